@@ -1,0 +1,26 @@
+#include "common/session.h"
+
+namespace common {
+
+platform::Database& Session::db() {
+    if (!db_)
+        throw platform::DbException({platform::dberr::ConnectionFailed,
+                                     QStringLiteral("Banco de dados não aberto."),
+                                     QStringLiteral("DAO.Workspace"), {}});
+    return *db_;
+}
+
+void Session::setDatabase(std::unique_ptr<platform::Database> db) { db_ = std::move(db); }
+
+void Session::closeDatabase() { db_.reset(); }
+
+Session& session() {
+    static Session s;
+    return s;
+}
+
+QString padTo(const QString& text, int n) {
+    return text.size() >= n ? text.left(n) : text + QString(n - text.size(), u' ');
+}
+
+}  // namespace common

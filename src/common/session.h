@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/database.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace common {
+
+// The program's identity in the suite's shared tables.
+inline const QString ApplicationCode = QStringLiteral("ZUZ/ID");
+
+// The user's context: filled at start-up (or by the login), read everywhere.
+struct UserContext {
+    QString configFileName;   // ConfigFileName
+    QString companyCode;      // CompanyCode, 2 characters
+    QString userMatricula;    // UserMatricula, 15 characters
+    QString callingModule;    // CallingModule, up to 8
+    QString dbKind;           // DbKind
+    QString connectString;    // ConnectString
+    QString decimalSeparator; // DecimalSeparator
+    QString companyName;
+    QString companyShortName;
+    QString companyCurrency;
+    bool restrictedByFunction = false;
+    QString autoArrangeWindows = QStringLiteral("S");
+    QString adjustResolution = QStringLiteral("S");
+
+    // Shared values of the windows.
+    QString lookupSql;
+    QString lookupCaption;
+    QString currentFormName;
+    QString currentFormCaption;
+    double screenScaleX = 1.0;
+    double screenScaleY = 1.0;
+};
+
+// The process-wide session: the context and the one database connection.
+class Session {
+public:
+    UserContext ctx;
+
+    platform::Database& db();
+    bool hasDatabase() const { return db_ != nullptr; }
+    void setDatabase(std::unique_ptr<platform::Database> db);
+    void closeDatabase();
+
+    // What a fatal failure in a shared routine does: close the main window, which
+    // ends the program. The frame installs it; until then it does nothing.
+    std::function<void()> closeMainWindow;
+    void requestMainWindowClose() {
+        if (closeMainWindow) closeMainWindow();
+    }
+
+private:
+    std::unique_ptr<platform::Database> db_;
+};
+
+Session& session();
+inline UserContext& ctx() { return session().ctx; }
+
+// Fills a text with blanks on the right to n characters, or cuts it to n.
+QString padTo(const QString& text, int n);
+
+}  // namespace common

@@ -1,0 +1,322 @@
+#include "platform/database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <atomic>
+
+namespace platform {
+
+DbException::DbException(DbError e)
+    : std::runtime_error(e.description.toStdString()), error_(std::move(e)) {}
+
+RowSet::RowSet(QStringList columns, std::vector<QVariantList> rows)
+    : columns_(std::move(columns)), rows_(std::move(rows)) {}
+
+int RowSet::columnIndex(const QString& name) const {
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QVariant RowSet::value(int row, int column) const {
+    if (row < 0 || row >= rowCount())
+        throw DbException({dberr::NoCurrentRecord, QStringLiteral("Nenhum registro corrente."),
+                           QStringLiteral("DAO.Recordset"), {}});
+    if (column < 0 || column >= columnCount())
+        throw DbException({dberr::ItemNotFound,
+                           QStringLiteral("Item não encontrado nesta coleção."),
+                           QStringLiteral("DAO.Fields"), {}});
+    return rows_[static_cast<size_t>(row)][column];
+}
+
+QVariant RowSet::value(int row, const QString& column) const {
+    const int c = columnIndex(column);
+    if (c < 0 && row >= 0 && row < rowCount())
+        throw DbException({dberr::ItemNotFound,
+                           QStringLiteral("Item não encontrado nesta coleção: ") + column,
+                           QStringLiteral("DAO.Fields"), {}});
+    return value(row, c);
+}
+
+QString RowSet::text(int row, const QString& column) const {
+    const QVariant v = value(row, column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+namespace {
+
+std::atomic<int> connectionCounter{0};
+
+QString sqlitePathFrom(const QString& connectString, const QString& baseDir) {
+    QString path = connectString.trimmed();
+    static const QRegularExpression dbq(QStringLiteral("(?:^|;)\\s*DBQ\\s*=\\s*([^;]*)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const auto m = dbq.match(path);
+    if (m.hasMatch()) path = m.captured(1).trimmed();
+    if (!baseDir.isEmpty() && QFileInfo(path).isRelative()) path = QDir(baseDir).filePath(path);
+    return path;
+}
+
+bool containsAny(const QString& text, std::initializer_list<const char*> needles) {
+    for (const char* n : needles)
+        if (text.contains(QLatin1String(n), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+}  // namespace
+
+Database::~Database() {
+    if (connectionName_.isEmpty()) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (db.isOpen()) {
+            if (txDepth_ > 0) rollback();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+bool Database::isSqlite() const { return kind_ == QLatin1String("ACCESS"); }
+
+std::unique_ptr<Database> Database::open(const QString& kind, const QString& connectString,
+                                         const QString& baseDir) {
+    std::unique_ptr<Database> self(new Database);
+    self->kind_ = kind;
+    self->connectionName_ = QStringLiteral("custo-%1").arg(++connectionCounter);
+    const bool sqlite = self->isSqlite();
+    QSqlDatabase db =
+        QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC"),
+                                  self->connectionName_);
+    if (sqlite) {
+        const QString path = sqlitePathFrom(connectString, baseDir);
+        if (path.isEmpty() || !QFileInfo(path).isFile()) {
+            throw DbException({dberr::ConnectionFailed,
+                               QStringLiteral("Não foi possível abrir o banco de dados: ") + path,
+                               QStringLiteral("SQLite"), {}});
+        }
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    } else {
+        db.setDatabaseName(connectString);
+    }
+    if (!db.open()) {
+        DbError e = self->errorFrom(db.lastError(), {});
+        e.number = dberr::ConnectionFailed;
+        throw DbException(e);
+    }
+    if (sqlite) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+        q.exec(QStringLiteral("PRAGMA busy_timeout=5000"));
+    }
+    return self;
+}
+
+QString Database::rewriteAccessDateLiterals(const QString& sql) {
+    static const QRegularExpression lit(
+        QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})(?: (\\d{2}):(\\d{2}):(\\d{2}))?$"));
+    QString out;
+    out.reserve(sql.size());
+    bool inQuote = false;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'') inQuote = !inQuote;
+        if (!inQuote && c == u'#') {
+            const int end = sql.indexOf(u'#', i + 1);
+            if (end > i) {
+                const auto m = lit.match(sql.mid(i + 1, end - i - 1));
+                if (m.hasMatch()) {
+                    out += u'\'' + m.captured(3) + u'-' + m.captured(1) + u'-' + m.captured(2);
+                    if (!m.captured(4).isEmpty())
+                        out += u' ' + m.captured(4) + u':' + m.captured(5) + u':' + m.captured(6);
+                    out += u'\'';
+                    i = end;
+                    continue;
+                }
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString Database::prepareText(const QString& sql) const {
+    return isSqlite() ? rewriteAccessDateLiterals(sql) : sql;
+}
+
+DbError Database::errorFrom(const QSqlError& e, const QString& sql) const {
+    DbError out;
+    out.statement = sql;
+    out.source = isSqlite() ? QStringLiteral("SQLite") : QStringLiteral("ODBC");
+    out.description = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    const QString all = e.nativeErrorCode() + u' ' + e.databaseText() + u' ' + e.driverText();
+    bool ok = false;
+    const int native = e.nativeErrorCode().toInt(&ok);
+    if (isSqlite() && ok && (native == 5 || native == 6)) {
+        out.number = dberr::RecordLocked;
+    } else if (containsAny(all, {"database is locked", "lock timeout", "could not obtain lock",
+                                 "deadlock detected", "55P03", "40P01"})) {
+        out.number = dberr::RecordLocked;
+    } else if (containsAny(all, {"FOREIGN KEY constraint failed", "violates foreign key",
+                                 "23503"})) {
+        out.number = dberr::RelatedRecordsExist;
+    } else if (containsAny(all, {"UNIQUE constraint failed", "duplicate key value", "23505"})) {
+        out.number = dberr::DuplicateKey;
+    } else {
+        out.number = ok && native != 0 ? native : dberr::Unclassified;
+    }
+    return out;
+}
+
+RowSet Database::read(const QString& sql, const QVariantList& params) {
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    const QString text = prepareText(sql);
+    if (trace_on_) trace_ << text;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    bool ok;
+    if (params.isEmpty()) {
+        ok = q.exec(text);
+    } else {
+        ok = q.prepare(text);
+        if (ok) {
+            for (const QVariant& p : params) q.addBindValue(p);
+            ok = q.exec();
+        }
+    }
+    if (!ok) throw DbException(errorFrom(q.lastError(), text));
+    const QSqlRecord rec = q.record();
+    QStringList columns;
+    for (int i = 0; i < rec.count(); ++i) columns << rec.fieldName(i);
+    std::vector<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i) row << q.value(i);
+        rows.push_back(std::move(row));
+    }
+    if (q.lastError().isValid()) throw DbException(errorFrom(q.lastError(), text));
+    return RowSet(std::move(columns), std::move(rows));
+}
+
+int Database::execute(const QString& sql, const QVariantList& params) {
+    const bool own = txDepth_ == 0;
+    if (own) begin();
+    try {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        const QString text = prepareText(sql);
+        if (trace_on_) trace_ << text;
+        QSqlQuery q(db);
+        bool ok;
+        if (params.isEmpty()) {
+            ok = q.exec(text);
+        } else {
+            ok = q.prepare(text);
+            if (ok) {
+                for (const QVariant& p : params) q.addBindValue(p);
+                ok = q.exec();
+            }
+        }
+        if (!ok) throw DbException(errorFrom(q.lastError(), text));
+        const int affected = q.numRowsAffected();
+        if (own) commit();
+        return affected;
+    } catch (...) {
+        if (own) rollback();
+        throw;
+    }
+}
+
+void Database::runScript(const QString& script) {
+    QStringList statements;
+    QString current;
+    for (const QString& rawLine : script.split(u'\n')) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("--"))) continue;
+        current += rawLine + u'\n';
+        if (line.endsWith(u';')) {
+            current = current.trimmed();
+            current.chop(1);
+            statements << current;
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty()) statements << current.trimmed();
+    Transaction tx(*this);
+    for (const QString& s : statements) execute(s);
+    tx.commit();
+}
+
+void Database::begin() {
+    if (txDepth_++ > 0) return;
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    bool ok;
+    QSqlError err;
+    if (isSqlite()) {
+        QSqlQuery q(db);
+        ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        err = q.lastError();
+    } else {
+        ok = db.transaction();
+        err = db.lastError();
+    }
+    if (!ok) {
+        txDepth_ = 0;
+        throw DbException(errorFrom(err, QStringLiteral("BEGIN")));
+    }
+}
+
+void Database::commit() {
+    if (txDepth_ == 0)
+        throw DbException({dberr::NoTransaction, QStringLiteral("Commit sem transação."),
+                           QStringLiteral("DAO.Workspace"), {}});
+    if (--txDepth_ > 0) return;
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    bool ok;
+    QSqlError err;
+    if (isSqlite()) {
+        QSqlQuery q(db);
+        ok = q.exec(QStringLiteral("COMMIT"));
+        err = q.lastError();
+    } else {
+        ok = db.commit();
+        err = db.lastError();
+    }
+    if (!ok) {
+        rollbackQuietly();
+        throw DbException(errorFrom(err, QStringLiteral("COMMIT")));
+    }
+}
+
+void Database::rollback() {
+    if (txDepth_ == 0) return;
+    txDepth_ = 0;
+    rollbackQuietly();
+}
+
+void Database::rollbackQuietly() {
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    if (isSqlite()) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        db.rollback();
+    }
+}
+
+void Database::setTraceEnabled(bool on) {
+    trace_on_ = on;
+    trace_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+class QSqlError;
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace platform {
+
+// Failure numbers the windows react to. Other failures keep the driver's own code.
+namespace dberr {
+constexpr int NoCurrentRecord = 3021;
+constexpr int DuplicateKey = 3022;
+constexpr int RelatedRecordsExist = 3146;
+constexpr int RelatedRecordsExistDelete = 3156;
+constexpr int RecordLocked = 3158;
+constexpr int ConnectionFailed = 3151;
+constexpr int ItemNotFound = 3265;
+constexpr int NoTransaction = 3034;
+constexpr int Unclassified = 3000;  // the driver gave no number of its own
+}  // namespace dberr
+
+// A failure at the database boundary: number, description, source and the statement.
+struct DbError {
+    int number = 0;
+    QString description;
+    QString source;
+    QString statement;
+};
+
+class DbException : public std::runtime_error {
+public:
+    explicit DbException(DbError e);
+    const DbError& error() const { return error_; }
+    int number() const { return error_.number; }
+
+private:
+    DbError error_;
+};
+
+// The rows of one read, held in memory (a snapshot): the connection is free again
+// as soon as the read returns. Column names match without regard to case, since
+// some servers fold unquoted aliases to lower case.
+class RowSet {
+public:
+    RowSet() = default;
+    RowSet(QStringList columns, std::vector<QVariantList> rows);
+
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    bool isEmpty() const { return rows_.empty(); }
+    int columnCount() const { return columns_.size(); }
+    const QStringList& columns() const { return columns_; }
+    int columnIndex(const QString& name) const;  // -1 when absent
+
+    // Throws DbException 3021 for a row past the end, 3265 for an unknown column.
+    QVariant value(int row, const QString& column) const;
+    QVariant value(int row, int column) const;
+    QString text(int row, const QString& column) const;  // null reads as empty
+
+    const std::vector<QVariantList>& rows() const { return rows_; }
+
+private:
+    QStringList columns_;
+    std::vector<QVariantList> rows_;
+};
+
+// The one connection of the session. Kind "ACCESS" is an SQLite file; every
+// other kind goes through ODBC with the connect string as given.
+class Database {
+public:
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // For "ACCESS" the connect string is a file path or "DBQ=path[;...]"; a
+    // relative path is taken from baseDir. Throws DbException when it cannot open.
+    static std::unique_ptr<Database> open(const QString& kind, const QString& connectString,
+                                          const QString& baseDir = {});
+
+    const QString& kind() const { return kind_; }
+    bool isSqlite() const;
+
+    // A read: returns every row. Values bind to "?" placeholders in order.
+    RowSet read(const QString& sql, const QVariantList& params = {});
+
+    // A write: runs in its own transaction unless one is open; returns the rows affected.
+    int execute(const QString& sql, const QVariantList& params = {});
+
+    // Runs a script of statements separated by ";" at line ends (schema, demo data).
+    void runScript(const QString& script);
+
+    void begin();
+    void commit();
+    void rollback();  // never throws
+    bool inTransaction() const { return txDepth_ > 0; }
+
+    // The statements sent so far, for tests that check what reached the database.
+    void setTraceEnabled(bool on);
+    const QStringList& trace() const { return trace_; }
+
+    // SQLite only: rewrites #MM/DD/YYYY# and #MM/DD/YYYY HH:MM:SS# outside quotes.
+    static QString rewriteAccessDateLiterals(const QString& sql);
+
+private:
+    Database() = default;
+    QString prepareText(const QString& sql) const;
+    void rollbackQuietly();
+    DbError errorFrom(const QSqlError& e, const QString& sql) const;
+
+    QString kind_;
+    QString connectionName_;
+    int txDepth_ = 0;
+    bool trace_on_ = false;
+    QStringList trace_;
+};
+
+// Rolls back unless committed: one record's save is one transaction.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : db_(db) { db_.begin(); }
+    ~Transaction() {
+        if (!done_) db_.rollback();
+    }
+    void commit() {
+        db_.commit();
+        done_ = true;
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace platform {
+
+namespace {
+DialogSeam* installed = nullptr;
+QString programTitle = QStringLiteral("custo-orcado");
+
+QMessageBox::StandardButton toQt(MsgAnswer a) {
+    switch (a) {
+        case MsgAnswer::Ok: return QMessageBox::Ok;
+        case MsgAnswer::Cancel: return QMessageBox::Cancel;
+        case MsgAnswer::Yes: return QMessageBox::Yes;
+        case MsgAnswer::No: return QMessageBox::No;
+        case MsgAnswer::Retry: return QMessageBox::Retry;
+        case MsgAnswer::Abort: return QMessageBox::Abort;
+        case MsgAnswer::Ignore: return QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+MsgAnswer fromQt(int b) {
+    switch (b) {
+        case QMessageBox::Cancel: return MsgAnswer::Cancel;
+        case QMessageBox::Yes: return MsgAnswer::Yes;
+        case QMessageBox::No: return MsgAnswer::No;
+        case QMessageBox::Retry: return MsgAnswer::Retry;
+        case QMessageBox::Abort: return MsgAnswer::Abort;
+        case QMessageBox::Ignore: return MsgAnswer::Ignore;
+        default: return MsgAnswer::Ok;
+    }
+}
+
+QMessageBox::StandardButtons buttonsOf(MsgButtons b) {
+    switch (b) {
+        case MsgButtons::Ok: return QMessageBox::Ok;
+        case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+        case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+        case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case MsgButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+        case MsgButtons::AbortRetryIgnore:
+            return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon iconOf(MsgIcon i) {
+    switch (i) {
+        case MsgIcon::None: return QMessageBox::NoIcon;
+        case MsgIcon::Information: return QMessageBox::Information;
+        case MsgIcon::Warning: return QMessageBox::Warning;
+        case MsgIcon::Critical: return QMessageBox::Critical;
+        case MsgIcon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+}  // namespace
+
+DialogSeam& dialogs() {
+    static QtDialogs real;
+    return installed ? *installed : real;
+}
+
+void setDialogSeam(DialogSeam* seam) { installed = seam; }
+
+void setApplicationTitle(const QString& title) { programTitle = title; }
+const QString& applicationTitle() { return programTitle; }
+
+MsgAnswer showMessage(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                      std::optional<MsgAnswer> defaultButton) {
+    return dialogs().message({text, title, buttons, icon, defaultButton});
+}
+
+MsgAnswer QtDialogs::message(const MessageRequest& r) {
+    QMessageBox box(iconOf(r.icon), r.title.isEmpty() ? programTitle : r.title, r.text,
+                    buttonsOf(r.buttons), QApplication::activeWindow());
+    if (r.defaultButton) box.setDefaultButton(toQt(*r.defaultButton));
+    return fromQt(box.exec());
+}
+
+std::optional<QString> QtDialogs::openFile(const FileRequest& r) {
+    QString start = r.directory;
+    if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + u'/' + r.fileName;
+    const QString f =
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, start, r.filter);
+    if (f.isEmpty()) return std::nullopt;
+    return f;
+}
+
+std::optional<QString> QtDialogs::saveFile(const FileRequest& r) {
+    QString start = r.directory;
+    if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + u'/' + r.fileName;
+    // QFileDialog asks before overwriting an existing file.
+    const QString f =
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, r.filter);
+    if (f.isEmpty()) return std::nullopt;
+    return f;
+}
+
+bool QtDialogs::printSetup(PrintSetup& setup) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setCopyCount(setup.copies);
+    printer.setPageOrientation(setup.orientation == Orientation::Landscape
+                                   ? QPageLayout::Landscape
+                                   : QPageLayout::Portrait);
+    if (!setup.printerName.isEmpty()) printer.setPrinterName(setup.printerName);
+    QPrintDialog dlg(&printer, QApplication::activeWindow());
+    if (dlg.exec() != QDialog::Accepted) return false;
+    setup.copies = printer.copyCount();
+    setup.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape
+                            ? Orientation::Landscape
+                            : Orientation::Portrait;
+    setup.toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    setup.fileName = printer.outputFileName();
+    setup.printerName = printer.printerName();
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,116 @@
+#include "support/test_database.h"
+
+#include "dbscripts.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+
+namespace testsupport {
+
+namespace {
+std::atomic<int> counter{0};
+
+QString pgServer() { return qEnvironmentVariable("CUSTO_PG_ODBC"); }
+
+// Runs an administrative statement outside any transaction (CREATE/DROP DATABASE).
+void pgAdmin(const QString& sql) {
+    const QString name = QStringLiteral("custo-test-admin");
+    {
+        QSqlDatabase db = QSqlDatabase::contains(name)
+                              ? QSqlDatabase::database(name)
+                              : QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+        if (!db.isOpen()) {
+            db.setDatabaseName(pgServer() + QStringLiteral("Database=postgres;"));
+            if (!db.open())
+                throw std::runtime_error("cannot reach the PostgreSQL test server: " +
+                                         db.lastError().text().toStdString());
+        }
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
+    }
+}
+}  // namespace
+
+QString backendName() {
+    const QString b = qEnvironmentVariable("CUSTO_TEST_DB");
+    return b.isEmpty() ? QStringLiteral("sqlite") : b;
+}
+
+bool onPostgres() { return backendName() == QLatin1String("postgresql"); }
+
+FreshDatabase::FreshDatabase() {
+    if (onPostgres()) {
+        if (pgServer().isEmpty())
+            throw std::runtime_error("CUSTO_TEST_DB=postgresql needs CUSTO_PG_ODBC");
+        kind_ = QStringLiteral("ORACLE");
+        pgName_ = QStringLiteral("custo_t%1_%2")
+                      .arg(QCoreApplication::applicationPid())
+                      .arg(++counter);
+        // The test command loads the schema once into the template.
+        pgAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE custo_template").arg(pgName_));
+        connectString_ = pgServer() + QStringLiteral("Database=%1;").arg(pgName_);
+    } else {
+        kind_ = QStringLiteral("ACCESS");
+        dir_ = std::make_unique<QTemporaryDir>();
+        connectString_ = dir_->filePath(QStringLiteral("custo.db"));
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("custo-test-create"));
+        {
+            QSqlDatabase c = QSqlDatabase::database(QStringLiteral("custo-test-create"), false);
+            c.setDatabaseName(connectString_);
+            c.open();
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("custo-test-create"));
+        connect()->runScript(dbscripts::schemaSql());
+    }
+}
+
+FreshDatabase::~FreshDatabase() {
+    if (!pgName_.isEmpty()) {
+        try {
+            pgAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgName_));
+        } catch (...) {
+        }
+    }
+}
+
+std::unique_ptr<platform::Database> FreshDatabase::connect() const {
+    return platform::Database::open(kind_, connectString_);
+}
+
+void DatabaseTest::SetUp() {
+    dialogs = std::make_unique<ScriptedDialogs>();
+    fresh = std::make_unique<FreshDatabase>();
+    auto& s = common::session();
+    s.ctx = common::UserContext{};
+    s.ctx.dbKind = fresh->kind();
+    s.ctx.connectString = fresh->connectString();
+    s.ctx.decimalSeparator = QStringLiteral(".");
+    s.ctx.companyCode = QStringLiteral("01");
+    s.ctx.userMatricula = common::padTo(QStringLiteral("ADMIN"), 15);
+    s.setDatabase(fresh->connect());
+    s.closeMainWindow = nullptr;
+}
+
+void DatabaseTest::TearDown() {
+    common::session().closeDatabase();
+    common::session().closeMainWindow = nullptr;
+    fresh.reset();
+    dialogs.reset();
+}
+
+void DatabaseTest::insert(const QString& table, const QStringList& columns,
+                          const QVariantList& values) {
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    db().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(table, columns.join(u','), marks.join(u',')),
+                 values);
+}
+
+}  // namespace testsupport

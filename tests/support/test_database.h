@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/session.h"
+#include "platform/database.h"
+#include "support/scripted_dialogs.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace testsupport {
+
+// The database the database tests run on, chosen by CUSTO_TEST_DB:
+// "sqlite" (the default; kind "ACCESS") or "postgresql" (kind "ORACLE" over ODBC,
+// with CUSTO_PG_ODBC holding the server's connect string without a database).
+QString backendName();
+bool onPostgres();
+
+// A new, empty database with the program's schema.
+class FreshDatabase {
+public:
+    FreshDatabase();
+    ~FreshDatabase();
+    const QString& kind() const { return kind_; }
+    const QString& connectString() const { return connectString_; }
+    // Another connection to the same database, as a second workstation.
+    std::unique_ptr<platform::Database> connect() const;
+
+private:
+    QString kind_;
+    QString connectString_;
+    QString pgName_;
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+// A test with a fresh database installed as the session's, the demo company "01"
+// and user "ADMIN" in the context, and scripted dialogs.
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    platform::Database& db() { return common::session().db(); }
+    // Inserts a row; values bound in order.
+    void insert(const QString& table, const QStringList& columns, const QVariantList& values);
+
+    std::unique_ptr<FreshDatabase> fresh;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+};
+
+}  // namespace testsupport
