@@ -13,7 +13,7 @@
 
 namespace platform {
 
-DbException::DbException(DbError e)
+Failure::Failure(ErrorInfo e)
     : std::runtime_error(e.description.toStdString()), error_(std::move(e)) {}
 
 RowSet::RowSet(QStringList columns, std::vector<QVariantList> rows)

@@ -26,22 +26,39 @@ constexpr int NoTransaction = 3034;
 constexpr int Unclassified = 3000;  // the driver gave no number of its own
 }  // namespace dberr
 
-// A failure at the database boundary: number, description, source and the statement.
-struct DbError {
+// A failure: number, description, source and, for the database, the statement.
+// The numbers are those the windows react to (dberr), or the driver's own.
+struct ErrorInfo {
     int number = 0;
     QString description;
     QString source;
     QString statement;
 };
+using DbError = ErrorInfo;
 
-class DbException : public std::runtime_error {
+// A failure that ends an operation; the window's handler decides what the user sees.
+class Failure : public std::runtime_error {
 public:
-    explicit DbException(DbError e);
-    const DbError& error() const { return error_; }
+    explicit Failure(ErrorInfo e);
+    const ErrorInfo& error() const { return error_; }
     int number() const { return error_.number; }
 
 private:
-    DbError error_;
+    ErrorInfo error_;
+};
+
+// A failure raised by the database layer.
+class DbException : public Failure {
+public:
+    explicit DbException(ErrorInfo e) : Failure(std::move(e)) {}
+};
+
+// A value that cannot be converted (a null, a text that is no number or date).
+constexpr int TypeMismatch = 13;
+class ConversionError : public Failure {
+public:
+    explicit ConversionError(const QString& what, const QString& source = QStringLiteral("custo-orcado"))
+        : Failure({TypeMismatch, what, source, {}}) {}
 };
 
 // The rows of one read, held in memory (a snapshot): the connection is free again
