@@ -116,8 +116,10 @@ std::unique_ptr<Database> Database::open(const QString& kind, const QString& con
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-        q.exec(QStringLiteral("PRAGMA busy_timeout=5000"));
     }
+    self->postgres_ = !sqlite && db.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+    // A server that would wait for a lock forever answers "locked" instead.
+    self->setLockTimeout(5000);
     return self;
 }
 
@@ -312,6 +314,15 @@ void Database::rollbackQuietly() {
     } else {
         db.rollback();
     }
+}
+
+void Database::setLockTimeout(int milliseconds) {
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    QSqlQuery q(db);
+    if (isSqlite())
+        q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(milliseconds));
+    else if (postgres_)
+        q.exec(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
 }
 
 void Database::setTraceEnabled(bool on) {

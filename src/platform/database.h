@@ -117,6 +117,10 @@ public:
     void rollback();  // never throws
     bool inTransaction() const { return txDepth_ > 0; }
 
+    // How long a write waits for another connection's lock before it fails with
+    // RecordLocked (3158).
+    void setLockTimeout(int milliseconds);
+
     // The statements sent so far, for tests that check what reached the database.
     void setTraceEnabled(bool on);
     const QStringList& trace() const { return trace_; }
@@ -132,6 +136,7 @@ private:
 
     QString kind_;
     QString connectionName_;
+    bool postgres_ = false;
     int txDepth_ = 0;
     bool trace_on_ = false;
     QStringList trace_;

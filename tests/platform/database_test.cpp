@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using platform::Database;
 using platform::DbException;
 namespace dberr = platform::dberr;
@@ -101,6 +104,73 @@ TEST_F(DatabaseLayer, UnknownTableKeepsDriverText) {
         EXPECT_TRUE(e.error().description.contains(QStringLiteral("no_such_table"),
                                                    Qt::CaseInsensitive));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Two workstations on one database.
+class TwoWorkstations : public DatabaseLayer {
+protected:
+    void SetUp() override {
+        DatabaseLayer::SetUp();
+        db().execute(QStringLiteral("INSERT INTO TLAYER (K, V) VALUES ('A', 1)"));
+        other = fresh->connect();
+        other->setLockTimeout(300);
+    }
+    std::unique_ptr<Database> other;
+};
+
+TEST_F(TwoWorkstations, WriteUnderAnothersLockIsRefusedAsLocked) {
+    platform::Transaction tx(db());
+    db().execute(QStringLiteral("UPDATE TLAYER SET V = 2 WHERE K = 'A'"));
+    try {
+        other->execute(QStringLiteral("UPDATE TLAYER SET V = 3 WHERE K = 'A'"));
+        FAIL() << "the second workstation wrote under the first one's lock";
+    } catch (const DbException& e) {
+        EXPECT_EQ(e.number(), dberr::RecordLocked) << e.error().description.toStdString();
+    }
+    tx.commit();
+    EXPECT_EQ(other->read(QStringLiteral("SELECT V FROM TLAYER WHERE K = 'A'")).value(0, 0).toInt(),
+              2);
+    // Once the lock is gone the second workstation writes again.
+    other->execute(QStringLiteral("UPDATE TLAYER SET V = 3 WHERE K = 'A'"));
+    EXPECT_EQ(db().read(QStringLiteral("SELECT V FROM TLAYER WHERE K = 'A'")).value(0, 0).toInt(), 3);
+}
+
+TEST_F(TwoWorkstations, ConnectionLostDuringGroupedWriteStoresNone) {
+    if (testsupport::onPostgres()) {
+        other->begin();
+        other->execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
+        other->execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('C')"));
+        // The server drops the workstation's session in the middle of its write.
+        common::session().closeDatabase();
+        testsupport::terminateConnections(*fresh);
+        EXPECT_THROW(
+            {
+                other->execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('D')"));
+                other->commit();
+            },
+            DbException);
+        other->rollback();
+        common::session().setDatabase(fresh->connect());
+    } else {
+        // The workstation's process dies in the middle of its write.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto w = fresh->connect();
+            w->begin();
+            w->execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
+            w->execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('C')"));
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    auto after = fresh->connect();
+    EXPECT_EQ(after->read(QStringLiteral("SELECT K FROM TLAYER ORDER BY K")).rowCount(), 1);
 }
 
 }  // namespace

@@ -83,6 +83,12 @@ std::unique_ptr<platform::Database> FreshDatabase::connect() const {
     return platform::Database::open(kind_, connectString_);
 }
 
+void terminateConnections(const FreshDatabase& fresh) {
+    pgAdmin(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                           "WHERE datname = '%1' AND pid <> pg_backend_pid()")
+                .arg(fresh.serverDatabaseName()));
+}
+
 void DatabaseTest::SetUp() {
     dialogs = std::make_unique<ScriptedDialogs>();
     fresh = std::make_unique<FreshDatabase>();

@@ -27,6 +27,8 @@ public:
     // Another connection to the same database, as a second workstation.
     std::unique_ptr<platform::Database> connect() const;
 
+    const QString& serverDatabaseName() const { return pgName_; }
+
 private:
     QString kind_;
     QString connectString_;
@@ -48,4 +50,9 @@ protected:
     std::unique_ptr<ScriptedDialogs> dialogs;
 };
 
+}  // namespace testsupport
+
+namespace testsupport {
+// Cuts every connection to the database as a server failure would (PostgreSQL only).
+void terminateConnections(const FreshDatabase& fresh);
 }  // namespace testsupport
