@@ -3,6 +3,7 @@
 #include "platform/database.h"
 
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -29,7 +30,8 @@ struct UserContext {
     QString adjustResolution = QStringLiteral("S");
 
     // Shared values of the windows.
-    QString lookupSql;
+    QString lookupSql;       // SQL text of a pick list (columns CODIGO and NOME)
+    QVariantList lookupParams;  // values bound to its "?" placeholders
     QString lookupCaption;
     QString currentFormName;
     QString currentFormCaption;
@@ -53,6 +55,9 @@ public:
     void requestMainWindowClose() {
         if (closeMainWindow) closeMainWindow();
     }
+
+    // Opens the help topic of a function code (F1). The frame installs it.
+    std::function<void(int functionCode)> showHelp;
 
 private:
     std::unique_ptr<platform::Database> db_;
