@@ -1,10 +1,503 @@
 -- Tables of the program and the suite's tables it reads. Codes are stored filled
 -- with blanks to their widths; YYYYMMDD dates are 8-character texts.
+-- Portable to SQLite and PostgreSQL: plain types, unquoted names, one statement
+-- per ";" at a line end.
 
+-- ---------------------------------------------------------------------------
+-- The suite's general and code tables
+-- ---------------------------------------------------------------------------
+
+-- Row 'PDRA' / 'PARAM-SIS      ': characters 9 to 16 of ATABS_DESC_ABREV hold
+-- the company's default unit; the same row anchors the server clock query.
+CREATE TABLE GRLATABS (
+    ATABS_TABELA      VARCHAR(4)  NOT NULL,
+    ATABS_CODIGO_ALFA VARCHAR(15) NOT NULL,
+    ATABS_DESC_ABREV  VARCHAR(30),
+    PRIMARY KEY (ATABS_TABELA, ATABS_CODIGO_ALFA)
+);
+
+-- Origin classes: APROC_TIPO 'F' fabricated, 'X' phantom, other purchased.
+CREATE TABLE GRLAPROC (
+    APROC_CODIGO    VARCHAR(1) NOT NULL,
+    APROC_TIPO      VARCHAR(1),
+    APROC_DESCRICAO VARCHAR(30),
+    PRIMARY KEY (APROC_CODIGO)
+);
+
+-- Document statuses: ASTDC_INATIVO 'S' makes the items of the status inactive.
+CREATE TABLE GRLASTDC (
+    ASTDC_CODIGO  VARCHAR(2) NOT NULL,
+    ASTDC_INATIVO VARCHAR(1),
+    PRIMARY KEY (ASTDC_CODIGO)
+);
+
+-- Units of measure.
+CREATE TABLE GRLAUNIM (
+    AUNIM_CODIGO     VARCHAR(4) NOT NULL,
+    AUNIM_DESC_ABREV VARCHAR(20),
+    PRIMARY KEY (AUNIM_CODIGO)
+);
+
+-- Unit conversions: AFCNV_FATOR converts from the first unit to the second.
+CREATE TABLE GRLAFCNV (
+    AFCNV_UM_ORIGEM  VARCHAR(4) NOT NULL,
+    AFCNV_UM_DESTINO VARCHAR(4) NOT NULL,
+    AFCNV_FATOR      NUMERIC(19,10),
+    PRIMARY KEY (AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO)
+);
+
+-- Currencies.
+CREATE TABLE GRLAMOED (
+    AMOED_CODIGO    VARCHAR(5) NOT NULL,
+    AMOED_DESCRICAO VARCHAR(40),
+    PRIMARY KEY (AMOED_CODIGO)
+);
+
+-- Exchange rates: the value of one unit of the currency on a date. The suite
+-- may record more than one rate for a currency on one date.
+CREATE TABLE GRLACOTA (
+    ACOTA_MOEDA_COTA VARCHAR(5) NOT NULL,
+    ACOTA_DATA_COTA  VARCHAR(8) NOT NULL,
+    ACOTA_VALOR_COTA NUMERIC(19,6)
+);
+
+-- Sales families.
+CREATE TABLE GRLAFAVE (
+    AFAVE_CODIGO    VARCHAR(10) NOT NULL,
+    AFAVE_DESCRICAO VARCHAR(40),
+    AFAVE_ABREVIADA VARCHAR(20),
+    PRIMARY KEY (AFAVE_CODIGO)
+);
+
+-- Material families (commodity codes).
+CREATE TABLE GRLACOMC (
+    ACOMC_COD_COMC   VARCHAR(10) NOT NULL,
+    ACOMC_DESCR_COMC VARCHAR(40),
+    PRIMARY KEY (ACOMC_COD_COMC)
+);
+
+-- Users. AMATR_SENHA holds the enciphered password; AMATR_RENOVA the date of its
+-- last change ('00000000': it must be changed before the next login).
+CREATE TABLE GRLAMATR (
+    AMATR_MATRICULA VARCHAR(15) NOT NULL,
+    AMATR_NOME      VARCHAR(80),
+    AMATR_SENHA     VARCHAR(8),
+    AMATR_RENOVA    VARCHAR(8),
+    AMATR_EMAIL     VARCHAR(50),
+    AMATR_STS_ATIVA VARCHAR(1),
+    PRIMARY KEY (AMATR_MATRICULA)
+);
+
+-- Companies and their units.
+CREATE TABLE VIEWEMPUNIDS (
+    EMPRESA   VARCHAR(2)  NOT NULL,
+    UNIDADE   VARCHAR(8)  NOT NULL,
+    NOME      VARCHAR(80),
+    NOMEABREV VARCHAR(20),
+    MOEDA     VARCHAR(5),
+    PRIMARY KEY (EMPRESA, UNIDADE)
+);
+
+-- Parties (customers and suppliers).
+CREATE TABLE SUPAEMPR (
+    AEMPR_TIPO         VARCHAR(1)  NOT NULL,
+    AEMPR_CODIGO       VARCHAR(5)  NOT NULL,
+    AEMPR_RAZAO_SOCIAL VARCHAR(55),
+    AEMPR_NOME_ABREV   VARCHAR(20),
+    AEMPR_CGC          VARCHAR(20),
+    PRIMARY KEY (AEMPR_TIPO, AEMPR_CODIGO)
+);
+
+-- ---------------------------------------------------------------------------
+-- The suite's parameters per company and unit
+-- ---------------------------------------------------------------------------
+
+-- Planning parameters: time units of operation-sheet times and of cost rates.
+CREATE TABLE GRLAPPLN (
+    EMPRESA    VARCHAR(2) NOT NULL,
+    UNIDADE    VARCHAR(8) NOT NULL,
+    UM_ORIGEM  VARCHAR(4),
+    UM_DESTINO VARCHAR(4),
+    PRIMARY KEY (EMPRESA, UNIDADE)
+);
+
+-- Cost parameters: the company's three cost currencies.
+CREATE TABLE GRLAPCST (
+    EMPRESA      VARCHAR(2) NOT NULL,
+    UNIDADE      VARCHAR(8) NOT NULL,
+    MOEDA_CUSTO1 VARCHAR(5),
+    MOEDA_CUSTO2 VARCHAR(5),
+    MOEDA_CUSTO3 VARCHAR(5),
+    PRIMARY KEY (EMPRESA, UNIDADE)
+);
+
+-- Cost components; '001' to '008' are MAP, MOD, CIF, BEN, CEP, CEI, CGQ, DBD.
+CREATE TABLE GRLACMPC (
+    ACMPC_EMPRESA   VARCHAR(2)  NOT NULL,
+    ACMPC_UNIDADE   VARCHAR(8)  NOT NULL,
+    ACMPC_CODIGO    VARCHAR(3)  NOT NULL,
+    ACMPC_ABREVIADA VARCHAR(10),
+    PRIMARY KEY (ACMPC_EMPRESA, ACMPC_UNIDADE, ACMPC_CODIGO)
+);
+
+-- Sub-centres: STATUS_SUBCENTRO 'N' when inactive.
+CREATE TABLE GRLASBCT (
+    EMPRESA          VARCHAR(2)  NOT NULL,
+    SUBCENTRO        VARCHAR(15) NOT NULL,
+    DESC_SUBCENTRO   VARCHAR(40),
+    STATUS_SUBCENTRO VARCHAR(1),
+    PRIMARY KEY (EMPRESA, SUBCENTRO)
+);
+
+-- Price-formation index lines.
+CREATE TABLE GRLADPCO (
+    ADPCO_EMPRESA   VARCHAR(2)  NOT NULL,
+    ADPCO_UNIDADE   VARCHAR(8)  NOT NULL,
+    ADPCO_LINHA     VARCHAR(2)  NOT NULL,
+    ADPCO_DESCRICAO VARCHAR(40),
+    PRIMARY KEY (ADPCO_EMPRESA, ADPCO_UNIDADE, ADPCO_LINHA)
+);
+
+-- Register of price tables.
+CREATE TABLE GRLATAPR (
+    EMPRESA        VARCHAR(2)  NOT NULL,
+    UNIDADE        VARCHAR(8)  NOT NULL,
+    TABELA_PRECO   VARCHAR(5)  NOT NULL,
+    DESC_TAB_PRECO VARCHAR(80),
+    PRIMARY KEY (EMPRESA, UNIDADE, TABELA_PRECO)
+);
+
+-- Rates of the industrial cost module per sub-centre, period and component.
+CREATE TABLE CSTATCTR (
+    ATCTR_EMPRESA      VARCHAR(2)  NOT NULL,
+    ATCTR_UNIDADE      VARCHAR(8)  NOT NULL,
+    ATCTR_SUBCENTRO    VARCHAR(15) NOT NULL,
+    ATCTR_DATA_INICIO  VARCHAR(8)  NOT NULL,
+    ATCTR_DATA_FINAL   VARCHAR(8)  NOT NULL,
+    ATCTR_COMPONENTE   VARCHAR(3)  NOT NULL,
+    ATCTR_DATA_ULT_ATU VARCHAR(8),
+    ATCTR_VAL_PROJ_01  NUMERIC(19,5),
+    ATCTR_VAL_PROJ_02  NUMERIC(19,5),
+    ATCTR_VAL_PROJ_03  NUMERIC(19,5),
+    ATCTR_VAL_REAL_01  NUMERIC(19,5),
+    ATCTR_VAL_REAL_02  NUMERIC(19,5),
+    ATCTR_VAL_REAL_03  NUMERIC(19,5),
+    PRIMARY KEY (ATCTR_EMPRESA, ATCTR_UNIDADE, ATCTR_SUBCENTRO, ATCTR_DATA_INICIO,
+                 ATCTR_DATA_FINAL, ATCTR_COMPONENTE)
+);
+
+-- ---------------------------------------------------------------------------
+-- The suite's items, structures and operation sheets
+-- ---------------------------------------------------------------------------
+
+CREATE TABLE ENGAITCD (
+    AITCD_COD_ITEM    VARCHAR(16) NOT NULL,
+    AITCD_DESCRICAO   VARCHAR(55),
+    AITCD_COMMC_CODE  VARCHAR(10),
+    AITCD_UNID_MEDIDA VARCHAR(4),
+    AITCD_STS_DOCUM   VARCHAR(2),
+    PRIMARY KEY (AITCD_COD_ITEM)
+);
+
+-- An item in a company and unit: its origin class and released revision.
+CREATE TABLE ENGAITDT (
+    AITDT_EMPRESA     VARCHAR(2)  NOT NULL,
+    AITDT_UNIDADE     VARCHAR(8)  NOT NULL,
+    AITDT_COD_ITEM    VARCHAR(16) NOT NULL,
+    AITDT_PROCEDENCIA VARCHAR(1),
+    AITDT_RV_LIB      VARCHAR(2),
+    PRIMARY KEY (AITDT_EMPRESA, AITDT_UNIDADE, AITDT_COD_ITEM)
+);
+
+CREATE TABLE ENGAIREV (
+    AIREV_COD_ITEM     VARCHAR(16) NOT NULL,
+    AIREV_REV_ITEM     VARCHAR(2)  NOT NULL,
+    AIREV_DATA_REVISAO VARCHAR(8),
+    PRIMARY KEY (AIREV_COD_ITEM, AIREV_REV_ITEM)
+);
+
+-- The engineering operation-sheet revision that an item revision uses.
+CREATE TABLE ENGAIREF (
+    AIREF_COD_ITEM VARCHAR(16) NOT NULL,
+    AIREF_REV_ITEM VARCHAR(2)  NOT NULL,
+    AIREF_REV_FO   VARCHAR(2),
+    PRIMARY KEY (AIREF_COD_ITEM, AIREF_REV_ITEM)
+);
+
+-- Engineering structure lines.
+CREATE TABLE ENGAESTE (
+    AESTE_COD_PRODUTO VARCHAR(16) NOT NULL,
+    AESTE_REV_PRODUTO VARCHAR(2)  NOT NULL,
+    AESTE_SEQUENCIA   VARCHAR(3)  NOT NULL,
+    AESTE_COD_COMP    VARCHAR(16),
+    AESTE_REV_COMP    VARCHAR(2),
+    AESTE_QNT_UTIL    NUMERIC(19,10),
+    AESTE_UM_PROJETO  VARCHAR(4),
+    PRIMARY KEY (AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_SEQUENCIA)
+);
+
+-- Engineering operation sheets; AFOSC_PRIO_SCT '00' is the first-priority line
+-- of an operation, so an operation may have several lines.
+CREATE TABLE ENGAFOSC (
+    AFOSC_COD_ITEM     VARCHAR(16) NOT NULL,
+    AFOSC_REV_ITEM     VARCHAR(2),
+    AFOSC_REV_FO       VARCHAR(2)  NOT NULL,
+    AFOSC_OPERACAO     VARCHAR(5)  NOT NULL,
+    AFOSC_PRIO_SCT     VARCHAR(2),
+    AFOSC_SUBCENTRO    VARCHAR(15),
+    AFOSC_LT_PRODUCAO  NUMERIC(15,3),
+    AFOSC_PREPARACAO   NUMERIC(13,2),
+    AFOSC_EXECUCAO     NUMERIC(13,2),
+    AFOSC_NRO_OPERADOR INTEGER
+);
+
+-- Stock parameters of an item in a company and unit.
+CREATE TABLE ADMAPEST (
+    APEST_EMPRESA      VARCHAR(2)  NOT NULL,
+    APEST_UNIDADE      VARCHAR(8)  NOT NULL,
+    APEST_COD_ITEM     VARCHAR(16) NOT NULL,
+    APEST_LT_ECONOMICO NUMERIC(15,3),
+    APEST_LOTE_MAXIMO  NUMERIC(15,3),
+    APEST_PED_MULTIPLO NUMERIC(15,3),
+    APEST_CICLO_FAB    NUMERIC(9,2),
+    PRIMARY KEY (APEST_EMPRESA, APEST_UNIDADE, APEST_COD_ITEM)
+);
+
+-- The sales family of an item.
+CREATE TABLE VNDADFIT (
+    ADFIT_COD_ITEM  VARCHAR(16) NOT NULL,
+    ADFIT_FAM_VENDA VARCHAR(10),
+    PRIMARY KEY (ADFIT_COD_ITEM)
+);
+
+-- ---------------------------------------------------------------------------
+-- The suite's customer applications
+-- ---------------------------------------------------------------------------
+
+-- AAPLC_ENCERRADA 'S' = closed; the party is (AAPLC_TIPO_EMPR, AAPLC_COD_EMPR).
+CREATE TABLE GRLAAPLC (
+    AAPLC_CODIGO    VARCHAR(15) NOT NULL,
+    AAPLC_DESCRICAO VARCHAR(80),
+    AAPLC_ABREVIADA VARCHAR(20),
+    AAPLC_TIPO_EMPR VARCHAR(1),
+    AAPLC_COD_EMPR  VARCHAR(5),
+    AAPLC_STATUS    VARCHAR(1),
+    AAPLC_ENCERRADA VARCHAR(1),
+    AAPLC_DATA_CAD  VARCHAR(8),
+    AAPLC_DATA_INI  VARCHAR(8),
+    AAPLC_DATA_ATU  VARCHAR(8),
+    AAPLC_DATA_ENC  VARCHAR(8),
+    AAPLC_MATR_ENC  VARCHAR(15),
+    PRIMARY KEY (AAPLC_CODIGO)
+);
+
+-- An application in a company and unit; AAPDT_PERMITE_ORC 'S' = budgets allowed.
+CREATE TABLE GRLAAPDT (
+    AAPDT_EMPRESA     VARCHAR(2)  NOT NULL,
+    AAPDT_UNIDADE     VARCHAR(8)  NOT NULL,
+    AAPDT_APLICACAO   VARCHAR(15) NOT NULL,
+    AAPDT_CENTRO      VARCHAR(15),
+    AAPDT_PERMITE_ORC VARCHAR(1),
+    AAPDT_PERMITE_ENT VARCHAR(1),
+    AAPDT_PERMITE_SAI VARCHAR(1),
+    PRIMARY KEY (AAPDT_EMPRESA, AAPDT_UNIDADE, AAPDT_APLICACAO)
+);
+
+-- ---------------------------------------------------------------------------
+-- Shared with the suite: record locks, document numbers, connection registry
+-- ---------------------------------------------------------------------------
+
+-- One row per logical lock; the key makes a second lock on the same key fail.
 CREATE TABLE GRLALOCK (
     ALOCK_ARQUIVO   VARCHAR(8)  NOT NULL,
     ALOCK_CHAVE_ARQ VARCHAR(80) NOT NULL,
     ALOCK_MATRICULA VARCHAR(15) NOT NULL,
     ALOCK_PROGRAMA  VARCHAR(40) NOT NULL,
     PRIMARY KEY (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ)
+);
+
+-- The program's version per company; written without a column list, so the
+-- column order matters.
+CREATE TABLE DOCNUMERO (
+    CODIGOEMP VARCHAR(2)  NOT NULL,
+    CODIGO    VARCHAR(10) NOT NULL,
+    NUMERO    VARCHAR(10),
+    PRIMARY KEY (CODIGOEMP, CODIGO)
+);
+
+-- Who has the program open, from which workstation.
+CREATE TABLE INFOCONEX (
+    CodigoMatricula VARCHAR(15) NOT NULL,
+    Aplicacao       VARCHAR(15) NOT NULL,
+    Conexao         VARCHAR(15),
+    DataAtual       TIMESTAMP,
+    PRIMARY KEY (CodigoMatricula, Aplicacao)
+);
+
+-- ---------------------------------------------------------------------------
+-- Access control and parameters of the program
+-- ---------------------------------------------------------------------------
+
+-- Screen parameters per user ('S'/'N').
+CREATE TABLE PARAMQVAMB (
+    Usuario     VARCHAR(15) NOT NULL,
+    AmbTelas    VARCHAR(1),
+    ResAjustada VARCHAR(1),
+    PRIMARY KEY (Usuario)
+);
+
+-- Companies a user may enter.
+CREATE TABLE PERMISSAOQV (
+    CodigoEmp VARCHAR(2)  NOT NULL,
+    Matricula VARCHAR(15) NOT NULL,
+    DataAtual DATE,
+    MatrAtual VARCHAR(15),
+    PRIMARY KEY (CodigoEmp, Matricula)
+);
+
+-- Functions a user may use in a company.
+CREATE TABLE AUTORIZAMATQV (
+    CODIGOEMP VARCHAR(2)  NOT NULL,
+    MATRICULA VARCHAR(15) NOT NULL,
+    FUNCAO    VARCHAR(8)  NOT NULL,
+    DESCRICAO VARCHAR(30),
+    DATAATUAL DATE,
+    MATRATUAL VARCHAR(15),
+    PRIMARY KEY (CODIGOEMP, MATRICULA, FUNCAO)
+);
+
+-- Catalogue of the program's functions (menu items with a function code).
+CREATE TABLE ERPQVMENUSEL (
+    FUNCAO    VARCHAR(8)  NOT NULL,
+    DESCRICAO VARCHAR(80),
+    NOME      VARCHAR(80),
+    MODULO    VARCHAR(80),
+    PRIMARY KEY (FUNCAO)
+);
+
+-- ---------------------------------------------------------------------------
+-- Budget tables of the program
+-- ---------------------------------------------------------------------------
+
+-- Budgeted costs: one row per type, item, revision, date and component. The value
+-- columns hold the total for AORCA_QTD_ORCADA units. Copies insert by position.
+CREATE TABLE ORCAORCA (
+    AORCA_TIPO         VARCHAR(1)  NOT NULL,
+    AORCA_COD_ITEM     VARCHAR(16) NOT NULL,
+    AORCA_REV_ITEM     VARCHAR(2)  NOT NULL,
+    AORCA_DATA         VARCHAR(8)  NOT NULL,
+    AORCA_COMPONENTE   VARCHAR(3)  NOT NULL,
+    AORCA_DT_ULT_ATUAL VARCHAR(8),
+    AORCA_QTD_ORCADA   NUMERIC(15,3),
+    AORCA_VALOR_UNI_01 NUMERIC(19,5),
+    AORCA_VALOR_UNI_02 NUMERIC(19,5),
+    AORCA_VALOR_UNI_03 NUMERIC(19,5),
+    PRIMARY KEY (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE)
+);
+
+-- Archive of old budgets, same columns in the same order.
+CREATE TABLE LOGAORCA (
+    AORCA_TIPO         VARCHAR(1)  NOT NULL,
+    AORCA_COD_ITEM     VARCHAR(16) NOT NULL,
+    AORCA_REV_ITEM     VARCHAR(2)  NOT NULL,
+    AORCA_DATA         VARCHAR(8)  NOT NULL,
+    AORCA_COMPONENTE   VARCHAR(3)  NOT NULL,
+    AORCA_DT_ULT_ATUAL VARCHAR(8),
+    AORCA_QTD_ORCADA   NUMERIC(15,3),
+    AORCA_VALOR_UNI_01 NUMERIC(19,5),
+    AORCA_VALOR_UNI_02 NUMERIC(19,5),
+    AORCA_VALOR_UNI_03 NUMERIC(19,5),
+    PRIMARY KEY (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE)
+);
+
+-- Results of the suite that refer to a component's budget by its date; filled
+-- by another application, the program only clears AORES_DATA.
+CREATE TABLE ORCAORES (
+    AORES_EMPRESA  VARCHAR(2)  NOT NULL,
+    AORES_UNIDADE  VARCHAR(8)  NOT NULL,
+    AORES_TIPO     VARCHAR(1)  NOT NULL,
+    AORES_COD_COMP VARCHAR(16) NOT NULL,
+    AORES_REV_COMP VARCHAR(2)  NOT NULL,
+    AORES_DATA     VARCHAR(8)
+);
+
+-- Budget product structures.
+CREATE TABLE EstruturaOrc (
+    CodigoEmp       VARCHAR(2)  NOT NULL,
+    CodigoUnidade   VARCHAR(8)  NOT NULL,
+    Produto         VARCHAR(16) NOT NULL,
+    RevProd         VARCHAR(2)  NOT NULL,
+    Sequencia       VARCHAR(3)  NOT NULL,
+    Componente      VARCHAR(16) NOT NULL,
+    RevComp         VARCHAR(2)  NOT NULL,
+    UnidProjeto     VARCHAR(4),
+    Quantidade      NUMERIC(19,10),
+    DataAtual       TIMESTAMP,
+    CodigoMatricula VARCHAR(15),
+    PRIMARY KEY (CodigoEmp, CodigoUnidade, Produto, RevProd, Sequencia, Componente, RevComp)
+);
+
+-- Budget operation sheets.
+CREATE TABLE FolhaOperOrc (
+    CodigoEmp       VARCHAR(2)  NOT NULL,
+    CodigoUnidade   VARCHAR(8)  NOT NULL,
+    CodigoItem      VARCHAR(16) NOT NULL,
+    RevItem         VARCHAR(2)  NOT NULL,
+    Operacao        VARCHAR(5)  NOT NULL,
+    Subcentro       VARCHAR(15),
+    LoteProducao    NUMERIC(15,3),
+    Preparacao      NUMERIC(13,2),
+    Execucao        NUMERIC(13,2),
+    NroOperador     INTEGER,
+    DataAtual       TIMESTAMP,
+    CodigoMatricula VARCHAR(15),
+    PRIMARY KEY (CodigoEmp, CodigoUnidade, CodigoItem, RevItem, Operacao)
+);
+
+-- Budgeted cost rates per sub-centre, validity period and component. The copy
+-- of rates inserts by position.
+CREATE TABLE ORCATAXA (
+    ATAXA_EMPRESA      VARCHAR(2)  NOT NULL,
+    ATAXA_UNIDADE      VARCHAR(8)  NOT NULL,
+    ATAXA_SUBCENTRO    VARCHAR(15) NOT NULL,
+    ATAXA_DATA_INICIO  VARCHAR(8)  NOT NULL,
+    ATAXA_COMPONENTE   VARCHAR(3)  NOT NULL,
+    ATAXA_DATA_FINAL   VARCHAR(8)  NOT NULL,
+    ATAXA_DT_ULT_ATUAL VARCHAR(8),
+    ATAXA_VALOR_01     NUMERIC(19,5),
+    ATAXA_VALOR_02     NUMERIC(19,5),
+    ATAXA_VALOR_03     NUMERIC(19,5),
+    PRIMARY KEY (ATAXA_EMPRESA, ATAXA_UNIDADE, ATAXA_SUBCENTRO, ATAXA_DATA_INICIO,
+                 ATAXA_DATA_FINAL, ATAXA_COMPONENTE)
+);
+
+-- Budget quantities per customer application. The copy inserts by position.
+CREATE TABLE ORCAORPR (
+    AORPR_EMPRESA      VARCHAR(2)  NOT NULL,
+    AORPR_UNIDADE      VARCHAR(8)  NOT NULL,
+    AORPR_APLICACAO    VARCHAR(15) NOT NULL,
+    AORPR_COD_PRODUTO  VARCHAR(16) NOT NULL,
+    AORPR_REV_PRODUTO  VARCHAR(2)  NOT NULL,
+    AORPR_DT_ULT_ATUAL VARCHAR(8),
+    AORPR_QTD_ORCADA   NUMERIC(15,3),
+    AORPR_TIPO         VARCHAR(1),
+    AORPR_DT_ORCAMENTO VARCHAR(8),
+    PRIMARY KEY (AORPR_EMPRESA, AORPR_UNIDADE, AORPR_APLICACAO, AORPR_COD_PRODUTO,
+                 AORPR_REV_PRODUTO)
+);
+
+-- Price-formation percentages per sales family and price table. The copy
+-- inserts by position.
+CREATE TABLE PercFamPV (
+    EMPRESA      VARCHAR(2)  NOT NULL,
+    UNIDADE      VARCHAR(8)  NOT NULL,
+    FAMILIA      VARCHAR(10) NOT NULL,
+    TABELA_PRECO VARCHAR(5)  NOT NULL,
+    LINHA        VARCHAR(2)  NOT NULL,
+    MOEDA        VARCHAR(5),
+    PERCPRECO    NUMERIC(13,2),
+    VALADICIONAL NUMERIC(13,2),
+    DATAATUAL    VARCHAR(8),
+    MATRATUAL    VARCHAR(15),
+    PRIMARY KEY (EMPRESA, UNIDADE, FAMILIA, TABELA_PRECO, LINHA)
 );

@@ -183,6 +183,10 @@ RowSet Database::read(const QString& sql, const QVariantList& params) {
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     const QString text = prepareText(sql);
     if (trace_on_) trace_ << text;
+    // On PostgreSQL a failed statement spoils the whole open transaction; a read
+    // that fails (a probe such as the clock query) must not take the write with it.
+    const bool guard = postgres_ && txDepth_ > 0;
+    if (guard) QSqlQuery(db).exec(QStringLiteral("SAVEPOINT custo_read"));
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
@@ -196,7 +200,12 @@ RowSet Database::read(const QString& sql, const QVariantList& params) {
             ok = q.exec();
         }
     }
-    if (!ok) throw DbException(errorFrom(q.lastError(), text));
+    if (!ok) {
+        const DbError e = errorFrom(q.lastError(), text);
+        if (guard) QSqlQuery(db).exec(QStringLiteral("ROLLBACK TO SAVEPOINT custo_read"));
+        throw DbException(e);
+    }
+    if (guard) QSqlQuery(db).exec(QStringLiteral("RELEASE SAVEPOINT custo_read"));
     const QSqlRecord rec = q.record();
     QStringList columns;
     for (int i = 0; i < rec.count(); ++i) columns << rec.fieldName(i);

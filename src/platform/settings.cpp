@@ -21,8 +21,9 @@ QString fileValue(const QString& path, const QString& key) {
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#')) continue;
         if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
-            inSettings = trimmed.mid(1, trimmed.size() - 2).trimmed().compare(
-                             QLatin1String("settings"), Qt::CaseInsensitive) == 0;
+            inSettings = trimmed.mid(1, trimmed.size() - 2)
+                             .trimmed()
+                             .compare(QLatin1String("settings"), Qt::CaseInsensitive) == 0;
             continue;
         }
         if (!inSettings) continue;

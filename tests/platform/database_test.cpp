@@ -86,6 +86,15 @@ TEST_F(DatabaseLayer, GroupedWriteRollsBackWhole) {
     EXPECT_EQ(count(), 1);
 }
 
+TEST_F(DatabaseLayer, FailedReadInsideAWriteLeavesTheWriteIntact) {
+    platform::Transaction tx(db());
+    db().execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('A')"));
+    EXPECT_THROW(db().read(QStringLiteral("SELECT NO_SUCH_COLUMN FROM TLAYER")), DbException);
+    db().execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
+    tx.commit();
+    EXPECT_EQ(count(), 2);
+}
+
 TEST_F(DatabaseLayer, SecondConnectionSeesCommittedRowsOnly) {
     auto other = fresh->connect();
     platform::Transaction tx(db());

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace common {
+
+// Currencies and exchange rates of the suite (GRLAMOED, GRLACOTA). A rate is the
+// value of one unit of a currency in the common base of the rate table; a
+// currency without rates counts as the base (rate 1). None of these routines
+// ends anything: a failure shows the error box once and gives the neutral result.
+
+// Whether the currency (padded to 5) exists.
+bool CurrencyExists(const QString& code);
+
+// The rate valid at the date (YYYYMMDD): the highest rate recorded on the
+// currency's latest rate date not after it, rounded to 4 decimals; 1 without one.
+double ExchangeRate(const QString& code, const QString& date);
+
+// The value, in the source currency, expressed in the target currency at the
+// date; unchanged when the codes are the same (padded to 5) or the rates give no
+// conversion.
+double ConvertCurrency(const QString& targetCode, const QString& sourceCode, double value,
+                       const QString& date);
+
+}  // namespace common

@@ -1,0 +1,51 @@
+#include "common/errors.h"
+
+#include <algorithm>
+
+#include "common/session.h"
+#include "platform/dialogs.h"
+
+namespace common {
+
+QString ErrorBoxText(const platform::ErrorInfo& failure, const QString& context,
+                     const QString& formName) {
+    const QChar cr(u'\r');
+    QString text = QStringLiteral("Error #  ") + QString::number(failure.number) + cr;
+    text += QStringLiteral("    ") + failure.description + cr;
+    text += QStringLiteral("    (Origem : ") + failure.source + u')' + cr;
+    text += QStringLiteral("  (Programa : ") + formName + u')' + cr;
+    const bool blankContext =
+        std::all_of(context.cbegin(), context.cend(), [](QChar c) { return c == u' '; });
+    if (!blankContext) text += QStringLiteral("  ") + context + u' ' + cr;
+    return text;
+}
+
+QString ShowError(const platform::ErrorInfo& failure, const QString& context) {
+    const QString text = ErrorBoxText(failure, context, ctx().currentFormName);
+    platform::showMessage(text, platform::MsgButtons::Ok, platform::MsgIcon::None);
+    return text;
+}
+
+platform::ErrorInfo ErrorInfoOf(const std::exception& failure) {
+    if (const auto* f = dynamic_cast<const platform::Failure*>(&failure)) return f->error();
+    return {platform::dberr::Unclassified,
+            QString::fromLocal8Bit(failure.what()),
+            QStringLiteral("custo-orcado"),
+            {}};
+}
+
+QString ShowError(const std::exception& failure, const QString& context) {
+    return ShowError(ErrorInfoOf(failure), context);
+}
+
+void ShowErrorAndCloseMain(const platform::ErrorInfo& failure, const QString& context) {
+    ShowError(failure, context);
+    session().requestMainWindowClose();
+}
+
+void ShowRecordLocked() {
+    platform::showMessage(RecordLockedMessage, platform::MsgButtons::Ok,
+                          platform::MsgIcon::Warning);
+}
+
+}  // namespace common

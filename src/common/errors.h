@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+#include "platform/database.h"
+
+namespace common {
+
+// The message of a write refused because another user holds the row.
+inline const QString RecordLockedMessage =
+    QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
+
+// The text of the standard error box: number, description, source, the window
+// activated last and, when it is not blank, the context. Every line ends with a
+// lone carriage return, as the box has always shown it.
+QString ErrorBoxText(const platform::ErrorInfo& failure, const QString& context,
+                     const QString& formName);
+
+// Shows the standard error box (OK only, no icon, the program's title) for the
+// window activated last (CurrentFormName) and returns its text. Ends nothing:
+// what follows is the caller's choice.
+QString ShowError(const platform::ErrorInfo& failure, const QString& context = {});
+// Any exception: a platform::Failure shows its own number and source; anything
+// else shows its what() as the description.
+QString ShowError(const std::exception& failure, const QString& context = {});
+
+// The failure an exception stands for (see ShowError).
+platform::ErrorInfo ErrorInfoOf(const std::exception& failure);
+
+// The reaction to an unexpected failure in a shared routine: the error box, then
+// the main window closes, which ends the program.
+void ShowErrorAndCloseMain(const platform::ErrorInfo& failure, const QString& context = {});
+
+// The warning for a record locked by another user (exclamation icon, OK).
+void ShowRecordLocked();
+
+}  // namespace common

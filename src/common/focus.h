@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace common {
+
+// The failure of a routine that looks for a control the window lacks.
+constexpr int ControlNotFound = 730;
+
+// The window the shared routines work on when none is given: the active child of the
+// main window, or the modal dialog in front of it; nullptr when no window is active.
+QWidget* activeForm();
+
+// The control called `name` on the window (not inside other windows it owns); nullptr
+// when there is none.
+QWidget* findControl(QWidget* window, const QString& name);
+// The same, throwing platform::Failure ControlNotFound when it is missing.
+QWidget* requireControl(QWidget* window, const QString& name);
+
+// A field that takes the focus: dark blue text, its hint in the window's lblComentário,
+// its text selected. A text box whose "tabIndex" property is above 0 also loses its
+// trailing blanks; a masked box (a line edit with an input mask) is selected whole.
+void MarkFocus(QWidget* window, QWidget* control, const QString& hint);
+// On the active window (or, when none is active, the control's own window).
+void MarkFocus(QWidget* control, const QString& hint);
+// A field that loses the focus: black text; the hint stays.
+void UnmarkFocus(QWidget* control);
+
+// The standard button groups, switched around every long operation. The flags of the
+// query group have no effect; "S" adds cmdAnterior and cmdPróximo to the navigation
+// group. A missing button throws platform::Failure ControlNotFound.
+void DisableEditButtons(QWidget* window);
+void EnableQueryButtons(QWidget* window, const QString& flag = QStringLiteral("N"));
+void DisableQueryButtons(QWidget* window, const QString& flag = QStringLiteral("N"));
+void EnableNavButtons(QWidget* window, const QString& flag = QStringLiteral("N"));
+void DisableNavButtons(QWidget* window, const QString& flag = QStringLiteral("N"));
+
+}  // namespace common

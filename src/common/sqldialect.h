@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace common {
+
+// The kinds of database server a connection file may name (DbKind). Every test
+// compares the whole text exactly; an unknown kind takes the "otherwise" forms.
+namespace dbkind {
+inline const QString Oracle = QStringLiteral("ORACLE");
+inline const QString SybaseAny = QStringLiteral("SYBASEANY");
+inline const QString SybaseSrv = QStringLiteral("SYBASESRV");
+inline const QString SqlServer = QStringLiteral("SQLSERVER");
+inline const QString SqlBase = QStringLiteral("SQLBASE");
+inline const QString Access = QStringLiteral("ACCESS");
+}  // namespace dbkind
+
+// The SQL literal of the date DDMMYYYY for the session's DbKind:
+//   ORACLE     TO_DATE('31012024','DDMMYYYY')
+//   SYBASEANY  DATE ('2024/01/31')
+//   SYBASESRV, SQLSERVER  '2024/01/31'
+//   SQLBASE    01/31/2024
+//   ACCESS     #01/31/2024# (digits rearranged, no calendar check)
+//   other      empty text
+// Throws ConversionError for a text that is no valid date (for ACCESS: that is
+// not 8 digits).
+QString SqlDate(const QString& ddmmyyyy);
+
+// The SQL literal of the date-time DDMMYYYYHHMMSS (hours 00-23):
+//   ORACLE     TO_DATE('31012024 235959','DDMMYYYY HH24MISS')
+//   SYBASEANY  DATETIME ('2024/01/31 23:59:59')
+//   SYBASESRV, SQLSERVER  '2024/01/31 23:59:59'
+//   SQLBASE    '2024-01-31-23.59.59' (SQLBase's timestamp form)
+//   ACCESS     #01/31/2024 23:59:59#
+//   other      empty text
+// Throws ConversionError for a text that is no valid date-time.
+QString SqlDateTime(const QString& ddmmyyyyhhmmss);
+
+// The database server's clock; the workstation's for kinds without a clock query
+// (SQLBASE, ACCESS, unknown) and whenever the query fails or finds no general
+// parameter row. Never throws, never shows anything.
+QDateTime ServerNow();
+
+// String operators of a statement, by DbKind.
+QString SqlConcat();  // "+" for SQLSERVER and SYBASESRV, "||" otherwise
+QString SqlSubstr();  // "SUBSTRING" for SQLSERVER and SYBASESRV, "SUBSTR" otherwise
+QString SqlUpper();   // "UCASE" for SYBASEANY, "UPPER" otherwise
+// The function inquiry's forms, where only SQLSERVER differs:
+QString SqlSubstrFunctionInquiry();       // "SUBSTRING" for SQLSERVER, "SUBSTR" otherwise
+QString SqlLenTrim(const QString& expr);  // LEN(RTRIM(x)) for SQLSERVER, LENGTH(TRIM(x)) otherwise
+
+// Stored folder paths: written with doubled backslashes for SYBASEANY, read back
+// with single ones whatever the kind. Both change the caller's text and return it.
+QString& DoubleBackslashes(QString& text);
+QString& SingleBackslashes(QString& text);
+
+}  // namespace common

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace common {
+
+// The regional text of a number, as the screens show it and as the general
+// number-to-text conversion writes it: "," decimal mark, no thousands separator,
+// a leading "-" for a negative, at most 15 significant digits, and the exponent
+// form (5E-05, 1,5E+15) below 0.0001 and from 10^15 on.
+QString regionalNumberText(double value);
+
+// The regional text of a value: a text unchanged, an integer with all its digits,
+// any other number as regionalNumberText. Throws ConversionError for a null.
+QString regionalText(const QVariant& value);
+
+// Reads a number in the regional form: blanks around it, an optional sign, "."
+// thousands separators (ignored wherever they stand), at most one "," decimal mark
+// and an optional exponent. Sets *ok to false (and gives 0) for any other text.
+double readRegionalNumber(const QString& text, bool* ok = nullptr);
+
+// Fixed-decimal texts of a value (a number or a typed text) for SQL statements,
+// with the decimal mark the database wants (DecimalSeparator of the context).
+// Never signed: a sign, a letter or an exponent makes the value zero. Throw
+// ConversionError for a null or a text they cannot read as D decimals.
+QString DecText7x16(const QVariant& value);   // 7 decimals, up to 8 integer digits
+QString DecText5x19(const QVariant& value);   // 5 decimals, up to 10 integer digits
+QString DecText2x13(const QVariant& value);   // 2 decimals, up to 10 integer digits
+QString DecText3x14(const QVariant& value);   // 3 decimals, up to 8 integer digits
+QString DecText10x19(const QVariant& value);  // 10 decimals, up to 8 integer digits
+
+// A typed or stored number for arithmetic: when the database's decimal mark is
+// "." and the text's last mark is a "." (or it has none), the number read with
+// "." as decimal mark; otherwise the value unchanged (read later in the regional
+// form). Never fails.
+QVariant ToNumber(const QVariant& value);
+
+// As ToNumber, as a currency amount rounded to 4 decimals. Throws ConversionError
+// for a null or a value the regional reading rejects.
+double ToCurrency(const QVariant& value);
+
+// DDMMYY becomes DDMM + century + YY (00-89: 20xx, 90-99: 19xx); other lengths
+// are left alone.
+QString& ExpandYear(QString& date);
+
+// The converters change the caller's text and return it.
+QString& QuoteToSpace(QString& text);         // every apostrophe becomes a blank
+QString& RemoveAccents(QString& text);        // accented letters to plain, marks to blanks
+QString& RemoveAmpersands(QString& text);     // drops every "&"
+QString& ControlCharsToSpace(QString& text);  // every character below 32 becomes a blank
+
+// The prefix of a printed report's heading: "QV -", the menu caption up to its
+// first "-" (when it has one), and a blank.
+QString ReportTitlePrefix(const QString& menuCaption);
+
+// 1-based position of the first occurrence of `sought` in `text`, 0 when absent,
+// 1 for an empty `sought`.
+int InStrPos(const QString& sought, const QString& text);
+
+// True when the path names an existing folder or file (a "*" or "?" in its last
+// part matches as a pattern). A blank path is false. Never fails.
+bool PathExists(const QString& path);
+
+}  // namespace common

@@ -1,0 +1,197 @@
+#pragma once
+
+#include <QColor>
+#include <QSet>
+#include <QString>
+#include <QTableWidget>
+#include <vector>
+
+class QKeyEvent;
+
+namespace platform {
+
+// Column widths, row heights and text widths of the grid are in twips, the unit the
+// windows lay out in: 15 twips to a screen pixel.
+constexpr int TwipsPerPixel = 15;
+
+// The grid's failures. Capacity is the one the windows react to ("out of memory"):
+// they tell the user and keep the rows written so far.
+constexpr int GridCapacityExceeded = 7;
+constexpr int GridBadIndex = 381;
+
+// Cell alignment codes as the windows give them.
+namespace align {
+constexpr int LeftTop = 0;
+constexpr int LeftCenter = 1;
+constexpr int LeftBottom = 2;
+constexpr int CenterTop = 3;
+constexpr int CenterCenter = 4;
+constexpr int CenterBottom = 5;
+constexpr int RightTop = 6;
+constexpr int RightCenter = 7;
+constexpr int RightBottom = 8;
+constexpr int General = 9;  // text to the left, numbers to the right
+}  // namespace align
+
+// Sort orders of `Grid::sort`.
+namespace sortorder {
+constexpr int GenericAscending = 1;  // numbers (numerically) before texts
+constexpr int GenericDescending = 2;
+constexpr int NumericAscending = 3;
+constexpr int NumericDescending = 4;
+constexpr int StringNoCaseAscending = 5;
+constexpr int StringNoCaseDescending = 6;
+constexpr int StringAscending = 7;  // case-sensitive
+constexpr int StringDescending = 8;
+}  // namespace sortorder
+
+// Cell merging modes; only rows marked with setMergeRow merge.
+namespace merge {
+constexpr int Never = 0;
+constexpr int Free = 1;
+constexpr int RestrictRows = 2;  // a row merges only inside the spans of the row above
+constexpr int RestrictColumns = 3;
+constexpr int RestrictAll = 4;
+}  // namespace merge
+
+// The result grid of the windows. Fixed rows and columns are ordinary rows and columns
+// drawn as headings (grey) and left in place by sorting. The current cell (row, col)
+// and the selection end (rowSel, colSel) are the grid's own; a user's mouse or
+// keyboard selection updates them. A column of width 0 is hidden, and so is a row of
+// height 0. The grid is read-only for the user. A new grid has 2 rows and 2 columns,
+// the first row fixed and no fixed column.
+class Grid : public QTableWidget {
+    Q_OBJECT
+  public:
+    explicit Grid(QWidget* parent = nullptr);
+    ~Grid() override;
+
+    using QTableWidget::column;
+    using QTableWidget::row;
+
+    // Shape. Growing beyond capacity() cells throws Failure GridCapacityExceeded and
+    // leaves the shape as it was.
+    int rows() const { return rowCount(); }
+    int cols() const { return columnCount(); }
+    void setRows(int n);
+    void setCols(int n);
+    // Appends a row (or inserts it at `index`) whose cells are the tab-separated texts.
+    void addItem(const QString& tabbedTexts, int index = -1);
+    int fixedRows() const { return fixedRows_; }
+    int fixedCols() const { return fixedCols_; }
+    void setFixedRows(int n);
+    void setFixedCols(int n);
+    int capacity() const { return capacity_; }
+    void setCapacity(int cells) { capacity_ = cells; }
+    // Empties every cell and its formatting; rows, columns and widths stay.
+    void clear();
+
+    // Cells. A row or column out of range throws Failure GridBadIndex.
+    QString textMatrix(int r, int c) const;
+    void setTextMatrix(int r, int c, const QString& text);
+
+    // Current cell and selection end. Setting row or col also moves the selection end.
+    int row() const { return row_; }
+    int col() const { return col_; }
+    int rowSel() const { return rowSel_; }
+    int colSel() const { return colSel_; }
+    void setRow(int r);
+    void setCol(int c);
+    void setRowSel(int r);
+    void setColSel(int c);
+
+    // Sizes in twips.
+    int colWidth(int c) const;
+    void setColWidth(int c, int twips);
+    int rowHeightTwips(int r) const;
+    void setRowHeightTwips(int r, int twips);
+    int gridWidth() const { return width() * TwipsPerPixel; }
+    // Width and height of a text in the grid's font.
+    int textWidth(const QString& text) const;
+    int textHeight() const;
+
+    // Alignment codes (align::...). A cell without its own alignment follows its
+    // column's, and a column's is General until set.
+    int colAlignment(int c) const;
+    void setColAlignment(int c, int code);
+    int cellAlignment(int r, int c) const;
+    void setCellAlignment(int r, int c, int code);
+
+    // Per-cell formatting.
+    QColor cellForeColor(int r, int c) const;
+    void setCellForeColor(int r, int c, const QColor& color);
+    QColor cellBackColor(int r, int c) const;
+    void setCellBackColor(int r, int c, const QColor& color);
+    bool cellFontBold(int r, int c) const;
+    void setCellFontBold(int r, int c, bool bold);
+
+    // "<Código|^Cadastro|>Valor": captions of row 0, column alignments ("<" left,
+    // "^" centred, ">" right) and widths that fit the captions; adds columns as needed.
+    void setFormatString(const QString& format);
+    QString formatString() const { return formatString_; }
+
+    // Sorts the rows below the fixed rows by column c (sortorder::...); equal keys keep
+    // their order.
+    void sort(int c, int order);
+
+    // Adjacent cells of equal text in a mergeable row are shown as one.
+    void setMergeCells(int mode);
+    int mergeCells() const { return mergeMode_; }
+    void setMergeRow(int r, bool on);
+    bool mergeRow(int r) const { return mergeRows_.contains(r); }
+
+    // The cell under the mouse at its last event over the grid; -1 outside the cells.
+    int mouseRow() const { return mouseRow_; }
+    int mouseCol() const { return mouseCol_; }
+
+  signals:
+    void mouseClicked();
+    void mouseDoubleClicked();
+    // A click released on a fixed row, with the column under the mouse.
+    void headerClicked(int col);
+    // A slot that handles the key accepts the event; the grid then ignores it.
+    void keyPressed(QKeyEvent* event);
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    friend class GridDelegate;
+
+    QTableWidgetItem* cellItem(int r, int c);
+    const QTableWidgetItem* cellItemIfAny(int r, int c) const;
+    void checkCell(int r, int c) const;
+    void checkShape(int rows, int cols) const;
+    void noteMouse(const QPoint& pos);
+    void scheduleSelectionPush();
+    void pushSelection();
+    void pullSelection();
+    void clampCurrent();
+    void refreshMerges();
+    bool isFixed(int r, int c) const { return r < fixedRows_ || c < fixedCols_; }
+
+    int capacity_ = 350000;
+    int fixedRows_ = 0;
+    int fixedCols_ = 0;
+    int row_ = 0, col_ = 0, rowSel_ = 0, colSel_ = 0;
+    int mouseRow_ = -1, mouseCol_ = -1;
+    int mergeMode_ = merge::Never;
+    QSet<int> mergeRows_;
+    std::vector<int> colWidths_;      // twips; -1: the view's default width
+    std::vector<int> colAlignments_;  // align codes
+    QString formatString_;
+    bool pushPending_ = false;
+    int syncing_ = 0;  // the grid itself is changing the view's selection or shape
+    struct SyncGuard {
+        explicit SyncGuard(Grid* g) : grid(g) { ++grid->syncing_; }
+        ~SyncGuard() { --grid->syncing_; }
+        Grid* grid;
+    };
+    bool pressedOnGrid_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#include "platform/system.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <algorithm>
+
+#include "platform/settings.h"
+
+namespace platform {
+
+namespace {
+
+ErrorInfo programFailure(int number, const QString& description) {
+    return {number, description, QStringLiteral("custo-orcado"), {}};
+}
+
+}  // namespace
+
+std::optional<ErrorInfo> startProgram(const QString& program, const QStringList& arguments) {
+    if (program.trimmed().isEmpty())
+        return programFailure(ProgramNotFound, QStringLiteral("Arquivo não encontrado"));
+    QString executable = program;
+    if (!program.contains(u'/')) {
+        executable = QStandardPaths::findExecutable(program);
+    } else {
+        const QFileInfo info(program);
+        if (!info.isFile() || !info.isExecutable()) executable.clear();
+    }
+    if (executable.isEmpty())
+        return programFailure(ProgramNotFound,
+                              QStringLiteral("Arquivo não encontrado: %1").arg(program));
+    if (!QProcess::startDetached(executable, arguments))
+        return programFailure(ProgramNotStarted,
+                              QStringLiteral("Não foi possível executar %1").arg(program));
+    return std::nullopt;
+}
+
+std::optional<ErrorInfo> startConfiguredCommand(const QString& key, const QString& fallback,
+                                                const QStringList& arguments) {
+    QStringList parts = QProcess::splitCommand(settingValue(key, fallback));
+    if (parts.isEmpty())
+        return programFailure(ProgramNotFound,
+                              QStringLiteral("Programa não configurado (%1)").arg(key));
+    const QString program = parts.takeFirst();
+    return startProgram(program, parts + arguments);
+}
+
+std::optional<ErrorInfo> startCalculator() {
+    return startConfiguredCommand(QStringLiteral("calculator_command"),
+                                  QStringLiteral("gnome-calculator"));
+}
+
+std::optional<ErrorInfo> startHelpViewer(const QString& document) {
+    return startConfiguredCommand(QStringLiteral("help_viewer_command"), QStringLiteral("xdg-open"),
+                                  {document});
+}
+
+std::optional<ErrorInfo> startSuiteMenu(const QStringList& arguments) {
+    return startConfiguredCommand(QStringLiteral("suite_menu_command"), QString(), arguments);
+}
+
+QStringList ipv4Addresses() {
+    std::vector<quint32> found;
+    for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
+        const auto flags = nic.flags();
+        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning)) continue;
+        for (const QNetworkAddressEntry& entry : nic.addressEntries())
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                found.push_back(entry.ip().toIPv4Address());
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    QStringList texts;
+    for (quint32 a : found) texts.append(QHostAddress(a).toString());
+    return texts;
+}
+
+QString firstNonLoopback(const QStringList& addresses) {
+    for (const QString& a : addresses)
+        if (!QHostAddress(a).isLoopback()) return a;
+    return {};
+}
+
+QString LocalIpAddress() { return firstNonLoopback(ipv4Addresses()); }
+
+QSize screenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize(1024, 768);
+}
+
+void setClipboardText(const QString& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+}
+
+QString clipboardText() { return QGuiApplication::clipboard()->text(); }
+
+QLocale regionalLocale() { return QLocale(QLocale::Portuguese, QLocale::Brazil); }
+
+void applyRegionalFormats() { QLocale::setDefault(regionalLocale()); }
+
+QString decimalSymbol() { return QStringLiteral(","); }
+QString groupingSymbol() { return QStringLiteral("."); }
+QString shortDateFormat() { return QStringLiteral("dd/MM/yyyy"); }
+
+}  // namespace platform

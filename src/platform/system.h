@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QLocale>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "platform/database.h"
+
+namespace platform {
+
+// Failure numbers of a program that could not be started.
+constexpr int ProgramNotFound = 53;
+constexpr int ProgramNotStarted = 75;
+
+// Starts a program without a shell and without waiting for it. Returns the failure
+// (ProgramNotFound for an empty name or a program that is not there, ProgramNotStarted
+// when it would not start), or nothing when it runs.
+std::optional<ErrorInfo> startProgram(const QString& program, const QStringList& arguments = {});
+
+// Starts the command of a setting ("gnome-calculator", "xdg-open --flag"), split into
+// program and arguments as a shell would but without one; `arguments` go after its own.
+std::optional<ErrorInfo> startConfiguredCommand(const QString& key, const QString& fallback,
+                                                const QStringList& arguments = {});
+
+// The programs the system starts: the calculator, the viewer of help documents and
+// attachments, and the suite's menu program (given the return command line).
+std::optional<ErrorInfo> startCalculator();
+std::optional<ErrorInfo> startHelpViewer(const QString& document);
+std::optional<ErrorInfo> startSuiteMenu(const QStringList& arguments);
+
+// The workstation's IPv4 addresses in ascending order, loopback included.
+QStringList ipv4Addresses();
+// The first of the addresses that is not a loopback address; empty when there is none.
+QString firstNonLoopback(const QStringList& addresses);
+QString LocalIpAddress();
+
+// The primary screen's size in pixels; 1024 by 768 when there is no screen.
+QSize screenSize();
+
+void setClipboardText(const QString& text);
+QString clipboardText();
+
+// The regional formats of this process (never the machine's settings): decimal comma,
+// thousands point, dates as dd/MM/yyyy. Number and date texts follow them once applied.
+void applyRegionalFormats();
+QLocale regionalLocale();
+QString decimalSymbol();
+QString groupingSymbol();
+QString shortDateFormat();
+
+}  // namespace platform

@@ -1,0 +1,318 @@
+#include "common/connection_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <ostream>
+
+#include "common/session.h"
+#include "platform/cp1252.h"
+#include "platform/database.h"
+#include "support/scripted_dialogs.h"
+
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+using namespace common;
+
+QString printable() {
+    QString all;
+    for (char16_t c = 32; c <= 126; ++c) all += QChar(c);
+    return all;
+}
+
+// Replaces an environment variable for one test and restores it.
+class EnvVar {
+  public:
+    EnvVar(const char* name, const QString& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name, value.toUtf8());
+    }
+    ~EnvVar() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+// Keeps the program's settings out of the tests: no settings file, no overrides.
+class Scramble : public ::testing::Test {
+  protected:
+    QTemporaryDir home;
+    EnvVar homeVar{"CUSTO_ORCADO_HOME", home.path()};
+};
+
+TEST_F(Scramble, RoundTripsPrintableTexts) {
+    const QString cases[] = {
+        QString(),
+        QStringLiteral("a"),
+        QStringLiteral("ORACLE"),
+        QStringLiteral("DSN=CUSTO;UID=orc;PWD=s3cr=t'\"\\"),
+        QStringLiteral("  blanks  inside and before"),
+        QStringLiteral("trailing   "),
+        QStringLiteral("   "),
+        QStringLiteral("aaaaaaaaaaabababababzzzz~~~~    "),
+        printable(),
+        printable() + printable(),
+    };
+    for (const QString& plain : cases) {
+        const int length = static_cast<int>(plain.size());
+        const QString stored = ScrambleText(plain, length, kScramble);
+        EXPECT_EQ(stored.size(), plain.size()) << plain.toStdString();
+        EXPECT_EQ(ScrambleText(stored, length, kUnscramble), plain) << plain.toStdString();
+        // Trailing blanks of the value stay blanks in the file.
+        qsizetype trailing = 0;
+        while (trailing < plain.size() && plain[plain.size() - 1 - trailing] == u' ') ++trailing;
+        EXPECT_TRUE(stored.endsWith(QString(trailing, u' '))) << plain.toStdString();
+    }
+}
+
+TEST_F(Scramble, HidesTheTextAndKeepsItsLength) {
+    const QString plain = QStringLiteral("DSN=CUSTO;UID=orcamento;PWD=segredo");
+    const QString stored = ScrambleText(plain, static_cast<int>(plain.size()), kScramble);
+    EXPECT_NE(stored, plain);
+    EXPECT_FALSE(stored.contains(QStringLiteral("segredo")));
+    EXPECT_FALSE(stored.contains(QStringLiteral("CUSTO")));
+    // Cut or padded to the length asked for.
+    EXPECT_EQ(ScrambleText(plain, 5, kScramble), stored.left(5));
+    EXPECT_EQ(ScrambleText(QStringLiteral("ab"), 4, kScramble),
+              ScrambleText(QStringLiteral("ab"), 2, kScramble) + QStringLiteral("  "));
+}
+
+TEST_F(Scramble, BuiltInAlphabetsArePermutationsThatKeepBlanks) {
+    // First position: alphabet 1; after a doubled character: alphabet 2.
+    QString first, second;
+    for (const QChar c : printable()) {
+        first += ScrambleText(QString(c), 1, kScramble);
+        second += ScrambleText(QStringLiteral("!!") + c, 3, kScramble).at(2);
+    }
+    for (const QString& alphabet : {first, second}) {
+        EXPECT_EQ(alphabet.at(0), u' ');
+        QString sorted = alphabet;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, printable());
+    }
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, printable());
+}
+
+TEST_F(Scramble, CharactersOutsideThePrintableRangePassUnchangedAndCountNothing) {
+    const QString plain = QStringLiteral("aéaçãa");
+    const QString stored = ScrambleText(plain, 6, kScramble);
+    const QString withoutAccents = ScrambleText(QStringLiteral("aaa"), 3, kScramble);
+    EXPECT_EQ(stored, QString(withoutAccents[0]) + u'é' + withoutAccents[1] + u'ç' + u'ã' +
+                          withoutAccents[2]);
+    EXPECT_EQ(ScrambleText(stored, 6, kUnscramble), plain);
+    EXPECT_EQ(ScrambleText(QStringLiteral("é"), 1, kUnscramble), QStringLiteral("é"));
+}
+
+TEST_F(Scramble, SwitchesAlphabetWhenACharacterCountsTwice) {
+    // Known alphabets: 1 is the printable range reversed, 2 shifted by one; both keep
+    // the blank first.
+    QString rest = printable().mid(1);
+    QString reversed = rest;
+    std::reverse(reversed.begin(), reversed.end());
+    const QString s1 = u' ' + reversed;
+    const QString s2 = u' ' + rest.mid(1) + rest.left(1);
+    EnvVar a1("CUSTO_ORCADO_SCRAMBLE_ALPHABET_1", s1);
+    EnvVar a2("CUSTO_ORCADO_SCRAMBLE_ALPHABET_2", s2);
+    auto in1 = [&](QChar c) { return s1[c.unicode() - 32]; };
+    auto in2 = [&](QChar c) { return s2[c.unicode() - 32]; };
+    const QChar a = u'a', b = u'b';
+    const struct {
+        QString plain;
+        QString stored;
+    } cases[] = {
+        {QStringLiteral("aaa"), QString() + in1(a) + in1(a) + in2(a)},
+        {QStringLiteral("aab"), QString() + in1(a) + in1(a) + in2(b)},
+        {QStringLiteral("abab"), QString() + in1(a) + in1(b) + in1(a) + in2(b)},
+        {QStringLiteral("aaaaa"), QString() + in1(a) + in1(a) + in2(a) + in2(a) + in1(a)},
+        {QStringLiteral("a a"), QString() + in1(a) + u' ' + in1(a)},
+        {QStringLiteral("a"), QString() + in1(a)},
+    };
+    for (const auto& c : cases) {
+        const int length = static_cast<int>(c.plain.size());
+        EXPECT_EQ(ScrambleText(c.plain, length, kScramble), c.stored) << c.plain.toStdString();
+        EXPECT_EQ(ScrambleText(c.stored, length, kUnscramble), c.plain) << c.plain.toStdString();
+    }
+}
+
+TEST_F(Scramble, UnusableConfiguredAlphabetsAreIgnored) {
+    const QString plain = QStringLiteral("DSN=CUSTO;PWD=x");
+    const QString builtIn = ScrambleText(plain, 15, kScramble);
+    const QString rest = printable().mid(1);
+    const QString bad[] = {
+        QStringLiteral("abc"),                       // too short
+        u' ' + rest.left(93) + u'a',                 // a character twice
+        rest + u' ',                                 // blank not first
+        u' ' + rest.left(93) + QStringLiteral("é"),  // outside the range
+    };
+    for (const QString& alphabet : bad) {
+        EnvVar a1("CUSTO_ORCADO_SCRAMBLE_ALPHABET_1", alphabet);
+        EXPECT_EQ(ScrambleText(plain, 15, kScramble), builtIn) << alphabet.toStdString();
+    }
+}
+
+// A connection file in a temporary folder, and the context restored afterwards.
+class ConnectionFile : public Scramble {
+  protected:
+    void SetUp() override {
+        saved = ctx();
+        ctx().dbKind = QStringLiteral("ANTES");
+        ctx().connectString = QStringLiteral("antes");
+        ctx().decimalSeparator = QStringLiteral("x");
+    }
+    void TearDown() override { ctx() = saved; }
+
+    QString path(const char* name = "ORC.INI") const {
+        return home.filePath(QString::fromLatin1(name));
+    }
+
+    static QString line(const QString& key, const QString& plain) {
+        return key + u'=' + ScrambleText(plain, static_cast<int>(plain.size()), kScramble) +
+               QStringLiteral("\r\n");
+    }
+    void writeRaw(const QString& content, const char* name = "ORC.INI") {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(platform::toCp1252(content));
+    }
+    QByteArray bytes(const char* name = "ORC.INI") const {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    UserContext saved;
+    testsupport::ScriptedDialogs dialogs;
+};
+
+TEST_F(ConnectionFile, WrittenThenReadBackEqual) {
+    const ConnectionValues values{QStringLiteral("ORACLE"),
+                                  QStringLiteral("DSN=CUSTO;UID=orc;PWD=a=b;Descrição=São  "),
+                                  QStringLiteral(","), QStringLiteral("Rotina específica 1")};
+    WriteConnectionFile(path(), values);
+    EXPECT_EQ(ReadConnectionValues(path()), values);
+
+    ASSERT_TRUE(ReadConnectionFile(path()));
+    EXPECT_EQ(ctx().dbKind, values.dbKind);
+    EXPECT_EQ(ctx().connectString, values.connectString);
+    EXPECT_EQ(ctx().decimalSeparator, values.decimalSeparator);
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
+TEST_F(ConnectionFile, WriterKeepsTheFormatsOrderLineEndsAndCodePage) {
+    const ConnectionValues values{QStringLiteral("SQLSERVER"), QStringLiteral("DSN=X;PWD=senha"),
+                                  QString(), QStringLiteral("ação")};
+    WriteConnectionFile(path(), values);
+    const QByteArray raw = bytes();
+    const QList<QByteArray> lines = raw.split('\n');
+    ASSERT_EQ(lines.size(), 5);  // four lines, each ended by CRLF
+    EXPECT_TRUE(lines[4].isEmpty());
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(lines[i].endsWith('\r')) << i;
+    EXPECT_TRUE(lines[0].startsWith("Servidor de Dados SQL="));
+    EXPECT_TRUE(lines[1].startsWith("String de Conex\xE3o="));  // Windows-1252
+    EXPECT_EQ(lines[2], QByteArray("Separador Decimal=\r"));    // an empty value
+    EXPECT_TRUE(
+        lines[3].startsWith("Rotinas Espec\xED"
+                            "ficas="));
+    EXPECT_EQ(lines[1].size(), QByteArray("String de Conex?o=DSN=X;PWD=senha\r").size());
+    EXPECT_FALSE(raw.contains("senha"));
+    EXPECT_FALSE(raw.contains("SQLSERVER"));
+    EXPECT_TRUE(lines[3].contains("\xE7\xE3"));  // ç and ã pass unscrambled
+    EXPECT_EQ(QFile::permissions(path()) & 0x7777,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                  QFileDevice::WriteUser);
+}
+
+TEST_F(ConnectionFile, RewritesAnExistingFileAndTightensItsPermissions) {
+    writeRaw(QStringLiteral("old content that is much longer than the new one\r\n").repeated(20));
+    QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ReadOther | QFileDevice::ReadGroup);
+    const ConnectionValues values{QStringLiteral("ACCESS"), QStringLiteral("orc.db"),
+                                  QStringLiteral("."), QString()};
+    WriteConnectionFile(path(), values);
+    EXPECT_FALSE(bytes().contains("old content"));
+    EXPECT_EQ(ReadConnectionValues(path()), values);
+    EXPECT_FALSE(QFile::permissions(path()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup));
+}
+
+TEST_F(ConnectionFile, KeysInAnyOrderOtherKeysAndMalformedLinesPassedOver) {
+    writeRaw(line(kKeySpecificRoutines, QStringLiteral("qualquer")) +
+             line(QStringLiteral("Outra Chave"), QStringLiteral("SQLSERVER")) +
+             QStringLiteral("\r\nsem sinal de igual\r\n") +
+             line(kKeyDecimalSeparator, QStringLiteral(".")) +
+             line(QStringLiteral("string de conexão"), QStringLiteral("caixa errada")) +
+             line(QStringLiteral("String de Conexão "), QStringLiteral("branco a mais")) +
+             line(kKeyConnectString, QStringLiteral("DSN=A")) +
+             line(kKeyDbKind, QStringLiteral("SYBASEANY")) +
+             line(kKeyConnectString, QStringLiteral("DSN=B;X=1")));  // the later line wins
+    ASSERT_TRUE(ReadConnectionFile(path()));
+    EXPECT_EQ(ctx().dbKind, QStringLiteral("SYBASEANY"));
+    EXPECT_EQ(ctx().connectString, QStringLiteral("DSN=B;X=1"));
+    EXPECT_EQ(ctx().decimalSeparator, QStringLiteral("."));
+
+    const ConnectionValues values = ReadConnectionValues(path());
+    EXPECT_EQ(values.specificRoutines, QStringLiteral("qualquer"));
+    EXPECT_EQ(values.connectString, QStringLiteral("DSN=B;X=1"));
+}
+
+TEST_F(ConnectionFile, MissingKeyLeavesItsValueAndEmptyValueReadsEmpty) {
+    writeRaw(line(kKeyDbKind, QStringLiteral("ORACLE")) + kKeyDecimalSeparator +
+             QStringLiteral("=\r\n"));
+    ASSERT_TRUE(ReadConnectionFile(path()));
+    EXPECT_EQ(ctx().dbKind, QStringLiteral("ORACLE"));
+    EXPECT_EQ(ctx().connectString, QStringLiteral("antes"));
+    EXPECT_EQ(ctx().decimalSeparator, QString());
+}
+
+TEST_F(ConnectionFile, FileWithoutLinesIsInvalid) {
+    writeRaw(QString());
+    dialogs.expectMessage(platform::MsgAnswer::Ok, QStringLiteral("Arquivo inválido"));
+    EXPECT_FALSE(ReadConnectionFile(path()));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Arquivo inválido"));
+    EXPECT_EQ(dialogs.messages()[0].buttons, platform::MsgButtons::Ok);
+    EXPECT_EQ(ctx().dbKind, QStringLiteral("ANTES"));
+    EXPECT_EQ(ctx().connectString, QStringLiteral("antes"));
+    EXPECT_EQ(ctx().decimalSeparator, QStringLiteral("x"));
+}
+
+TEST_F(ConnectionFile, AnEmptyLineIsALineButSetsNothing) {
+    writeRaw(QStringLiteral("\r\n"));
+    EXPECT_TRUE(ReadConnectionFile(path()));
+    EXPECT_EQ(ctx().connectString, QStringLiteral("antes"));
+}
+
+TEST_F(ConnectionFile, UnreadableFileIsAFailureWithItsDescription) {
+    try {
+        ReadConnectionFile(path("FALTA.INI"));
+        ADD_FAILURE() << "no failure for a missing file";
+    } catch (const platform::Failure& e) {
+        EXPECT_EQ(e.number(), 53);
+        EXPECT_TRUE(e.error().description.contains(QStringLiteral("Arquivo não encontrado")));
+        EXPECT_TRUE(e.error().description.contains(QStringLiteral("FALTA.INI")));
+    }
+    EXPECT_THROW(ReadConnectionValues(path("FALTA.INI")), platform::Failure);
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
+TEST_F(ConnectionFile, WriterRefusesLineBreaksAndUnwritablePaths) {
+    ConnectionValues values{QStringLiteral("ORACLE"), QStringLiteral("DSN=A\r\nX=1"),
+                            QStringLiteral(","), QString()};
+    EXPECT_THROW(WriteConnectionFile(path(), values), platform::Failure);
+    EXPECT_FALSE(QFile::exists(path()));
+    values.connectString = QStringLiteral("DSN=A");
+    EXPECT_THROW(WriteConnectionFile(home.filePath(QStringLiteral("nao/existe/ORC.INI")), values),
+                 platform::Failure);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "common/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "common/session.h"
+#include "support/scripted_dialogs.h"
+
+using platform::MsgAnswer;
+
+namespace {
+
+const platform::ErrorInfo kFailure{3075, QStringLiteral("Erro de sintaxe"), QStringLiteral("ODBC"),
+                                   QStringLiteral("SELECT")};
+
+TEST(ErrorBoxText, LinesEndWithACarriageReturnAndContextOnlyWhenNotBlank) {
+    struct Case {
+        const char* name;
+        platform::ErrorInfo failure;
+        QString context;
+        QString form;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"no context", kFailure, QString(), QStringLiteral("frmMovQvTOrcItem"),
+         QStringLiteral("Error #  3075\r    Erro de sintaxe\r    (Origem : ODBC)\r"
+                        "  (Programa : frmMovQvTOrcItem)\r")},
+        {"context of blanks", kFailure, QStringLiteral("   "), QStringLiteral("frmMovQvTOrcItem"),
+         QStringLiteral("Error #  3075\r    Erro de sintaxe\r    (Origem : ODBC)\r"
+                        "  (Programa : frmMovQvTOrcItem)\r")},
+        {"context line", kFailure, QStringLiteral("Erro obtendo nome da empresa: 01"),
+         QStringLiteral("frmMovQvTOrcItem"),
+         QStringLiteral("Error #  3075\r    Erro de sintaxe\r    (Origem : ODBC)\r"
+                        "  (Programa : frmMovQvTOrcItem)\r  Erro obtendo nome da empresa: 01 \r")},
+        {"no window activated yet, no description or source",
+         {94, {}, {}, {}},
+         QString(),
+         QString(),
+         QStringLiteral("Error #  94\r    \r    (Origem : )\r  (Programa : )\r")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(common::ErrorBoxText(c.failure, c.context, c.form), c.expected) << c.name;
+        EXPECT_FALSE(common::ErrorBoxText(c.failure, c.context, c.form).contains(u'\n')) << c.name;
+    }
+}
+
+class ErrorBox : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        common::ctx() = common::UserContext{};
+        common::ctx().currentFormName = QStringLiteral("frmConQvOrcCM");
+    }
+    void TearDown() override { common::session().closeMainWindow = nullptr; }
+    testsupport::ScriptedDialogs dialogs;
+};
+
+TEST_F(ErrorBox, ShowsOkOnlyWithoutIconUnderTheProgramTitle) {
+    dialogs.expectMessage(MsgAnswer::Ok);
+    const QString shown = common::ShowError(kFailure, QStringLiteral("Erro obtendo aplicação: A1"));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    const auto& box = dialogs.messages()[0];
+    EXPECT_EQ(box.text, shown);
+    EXPECT_EQ(box.text, QStringLiteral("Error #  3075\r    Erro de sintaxe\r    (Origem : ODBC)\r"
+                                       "  (Programa : frmConQvOrcCM)\r"
+                                       "  Erro obtendo aplicação: A1 \r"));
+    EXPECT_EQ(box.buttons, platform::MsgButtons::Ok);
+    EXPECT_EQ(box.icon, platform::MsgIcon::None);
+    EXPECT_TRUE(box.title.isEmpty());
+}
+
+TEST_F(ErrorBox, ExceptionsKeepTheirNumberOrShowWhatFailed) {
+    dialogs.expectMessage(MsgAnswer::Ok);
+    dialogs.expectMessage(MsgAnswer::Ok);
+    common::ShowError(
+        platform::DbException({3158, QStringLiteral("bloqueado"), QStringLiteral("SQLite"), {}}));
+    common::ShowError(std::runtime_error("falha inesperada"));
+    const QStringList texts = dialogs.messageTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].startsWith(
+        QStringLiteral("Error #  3158\r    bloqueado\r    (Origem : SQLite)\r")));
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("\r    falha inesperada\r")));
+}
+
+TEST_F(ErrorBox, FatalReactionClosesTheMainWindowAfterTheBox) {
+    int closes = 0;
+    common::session().closeMainWindow = [&] {
+        EXPECT_EQ(dialogs.messages().size(), 1u) << "the box comes before the closing";
+        ++closes;
+    };
+    dialogs.expectMessage(MsgAnswer::Ok, QStringLiteral("Error #  3075"));
+    common::ShowErrorAndCloseMain(kFailure);
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(ErrorBox, RecordLockedIsAWarning) {
+    dialogs.expectMessage(MsgAnswer::Ok);
+    common::ShowRecordLocked();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário"));
+    EXPECT_EQ(dialogs.messages()[0].icon, platform::MsgIcon::Warning);
+    EXPECT_EQ(dialogs.messages()[0].buttons, platform::MsgButtons::Ok);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "common/locks.h"
+
+#include <gtest/gtest.h>
+
+#include "common/session.h"
+#include "support/test_database.h"
+
+using common::ClearUserLocks;
+using common::LockRecord;
+using common::padTo;
+using common::UnlockRecord;
+using platform::MsgAnswer;
+
+namespace {
+
+const QString kLocked =
+    QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
+
+class Locks : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        common::session().closeMainWindow = [this] { ++mainWindowCloses; };
+    }
+
+    // A lock row as another program or user left it.
+    void lockRow(const QString& table, const QString& key, const QString& user,
+                 const QString& program) {
+        insert("GRLALOCK",
+               {"ALOCK_ARQUIVO", "ALOCK_CHAVE_ARQ", "ALOCK_MATRICULA", "ALOCK_PROGRAMA"},
+               {padTo(table, 8), padTo(key, 80), padTo(user, 15), padTo(program, 40)});
+    }
+
+    // The rows left, as "table|key|user|program" without the padding.
+    QStringList rows() {
+        const auto r = db().read(QStringLiteral(
+            "SELECT ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, ALOCK_PROGRAMA FROM GRLALOCK "
+            "ORDER BY ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ"));
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c) cells << r.value(i, c).toString().trimmed();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+
+    int mainWindowCloses = 0;
+};
+
+TEST_F(Locks, LockBlocksEveryoneUntilItIsGivenBack) {
+    EXPECT_FALSE(LockRecord("ENGAITCD", "VENT-100", "ERPQVORCA"));
+    const auto stored = db().read(QStringLiteral(
+        "SELECT ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, ALOCK_PROGRAMA FROM GRLALOCK"));
+    ASSERT_EQ(stored.rowCount(), 1);
+    EXPECT_EQ(stored.text(0, "ALOCK_ARQUIVO"), QStringLiteral("ENGAITCD"));
+    EXPECT_EQ(stored.text(0, "ALOCK_CHAVE_ARQ"), padTo("VENT-100", 80));
+    EXPECT_EQ(stored.text(0, "ALOCK_MATRICULA"), padTo("ADMIN", 15));
+    EXPECT_EQ(stored.text(0, "ALOCK_PROGRAMA"), padTo("ERPQVORCA", 40));
+
+    // The same user and window, another window, another program: all in use.
+    EXPECT_TRUE(LockRecord("ENGAITCD", "VENT-100", "ERPQVORCA"));
+    EXPECT_TRUE(LockRecord("ENGAITCD", "VENT-100", "ERPQVORCAC"));
+    EXPECT_FALSE(LockRecord("ENGAITCD", "VENT-200", "ERPQVORCA"));
+
+    EXPECT_TRUE(UnlockRecord("ENGAITCD", "VENT-100", "ERPQVORCA"));
+    EXPECT_EQ(rows(), QStringList({"ENGAITCD|VENT-200|ADMIN|ERPQVORCA"}));
+    EXPECT_FALSE(LockRecord("ENGAITCD", "VENT-100", "ERPQVORCA"));
+    EXPECT_TRUE(dialogs->messages().empty());
+    EXPECT_EQ(mainWindowCloses, 0);
+}
+
+TEST_F(Locks, AnotherApplicationsLockBlocksAndIsNotOursToGiveBack) {
+    lockRow("ENGAITCD", "VENT-100", "MARIA", "CSTMOVCUSTO");
+    EXPECT_TRUE(LockRecord("ENGAITCD", "VENT-100", "ERPQVORCA"));
+    EXPECT_TRUE(UnlockRecord("ENGAITCD", "VENT-100", "ERPQVORCA"));
+    EXPECT_EQ(rows(), QStringList({"ENGAITCD|VENT-100|MARIA|CSTMOVCUSTO"}));
+}
+
+TEST_F(Locks, BlankKeyGivesBackAllOfTheUsersLocksOfTheTableAndProgram) {
+    lockRow("ENGAITCD", "K1", "ADMIN", "ERPQVORCAC");
+    lockRow("ENGAITCD", "K2", "ADMIN", "ERPQVORCAC");
+    lockRow("ENGAITCD", "K3", "ADMIN", "ERPQVORCA");
+    lockRow("ENGAITCD", "K4", "MARIA", "ERPQVORCAC");
+    lockRow("GRLAFAVE", "K1", "ADMIN", "ERPQVORCAC");
+    EXPECT_TRUE(UnlockRecord("ENGAITCD", "   ", "ERPQVORCAC"));
+    EXPECT_EQ(rows(), QStringList({"ENGAITCD|K3|ADMIN|ERPQVORCA", "ENGAITCD|K4|MARIA|ERPQVORCAC",
+                                   "GRLAFAVE|K1|ADMIN|ERPQVORCAC"}));
+}
+
+TEST_F(Locks, ClearUserLocksRemovesOnlyThisProgramsLocksOfTheUser) {
+    lockRow("ENGAITCD", "K1", "ADMIN", "ERPQVORCA");
+    lockRow("ORCATAXA", "SC1", "ADMIN", "ERPQVORCTCC");
+    lockRow("ENGAITCD", "K2", "ADMIN", "CSTMOVCUSTO");
+    lockRow("ENGAITCD", "K3", "MARIA", "ERPQVORCA");
+    ClearUserLocks();
+    EXPECT_EQ(rows(),
+              QStringList({"ENGAITCD|K2|ADMIN|CSTMOVCUSTO", "ENGAITCD|K3|MARIA|ERPQVORCA"}));
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
+TEST_F(Locks, TwoWorkstationsContendingForOneKeyOnlyOneWins) {
+    auto second = fresh->connect();
+    common::ctx().userMatricula = padTo("JOAO", 15);
+    EXPECT_FALSE(LockRecord("ORCAORPR", "APL1", "ERPQVORCAP", second.get()));
+    common::ctx().userMatricula = padTo("ADMIN", 15);
+    EXPECT_TRUE(LockRecord("ORCAORPR", "APL1", "ERPQVORCAP"));
+    EXPECT_EQ(rows(), QStringList({"ORCAORPR|APL1|JOAO|ERPQVORCAP"}));
+}
+
+TEST_F(Locks, ALockBeingTakenElsewhereIsAlreadyInUse) {
+    // The second workstation's insert is not committed yet: this one must not get
+    // the lock as well, and it does not wait for ever.
+    auto second = fresh->connect();
+    db().setLockTimeout(300);
+    second->begin();
+    second->execute(
+        QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, "
+                       "ALOCK_MATRICULA, ALOCK_PROGRAMA) VALUES (?, ?, ?, ?)"),
+        {padTo("GRLAFAVE", 8), padTo("VENT", 80), padTo("JOAO", 15), padTo("ERPQVORCF", 40)});
+    EXPECT_TRUE(LockRecord("GRLAFAVE", "VENT", "ERPQVORCF"));
+    second->commit();
+    EXPECT_EQ(rows(), QStringList({"GRLAFAVE|VENT|JOAO|ERPQVORCF"}));
+    EXPECT_TRUE(dialogs->messages().empty());
+    EXPECT_EQ(mainWindowCloses, 0);
+}
+
+TEST_F(Locks, RowsHeldByAnotherConnectionGiveTheLockedWarning) {
+    lockRow("ENGAITCD", "K1", "ADMIN", "ERPQVORCA");
+    auto second = fresh->connect();
+    db().setLockTimeout(300);
+    second->begin();
+    second->execute(
+        QStringLiteral(
+            "UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA WHERE ALOCK_ARQUIVO = ?"),
+        {padTo("ENGAITCD", 8)});
+    dialogs->expectMessage(MsgAnswer::Ok);
+    dialogs->expectMessage(MsgAnswer::Ok);
+    EXPECT_FALSE(UnlockRecord("ENGAITCD", "K1", "ERPQVORCA"));
+    ClearUserLocks();
+    second->rollback();
+    EXPECT_EQ(dialogs->messageTexts(), QStringList({kLocked, kLocked}));
+    EXPECT_EQ(dialogs->messages()[0].icon, platform::MsgIcon::Warning);
+    EXPECT_EQ(mainWindowCloses, 0);
+    EXPECT_EQ(rows(), QStringList({"ENGAITCD|K1|ADMIN|ERPQVORCA"}));
+}
+
+TEST_F(Locks, OtherFailuresShowTheErrorBoxAndCloseTheMainWindow) {
+    db().execute(QStringLiteral("DROP TABLE GRLALOCK"));
+    for (int i = 0; i < 3; ++i) dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("Error #  "));
+    EXPECT_TRUE(LockRecord("ENGAITCD", "K1", "ERPQVORCA"));
+    EXPECT_FALSE(UnlockRecord("ENGAITCD", "K1", "ERPQVORCA"));
+    ClearUserLocks();
+    EXPECT_EQ(mainWindowCloses, 3);
+    for (const QString& text : dialogs->messageTexts())
+        EXPECT_EQ(text.count(u'\r'), 4) << "no context line";
+}
+
+}  // namespace

@@ -1,0 +1,318 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <ostream>
+
+#include "common/session.h"
+#include "platform/database.h"
+
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+using namespace common;
+
+// Sets the database's decimal mark for one case and restores it.
+class Separator {
+  public:
+    explicit Separator(const QString& sep) : old_(ctx().decimalSeparator) {
+        ctx().decimalSeparator = sep;
+    }
+    ~Separator() { ctx().decimalSeparator = old_; }
+
+  private:
+    QString old_;
+};
+
+using DecTextFn = QString (*)(const QVariant&);
+
+struct DecTextCase {
+    const char* routine;
+    DecTextFn fn;
+    QVariant value;
+    const char* separator;
+    const char* expected;
+};
+
+QString describe(const QVariant& v) {
+    return v.metaType().id() == QMetaType::QString ? u'"' + v.toString() + u'"'
+                                                   : QStringLiteral("number ") + v.toString();
+}
+
+TEST(DecText, WritesFixedDecimalsWithTheDatabasesMark) {
+    const DecTextCase cases[] = {
+        // A text with "," or a number: read regionally, written with D decimals.
+        {"DecText3x14", DecText3x14, QStringLiteral("1234,5"), ".", "1234.500"},
+        {"DecText3x14", DecText3x14, QStringLiteral("1234,5"), ",", "1234,500"},
+        {"DecText3x14", DecText3x14, 1234.5, ".", "1234.500"},
+        {"DecText3x14", DecText3x14, 1234.5, ",", "1234,500"},
+        // A "." means D decimals; the two-decimal member accepts one.
+        {"DecText2x13", DecText2x13, QStringLiteral("12.5"), ".", "12.50"},
+        {"DecText2x13", DecText2x13, QStringLiteral("12.5"), ",", "12,50"},
+        {"DecText2x13", DecText2x13, QStringLiteral("12.25"), ".", "12.25"},
+        // A screen text with thousands separators.
+        {"DecText3x14", DecText3x14, QStringLiteral("1.234,500"), ".", "1234.500"},
+        {"DecText5x19", DecText5x19, QStringLiteral("1.234.567,12345"), ".", "1234567.12345"},
+        // A sign, a letter or an exponent makes the value zero.
+        {"DecText7x16", DecText7x16, -3, ".", "0.0000000"},
+        {"DecText7x16", DecText7x16, -3, ",", "0,0000000"},
+        {"DecText7x16", DecText7x16, QStringLiteral("-3"), ".", "0.0000000"},
+        {"DecText7x16", DecText7x16, QStringLiteral("12a"), ",", "0,0000000"},
+        {"DecText7x16", DecText7x16, 0.00005, ".", "0.0000000"},
+        {"DecText7x16", DecText7x16, 0.0001, ".", "0.0001000"},
+        {"DecText3x14", DecText3x14, 1e15, ".", "0.000"},
+        {"DecText2x13", DecText2x13, QString(), ".", "0.00"},
+        {"DecText2x13", DecText2x13, QStringLiteral("   "), ",", "0,00"},
+        {"DecText10x19", DecText10x19, QStringLiteral(""), ".", "0.0000000000"},
+        // Leading integer digits beyond the width are dropped.
+        {"DecText3x14", DecText3x14, 123456789, ".", "23456789.000"},
+        {"DecText5x19", DecText5x19, QStringLiteral("12345678901"), ".", "2345678901.00000"},
+        {"DecText5x19", DecText5x19, QStringLiteral("1234567890,123456"), ".", "1234567890.12346"},
+        // A half rounds away from zero, carrying into the integer part.
+        {"DecText2x13", DecText2x13, QStringLiteral("0,125"), ",", "0,13"},
+        {"DecText2x13", DecText2x13, QStringLiteral("0,124"), ",", "0,12"},
+        {"DecText2x13", DecText2x13, QStringLiteral("9,995"), ".", "10.00"},
+        {"DecText2x13", DecText2x13, 0.285, ".", "0.29"},
+        // A number goes through its 15-digit regional text: 0.1 + 0.2 is 0,3.
+        {"DecText10x19", DecText10x19, 0.1 + 0.2, ".", "0.3000000000"},
+        {"DecText10x19", DecText10x19, 1.5, ",", "1,5000000000"},
+        {"DecText7x16", DecText7x16, QStringLiteral("  007,5 "), ".", "7.5000000"},
+        {"DecText3x14", DecText3x14, QStringLiteral("0.000"), ".", "0.000"},
+    };
+    for (const auto& c : cases) {
+        Separator sep(QString::fromLatin1(c.separator));
+        EXPECT_EQ(c.fn(c.value), QString::fromLatin1(c.expected))
+            << c.routine << " of " << describe(c.value).toStdString() << " with separator \""
+            << c.separator << "\"";
+    }
+}
+
+TEST(DecText, RefusesWhatItCannotWrite) {
+    Separator sep(QStringLiteral("."));
+    const struct {
+        const char* routine;
+        DecTextFn fn;
+        QVariant value;
+    } cases[] = {
+        {"DecText2x13", DecText2x13, QVariant()},                              // null
+        {"DecText3x14", DecText3x14, QVariant(QMetaType(QMetaType::Double))},  // null read back
+        {"DecText2x13", DecText2x13, QStringLiteral("1,2,3")},
+        {"DecText2x13", DecText2x13, QStringLiteral(",")},
+        // A "." with other than D decimals would move the decimal mark.
+        {"DecText2x13", DecText2x13, QStringLiteral("12.345")},
+        {"DecText7x16", DecText7x16, QStringLiteral("1.5")},
+        {"DecText3x14", DecText3x14, QStringLiteral("1,234.5")},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.fn(c.value);
+            ADD_FAILURE() << c.routine << " accepted " << describe(c.value).toStdString();
+        } catch (const platform::ConversionError& e) {
+            EXPECT_EQ(e.number(), platform::TypeMismatch);
+        }
+    }
+}
+
+TEST(RegionalText, CommaDecimalFifteenDigitsAndExponentForm) {
+    const struct {
+        double value;
+        const char* expected;
+    } cases[] = {
+        {0.0, "0"},
+        {100, "100"},
+        {12.5, "12,5"},
+        {-3, "-3"},
+        {0.1 + 0.2, "0,3"},
+        {1234567.125, "1234567,125"},
+        {0.0001, "0,0001"},
+        {0.00005, "5E-05"},
+        {-0.00005, "-5E-05"},
+        {1e-10, "1E-10"},
+        {999999999999999.0, "999999999999999"},
+        {1e15, "1E+15"},
+        {1.5e15, "1,5E+15"},
+        {1.23e20, "1,23E+20"},
+        {2.0 / 3.0, "0,666666666666667"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(regionalNumberText(c.value), QString::fromLatin1(c.expected)) << c.value;
+    EXPECT_EQ(regionalText(QVariant(qlonglong(1234567890123456789))),
+              QStringLiteral("1234567890123456789"));
+    EXPECT_EQ(regionalText(QStringLiteral(" 1,5 ")), QStringLiteral(" 1,5 "));
+}
+
+TEST(RegionalText, ReadsTypedNumbers) {
+    const struct {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"1.234,5", true, 1234.5}, {" -12,25 ", true, -12.25},
+        {"1,5E+3", true, 1500},    {"5E-05", true, 0.00005},
+        {",5", true, 0.5},         {"1,2,3", false, 0},
+        {"abc", false, 0},         {"", false, 0},
+        {"1E", false, 0},
+    };
+    for (const auto& c : cases) {
+        bool ok = !c.ok;
+        EXPECT_DOUBLE_EQ(readRegionalNumber(QString::fromLatin1(c.text), &ok), c.value) << c.text;
+        EXPECT_EQ(ok, c.ok) << c.text;
+    }
+}
+
+TEST(ToNumber, ReadsWithPointOnlyWhenTheDatabaseUsesPoint) {
+    const struct {
+        const char* separator;
+        const char* text;
+        QVariant expected;
+    } cases[] = {
+        {".", "12.5", 12.5},
+        {".", "1,234.5", 1.0},  // the number at the start: "1"
+        {".", "  -1.5E2x", -150.0},
+        {".", "42", 42.0},
+        {".", "abc", 0.0},
+        {".", "12,5", QStringLiteral("12,5")},  // last mark a ",": unchanged
+        {".", "1.234,5", QStringLiteral("1.234,5")},
+        {",", "12.5", QStringLiteral("12.5")},  // unchanged, read regionally later
+        {",", "12,5", QStringLiteral("12,5")},
+    };
+    for (const auto& c : cases) {
+        Separator sep(QString::fromLatin1(c.separator));
+        const QVariant got = ToNumber(QString::fromLatin1(c.text));
+        EXPECT_EQ(got.metaType(), c.expected.metaType()) << c.text << " sep " << c.separator;
+        EXPECT_EQ(got, c.expected) << c.text << " sep " << c.separator;
+    }
+    Separator sep(QStringLiteral("."));
+    EXPECT_EQ(ToNumber(12.5), QVariant(12.5));
+    EXPECT_FALSE(ToNumber(QVariant()).isValid());
+}
+
+TEST(ToCurrency, FourDecimalsAndConversionErrors) {
+    {
+        Separator sep(QStringLiteral("."));
+        EXPECT_DOUBLE_EQ(ToCurrency(QStringLiteral("12.34567")), 12.3457);
+        EXPECT_DOUBLE_EQ(ToCurrency(QStringLiteral("1,234.5")), 1.0);
+        EXPECT_DOUBLE_EQ(ToCurrency(QStringLiteral("12,5")), 12.5);
+        EXPECT_DOUBLE_EQ(ToCurrency(2.00006), 2.0001);
+        EXPECT_DOUBLE_EQ(ToCurrency(-7), -7.0);
+    }
+    Separator sep(QStringLiteral(","));
+    EXPECT_DOUBLE_EQ(ToCurrency(QStringLiteral("1.234,56789")), 1234.5679);
+    EXPECT_THROW(ToCurrency(QStringLiteral("abc")), platform::ConversionError);
+    EXPECT_THROW(ToCurrency(QVariant()), platform::ConversionError);
+}
+
+TEST(ExpandYear, TwoDigitYearsInPlace) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"010289", "01022089"},
+        {"010290", "01021990"},
+        {"010200", "01022000"},
+        {"311299", "31121999"},
+        {"01028", "01028"},
+        {"01021989", "01021989"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        QString date = QString::fromLatin1(c.in);
+        const QString returned = ExpandYear(date);
+        EXPECT_EQ(date, QString::fromLatin1(c.out)) << c.in;
+        EXPECT_EQ(returned, date) << c.in;
+    }
+}
+
+TEST(TextConverters, ChangeTheCallersText) {
+    using Converter = QString& (*)(QString&);
+    const struct {
+        const char* name;
+        Converter fn;
+        QString in;
+        QString out;
+    } cases[] = {
+        {"QuoteToSpace", QuoteToSpace, QStringLiteral("D'AGUA"), QStringLiteral("D AGUA")},
+        {"QuoteToSpace", QuoteToSpace, QStringLiteral("''"), QStringLiteral("  ")},
+        {"RemoveAccents", RemoveAccents, QStringLiteral("ãáâàä"), QStringLiteral("aaaaa")},
+        {"RemoveAccents", RemoveAccents, QStringLiteral("ÃÁÂÀÄ"), QStringLiteral("AAAAA")},
+        {"RemoveAccents", RemoveAccents, QStringLiteral("éêèë"), QStringLiteral("eeee")},
+        {"RemoveAccents", RemoveAccents, QStringLiteral("ÉÊÈË"), QStringLiteral("EEEE")},
+        {"RemoveAccents", RemoveAccents, QStringLiteral("íîìï"), QStringLiteral("iiii")},
+        {"RemoveAccents", RemoveAccents, QStringLiteral("ÍÎÌÏ"), QStringLiteral("IIII")},
+        {"RemoveAccents", RemoveAccents, QStringLiteral("õóôòö"), QStringLiteral("ooooo")},
+        {"RemoveAccents", RemoveAccents, QStringLiteral("ÕÓÔÒÖ"), QStringLiteral("OOOOO")},
+        {"RemoveAccents", RemoveAccents, QStringLiteral("úûùü"), QStringLiteral("uuuu")},
+        {"RemoveAccents", RemoveAccents, QStringLiteral("ÚÛÙÜ"), QStringLiteral("UUUU")},
+        {"RemoveAccents", RemoveAccents, QStringLiteral("ñÑçÇ"), QStringLiteral("nNcC")},
+        {"RemoveAccents", RemoveAccents, QStringLiteral("~´^¨`"), QStringLiteral("     ")},
+        {"RemoveAccents", RemoveAccents, QStringLiteral("Cálculo de Preço"),
+         QStringLiteral("Calculo de Preco")},
+        {"RemoveAmpersands", RemoveAmpersands, QStringLiteral("1-. &Tabelas"),
+         QStringLiteral("1-. Tabelas")},
+        {"RemoveAmpersands", RemoveAmpersands, QStringLiteral("A&&B&"), QStringLiteral("AB")},
+        {"ControlCharsToSpace", ControlCharsToSpace, QStringLiteral("A\r\nB\tC\x01"),
+         QStringLiteral("A  B C ")},
+        {"ControlCharsToSpace", ControlCharsToSpace, QStringLiteral("São ~"),
+         QStringLiteral("São ~")},
+    };
+    for (const auto& c : cases) {
+        QString text = c.in;
+        const QString& returned = c.fn(text);
+        EXPECT_EQ(text, c.out) << c.name << " of " << c.in.toStdString();
+        EXPECT_EQ(&returned, &text) << c.name << " returns the caller's text";
+    }
+}
+
+TEST(ReportTitlePrefix, CaptionUpToItsFirstDash) {
+    EXPECT_EQ(ReportTitlePrefix(QStringLiteral("3.5.2-. Cálculo do custo de processo")),
+              QStringLiteral("QV -3.5.2- "));
+    EXPECT_EQ(ReportTitlePrefix(QStringLiteral("Sem traço")), QStringLiteral("QV - "));
+    EXPECT_EQ(ReportTitlePrefix(QString()), QStringLiteral("QV - "));
+    EXPECT_EQ(ReportTitlePrefix(QStringLiteral("7.1-. A-B")), QStringLiteral("QV -7.1- "));
+}
+
+TEST(InStrPos, OneBasedExactPosition) {
+    const QString digits = QStringLiteral("0123456789,.");
+    const struct {
+        QString sought;
+        QString text;
+        int expected;
+    } cases[] = {
+        {QStringLiteral(","), digits, 11},
+        {QStringLiteral("x"), digits, 0},
+        {QStringLiteral("0"), digits, 1},
+        {QStringLiteral("."), digits, 12},
+        {QString(), digits, 1},
+        {QString(), QString(), 1},
+        {QStringLiteral("a"), QString(), 0},
+        {QStringLiteral("A"), QStringLiteral("abc"), 0},
+        {QStringLiteral("bc"), QStringLiteral("abcbc"), 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InStrPos(c.sought, c.text), c.expected)
+            << c.sought.toStdString() << " in " << c.text.toStdString();
+}
+
+TEST(PathExists, FoldersFilesAndPatterns) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("anexo.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_TRUE(PathExists(dir.path()));
+    EXPECT_TRUE(PathExists(dir.path() + u'/'));
+    EXPECT_TRUE(PathExists(file.fileName()));
+    EXPECT_TRUE(PathExists(dir.filePath(QStringLiteral("*.txt"))));
+    EXPECT_FALSE(PathExists(dir.filePath(QStringLiteral("*.pdf"))));
+    EXPECT_FALSE(PathExists(dir.filePath(QStringLiteral("falta"))));
+    EXPECT_FALSE(PathExists(dir.filePath(QStringLiteral("falta/anexo.txt"))));
+    // A blank path names no folder the user chose.
+    EXPECT_FALSE(PathExists(QString()));
+    EXPECT_FALSE(PathExists(QStringLiteral("   ")));
+}
+
+}  // namespace

@@ -1,0 +1,407 @@
+#include "platform/grid.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <vector>
+
+#include "platform/database.h"
+
+using platform::Grid;
+namespace align = platform::align;
+namespace sortorder = platform::sortorder;
+
+namespace {
+
+// A grid of r rows and c columns, cell (i, j) holding "<letter j><i>" (a0, b0, ...).
+std::unique_ptr<Grid> lettered(int r, int c) {
+    auto g = std::make_unique<Grid>();
+    g->setCols(c);
+    g->setRows(r);
+    for (int i = 0; i < r; ++i)
+        for (int j = 0; j < c; ++j) g->setTextMatrix(i, j, QChar(u'a' + j) + QString::number(i));
+    return g;
+}
+
+QStringList column(const Grid& g, int c) {
+    QStringList out;
+    for (int r = 0; r < g.rows(); ++r) out << g.textMatrix(r, c);
+    return out;
+}
+
+QPoint cellCentre(const Grid& g, int r, int c) {
+    return g.visualRect(g.model()->index(r, c)).center();
+}
+
+int failureNumber(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const platform::Failure& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST(Grid, ShapeTextAndClearKeepingTheShape) {
+    {
+        Grid fresh;
+        EXPECT_EQ(fresh.rows(), 2);
+        EXPECT_EQ(fresh.cols(), 2);
+        EXPECT_EQ(fresh.fixedRows(), 1);
+        EXPECT_EQ(fresh.fixedCols(), 0);
+    }
+    auto g = lettered(3, 4);
+    EXPECT_EQ(g->rows(), 3);
+    EXPECT_EQ(g->cols(), 4);
+    EXPECT_EQ(g->textMatrix(2, 3), "d2");
+    g->setColWidth(2, 900);
+    g->setCellFontBold(1, 1, true);
+
+    g->clear();
+    EXPECT_EQ(g->rows(), 3);
+    EXPECT_EQ(g->cols(), 4);
+    EXPECT_EQ(g->textMatrix(2, 3), "");
+    EXPECT_FALSE(g->cellFontBold(1, 1));
+    EXPECT_EQ(g->colWidth(2), 900);
+
+    EXPECT_EQ(failureNumber([&] { g->textMatrix(3, 0); }), platform::GridBadIndex);
+    EXPECT_EQ(failureNumber([&] { g->setTextMatrix(0, 4, "x"); }), platform::GridBadIndex);
+    EXPECT_EQ(failureNumber([&] { g->setRow(-1); }), platform::GridBadIndex);
+}
+
+TEST(Grid, WidthsInTwipsAndZeroHides) {
+    auto g = lettered(3, 3);
+    g->setColWidth(0, 1500);
+    EXPECT_EQ(g->colWidth(0), 1500);
+    EXPECT_EQ(g->columnWidth(0), 100);  // pixels on screen
+    g->setColWidth(1, 1234);            // kept exactly, though the screen rounds it
+    EXPECT_EQ(g->colWidth(1), 1234);
+
+    g->setColWidth(0, 0);
+    EXPECT_TRUE(g->isColumnHidden(0));
+    EXPECT_EQ(g->colWidth(0), 0);
+    g->setColWidth(0, 300);
+    EXPECT_FALSE(g->isColumnHidden(0));
+
+    g->setRowHeightTwips(1, 0);
+    EXPECT_TRUE(g->isRowHidden(1));
+    EXPECT_EQ(g->rowHeightTwips(1), 0);
+    g->setRowHeightTwips(1, 240);
+    EXPECT_FALSE(g->isRowHidden(1));
+    EXPECT_EQ(g->rowHeightTwips(1), 240);
+}
+
+TEST(Grid, TextWidthIsMeasuredInTwipsWithTheGridFont) {
+    Grid g;
+    const int w = g.textWidth("MMMMMMMMMM");
+    EXPECT_GT(w, 0);
+    EXPECT_NEAR(w, QFontMetricsF(g.font()).horizontalAdvance("MMMMMMMMMM") * 15, 15);
+    QFont big = g.font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    g.setFont(big);
+    EXPECT_GT(g.textWidth("MMMMMMMMMM"), w * 3 / 2);
+}
+
+TEST(Grid, AlignmentCodesCellOverColumnOverGeneral) {
+    auto g = lettered(2, 3);
+    EXPECT_EQ(g->colAlignment(0), align::General);
+    EXPECT_EQ(g->cellAlignment(1, 0), align::General);
+    g->setColAlignment(0, align::CenterCenter);
+    EXPECT_EQ(g->cellAlignment(1, 0), align::CenterCenter);
+    g->setCellAlignment(1, 0, align::RightTop);
+    EXPECT_EQ(g->cellAlignment(1, 0), align::RightTop);
+    EXPECT_EQ(g->cellAlignment(0, 0), align::CenterCenter);
+}
+
+TEST(Grid, FormatStringSetsCaptionsAlignmentsAndWidths) {
+    Grid g;
+    g.setFormatString("<Código|^Cadastro|>Valor");
+    ASSERT_EQ(g.cols(), 3);
+    ASSERT_GE(g.rows(), 1);
+    EXPECT_EQ(column(g, 0).front(), "Código");
+    EXPECT_EQ(g.textMatrix(0, 1), "Cadastro");
+    EXPECT_EQ(g.colAlignment(0), align::LeftCenter);
+    EXPECT_EQ(g.colAlignment(1), align::CenterCenter);
+    EXPECT_EQ(g.colAlignment(2), align::RightCenter);
+    EXPECT_EQ(g.colWidth(1), g.textWidth(" Cadastro "));
+    EXPECT_EQ(g.formatString(), "<Código|^Cadastro|>Valor");
+}
+
+TEST(Grid, SortKeepsFixedRowsInPlace) {
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));  // as the program runs
+    struct Case {
+        const char* name;
+        int order;
+        QStringList cells;  // data rows, column 0
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"generic: numbers first, by value",
+         sortorder::GenericAscending,
+         {"b", "10", "A", "9", "2,5"},
+         {"2,5", "9", "10", "A", "b"}},
+        {"generic descending",
+         sortorder::GenericDescending,
+         {"b", "10", "A", "9"},
+         {"b", "A", "10", "9"}},
+        {"numeric: raw dates",
+         sortorder::NumericAscending,
+         {"20230105", "20221231", "20230101"},
+         {"20221231", "20230101", "20230105"}},
+        {"numeric descending, texts count as 0",
+         sortorder::NumericDescending,
+         {"5", "x", "12"},
+         {"12", "5", "x"}},
+        {"string is case-sensitive",
+         sortorder::StringAscending,
+         {"b", "B", "a", "A"},
+         {"A", "B", "a", "b"}},
+        {"string descending", sortorder::StringDescending, {"b", "c", "a"}, {"c", "b", "a"}},
+        {"no case", sortorder::StringNoCaseAscending, {"b", "C", "a"}, {"a", "b", "C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid g;
+        g.setCols(2);
+        g.setRows(static_cast<int>(c.cells.size()) + 1);
+        g.setFixedRows(1);
+        g.setTextMatrix(0, 0, "Caption");
+        for (int i = 0; i < c.cells.size(); ++i) {
+            g.setTextMatrix(i + 1, 0, c.cells[i]);
+            g.setTextMatrix(i + 1, 1, "row of " + c.cells[i]);
+        }
+        g.sort(0, c.order);
+        QStringList expectedCol0 = QStringList{"Caption"} + c.expected;
+        EXPECT_EQ(column(g, 0), expectedCol0);
+        for (int r = 1; r < g.rows(); ++r)  // whole rows move
+            EXPECT_EQ(g.textMatrix(r, 1), "row of " + g.textMatrix(r, 0));
+    }
+}
+
+TEST(Grid, SortIsStableAndCarriesFormattingAndHeights) {
+    Grid g;
+    g.setCols(2);
+    g.setRows(5);
+    g.setFixedRows(1);
+    const QStringList keys = {"2", "1", "2", "1"};
+    for (int i = 0; i < 4; ++i) {
+        g.setTextMatrix(i + 1, 0, keys[i]);
+        g.setTextMatrix(i + 1, 1, QString::number(i));
+    }
+    g.setCellFontBold(1, 1, true);      // the first "2"
+    g.setCellForeColor(2, 1, Qt::red);  // the first "1"
+    g.setRowHeightTwips(4, 0);          // the second "1" is hidden
+
+    g.sort(0, sortorder::NumericAscending);
+    EXPECT_EQ(column(g, 1), (QStringList{"", "1", "3", "0", "2"}));
+    EXPECT_EQ(g.cellForeColor(1, 1), QColor(Qt::red));
+    EXPECT_EQ(g.rowHeightTwips(2), 0);
+    EXPECT_TRUE(g.cellFontBold(3, 1));
+    EXPECT_FALSE(g.cellFontBold(1, 1));
+}
+
+TEST(Grid, CapacityStopsTheFillAndKeepsTheRowsWritten) {
+    Grid g;
+    g.setCapacity(100);
+    g.setCols(10);
+    int written = 0;
+    int failure = 0;
+    try {
+        for (int r = 0; r < 50; ++r) {
+            g.setRows(r + 1);
+            g.setTextMatrix(r, 0, QString::number(r));
+            ++written;
+        }
+    } catch (const platform::Failure& e) {
+        failure = e.number();
+    }
+    EXPECT_EQ(failure, platform::GridCapacityExceeded);
+    EXPECT_EQ(written, 10);
+    EXPECT_EQ(g.rows(), 10);
+    EXPECT_EQ(g.textMatrix(9, 0), "9");
+    EXPECT_EQ(failureNumber([&] { g.addItem("x"); }), platform::GridCapacityExceeded);
+    EXPECT_EQ(failureNumber([&] { g.setCols(11); }), platform::GridCapacityExceeded);
+    EXPECT_EQ(g.cols(), 10);
+}
+
+TEST(Grid, AddItemSplitsTabs) {
+    Grid g;
+    g.setCols(3);
+    g.setRows(1);
+    g.addItem("x\ty\tz\textra");
+    g.addItem("first", 1);
+    EXPECT_EQ(g.rows(), 3);
+    EXPECT_EQ(g.textMatrix(1, 0), "first");
+    EXPECT_EQ(g.textMatrix(2, 2), "z");
+}
+
+TEST(Grid, MergesEqualCaptionsOfAHeadingRow) {
+    Grid g;
+    g.setCols(7);
+    g.setRows(3);
+    const QStringList top = {"", "", "MAP", "MAP", "MAP", "MOD", "MOD"};
+    const QStringList second = {"Item", "Rv", "R$", "R$", "R$", "R$", "R$"};
+    for (int c = 0; c < 7; ++c) {
+        g.setTextMatrix(0, c, top[c]);
+        g.setTextMatrix(1, c, second[c]);
+    }
+    g.setMergeCells(platform::merge::RestrictAll);
+    g.setMergeRow(0, true);
+    g.setMergeRow(1, true);
+    EXPECT_EQ(g.columnSpan(0, 2), 3);
+    EXPECT_EQ(g.columnSpan(0, 5), 2);
+    EXPECT_EQ(g.columnSpan(0, 0), 1);  // empty cells stay apart
+    // Row 1 merges only inside the spans above it: "R$" over MAP and over MOD apart.
+    EXPECT_EQ(g.columnSpan(1, 2), 3);
+    EXPECT_EQ(g.columnSpan(1, 5), 2);
+    EXPECT_EQ(g.textMatrix(0, 3), "MAP");  // every cell keeps its text
+
+    g.setTextMatrix(0, 4, "CIF");
+    EXPECT_EQ(g.columnSpan(0, 2), 2);
+    g.setMergeCells(platform::merge::Never);
+    EXPECT_EQ(g.columnSpan(0, 2), 1);
+}
+
+TEST(Grid, UserSelectionGivesCurrentCellAndSelectionEnd) {
+    auto g = lettered(6, 4);
+    g->setFixedRows(1);
+    g->resize(600, 400);
+    g->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(g.get()));
+
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(*g, 4, 1));
+    EXPECT_EQ(g->row(), 4);
+    EXPECT_EQ(g->col(), 1);
+    EXPECT_EQ(g->rowSel(), 4);
+    EXPECT_EQ(g->mouseRow(), 4);
+    EXPECT_EQ(g->mouseCol(), 1);
+
+    // Shift-click above and to the right: the selection runs from bottom to top.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCentre(*g, 2, 3));
+    EXPECT_EQ(g->row(), 4);
+    EXPECT_EQ(g->col(), 1);
+    EXPECT_EQ(g->rowSel(), 2);
+    EXPECT_EQ(g->colSel(), 3);
+
+    // Set by the program, the view follows once back in the event loop.
+    g->setRow(1);
+    g->setCol(0);
+    g->setRowSel(3);
+    g->setColSel(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->currentRow(), 3);
+    EXPECT_EQ(g->currentColumn(), 2);
+    EXPECT_EQ(g->selectedItems().size(), 9);
+}
+
+TEST(Grid, MouseSignalsAndHeaderClick) {
+    auto g = lettered(4, 3);
+    g->setFixedRows(1);
+    g->resize(400, 300);
+    g->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(g.get()));
+    QSignalSpy clicks(g.get(), &Grid::mouseClicked);
+    QSignalSpy headers(g.get(), &Grid::headerClicked);
+    QSignalSpy doubles(g.get(), &Grid::mouseDoubleClicked);
+
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(*g, 0, 2));
+    EXPECT_EQ(clicks.count(), 1);
+    ASSERT_EQ(headers.count(), 1);
+    EXPECT_EQ(headers.front().front().toInt(), 2);
+    EXPECT_EQ(g->mouseRow(), 0);
+
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(*g, 2, 1));
+    EXPECT_EQ(clicks.count(), 2);
+    EXPECT_EQ(headers.count(), 1);
+
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellCentre(*g, 3, 0));
+    EXPECT_EQ(doubles.count(), 1);
+    EXPECT_EQ(g->mouseRow(), 3);
+    EXPECT_EQ(g->mouseCol(), 0);
+}
+
+TEST(Grid, KeyPressedLetsAWindowTakeAKey) {
+    auto g = lettered(5, 2);
+    g->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(g.get()));
+    g->setFocus();
+    g->setRow(1);
+    QCoreApplication::processEvents();
+    QObject::connect(g.get(), &Grid::keyPressed, [](QKeyEvent* e) {
+        if (e->key() == Qt::Key_F2 || e->key() == Qt::Key_Up) e->accept();
+    });
+    QTest::keyClick(g.get(), Qt::Key_Up);  // taken by the window: the grid stays
+    EXPECT_EQ(g->row(), 1);
+    QTest::keyClick(g.get(), Qt::Key_Down);
+    EXPECT_EQ(g->row(), 2);
+    EXPECT_EQ(g->rowSel(), 2);
+}
+
+TEST(Grid, FillsAndSortsTenThousandRowsQuickly) {
+    Grid g;
+    g.setCols(8);
+    g.setRows(1);
+    QElapsedTimer timer;
+    timer.start();
+    for (int r = 1; r <= 10000; ++r) {
+        g.setRows(r + 1);
+        for (int c = 0; c < 8; ++c) {
+            g.setRow(r);
+            g.setCol(c);
+            g.setCellAlignment(r, c, align::LeftCenter);
+            g.setTextMatrix(r, c, QString::number((r * 7919) % 10007));
+        }
+    }
+    g.setFixedRows(1);
+    g.sort(0, sortorder::NumericAscending);
+    EXPECT_LT(timer.elapsed(), 15000);
+    EXPECT_EQ(g.rows(), 10001);
+    for (int r = 2; r < g.rows(); ++r)
+        ASSERT_LE(g.textMatrix(r - 1, 0).toInt(), g.textMatrix(r, 0).toInt()) << r;
+}
+
+TEST(Grid, DrawsFixedCellsGreyAndTextWhereItsCodeSays) {
+    Grid g;
+    g.setCols(2);
+    g.setRows(4);
+    g.setFixedCols(1);
+    g.setColWidth(1, 3000);  // 200 pixels
+    g.setTextMatrix(1, 1, "X");
+    g.setCellAlignment(1, 1, align::RightCenter);
+    g.setTextMatrix(2, 1, "X");
+    g.setCellAlignment(2, 1, align::LeftCenter);
+    g.setTextMatrix(3, 1, "12");  // general: a number goes right
+    g.resize(400, 200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    const QImage image = g.viewport()->grab().toImage();
+
+    auto pixel = [&](int r, int c) {
+        return QColor(image.pixel(g.visualRect(g.model()->index(r, c)).center()));
+    };
+    EXPECT_EQ(pixel(0, 1), QColor(0xD4, 0xD0, 0xC8));  // heading row
+    EXPECT_EQ(pixel(2, 0), QColor(0xD4, 0xD0, 0xC8));  // fixed column
+    EXPECT_NE(pixel(2, 1), QColor(0xD4, 0xD0, 0xC8));
+
+    // Where the ink of a cell's text lies: its mean x against the cell's centre.
+    auto inkOffset = [&](int r) {
+        const QRect cell = g.visualRect(g.model()->index(r, 1));
+        const QColor back = image.pixel(cell.left() + 1, cell.top() + 2);
+        double sum = 0;
+        int n = 0;
+        for (int x = cell.left() + 1; x < cell.right(); ++x)
+            for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+                if (QColor(image.pixel(x, y)) != back) {
+                    sum += x;
+                    ++n;
+                }
+        return n ? sum / n - cell.center().x() : 0.0;
+    };
+    EXPECT_GT(inkOffset(1), 50);
+    EXPECT_LT(inkOffset(2), -50);
+    EXPECT_GT(inkOffset(3), 50);
+}
