@@ -1,6 +1,101 @@
 #include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <cstdio>
+
+#include "common/connection_file.h"
+#include "dbscripts.h"
+#include "frame/startup.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/system.h"
+
+namespace {
+
+QTextStream& out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err() {
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+// The demo database and its connection file DEMO.INI in `folder`. A demo database
+// already there is kept (it may hold the user's work); only DEMO.INI is written.
+int createDemo(const QString& folder) {
+    const QDir dir(folder);
+    if (!QDir().mkpath(dir.absolutePath())) {
+        err() << "Não foi possível criar a pasta " << dir.absolutePath() << Qt::endl;
+        return 1;
+    }
+    const QString database = dir.absoluteFilePath(QStringLiteral("demo.db"));
+    const QString connectionFile = dir.absoluteFilePath(QStringLiteral("DEMO.INI"));
+    try {
+        if (QFileInfo::exists(database)) {
+            out() << "Banco de demonstração mantido: " << database << Qt::endl;
+        } else {
+            // Built beside and renamed at the end, so a failure leaves no half database.
+            const QString building = database + QStringLiteral(".new");
+            QFile::remove(building);
+            QFile empty(building);
+            if (!empty.open(QIODevice::WriteOnly)) {
+                err() << "Não foi possível criar " << building << ": " << empty.errorString()
+                      << Qt::endl;
+                return 1;
+            }
+            empty.close();
+            {
+                auto db = platform::Database::open(QStringLiteral("ACCESS"), building);
+                db->runScript(dbscripts::schemaSql());
+                db->runScript(dbscripts::demoSql());
+            }
+            QFile::remove(building + QStringLiteral("-wal"));
+            QFile::remove(building + QStringLiteral("-shm"));
+            if (!QFile::rename(building, database)) {
+                err() << "Não foi possível renomear " << building << Qt::endl;
+                return 1;
+            }
+            out() << "Banco de demonstração criado: " << database << Qt::endl;
+        }
+        common::WriteConnectionFile(
+            connectionFile,
+            {QStringLiteral("ACCESS"), QStringLiteral("demo.db"), QStringLiteral("."), QString()});
+        out() << "Arquivo de conexão criado: " << connectionFile << Qt::endl;
+    } catch (const platform::Failure& f) {
+        err() << f.error().description << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // The demo is created before any window exists, so it needs no display.
+    if (argc >= 2 && QByteArray(argv[1]) == "--create-demo") {
+        QCoreApplication app(argc, argv);
+        const QStringList args = QCoreApplication::arguments();
+        if (args.size() < 3) {
+            err() << "Uso: custo-orcado --create-demo PASTA" << Qt::endl;
+            return 2;
+        }
+        return createDemo(args.at(2));
+    }
+
     QApplication app(argc, argv);
-    return 0;
+    platform::applyRegionalFormats();
+    platform::setApplicationTitle(frame::ApplicationTitle());
+
+    // The suite's menu program passes its 45 columns as one argument.
+    const QStringList args = QApplication::arguments();
+    const QString commandLine = args.size() >= 2 ? args.at(1) : QString();
+    const frame::StartOutcome start = frame::Main(commandLine);
+    if (start.ended) return start.exitCode;
+    return QApplication::exec();
 }

@@ -116,6 +116,8 @@ std::unique_ptr<Database> Database::open(const QString& kind, const QString& con
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+        // LIKE compares case as the server databases do.
+        q.exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
     }
     self->postgres_ = !sqlite && db.driver()->dbmsType() == QSqlDriver::PostgreSQL;
     // A server that would wait for a lock forever answers "locked" instead.
@@ -152,7 +154,18 @@ QString Database::rewriteAccessDateLiterals(const QString& sql) {
 }
 
 QString Database::prepareText(const QString& sql) const {
-    return isSqlite() ? rewriteAccessDateLiterals(sql) : sql;
+    if (isSqlite()) return rewriteAccessDateLiterals(sql);
+    if (postgres_) return rewriteOracleDateTimeLiterals(sql);
+    return sql;
+}
+
+QString Database::rewriteOracleDateTimeLiterals(const QString& sql) {
+    // PostgreSQL's TO_DATE drops the time of day; TO_TIMESTAMP keeps it.
+    static const QRegularExpression withTime(
+        QStringLiteral("TO_DATE\\(('\\d{8} \\d{6}')\\s*,\\s*'DDMMYYYY HH24MISS'\\)"));
+    QString out = sql;
+    out.replace(withTime, QStringLiteral("TO_TIMESTAMP(\\1,'DDMMYYYY HH24MISS')"));
+    return out;
 }
 
 DbError Database::errorFrom(const QSqlError& e, const QString& sql) const {

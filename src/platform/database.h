@@ -127,6 +127,8 @@ public:
 
     // SQLite only: rewrites #MM/DD/YYYY# and #MM/DD/YYYY HH:MM:SS# outside quotes.
     static QString rewriteAccessDateLiterals(const QString& sql);
+    // PostgreSQL only: TO_DATE('DDMMYYYY HHMMSS','DDMMYYYY HH24MISS') keeps its time.
+    static QString rewriteOracleDateTimeLiterals(const QString& sql);
 
 private:
     Database() = default;

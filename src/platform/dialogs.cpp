@@ -81,7 +81,9 @@ MsgAnswer showMessage(const QString& text, MsgButtons buttons, MsgIcon icon, con
 MsgAnswer QtDialogs::message(const MessageRequest& r) {
     // The program ends lines with a lone carriage return; Qt breaks lines on "\n".
     QString text = r.text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1String("\n\r"), QLatin1String("\n"))
+        .replace(u'\r', u'\n');
     QMessageBox box(iconOf(r.icon), r.title.isEmpty() ? programTitle : r.title, text,
                     buttonsOf(r.buttons), QApplication::activeWindow());
     if (r.defaultButton) box.setDefaultButton(toQt(*r.defaultButton));

@@ -270,6 +270,13 @@ void Grid::scheduleSelectionPush() {
     });
 }
 
+void Grid::focusInEvent(QFocusEvent* event) {
+    // The view would make its first cell current on focus when the cell set by
+    // the program has not reached it yet.
+    if (pushPending_) pushSelection();
+    QTableWidget::focusInEvent(event);
+}
+
 void Grid::pushSelection() {
     pushPending_ = false;
     if (rows() == 0 || cols() == 0) return;

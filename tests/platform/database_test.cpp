@@ -1,3 +1,4 @@
+#include "common/sqldialect.h"
 #include "platform/database.h"
 #include "support/test_database.h"
 
@@ -34,6 +35,14 @@ TEST(AccessDateLiterals, RewrittenOutsideQuotesOnly) {
               QStringLiteral("X = #abc# OR #"));
 }
 
+TEST(OracleDateTimeLiterals, KeepTheirTimeOnPostgres) {
+    EXPECT_EQ(Database::rewriteOracleDateTimeLiterals(QStringLiteral(
+                  "VALUES (TO_DATE('01022024 130500','DDMMYYYY HH24MISS'), "
+                  "TO_DATE('01022024','DDMMYYYY'))")),
+              QStringLiteral("VALUES (TO_TIMESTAMP('01022024 130500','DDMMYYYY HH24MISS'), "
+                             "TO_DATE('01022024','DDMMYYYY'))"));
+}
+
 TEST_F(DatabaseLayer, ReadsBoundValuesAndKeepsDecimalsAndBlanks) {
     db().execute(QStringLiteral("INSERT INTO TLAYER (K, V, D) VALUES (?, 1234.56789, ?)"),
                  {QStringLiteral("A  "), QStringLiteral("20240131")});
@@ -45,6 +54,25 @@ TEST_F(DatabaseLayer, ReadsBoundValuesAndKeepsDecimalsAndBlanks) {
     EXPECT_TRUE(db().read(QStringLiteral("SELECT K FROM TLAYER WHERE K = ?"),
                           {QStringLiteral("A")})
                     .isEmpty());
+}
+
+TEST_F(DatabaseLayer, LikeComparesCaseAsTheServersDo) {
+    db().execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('Abc')"));
+    EXPECT_TRUE(
+        db().read(QStringLiteral("SELECT K FROM TLAYER WHERE K LIKE ?"), {QStringLiteral("a%")})
+            .isEmpty());
+    EXPECT_EQ(
+        db().read(QStringLiteral("SELECT K FROM TLAYER WHERE K LIKE ?"), {QStringLiteral("A%")})
+            .rowCount(),
+        1);
+}
+
+TEST_F(DatabaseLayer, DateTimeLiteralsKeepTheirTime) {
+    db().execute(QStringLiteral("CREATE TABLE TSTAMP (K INTEGER NOT NULL PRIMARY KEY, T TIMESTAMP)"));
+    db().execute(QStringLiteral("INSERT INTO TSTAMP (K, T) VALUES (1, %1)")
+                     .arg(common::SqlDateTime(QStringLiteral("01022024130500"))));
+    const QVariant t = db().read(QStringLiteral("SELECT T FROM TSTAMP")).value(0, 0);
+    EXPECT_EQ(t.toDateTime(), QDateTime(QDate(2024, 2, 1), QTime(13, 5, 0))) << t.toString().toStdString();
 }
 
 TEST_F(DatabaseLayer, PastTheEndIsNoCurrentRecord) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -405,3 +406,4 @@ TEST(Grid, DrawsFixedCellsGreyAndTextWhereItsCodeSays) {
     EXPECT_LT(inkOffset(2), -50);
     EXPECT_GT(inkOffset(3), 50);
 }
+

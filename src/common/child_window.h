@@ -1,0 +1,370 @@
+#pragma once
+
+#include <QDate>
+#include <QLabel>
+#include <QString>
+#include <QVariantList>
+#include <QWidget>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "common/item_search.h"
+#include "platform/dialogs.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace platform {
+class Grid;
+}
+
+namespace common {
+
+// What a pick list shows: its caption and a SELECT whose columns are CODIGO and NOME,
+// with the values bound to its "?" placeholders.
+struct LookupRequest {
+    QString caption;
+    QString sql;
+    QVariantList params = {};
+};
+
+// The dialogs a field's look-up opens. Each returns the pick, or nothing when the user
+// picked nothing, and writes nothing itself. The program's dialogs unless replaced.
+struct Pickers {
+    // frmGridAll on ctx().lookupCaption, lookupSql and lookupParams.
+    std::function<std::optional<QString>(QWidget* caller)> pickList;
+    // frmGridAplicação.
+    std::function<std::optional<QString>(QWidget* caller)> applicationList;
+    // frmBuscaItem with the given boxes ticked.
+    std::function<std::optional<QString>(QWidget* caller, const std::vector<ItemSearchTick>& ticks)>
+        itemSearch;
+    // frmCalendar opened on the date below the field.
+    std::function<std::optional<QDate>(QWidget* field, const QDate& date)> calendar;
+};
+Pickers& pickers();
+void resetPickers();  // back to the program's dialogs
+
+// How a header click sorts a column.
+enum class SortKind { Generic, Numeric, Text };
+struct SortColumn {
+    int column;
+    int key;  // the column sorted: the clicked one or its hidden raw copy
+    SortKind kind;
+    bool ascendingFirst;
+    // Itself, numbers before texts, ascending first (pick lists).
+    static SortColumn generic(int c) { return {c, c, SortKind::Generic, true}; }
+    // Itself as case-sensitive text, descending first.
+    static SortColumn text(int c) { return {c, c, SortKind::Text, false}; }
+    // A formatted date or number by its hidden raw column, numerically, ascending first.
+    static SortColumn byKey(int c, int key) { return {c, key, SortKind::Numeric, true}; }
+};
+
+// The budget-type lists a combo may carry.
+enum class BudgetTypeList { Single, RangeInitial, RangeFinal };
+
+// The family-kind option pair (OptTipoFamilia): sales or material families.
+struct FamilyKindOptions {
+    QRadioButton* sales = nullptr;       // option 0 "de Vendas"
+    QRadioButton* materials = nullptr;   // option 1 "de Materiais"
+    QLabel* label = nullptr;             // lblFamilia
+    std::function<bool()> resultsShown;  // when true a switch runs `requery`
+    std::function<void()> requery;
+    QWidget* focusOtherwise = nullptr;  // where the focus goes when no result is shown
+};
+// The pick list of the family kind in force.
+struct FamilySource {
+    QString caption;     // "Selecione uma Família de Vendas"
+    QString table;       // GRLAFAVE
+    QString codeColumn;  // AFAVE_CODIGO
+    QString nameColumn;  // AFAVE_DESCRICAO
+};
+
+// The field and key handling every window and pick dialog shares. A window declares
+// each field once (hint, Enter check, look-ups, defaults); the host then marks the
+// focus, runs the checks on Enter, opens the look-ups on F2 to F4 and replays the
+// checks before the window's main action.
+class FieldHost {
+  public:
+    enum class Variant { Window, Dialog };
+
+    // One declared field. The declaration methods chain.
+    class Field {
+      public:
+        Field& hint(const QString& text);
+        // The window's own Enter check, run after the field kind's own test: a member
+        // function `bool X::check()` of the window, or any callable returning bool. It
+        // returns false after refusing (see FieldHost::refuse).
+        template <class F>
+        Field& check(F&& fn);
+        // Where the focus goes after a passed check, outside verification mode: the
+        // first enabled of the candidates.
+        Field& next(QWidget* candidate);
+        Field& next(std::initializer_list<QWidget*> candidates);
+        Field& width(int characters);  // the text's width (and the box's length)
+        // A final range field: "Z" to its width by default.
+        Field& rangeEnd(int characters);
+        // Before ValidateParams replays the checks: apostrophes to blanks and the text
+        // padded with blanks to the field's width.
+        Field& padded();
+        Field& resetTo(const QString& text);  // the default ResetForm gives it
+        // Look-ups on F2 (or F3, F4): the pick list of a request built when the key is
+        // pressed (no request: nothing opens), the item search with boxes ticked, the
+        // application list, or an action of the window's own.
+        Field& pickList(std::function<std::optional<LookupRequest>()> request,
+                        int key = Qt::Key_F2);
+        Field& itemSearch(std::vector<ItemSearchTick> ticks = {});
+        Field& applicationList();
+        Field& onKey(int key, std::function<void()> action);
+        Field& noLookup();  // a date field without the calendar
+        // Date fields: the invalid-date message; a blank date refused (with its own
+        // message, or the invalid-date one); the initial field of the pair this final
+        // field closes, with the message of a final date before the initial one. A
+        // final budget-type combo names its initial combo the same way.
+        Field& message(const QString& text);
+        Field& blankRefused(const QString& text = {});
+        Field& rangeFrom(QWidget* initial, const QString& messageText = {});
+        Field& onFocusIn(std::function<void()> action);
+
+      private:
+        friend class FieldHost;
+        enum class Kind { Plain, Date, Quantity, BudgetType, FamilyOption };
+        Field(FieldHost* host, QWidget* widget, Kind kind)
+            : host_(host), widget_(widget), kind_(kind) {}
+        bool validates() const;
+
+        FieldHost* host_;
+        QWidget* widget_;
+        Kind kind_;
+        QString hint_;
+        std::function<bool()> check_;
+        std::vector<QWidget*> next_;
+        int width_ = 0;
+        bool rangeEnd_ = false;
+        bool padded_ = false;
+        std::optional<QString> resetText_;
+        std::map<int, std::function<void()>> keys_;
+        QString message_;
+        bool blankAllowed_ = true;
+        QString blankMessage_;
+        QWidget* rangeFrom_ = nullptr;
+        QString rangeMessage_;
+        std::function<void()> onFocusIn_;
+        BudgetTypeList budgetList_ = BudgetTypeList::Single;
+        QString budgetCode_;
+        bool failed_ = false;
+    };
+
+    FieldHost(QWidget* host, Variant variant);
+    virtual ~FieldHost();
+    FieldHost(const FieldHost&) = delete;
+    FieldHost& operator=(const FieldHost&) = delete;
+
+    // ----- Declarations (in the window's order: it is the order ValidateParams keeps)
+    Field& field(QWidget* widget);
+    // A masked date box "##/##/####": ValidateDateField (ValidateDateRange with
+    // rangeFrom), NormaliseDateField on leaving it, the calendar on F2.
+    Field& dateField(QLineEdit* box);
+    // ValidateQuantity, NormaliseQuantity on leaving it.
+    Field& quantityField(QLineEdit* box);
+    // SelectBudgetType on Enter and double-click; the combo gets its list.
+    Field& budgetTypeField(QComboBox* combo, BudgetTypeList list = BudgetTypeList::Single);
+    // A range test between the checks: an initial text greater than the final one
+    // shows the message and puts the focus on `focus` (the initial field when none).
+    void rangeTest(QWidget* initial, QWidget* final, const QString& message,
+                   QWidget* focus = nullptr, platform::MsgIcon icon = platform::MsgIcon::Warning);
+    // SwitchFamilyKind on a click of, or Enter on, either option.
+    void familyKind(FamilyKindOptions options);
+    // SortGridByHeader on a click on the header row.
+    void sortColumns(platform::Grid* grid, std::vector<SortColumn> columns);
+    // LoadRowKeys on a double-click: cells of the current row into the key fields,
+    // then `checkField`'s Enter check as typed.
+    void rowKeys(platform::Grid* grid, std::vector<std::pair<int, QWidget*>> columnFields,
+                 QWidget* checkField);
+    // Enter on a control that is no field presses this button.
+    void setDefaultButton(QPushButton* button) { defaultButton_ = button; }
+
+    // ----- Checks
+    // Verification mode ("V"): checks test, normalise and report but move no focus,
+    // and option handlers start no query.
+    bool replaying() const { return replaying_; }
+    class ReplayScope {
+      public:
+        explicit ReplayScope(FieldHost* host) : host_(host), was_(host->replaying_) {
+            host_->replaying_ = true;
+        }
+        ~ReplayScope() { host_->replaying_ = was_; }
+        ReplayScope(const ReplayScope&) = delete;
+        ReplayScope& operator=(const ReplayScope&) = delete;
+
+      private:
+        FieldHost* host_;
+        bool was_;
+    };
+    // The field's Enter handling as typed (true when it passed), and the same replayed.
+    bool enter(QWidget* field);
+    bool replay(QWidget* field);
+    bool failed(QWidget* field) const;
+    // Replays every declared check and range test in order; false at the first failure,
+    // which has shown its message and holds the focus.
+    bool ValidateParams();
+    // A refused entry: the message with the warning icon, the window activated, the
+    // focus back on the field. Returns false, for `return refuse(...)` in a check.
+    bool refuse(QWidget* field, const QString& message,
+                platform::MsgIcon icon = platform::MsgIcon::Warning);
+    // Outside verification mode, the focus to the first enabled candidate.
+    void advance(std::initializer_list<QWidget*> candidates);
+    void advance(const std::vector<QWidget*>& candidates);
+    // The code SelectBudgetType left for the combo ("M", " ", "Z" ...).
+    QString budgetType(QComboBox* combo) const;
+    void setBudgetType(QComboBox* combo, const QString& code);
+
+    // ----- The patterns, callable by the window
+    void SortGridByHeader(platform::Grid* grid, int column);
+    void LoadRowKeys(platform::Grid* grid);
+    void SwitchFamilyKind();
+    std::optional<FamilySource> familySource() const;  // none when neither option is set
+
+    // Key preview: the host sees the keys, focus changes and double-clicks of all its
+    // controls. Called when the host is shown; call again after adding controls.
+    void installKeyPreview();
+
+  protected:
+    // F1's help topic; 0 consumes F1 and opens nothing.
+    virtual int helpTopic() const { return 0; }
+    // Puts the window in front again after a refused entry.
+    virtual void activateForm();
+    QWidget* hostWidget() const { return host_; }
+    // Every declared field back to its default, in verification mode.
+    void resetFields();
+    QWidget* firstField() const;
+
+  private:
+    class Filter;
+    struct Step {
+        Field* field = nullptr;
+        QWidget* initial = nullptr;
+        QWidget* final = nullptr;
+        QWidget* focus = nullptr;
+        QString message;
+        platform::MsgIcon icon = platform::MsgIcon::Warning;
+    };
+    struct RowKeys {
+        std::vector<std::pair<int, QWidget*>> columnFields;
+        QWidget* checkField;
+    };
+
+    Field& declare(QWidget* widget, Field::Kind kind);
+    Field* find(const QWidget* widget) const;
+    Field* fieldOf(QObject* object) const;  // the field the object is, or lies in
+    bool filter(QObject* watched, QEvent* event);
+    bool handleKey(QObject* watched, QKeyEvent* event);
+    void focusIn(Field& f);
+    void focusOut(Field& f);
+    bool checkDate(Field& f);
+    bool checkDateRange(Field& f);
+    bool checkQuantity(Field& f);
+    bool checkBudgetType(Field& f);
+    void openPickList(Field& f, const std::function<std::optional<LookupRequest>()>& request);
+    void openItemSearch(Field& f, const std::vector<ItemSearchTick>& ticks);
+    void openApplicationList(Field& f);
+    void openCalendar(Field& f);
+    void deliver(Field& f, const std::optional<QString>& pick);
+
+    QWidget* host_;
+    Variant variant_;
+    std::unique_ptr<Filter> filter_;
+    std::vector<std::unique_ptr<Field>> fields_;
+    std::vector<Step> steps_;
+    std::map<platform::Grid*, std::vector<SortColumn>> sortMaps_;
+    std::map<platform::Grid*, RowKeys> rowKeys_;
+    std::optional<FamilyKindOptions> familyKind_;
+    QPushButton* defaultButton_ = nullptr;
+    bool replaying_ = false;
+    bool sortToggle_ = false;
+};
+
+// The base of every child window of the main window. A window gives its name
+// (frmConQvOrcCM), its function code (F1 help topic and menu item) and caption,
+// declares its fields in its constructor and places hintLabel() in its layout.
+// cmdFim (CloseForm) and cmdLimpar (ResetForm) are wired by name when present.
+class ChildWindow : public QWidget, public FieldHost {
+    Q_OBJECT
+  public:
+    ChildWindow(const QString& formName, int functionCode, QWidget* parent = nullptr);
+    ~ChildWindow() override;
+
+    QString formName() const { return objectName(); }
+    int functionCode() const { return functionCode_; }
+    QString caption() const { return windowTitle(); }
+    void setCaption(const QString& caption) { setWindowTitle(caption); }
+
+    // The bordered hint line at the foot of the window (lblComentário).
+    QLabel* hintLabel();
+    // The button ResetForm enables again (cmdConsultar when the window has one).
+    void setActionButton(QPushButton* button) { actionButton_ = button; }
+
+    // CurrentFormName and CurrentFormCaption := this window's; runs on every activation.
+    void RegisterActiveForm();
+    // cmdLimpar: print and export off, result grid hidden, every field and check box
+    // back to its default without starting a query, the action button on, the focus
+    // on the first field.
+    virtual void ResetForm();
+    // cmdFim: closes the window (its MDI frame too); closing emits closed() once.
+    void CloseForm();
+
+  signals:
+    // The window has closed: its menu item loses its check mark.
+    void closed();
+
+  protected:
+    int helpTopic() const override { return functionCode_; }
+    void activateForm() override;
+    // The window's own defaults, set by ResetForm in verification mode.
+    virtual void resetControls() {}
+    // Runs when the window closes, before closed() (record locks are released here).
+    virtual void formClosing() {}
+
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void wireStandardButtons();
+
+    int functionCode_;
+    QLabel* hint_ = nullptr;
+    QPushButton* actionButton_ = nullptr;
+    std::map<QWidget*, bool> designChecks_;  // check and option boxes as first shown
+    bool shownOnce_ = false;
+    bool closedSent_ = false;
+};
+
+namespace detail {
+template <class T>
+struct WindowOf;
+template <class C>
+struct WindowOf<bool (C::*)()> {
+    using type = C;
+};
+}  // namespace detail
+
+template <class F>
+FieldHost::Field& FieldHost::Field::check(F&& fn) {
+    if constexpr (std::is_member_function_pointer_v<std::decay_t<F>>) {
+        using Window = typename detail::WindowOf<std::decay_t<F>>::type;
+        check_ = [window = static_cast<Window*>(host_), fn] { return (window->*fn)(); };
+    } else {
+        check_ = std::function<bool()>(std::forward<F>(fn));
+    }
+    return *this;
+}
+
+}  // namespace common

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace common {
+
+// "Gera Arquivo da Consulta": writes the result grid (grdconsulta) of the window that
+// opened it to a delimited or fixed-width text file. One at a time; it keeps the
+// window that opened it until it is closed.
+class frmTabExpGrid : public QWidget {
+    Q_OBJECT
+  public:
+    // Creates and shows the window for `source`, in the main window's area when the
+    // source lies in one. An open export window keeps its own source and comes to the
+    // front; it takes `source` only when its own has been closed.
+    static frmTabExpGrid* load(QWidget* source);
+    // The open export window, or nullptr.
+    static frmTabExpGrid* instance();
+
+    QWidget* sourceWindow() const { return source_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    explicit frmTabExpGrid(QWidget* source);
+
+    void onArqLogDoubleClicked();
+    void onArqLogEnter();
+    void onDelimitadorEnter();
+    void onIncluirClicked();
+    void onLimparClicked();
+    void onFimClicked();
+    void onActivated();
+
+    void onFocusIn(QWidget* control);
+    void onFocusOut(QWidget* control);
+
+    void chooseFile();
+    void checkDelimiter();
+    bool validateParams();
+    void exportSourceGrid();
+    void placeOnScreen();
+
+    QPointer<QWidget> source_;
+    QString verification_;  // "V" while a check is replayed
+    bool delimiterFailed_ = false;
+
+    QLineEdit* txtArqLog = nullptr;
+    QCheckBox* chkSemAcento = nullptr;
+    QCheckBox* chkDelimitar = nullptr;
+    QLineEdit* txtDelimitador = nullptr;
+    QPushButton* cmdIncluir = nullptr;
+    QPushButton* cmdLimpar = nullptr;
+    QPushButton* cmdFim = nullptr;
+    QLabel* lblComentario = nullptr;
+};
+
+// The click of "Gera Arq." on a result window: a grid with fewer than `minRows`
+// rows (its caption rows and no data) is refused; otherwise the export window opens
+// on this window's grid, or comes to the front when it is already open.
+void ExportGrid(QWidget* window, int minRows = 2);
+
+}  // namespace common

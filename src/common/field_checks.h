@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The rules of the common field checks, without widgets: what a date, quantity or
+// budget-type entry means and how it is written back.
+namespace common {
+
+// ----- Dates (masked fields "##/##/####")
+
+// The digits of a masked date text as typed: "29/02/24" gives "290224".
+QString DateDigits(const QString& maskedText);
+
+// The date that typed digits stand for: a six-digit DDMMYY gets its century
+// (ExpandYear), and the eight digits DDMMYYYY must form a real date.
+std::optional<QDate> ReadDateDigits(QString digits);
+
+// The digits a masked date field holds for a date: DDMMYYYY.
+QString DateFieldDigits(const QDate& date);
+
+// ----- Quantities
+
+inline constexpr double MaxQuantity = 99999999.999;
+
+enum class QuantityVerdict { Ok, Invalid, TooLarge };
+
+// Reads a typed quantity the way the program reads every typed number (ToNumber,
+// then the regional form). A quantity must be a whole number text, above 0 and at
+// most MaxQuantity.
+QuantityVerdict ReadQuantity(const QString& text, double* value = nullptr);
+
+// "##,###,##0.000" in the regional form: 99999999.999 gives "99.999.999,999".
+QString QuantityText(double value);
+
+// What a quantity field shows once it loses the focus: its number as plain text
+// (ToNumber, regional decimal comma), or the text unchanged when ToNumber keeps it.
+QString PlainQuantityText(const QString& text);
+
+// ----- Budget types
+
+// The captions of the single-type list, in list order: codes M, P, U, E, C.
+const QStringList& SingleBudgetTypeCaptions();
+// The captions of a range list: four blanks, then codes C, E, M, P, U.
+const QStringList& RangeBudgetTypeCaptions();
+
+// The code of a single-list index; "" outside 0 to 4.
+QString SingleBudgetTypeCode(int index);
+// The code of a range-list index 1 to 5; "" for any other index.
+QString RangeBudgetTypeCode(int index);
+
+// ----- Ranges
+
+// The default of a range's final field: "Z" repeated to the field's width.
+QString RangeEndText(int width);
+
+}  // namespace common

@@ -1,0 +1,182 @@
+#include "common/grid_export.h"
+
+#include <QSaveFile>
+
+#include "common/print_layout.h"
+#include "common/text.h"
+#include "platform/database.h"
+
+namespace common {
+
+namespace {
+
+namespace align = platform::align;
+
+enum class CellClass { Right, Text, TopLeft };
+
+CellClass classOf(int alignment) {
+    switch (alignment) {
+        case align::RightTop:
+        case align::RightCenter:
+        case align::RightBottom:
+        case align::General:
+            return CellClass::Right;
+        case align::LeftTop:
+            return CellClass::TopLeft;
+        default:
+            return CellClass::Text;
+    }
+}
+
+// Columns of frmConQvCoC whose row 0 caption stands over a group of three.
+bool inValueGroups(int c) { return (c >= 8 && c <= 10) || (c >= 12 && c <= 14) || c >= 17; }
+
+int groupStart(int c) {
+    if (c <= 10) return 8;
+    if (c <= 14) return 12;
+    return 17 + (c - 17) / 3 * 3;
+}
+
+class LineBuilder {
+  public:
+    LineBuilder(const ExportGridData& grid, const ExportOptions& options)
+        : grid_(grid), options_(options) {}
+
+    QString line(int r) const {
+        QString out;
+        for (int c = 0; c < grid_.cols(); ++c) {
+            if (grid_.colWidths[c] == 0) continue;
+            if (options_.twoRowHeading && r <= 1)
+                out += headingCell(r, c);
+            else
+                out += cell(r, c);
+        }
+        return out;
+    }
+
+  private:
+    const ExportCell& at(int r, int c) const {
+        static const ExportCell none;
+        const auto& row = grid_.cells[r];
+        return c < static_cast<int>(row.size()) ? row[c] : none;
+    }
+    int width(int c) const { return 4 + grid_.colWidths[c] / 100; }
+    bool visible(int c) const { return c < grid_.cols() && grid_.colWidths[c] != 0; }
+
+    // A cell of the delimited file; quoted when it holds what would split it.
+    QString delimitedCell(const QString& text) const {
+        QString t = text;
+        if (t.contains(options_.delimiter) || t.contains(u'"') || t.contains(u'\n') ||
+            t.contains(u'\r'))
+            t = u'"' + t.replace(u'"', QStringLiteral("\"\"")) + u'"';
+        return t + options_.delimiter;
+    }
+
+    // A left-top cell below the captions follows the kind of its column's row 1.
+    CellClass row1Class(int c) const {
+        if (grid_.rows() < 2) return CellClass::Text;
+        return classOf(at(1, c).alignment) == CellClass::Right ? CellClass::Right : CellClass::Text;
+    }
+
+    QString cell(int r, int c) const {
+        const ExportCell& e = at(r, c);
+        const int w = width(c);
+        CellClass cls = classOf(e.alignment);
+        if (cls == CellClass::TopLeft) {
+            if (r == 0 || c == 0)
+                return options_.delimited ? delimitedCell(e.text) : LeftIn(e.text, w);
+            cls = row1Class(c);
+        }
+        QString text = e.text;
+        if (options_.withoutAccents && cls == CellClass::Text && c != 0) RemoveAccents(text);
+        if (options_.delimited) return delimitedCell(text);
+        if (cls == CellClass::Right) return c == 0 && r == 0 ? LeftIn(text, w) : RightIn(text, w);
+        return c == 0 ? LeftIn(text, w) : u' ' + LeftIn(text, w);
+    }
+
+    // Rows 0 and 1 of frmConQvCoC: accents kept, one caption per group of values.
+    QString headingCell(int r, int c) const {
+        const ExportCell& e = at(r, c);
+        if (!inValueGroups(c)) {
+            if (options_.delimited) return delimitedCell(e.text);
+            if (classOf(e.alignment) == CellClass::Right) return RightIn(e.text, width(c));
+            if (c == 0)
+                return r == 0 ? LeftIn(e.text, width(c))
+                              : LeftIn(e.text, 2 + grid_.colWidths[c] / 100);
+            return u' ' + LeftIn(e.text, width(c));
+        }
+        if (r == 1) return options_.delimited ? delimitedCell(e.text) : RightIn(e.text, width(c));
+        if (c >= 41) return {};
+
+        // The caption goes with the group's first visible column.
+        const int first = groupStart(c);
+        for (int m = first; m < c; ++m)
+            if (visible(m)) return {};
+        if (options_.delimited) return delimitedCell(e.text);
+        int members = 0;
+        int twips = 0;
+        for (int m = first; m < first + 3; ++m) {
+            if (!visible(m)) continue;
+            ++members;
+            twips += grid_.colWidths[m];
+        }
+        const int w = 4 * members + twips / 100;
+        return e.alignment == align::LeftCenter ? u' ' + LeftIn(e.text, w) : RightIn(e.text, w);
+    }
+
+    const ExportGridData& grid_;
+    const ExportOptions& options_;
+};
+
+}  // namespace
+
+ExportGridData ExportDataOf(const platform::Grid& grid) {
+    ExportGridData data;
+    data.colWidths.resize(grid.cols());
+    for (int c = 0; c < grid.cols(); ++c) data.colWidths[c] = grid.colWidth(c);
+    data.rowHidden.resize(grid.rows());
+    data.cells.resize(grid.rows());
+    for (int r = 0; r < grid.rows(); ++r) {
+        data.rowHidden[r] = grid.rowHeightTwips(r) == 0;
+        auto& row = data.cells[r];
+        row.resize(grid.cols());
+        for (int c = 0; c < grid.cols(); ++c)
+            row[c] = ExportCell{grid.textMatrix(r, c), grid.cellAlignment(r, c)};
+    }
+    return data;
+}
+
+QStringList ExportLines(const ExportGridData& grid, const ExportOptions& options,
+                        const QString& fileName) {
+    QStringList lines;
+    if (options.delimited && fileName.toUpper().contains(QLatin1String(".CSV")))
+        lines << QStringLiteral("sep=") + options.delimiter;
+    const LineBuilder builder(grid, options);
+    for (int r = 0; r < grid.rows(); ++r) {
+        if (r < static_cast<int>(grid.rowHidden.size()) && grid.rowHidden[r]) continue;
+        lines << builder.line(r);
+    }
+    return lines;
+}
+
+void WriteExportFile(const QString& fileName, const QStringList& lines) {
+    QSaveFile file(fileName);
+    // A folder where no temporary file may be made still lets an existing file be replaced.
+    file.setDirectWriteFallback(true);
+    auto fail = [&](const QString& reason) {
+        throw platform::Failure(
+            {ExportFileError,
+             QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(fileName, reason),
+             QStringLiteral("frmTabExpGrid"),
+             {}});
+    };
+    if (fileName.trimmed().isEmpty()) fail(QStringLiteral("nome do arquivo não informado"));
+    if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
+    for (const QString& line : lines) {
+        const QByteArray bytes = line.toUtf8() + "\r\n";
+        if (file.write(bytes) != bytes.size()) fail(file.errorString());
+    }
+    if (!file.commit()) fail(file.errorString());
+}
+
+}  // namespace common

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "platform/grid.h"
+
+namespace common {
+
+// The failure of an export file that cannot be created or written.
+constexpr int ExportFileError = 75;
+
+// What the export reads of a result grid: each cell's text and alignment code, the
+// column widths in twips (0: hidden) and which rows are hidden.
+struct ExportCell {
+    QString text;
+    int alignment = platform::align::General;
+};
+
+struct ExportGridData {
+    std::vector<int> colWidths;
+    std::vector<bool> rowHidden;
+    std::vector<std::vector<ExportCell>> cells;  // [row][col]
+
+    int rows() const { return static_cast<int>(cells.size()); }
+    int cols() const { return static_cast<int>(colWidths.size()); }
+};
+
+ExportGridData ExportDataOf(const platform::Grid& grid);
+
+struct ExportOptions {
+    bool delimited = false;  // "Campos delimitados"
+    QString delimiter;
+    bool withoutAccents = false;  // "Texto sem acentos"
+    // The grid's first two rows are the merged captions of frmConQvCoC.
+    bool twoRowHeading = false;
+};
+
+// The lines of the export file without their line ends: "sep=" and the delimiter
+// first when delimited to a name holding ".CSV", then one line per visible row.
+QStringList ExportLines(const ExportGridData& grid, const ExportOptions& options,
+                        const QString& fileName);
+
+// Writes (replacing) the file in UTF-8, every line ended by CR LF. Throws
+// platform::Failure ExportFileError when it cannot.
+void WriteExportFile(const QString& fileName, const QStringList& lines);
+
+}  // namespace common

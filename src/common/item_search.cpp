@@ -1,0 +1,395 @@
+#include "common/item_search.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "common/errors.h"
+#include "common/focus.h"
+#include "common/grid_cells.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/grid.h"
+
+namespace common {
+
+namespace {
+
+const QString Headers =
+    QStringLiteral("<Código Item|<Descrição|<Commodity Code|<Proc.|<U/M|<Status");
+const QString GridHint = QStringLiteral(
+    "Consultando Itens. Para escolher clique duas vezes, para ordenar selecione a coluna. "
+    "F2-Copia seleção ");
+const QString CapacityMessage = QStringLiteral(
+    "Informação selecionada excede a capacidade da consulta, delimite a seleção através dos "
+    "parâmetros");
+constexpr int ColumnCount = 6;
+
+struct PairDesign {
+    const char* name;
+    const char* withCaption;
+    const char* withoutCaption;
+};
+// In the order of ItemSearchPair.
+const PairDesign Pairs[ItemSearchPairCount] = {
+    {"chkOrcamento", "Com Orçamento", "Sem Orçamento"},
+    {"chkOrcamentoApl", "Com Orçam. por Aplicação", "Sem Orçam. por Aplicação"},
+    {"chkRecalculoPV", "Com inform. para calculo de preço", "Sem inform. para calculo de preço"},
+    {"chkEstruturaOrc", "Em Estrut. de Orçam.", "Sem Estrut. de Orçam."},
+    {"chkEstruturaEng", "Em Estrut. de Eng.", "Sem Estrut. de Eng."},
+    {"chkFOOrc", "Em FO de Orçam.", "Sem FO de Orçam."},
+    {"chkFOEng", "Em FO de Eng.", "Sem FO de Eng."},
+};
+
+// The hourglass for the length of a query.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QString rightTrimmed(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ') --n;
+    return text.left(n);
+}
+
+bool isEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
+frmBuscaItem::frmBuscaItem(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmBuscaItem"));
+    setWindowTitle(QStringLiteral("Consulta para Selecionar Código de Item"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    auto* frame = new QGroupBox(QStringLiteral("Selecionar por"), this);
+    auto* frameLayout = new QGridLayout(frame);
+
+    struct FieldDesign {
+        QLineEdit** field;
+        const char* name;
+        const char* caption;
+        int width;
+        const char* hint;
+    };
+    const FieldDesign fields[] = {
+        {&txtCommodity_, "txtCommodity", "Commodity Code", 10,
+         "Escolha o Commodity Code. Use % ou _ para definir filtros"},
+        {&txtCodigoItem_, "txtCodigoItem", "Código de Item", 16,
+         "Escolha o Código de Item que deseja consultar. Use % ou _ para definir filtros"},
+        {&txtDescricao_, "txtDescricao", "Descrição", 55,
+         "Escolha a descrição que deseja consultar. Use % ou _ para definir filtros"},
+        {&txtProcedencia_, "txtProcedencia", "Procedência", 1,
+         "Escolha a Procedência. Use % ou _ para definir filtros"},
+        {&txtStatus_, "txtStatus", "Status", 2,
+         "Escolha o Status que deseja consultar. Use % ou _ para definir filtros"},
+    };
+    auto* fieldRow = new QGridLayout;
+    int tabIndex = 0;
+    for (int i = 0; i < 5; ++i) {
+        const FieldDesign& d = fields[i];
+        auto* edit = new QLineEdit(frame);
+        edit->setObjectName(QString::fromUtf8(d.name));
+        edit->setMaxLength(d.width);
+        edit->setProperty("tabIndex", tabIndex++);
+        edit->setProperty("hint", QString::fromUtf8(d.hint));
+        const int chars = std::max(d.width, 3);
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(chars, u'W')) / 2 + 16);
+        auto* label = new QLabel(QString::fromUtf8(d.caption), frame);
+        label->setBuddy(edit);
+        fieldRow->addWidget(label, 0, i);
+        fieldRow->addWidget(edit, 1, i);
+        fieldRow->setColumnStretch(i, i == 2 ? 3 : 0);
+        *d.field = edit;
+    }
+    frameLayout->addLayout(fieldRow, 0, 0, 1, 4);
+
+    for (int p = 0; p < ItemSearchPairCount; ++p) {
+        auto* pair = new QVBoxLayout;
+        for (int i = 0; i < 2; ++i) {
+            auto* check = new QCheckBox(
+                QString::fromUtf8(i == 0 ? Pairs[p].withCaption : Pairs[p].withoutCaption), frame);
+            check->setObjectName(
+                QStringLiteral("%1(%2)").arg(QString::fromLatin1(Pairs[p].name)).arg(i));
+            check->setProperty("tabIndex", tabIndex++);
+            boxes_[p][i] = check;
+            pair->addWidget(check);
+        }
+        frameLayout->addLayout(pair, 1 + p / 4, p % 4);
+    }
+
+    cmdConsultar_ = new QPushButton(QStringLiteral("&Processar"), this);
+    cmdConsultar_->setObjectName(QStringLiteral("cmdConsultar"));
+    cmdConsultar_->setProperty("tabIndex", tabIndex++);
+    cmdFim_ = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cmdFim_->setObjectName(QStringLiteral("cmdFim"));
+    cmdFim_->setProperty("tabIndex", tabIndex++);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(cmdConsultar_);
+    buttons->addWidget(cmdFim_);
+    buttons->addStretch();
+
+    grdconsulta_ = new platform::Grid(this);
+    grdconsulta_->setObjectName(QStringLiteral("grdconsulta"));
+    grdconsulta_->setProperty("tabIndex", tabIndex++);
+    grdconsulta_->setProperty("hint", GridHint);
+    grdconsulta_->setRows(1);
+    grdconsulta_->setCols(ColumnCount);
+    grdconsulta_->setFormatString(Headers);
+    grdconsulta_->setFixedRows(1);
+
+    lblComentario_ = new QLabel(this);
+    lblComentario_->setObjectName(QStringLiteral("lblComentário"));
+    lblComentario_->setFrameShape(QFrame::Box);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(frame, 1);
+    top->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(grdconsulta_, 1);
+    layout->addWidget(lblComentario_);
+
+    // Tab order as designed: the fields, the boxes, the buttons, the grid.
+    QList<QWidget*> order = {txtCommodity_, txtCodigoItem_, txtDescricao_, txtProcedencia_,
+                             txtStatus_};
+    for (const auto& pair : boxes_) order << pair[0] << pair[1];
+    order << cmdConsultar_ << cmdFim_ << grdconsulta_;
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    // The window sees every key before its controls.
+    for (QWidget* w : order) w->installEventFilter(this);
+
+    connect(cmdConsultar_, &QPushButton::clicked, this, &frmBuscaItem::onConsultarClicked);
+    connect(cmdFim_, &QPushButton::clicked, this, &frmBuscaItem::onFimClicked);
+    for (const auto& pair : boxes_)
+        for (QCheckBox* check : pair)
+            connect(check, &QCheckBox::clicked, this, &frmBuscaItem::onBoxClicked);
+    connect(grdconsulta_, &platform::Grid::mouseDoubleClicked, this,
+            &frmBuscaItem::onGridDoubleClicked);
+    connect(grdconsulta_, &platform::Grid::headerClicked, this, &frmBuscaItem::onGridHeaderClicked);
+
+    resize(924, 505);
+    if (QScreen* screen = QApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+}
+
+frmBuscaItem::~frmBuscaItem() = default;
+
+void frmBuscaItem::tick(ItemSearchPair pair, Presence which) { box(pair, which)->setChecked(true); }
+
+QCheckBox* frmBuscaItem::box(ItemSearchPair pair, Presence which) const {
+    return boxes_[static_cast<int>(pair)][static_cast<int>(which)];
+}
+
+ItemSearchFilters frmBuscaItem::filters() const {
+    ItemSearchFilters f;
+    f.commodity = txtCommodity_->text();
+    f.itemCode = txtCodigoItem_->text();
+    f.description = txtDescricao_->text();
+    f.origin = txtProcedencia_->text();
+    f.status = txtStatus_->text();
+    for (int p = 0; p < ItemSearchPairCount; ++p)
+        for (int i = 0; i < 2; ++i) f.ticked[p][i] = boxes_[p][i]->isChecked();
+    return f;
+}
+
+bool frmBuscaItem::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        ctx().currentFormName = objectName();
+        ctx().currentFormCaption = windowTitle();
+    }
+    return QDialog::event(event);
+}
+
+bool frmBuscaItem::eventFilter(QObject* watched, QEvent* event) {
+    auto* control = qobject_cast<QWidget*>(watched);
+    switch (event->type()) {
+        case QEvent::KeyPress:
+            if (onKeyPreview(control, static_cast<QKeyEvent*>(event))) return true;
+            break;
+        case QEvent::FocusIn:
+            onFocusIn(control);
+            break;
+        case QEvent::FocusOut:
+            onFocusOut(control);
+            break;
+        default:
+            break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool frmBuscaItem::onKeyPreview(QWidget* control, QKeyEvent* key) {
+    if (key->key() == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
+    if (key->key() == Qt::Key_F2) {
+        if (control == grdconsulta_) CopyGridSelection(grdconsulta_);
+        return true;
+    }
+    if (!isEnter(key)) return false;
+
+    // Enter moves on from field to field and, on a box, re-runs a query that found rows.
+    QWidget* next = nullptr;
+    if (control == txtCommodity_)
+        next = txtCodigoItem_;
+    else if (control == txtCodigoItem_)
+        next = txtDescricao_;
+    else if (control == txtDescricao_)
+        next = txtProcedencia_;
+    else if (control == txtProcedencia_)
+        next = txtStatus_;
+    else if (control == txtStatus_)
+        next = cmdConsultar_;
+    if (next) {
+        next->setFocus();
+        return true;
+    }
+    if (qobject_cast<QCheckBox*>(control)) {
+        if (ready_) runQuery();
+        return true;
+    }
+    return false;
+}
+
+void frmBuscaItem::onFocusIn(QWidget* control) {
+    if (qobject_cast<QLineEdit*>(control) || control == grdconsulta_)
+        MarkFocus(this, control, control->property("hint").toString());
+}
+
+void frmBuscaItem::onFocusOut(QWidget* control) {
+    if (qobject_cast<QLineEdit*>(control) || control == grdconsulta_) UnmarkFocus(control);
+}
+
+void frmBuscaItem::onConsultarClicked() { runQuery(); }
+
+void frmBuscaItem::onFimClicked() { reject(); }
+
+void frmBuscaItem::onBoxClicked() {
+    // Ticks set by the caller, and any change before a query found rows, wait for
+    // "Processar".
+    if (ready_) runQuery();
+}
+
+void frmBuscaItem::onGridHeaderClicked(int col) {
+    if (col < 0 || col >= ColumnCount) return;
+    grdconsulta_->setCol(col);
+    grdconsulta_->sort(col, sortDescending_ ? platform::sortorder::GenericDescending
+                                            : platform::sortorder::GenericAscending);
+    sortDescending_ = !sortDescending_;
+}
+
+void frmBuscaItem::onGridDoubleClicked() {
+    const int fixed = grdconsulta_->fixedRows();
+    if (grdconsulta_->mouseRow() < fixed || grdconsulta_->row() < fixed) return;
+    const QString code = grdconsulta_->textMatrix(grdconsulta_->row(), 0);
+    if (code.trimmed().isEmpty()) return;
+    picked_ = code;
+    accept();
+}
+
+void frmBuscaItem::runQuery() {
+    WaitCursor wait;
+    QCoreApplication::processEvents();
+    ready_ = false;
+    try {
+        const ItemSearchQuery query =
+            BuildItemSearchQuery(filters(), ctx().companyCode, DefaultUnit());
+        fillGrid(session().db().read(query.sql, query.params));
+    } catch (const platform::Failure& failure) {
+        if (failure.number() != platform::dberr::NoCurrentRecord) ShowError(failure);
+    } catch (const std::exception& failure) {
+        ShowError(failure);
+    }
+}
+
+void frmBuscaItem::fillGrid(const platform::RowSet& rows) {
+    platform::Grid* grid = grdconsulta_;
+    grid->setUpdatesEnabled(false);
+    grid->setFixedRows(0);
+    grid->setRows(1);
+    grid->setCols(ColumnCount);
+    grid->clear();
+    grid->setFormatString(Headers);
+
+    if (rows.isEmpty()) {
+        grid->setRows(2);
+        finishGrid();
+        return;
+    }
+    try {
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const int row = grid->rows();
+            grid->setRows(row + 1);
+            for (int c = 0; c < ColumnCount; ++c) {
+                const QString value = rows.value(r, c).toString();
+                FitFormCell(1, this, row, c, platform::align::LeftCenter, rightTrimmed(value));
+                grid->setTextMatrix(row, c, value);
+            }
+        }
+        ready_ = true;
+    } catch (const platform::Failure& failure) {
+        if (failure.number() != platform::GridCapacityExceeded) {
+            grid->setUpdatesEnabled(true);
+            throw;
+        }
+        platform::showMessage(CapacityMessage);
+    }
+    finishGrid();
+}
+
+void frmBuscaItem::finishGrid() {
+    platform::Grid* grid = grdconsulta_;
+    grid->setUpdatesEnabled(true);
+    grid->setEnabled(true);
+    grid->show();
+    // Focused first: a grid taking the focus without a current cell of its own
+    // would make the top left cell current.
+    grid->setFocus();
+    if (grid->rows() > 1) {
+        grid->setFixedRows(1);
+        grid->setRow(1);
+        grid->setCol(0);
+        // The description column takes up what the grid has to spare, or gives back
+        // what the others lack.
+        int total = 0;
+        for (int c = 0; c < ColumnCount; ++c) total += grid->colWidth(c);
+        const int room = grid->gridWidth() - 400;
+        const int description = grid->colWidth(1);
+        if (total < room) {
+            grid->setColWidth(1, room - (total - description));
+        } else if (total > room && description > total - room) {
+            grid->setColWidth(1, description - (total - room));
+        }
+    }
+}
+
+std::optional<QString> SearchItem(QWidget* parent, const std::vector<ItemSearchTick>& ticks) {
+    frmBuscaItem search(parent);
+    for (const ItemSearchTick& t : ticks) search.tick(t.pair, t.which);
+    search.exec();
+    return search.pickedCode();
+}
+
+}  // namespace common

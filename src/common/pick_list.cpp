@@ -1,0 +1,441 @@
+#include "common/pick_list.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "common/errors.h"
+#include "common/grid_cells.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "platform/grid.h"
+
+namespace common {
+
+namespace {
+
+const QString CapacityMessage = QStringLiteral(
+    "Informação selecionada excede a capacidade da consulta, não será mostrada toda a informação");
+
+// Hourglass while a list is read, back to normal on every way out.
+struct WaitCursor {
+    WaitCursor() {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+void centreOnScreen(QWidget* dialog) {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        dialog->move(screen->availableGeometry().center() - dialog->rect().center());
+}
+
+// Adds a data row; false (after telling the user) when the grid is full.
+bool addRow(platform::Grid* grid) {
+    try {
+        grid->setRows(grid->rows() + 1);
+        return true;
+    } catch (const platform::Failure& failure) {
+        if (failure.number() != platform::GridCapacityExceeded) throw;
+        platform::showMessage(CapacityMessage);
+        return false;
+    }
+}
+
+// Writes a cell through FitFormCell, so its column grows to the text.
+void putCell(QWidget* window, platform::Grid* grid, int row, int col, int alignment,
+             const QString& text) {
+    FitFormCell(1, window, row, col, alignment, text);
+    grid->setTextMatrix(row, col, text);
+}
+
+// The pick of a double-click: column 0 of the current row, never from the header.
+std::optional<QString> pickOf(platform::Grid* grid) {
+    if (grid->mouseRow() <= 0) return std::nullopt;
+    const int row = grid->row();
+    if (row <= 0 || row >= grid->rows()) return std::nullopt;
+    const QString code = grid->textMatrix(row, 0);
+    if (code.isEmpty()) return std::nullopt;
+    return code;
+}
+
+platform::Grid* newGrid(QWidget* parent) {
+    auto* grid = new platform::Grid(parent);
+    grid->setObjectName(QStringLiteral("grdconsulta"));
+    return grid;
+}
+
+}  // namespace
+
+// ----- frmGridAll
+
+frmGridAll::frmGridAll(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      FieldHost(this, Variant::Dialog),
+      grdconsulta_(newGrid(this)),
+      cmdFim_(new QPushButton(QStringLiteral("&Cancelar"), this)) {
+    setObjectName(QStringLiteral("frmGridAll"));
+    setWindowTitle(ctx().lookupCaption);
+    setFixedSize(7035 / platform::TwipsPerPixel, 4710 / platform::TwipsPerPixel);
+
+    cmdFim_->setObjectName(QStringLiteral("cmdFim"));
+    auto* lblMensagem = new QLabel(
+        QStringLiteral(
+            "Para escolher clique duas vezes, para ordenar selecione a coluna desejada."),
+        this);
+    lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
+    lblMensagem->setFrameShape(QFrame::Box);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grdconsulta_, 1);
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(lblMensagem, 1);
+    foot->addWidget(cmdFim_);
+    layout->addLayout(foot);
+    setTabOrder(cmdFim_, grdconsulta_);
+
+    setDefaultButton(cmdFim_);
+    sortColumns(grdconsulta_, {SortColumn::generic(0), SortColumn::generic(1)});
+    connect(grdconsulta_, &platform::Grid::mouseDoubleClicked, this,
+            &frmGridAll::onGridDoubleClick);
+    connect(cmdFim_, &QPushButton::clicked, this, &QDialog::reject);
+    cmdFim_->installEventFilter(this);
+}
+
+std::optional<QString> frmGridAll::choose(QWidget* caller) {
+    frmGridAll list(caller ? caller->window() : nullptr);
+    centreOnScreen(&list);
+    list.exec();
+    return list.picked();
+}
+
+void frmGridAll::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    installKeyPreview();
+    LoadList();
+}
+
+bool frmGridAll::eventFilter(QObject* watched, QEvent* event) {
+    // A fill that failed is tried again when the user puts the focus on Cancelar (not
+    // when the list merely comes back to the front after the error box).
+    if (watched == cmdFim_ && event->type() == QEvent::FocusIn && firstLoad_ && isVisible()) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) LoadList();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmGridAll::LoadList() {
+    if (!firstLoad_) return;
+    WaitCursor wait;
+    platform::Grid* grid = grdconsulta_;
+    try {
+        const platform::RowSet rows = session().db().read(ctx().lookupSql, ctx().lookupParams);
+        grid->hide();
+        grid->setRows(1);
+        grid->setRow(0);
+        grid->setCols(2);
+        if (grid->formatString().isEmpty())
+            grid->setFormatString(QStringLiteral("<Código|<Descricão"));
+        if (rows.isEmpty()) {
+            grid->setRows(2);
+        } else {
+            for (int i = 0; i < rows.rowCount(); ++i) {
+                if (!addRow(grid)) break;
+                const int r = grid->rows() - 1;
+                putCell(this, grid, r, 0, platform::align::LeftCenter,
+                        rows.text(i, QStringLiteral("CODIGO")));
+                const QVariant name = rows.value(i, QStringLiteral("NOME"));
+                if (name.isNull()) {
+                    grid->setTextMatrix(r, 1, QStringLiteral(" "));
+                } else {
+                    putCell(this, grid, r, 1, platform::align::LeftCenter, name.toString());
+                }
+            }
+        }
+        grid->setFixedRows(1);
+        grid->setRow(1);
+        grid->setCol(0);
+        // Short lists fill the grid's width with the name column.
+        const int room = grid->gridWidth() - 400;
+        if (grid->colWidth(0) + grid->colWidth(1) < room)
+            grid->setColWidth(1, room - grid->colWidth(0));
+        grid->setEnabled(true);
+        grid->show();
+        grid->setFocus();
+        firstLoad_ = false;
+    } catch (const std::exception& failure) {
+        ShowError(failure);
+    }
+}
+
+void frmGridAll::onGridDoubleClick() {
+    picked_ = pickOf(grdconsulta_);
+    if (picked_) accept();
+}
+
+// ----- The application list
+
+Statement ApplicationListStatement(const ApplicationFilter& filter, const QString& company,
+                                   const QString& unit) {
+    Statement s;
+    s.sql = QStringLiteral(
+        "SELECT AAPLC_CODIGO AS CODIGO, AAPLC_DESCRICAO AS DESCRICAO, "
+        "AAPLC_ABREVIADA AS ABREVIADA, AAPDT_CENTRO AS CENTRO, AAPLC_DATA_CAD AS DATA_CAD, "
+        "AAPLC_DATA_INI AS DATA_INI, AAPLC_DATA_ATU AS DATA_ATU, AAPLC_DATA_ENC AS DATA_ENC, "
+        "AAPLC_MATR_ENC AS MATR_ENC, AAPLC_STATUS AS STATUS, AAPLC_ENCERRADA AS ENCERRADA, "
+        "AAPLC_TIPO_EMPR AS TIPO_EMPR, AAPLC_COD_EMPR AS COD_EMPR, "
+        "AEMPR_RAZAO_SOCIAL AS RAZAO_SOCIAL, AAPDT_PERMITE_ENT AS PERMITE_ENT, "
+        "AAPDT_PERMITE_SAI AS PERMITE_SAI "
+        " FROM GRLAAPLC,GRLAAPDT,SUPAEMPR "
+        "WHERE AAPLC_TIPO_EMPR = AEMPR_TIPO "
+        " AND  AAPDT_EMPRESA = ? "
+        " AND  AAPDT_UNIDADE = ? "
+        " AND  AAPDT_APLICACAO = AAPLC_CODIGO AND ("
+        "     AAPDT_PERMITE_ORC = 'S' "
+        " ) AND AAPLC_COD_EMPR  = AEMPR_CODIGO ");
+    s.params = {company, unit};
+    // A one-character text filters nothing: the filters take patterns such as "A%".
+    const std::pair<const QString&, const char*> likes[] = {
+        {filter.code, " AND AAPLC_CODIGO LIKE ? "},
+        {filter.shortName, "AND AAPLC_ABREVIADA LIKE ? "},
+        {filter.description, "AND AAPLC_DESCRICAO LIKE ? "},
+        {filter.costCentre, "AND AAPDT_CENTRO LIKE ? "}};
+    for (const auto& [text, condition] : likes) {
+        if (text.size() < 2) continue;
+        s.sql += QString::fromLatin1(condition);
+        s.params << text;
+    }
+    if (!filter.status.trimmed().isEmpty()) {
+        s.sql += QStringLiteral("AND AAPLC_STATUS = ? ");
+        s.params << filter.status;
+    }
+    if (filter.open && !filter.closed) s.sql += QStringLiteral(" AND AAPLC_ENCERRADA = 'N' ");
+    if (filter.closed && !filter.open) s.sql += QStringLiteral(" AND AAPLC_ENCERRADA = 'S' ");
+    s.sql += QStringLiteral(" ORDER BY AAPLC_CODIGO");
+    return s;
+}
+
+QString ListDateText(const QString& stored) {
+    if (stored.trimmed().isEmpty()) return QString(10, u' ');
+    return stored.mid(6, 2) + u'/' + stored.mid(4, 2) + u'/' + stored.left(4);
+}
+
+namespace {
+
+const QString ApplicationHeader = QStringLiteral(
+    "<Código|<Descrição|<Centro de Custo|^Cadastro|^Início|^Ult.Atual.|^Encerramento|"
+    "<Matr. Enc.|^Status|^Tipo|<Código|<Razão Social|^Entrada|^Saída");
+constexpr int ApplicationColumns = 18;
+constexpr int FirstRawDate = 14;
+
+QLineEdit* labelledBox(QGridLayout* layout, int column, const QString& caption, const QString& name,
+                       int width) {
+    auto* box = new QLineEdit;
+    box->setObjectName(name);
+    box->setMaxLength(width);
+    layout->addWidget(new QLabel(caption), 0, column);
+    layout->addWidget(box, 1, column);
+    return box;
+}
+
+QCheckBox* namedBox(const QString& caption, const QString& name, bool checked) {
+    auto* box = new QCheckBox(caption);
+    box->setObjectName(name);
+    box->setChecked(checked);
+    return box;
+}
+
+}  // namespace
+
+frmGridAplicação::frmGridAplicação(QWidget* parent)
+    : QDialog(parent), FieldHost(this, Variant::Dialog), grdconsulta_(newGrid(this)) {
+    setObjectName(QStringLiteral("frmGridAplicação"));
+    setWindowTitle(QStringLiteral("Selecione uma Aplicação"));
+
+    auto* frame = new QGroupBox(QStringLiteral("Selecionar por"), this);
+    auto* fields = new QGridLayout(frame);
+    txtCódigo_ = labelledBox(fields, 0, QStringLiteral("Código"), QStringLiteral("txtCódigo"), 15);
+    txtNome_ = labelledBox(fields, 1, QStringLiteral("Descrição Abreviada"),
+                           QStringLiteral("txtNome"), 20);
+    txtStatus_ = labelledBox(fields, 2, QStringLiteral("Status"), QStringLiteral("txtStatus"), 1);
+    txtRazão_ = labelledBox(fields, 3, QStringLiteral("Descrição"), QStringLiteral("txtRazão"), 55);
+    txtCentroCustos_ = labelledBox(fields, 4, QStringLiteral("Centro de Custo"),
+                                   QStringLiteral("txtCentroCustos"), 15);
+    abertas_ = namedBox(QStringLiteral("Abertas"), QStringLiteral("chkSituacao(0)"), true);
+    encerradas_ = namedBox(QStringLiteral("Encerradas"), QStringLiteral("chkSituacao(1)"), false);
+    fields->addWidget(abertas_, 2, 0);
+    fields->addWidget(encerradas_, 2, 1);
+
+    auto* permite = new QGroupBox(QStringLiteral("Permite"), this);
+    checkTipo_ =
+        namedBox(QStringLiteral("Reg. de Orçamento"), QStringLiteral("CheckTipo(1)"), true);
+    (new QVBoxLayout(permite))->addWidget(checkTipo_);
+
+    cmdConsultar_ = new QPushButton(QStringLiteral("&Processar"), this);
+    cmdConsultar_->setObjectName(QStringLiteral("cmdConsultar"));
+    cmdFim_ = new QPushButton(QStringLiteral("Cancelar"), this);
+    cmdFim_->setObjectName(QStringLiteral("cmdFim"));
+    for (QPushButton* b : {cmdConsultar_, cmdFim_}) b->setAutoDefault(false);
+    auto* lblComentário = new QLabel(QStringLiteral("Para escolher clique duas vezes"), this);
+    lblComentário->setObjectName(QStringLiteral("lblComentário"));
+    lblComentário->setFrameShape(QFrame::Box);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(frame, 1);
+    top->addWidget(permite);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(cmdConsultar_);
+    buttons->addWidget(cmdFim_);
+    top->addLayout(buttons);
+    layout->addLayout(top);
+    layout->addWidget(grdconsulta_, 1);
+    layout->addWidget(lblComentário);
+    resize(900, 520);
+
+    setTabOrder(cmdConsultar_, txtCódigo_);
+    setTabOrder(txtCódigo_, checkTipo_);
+    setTabOrder(checkTipo_, txtNome_);
+    setTabOrder(txtNome_, txtStatus_);
+    setTabOrder(txtStatus_, txtRazão_);
+    setTabOrder(txtRazão_, txtCentroCustos_);
+    setTabOrder(txtCentroCustos_, abertas_);
+    setTabOrder(abertas_, encerradas_);
+    setTabOrder(encerradas_, cmdFim_);
+    setTabOrder(cmdFim_, grdconsulta_);
+
+    const QString filters = QStringLiteral(" Use % ou _ para definir filtros");
+    field(txtCódigo_)
+        .hint(QStringLiteral("Escolha o código que deseja consultar.") + filters)
+        .next(txtNome_);
+    field(checkTipo_).hint(QStringLiteral("Escolha o tipo de Aplicação que deseja consultar"));
+    field(txtNome_)
+        .hint(QStringLiteral("Escolha a descrição abreviada que deseja consultar.") + filters)
+        .next(txtStatus_);
+    field(txtStatus_)
+        .hint(QStringLiteral("Escolha o status que deseja consultar."))
+        .next(txtRazão_);
+    field(txtRazão_)
+        .hint(QStringLiteral("Escolha a descrição que deseja consultar.") + filters)
+        .next(txtCentroCustos_);
+    field(txtCentroCustos_)
+        .hint(QStringLiteral("Escolha o centro de Custos que deseja consultar.") + filters)
+        .next(cmdConsultar_);
+    for (QCheckBox* box : {abertas_, encerradas_})
+        field(box).hint(QStringLiteral("Escolha a situação da Aplicação que deseja consultar"));
+    field(grdconsulta_)
+        .hint(QStringLiteral("Consultando Aplicações. Para escolher clique duas vezes, para "
+                             "ordenar selecione a coluna. F2-Copia seleção "));
+
+    std::vector<SortColumn> sorting;
+    for (int c = 0; c < FirstRawDate; ++c)
+        sorting.push_back(c >= 3 && c <= 6 ? SortColumn::byKey(c, c + 11) : SortColumn::generic(c));
+    sortColumns(grdconsulta_, std::move(sorting));
+
+    grdconsulta_->setFormatString(ApplicationHeader);
+    grdconsulta_->setCols(ApplicationColumns);
+    for (int c = FirstRawDate; c < ApplicationColumns; ++c) grdconsulta_->setColWidth(c, 0);
+
+    connect(cmdConsultar_, &QPushButton::clicked, this, &frmGridAplicação::onProcessar);
+    connect(cmdFim_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grdconsulta_, &platform::Grid::mouseDoubleClicked, this,
+            &frmGridAplicação::onGridDoubleClick);
+}
+
+std::optional<QString> frmGridAplicação::choose(QWidget* caller) {
+    frmGridAplicação list(caller ? caller->window() : nullptr);
+    centreOnScreen(&list);
+    list.exec();
+    return list.picked();
+}
+
+void frmGridAplicação::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    installKeyPreview();
+}
+
+ApplicationFilter frmGridAplicação::filter() const {
+    return ApplicationFilter{
+        txtCódigo_->text(),       txtNome_->text(),      txtStatus_->text(),      txtRazão_->text(),
+        txtCentroCustos_->text(), abertas_->isChecked(), encerradas_->isChecked()};
+}
+
+void frmGridAplicação::onProcessar() {
+    WaitCursor wait;
+    platform::Grid* grid = grdconsulta_;
+    try {
+        const Statement s = ApplicationListStatement(filter(), ctx().companyCode, DefaultUnit());
+        const platform::RowSet rows = session().db().read(s.sql, s.params);
+        grid->hide();
+        grid->setFixedRows(0);
+        grid->setFixedCols(0);
+        grid->setRows(1);
+        grid->setRow(0);
+        grid->setCols(ApplicationColumns);
+        grid->setFormatString(ApplicationHeader);
+        for (int c = FirstRawDate; c < ApplicationColumns; ++c) grid->setColWidth(c, 0);
+
+        if (rows.isEmpty()) grid->setRows(2);
+        using namespace platform::align;
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            if (!addRow(grid)) break;
+            const int r = grid->rows() - 1;
+            auto text = [&](const char* column) {
+                return rows.text(i, QString::fromLatin1(column));
+            };
+            const struct {
+                QString text;
+                int alignment;
+            } cells[] = {
+                {text("CODIGO"), LeftCenter},
+                {text("DESCRICAO").trimmed(), LeftCenter},
+                {text("CENTRO").trimmed(), LeftCenter},
+                {ListDateText(text("DATA_CAD")), CenterCenter},
+                {ListDateText(text("DATA_INI")), CenterCenter},
+                {ListDateText(text("DATA_ATU")), CenterCenter},
+                {ListDateText(text("DATA_ENC")), CenterCenter},
+                {text("MATR_ENC").trimmed(), LeftCenter},
+                {text("STATUS"), CenterCenter},
+                {text("TIPO_EMPR"), CenterCenter},
+                {text("COD_EMPR"), LeftCenter},
+                {text("RAZAO_SOCIAL").trimmed(), LeftCenter},
+                {text("PERMITE_ENT"), CenterCenter},
+                {text("PERMITE_SAI"), CenterCenter},
+            };
+            for (int c = 0; c < FirstRawDate; ++c)
+                putCell(this, grid, r, c, cells[c].alignment, cells[c].text);
+            const char* raw[] = {"DATA_CAD", "DATA_INI", "DATA_ATU", "DATA_ENC"};
+            for (int k = 0; k < 4; ++k) grid->setTextMatrix(r, FirstRawDate + k, text(raw[k]));
+        }
+        if (grid->rows() > 1) {
+            grid->setFixedRows(1);
+            grid->setFixedCols(1);
+            grid->setRow(1);
+            grid->setCol(0);
+            grid->setEnabled(true);
+            grid->show();
+            grid->setFocus();
+        }
+    } catch (const std::exception& failure) {
+        ShowError(failure);
+    }
+}
+
+void frmGridAplicação::onGridDoubleClick() {
+    picked_ = pickOf(grdconsulta_);
+    if (picked_) accept();
+}
+
+}  // namespace common

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+#include "common/child_window.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace platform {
+class Grid;
+}
+
+namespace common {
+
+// The general pick list: the codes and names that ctx().lookupSql reads (columns CODIGO
+// and NOME, its "?" bound to ctx().lookupParams) under the caption ctx().lookupCaption.
+// Only a double-click on a row picks; Enter, Esc and "&Cancelar" close without a pick.
+// It writes nothing: the caller puts the pick where it belongs.
+class frmGridAll : public QDialog, public FieldHost {
+  public:
+    explicit frmGridAll(QWidget* parent = nullptr);
+
+    // Shows the list modally and returns the code picked.
+    static std::optional<QString> choose(QWidget* caller);
+
+    std::optional<QString> picked() const { return picked_; }
+    platform::Grid* grid() const { return grdconsulta_; }
+
+    // Fills the list from the lookup request; runs when the list is first shown (and
+    // again on a later focus of "&Cancelar" while a failed fill left it empty).
+    void LoadList();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void onGridDoubleClick();
+
+    platform::Grid* grdconsulta_;
+    QPushButton* cmdFim_;
+    bool firstLoad_ = true;
+    std::optional<QString> picked_;
+};
+
+// What the application list is filtered by, as typed.
+struct ApplicationFilter {
+    QString code = {};         // txtCódigo
+    QString shortName = {};    // txtNome
+    QString status = {};       // txtStatus
+    QString description = {};  // txtRazão
+    QString costCentre = {};   // txtCentroCustos
+    bool open = true;          // "Abertas"
+    bool closed = false;       // "Encerradas"
+};
+
+struct Statement {
+    QString sql;
+    QVariantList params;
+};
+
+// The applications of the company and unit that allow budgets, with the filters that
+// apply: a text filter of two or more characters is compared with LIKE, a status with
+// "="; one situation box alone keeps open or closed applications.
+Statement ApplicationListStatement(const ApplicationFilter& filter, const QString& company,
+                                   const QString& unit);
+
+// A stored YYYYMMDD date as the list shows it: DD/MM/YYYY, or 10 blanks when blank.
+QString ListDateText(const QString& stored);
+
+// The application pick list: the user filters and lists ("&Processar") the customer
+// applications, and a double-click on a row picks its code.
+class frmGridAplicação : public QDialog, public FieldHost {
+  public:
+    explicit frmGridAplicação(QWidget* parent = nullptr);
+
+    static std::optional<QString> choose(QWidget* caller);
+
+    std::optional<QString> picked() const { return picked_; }
+    platform::Grid* grid() const { return grdconsulta_; }
+
+    void onProcessar();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void onGridDoubleClick();
+    ApplicationFilter filter() const;
+
+    QLineEdit* txtCódigo_;
+    QLineEdit* txtNome_;
+    QLineEdit* txtStatus_;
+    QLineEdit* txtRazão_;
+    QLineEdit* txtCentroCustos_;
+    QCheckBox* checkTipo_;
+    QCheckBox* abertas_;
+    QCheckBox* encerradas_;
+    QPushButton* cmdConsultar_;
+    QPushButton* cmdFim_;
+    platform::Grid* grdconsulta_;
+    std::optional<QString> picked_;
+};
+
+}  // namespace common

@@ -1,0 +1,273 @@
+#include "common/print_layout.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QWidget>
+#include <optional>
+
+#include "common/errors.h"
+#include "common/focus.h"
+#include "common/session.h"
+#include "common/text.h"
+#include "platform/database.h"
+#include "platform/grid.h"
+#include "platform/printer.h"
+#include "platform/system.h"
+
+namespace common {
+
+namespace {
+
+std::function<QDateTime()>& clockSlot() {
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+void setButtons(QWidget* window, const QStringList& names, bool enabled) {
+    for (const QString& name : names) requireControl(window, name)->setEnabled(enabled);
+}
+
+void focusFim(QWidget* window) {
+    if (QWidget* fim = findControl(window, QStringLiteral("cmdFim"))) fim->setFocus();
+}
+
+// The hourglass while the pages are composed.
+class WaitCursor {
+  public:
+    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+QString RightIn(const QString& text, int n) {
+    if (n <= 0) return {};
+    if (text.size() >= n) return text.right(n);
+    return QString(n - text.size(), u' ') + text;
+}
+
+QString LeftIn(const QString& text, int n) {
+    if (n <= 0) return {};
+    if (text.size() >= n) return text.left(n);
+    return text + QString(n - text.size(), u' ');
+}
+
+QString CaptionsLine(const std::vector<PrintColumn>& columns) {
+    QString line(ReportColumns, u' ');
+    for (const PrintColumn& c : columns) {
+        int start = c.column - 1;
+        if (c.align == PrintAlign::Right && c.caption.size() < c.width)
+            start += c.width - static_cast<int>(c.caption.size());
+        if (start < 0 || start >= ReportColumns) continue;
+        line.replace(start, std::min<qsizetype>(c.caption.size(), ReportColumns - start),
+                     c.caption.left(ReportColumns - start));
+    }
+    return line;
+}
+
+QString PageNumberText(int page) {
+    const QString digits = QString::number(page);
+    QString grouped;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += platform::groupingSymbol();
+        grouped += digits[i];
+    }
+    // Past page 9.999 the number is printed whole rather than losing its first digit.
+    return grouped.size() >= 5 ? grouped : RightIn(grouped, 5);
+}
+
+void setReportClock(std::function<QDateTime()> clock) { clockSlot() = std::move(clock); }
+
+QDateTime reportNow() { return clockSlot() ? clockSlot()() : QDateTime::currentDateTime(); }
+
+ReportPage::ReportPage(platform::PrintJob& job) : job_(job) {}
+
+void ReportPage::setFont() {
+    job_.setFont(platform::PrintFont{QStringLiteral("Courier New"), 8.0, false, false});
+}
+
+void ReportPage::centre() {
+    charWidth_ = job_.textWidth(QStringLiteral("W"));
+    job_.setScaleLeft(-(job_.scaleWidth() - ReportColumns * charWidth_) / 2);
+    linesPerPage_ = static_cast<int>(job_.scaleHeight() / job_.textHeight(QStringLiteral("H")));
+}
+
+void ReportPage::at(int column, const QString& text) {
+    job_.tabToColumn(column);
+    job_.printNoNewLine(text);
+}
+
+void ReportPage::endLine() { job_.print(); }
+
+void ReportPage::printLine(const PrintLine& line) {
+    for (const PrintField& field : line) at(field.column, field.text);
+    endLine();
+}
+
+void ReportPage::rule() {
+    const double x = job_.currentX();
+    const double y = job_.currentY();
+    job_.setForeColor(Qt::black);
+    job_.line(x, y, ReportColumns * charWidth_, y);
+    job_.setCurrentX(x);
+    job_.setCurrentY(y + job_.textHeight(QStringLiteral("H")) / 10);
+}
+
+int ReportPage::pageHeading(const GridReport& report) {
+    setFont();
+    centre();
+    job_.setCurrentX(0);
+    job_.setCurrentY(job_.textHeight(QStringLiteral("H")));
+    rule();
+
+    at(1, ReportTitlePrefix(report.menuCaption) + ctx().companyName);
+    at(139, QStringLiteral("PÁGINA :"));
+    at(151, PageNumberText(job_.page()));
+    endLine();
+
+    at(1, report.title);
+    at(133, QStringLiteral("DATA :"));
+    at(140, reportNow().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    endLine();
+
+    for (const PrintLine& line : report.headingLines) printLine(line);
+    rule();
+    return report.headingLineCount;
+}
+
+int ReportPage::startPageIfFull(int used, int reserve, const GridReport& report) {
+    if (used + reserve < linesPerPage_) return used;
+    setFont();
+    if (used != NoPageYet) job_.newPage();
+    return pageHeading(report);
+}
+
+void ReportPage::printColumns(const platform::Grid& grid, int row,
+                              const std::vector<PrintColumn>& columns) {
+    for (const PrintColumn& c : columns) {
+        const QString text = grid.textMatrix(row, c.gridCol);
+        at(c.column, c.align == PrintAlign::Right ? RightIn(text, c.width) : text);
+    }
+    endLine();
+}
+
+void ReportPage::printRows(const platform::Grid& grid, const GridReport& report) {
+    int used = NoPageYet;
+    for (int r = report.firstRow; r < grid.rows(); ++r) {
+        used = startPageIfFull(used, report.pageReserve, report);
+        if (report.skipHiddenRows && grid.rowHeightTwips(r) < 1) continue;
+        if (report.printRow) {
+            used += report.printRow(*this, r);
+        } else {
+            printColumns(grid, r, report.columns);
+            ++used;
+        }
+    }
+}
+
+platform::PrintSetup& TelaOptImp() {
+    static platform::PrintSetup setup;
+    return setup;
+}
+
+bool ConfirmPrintOrientation(platform::Orientation required) {
+    platform::PrintJob& job = platform::printer();
+    job.applySetup(TelaOptImp());
+    if (job.orientation() == required) return true;
+
+    QString first;
+    QString second;
+    if (job.orientation() == platform::Orientation::Portrait) {
+        first = QStringLiteral("A impressora esta configurada para imprimir no modo retrato.");
+        second =
+            QStringLiteral("No entanto é necessário imprimir este relatorio no modo paisagem.");
+    } else {
+        first = QStringLiteral("A impressora esta configurada para imprimir no modo paisagem.");
+        second = QStringLiteral("No entanto é possível imprimir este relatorio no modo retrato.");
+    }
+    const QString text = first + QStringLiteral("\n\r") + second + QStringLiteral("\n\r") +
+                         QStringLiteral("Deseja prosseguir?");
+    return platform::showMessage(text, platform::MsgButtons::YesNo, platform::MsgIcon::Warning,
+                                 QStringLiteral("ATENÇÃO!"),
+                                 platform::MsgAnswer::No) == platform::MsgAnswer::Yes;
+}
+
+void EndPrintJob() {
+    TelaOptImp().copies = 1;
+    platform::PrintJob& job = platform::printer();
+    job.setForeColor(Qt::black);
+    job.endDoc();
+}
+
+void PrintGrid(QWidget* window, const platform::Grid& grid, const GridReport& report) {
+    platform::PrintJob& job = platform::printer();
+    std::optional<WaitCursor> wait;
+    try {
+        DisableNavButtons(window);
+        if (report.checkBeforePrinting && !report.checkBeforePrinting()) {
+            EnableNavButtons(window);
+            focusFim(window);
+            return;
+        }
+        platform::PrintSetup setup = TelaOptImp();
+        if (!platform::dialogs().printSetup(setup)) {
+            // A cancelled set-up ends the printout without a word.
+            EnableNavButtons(window);
+            return;
+        }
+        TelaOptImp() = setup;
+        QCoreApplication::processEvents();
+        if (!ConfirmPrintOrientation(platform::Orientation::Landscape)) {
+            EnableNavButtons(window);
+            return;
+        }
+
+        ReportPage page(job);
+        page.setFont();
+        page.centre();
+        job.setCurrentX(0);
+        job.setCurrentY(0);
+
+        window->activateWindow();
+        wait.emplace();
+        setButtons(window, report.actionButtons, false);
+        QCoreApplication::processEvents();
+
+        if (report.printBody)
+            report.printBody(page);
+        else
+            page.printRows(grid, report);
+
+        page.setFont();
+        EndPrintJob();
+
+        setButtons(window, report.actionButtons, true);
+        EnableNavButtons(window);
+        wait.reset();
+        QCoreApplication::processEvents();
+        focusFim(window);
+    } catch (const platform::Failure& f) {
+        wait.reset();
+        job.killDoc();
+        if (f.number() != platform::PrinterError) {
+            ShowErrorAndCloseMain(f.error());
+            return;
+        }
+        // The printer or the file refused the pages: the user is told and the window
+        // stays usable for another try.
+        ShowError(f.error());
+        try {
+            setButtons(window, report.actionButtons, true);
+            EnableNavButtons(window);
+        } catch (const std::exception&) {
+        }
+    } catch (const std::exception& e) {
+        wait.reset();
+        job.killDoc();
+        ShowErrorAndCloseMain(ErrorInfoOf(e));
+    }
+}
+
+}  // namespace common

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "platform/dialogs.h"
+
+class QWidget;
+
+namespace platform {
+class Grid;
+class PrintJob;
+}  // namespace platform
+
+namespace common {
+
+// Reports are 155 characters of Courier New 8 wide, centred on a landscape page.
+constexpr int ReportColumns = 155;
+// The line counter of a printout before its first page.
+constexpr int NoPageYet = 9999;
+
+// A text at a character column (from 1) of the report block.
+struct PrintField {
+    int column = 1;
+    QString text;
+};
+// One printed line; an empty one prints as a blank line.
+using PrintLine = std::vector<PrintField>;
+
+enum class PrintAlign { Left, Right };
+
+// A grid column printed at a character column: as the grid shows it (Left), or
+// right-aligned in `width` characters, keeping its last `width` when longer (Right).
+struct PrintColumn {
+    int gridCol = 0;
+    int column = 1;
+    int width = 0;
+    PrintAlign align = PrintAlign::Left;
+    QString caption;
+};
+
+class ReportPage;
+
+// What a window prints of its result grid and how its page heading reads. The
+// heading's first two lines and both rules are common to every report; the window
+// gives its menu caption, title line and the lines below (blank lines, parameter
+// lines and the column captions).
+struct GridReport {
+    QString menuCaption;  // caption of the window's menu item (ReportTitlePrefix)
+    QString title;        // heading line 2
+    std::vector<PrintLine> headingLines;
+    int headingLineCount = 9;  // the lines a page counts as used once the heading is on it
+    int pageReserve = 1;       // a page starts when used + reserve >= lines per page
+    int firstRow = 1;
+    bool skipHiddenRows = false;  // tested after the page break, as the windows do
+    std::vector<PrintColumn> columns;
+    // A window whose rows print otherwise: prints grid row `row` and returns the lines
+    // it counted.
+    std::function<int(ReportPage& page, int row)> printRow;
+    // A window whose whole body prints otherwise (its own page rule); replaces the
+    // row loop.
+    std::function<void(ReportPage& page)> printBody;
+    // Checks replayed before the print set-up (ValidateParams); false prints nothing.
+    std::function<bool()> checkBeforePrinting;
+    // Disabled while printing and enabled afterwards.
+    QStringList actionButtons = {QStringLiteral("cmdConsultar"), QStringLiteral("cmdImprimir"),
+                                 QStringLiteral("cmdGeraArq")};
+};
+
+// A line of exactly 155 characters with each column's caption over its field (a
+// right-aligned column's caption ends where its field ends).
+QString CaptionsLine(const std::vector<PrintColumn>& columns);
+
+// Blanks before the text up to n characters, or the text's last n characters.
+QString RightIn(const QString& text, int n);
+// The text followed by blanks up to n characters, or its first n characters.
+QString LeftIn(const QString& text, int n);
+
+// A page number as the heading prints it: "#,###" with the "." grouping,
+// right-aligned in 5 characters (a longer number is printed whole).
+QString PageNumberText(int page);
+
+// The workstation's clock of the heading's "DATA :" (tests set their own).
+void setReportClock(std::function<QDateTime()> clock);
+QDateTime reportNow();
+
+// The printer as a report writes on it: the printout font, the centred block,
+// character columns, rules and the page heading.
+class ReportPage {
+  public:
+    explicit ReportPage(platform::PrintJob& job);
+
+    platform::PrintJob& job() { return job_; }
+
+    // Courier New 8, neither bold nor italic.
+    void setFont();
+    // Centres the block on the page (x = 0 is its left edge) and takes the lines per
+    // page from the printable height.
+    void centre();
+    int linesPerPage() const { return linesPerPage_; }
+    double charWidth() const { return charWidth_; }
+
+    // The text at a character column of the current line (the next line when the
+    // line already reaches beyond it).
+    void at(int column, const QString& text);
+    void endLine();
+    void printLine(const PrintLine& line);
+    // A black rule across the block at the current height; then a tenth of a line down.
+    void rule();
+
+    // The page heading; returns the lines it counts as used.
+    int pageHeading(const GridReport& report);
+    // Starts a page (with its heading) when the one in use has no room for `reserve`
+    // more lines; returns the line counter afterwards.
+    int startPageIfFull(int used, int reserve, const GridReport& report);
+
+    // The grid's row at the report's columns, as one line.
+    void printColumns(const platform::Grid& grid, int row, const std::vector<PrintColumn>& columns);
+    // Every printed row of the grid with the page breaks (the body of PrintGrid).
+    void printRows(const platform::Grid& grid, const GridReport& report);
+
+  private:
+    platform::PrintJob& job_;
+    double charWidth_ = 0;
+    int linesPerPage_ = 0;
+};
+
+// The print set-up of the main window: printer, copies and orientation chosen there
+// stay for the next printout.
+platform::PrintSetup& TelaOptImp();
+
+// Applies the set-up to the printer and, when its orientation is not the one the
+// report needs, asks whether to go on. True: print.
+bool ConfirmPrintOrientation(platform::Orientation required);
+
+// Ends the printout: copies back to 1, black text, the pages to the printer.
+void EndPrintJob();
+
+// The click of "Imprimir" on a window with a result grid: set-up, orientation check,
+// the pages, the window's buttons around it. A cancelled set-up ends quietly.
+void PrintGrid(QWidget* window, const platform::Grid& grid, const GridReport& report);
+
+}  // namespace common

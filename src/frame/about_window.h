@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace frame {
+
+// "Versão 1.4 Rev. 1"
+QString VersionLabel();
+// The About window's caption: "Sobre Zuz/ID - ", user, company short name, now.
+QString AboutCaption();
+
+// The About window: product, version, the window the user worked in last, and the
+// button that fills the function catalogue from the main window's menu.
+class frmSobre : public QDialog {
+    Q_OBJECT
+  public:
+    explicit frmSobre(QWidget* parent = nullptr);
+
+  private:
+    void onCarga();
+
+    QLabel* lblProduto_;
+    QLabel* lblVersao_;
+    QLabel* lblModulo_;
+    QLineEdit* txtDescricao_;
+    QLineEdit* txtPrograma_;
+    QPushButton* cmdCarga_;
+    QPushButton* cmdok_;
+};
+
+}  // namespace frame

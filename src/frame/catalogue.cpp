@@ -1,0 +1,69 @@
+#include "frame/catalogue.h"
+
+#include "common/errors.h"
+#include "common/session.h"
+#include "frame/menu_table.h"
+#include "frame/startup.h"
+#include "platform/database.h"
+
+namespace frame {
+
+namespace {
+
+enum class RowOutcome { Inserted, Updated, Locked };
+
+RowOutcome writeRow(platform::Database& db, const MenuEntry& item) {
+    const QString code = common::padTo(QString::number(item.code), 8);
+    const QString description = common::padTo(item.caption.trimmed(), 80);
+    const QString name = common::padTo(item.name.trimmed(), 80);
+    const QString module = common::padTo(ApplicationTitle().trimmed(), 80);
+    try {
+        const platform::RowSet rows =
+            db.read(QStringLiteral("SELECT FUNCAO FROM ERPQVMENUSEL WHERE FUNCAO = ? "), {code});
+        platform::Transaction tx(db);
+        if (rows.isEmpty()) {
+            db.execute(QStringLiteral("INSERT INTO ERPQVMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) "
+                                      "VALUES (?, ?, ?, ?)"),
+                       {code, description, name, module});
+            tx.commit();
+            return RowOutcome::Inserted;
+        }
+        db.execute(QStringLiteral("UPDATE ERPQVMENUSEL SET NOME = ?, DESCRICAO = ?, MODULO = ? "
+                                  " WHERE FUNCAO = ? "),
+                   {name, description, module, code});
+        tx.commit();
+        return RowOutcome::Updated;
+    } catch (const platform::Failure& f) {
+        if (f.number() != platform::dberr::RecordLocked) throw;
+        common::ShowRecordLocked();
+        return RowOutcome::Locked;
+    }
+}
+
+}  // namespace
+
+CatalogueLoad LoadFunctionCatalogue() {
+    CatalogueLoad load;
+    try {
+        platform::Database& db = common::session().db();
+        for (const MenuEntry& item : menuTable()) {
+            if (item.code == 0) continue;
+            switch (writeRow(db, item)) {
+                case RowOutcome::Inserted:
+                    ++load.inserted;
+                    break;
+                case RowOutcome::Updated:
+                    ++load.updated;
+                    break;
+                case RowOutcome::Locked:
+                    break;
+            }
+        }
+    } catch (const std::exception& e) {
+        load.completed = false;
+        common::ShowErrorAndCloseMain(common::ErrorInfoOf(e));
+    }
+    return load;
+}
+
+}  // namespace frame

@@ -1,0 +1,136 @@
+#include "frame/login.h"
+
+#include "common/locks.h"
+#include "common/password.h"
+#include "common/session.h"
+#include "common/text.h"
+#include "platform/database.h"
+#include "platform/settings.h"
+
+namespace frame {
+
+QString ConfigModeConnectString() {
+    return platform::settingValue(QStringLiteral("config_mode_connect_string"),
+                                  QStringLiteral("TULMA"));
+}
+
+bool IsConfigModeConnectString(const QString& connectString) {
+    const QString mode = ConfigModeConnectString().trimmed();
+    return !mode.isEmpty() && connectString.trimmed() == mode;
+}
+
+QString NormaliseUserName(const QString& text) {
+    QString name = text;
+    return common::padTo(common::QuoteToSpace(name), 15);
+}
+
+QString NormalisePassword(const QString& text) {
+    QString password = text;
+    return common::padTo(common::QuoteToSpace(password), 8).toUpper();
+}
+
+int LeadingNumber(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ') ++i;
+    int sign = 1;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        if (text[i] == u'-') sign = -1;
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + (text[i].unicode() - u'0');
+        if (value > 1000000) break;  // large enough to be no company code
+    }
+    return static_cast<int>(sign * value);
+}
+
+bool PasswordExpired(const QString& renewal, const QDate& today) {
+    const QDate renewed = QDate::fromString(renewal, QStringLiteral("yyyyMMdd"));
+    if (!renewed.isValid()) return true;
+    return today > renewed.addMonths(3);
+}
+
+QStringList CompaniesOfUser(const QString& userName15) {
+    const platform::RowSet rows = common::session().db().read(
+        QStringLiteral("SELECT CODIGOEMP FROM PERMISSAOQV WHERE MATRICULA = ? ORDER BY CODIGOEMP"),
+        {userName15});
+    QStringList codes;
+    for (int i = 0; i < rows.rowCount(); ++i) codes << rows.text(i, QStringLiteral("CODIGOEMP"));
+    return codes;
+}
+
+QString RefusalMessage(LoginRefusal refusal) {
+    switch (refusal) {
+        case LoginRefusal::None:
+            return {};
+        case LoginRefusal::NameBlank:
+            return QStringLiteral("Nome não pode estar em branco");
+        case LoginRefusal::CompanyInvalid:
+            return QStringLiteral("Código da empresa inválido, deve ser > 0 e < 100");
+        case LoginRefusal::UserUnknown:
+            return QStringLiteral("Usuário não cadastrado");
+        case LoginRefusal::PasswordInvalid:
+            return QStringLiteral("Senha inválida do usuário ");
+        case LoginRefusal::PasswordExpired:
+            return QStringLiteral("Senha expirou e deverá ser alterada ");
+        case LoginRefusal::CompanyNoAccess:
+            return QStringLiteral("Empresa não cadastrada");
+    }
+    return {};
+}
+
+LoginCheck CheckLogin(const QString& name, const QString& password, const QString& company,
+                      const QDate& today) {
+    LoginCheck check;
+    check.name = name;
+    check.password = password;
+    check.company = company;
+    auto refuse = [&check](LoginRefusal why) {
+        check.refusal = why;
+        return check;
+    };
+
+    if (name.isEmpty()) return refuse(LoginRefusal::NameBlank);
+    if (LeadingNumber(company) == 0) return refuse(LoginRefusal::CompanyInvalid);
+
+    check.name = NormaliseUserName(name);
+    check.password = NormalisePassword(password);
+    platform::Database& db = common::session().db();
+    const platform::RowSet user =
+        db.read(QStringLiteral("SELECT AMATR_MATRICULA, AMATR_SENHA, AMATR_RENOVA FROM GRLAMATR "
+                               " WHERE AMATR_MATRICULA = ?"),
+                {check.name});
+    if (user.isEmpty() || user.text(0, QStringLiteral("AMATR_MATRICULA")) != check.name)
+        return refuse(LoginRefusal::UserUnknown);
+
+    const QString stored = user.text(0, QStringLiteral("AMATR_SENHA")).trimmed();
+    const QString typed = common::CipherPassword(check.password, QStringLiteral("1")).left(8);
+    if (check.password.trimmed().isEmpty() || stored != typed.trimmed())
+        return refuse(LoginRefusal::PasswordInvalid);
+
+    if (PasswordExpired(user.text(0, QStringLiteral("AMATR_RENOVA")), today))
+        return refuse(LoginRefusal::PasswordExpired);
+
+    check.company = company.size() < 2 ? company.rightJustified(2, u'0') : company;
+    const auto access = ReadCompanyAccess(check.company, check.name);
+    if (!access || access->code != check.company) return refuse(LoginRefusal::CompanyNoAccess);
+
+    check.access = *access;
+    check.userMatricula = user.text(0, QStringLiteral("AMATR_MATRICULA"));
+    return check;
+}
+
+void ApplyLogin(const LoginCheck& check) {
+    common::UserContext& c = common::ctx();
+    c.companyCode = check.access.code;
+    c.companyName = check.access.name;
+    c.companyShortName = check.access.shortName;
+    c.companyCurrency = check.access.currency;
+    c.userMatricula = check.userMatricula;
+    LoadUserParameters();
+    RegisterAppVersion(common::ApplicationCode);
+    common::ClearUserLocks();
+}
+
+}  // namespace frame

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include "frame/startup.h"
+
+// What the login window checks and the statements it runs, apart from its widgets.
+namespace frame {
+
+// The connect string that puts the login window into configuration mode instead
+// of connecting: the setting "config_mode_connect_string", "TULMA" by default.
+QString ConfigModeConnectString();
+// Compared without leading and trailing blanks.
+bool IsConfigModeConnectString(const QString& connectString);
+
+// The name and password boxes as the checks read them: apostrophes become blanks,
+// padded with blanks (or cut) to 15 and to 8; the password in capitals.
+QString NormaliseUserName(const QString& text);
+QString NormalisePassword(const QString& text);
+
+// The numeric value of the leading digits of a text (blanks and a sign before them
+// allowed), 0 when there are none.
+int LeadingNumber(const QString& text);
+
+// A password expires three calendar months after its renewal date (YYYYMMDD; a day
+// the target month lacks becomes its last day). "00000000", or a text that is no
+// date, means it must be changed now.
+bool PasswordExpired(const QString& renewal, const QDate& today);
+
+// The companies (CODIGOEMP) the user may enter, in order. Throws on a failure.
+QStringList CompaniesOfUser(const QString& userName15);
+
+// Failed validations the login window allows: the third one ends the program.
+constexpr int MaxLoginAttempts = 3;
+
+// Why a login was refused, in the order of the checks.
+enum class LoginRefusal {
+    None,
+    NameBlank,        // "Nome não pode estar em branco"
+    CompanyInvalid,   // "Código da empresa inválido, deve ser > 0 e < 100"
+    UserUnknown,      // "Usuário não cadastrado"
+    PasswordInvalid,  // "Senha inválida do usuário "
+    PasswordExpired,  // "Senha expirou e deverá ser alterada "
+    CompanyNoAccess,  // "Empresa não cadastrada"
+};
+QString RefusalMessage(LoginRefusal refusal);
+
+// The outcome of the checks of a login and the texts the boxes hold afterwards.
+struct LoginCheck {
+    LoginRefusal refusal = LoginRefusal::None;
+    QString name;      // name box, normalised once the checks got that far
+    QString password;  // password box, likewise
+    QString company;   // company box, zero-filled to 2 once checked
+    QString userMatricula;
+    CompanyAccess access;
+
+    bool ok() const { return refusal == LoginRefusal::None; }
+    // Which boxes a refusal empties (the company box is always emptied).
+    bool clearsName() const {
+        return refusal != LoginRefusal::NameBlank && refusal != LoginRefusal::PasswordExpired;
+    }
+};
+
+// Name, company, user, password, renewal date and company access, in this order.
+// Reads the database; shows nothing. Throws on a database failure.
+LoginCheck CheckLogin(const QString& name, const QString& password, const QString& company,
+                      const QDate& today);
+
+// The context of an accepted login: company, user and their parameters; then the
+// version row and the user's stale locks. Throws on a database failure.
+void ApplyLogin(const LoginCheck& check);
+
+}  // namespace frame

@@ -1,0 +1,393 @@
+#include "frame/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "common/child_window.h"
+#include "common/connection_file.h"
+#include "common/errors.h"
+#include "frame/about_window.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "frame/menu_table.h"
+#include "frame/registry.h"
+#include "frame/screen.h"
+#include "frame/screen_window.h"
+#include "frame/startup.h"
+#include "platform/dialogs.h"
+#include "platform/system.h"
+
+namespace frame {
+
+namespace {
+
+QHash<QString, WindowFactory>& factories() {
+    static QHash<QString, WindowFactory> registered;
+    return registered;
+}
+
+QPointer<mdiMain> instance;
+
+// The hourglass for the length of a step.
+struct BusyPointer {
+    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+// Lets the screen repaint during a long step, without taking the user's input.
+void letPendingEventsRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+const QString ActivationFailureContext = QStringLiteral(
+    "Parâmetros não cadastrados corretamente, verifique e corrija antes de prosseguir.");
+const QString PermissionFailureContext =
+    QStringLiteral("Erro verificando permissão de acesso a funções.");
+const QString InstallationFailureContext = QStringLiteral("Erro na Instalação do Aplicativo");
+const QString MenuProgramMissingContext = QStringLiteral(
+    "Função não está instalada corretamente, verifique e corrija antes de tentar novamente");
+
+}  // namespace
+
+void RegisterFunctionWindow(const QString& formName, WindowFactory factory) {
+    factories().insert(formName, std::move(factory));
+}
+
+bool FunctionWindowRegistered(const QString& formName) { return factories().contains(formName); }
+
+QString ReturnCommandLine(const common::UserContext& c) {
+    return common::ScrambleText(c.connectString, 60, common::kScramble) +
+           common::padTo(c.configFileName, 15) + c.companyCode.rightJustified(2, u'0', true) +
+           common::padTo(c.userMatricula, 15) + common::padTo(c.dbKind, 15) + c.decimalSeparator +
+           common::padTo(c.callingModule, 8);
+}
+
+QString LoadingCaption() {
+    return ProductTitle() + QStringLiteral(" %1.%2 Rev.%3")
+                                .arg(VersionMajor())
+                                .arg(VersionMinor())
+                                .arg(VersionRevision());
+}
+
+QString ActivationCaption(const common::UserContext& c) {
+    return ProductTitle() +
+           QStringLiteral(" - Versão %1.%2 Rev.%3 - ")
+               .arg(VersionMajor())
+               .arg(VersionMinor())
+               .arg(VersionRevision()) +
+           c.companyName;
+}
+
+mdiMain::mdiMain(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(this)) {
+    BusyPointer busy;
+    setObjectName(QStringLiteral("mdiMain"));
+    mdiArea_->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea_->setBackground(QColor(0x8A, 0xBD, 0xDF));
+    setCentralWidget(mdiArea_);
+    setWindowTitle(LoadingCaption());
+    buildMenu();
+
+    if (!FunctionWindowRegistered(QStringLiteral("frmTabAmb")))
+        RegisterFunctionWindow(QStringLiteral("frmTabAmb"), [] { return new frmTabAmb; });
+
+    instance = this;
+    common::session().closeMainWindow = [] {
+        if (instance) instance->close();
+    };
+    common::session().showHelp = [](int functionCode) { ShowHelp(QString::number(functionCode)); };
+}
+
+mdiMain::~mdiMain() {
+    // The children go first, while the menu whose marks they clear is still here.
+    delete mdiArea_;
+    if (instance == this) {
+        common::session().closeMainWindow = nullptr;
+        common::session().showHelp = nullptr;
+    }
+}
+
+QAction* mdiMain::menuItem(const QString& name) const { return items_.value(name); }
+
+QWidget* mdiMain::openWindow(const QString& formName) const {
+    const QPointer<QMdiSubWindow> sub = open_.value(formName);
+    return sub ? sub->widget() : nullptr;
+}
+
+void mdiMain::buildMenu() {
+    // parents[d]: the menu that takes the items of depth d.
+    QList<QMenu*> parents{nullptr, nullptr, nullptr, nullptr};
+    for (const MenuEntry& entry : menuTable()) {
+        QMenu* parentMenu = parents[entry.depth];
+        QAction* action = nullptr;
+        switch (entry.kind) {
+            case MenuKind::Submenu: {
+                QMenu* menu = entry.depth == 0 ? menuBar()->addMenu(entry.caption)
+                                               : parentMenu->addMenu(entry.caption);
+                menu->setObjectName(entry.name + QStringLiteral("Menu"));
+                action = menu->menuAction();
+                parents[entry.depth + 1] = menu;
+                if (entry.name == QLatin1String("mnuJan")) windowMenu_ = menu;
+                break;
+            }
+            case MenuKind::Separator:
+                action = parentMenu->addSeparator();
+                break;
+            case MenuKind::Function:
+            case MenuKind::Command:
+                action = entry.depth == 0 ? menuBar()->addAction(entry.caption)
+                                          : parentMenu->addAction(entry.caption);
+                action->setCheckable(entry.kind == MenuKind::Function);
+                connect(action, &QAction::triggered, this,
+                        [this, &entry] { onMenuTriggered(entry); });
+                break;
+        }
+        action->setObjectName(entry.name);
+        action->setData(entry.code);
+        items_.insert(entry.name, action);
+    }
+    if (windowMenu_) {
+        windowListStart_ = windowMenu_->addSeparator();
+        connect(windowMenu_, &QMenu::aboutToShow, this, &mdiMain::onJanelaAboutToShow);
+    }
+}
+
+void mdiMain::onMenuTriggered(const MenuEntry& entry) {
+    switch (entry.command) {
+        case MenuCommand::Calculator:
+            return onCalculadora();
+        case MenuCommand::Cascade:
+            return onCascata();
+        case MenuCommand::Help:
+            return onAjuda();
+        case MenuCommand::About:
+            return onSobre();
+        case MenuCommand::Return:
+            return onVolta();
+        case MenuCommand::Quit:
+            return onSair();
+        case MenuCommand::None:
+            return OpenFunction(entry.name);
+    }
+}
+
+void mdiMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
+}
+
+void mdiMain::Activate() {
+    if (activating_ || closing_) return;
+    activating_ = true;
+    try {
+        BusyPointer busy;
+        if (!RegisterConnection(platform::LocalIpAddress())) {
+            activating_ = false;
+            return;
+        }
+        platform::applyRegionalFormats();
+        setWindowTitle(ActivationCaption(common::ctx()));
+        if (applyFunctionPermissions()) {
+            items_.value(QStringLiteral("mnuEml"))->setVisible(true);
+            items_.value(QStringLiteral("mnuEml"))->setEnabled(true);
+            items_.value(QStringLiteral("mnuVolta"))
+                ->setEnabled(!common::ctx().callingModule.trimmed().isEmpty());
+        }
+        letPendingEventsRun();
+    } catch (const std::exception& e) {
+        common::ShowError(e, ActivationFailureContext);
+    }
+    activating_ = false;
+}
+
+bool mdiMain::applyFunctionPermissions() {
+    for (const MenuEntry& entry : menuTable()) {
+        if (entry.code == 0) continue;
+        items_.value(entry.name)->setVisible(false);
+        items_.value(entry.name)->setEnabled(false);
+    }
+    items_.value(QStringLiteral("mnuJan"))->setVisible(true);
+    items_.value(QStringLiteral("mnuJan"))->setEnabled(true);
+
+    QHash<QString, bool> visible;
+    try {
+        visible = ComputeMenuVisibility([](int code) {
+            bool authorised = false;
+            try {
+                authorised = FunctionAuthorised(code);
+            } catch (const platform::Failure& f) {
+                if (f.number() != platform::dberr::NoCurrentRecord) throw;
+            }
+            letPendingEventsRun();
+            return authorised;
+        });
+    } catch (const std::exception& e) {
+        QGuiApplication::restoreOverrideCursor();
+        common::ShowError(e, PermissionFailureContext);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        // The active window closes: a child when one is active, else this one.
+        if (QMdiSubWindow* active = mdiArea_->activeSubWindow())
+            active->close();
+        else
+            close();
+        return false;
+    }
+    for (const MenuEntry& entry : menuTable()) {
+        if (entry.code == 0) continue;
+        const bool shown = visible.value(entry.name);
+        items_.value(entry.name)->setVisible(shown);
+        items_.value(entry.name)->setEnabled(shown);
+    }
+    return true;
+}
+
+void mdiMain::OpenFunction(const QString& itemName) {
+    const MenuEntry* entry = findMenuEntry(itemName);
+    QAction* item = items_.value(itemName);
+    if (!entry || entry->kind != MenuKind::Function || !item) return;
+    const QString formName = entry->formName;
+
+    if (const QPointer<QMdiSubWindow> sub = open_.value(formName)) {
+        item->setChecked(true);
+        if (sub->isMinimized()) sub->showNormal();
+        mdiArea_->setActiveSubWindow(sub);
+        sub->raise();
+        return;
+    }
+
+    const WindowFactory factory = factories().value(formName);
+    QWidget* window = factory ? factory() : nullptr;
+    if (!window) {
+        item->setChecked(false);
+        platform::showMessage(FunctionNotAvailableMessage, platform::MsgButtons::Ok,
+                              platform::MsgIcon::Information);
+        return;
+    }
+    if (window->objectName().isEmpty()) window->setObjectName(formName);
+    // Child windows go when they close; that also clears their mark.
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = mdiArea_->addSubWindow(window);
+    open_.insert(formName, sub);
+    connect(window, &QObject::destroyed, this, [this, formName, frame = QPointer(sub)] {
+        childClosed(formName);
+        if (frame) frame->close();
+    });
+    connect(sub, &QObject::destroyed, this, [this, formName] { childClosed(formName); });
+    if (auto* child = qobject_cast<common::ChildWindow*>(window))
+        connect(child, &common::ChildWindow::closed, this,
+                [this, formName] { childClosed(formName); });
+
+    item->setChecked(true);
+    sub->show();
+    // Every child passes here once: it is rescaled to the screen before it is placed.
+    RescaleForm(window);
+    if (common::ctx().autoArrangeWindows == QLatin1String("S"))
+        mdiArea_->cascadeSubWindows();
+    else
+        sub->move(0, 0);
+    mdiArea_->setActiveSubWindow(sub);
+}
+
+void mdiMain::childClosed(const QString& formName) {
+    open_.remove(formName);
+    if (const MenuEntry* entry = findMenuEntryByForm(formName))
+        if (QAction* item = items_.value(entry->name)) item->setChecked(false);
+}
+
+void mdiMain::onCalculadora() {
+    if (const auto failure = platform::startCalculator())
+        common::ShowError(*failure, InstallationFailureContext);
+}
+
+void mdiMain::onCascata() { mdiArea_->cascadeSubWindows(); }
+
+void mdiMain::onAjuda() { ShowHelp(GeneralHelpTopic); }
+
+void mdiMain::onSobre() {
+    frmSobre about(this);
+    about.exec();
+}
+
+bool mdiMain::closeChildWindows() {
+    mdiArea_->closeAllSubWindows();
+    return mdiArea_->subWindowList().isEmpty();
+}
+
+void mdiMain::onVolta() {
+    if (common::ctx().callingModule == LoginCallingModule) {
+        // The next login may be for another company: no window may keep this one.
+        if (closeChildWindows()) ShowLoginWindowAgain();
+        return;
+    }
+    // The children go while the database they may still write to is open.
+    if (!closeChildWindows()) return;
+    connectionRemoved_ = true;
+    UnregisterConnection();
+    try {
+        const QString line = SetParam();
+        if (const auto failure = platform::startSuiteMenu({line}))
+            common::ShowError(*failure, failure->number == platform::ProgramNotFound
+                                            ? MenuProgramMissingContext
+                                            : QString());
+    } catch (const std::exception& e) {
+        common::ShowError(e);
+    }
+    close();
+}
+
+QString mdiMain::SetParam() {
+    common::session().closeDatabase();
+    return ReturnCommandLine(common::ctx());
+}
+
+void mdiMain::onSair() { close(); }
+
+void mdiMain::closeEvent(QCloseEvent* event) {
+    if (closing_) return;
+    if (!closeChildWindows()) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    if (!connectionRemoved_) {
+        connectionRemoved_ = true;
+        UnregisterConnection();
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void mdiMain::onJanelaAboutToShow() {
+    const QList<QAction*> actions = windowMenu_->actions();
+    for (qsizetype i = actions.indexOf(windowListStart_) + 1; i < actions.size(); ++i)
+        delete actions[i];
+    const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList();
+    windowListStart_->setVisible(!windows.isEmpty());
+    int number = 0;
+    for (QMdiSubWindow* sub : windows) {
+        QAction* action = windowMenu_->addAction(
+            QStringLiteral("&%1 %2").arg(++number).arg(sub->widget()->windowTitle()));
+        action->setCheckable(true);
+        action->setChecked(sub == mdiArea_->activeSubWindow());
+        connect(action, &QAction::triggered, sub,
+                [this, sub] { mdiArea_->setActiveSubWindow(sub); });
+    }
+}
+
+void ShowMainWindow() {
+    if (!instance) {
+        auto* window = new mdiMain;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    instance->showMaximized();
+    instance->raise();
+    instance->activateWindow();
+}
+
+QWidget* MainWindow() { return instance; }
+
+}  // namespace frame

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include "common/session.h"
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace frame {
+
+struct MenuEntry;
+
+// What the menu's function items open: the subsystems register the factory of each
+// of their windows by form name (frmMovQvTOrcItem), and the main window creates the
+// window from it. The factory returns a new parentless widget.
+using WindowFactory = std::function<QWidget*()>;
+void RegisterFunctionWindow(const QString& formName, WindowFactory factory);
+bool FunctionWindowRegistered(const QString& formName);
+
+// Shown for a menu item whose window this build does not have.
+inline const QString FunctionNotAvailableMessage =
+    QStringLiteral("Função não disponível nesta versão.");
+
+// The calling module of a login by hand: "Volta" then goes back to the login window.
+inline const QString LoginCallingModule = QStringLiteral("ChamadaModulo");
+
+// The text "Volta" hands to the suite's menu program, 116 columns: connect string
+// (60), connection file name (15), company zero-filled (2), user (15), database kind
+// (15), decimal separator as it stands, calling module (8). The connect string
+// goes scrambled (ScrambleText), as in the connection file: a command line can be
+// read by every user of the machine.
+QString ReturnCommandLine(const common::UserContext& context);
+
+// The main window's captions: while it loads, and at each activation.
+QString LoadingCaption();
+QString ActivationCaption(const common::UserContext& context);
+
+// The only top-level window of the running system: an MDI window whose menu, built
+// from the menu table, opens every function as a child window and follows the
+// user's function authorisations in the company.
+class mdiMain : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit mdiMain(QWidget* parent = nullptr);
+    ~mdiMain() override;
+
+    // The menu item of that object name (mnuTabQVFun), or nullptr.
+    QAction* menuItem(const QString& name) const;
+    QMdiArea* mdiArea() const { return mdiArea_; }
+    // The child window open for the form, or nullptr.
+    QWidget* openWindow(const QString& formName) const;
+
+    // Every activation: registers the connection, sets the regional formats and
+    // the caption, and shows the menu items by the user's authorisations.
+    void Activate();
+    // Opens the window of a function item (mnuMovQvTOrcItem), or brings it to the front.
+    void OpenFunction(const QString& itemName);
+    // Closes the database and answers the return command line ("Volta").
+    QString SetParam();
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildMenu();
+    void onMenuTriggered(const MenuEntry& entry);
+    void onCalculadora();
+    void onCascata();
+    void onAjuda();
+    void onSobre();
+    void onVolta();
+    void onSair();
+    void onJanelaAboutToShow();
+    bool applyFunctionPermissions();
+    bool closeChildWindows();
+    void childClosed(const QString& formName);
+
+    QMdiArea* mdiArea_;
+    QMenu* windowMenu_ = nullptr;
+    QAction* windowListStart_ = nullptr;
+    QHash<QString, QAction*> items_;
+    QHash<QString, QPointer<QMdiSubWindow>> open_;
+    bool activating_ = false;
+    bool closing_ = false;
+    bool connectionRemoved_ = false;
+};
+
+}  // namespace frame

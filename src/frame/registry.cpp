@@ -1,0 +1,68 @@
+#include "frame/registry.h"
+
+#include "common/errors.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "platform/database.h"
+
+namespace frame {
+
+namespace {
+
+QString user() { return common::padTo(common::ctx().userMatricula, 15); }
+QString application() { return common::padTo(common::ApplicationCode, 15); }
+
+// Registry failures end the program: a user without his row would be invisible to
+// the active-connection inquiry.
+template <typename Work>
+bool guarded(Work work) {
+    try {
+        work();
+        return true;
+    } catch (const platform::Failure& f) {
+        if (f.number() == platform::dberr::NoCurrentRecord) return true;
+        common::ShowErrorAndCloseMain(f.error());
+    } catch (const std::exception& e) {
+        common::ShowErrorAndCloseMain(common::ErrorInfoOf(e));
+    }
+    return false;
+}
+
+}  // namespace
+
+bool RegisterConnection(const QString& address) {
+    return guarded([&] {
+        platform::Database& db = common::session().db();
+        const QString stamp = common::SqlDateTime(
+            common::ServerNow().toString(QStringLiteral("ddMMyyyyHHmm")) + QStringLiteral("00"));
+        const platform::RowSet rows =
+            db.read(QStringLiteral("SELECT CodigoMatricula FROM InfoConex "
+                                   " WHERE CodigoMatricula = ? AND Aplicacao = ? "),
+                    {user(), application()});
+        platform::Transaction tx(db);
+        if (rows.isEmpty())
+            db.execute(QStringLiteral("INSERT INTO InfoConex (CodigoMatricula, Aplicacao, "
+                                      "Conexao, DataAtual) VALUES (?, ?, ?, %1)")
+                           .arg(stamp),
+                       {user(), application(), common::padTo(address, 15)});
+        else
+            db.execute(QStringLiteral("UPDATE InfoConex SET Conexao = ?, DataAtual = %1 "
+                                      " WHERE CodigoMatricula = ? AND Aplicacao = ? ")
+                           .arg(stamp),
+                       {common::padTo(address, 15), user(), application()});
+        tx.commit();
+    });
+}
+
+bool UnregisterConnection() {
+    return guarded([] {
+        platform::Database& db = common::session().db();
+        platform::Transaction tx(db);
+        db.execute(QStringLiteral("DELETE FROM InfoConex "
+                                  " WHERE CodigoMatricula = ? AND Aplicacao = ? "),
+                   {user(), application()});
+        tx.commit();
+    });
+}
+
+}  // namespace frame

@@ -1,0 +1,104 @@
+#include "frame/screen_window.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/errors.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "frame/screen.h"
+
+namespace frame {
+
+namespace {
+
+QString letter(const QCheckBox* box) {
+    return box->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
+}
+
+}  // namespace
+
+QString ScreenParamsCaption() {
+    const common::UserContext& c = common::ctx();
+    return QStringLiteral("Parâmetros para Telas - ") + c.userMatricula.trimmed() +
+           QStringLiteral(" (") + c.companyName.left(15).trimmed() + QStringLiteral(") - ") +
+           common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+// No function code: F1 does nothing here.
+frmTabAmb::frmTabAmb(QWidget* parent)
+    : common::ChildWindow(QStringLiteral("frmTabAmb"), 0, parent) {
+    chkAmbTelas_ = new QCheckBox(QStringLiteral("Organiza telas automaticamente"));
+    chkAmbTelas_->setObjectName(QStringLiteral("chkAmbTelas"));
+    chkResAju_ = new QCheckBox(QStringLiteral("Ajusta Resolução das telas"));
+    chkResAju_->setObjectName(QStringLiteral("chkResAju"));
+    cmdAlterar_ = new QPushButton(QStringLiteral("&Alterar"));
+    cmdAlterar_->setObjectName(QStringLiteral("cmdAlterar"));
+    cmdFim_ = new QPushButton(QStringLiteral("&Fim"));
+    cmdFim_->setObjectName(QStringLiteral("cmdFim"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdAlterar_);
+    buttons->addWidget(cmdFim_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(chkAmbTelas_);
+    layout->addWidget(chkResAju_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmdAlterar_, &QPushButton::clicked, this, &frmTabAmb::onAlterar);
+
+    setWindowTitle(ScreenParamsCaption());
+    cmdAlterar_->setEnabled(false);
+    loadScreenParams();
+}
+
+void frmTabAmb::loadScreenParams() {
+    try {
+        const ScreenParams params = LoadScreenParams();
+        chkAmbTelas_->setChecked(params.ambTelas == QLatin1String("S"));
+        chkResAju_->setChecked(params.resAjustada == QLatin1String("S"));
+        cmdAlterar_->setEnabled(true);
+    } catch (const platform::Failure& f) {
+        if (f.number() == platform::dberr::NoCurrentRecord) return;
+        if (f.number() == platform::dberr::RecordLocked) {
+            common::ShowRecordLocked();
+            // Not shown yet: it closes once the main window has placed it.
+            QMetaObject::invokeMethod(this, &common::ChildWindow::CloseForm, Qt::QueuedConnection);
+            return;
+        }
+        common::ShowErrorAndCloseMain(f.error());
+    } catch (const std::exception& e) {
+        common::ShowErrorAndCloseMain(common::ErrorInfoOf(e));
+    }
+}
+
+void frmTabAmb::onAlterar() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        SaveScreenParams({letter(chkAmbTelas_), letter(chkResAju_)});
+    } catch (const platform::Failure& f) {
+        QGuiApplication::restoreOverrideCursor();
+        // The context keeps the new values even when the row was not written.
+        if (f.number() == platform::dberr::RecordLocked)
+            common::ShowRecordLocked();
+        else
+            common::ShowErrorAndCloseMain(f.error());
+        CloseForm();
+        return;
+    } catch (const std::exception& e) {
+        QGuiApplication::restoreOverrideCursor();
+        common::ShowErrorAndCloseMain(common::ErrorInfoOf(e));
+        CloseForm();
+        return;
+    }
+    CloseForm();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+}  // namespace frame

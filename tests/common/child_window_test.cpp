@@ -1,0 +1,609 @@
+#include "common/child_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <functional>
+#include <memory>
+
+#include "common/pick_list.h"
+#include "common/session.h"
+#include "platform/system.h"
+#include "support/test_database.h"
+#include "test_child_window.h"
+
+using platform::MsgAnswer;
+using testsupport::TestChildWindow;
+
+namespace {
+
+QPoint cellCentre(platform::Grid* g, int r, int c) {
+    return g->visualRect(g->model()->index(r, c)).center();
+}
+
+QString hint(QWidget* window) { return window->findChild<QLabel*>("lblComentário")->text(); }
+
+class ChildWindowTest : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        common::resetPickers();
+        w = std::make_unique<TestChildWindow>();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+    void TearDown() override {
+        w.reset();
+        common::resetPickers();
+        common::session().showHelp = nullptr;
+        DatabaseTest::TearDown();
+    }
+
+    void focus(QWidget* field) {
+        field->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), field);
+    }
+    void type(QLineEdit* field, const QString& text) {
+        focus(field);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+    void press(QWidget* field, int key) { QTest::keyClick(field, Qt::Key(key)); }
+    // Types into a field and presses Enter in it.
+    void enterText(QLineEdit* field, const QString& text) {
+        type(field, text);
+        press(field, Qt::Key_Return);
+    }
+    // Shows the real pick list without a modal loop, lets the test act on it as the
+    // user would, and returns what it picked.
+    void scriptPickList(std::function<void(common::frmGridAll&)> act) {
+        common::pickers().pickList = [this, act](QWidget* caller) {
+            common::frmGridAll list(caller);
+            list.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&list));
+            shownCaption = list.windowTitle();
+            shownRows.clear();
+            for (int r = 1; r < list.grid()->rows(); ++r)
+                shownRows << list.grid()->textMatrix(r, 0) + '|' + list.grid()->textMatrix(r, 1);
+            act(list);
+            listStillOpen = list.isVisible();
+            caller->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(caller));
+            return list.picked();
+        };
+    }
+
+    std::unique_ptr<TestChildWindow> w;
+    QString shownCaption;
+    QStringList shownRows;
+    bool listStillOpen = false;
+};
+
+// ----- Pick lists
+
+TEST_F(ChildWindowTest, F2OpensThePickListAndADoubleClickWritesTheCodeAndChecksOnce) {
+    insert("GRLAUNIM", {"AUNIM_CODIGO", "AUNIM_DESC_ABREV"}, {"UN  ", "Unidade"});
+    insert("GRLAUNIM", {"AUNIM_CODIGO", "AUNIM_DESC_ABREV"}, {"KG  ", "Quilograma"});
+    insert("GRLAUNIM", {"AUNIM_CODIGO", "AUNIM_DESC_ABREV"}, {"XX  ", "Excluída pelo filtro"});
+    scriptPickList([](common::frmGridAll& list) {
+        QTest::mouseDClick(list.grid()->viewport(), Qt::LeftButton, {},
+                           cellCentre(list.grid(), 2, 1));
+    });
+
+    focus(w->txtUnidade);
+    EXPECT_EQ(hint(w.get()), "Informe a unidade de medida. F2 - Consulta");
+    press(w->txtUnidade, Qt::Key_F2);
+
+    EXPECT_EQ(shownCaption, "Selecione uma Unidade de Medida");
+    EXPECT_EQ(shownRows, QStringList({"KG  |Quilograma", "UN  |Unidade"}));  // "?" bound
+    EXPECT_EQ(w->txtUnidade->text(), "UN  ");
+    EXPECT_EQ(w->checks["unidade"], 1);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtData);  // the check passed and moved on
+    EXPECT_FALSE(listStillOpen);
+}
+
+TEST_F(ChildWindowTest, LeavingThePickListWithoutAPickWritesNothingAndChecksNothing) {
+    insert("GRLAUNIM", {"AUNIM_CODIGO", "AUNIM_DESC_ABREV"}, {"UN  ", "Unidade"});
+    const std::vector<std::pair<const char*, std::function<void(common::frmGridAll&)>>> ways = {
+        {"Enter", [](common::frmGridAll& l) { QTest::keyClick(l.grid(), Qt::Key_Return); }},
+        {"Esc", [](common::frmGridAll& l) { QTest::keyClick(l.grid(), Qt::Key_Escape); }},
+        {"Cancelar",
+         [](common::frmGridAll& l) {
+             QTest::mouseClick(l.findChild<QPushButton*>("cmdFim"), Qt::LeftButton);
+         }},
+        {"double-click on the header",
+         [](common::frmGridAll& l) {
+             QTest::mouseDClick(l.grid()->viewport(), Qt::LeftButton, {},
+                                cellCentre(l.grid(), 0, 0));
+             QTest::keyClick(l.grid(), Qt::Key_Escape);
+         }},
+    };
+    for (const auto& [name, act] : ways) {
+        SCOPED_TRACE(name);
+        w->txtUnidade->setText("KG");
+        w->checks.clear();
+        scriptPickList(act);
+        focus(w->txtUnidade);
+        press(w->txtUnidade, Qt::Key_F2);
+        EXPECT_FALSE(listStillOpen);
+        EXPECT_EQ(w->txtUnidade->text(), "KG");
+        EXPECT_EQ(w->checks["unidade"], 0);
+        EXPECT_EQ(QApplication::focusWidget(), w->txtUnidade);
+    }
+}
+
+// ----- Date fields
+
+TEST_F(ChildWindowTest, DateFieldChecksNormalisesAndMovesOn) {
+    struct Case {
+        const char* typed;
+        const char* shown;    // after Enter
+        const char* message;  // "" when accepted
+    };
+    const Case cases[] = {
+        {"290224", "29/02/2024", ""},
+        {"010223", "01/02/2023", ""},
+        {"010299", "01/02/1999", ""},
+        {"15032024", "15/03/2024", ""},
+        {"", "//", ""},  // blank passes
+        {"31022023", "31/02/2023", "Data inválida, formato incorreto."},
+        {"00012023", "00/01/2023", "Data inválida, formato incorreto."},
+        {"290223", "29/02/23", "Data inválida, formato incorreto."},
+        {"1502202", "15/02/202", "Data inválida, formato incorreto."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w->txtData->clear();
+        w->checks.clear();
+        if (*c.message) dialogs->expectMessage(MsgAnswer::Ok, c.message);
+        enterText(w->txtData, c.typed);
+        EXPECT_EQ(w->txtData->text(), c.shown);
+        EXPECT_EQ(w->failed(w->txtData), *c.message != 0);
+        EXPECT_EQ(QApplication::focusWidget(), *c.message ? w->txtData : w->txtDataInicial);
+        EXPECT_EQ(w->checks["data"], *c.message ? 0 : 1);  // the window's check follows
+    }
+    EXPECT_EQ(dialogs->messages().back().icon, platform::MsgIcon::Warning);
+}
+
+TEST_F(ChildWindowTest, ASixDigitDateGetsItsCenturyWhenTheFieldIsLeft) {
+    type(w->txtData, "010299");
+    focus(w->txtQuantidade);
+    EXPECT_EQ(w->txtData->text(), "01/02/1999");
+    EXPECT_EQ(w->txtData->palette().color(QPalette::Text), QColor(Qt::black));
+}
+
+TEST_F(ChildWindowTest, AFinalDateBeforeTheInitialOneIsRefusedOnEnterAndOnReplay) {
+    const QString message = "Data Final deve ser maior ou igual a data inicial";
+    enterText(w->txtDataInicial, "10022024");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtDataFinal);  // initial hands on to final
+
+    dialogs->expectMessage(MsgAnswer::Ok, message);
+    enterText(w->txtDataFinal, "010224");
+    EXPECT_EQ(w->txtDataFinal->text(), "01/02/2024");
+    EXPECT_TRUE(w->failed(w->txtDataFinal));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtDataFinal);
+
+    // The same pair replayed by "Consultar": same message, no move to the button.
+    w->cboTipo->setCurrentIndex(0);
+    w->txtUnidade->setText("UN");
+    dialogs->expectMessage(MsgAnswer::Ok, message);
+    QTest::mouseClick(w->cmdConsultar, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtDataFinal);
+    EXPECT_EQ(w->queries, 0);
+
+    // A valid pair (or a blank final date) moves on to the action button.
+    enterText(w->txtDataFinal, "10022024");
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdConsultar);
+    w->txtDataFinal->clear();
+    focus(w->txtDataFinal);
+    press(w->txtDataFinal, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdConsultar);
+    EXPECT_EQ(dialogs->messages().size(), 2u);
+}
+
+// ----- Quantities
+
+TEST_F(ChildWindowTest, QuantityChecks) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"99999999.999", "99.999.999,999", ""},
+        {"1234,5", "1.234,500", ""},
+        {"0", "0", "Quantidade inválida. Verifique e corrija"},
+        {"-1", "-1", "Quantidade inválida. Verifique e corrija"},
+        {"abc", "abc", "Quantidade inválida. Verifique e corrija"},
+        {"12abc", "12abc", "Quantidade inválida. Verifique e corrija"},
+        {"", "", "Quantidade inválida. Verifique e corrija"},
+        {"100000000", "100000000", "Quantidade excede a permitida. Verifique e corrija"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w->txtQuantidade->clear();
+        if (*c.message) dialogs->expectMessage(MsgAnswer::Ok, c.message);
+        enterText(w->txtQuantidade, c.typed);
+        EXPECT_EQ(w->txtQuantidade->text(), c.shown);
+        EXPECT_EQ(QApplication::focusWidget(),
+                  *c.message ? static_cast<QWidget*>(w->txtQuantidade) : w->cmdConsultar);
+    }
+}
+
+TEST_F(ChildWindowTest, AQuantityLeftUncheckedShowsItsPlainNumber) {
+    type(w->txtQuantidade, "1.5");
+    focus(w->txtItemInicial);
+    EXPECT_EQ(w->txtQuantidade->text(), "1,5");
+}
+
+// ----- Budget type
+
+TEST_F(ChildWindowTest, BudgetTypeFollowsTheCaption) {
+    struct Case {
+        const char* text;
+        const char* code;  // "" when refused
+    };
+    const Case cases[] = {
+        {"Custo Médio", "M"}, {"Última Entrada", "E"}, {"Valor Cotação", "C"}, {"", ""},
+        {"Custo", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        w->cboTipo->setEditText(c.text);
+        if (!*c.code)
+            dialogs->expectMessage(MsgAnswer::Ok,
+                                   "Tipo de orçamento inválido, verifique e corrija");
+        focus(w->cboTipo);
+        press(w->cboTipo, Qt::Key_Return);
+        EXPECT_EQ(w->budgetType(w->cboTipo), c.code);
+        EXPECT_EQ(QApplication::focusWidget(),
+                  *c.code ? static_cast<QWidget*>(w->txtUnidade) : w->cboTipo);
+    }
+}
+
+TEST_F(ChildWindowTest, BudgetTypeRangesGiveBlankAndZAndKeepTheirOrder) {
+    common::ChildWindow rw("frmConQvFaixa", 0);
+    auto* from = new QComboBox(&rw);
+    auto* to = new QComboBox(&rw);
+    auto* layout = new QVBoxLayout(&rw);
+    layout->addWidget(from);
+    layout->addWidget(to);
+    rw.budgetTypeField(from, common::BudgetTypeList::RangeInitial).next(to);
+    rw.budgetTypeField(to, common::BudgetTypeList::RangeFinal).rangeFrom(from);
+    EXPECT_EQ(from->itemText(0), "    ");
+    EXPECT_EQ(to->itemText(5), "Último Custo");
+    struct Case {
+        int from, to;
+        const char *fromCode, *toCode;
+        bool refused;
+    };
+    const Case cases[] = {
+        {0, 0, " ", "Z", false},  // blank: every type
+        {1, 2, "C", "E", false},
+        {3, 3, "M", "M", false},
+        {5, 3, "U", "M", true},  // Custo Médio sorts before Último Custo
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fromCode) + c.toCode);
+        from->setCurrentIndex(c.from);
+        to->setCurrentIndex(c.to);
+        if (c.refused)
+            dialogs->expectMessage(
+                MsgAnswer::Ok, "Tipo de orçamento inicial maior que final, verifique e corrija");
+        EXPECT_EQ(rw.ValidateParams(), !c.refused);
+        EXPECT_EQ(rw.budgetType(from), c.fromCode);
+        EXPECT_EQ(rw.budgetType(to), c.toCode);
+    }
+}
+
+// ----- ValidateParams
+
+TEST_F(ChildWindowTest, ValidateParamsStopsAtTheFirstFailingField) {
+    w->txtUnidade->clear();  // the window's own check refuses a blank unit
+    w->txtQuantidade->setText("0");
+    dialogs->expectMessage(MsgAnswer::Ok, "Unidade de medida deve ser informada");
+    QTest::mouseClick(w->cmdConsultar, Qt::LeftButton);
+    EXPECT_EQ(dialogs->messages().size(), 1u);  // the quantity was never tested
+    EXPECT_EQ(QApplication::focusWidget(), w->txtUnidade);
+    EXPECT_EQ(w->checks["unidade"], 1);
+    EXPECT_EQ(w->checks["data"], 0);
+    EXPECT_EQ(w->checks["item"], 0);
+    EXPECT_EQ(w->queries, 0);
+}
+
+TEST_F(ChildWindowTest, ValidateParamsPadsTheRangesAndTestsThemInOrder) {
+    w->txtUnidade->setText("UN");
+    w->txtQuantidade->setText("1");
+    w->txtItemInicial->setText("B'1");
+    w->txtItemFinal->setText("A");
+    dialogs->expectMessage(MsgAnswer::Ok, "Código do Item inicial deverá ser menor que o final");
+    QTest::mouseClick(w->cmdConsultar, Qt::LeftButton);
+    EXPECT_EQ(w->txtItemInicial->text(), "B 1             ");
+    EXPECT_EQ(w->txtItemFinal->text(), "A               ");
+    EXPECT_EQ(w->txtUnidade->text(), "UN  ");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtItemInicial);
+    EXPECT_EQ(w->queries, 0);
+
+    w->txtItemFinal->setText("ZZZZZZZZZZZZZZZZ");
+    QTest::mouseClick(w->cmdConsultar, Qt::LeftButton);
+    EXPECT_EQ(w->queries, 1);
+    EXPECT_EQ(w->checks["item"], 2);
+    // Replayed checks move no focus.
+    focus(w->txtItemFinal);
+    EXPECT_TRUE(w->ValidateParams());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtItemFinal);
+}
+
+// ----- ResetForm
+
+TEST_F(ChildWindowTest, RangeEndsStartAndResetAsZToTheFieldWidth) {
+    EXPECT_EQ(w->txtItemFinal->text(), QString(16, 'Z'));
+    w->fillGrid({{"A", "01012024"}});
+    w->txtItemFinal->setText("ABC");
+    w->txtItemInicial->setText("AB");
+    w->txtData->setText("01012024");
+    w->cboTipo->setCurrentIndex(3);
+    w->cmdConsultar->setEnabled(false);
+
+    QTest::mouseClick(w->cmdLimpar, Qt::LeftButton);
+    EXPECT_EQ(w->txtItemFinal->text(), QString(16, 'Z'));
+    EXPECT_EQ(w->txtItemInicial->text(), "");
+    EXPECT_EQ(w->txtData->text(), "//");
+    EXPECT_EQ(w->cboTipo->currentIndex(), 0);
+    EXPECT_EQ(w->budgetType(w->cboTipo), "M");
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_FALSE(w->cmdGeraArq->isEnabled());
+    EXPECT_TRUE(w->cmdConsultar->isEnabled());
+    EXPECT_TRUE(w->grdconsulta->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), w->cboTipo);
+    EXPECT_TRUE(w->checks.empty());  // defaults are set in verification mode
+}
+
+// ----- Grid
+
+TEST_F(ChildWindowTest, HeaderClicksSortDatesByTheirRawKeysWithOneToggle) {
+    w->fillGrid({{"B", "05012024"}, {"C", "20122023"}, {"A", "01022024"}});
+    auto codes = [&] {
+        QString s;
+        for (int r = 1; r < w->grdconsulta->rows(); ++r) s += w->grdconsulta->textMatrix(r, 0);
+        return s;
+    };
+    auto clickHeader = [&](int c) {
+        QTest::mouseClick(w->grdconsulta->viewport(), Qt::LeftButton, {},
+                          cellCentre(w->grdconsulta, 0, c));
+    };
+    clickHeader(1);
+    EXPECT_EQ(codes(), "CBA");  // 2023-12-20, 2024-01-05, 2024-02-01: by date, not by text
+    clickHeader(1);
+    EXPECT_EQ(codes(), "ABC");
+    clickHeader(1);
+    EXPECT_EQ(codes(), "CBA");
+    // The toggle is the window's: the code column now sorts in its second direction.
+    clickHeader(0);
+    EXPECT_EQ(codes(), "ABC");
+    // A click below the header sorts nothing.
+    QTest::mouseClick(w->grdconsulta->viewport(), Qt::LeftButton, {},
+                      cellCentre(w->grdconsulta, 2, 1));
+    EXPECT_EQ(codes(), "ABC");
+}
+
+TEST_F(ChildWindowTest, F2OnTheGridCopiesTheSelection) {
+    w->fillGrid({{"B", "05012024"}, {"C", "20122023"}});
+    w->grdconsulta->setRow(1);
+    w->grdconsulta->setCol(0);
+    w->grdconsulta->setRowSel(2);
+    w->grdconsulta->setColSel(2);
+    focus(w->grdconsulta);
+    platform::setClipboardText("antes");
+    press(w->grdconsulta, Qt::Key_F2);
+    EXPECT_EQ(platform::clipboardText(), "B\t05/01/2024\t\rC\t20/12/2023\t\r");  // raw key hidden
+}
+
+// ----- Item search and calendar
+
+TEST_F(ChildWindowTest, ItemSearchPickGoesIntoTheFieldAndChecksOnce) {
+    std::vector<common::ItemSearchTick> ticked;
+    std::optional<QString> answer = "ITEM-001        ";
+    common::pickers().itemSearch = [&](QWidget*, const std::vector<common::ItemSearchTick>& t) {
+        ticked = t;
+        return answer;
+    };
+    w->txtCódigoItem->setText("OLD");
+    focus(w->txtCódigoItem);
+    press(w->txtCódigoItem, Qt::Key_F2);
+    ASSERT_EQ(ticked.size(), 1u);
+    EXPECT_EQ(ticked[0].pair, common::ItemSearchPair::Orcamento);
+    EXPECT_EQ(ticked[0].which, common::Presence::With);
+    EXPECT_EQ(w->txtCódigoItem->text(), "ITEM-001        ");
+    EXPECT_EQ(w->checks["item"], 1);
+
+    answer.reset();
+    press(w->txtCódigoItem, Qt::Key_F2);
+    EXPECT_EQ(w->txtCódigoItem->text(), "ITEM-001        ");
+    EXPECT_EQ(w->checks["item"], 1);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCódigoItem);
+}
+
+TEST_F(ChildWindowTest, CalendarOnF2) {
+    std::optional<QDate> openedOn;
+    std::optional<QDate> answer;
+    common::pickers().calendar = [&](QWidget* field, const QDate& date) {
+        EXPECT_EQ(field, w->txtData);
+        openedOn = date;
+        return answer;
+    };
+    struct Case {
+        const char* name;
+        const char* before;
+        std::optional<QDate> answer;
+        std::optional<QDate> openedOn;
+        const char* after;
+        int checks;
+    };
+    const QDate today = QDate::currentDate();  // the workstation's clock for this kind
+    const Case cases[] = {
+        {"blank, Esc", "", std::nullopt, today, "//", 0},
+        {"blank, pick", "", QDate(2024, 3, 15), today, "15/03/2024", 1},
+        {"date, Esc", "01022024", std::nullopt, QDate(2024, 2, 1), "01/02/2024", 0},
+        {"six digits", "010299", QDate(1999, 2, 3), QDate(1999, 2, 1), "03/02/1999", 1},
+        {"no date: no calendar", "31022023", std::nullopt, std::nullopt, "31/02/2023", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->txtData->setText(c.before);
+        w->checks.clear();
+        openedOn.reset();
+        answer = c.answer;
+        focus(w->txtData);
+        press(w->txtData, Qt::Key_F2);
+        EXPECT_EQ(openedOn, c.openedOn);
+        EXPECT_EQ(w->txtData->text(), c.after);
+        EXPECT_EQ(w->checks["data"], c.checks);
+    }
+}
+
+// ----- Browse grid
+
+TEST_F(ChildWindowTest, ADoubleClickOnARowLoadsItsKeysAndRunsTheCheck) {
+    w->rowKeys(w->grdconsulta, {{0, w->txtCódigoItem}}, w->txtCódigoItem);
+    w->fillGrid({{"ITEM-A", "05012024"}, {"ITEM-B", "20122023"}});
+    QTest::mouseDClick(w->grdconsulta->viewport(), Qt::LeftButton, {},
+                       cellCentre(w->grdconsulta, 2, 1));
+    EXPECT_EQ(w->txtCódigoItem->text(), "ITEM-B");
+    EXPECT_EQ(w->checks["item"], 1);
+
+    w->txtCódigoItem->clear();
+    QTest::mouseDClick(w->grdconsulta->viewport(), Qt::LeftButton, {},
+                       cellCentre(w->grdconsulta, 0, 1));
+    EXPECT_EQ(w->txtCódigoItem->text(), "");
+    EXPECT_EQ(w->checks["item"], 1);
+}
+
+// ----- Family kind
+
+TEST_F(ChildWindowTest, TheFamilyKindSwitchesLabelPickListAndShownResults) {
+    common::ChildWindow fw("frmConQvFamilia", 0);
+    auto* sales = new QRadioButton("de Vendas", &fw);
+    auto* materials = new QRadioButton("de Materiais", &fw);
+    auto* label = new QLabel("Família", &fw);
+    auto* family = new QLineEdit(&fw);
+    auto* layout = new QVBoxLayout(&fw);
+    for (QWidget* c : {static_cast<QWidget*>(sales), static_cast<QWidget*>(materials),
+                       static_cast<QWidget*>(label), static_cast<QWidget*>(family)})
+        layout->addWidget(c);
+    bool shown = false;
+    int requeries = 0;
+    fw.familyKind({sales, materials, label, [&] { return shown; }, [&] { ++requeries; }, family});
+    std::vector<QString> captions;
+    fw.field(family).pickList([&]() -> std::optional<common::LookupRequest> {
+        const auto source = fw.familySource();
+        if (!source) return std::nullopt;
+        return common::LookupRequest{source->caption, "SELECT " + source->codeColumn +
+                                                          " AS CODIGO, " + source->nameColumn +
+                                                          " AS NOME FROM " + source->table};
+    });
+    common::pickers().pickList = [&](QWidget*) -> std::optional<QString> {
+        captions.push_back(common::ctx().lookupCaption);
+        return std::nullopt;
+    };
+    fw.show();
+    fw.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fw));
+
+    focus(family);
+    press(family, Qt::Key_F2);  // neither kind chosen: nothing opens
+    EXPECT_TRUE(captions.empty());
+
+    QTest::mouseClick(materials, Qt::LeftButton, {}, QPoint(8, materials->height() / 2));
+    EXPECT_EQ(label->text(), "Família de Materiais");
+    EXPECT_EQ(QApplication::focusWidget(), family);  // no result shown
+    press(family, Qt::Key_F2);
+    EXPECT_EQ(captions, std::vector<QString>{"Selecione uma Família de Materiais"});
+
+    shown = true;
+    QTest::mouseClick(sales, Qt::LeftButton, {}, QPoint(8, sales->height() / 2));
+    EXPECT_EQ(label->text(), "Família de Vendas");
+    EXPECT_EQ(requeries, 1);
+
+    // Limpar puts the design option back without a query.
+    sales->setChecked(false);
+    fw.ResetForm();
+    EXPECT_FALSE(sales->isChecked());
+    EXPECT_FALSE(materials->isChecked());
+    EXPECT_EQ(requeries, 1);
+}
+
+// ----- Keys, activation, closing
+
+TEST_F(ChildWindowTest, F1OpensTheHelpOfTheFunctionCodeAndF2ElsewhereDoesNothing) {
+    std::vector<int> topics;
+    common::session().showHelp = [&](int code) { topics.push_back(code); };
+    focus(w->txtQuantidade);
+    press(w->txtQuantidade, Qt::Key_F1);
+    EXPECT_EQ(topics, std::vector<int>{TestChildWindow::FunctionCode});
+
+    w->txtQuantidade->setText("12");
+    press(w->txtQuantidade, Qt::Key_F2);  // no look-up here: consumed, nothing shown
+    press(w->txtQuantidade, Qt::Key_F3);
+    EXPECT_EQ(w->txtQuantidade->text(), "12");
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
+TEST_F(ChildWindowTest, ActivationRegistersTheWindowAndClosingEmitsClosedOnce) {
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    common::ctx().currentFormName = "outra";
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(common::ctx().currentFormName, "frmConQvTeste");
+    EXPECT_EQ(common::ctx().currentFormCaption, "Janela de teste");
+
+    QSignalSpy closed(w.get(), &common::ChildWindow::closed);
+    QTest::mouseClick(w->cmdFim, Qt::LeftButton);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(closed.count(), 1);
+    w->close();
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(ChildWindowTest, InsideTheMainWindowActivationAndCloseGoThroughTheFrame) {
+    w.reset();
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    auto* a = new TestChildWindow;
+    a->setObjectName("frmJanelaA");
+    QMdiSubWindow* frameA = area->addSubWindow(a);
+    a->show();
+    auto* b = new TestChildWindow;
+    b->setObjectName("frmJanelaB");
+    area->addSubWindow(b);
+    b->show();
+
+    area->setActiveSubWindow(frameA);
+    EXPECT_EQ(common::ctx().currentFormName, "frmJanelaA");
+
+    QPointer<QMdiSubWindow> watchA = frameA;
+    QSignalSpy closed(a, &common::ChildWindow::closed);
+    QTest::mouseClick(a->cmdFim, Qt::LeftButton);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(!watchA || !watchA->isVisible());
+    EXPECT_EQ(common::ctx().currentFormName, "frmJanelaB");
+}
+
+}  // namespace

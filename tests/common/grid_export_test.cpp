@@ -1,0 +1,412 @@
+#include "common/grid_export.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "common/export_window.h"
+#include "common/session.h"
+#include "platform/grid.h"
+#include "support/scripted_dialogs.h"
+#include "test_inquiry_window.h"
+
+using platform::MsgAnswer;
+namespace align = platform::align;
+
+namespace {
+
+using Column = TestInquiryWindow::Column;
+
+// An inquiry with a hidden key column, a hidden row, accents, a number longer than
+// its field and a cell holding the delimiter and a quote.
+std::unique_ptr<TestInquiryWindow> itemInquiry(const QString& name = "frmConQvTeste") {
+    auto w = std::make_unique<TestInquiryWindow>(
+        name,
+        std::vector<Column>{{1200, align::LeftCenter},
+                            {2500, align::LeftCenter},
+                            {0, align::LeftCenter},
+                            {1500, align::RightCenter},
+                            {600, align::CenterCenter},
+                            {1800, align::LeftTop},
+                            {1500, align::General}},
+        std::vector<QStringList>{
+            {"Código", "Descrição", "Chave", "Quantidade", "U/M", "Observação", "Valor"},
+            {"AÇÃO-01", "Descrição da peça", "20240301", "12,500", "PÇ", "Instalação", "1.234,56"},
+            {"PEÇA-02", "Parafuso 1/4\" ; cabeça", "20240302", "1,000", "UN", "sem observação",
+             "12345678901234567890,12"},
+            {"OCULTA", "Linha oculta", "20240303", "9,000", "UN", "não sai", "0,00"},
+            {"ITEM-04", "Arruela lisa", "20240304", "150,000", "UN", "", "-15,75"}});
+    w->show();
+    QTest::mouseClick(w->button("cmdConsultar"), Qt::LeftButton);
+    w->hideRow(3);
+    return w;
+}
+
+// The structure inquiry with budgeted cost: two caption rows, row 0 merged over the
+// groups of three value columns.
+std::unique_ptr<TestInquiryWindow> costStructure(const QString& name) {
+    std::vector<Column> columns;
+    QStringList top, captions, data;
+    for (int c = 0; c < 42; ++c) {
+        int width = 900;
+        int alignment = align::RightCenter;
+        QString group;
+        if (c <= 7 || c == 11 || c == 15 || c == 16) alignment = align::LeftCenter;
+        if (c == 0) width = 1700;
+        if (c == 1) width = 2600;
+        if (c == 8 || c == 12 || c == 13 || c == 16 || (c >= 23 && c <= 37)) width = 0;
+        if (c >= 20 && c <= 22) alignment = align::LeftCenter;  // caption left in its span
+        if (c >= 8 && c <= 10) group = "VALOR TOTAL";
+        if (c >= 12 && c <= 14) group = "VALOR UNITÁRIO";
+        if (c >= 17 && c <= 19) group = "MATÉRIA-PRIMA";
+        if (c >= 20 && c <= 22) group = "MÃO DE OBRA";
+        if (c >= 38 && c <= 40) group = "DESPESAS";
+        if (c == 41) group = "ALÉM";
+        columns.push_back({width, alignment});
+        top << (group.isEmpty() ? (c == 0 ? QStringLiteral("Estrutura") : QString()) : group);
+        captions << (c == 0 ? QStringLiteral("Código") : QStringLiteral("Moeda %1").arg(c));
+        data << (c == 0   ? QStringLiteral("PEÇA-01")
+                 : c == 1 ? QStringLiteral("Descrição do conjunto")
+                          : QStringLiteral("%1,00").arg(c * 11));
+    }
+    auto w = std::make_unique<TestInquiryWindow>(name, columns,
+                                                 std::vector<QStringList>{top, captions, data});
+    w->show();
+    QTest::mouseClick(w->button("cmdConsultar"), Qt::LeftButton);
+    return w;
+}
+
+struct ExportChoice {
+    QString fileName;
+    bool delimited = false;
+    QString delimiter;
+    bool withoutAccents = false;
+};
+
+// The user's way through the export window: "Gera Arq." on the inquiry, a file picked
+// with a double-click, the options, "Gera Arquivo".
+class GridExport : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        if (common::frmTabExpGrid* w = common::frmTabExpGrid::instance()) delete w;
+    }
+
+    common::frmTabExpGrid* openExport(TestInquiryWindow& inquiry) {
+        QTest::mouseClick(inquiry.button("cmdGeraArq"), Qt::LeftButton);
+        return common::frmTabExpGrid::instance();
+    }
+
+    template <typename T>
+    static T* control(QWidget* w, const char* name) {
+        T* c = w->findChild<T*>(name);
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    void chooseFile(common::frmTabExpGrid* w, const QString& path) {
+        dialogs.answerSaveFile(path);
+        QTest::mouseDClick(control<QLineEdit>(w, "txtArqLog"), Qt::LeftButton);
+    }
+
+    // Picks the file and options and exports; returns the path written.
+    QString exportTo(TestInquiryWindow& inquiry, const ExportChoice& choice) {
+        common::frmTabExpGrid* w = openExport(inquiry);
+        EXPECT_NE(w, nullptr);
+        if (!w) return {};
+        const QString path = dir.filePath(choice.fileName);
+        chooseFile(w, path);
+        if (choice.withoutAccents)
+            QTest::mouseClick(control<QCheckBox>(w, "chkSemAcento"), Qt::LeftButton);
+        if (choice.delimited) {
+            QTest::mouseClick(control<QCheckBox>(w, "chkDelimitar"), Qt::LeftButton);
+            QTest::keyClicks(control<QLineEdit>(w, "txtDelimitador"), choice.delimiter);
+        }
+        QTest::mouseClick(control<QPushButton>(w, "cmdIncluir"), Qt::LeftButton);
+        return path;
+    }
+
+    // The file's text with its CR LF line ends as "\n"; fails on a bare line feed.
+    static QString fileText(const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "no file " << path.toStdString();
+            return {};
+        }
+        const QByteArray bytes = f.readAll();
+        EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n")) << "every line ends with CR LF";
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+        return QString::fromUtf8(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    }
+
+    testsupport::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+};
+
+// The cells of a delimited file, as a spreadsheet reads them: a quoted cell may hold
+// the delimiter, doubled quotes and line breaks. Every line ends with a delimiter.
+std::vector<QStringList> readDelimited(const QString& text, QChar delimiter) {
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (quoted) {
+            if (ch == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                cell += u'"';
+                ++i;
+            } else if (ch == u'"') {
+                quoted = false;
+            } else {
+                cell += ch;
+            }
+        } else if (ch == u'"' && cell.isEmpty()) {
+            quoted = true;
+        } else if (ch == delimiter) {
+            row << cell;
+            cell.clear();
+        } else if (ch == u'\n') {
+            rows.push_back(row);
+            row.clear();
+            cell.clear();
+        } else {
+            cell += ch;
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(GridExport, ExportsOfTheInquiryEqualTheirFiles) {
+    const struct {
+        ExportChoice choice;
+        const char* expected;
+    } cases[] = {
+        {{"relatorio.csv", true, ";", true}, "export_delimited.csv"},
+        {{"relatorio.txt", true, ";", true}, "export_delimited.txt"},
+        {{"relatorio.txt", false, "", true}, "export_fixed.txt"},
+        {{"relatorio.txt", false, "", false}, "export_fixed_accents.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        auto inquiry = itemInquiry();
+        const QString path = exportTo(*inquiry, c.choice);
+        EXPECT_TRUE(MatchesExpectedFile(c.expected, fileText(path)));
+        delete common::frmTabExpGrid::instance();
+    }
+}
+
+TEST_F(GridExport, FixedWidthFieldsFollowTheColumnWidths) {
+    auto inquiry = itemInquiry();
+    const QStringList lines =
+        fileText(exportTo(*inquiry, {"fixo.txt", false, "", false})).split('\n');
+    ASSERT_GE(lines.size(), 3);
+    // 1500 twips: 19 characters; the long number keeps its last 19.
+    const int valueStart = 16 + 30 + 19 + 1 + 10 + 23;
+    EXPECT_EQ(lines[2].mid(valueStart), "5678901234567890,12");
+    EXPECT_EQ(lines[1].mid(16 + 30, 19), "             12,500");
+    // The hidden key column and the hidden row are not there.
+    EXPECT_FALSE(lines.join('\n').contains("20240301"));
+    EXPECT_FALSE(lines.join('\n').contains("OCULTA"));
+}
+
+TEST_F(GridExport, DelimitedExportReadsBackIntoTheVisibleCells) {
+    auto inquiry = itemInquiry();
+    const QString text = fileText(exportTo(*inquiry, {"volta.csv", true, ";", false}));
+    const std::vector<QStringList> rows = readDelimited(text, u';');
+
+    std::vector<QStringList> visible;
+    visible.push_back({"sep="});  // the spreadsheet's hint line reads as one cell
+    platform::Grid* g = inquiry->grid();
+    for (int r = 0; r < g->rows(); ++r) {
+        if (g->rowHeightTwips(r) == 0) continue;
+        QStringList row;
+        for (int c = 0; c < g->cols(); ++c)
+            if (g->colWidth(c) != 0) row << g->textMatrix(r, c);
+        visible.push_back(row);
+    }
+    EXPECT_EQ(rows, visible);
+}
+
+TEST(ExportLines, CellsWithLineBreaksAndQuotesReadBackWhole) {
+    common::ExportGridData data;
+    data.colWidths = {1000, 1000};
+    data.rowHidden = {false, false};
+    data.cells = {{{"A", align::LeftCenter}, {"B", align::LeftCenter}},
+                  {{"linha 1\r\nlinha 2", align::LeftCenter}, {"diz \"sim\"", align::LeftCenter}}};
+    common::ExportOptions options;
+    options.delimited = true;
+    options.delimiter = QStringLiteral(",");
+    const QStringList lines = common::ExportLines(data, options, "x.txt");
+    EXPECT_EQ(lines, (QStringList{"A,B,", "\"linha 1\r\nlinha 2\",\"diz \"\"sim\"\"\","}));
+    const auto rows = readDelimited(lines.join('\n') + '\n', u',');
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], (QStringList{"linha 1\r\nlinha 2", "diz \"sim\""}));
+}
+
+TEST(ExportLines, SepLineOnlyWhenDelimitedToANameHoldingCsv) {
+    common::ExportGridData data;
+    data.colWidths = {1000};
+    data.rowHidden = {false};
+    data.cells = {{{"X", align::LeftCenter}}};
+    const struct {
+        const char* name;
+        bool delimited;
+        bool sep;
+    } cases[] = {{"a.csv", true, true},       {"A.CSV", true, true},  {"a.csv.bak", true, true},
+                 {"/tmp/x.Csv2", true, true}, {"a.txt", true, false}, {"a.csv", false, false}};
+    for (const auto& c : cases) {
+        common::ExportOptions options;
+        options.delimited = c.delimited;
+        options.delimiter = QStringLiteral("|");
+        const QStringList lines = common::ExportLines(data, options, c.name);
+        EXPECT_EQ(lines.first() == "sep=|", c.sep) << c.name;
+    }
+}
+
+TEST_F(GridExport, CostStructureWritesOneCaptionPerGroupOfValues) {
+    const struct {
+        ExportChoice choice;
+        const char* expected;
+    } cases[] = {
+        {{"estrutura.txt", false, "", true}, "export_cost_structure.txt"},
+        {{"estrutura.csv", true, ";", true}, "export_cost_structure.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        auto inquiry = costStructure("frmConQvCoC");
+        EXPECT_TRUE(MatchesExpectedFile(c.expected, fileText(exportTo(*inquiry, c.choice))));
+        delete common::frmTabExpGrid::instance();
+    }
+
+    // Any other window writes its first row cell by cell.
+    auto other = costStructure("frmConQvCoF");
+    const QString text = fileText(exportTo(*other, {"outra.csv", true, ";", false}));
+    EXPECT_TRUE(text.contains(
+        "VALOR TOTAL;VALOR TOTAL;;VALOR UNITÁRIO;;MATÉRIA-PRIMA;MATÉRIA-PRIMA;MATÉRIA-PRIMA;"));
+}
+
+TEST_F(GridExport, RefusalsWriteNothing) {
+    // Only the captions: nothing to export.
+    {
+        auto empty = std::make_unique<TestInquiryWindow>(
+            "frmConQvTeste", std::vector<Column>{{1000, align::LeftCenter}},
+            std::vector<QStringList>{{"Código"}});
+        QTest::mouseClick(empty->button("cmdConsultar"), Qt::LeftButton);
+        dialogs.expectMessage(MsgAnswer::Ok, "Dados insuficientes para gerar arquivo");
+        QTest::mouseClick(empty->button("cmdGeraArq"), Qt::LeftButton);
+        EXPECT_EQ(common::frmTabExpGrid::instance(), nullptr);
+        EXPECT_TRUE(empty->isEnabled());
+    }
+
+    // Delimited without a delimiter.
+    auto inquiry = itemInquiry();
+    common::frmTabExpGrid* w = openExport(*inquiry);
+    ASSERT_NE(w, nullptr);
+    const QString path = dir.filePath("sem.csv");
+    chooseFile(w, path);
+    QTest::mouseClick(control<QCheckBox>(w, "chkDelimitar"), Qt::LeftButton);
+    dialogs.expectMessage(MsgAnswer::Ok, "Simbolo delimitador deverá ser informado");
+    QTest::mouseClick(control<QPushButton>(w, "cmdIncluir"), Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(control<QPushButton>(w, "cmdIncluir")->isEnabled());
+    EXPECT_EQ(w->focusWidget(), control<QPushButton>(w, "cmdFim"));
+
+    // A file that cannot be created: the error box, and the window goes on.
+    QTest::mouseClick(control<QCheckBox>(w, "chkDelimitar"), Qt::LeftButton);
+    chooseFile(w, "/nonexistent-folder/x.txt");
+    dialogs.expectMessage(MsgAnswer::Ok, "/nonexistent-folder/x.txt");
+    QTest::mouseClick(control<QPushButton>(w, "cmdIncluir"), Qt::LeftButton);
+    EXPECT_EQ(common::frmTabExpGrid::instance(), w);
+    EXPECT_TRUE(control<QPushButton>(w, "cmdFim")->isEnabled());
+
+    // The inquiry it exports from has been closed.
+    chooseFile(w, path);
+    inquiry.reset();
+    dialogs.expectMessage(MsgAnswer::Ok, "foi fechada");
+    QTest::mouseClick(control<QPushButton>(w, "cmdIncluir"), Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(GridExport, WindowStateAcrossExports) {
+    auto inquiry = itemInquiry();
+    common::frmTabExpGrid* w = openExport(*inquiry);
+    ASSERT_NE(w, nullptr);
+    auto* incluir = control<QPushButton>(w, "cmdIncluir");
+    auto* arqLog = control<QLineEdit>(w, "txtArqLog");
+    EXPECT_TRUE(w->windowTitle().startsWith("Gera Arquivo da Consulta - "));
+    EXPECT_FALSE(incluir->isEnabled());
+
+    // A cancelled dialog changes nothing; Enter in the name opens it as well.
+    dialogs.answerSaveFile(std::nullopt);
+    QTest::mouseDClick(arqLog, Qt::LeftButton);
+    EXPECT_TRUE(arqLog->text().isEmpty());
+    EXPECT_FALSE(incluir->isEnabled());
+    dialogs.answerSaveFile(dir.filePath("um.txt"));
+    arqLog->setFocus();
+    QTest::keyClick(arqLog, Qt::Key_Return);
+    EXPECT_EQ(arqLog->text(), dir.filePath("um.txt"));
+    EXPECT_TRUE(incluir->isEnabled());
+    EXPECT_EQ(w->focusWidget(), incluir);
+
+    // One export per chosen file.
+    QTest::mouseClick(incluir, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(dir.filePath("um.txt")));
+    EXPECT_FALSE(incluir->isEnabled());
+    EXPECT_EQ(inquiry->grid()->row(), 4);  // left on the last cell read
+    EXPECT_EQ(inquiry->grid()->col(), 6);
+
+    // Gera Arq. on another inquiry brings this window up, still on its own source.
+    auto second = itemInquiry("frmConQvOutra");
+    EXPECT_EQ(openExport(*second), w);
+    EXPECT_EQ(w->sourceWindow(), inquiry.get());
+
+    // Limpar.
+    chooseFile(w, dir.filePath("dois.txt"));
+    QTest::mouseClick(control<QCheckBox>(w, "chkSemAcento"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w, "cmdLimpar"), Qt::LeftButton);
+    EXPECT_TRUE(arqLog->text().isEmpty());
+    EXPECT_FALSE(control<QCheckBox>(w, "chkSemAcento")->isChecked());
+    EXPECT_FALSE(incluir->isEnabled());
+
+    // Once its source is closed, the next Gera Arq. gives it the new one.
+    inquiry.reset();
+    EXPECT_EQ(openExport(*second), w);
+    EXPECT_EQ(w->sourceWindow(), second.get());
+
+    QTest::mouseClick(control<QPushButton>(w, "cmdFim"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(common::frmTabExpGrid::instance(), nullptr);
+}
+
+TEST_F(GridExport, OpensBesideItsInquiryInTheMainWindowsArea) {
+    QMdiArea area;
+    area.resize(1000, 700);
+    auto* inquiry =
+        new TestInquiryWindow("frmConQvTeste", std::vector<Column>{{1000, align::LeftCenter}},
+                              std::vector<QStringList>{{"Código"}, {"A1"}});
+    area.addSubWindow(inquiry)->setAttribute(Qt::WA_DeleteOnClose);
+    area.show();
+    inquiry->show();
+    QTest::mouseClick(inquiry->button("cmdConsultar"), Qt::LeftButton);
+
+    common::frmTabExpGrid* w = openExport(*inquiry);
+    ASSERT_NE(w, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->mdiArea(), &area);
+    EXPECT_EQ(w->sourceWindow(), inquiry);
+
+    QTest::mouseClick(control<QPushButton>(w, "cmdFim"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(common::frmTabExpGrid::instance(), nullptr);
+    EXPECT_EQ(area.subWindowList().size(), 1);
+}

@@ -1,0 +1,94 @@
+#include "frame/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "common/session.h"
+#include "frame/about_window.h"
+#include "frame/startup.h"
+#include "support/test_database.h"
+
+using common::padTo;
+
+namespace {
+
+class CatalogueTest : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        common::ctx().companyShortName = QStringLiteral("METALEX");
+    }
+
+    int rowCount() {
+        return db()
+            .read(QStringLiteral("SELECT COUNT(*) AS N FROM ERPQVMENUSEL"))
+            .value(0, 0)
+            .toInt();
+    }
+    // DESCRICAO|NOME|MODULO of a code, as stored.
+    QString row(const QString& code) {
+        const platform::RowSet r = db().read(
+            QStringLiteral("SELECT DESCRICAO, NOME, MODULO FROM ERPQVMENUSEL WHERE FUNCAO = ?"),
+            {padTo(code, 8)});
+        if (r.isEmpty()) return {};
+        return r.text(0, "DESCRICAO") + u'|' + r.text(0, "NOME") + u'|' + r.text(0, "MODULO");
+    }
+    QString expected(const char* caption, const char* name) {
+        return padTo(QString::fromUtf8(caption), 80) + u'|' + padTo(QString::fromUtf8(name), 80) +
+               u'|' + padTo(frame::ApplicationTitle(), 80);
+    }
+};
+
+TEST_F(CatalogueTest, FirstLoadInsertsEveryCodedItemAndTheNextOneRewritesThem) {
+    const frame::CatalogueLoad first = frame::LoadFunctionCatalogue();
+    EXPECT_TRUE(first.completed);
+    EXPECT_EQ(first.inserted, 52);
+    EXPECT_EQ(first.updated, 0);
+    EXPECT_EQ(rowCount(), 52);
+    EXPECT_EQ(row("1"), expected("1-. &Tabelas", "mnuTabQV"));
+    EXPECT_EQ(row("111"), expected("1.1.1-. Funções", "mnuTabQVFun"));
+    // The caption is trimmed: this one ends in a blank on the menu.
+    EXPECT_EQ(row("334"),
+              expected("3.3.4-. Consumo previsto/realizado de Componentes da OP", "mnuConQvOrcCC"));
+    EXPECT_EQ(row("382"), expected("3.8.2-. Estoque", "mnuConQvTOrcEstq"));
+    EXPECT_TRUE(row("0").isEmpty());
+
+    db().execute(QStringLiteral("UPDATE ERPQVMENUSEL SET DESCRICAO = 'mudada' WHERE FUNCAO = ?"),
+                 {padTo("111", 8)});
+    insert(QStringLiteral("ERPQVMENUSEL"), {"FUNCAO", "DESCRICAO", "NOME", "MODULO"},
+           {padTo("999", 8), QStringLiteral("antiga"), QStringLiteral("mnuAntigo"),
+            QStringLiteral("outro")});
+
+    // The About window's button runs the same load.
+    frame::frmSobre about;
+    QPushButton* carga = about.findChild<QPushButton*>(QStringLiteral("cmdCarga"));
+    ASSERT_NE(carga, nullptr);
+    QTest::mouseClick(carga, Qt::LeftButton);
+    EXPECT_EQ(rowCount(), 53);
+    EXPECT_EQ(row("111"), expected("1.1.1-. Funções", "mnuTabQVFun"));
+    EXPECT_EQ(row("999"), QStringLiteral("antiga|mnuAntigo|outro"));
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
+TEST_F(CatalogueTest, AboutWindowShowsTheWindowActivatedLast) {
+    {
+        frame::frmSobre about;
+        EXPECT_TRUE(about.findChild<QLineEdit*>(QStringLiteral("txtDescrição"))->text().isEmpty());
+        EXPECT_TRUE(about.findChild<QLineEdit*>(QStringLiteral("txtPrograma"))->text().isEmpty());
+        EXPECT_TRUE(
+            about.windowTitle().startsWith(QStringLiteral("Sobre Zuz/ID - ADMIN (METALEX) - ")))
+            << about.windowTitle().toStdString();
+    }
+    common::ctx().currentFormName = QStringLiteral("frmConQvEst");
+    common::ctx().currentFormCaption = QStringLiteral("Consulta Estrutura do produto");
+    frame::frmSobre about;
+    EXPECT_EQ(about.findChild<QLineEdit*>(QStringLiteral("txtDescrição"))->text(),
+              QStringLiteral("Consulta Estrutura do produto"));
+    EXPECT_EQ(about.findChild<QLineEdit*>(QStringLiteral("txtPrograma"))->text(),
+              QStringLiteral("frmConQvEst"));
+}
+
+}  // namespace

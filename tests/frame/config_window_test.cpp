@@ -1,0 +1,191 @@
+#include "frame/config_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "common/connection_file.h"
+#include "platform/cp1252.h"
+#include "support/scripted_dialogs.h"
+
+using common::ConnectionValues;
+using platform::MsgAnswer;
+
+namespace {
+
+class ConfigEditor : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QDir(folder.path()).mkdir("sub");
+        common::WriteConnectionFile(path("ORC.INI"),
+                                    {"ORACLE", "DSN=ERP;UID=custo ", ",", "ROTINA"});
+        common::WriteConnectionFile(path("TESTE.ini"), {"ACCESS", "teste.db", ".", ""});
+        QFile(path("LEIAME.TXT")).open(QIODevice::WriteOnly);
+        editor = std::make_unique<frame::frmConfiguracao>(folder.path());
+        editor->show();
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        files = find<QListWidget>("FileLocal");
+        servidor = find<QLineEdit>("txtServidor");
+        conexao = find<QLineEdit>("txtConexão");
+        indicativo = find<QLineEdit>("txtIndicativo");
+        rotEsp = find<QLineEdit>("txtRotEsp");
+        altera = find<QPushButton>("cmdAltera");
+    }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    template <typename T>
+    T* find(const char* name) {
+        T* w = editor->findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    void doubleClick(const QString& name) {
+        const auto items = files->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << name.toStdString();
+        const QRect r = files->visualItemRect(items.first());
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    void retype(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Delete);
+        else
+            QTest::keyClicks(box, text);
+    }
+
+    QTemporaryDir folder;
+    testsupport::ScriptedDialogs dialogs;
+    std::unique_ptr<frame::frmConfiguracao> editor;
+    QListWidget* files = nullptr;
+    QLineEdit *servidor = nullptr, *conexao = nullptr, *indicativo = nullptr, *rotEsp = nullptr;
+    QPushButton* altera = nullptr;
+};
+
+TEST_F(ConfigEditor, ListsTheFolderIniFilesOnly) {
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Configurações"));
+    QStringList names;
+    for (int i = 0; i < files->count(); ++i) names << files->item(i)->text();
+    EXPECT_EQ(names, QStringList({"ORC.INI", "TESTE.ini"}));
+    EXPECT_FALSE(altera->isEnabled());
+    // The drive of the original design has no counterpart on this system.
+    EXPECT_EQ(editor->findChild<QWidget*>("DriveLocal"), nullptr);
+}
+
+TEST_F(ConfigEditor, ChangedFileReadsBackTheSame) {
+    doubleClick("ORC.INI");
+    EXPECT_EQ(editor->loadedFile(), path("ORC.INI"));
+    EXPECT_EQ(servidor->text(), "ORACLE");
+    EXPECT_EQ(conexao->text(), "DSN=ERP;UID=custo ");
+    EXPECT_EQ(indicativo->text(), ",");
+    EXPECT_EQ(rotEsp->text(), "ROTINA");
+    EXPECT_TRUE(altera->isEnabled());
+    EXPECT_TRUE(altera->hasFocus());
+
+    // Enter moves on only from a filled box.
+    retype(servidor, "SQLSERVER");
+    QTest::keyClick(servidor, Qt::Key_Return);
+    EXPECT_TRUE(conexao->hasFocus());
+    EXPECT_EQ(find<QLabel>("lblComentário")->text(),
+              QStringLiteral("Informe o string de conexão para o Banco de Dados."));
+    retype(conexao, "   ");
+    QTest::keyClick(conexao, Qt::Key_Return);
+    EXPECT_TRUE(conexao->hasFocus());
+    retype(conexao, "DSN=NOVO;UID=orc");
+    QTest::keyClick(conexao, Qt::Key_Return);
+    EXPECT_TRUE(indicativo->hasFocus());
+    QTest::keyClick(indicativo, Qt::Key_Return);
+    EXPECT_TRUE(rotEsp->hasFocus());
+    retype(rotEsp, "");
+    QTest::keyClick(rotEsp, Qt::Key_Return);
+    EXPECT_TRUE(altera->hasFocus());
+
+    QTest::mouseClick(altera, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_FALSE(altera->isEnabled());
+    EXPECT_TRUE(find<QPushButton>("cmdFim")->hasFocus());
+    const ConnectionValues expected{"SQLSERVER", "DSN=NOVO;UID=orc", ",", ""};
+    EXPECT_EQ(common::ReadConnectionValues(path("ORC.INI")), expected);
+}
+
+TEST_F(ConfigEditor, LinesInAnotherOrderAreWrittenBackInTheFormatsOrder) {
+    auto line = [](const QString& key, const QString& value) {
+        return key + u'=' +
+               common::ScrambleText(value, static_cast<int>(value.size()), common::kScramble) +
+               QStringLiteral("\r\n");
+    };
+    QFile file(path("ORC.INI"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(platform::toCp1252(line(common::kKeySpecificRoutines, "R") + line("Outra", "X") +
+                                  line(common::kKeyDecimalSeparator, ".") +
+                                  line(common::kKeyConnectString, "c.db") +
+                                  line(common::kKeyDbKind, "ACCESS")));
+    file.close();
+
+    doubleClick("ORC.INI");
+    EXPECT_EQ(servidor->text(), "ACCESS");
+    EXPECT_EQ(conexao->text(), "c.db");
+    QTest::mouseClick(altera, Qt::LeftButton);
+
+    QFile written(path("ORC.INI"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    QStringList keys;
+    for (const QByteArray& l : written.readAll().split('\n'))
+        if (!l.isEmpty()) keys << platform::fromCp1252(l.left(l.indexOf('=')));
+    EXPECT_EQ(keys, QStringList({common::kKeyDbKind, common::kKeyConnectString,
+                                 common::kKeyDecimalSeparator, common::kKeySpecificRoutines}));
+}
+
+TEST_F(ConfigEditor, ValidateConfigNamesTheFirstMissingValue) {
+    doubleClick("TESTE.ini");
+    retype(servidor, "");
+    retype(conexao, "");
+    retype(indicativo, "");
+
+    const char* messages[] = {
+        "Informe o Nome Comercial do Banco de Dados.",
+        "Informe o string de conexão para o Banco de Dados",
+        "Informe o símbolo de separação decimal do Banco de Dados.",
+    };
+    QLineEdit* boxes[] = {servidor, conexao, indicativo};
+    const char* fills[] = {"ACCESS", "teste.db", "."};
+    for (int i = 0; i < 3; ++i) {
+        dialogs.clear();
+        dialogs.expectMessage(MsgAnswer::Ok);
+        QTest::mouseClick(altera, Qt::LeftButton);
+        ASSERT_EQ(dialogs.messageTexts(), QStringList{QString::fromUtf8(messages[i])});
+        EXPECT_TRUE(boxes[i]->hasFocus());
+        EXPECT_TRUE(altera->isEnabled());
+        retype(boxes[i], fills[i]);
+    }
+    dialogs.clear();
+    QTest::mouseClick(altera, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_FALSE(altera->isEnabled());
+}
+
+TEST_F(ConfigEditor, FolderListMovesTheFileList) {
+    common::WriteConnectionFile(folder.filePath("sub/OUTRO.INI"), {"ACCESS", "o.db", ".", ""});
+    auto* dirs = find<QListWidget>("DirLocal");
+    const auto sub = dirs->findItems("sub", Qt::MatchEndsWith);
+    ASSERT_EQ(sub.size(), 1);
+    dirs->setCurrentItem(sub.first());
+    QTest::keyClick(dirs, Qt::Key_Return);
+    EXPECT_EQ(editor->folder(), QDir(folder.filePath("sub")).absolutePath());
+    ASSERT_EQ(files->count(), 1);
+    EXPECT_EQ(files->item(0)->text(), "OUTRO.INI");
+}
+
+}  // namespace

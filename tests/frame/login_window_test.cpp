@@ -1,0 +1,453 @@
+#include "frame/login_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "common/connection_file.h"
+#include "common/password.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "dbscripts.h"
+#include "frame/config_window.h"
+#include "frame/frame.h"
+#include "frame/login.h"
+#include "frame/password_window.h"
+#include "frame/startup.h"
+#include "support/test_database.h"
+
+using common::padTo;
+using platform::MsgAnswer;
+using platform::MsgIcon;
+
+namespace {
+
+const QColor Red(255, 0, 0);
+
+QColor textColour(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
+
+// Replaces a box's text as a user does: select it all and type over it.
+void retype(QLineEdit* box, const QString& text) {
+    box->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(box, Qt::Key_Delete);
+    else
+        QTest::keyClicks(box, text);
+}
+
+void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+
+frame::frmAltSen* openPasswordWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* p = qobject_cast<frame::frmAltSen*>(w); p && p->isVisible()) return p;
+    }
+    return nullptr;
+}
+
+QString storedPassword(platform::Database& db, const QString& user) {
+    return db
+        .read(QStringLiteral("SELECT AMATR_SENHA FROM GRLAMATR WHERE AMATR_MATRICULA = ?"),
+              {padTo(user, 15)})
+        .text(0, "AMATR_SENHA");
+}
+
+// The demo data behind a connection file in a folder of its own; nothing is open
+// yet, as when the program starts by hand.
+class LoginRoad : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        db().runScript(dbscripts::demoSql());
+    }
+
+    void TearDown() override {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DatabaseTest::TearDown();
+    }
+
+    void writeFile(const QString& name, const QString& connect) {
+        common::WriteConnectionFile(folder.filePath(name),
+                                    {fresh->kind(), connect, QStringLiteral("."), QString()});
+    }
+
+    // The login window on the folder, as the program starts by hand (no context, no
+    // database); a folder with one file connects at once. A window that ends the
+    // program while it opens never becomes active.
+    void open(bool staysOpen = true) {
+        common::session().closeDatabase();
+        common::session().ctx = common::UserContext{};
+        frame::MDIMainLog::Hooks hooks;
+        hooks.showMainWindow = [this] { ++mainShown; };
+        hooks.endProgram = [this](int code) { endCodes.push_back(code); };
+        hooks.folders = {folder.path()};
+        window = std::make_unique<frame::MDIMainLog>(hooks);
+        window->show();
+        window->activateWindow();
+        if (staysOpen)
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        else
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !endCodes.empty(); }));
+        list = child<QListWidget>("flConexao");
+        nome = child<QLineEdit>("txtNome");
+        senha = child<QLineEdit>("txtSenha");
+        empresa = child<QComboBox>("cboEmpresa");
+    }
+
+    template <typename T>
+    T* child(const char* name) {
+        T* w = window->findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    // Name, password and Enter in each; the companies are then in the list.
+    void typeUserAndPassword(const QString& user, const QString& password) {
+        retype(nome, user);
+        enter(nome);
+        retype(senha, password);
+        enter(senha);
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<frame::MDIMainLog> window;
+    QListWidget* list = nullptr;
+    QLineEdit* nome = nullptr;
+    QLineEdit* senha = nullptr;
+    QComboBox* empresa = nullptr;
+    int mainShown = 0;
+    std::vector<int> endCodes;
+};
+
+TEST_F(LoginRoad, UserLogsInByHandAndComesBackAfterVolta) {
+    writeFile("DEMO.INI", fresh->connectString());
+    open();
+
+    // The only file connects as soon as the list has the focus.
+    EXPECT_EQ(textColour(child<QLabel>("lblConexao")), Red);
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_TRUE(nome->isEnabled());
+    EXPECT_TRUE(nome->hasFocus());
+    ASSERT_TRUE(common::session().hasDatabase());
+    EXPECT_EQ(common::ctx().configFileName, "DEMO.INI");
+    EXPECT_NE(textColour(child<QLabel>("lblNome")), Red);
+
+    typeUserAndPassword("ADMIN", "admin1");
+    EXPECT_EQ(nome->text(), padTo("ADMIN", 15));
+    EXPECT_EQ(senha->text(), "ADMIN1  ");
+    EXPECT_EQ(textColour(child<QLabel>("lblNome")), Red);
+    EXPECT_EQ(textColour(child<QLabel>("lblSenha")), Red);
+    ASSERT_EQ(empresa->count(), 1);
+    EXPECT_EQ(empresa->currentText(), "01");
+    EXPECT_TRUE(empresa->hasFocus());
+    EXPECT_EQ(child<QLabel>("lblNomeEmpresa")->text(),
+              QStringLiteral("Metalúrgica Exemplo Indústria e Comércio Ltda"));
+    EXPECT_EQ(window->windowTitle(), frame::ProductTitle() + u' ' + frame::VersionText());
+    EXPECT_EQ(common::ctx().callingModule, "ChamadaModulo");
+
+    enter(empresa);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('|').toStdString();
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(textColour(child<QLabel>("lblEmpresa")), Red);
+    EXPECT_EQ(common::ctx().userMatricula, padTo("ADMIN", 15));
+    EXPECT_EQ(common::ctx().companyCode, "01");
+    EXPECT_EQ(common::ctx().companyShortName, "METALEX");
+    EXPECT_EQ(db().read(QStringLiteral("SELECT NUMERO FROM DOCNUMERO WHERE CODIGOEMP = '01'"))
+                  .text(0, "NUMERO"),
+              padTo(frame::VersionText(), 10));
+    EXPECT_EQ(window->loginAttempts(), 0);
+
+    frame::ShowLoginWindowAgain();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(nome->isEnabled());
+    EXPECT_TRUE(endCodes.empty());
+}
+
+TEST_F(LoginRoad, ThirdFailedValidationEndsTheProgram) {
+    insert("PERMISSAOQV", {"CODIGOEMP", "MATRICULA"}, {"01", padTo("FANTASMA", 15)});
+    insert("PERMISSAOQV", {"CODIGOEMP", "MATRICULA"}, {"02", padTo("JOAO", 15)});
+    writeFile("DEMO.INI", fresh->connectString());
+    open();
+
+    // A name the suite does not know.
+    typeUserAndPassword("FANTASMA", "ABC12345");
+    dialogs->expectMessage(MsgAnswer::Ok, "Usuário não cadastrado");
+    enter(empresa);
+    EXPECT_EQ(window->loginAttempts(), 1);
+    EXPECT_TRUE(nome->text().isEmpty());
+    EXPECT_TRUE(senha->text().isEmpty());
+    EXPECT_EQ(empresa->count(), 0);
+
+    // A wrong password.
+    typeUserAndPassword("JOAO", "ERRADA12");
+    dialogs->expectMessage(MsgAnswer::Ok, "Senha inválida do usuário ");
+    enter(empresa);
+    EXPECT_EQ(window->loginAttempts(), 2);
+
+    // A company without data; any key moves to the next company of the list.
+    typeUserAndPassword("JOAO", "joao2024");
+    ASSERT_EQ(empresa->count(), 2);
+    QTest::keyClick(empresa, Qt::Key_X);
+    EXPECT_EQ(empresa->currentText(), "02");
+    dialogs->expectMessage(MsgAnswer::Ok, "Empresa não cadastrada");
+    dialogs->expectMessage(MsgAnswer::Ok, "Usuário não autorizado, número de tentativas excedido.");
+    enter(empresa);
+
+    const auto& last = dialogs->messages().back();
+    EXPECT_EQ(last.icon, MsgIcon::Critical);
+    EXPECT_EQ(last.title, "Sinto muito!!!");
+    EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(endCodes, std::vector<int>{1});
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(common::session().hasDatabase());
+    EXPECT_EQ(mainShown, 0);
+}
+
+TEST_F(LoginRoad, ExpiredPasswordIsChangedAndTheUserGetsIn) {
+    writeFile("DEMO.INI", fresh->connectString());
+    open();
+
+    typeUserAndPassword("MARIA", "MARIA123");
+    dialogs->expectMessage(MsgAnswer::Ok, "Senha expirou e deverá ser alterada ");
+    enter(empresa);
+    // The name stays; taking the focus again it lost its trailing blanks.
+    EXPECT_EQ(nome->text(), "MARIA");
+    EXPECT_TRUE(senha->text().isEmpty());
+    EXPECT_EQ(window->loginAttempts(), 1);
+
+    retype(senha, "maria123");
+    QTest::mouseClick(child<QPushButton>("cmdAlterarSenha"), Qt::LeftButton);
+    frame::frmAltSen* change = openPasswordWindow();
+    ASSERT_NE(change, nullptr);
+    EXPECT_FALSE(window->isEnabled());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(change));
+    auto* anterior = change->findChild<QLineEdit*>("txtSenhaAnterior");
+    auto* atual = change->findChild<QLineEdit*>("txtSenhaAtual");
+    auto* confirma = change->findChild<QPushButton*>("cmdConfirma");
+    EXPECT_EQ(anterior->text(), "MARIA123");
+    EXPECT_FALSE(atual->isEnabled());
+    EXPECT_FALSE(confirma->isEnabled());
+
+    enter(anterior);
+    ASSERT_TRUE(atual->isEnabled());
+    EXPECT_TRUE(atual->hasFocus());
+    QTest::keyClicks(atual, "nova2024");
+    enter(atual);
+    ASSERT_TRUE(confirma->isEnabled());
+    QTest::mouseClick(confirma, Qt::LeftButton);
+
+    EXPECT_TRUE(dialogs->messages().size() == 1) << dialogs->messageTexts().join('|').toStdString();
+    EXPECT_EQ(openPasswordWindow(), nullptr);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("cmdAlterarSenha")->isEnabled());
+    EXPECT_EQ(senha->text(), "NOVA2024");
+    const auto row = db().read(
+        QStringLiteral("SELECT AMATR_SENHA, AMATR_RENOVA FROM GRLAMATR WHERE AMATR_MATRICULA = ?"),
+        {padTo("MARIA", 15)});
+    EXPECT_EQ(row.text(0, "AMATR_SENHA"), common::CipherPassword("NOVA2024", "1"));
+    EXPECT_EQ(row.text(0, "AMATR_RENOVA"), common::ServerNow().date().toString("yyyyMMdd"));
+
+    // One Enter in the password box, one in the company list.
+    enter(senha);
+    enter(empresa);
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_EQ(common::ctx().userMatricula, padTo("MARIA", 15));
+}
+
+TEST_F(LoginRoad, WrongCurrentPasswordCountsAsAFailedLogin) {
+    writeFile("DEMO.INI", fresh->connectString());
+    open();
+    typeUserAndPassword("JOAO", "ERRADA12");
+    dialogs->expectMessage(MsgAnswer::Ok, "Senha inválida do usuário ");
+    enter(empresa);
+    ASSERT_EQ(window->loginAttempts(), 1);
+
+    retype(nome, "JOAO");
+    enter(nome);
+    retype(senha, "ERRADA12");
+    QTest::mouseClick(child<QPushButton>("cmdAlterarSenha"), Qt::LeftButton);
+    frame::frmAltSen* change = openPasswordWindow();
+    ASSERT_NE(change, nullptr);
+    QSignalSpy finished(change, &frame::frmAltSen::finished);
+    auto* anterior = change->findChild<QLineEdit*>("txtSenhaAnterior");
+
+    dialogs->expectMessage(MsgAnswer::Ok, "Senha atual não confere");
+    enter(anterior);
+    EXPECT_EQ(window->loginAttempts(), 2);
+    EXPECT_TRUE(change->isVisible());
+
+    retype(anterior, "OUTRA123");
+    dialogs->expectMessage(MsgAnswer::Ok, "Senha atual não confere");
+    dialogs->expectMessage(MsgAnswer::Ok, "Usuário não autorizado, número de tentativas excedido.");
+    enter(anterior);
+    EXPECT_EQ(endCodes, std::vector<int>{1});
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(openPasswordWindow(), nullptr);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished.at(0).at(1).toBool());  // nothing handed back
+    EXPECT_EQ(storedPassword(*fresh->connect(), "JOAO"), common::CipherPassword("JOAO2024", "1"));
+}
+
+TEST_F(LoginRoad, ConnectionListFindsFilesByTheirFirstLetter) {
+    for (const char* name : {"ALFA.INI", "BETA.INI", "GAMA.INI"})
+        QFile(folder.filePath(name)).open(QIODevice::WriteOnly);
+    QFile(folder.filePath("LEIAME.TXT")).open(QIODevice::WriteOnly);
+    open();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_TRUE(list->isEnabled());
+
+    const struct {
+        char key;
+        const char* selected;
+    } cases[] = {{'b', "BETA.INI"},
+                 {'C', "GAMA.INI"},
+                 {'X', "GAMA.INI"},
+                 {'z', "GAMA.INI"},
+                 {'a', "ALFA.INI"}};
+    for (const auto& c : cases) {
+        QTest::keyClicks(list, QString(QChar(c.key)));
+        ASSERT_NE(list->currentItem(), nullptr);
+        EXPECT_EQ(list->currentItem()->text(), c.selected) << c.key;
+    }
+
+    // An empty file: once for the file, once for the connect string it lacks.
+    dialogs->expectMessage(MsgAnswer::Ok, "Arquivo inválido");
+    dialogs->expectMessage(MsgAnswer::Ok, "Arquivo inválido");
+    enter(list);
+    EXPECT_EQ(dialogs->messages().size(), 2u);
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_FALSE(nome->isEnabled());
+    EXPECT_FALSE(common::session().hasDatabase());
+    EXPECT_TRUE(endCodes.empty());
+}
+
+TEST_F(LoginRoad, NoConnectionFileEndsTheProgram) {
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "Não existem opções de Conexão. Contacte o Suporte do Aplicativo");
+    open(false);
+    EXPECT_EQ(dialogs->messages().at(0).icon, MsgIcon::Critical);
+    EXPECT_EQ(endCodes, std::vector<int>{1});
+}
+
+TEST_F(LoginRoad, ConfigurationModeOpensNoDatabase) {
+    const struct {
+        const char* setting;  // nullptr: the built-in value
+        const char* connect;
+        bool configMode;
+    } cases[] = {
+        {nullptr, "  TULMA ", true},
+        {"MODOCFG", " MODOCFG", true},
+        {"MODOCFG", "TULMA", false},  // now an ordinary connect string, which fails
+    };
+    for (const auto& c : cases) {
+        if (c.setting)
+            qputenv("CUSTO_ORCADO_CONFIG_MODE_CONNECT_STRING", c.setting);
+        else
+            qunsetenv("CUSTO_ORCADO_CONFIG_MODE_CONNECT_STRING");
+        endCodes.clear();
+        writeFile("CFG.INI", QString::fromLatin1(c.connect));
+        if (!c.configMode) dialogs->expectMessage(MsgAnswer::Ok);
+        open(c.configMode);
+
+        auto* configurar = window->findChild<QAction*>("mnuConfig");
+        ASSERT_NE(configurar, nullptr);
+        EXPECT_EQ(configurar->isEnabled(), c.configMode) << c.connect;
+        EXPECT_NE(nome->isEnabled(), c.configMode);
+        EXPECT_FALSE(list->isEnabled());
+        EXPECT_FALSE(common::session().hasDatabase());
+        EXPECT_EQ(endCodes.empty(), c.configMode) << c.connect;
+        if (c.configMode) {
+            configurar->trigger();
+            auto* editor = window->findChild<frame::frmConfiguracao*>();
+            ASSERT_NE(editor, nullptr);
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(editor->folder(), QDir(folder.path()).absolutePath());
+            editor->close();
+        }
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    qunsetenv("CUSTO_ORCADO_CONFIG_MODE_CONNECT_STRING");
+}
+
+TEST_F(LoginRoad, DoubleClickOnAnEmptyCompanyListCountsAsAFailure) {
+    writeFile("DEMO.INI", fresh->connectString());
+    open();
+    dialogs->expectMessage(MsgAnswer::Ok, "Nome não pode estar em branco");
+    QTest::mouseDClick(empresa, Qt::LeftButton);
+    retype(nome, "ADMIN");
+    dialogs->expectMessage(MsgAnswer::Ok, "Código da empresa inválido, deve ser > 0 e < 100");
+    QTest::mouseDClick(empresa, Qt::LeftButton);
+    EXPECT_EQ(window->loginAttempts(), 2);
+    EXPECT_TRUE(nome->text().isEmpty());
+    EXPECT_EQ(mainShown, 0);
+}
+
+// The checks of a login, in their order, on the demo data.
+class LoginChecks : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        db().runScript(dbscripts::demoSql());
+    }
+};
+
+TEST_F(LoginChecks, RefusalsInTheirOrder) {
+    using frame::LoginRefusal;
+    const QDate today(2025, 6, 15);
+    const struct {
+        const char *name, *password, *company;
+        LoginRefusal refusal;
+    } cases[] = {
+        {"", "ADMIN1", "01", LoginRefusal::NameBlank},
+        {"", "ADMIN1", "", LoginRefusal::NameBlank},
+        {"ADMIN", "ADMIN1", "", LoginRefusal::CompanyInvalid},
+        {"ADMIN", "ADMIN1", "X1", LoginRefusal::CompanyInvalid},
+        {"NINGUEM", "ADMIN1", "01", LoginRefusal::UserUnknown},
+        {"admin", "ADMIN1", "01", LoginRefusal::UserUnknown},
+        {"ADMIN", "", "01", LoginRefusal::PasswordInvalid},
+        {"ADMIN", "ADMIN2", "01", LoginRefusal::PasswordInvalid},
+        {"MARIA", "MARIA123", "01", LoginRefusal::PasswordExpired},
+        {"ADMIN", "admin1", "02", LoginRefusal::CompanyNoAccess},
+        {"ADMIN", "admin1", "1", LoginRefusal::None},
+        {"JO'AO", "JOAO2024", "01", LoginRefusal::UserUnknown},
+    };
+    for (const auto& c : cases) {
+        const auto check = frame::CheckLogin(c.name, c.password, c.company, today);
+        EXPECT_EQ(check.refusal, c.refusal) << c.name << '/' << c.password << '/' << c.company;
+    }
+    const auto ok = frame::CheckLogin("ADMIN", "admin1", "1", today);
+    EXPECT_EQ(ok.company, "01");
+    EXPECT_EQ(ok.password, "ADMIN1  ");
+    EXPECT_EQ(ok.userMatricula, padTo("ADMIN", 15));
+    EXPECT_EQ(ok.access.shortName, "METALEX");
+}
+
+TEST(PasswordRenewal, ExpiresThreeCalendarMonthsAfterTheChange) {
+    const struct {
+        const char* renewal;
+        QDate today;
+        bool expired;
+    } cases[] = {
+        {"20240315", QDate(2024, 6, 15), false}, {"20240315", QDate(2024, 6, 16), true},
+        {"20231130", QDate(2024, 2, 29), false},  // 30 November + 3 months: 29 February
+        {"20231130", QDate(2024, 3, 1), true},   {"00000000", QDate(2024, 1, 1), true},
+        {"", QDate(2024, 1, 1), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frame::PasswordExpired(c.renewal, c.today), c.expired)
+            << c.renewal << ' ' << c.today.toString(Qt::ISODate).toStdString();
+}
+
+}  // namespace

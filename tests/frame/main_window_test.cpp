@@ -1,0 +1,402 @@
+#include "frame/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "common/connection_file.h"
+#include "common/session.h"
+#include "frame/menu_table.h"
+#include "frame/startup.h"
+#include "platform/system.h"
+#include "support/test_database.h"
+
+using common::padTo;
+using frame::mdiMain;
+using platform::MsgAnswer;
+
+namespace {
+
+const QString kCompany = QStringLiteral("Metalúrgica Exemplo Indústria e Comércio Ltda");
+
+// A setting given through the environment for the length of a test.
+class ScopedSetting {
+  public:
+    ScopedSetting(const char* name, const QByteArray& value) : name_(name) { qputenv(name, value); }
+    ~ScopedSetting() { qunsetenv(name_); }
+
+  private:
+    const char* name_;
+};
+
+// Lets closed windows go.
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class MainWindowTest : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        common::UserContext& c = common::ctx();
+        c.companyName = kCompany;
+        c.companyShortName = QStringLiteral("METALEX");
+        c.callingModule = QStringLiteral("MENU    ");
+        c.configFileName = QStringLiteral("DEMO.INI");
+        c.autoArrangeWindows = QStringLiteral("N");
+        c.adjustResolution = QStringLiteral("N");
+        window = std::make_unique<mdiMain>();
+    }
+    void TearDown() override {
+        window.reset();
+        settle();
+        DatabaseTest::TearDown();
+    }
+
+    QAction* item(const QString& name) {
+        QAction* action = window->menuItem(name);
+        if (!action) ADD_FAILURE() << "no menu item " << name.toStdString();
+        return action;
+    }
+    void click(const QString& name) { item(name)->trigger(); }
+
+    int connectionRows(platform::Database& base) {
+        return base
+            .read(QStringLiteral("SELECT COUNT(*) AS N FROM INFOCONEX WHERE CodigoMatricula = ? "
+                                 "AND Aplicacao = ?"),
+                  {padTo("ADMIN", 15), padTo("ZUZ/ID", 15)})
+            .value(0, 0)
+            .toInt();
+    }
+
+    void authorise(const QStringList& codes) {
+        db().execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
+        for (const QString& code : codes)
+            insert(QStringLiteral("AUTORIZAMATQV"), {"CODIGOEMP", "MATRICULA", "FUNCAO"},
+                   {QStringLiteral("01"), padTo("ADMIN", 15), padTo(code, 8)});
+        common::ctx().restrictedByFunction = !codes.isEmpty();
+    }
+
+    std::unique_ptr<mdiMain> window;
+};
+
+// A small window standing in for a function of a later subsystem.
+int windowsMade = 0;
+void registerTestWindow(const QString& formName) {
+    frame::RegisterFunctionWindow(formName, [formName] {
+        ++windowsMade;
+        auto* w = new QWidget;
+        w->setWindowTitle(formName);
+        w->resize(200, 100);
+        return w;
+    });
+}
+
+TEST_F(MainWindowTest, ActivationNamesTheCompanyAndRegistersTheConnectionUntilSair) {
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("%1 %2.%3 Rev.%4")
+                                         .arg(frame::ProductTitle())
+                                         .arg(frame::VersionMajor())
+                                         .arg(frame::VersionMinor())
+                                         .arg(frame::VersionRevision()));
+
+    window->Activate();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("%1 - Versão %2.%3 Rev.%4 - %5")
+                                         .arg(frame::ProductTitle())
+                                         .arg(frame::VersionMajor())
+                                         .arg(frame::VersionMinor())
+                                         .arg(frame::VersionRevision())
+                                         .arg(kCompany));
+    const platform::RowSet rows =
+        db().read(QStringLiteral("SELECT CodigoMatricula, Aplicacao, Conexao, DataAtual "
+                                 "FROM INFOCONEX"));
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.text(0, "CodigoMatricula"), padTo("ADMIN", 15));
+    EXPECT_EQ(rows.text(0, "Aplicacao"), padTo("ZUZ/ID", 15));
+    EXPECT_EQ(rows.text(0, "Conexao"), padTo(platform::LocalIpAddress(), 15));
+    const QDateTime stamp = rows.value(0, "DataAtual").toDateTime();
+    ASSERT_TRUE(stamp.isValid());
+    EXPECT_EQ(stamp.time().second(), 0);
+
+    // A second activation rewrites the row rather than adding one.
+    window->Activate();
+    EXPECT_EQ(connectionRows(db()), 1);
+
+    window->show();
+    click(QStringLiteral("mnuSai"));
+    EXPECT_EQ(connectionRows(db()), 0);
+    EXPECT_FALSE(window->isVisible());
+}
+
+// Which items the user sees for the authorisation rows he holds.
+struct VisibilityCase {
+    const char* what;
+    QStringList authorised;
+    QStringList shown;
+    QStringList hidden;
+};
+
+TEST_F(MainWindowTest, MenuFollowsTheAuthorisationsDownTheTree) {
+    const QStringList everything = [] {
+        QStringList names;
+        for (const frame::MenuEntry& e : frame::menuTable())
+            if (e.code != 0) names << e.name;
+        return names;
+    }();
+    const std::vector<VisibilityCase> cases = {
+        {"no rows: every item", {}, everything, {}},
+        {"a child under a hidden parent",
+         {"112"},
+         {},
+         {"mnuTabQV", "mnuTabQVUtl", "mnuTabQVPer", "mnuMovQV", "mnuConQV"}},
+        {"parent without its submenu", {"1", "112"}, {"mnuTabQV"}, {"mnuTabQVUtl", "mnuTabQVPer"}},
+        {"the whole way down",
+         {"1", "11", "112"},
+         {"mnuTabQV", "mnuTabQVUtl", "mnuTabQVPer"},
+         {"mnuTabQVFun", "mnuTabQVImp", "mnuMovQV"}},
+        {"a sibling of a hidden submenu",
+         {"1", "12"},
+         {"mnuTabQV", "mnuTabQVImp"},
+         {"mnuTabQVUtl", "mnuTabQVImpEmail"}},
+        {"third level of the inquiries",
+         {"3", "33", "334", "381"},
+         {"mnuConQV", "mnuConQvCom", "mnuConQvOrcCC"},
+         {"mnuConQvOrcCM", "mnuConQvVal", "mnuConQvTOrcMsv", "mnuConQvOrcFV"}},
+    };
+    // Separators and items without a code are never hidden.
+    const QStringList alwaysShown = {
+        "MNU11",     "mnutempTabQV", "mnu21",         "mnutempConQV",  "mnuCalculadora",
+        "mnuEml",    "mnuMovEmlEn",  "mnuConEMLGer",  "mnuJan",        "mnuJanCas",
+        "mnuTabAmb", "mnuAjuda",     "mnuAjudaAjuda", "mnuAjudaSobre", "mnuGridConFun",
+        "mnutvol",   "mnuVolta",     "mnuSai"};
+    for (const VisibilityCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        authorise(c.authorised);
+        window->Activate();
+        for (const QString& name : c.shown) {
+            EXPECT_TRUE(item(name)->isVisible()) << name.toStdString();
+            EXPECT_TRUE(item(name)->isEnabled()) << name.toStdString();
+        }
+        for (const QString& name : c.hidden) {
+            EXPECT_FALSE(item(name)->isVisible()) << name.toStdString();
+            EXPECT_FALSE(item(name)->isEnabled()) << name.toStdString();
+        }
+        for (const QString& name : alwaysShown)
+            EXPECT_TRUE(item(name)->isVisible()) << name.toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, EachActivationReadsTheAuthorisationsAsTheyAreThen) {
+    authorise({"1"});
+    window->Activate();
+    EXPECT_FALSE(item("mnuTabQVImp")->isVisible());
+    insert(QStringLiteral("AUTORIZAMATQV"), {"CODIGOEMP", "MATRICULA", "FUNCAO"},
+           {QStringLiteral("01"), padTo("ADMIN", 15), padTo("12", 8)});
+    window->Activate();
+    EXPECT_TRUE(item("mnuTabQVImp")->isVisible());
+}
+
+TEST_F(MainWindowTest, FailedAuthorisationReadClosesTheMainWindow) {
+    window->Activate();
+    window->show();
+    authorise({"1"});
+    db().execute(QStringLiteral("DROP TABLE AUTORIZAMATQV"));
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           QStringLiteral("Erro verificando permissão de acesso a funções."));
+    window->Activate();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(connectionRows(db()), 0);
+}
+
+TEST_F(MainWindowTest, FunctionWithoutItsWindowIsNotAvailable) {
+    dialogs->expectMessage(MsgAnswer::Ok, frame::FunctionNotAvailableMessage);
+    click(QStringLiteral("mnuConQvOrcCM"));
+    EXPECT_FALSE(item("mnuConQvOrcCM")->isChecked());
+    EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainWindowTest, FunctionOpensOnceAndItsMarkFollowsTheWindow) {
+    registerTestWindow(QStringLiteral("frmConQvEst"));
+    windowsMade = 0;
+    window->show();
+    click(QStringLiteral("mnuConQvEst"));
+    QWidget* opened = window->openWindow(QStringLiteral("frmConQvEst"));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(item("mnuConQvEst")->isChecked());
+
+    // A second open brings the same window to the front.
+    registerTestWindow(QStringLiteral("frmConQvFop"));
+    click(QStringLiteral("mnuConQvFop"));
+    EXPECT_EQ(window->mdiArea()->activeSubWindow()->widget(),
+              window->openWindow(QStringLiteral("frmConQvFop")));
+    click(QStringLiteral("mnuConQvEst"));
+    EXPECT_EQ(windowsMade, 2);
+    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(window->mdiArea()->activeSubWindow()->widget(), opened);
+    EXPECT_TRUE(item("mnuConQvEst")->isChecked());
+
+    // "&Janela" lists the open windows, the active one marked.
+    QMenu* janela = window->findChild<QMenu*>(QStringLiteral("mnuJanMenu"));
+    ASSERT_NE(janela, nullptr);
+    emit janela->aboutToShow();
+    QStringList listed;
+    for (QAction* a : janela->actions())
+        if (a->text().startsWith(u'&') && a->text().contains(QStringLiteral("frmConQv")))
+            listed << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
+    EXPECT_EQ(listed,
+              (QStringList{QStringLiteral("&1 frmConQvEst*"), QStringLiteral("&2 frmConQvFop")}));
+
+    // Closing the window itself, or its frame, clears the mark.
+    opened->close();
+    settle();
+    EXPECT_FALSE(item("mnuConQvEst")->isChecked());
+    EXPECT_EQ(window->openWindow(QStringLiteral("frmConQvEst")), nullptr);
+    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 1);
+    window->mdiArea()->activeSubWindow()->close();
+    settle();
+    EXPECT_FALSE(item("mnuConQvFop")->isChecked());
+    EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainWindowTest, ChildrenOpenAtTheTopLeftOrCascaded) {
+    registerTestWindow(QStringLiteral("frmConQvTOrcMsv"));
+    registerTestWindow(QStringLiteral("frmConQvTOrcEstq"));
+    window->resize(1000, 700);
+    window->show();
+
+    common::ctx().autoArrangeWindows = QStringLiteral("N");
+    click(QStringLiteral("mnuConQvTOrcMsv"));
+    click(QStringLiteral("mnuConQvTOrcEstq"));
+    for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
+        EXPECT_EQ(sub->pos(), QPoint(0, 0));
+
+    window->mdiArea()->closeAllSubWindows();
+    settle();
+    common::ctx().autoArrangeWindows = QStringLiteral("S");
+    click(QStringLiteral("mnuConQvTOrcMsv"));
+    click(QStringLiteral("mnuConQvTOrcEstq"));
+    const QList<QMdiSubWindow*> subs = window->mdiArea()->subWindowList();
+    ASSERT_EQ(subs.size(), 2);
+    EXPECT_NE(subs[0]->pos(), subs[1]->pos());
+}
+
+TEST_F(MainWindowTest, VoltaIsEnabledOnlyWithACallingModule) {
+    const std::vector<std::pair<QString, bool>> cases = {{QString(), false},
+                                                         {QStringLiteral("        "), false},
+                                                         {QStringLiteral("MENU    "), true}};
+    for (const auto& [module, enabled] : cases) {
+        SCOPED_TRACE(module.toStdString());
+        common::ctx().callingModule = module;
+        window->Activate();
+        EXPECT_TRUE(item("mnuVolta")->isVisible());
+        EXPECT_EQ(item("mnuVolta")->isEnabled(), enabled);
+    }
+}
+
+TEST(ReturnCommandLine, FixedColumnsWithTheConnectStringScrambled) {
+    common::UserContext c;
+    c.connectString = QStringLiteral("DSN=ERP;UID=custo;PWD=segredo");
+    c.configFileName = QStringLiteral("CONEXAO_PRODUCAO.INI");  // 20: cut to 15
+    c.companyCode = QStringLiteral("1");
+    c.userMatricula = padTo("JOAO", 15);
+    c.dbKind = QStringLiteral("ORACLE");
+    c.decimalSeparator = QStringLiteral(",");
+    c.callingModule = QStringLiteral("MENU");
+    const QString line = frame::ReturnCommandLine(c);
+    ASSERT_EQ(line.size(), 116);
+    EXPECT_FALSE(line.contains(QStringLiteral("segredo")));
+    EXPECT_EQ(common::ScrambleText(line.left(60), 60, common::kUnscramble),
+              padTo(c.connectString, 60));
+    EXPECT_EQ(line.mid(60, 15), QStringLiteral("CONEXAO_PRODUCA"));
+    EXPECT_EQ(line.mid(75, 2), QStringLiteral("01"));
+    EXPECT_EQ(line.mid(77, 15), padTo("JOAO", 15));
+    EXPECT_EQ(line.mid(92, 15), padTo("ORACLE", 15));
+    EXPECT_EQ(line.mid(107, 1), QStringLiteral(","));
+    EXPECT_EQ(line.mid(108, 8), QStringLiteral("MENU    "));
+}
+
+TEST_F(MainWindowTest, VoltaOnADirectStartHandsOverToTheSuiteMenuAndEnds) {
+    QTemporaryDir dir;
+    const QString received = dir.filePath(QStringLiteral("line.txt"));
+    const QString script = dir.filePath(QStringLiteral("zuzid"));
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(received).toUtf8());
+    }
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ScopedSetting menuProgram("CUSTO_ORCADO_SUITE_MENU_COMMAND", script.toUtf8());
+
+    window->Activate();
+    window->show();
+    click(QStringLiteral("mnuVolta"));
+
+    EXPECT_FALSE(common::session().hasDatabase());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(connectionRows(*fresh->connect()), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(received), 5000);
+    QFile f(received);
+    QTRY_VERIFY_WITH_TIMEOUT(f.size() >= 116, 5000);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), frame::ReturnCommandLine(common::ctx()));
+}
+
+TEST_F(MainWindowTest, VoltaWithoutTheMenuProgramSaysSoAndStillEnds) {
+    ScopedSetting menuProgram("CUSTO_ORCADO_SUITE_MENU_COMMAND", "/nonexistent/zuzid");
+    window->Activate();
+    window->show();
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           QStringLiteral("Função não está instalada corretamente, verifique e "
+                                          "corrija antes de tentar novamente"));
+    click(QStringLiteral("mnuVolta"));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(connectionRows(*fresh->connect()), 0);
+}
+
+TEST_F(MainWindowTest, VoltaAfterALoginByHandClosesTheChildrenAndKeepsTheSession) {
+    common::ctx().callingModule = frame::LoginCallingModule;
+    registerTestWindow(QStringLiteral("frmConQvIteso"));
+    window->Activate();
+    window->show();
+    click(QStringLiteral("mnuConQvIteso"));
+    ASSERT_EQ(window->mdiArea()->subWindowList().size(), 1);
+
+    click(QStringLiteral("mnuVolta"));
+    settle();
+    EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(item("mnuConQvIteso")->isChecked());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(common::session().hasDatabase());
+    EXPECT_EQ(connectionRows(db()), 1);
+}
+
+TEST_F(MainWindowTest, SobreOpensTheAboutWindowModally) {
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = modal->objectName();
+            modal->close();
+        }
+    });
+    click(QStringLiteral("mnuAjudaSobre"));
+    EXPECT_EQ(shown, QStringLiteral("frmSobre"));
+}
+
+TEST_F(MainWindowTest, CalculatorThatWillNotStartIsReported) {
+    ScopedSetting calculator("CUSTO_ORCADO_CALCULATOR_COMMAND", "/nonexistent/calc");
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("Erro na Instalação do Aplicativo"));
+    click(QStringLiteral("mnuCalculadora"));
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include "frame/password_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "common/errors.h"
+#include "common/password.h"
+#include "common/session.h"
+#include "dbscripts.h"
+#include "support/test_database.h"
+
+using common::padTo;
+using platform::MsgAnswer;
+
+namespace {
+
+const QString InvalidPassword = QStringLiteral(
+    "Senha inválida, favor informe a senha de oito(8) posições usando "
+    "(ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890)");
+
+// The password change of JOAO (JOAO2024), opened as the login window opens it.
+class PasswordChange : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        db().runScript(dbscripts::demoSql());
+    }
+    void TearDown() override {
+        delete window;
+        DatabaseTest::TearDown();
+    }
+
+    void open(const QString& current) {
+        window = new frame::frmAltSen(QStringLiteral("JOAO"), current);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        finished = std::make_unique<QSignalSpy>(window, &frame::frmAltSen::finished);
+        refused = std::make_unique<QSignalSpy>(window, &frame::frmAltSen::currentPasswordRefused);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        anterior = window->findChild<QLineEdit*>("txtSenhaAnterior");
+        atual = window->findChild<QLineEdit*>("txtSenhaAtual");
+        confirma = window->findChild<QPushButton*>("cmdConfirma");
+    }
+
+    QString stored() {
+        return db()
+            .read(QStringLiteral("SELECT AMATR_SENHA FROM GRLAMATR WHERE AMATR_MATRICULA = ?"),
+                  {padTo("JOAO", 15)})
+            .text(0, "AMATR_SENHA");
+    }
+
+    void typeNew(const QString& text) {
+        atual->selectAll();
+        QTest::keyClicks(atual, text);
+        QTest::keyClick(atual, Qt::Key_Return);
+    }
+
+    frame::frmAltSen* window = nullptr;
+    QLineEdit* anterior = nullptr;
+    QLineEdit* atual = nullptr;
+    QPushButton* confirma = nullptr;
+    std::unique_ptr<QSignalSpy> finished, refused;
+};
+
+TEST_F(PasswordChange, NewPasswordFollowsTheRules) {
+    open("JOAO2024");
+    EXPECT_FALSE(atual->isEnabled());
+    // A current password typed in lower case passes by its capitals.
+    anterior->selectAll();
+    QTest::keyClicks(anterior, "joao2024");
+    QTest::keyClick(anterior, Qt::Key_Return);
+    ASSERT_TRUE(atual->isEnabled());
+    EXPECT_EQ(anterior->text(), "JOAO2024");
+
+    const struct {
+        const char* typed;
+        QStringList messages;
+        QString boxAfter;
+        bool confirmable;
+    } cases[] = {
+        {"ABC1234", {"A senha deverá ser de 8 posições."}, "ABC1234 ", false},
+        {"ABCDEFGH", {"A senha deverá pelo menos um caráter numérico."}, "ABCDEFGH", false},
+        {"12345678", {"A senha deverá pelo menos um caráter alfabético."}, "12345678", false},
+        {"ABCD 123", {"Verifique a senha digitada.", InvalidPassword}, "ABCD 123", false},
+        {"AB-12345", {"Verifique a senha digitada.", InvalidPassword}, "AB-12345", false},
+        {"joao2024", {"A nova senha deverá ser diferente a atual, verifique e corrija"}, "", false},
+        {"nova2025", {}, "NOVA2025", true},
+    };
+    for (const auto& c : cases) {
+        dialogs->clear();
+        for (const QString& m : c.messages) dialogs->expectMessage(MsgAnswer::Ok, m);
+        typeNew(c.typed);
+        EXPECT_EQ(dialogs->messageTexts(), c.messages) << c.typed;
+        EXPECT_EQ(atual->text(), c.boxAfter) << c.typed;
+        EXPECT_EQ(confirma->isEnabled(), c.confirmable) << c.typed;
+    }
+    EXPECT_EQ(refused->count(), 0);
+    EXPECT_EQ(stored(), common::CipherPassword("JOAO2024", "1"));
+}
+
+TEST_F(PasswordChange, FimWithoutNewPasswordHandsBackAnEmptyBox) {
+    open("JOAO2024");
+    QTest::mouseClick(window->findChild<QPushButton*>("cmdFim"), Qt::LeftButton);
+    ASSERT_EQ(finished->count(), 1);
+    EXPECT_EQ(finished->at(0).at(0).toString(), QString());
+    EXPECT_TRUE(finished->at(0).at(1).toBool());
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PasswordChange, UnknownUserOrWrongPasswordIsRefused) {
+    open("JOAO2025");
+    dialogs->expectMessage(MsgAnswer::Ok, "Senha atual não confere");
+    QTest::keyClick(anterior, Qt::Key_Return);
+    EXPECT_EQ(refused->count(), 1);
+    EXPECT_FALSE(atual->isEnabled());
+    EXPECT_TRUE(anterior->hasFocus());
+
+    // The user was removed meanwhile.
+    db().execute(QStringLiteral("DELETE FROM PERMISSAOQV WHERE MATRICULA = ?"),
+                 {padTo("JOAO", 15)});
+    db().execute(QStringLiteral("DELETE FROM GRLAMATR WHERE AMATR_MATRICULA = ?"),
+                 {padTo("JOAO", 15)});
+    dialogs->expectMessage(MsgAnswer::Ok, "Matrícula não cadastrada, verifique e corrija.");
+    QTest::keyClick(anterior, Qt::Key_Return);
+    EXPECT_EQ(refused->count(), 2);
+}
+
+TEST_F(PasswordChange, FailedWriteKeepsTheOldPasswordAndHandsNothingBack) {
+    open("JOAO2024");
+    QTest::keyClick(anterior, Qt::Key_Return);
+    typeNew("NOVA2025");
+    ASSERT_TRUE(confirma->isEnabled());
+
+    // Another workstation holds the user's row.
+    auto other = fresh->connect();
+    other->begin();
+    other->execute(QStringLiteral("UPDATE GRLAMATR SET AMATR_NOME = ? WHERE AMATR_MATRICULA = ?"),
+                   {"Outro", padTo("JOAO", 15)});
+    db().setLockTimeout(200);
+
+    dialogs->expectMessage(MsgAnswer::Ok, common::RecordLockedMessage);
+    dialogs->expectMessage(MsgAnswer::Ok, "A senha não foi alterada.");
+    QTest::mouseClick(confirma, Qt::LeftButton);
+    other->rollback();
+
+    ASSERT_EQ(finished->count(), 1);
+    EXPECT_FALSE(finished->at(0).at(1).toBool());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(stored(), common::CipherPassword("JOAO2024", "1"));
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+#include "frame/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "common/connection_file.h"
+#include "common/session.h"
+#include "dbscripts.h"
+#include "platform/cp1252.h"
+#include "support/test_database.h"
+
+using common::padTo;
+using platform::MsgAnswer;
+
+namespace {
+
+// The 45 columns of a direct start.
+QString commandLine(const QString& file, const QString& company, const QString& module,
+                    const QString& user) {
+    return padTo(file, 20) + padTo(company, 2) + padTo(module, 8) + padTo(user, 15);
+}
+
+TEST(CommandLine, ColumnsGoToTheirFields) {
+    const struct {
+        QString line;
+        QString file, company, module, user;
+    } cases[] = {
+        {QStringLiteral("ORC.INI") + QString(13, u' ') + QStringLiteral("01MENU    JOAO") +
+             QString(11, u' '),
+         QStringLiteral("ORC.INI") + QString(13, u' '), "01", "MENU    ",
+         QStringLiteral("JOAO") + QString(11, u' ')},
+        // 22 characters: no module, a blank user.
+        {QStringLiteral("ORC.INI") + QString(13, u' ') + QStringLiteral("01"),
+         QStringLiteral("ORC.INI") + QString(13, u' '), "01", "", QString(15, u' ')},
+        {QStringLiteral("ORC.INI") + QString(13, u' ') + QStringLiteral("01MEN"),
+         QStringLiteral("ORC.INI") + QString(13, u' '), "01", "MEN", QString(15, u' ')},
+        {QStringLiteral("ORC.INI"), QStringLiteral("ORC.INI"), "", "", QString(15, u' ')},
+        // Past column 45 nothing is read.
+        {commandLine("A.INI", "02", "CUSTOS", "MARIA") + QStringLiteral("XYZ"), padTo("A.INI", 20),
+         "02", "CUSTOS  ", padTo("MARIA", 15)},
+    };
+    for (const auto& c : cases) {
+        const frame::CommandLine parsed = frame::ParseCommandLine(c.line);
+        EXPECT_EQ(parsed.configFileName, c.file) << c.line.toStdString();
+        EXPECT_EQ(parsed.companyCode, c.company) << c.line.toStdString();
+        EXPECT_EQ(parsed.callingModule, c.module) << c.line.toStdString();
+        EXPECT_EQ(parsed.userMatricula, c.user) << c.line.toStdString();
+    }
+}
+
+TEST(Version, TextHasNoLeadingZeros) {
+    EXPECT_EQ(frame::VersionTextOf(1, 4, 1), QStringLiteral("1.4 Rev. 1"));
+    EXPECT_EQ(frame::VersionTextOf(1, 12, 13), QStringLiteral("1.12 Rev. 13"));
+}
+
+TEST(ConnectionFiles, FoundWithoutRegardToCaseInTheFirstFolderThatHasThem) {
+    QTemporaryDir program, config;
+    for (const QString& path : {program.filePath("Orc.ini"), config.filePath("ORC.INI"),
+                                config.filePath("OUTRA.INI"), config.filePath("nota.txt")}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QStringList folders{program.path(), config.path()};
+    EXPECT_EQ(frame::FindConnectionFile(QStringLiteral("ORC.INI") + QString(13, u' '), folders),
+              program.filePath("Orc.ini"));
+    EXPECT_EQ(frame::FindConnectionFile(QStringLiteral("outra.ini"), folders),
+              config.filePath("OUTRA.INI"));
+    EXPECT_TRUE(frame::FindConnectionFile(QStringLiteral(" ORC.INI"), folders).isEmpty());
+    EXPECT_TRUE(frame::FindConnectionFile(QString(20, u' '), folders).isEmpty());
+
+    // The login list: each name once, the program's folder first, sorted.
+    EXPECT_EQ(frame::ConnectionFiles(folders),
+              QStringList({program.filePath("Orc.ini"), config.filePath("OUTRA.INI")}));
+}
+
+// A direct start on the demo data: a connection file in a folder of its own and
+// no database open yet, as at the start of the process.
+class DirectStart : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        db().runScript(dbscripts::demoSql());
+        writeConnectionFile(QStringLiteral("DEMO.INI"), fresh->connectString());
+    }
+
+    void writeConnectionFile(const QString& name, const QString& connect) {
+        common::WriteConnectionFile(folder.filePath(name),
+                                    {fresh->kind(), connect, QStringLiteral("."), QString()});
+    }
+
+    // As at the start of the process: no context, no database.
+    frame::StartOutcome start(const QString& line) {
+        common::session().closeDatabase();
+        common::session().ctx = common::UserContext{};
+        frame::StartHooks hooks;
+        hooks.showMainWindow = [this] { ++mainShown; };
+        hooks.showLoginRoad = [this] { ++loginShown; };
+        hooks.folders = {folder.path()};
+        return frame::Main(line, hooks);
+    }
+
+    QString numberOf(const QString& company) {
+        const auto rows = db().read(
+            QStringLiteral("SELECT NUMERO FROM DOCNUMERO WHERE CODIGOEMP = ? AND CODIGO = ?"),
+            {company, padTo(common::ApplicationCode, 10)});
+        return rows.isEmpty() ? QStringLiteral("<none>") : rows.text(0, "NUMERO");
+    }
+
+    QTemporaryDir folder;
+    int mainShown = 0;
+    int loginShown = 0;
+};
+
+TEST_F(DirectStart, ReachesTheMainWindowWithTheUsersContext) {
+    // Locks left by an earlier run of JOAO go; other users' and programs' stay.
+    auto other = fresh->connect();
+    for (const auto& [user, program] :
+         {std::pair{"JOAO", "ERPQVORCA"}, {"JOAO", "OUTROPROG"}, {"ADMIN", "ERPQVORCA"}}) {
+        other->execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, "
+                                      "ALOCK_MATRICULA, ALOCK_PROGRAMA) VALUES (?, ?, ?, ?)"),
+                       {padTo("ENGAITCD", 8),
+                        padTo(QString::fromLatin1(user) + QString::fromLatin1(program), 80),
+                        padTo(user, 15), padTo(program, 40)});
+    }
+    other.reset();
+
+    const auto outcome = start(commandLine("demo.ini", "01", "MENU", "JOAO"));
+
+    EXPECT_FALSE(outcome.ended);
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_EQ(loginShown, 0);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('|').toStdString();
+    ASSERT_TRUE(common::session().hasDatabase());
+    const common::UserContext& c = common::ctx();
+    EXPECT_EQ(c.configFileName, padTo("demo.ini", 20));
+    EXPECT_EQ(c.companyCode, "01");
+    EXPECT_EQ(c.callingModule, "MENU    ");
+    EXPECT_EQ(c.userMatricula, padTo("JOAO", 15));
+    EXPECT_EQ(c.dbKind, fresh->kind());
+    EXPECT_EQ(c.decimalSeparator, ".");
+    EXPECT_EQ(c.companyName, QStringLiteral("Metalúrgica Exemplo Indústria e Comércio Ltda"));
+    EXPECT_EQ(c.companyShortName, "METALEX");
+    EXPECT_EQ(c.companyCurrency, "R$   ");
+    EXPECT_FALSE(c.restrictedByFunction);
+    EXPECT_EQ(c.autoArrangeWindows, "S");
+    EXPECT_EQ(c.adjustResolution, "S");
+    EXPECT_TRUE(db().read(QStringLiteral("SELECT USUARIO FROM PARAMQVAMB")).isEmpty());
+
+    EXPECT_EQ(numberOf("01"), padTo(frame::VersionText(), 10));
+
+    const auto locks = db().read(QStringLiteral(
+        "SELECT ALOCK_MATRICULA, ALOCK_PROGRAMA FROM GRLALOCK ORDER BY ALOCK_MATRICULA"));
+    ASSERT_EQ(locks.rowCount(), 2);
+    EXPECT_EQ(locks.text(0, "ALOCK_MATRICULA"), padTo("ADMIN", 15));
+    EXPECT_EQ(locks.text(1, "ALOCK_PROGRAMA"), padTo("OUTROPROG", 40));
+}
+
+TEST_F(DirectStart, ReadsTheUsersAuthorisationsAndScreenParameters) {
+    insert("AUTORIZAMATQV", {"CODIGOEMP", "MATRICULA", "FUNCAO"},
+           {"01", padTo("JOAO", 15), padTo("211", 8)});
+    insert("PARAMQVAMB", {"USUARIO", "AMBTELAS", "RESAJUSTADA"}, {padTo("JOAO", 15), "N", "N"});
+
+    ASSERT_FALSE(start(commandLine("DEMO.INI", "01", "", "JOAO")).ended);
+    EXPECT_TRUE(common::ctx().restrictedByFunction);
+    EXPECT_EQ(common::ctx().autoArrangeWindows, "N");
+    EXPECT_EQ(common::ctx().adjustResolution, "N");
+    EXPECT_EQ(common::ctx().callingModule, QString(8, u' '));
+}
+
+TEST_F(DirectStart, UserWithoutAccessEndsTheProgram) {
+    insert("GRLAMATR", {"AMATR_MATRICULA", "AMATR_SENHA", "AMATR_RENOVA"},
+           {padTo("PEDRO", 15), "", "20991231"});
+    // Access rows of a user the suite does not know give no access either.
+    insert("PERMISSAOQV", {"CODIGOEMP", "MATRICULA"}, {"01", padTo("FANTASMA", 15)});
+    const QString lines[] = {
+        commandLine("DEMO.INI", "01", "MENU", "PEDRO"),
+        commandLine("DEMO.INI", "01", "MENU", "FANTASMA"),
+        commandLine("DEMO.INI", "02", "MENU", "JOAO"),
+        padTo("DEMO.INI", 20) + QStringLiteral("01"),  // 22 columns: a blank user
+    };
+    for (const QString& line : lines) {
+        dialogs->expectMessage(MsgAnswer::Ok,
+                               "Verifique parâmetros de conexão e permissão de acesso.");
+        const auto outcome = start(line);
+        EXPECT_TRUE(outcome.ended) << line.toStdString();
+        EXPECT_NE(outcome.exitCode, 0);
+    }
+    EXPECT_EQ(mainShown, 0);
+    EXPECT_EQ(numberOf("01"), "<none>");
+}
+
+TEST_F(DirectStart, VersionRowIsInsertedThenUpdatedAndCutToTen) {
+    ASSERT_FALSE(start(commandLine("DEMO.INI", "01", "MENU", "ADMIN")).ended);
+    ASSERT_EQ(numberOf("01"), padTo(frame::VersionText(), 10));
+
+    frame::RegisterAppVersion(common::ApplicationCode, frame::VersionTextOf(1, 12, 13));
+    EXPECT_EQ(numberOf("01"), "1.12 Rev. ");
+    EXPECT_EQ(db().read(QStringLiteral("SELECT CODIGO FROM DOCNUMERO")).rowCount(), 1);
+
+    // Another company gets a row of its own.
+    common::ctx().companyCode = "02";
+    frame::RegisterAppVersion(common::ApplicationCode, "2.0 Rev. 1");
+    EXPECT_EQ(numberOf("02"), padTo("2.0 Rev. 1", 10));
+    EXPECT_EQ(numberOf("01"), "1.12 Rev. ");
+}
+
+TEST_F(DirectStart, ConnectionFileInAnotherOrderWithUnknownKeys) {
+    auto line = [](const QString& key, const QString& value) {
+        return key + u'=' +
+               common::ScrambleText(value, static_cast<int>(value.size()), common::kScramble) +
+               QStringLiteral("\r\n");
+    };
+    QFile file(folder.filePath("OUTRA.INI"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(platform::toCp1252(
+        line(common::kKeySpecificRoutines, "ROTINA") + line("Chave Desconhecida", "XYZ") +
+        line(common::kKeyDecimalSeparator, ",") + line(common::kKeyConnectString, "errada") +
+        line(common::kKeyConnectString, fresh->connectString()) +
+        line(common::kKeyDbKind, fresh->kind()) + line("servidor de dados sql", "SQLBASE")));
+    file.close();
+
+    ASSERT_FALSE(start(commandLine("OUTRA.INI", "01", "", "ADMIN")).ended);
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_EQ(common::ctx().dbKind, fresh->kind());
+    EXPECT_EQ(common::ctx().connectString, fresh->connectString());
+    EXPECT_EQ(common::ctx().decimalSeparator, ",");
+}
+
+TEST_F(DirectStart, FileWithoutConnectStringLeadsToTheLoginWindow) {
+    common::WriteConnectionFile(folder.filePath("SEM.INI"),
+                                {fresh->kind(), QString(), ".", QString()});
+    QFile(folder.filePath("VAZIO.INI")).open(QIODevice::WriteOnly);
+
+    EXPECT_FALSE(start(commandLine("SEM.INI", "01", "MENU", "ADMIN")).ended);
+    EXPECT_EQ(loginShown, 1);
+
+    dialogs->expectMessage(MsgAnswer::Ok, "Arquivo inválido");
+    EXPECT_FALSE(start(commandLine("VAZIO.INI", "01", "MENU", "ADMIN")).ended);
+    EXPECT_EQ(loginShown, 2);
+    EXPECT_EQ(mainShown, 0);
+    EXPECT_FALSE(common::session().hasDatabase());
+}
+
+TEST_F(DirectStart, MissingFileOrDatabaseEndsTheProgram) {
+    dialogs->expectMessage(MsgAnswer::Ok, "NENHUM.INI");
+    auto outcome = start(commandLine("NENHUM.INI", "01", "MENU", "ADMIN"));
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_NE(outcome.exitCode, 0);
+
+    if (fresh->kind() == QLatin1String("ACCESS"))
+        writeConnectionFile(QStringLiteral("RUIM.INI"), QStringLiteral("nao-existe.db"));
+    else
+        writeConnectionFile(QStringLiteral("RUIM.INI"),
+                            QStringLiteral("DRIVER={Driver Inexistente};"));
+    dialogs->expectMessage(MsgAnswer::Ok);
+    outcome = start(commandLine("RUIM.INI", "01", "MENU", "ADMIN"));
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_EQ(mainShown + loginShown, 0);
+}
+
+TEST_F(DirectStart, RelativeSqliteFileLiesBesideTheConnectionFile) {
+    if (fresh->kind() != QLatin1String("ACCESS")) GTEST_SKIP() << "an SQLite file only";
+    const QFileInfo database(fresh->connectString());
+    common::WriteConnectionFile(database.dir().filePath("REL.INI"),
+                                {"ACCESS", database.fileName(), ".", QString()});
+    frame::StartHooks hooks;
+    hooks.showMainWindow = [this] { ++mainShown; };
+    hooks.folders = {folder.path(), database.absolutePath()};
+    common::session().closeDatabase();
+    common::session().ctx = common::UserContext{};
+    EXPECT_FALSE(frame::Main(commandLine("rel.ini", "01", "", "MARIA"), hooks).ended);
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_EQ(common::ctx().companyShortName, "METALEX");
+}
+
+}  // namespace
