@@ -23,6 +23,7 @@
 #include "common/sqldialect.h"
 #include "common/text.h"
 #include "platform/grid.h"
+#include "platform/ui.h"
 
 namespace common {
 
@@ -75,8 +76,6 @@ int sortOrder(SortKind kind, bool ascending) {
     }
     return ascending ? GenericAscending : GenericDescending;
 }
-
-bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }  // namespace
 
@@ -379,7 +378,7 @@ bool FieldHost::handleKey(QObject* watched, QKeyEvent* event) {
         host_->close();
         return true;
     }
-    if (isEnterKey(key)) {
+    if (platform::isEnterKey(key)) {
         if (f && (f->validates() || !f->next_.empty() || f->kind_ == Field::Kind::FamilyOption)) {
             enter(f->widget_);
             return true;

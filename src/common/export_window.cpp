@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCursor>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,6 +22,7 @@
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/system.h"
+#include "platform/ui.h"
 
 namespace common {
 
@@ -41,20 +41,6 @@ const QString HintFim = QStringLiteral("Terminar a execução do programa");
 
 const QString SourceClosedMessage =
     QStringLiteral("A janela da consulta foi fechada. Não há dados para gerar arquivo");
-
-bool isEnter(QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-class WaitCursor {
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -183,18 +169,20 @@ bool frmTabExpGrid::event(QEvent* event) {
 bool frmTabExpGrid::eventFilter(QObject* watched, QEvent* event) {
     auto* control = qobject_cast<QWidget*>(watched);
     switch (event->type()) {
-        case QEvent::KeyPress:
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
             // F2 does nothing here, but no control may see it either.
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) return true;
-            if (watched == txtArqLog && isEnter(event)) {
+            if (key->key() == Qt::Key_F2) return true;
+            if (watched == txtArqLog && platform::isEnterKey(key)) {
                 onArqLogEnter();
                 return true;
             }
-            if (watched == txtDelimitador && isEnter(event)) {
+            if (watched == txtDelimitador && platform::isEnterKey(key)) {
                 onDelimitadorEnter();
                 return true;
             }
             break;
+        }
         case QEvent::MouseButtonDblClick:
             if (watched == txtArqLog) {
                 onArqLogDoubleClicked();
@@ -301,7 +289,7 @@ void frmTabExpGrid::exportSourceGrid() {
         return;
     }
 
-    WaitCursor wait;
+    platform::WaitCursor wait;
     QCoreApplication::processEvents();
     // A new file must be chosen before the next export.
     cmdIncluir->setEnabled(false);

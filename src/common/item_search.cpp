@@ -22,6 +22,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
+#include "platform/ui.h"
 
 namespace common {
 
@@ -53,22 +54,10 @@ const PairDesign Pairs[ItemSearchPairCount] = {
     {"chkFOEng", "Em FO de Eng.", "Sem FO de Eng."},
 };
 
-// The hourglass for the length of a query.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 QString rightTrimmed(const QString& text) {
     qsizetype n = text.size();
     while (n > 0 && text[n - 1] == u' ') --n;
     return text.left(n);
-}
-
-bool isEnter(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
 }  // namespace
@@ -248,7 +237,7 @@ bool frmBuscaItem::onKeyPreview(QWidget* control, QKeyEvent* key) {
         if (control == grdconsulta_) CopyGridSelection(grdconsulta_);
         return true;
     }
-    if (!isEnter(key)) return false;
+    if (!platform::isEnterKey(key)) return false;
 
     // Enter moves on from field to field and, on a box, re-runs a query that found rows.
     QWidget* next = nullptr;
@@ -310,7 +299,7 @@ void frmBuscaItem::onGridDoubleClicked() {
 }
 
 void frmBuscaItem::runQuery() {
-    WaitCursor wait;
+    platform::WaitCursor wait;
     QCoreApplication::processEvents();
     ready_ = false;
     try {

@@ -1,7 +1,6 @@
 #include "common/print_layout.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QWidget>
 #include <optional>
 
@@ -13,6 +12,7 @@
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "platform/system.h"
+#include "platform/ui.h"
 
 namespace common {
 
@@ -30,15 +30,6 @@ void setButtons(QWidget* window, const QStringList& names, bool enabled) {
 void focusFim(QWidget* window) {
     if (QWidget* fim = findControl(window, QStringLiteral("cmdFim"))) fim->setFocus();
 }
-
-// The hourglass while the pages are composed.
-class WaitCursor {
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -203,7 +194,8 @@ void EndPrintJob() {
 
 void PrintGrid(QWidget* window, const platform::Grid& grid, const GridReport& report) {
     platform::PrintJob& job = platform::printer();
-    std::optional<WaitCursor> wait;
+    // The hourglass while the pages are composed.
+    std::optional<platform::WaitCursor> wait;
     try {
         DisableNavButtons(window);
         if (report.checkBeforePrinting && !report.checkBeforePrinting()) {

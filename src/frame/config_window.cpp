@@ -18,6 +18,7 @@
 #include "frame/screen.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/ui.h"
 
 namespace frame {
 
@@ -26,10 +27,6 @@ namespace {
 // Device, path and file failures, numbered as the runtime numbers them.
 constexpr int kPathNotFound = 76;
 constexpr int kFileNotFound = 53;
-
-bool isEnter(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
 
 bool isWindowSwitch(const QFocusEvent* focus) {
     return focus->reason() == Qt::ActiveWindowFocusReason ||
@@ -162,7 +159,7 @@ bool frmConfiguracao::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (!isEnter(key)) break;
+            if (!platform::isEnterKey(key)) break;
             if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
                 onBoxEnter(edit);
                 return true;

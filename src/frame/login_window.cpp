@@ -31,6 +31,7 @@
 #include "frame/startup.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
+#include "platform/ui.h"
 
 namespace frame {
 
@@ -42,10 +43,6 @@ using platform::MsgButtons;
 using platform::MsgIcon;
 
 void warn(const QString& text) { platform::showMessage(text, MsgButtons::Ok, MsgIcon::Warning); }
-
-bool isEnter(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
 
 // A key that types a character (what a key-press handler sees); Tab moves the focus.
 bool typesCharacter(const QKeyEvent* key) {
@@ -215,15 +212,15 @@ bool MDIMainLog::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (watched == flConexao_) return onConexaoKeyPress(key);
-            if (watched == txtNome_ && isEnter(key)) {
+            if (watched == txtNome_ && platform::isEnterKey(key)) {
                 onNomeEnter();
                 return true;
             }
-            if (watched == txtSenha_ && isEnter(key)) {
+            if (watched == txtSenha_ && platform::isEnterKey(key)) {
                 onSenhaEnter();
                 return true;
             }
-            if (watched == cboEmpresa_ && isEnter(key)) {
+            if (watched == cboEmpresa_ && platform::isEnterKey(key)) {
                 onEmpresaEnter();
                 return true;
             }

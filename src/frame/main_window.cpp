@@ -21,6 +21,7 @@
 #include "frame/startup.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
+#include "platform/ui.h"
 
 namespace frame {
 
@@ -32,14 +33,6 @@ QHash<QString, WindowFactory>& factories() {
 }
 
 QPointer<mdiMain> instance;
-
-// The hourglass for the length of a step.
-struct BusyPointer {
-    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 // Lets the screen repaint during a long step, without taking the user's input.
 void letPendingEventsRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
@@ -84,7 +77,7 @@ QString ActivationCaption(const common::UserContext& c) {
 }
 
 mdiMain::mdiMain(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(this)) {
-    BusyPointer busy;
+    platform::WaitCursor busy;
     setObjectName(QStringLiteral("mdiMain"));
     mdiArea_->setObjectName(QStringLiteral("mdiArea"));
     mdiArea_->setBackground(QColor(0x8A, 0xBD, 0xDF));
@@ -184,7 +177,7 @@ void mdiMain::Activate() {
     if (activating_ || closing_) return;
     activating_ = true;
     try {
-        BusyPointer busy;
+        platform::WaitCursor busy;
         if (!RegisterConnection(platform::LocalIpAddress())) {
             activating_ = false;
             return;

@@ -1,6 +1,5 @@
 #include "frame/password_window.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -20,6 +19,7 @@
 #include "frame/screen.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/ui.h"
 
 namespace frame {
 
@@ -28,23 +28,10 @@ namespace {
 using platform::MsgButtons;
 using platform::MsgIcon;
 
-bool isEnter(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
 bool isWindowSwitch(const QFocusEvent* focus) {
     return focus->reason() == Qt::ActiveWindowFocusReason ||
            focus->reason() == Qt::PopupFocusReason;
 }
-
-// The busy pointer for the length of a scope.
-class BusyPointer {
-  public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 QLabel* ruleLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -62,7 +49,7 @@ QLabel* ruleLabel(const QString& text, QWidget* parent) {
 frmAltSen::frmAltSen(const QString& userName, const QString& currentPassword, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       userName_(userName) {
-    BusyPointer busy;
+    platform::WaitCursor busy;
     setObjectName(QStringLiteral("frmAltSen"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Alterar Senha"));
@@ -154,11 +141,11 @@ bool frmAltSen::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (watched == txtSenhaAnterior_ && isEnter(key)) {
+            if (watched == txtSenhaAnterior_ && platform::isEnterKey(key)) {
                 onSenhaAnteriorEnter();
                 return true;
             }
-            if (watched == txtSenhaAtual_ && isEnter(key)) {
+            if (watched == txtSenhaAtual_ && platform::isEnterKey(key)) {
                 onSenhaAtualEnter();
                 return true;
             }
@@ -291,7 +278,7 @@ void frmAltSen::onConfirmaClick() {
     if (!ValidateParams()) return;
     bool stored = false;
     {
-        BusyPointer busy;
+        platform::WaitCursor busy;
         try {
             stored = StoreNewPassword(userName_, txtSenhaAtual_->text());
         } catch (const platform::Failure& f) {
