@@ -593,9 +593,7 @@ void FieldHost::openPickList(Field& f,
                              const std::function<std::optional<LookupRequest>()>& request) {
     const std::optional<LookupRequest> r = request();
     if (!r) return;
-    ctx().lookupCaption = r->caption;
-    ctx().lookupSql = r->sql;
-    ctx().lookupParams = r->params;
+    SetLookup(r->caption, r->sql, r->params);
     deliver(f, pickers().pickList(host_));
 }
 

@@ -231,6 +231,7 @@ void frmTabExpGrid::chooseFile() {
     request.fileName = txtArqLog->text();
     request.filter = QStringLiteral(
         "Todos os Arquivos (*.*);;Arquivos Texto (*.txt);;Arquivos de Troca de Dados (*.csv)");
+    request.selectedFilter = QStringLiteral("Arquivos Texto (*.txt)");
     const std::optional<QString> chosen = platform::dialogs().saveFile(request);
     if (!chosen) return;
     if (chosen->isEmpty()) {

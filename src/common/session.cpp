@@ -19,6 +19,13 @@ Session& session() {
     return s;
 }
 
+void SetLookup(const QString& caption, const QString& sql, const QVariantList& params) {
+    UserContext& c = ctx();
+    c.lookupCaption = caption;
+    c.lookupSql = sql;
+    c.lookupParams = params;
+}
+
 QString padTo(const QString& text, int n) {
     return text.size() >= n ? text.left(n) : text + QString(n - text.size(), u' ');
 }

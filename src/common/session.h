@@ -66,6 +66,11 @@ private:
 Session& session();
 inline UserContext& ctx() { return session().ctx; }
 
+// Sets what the next pick list or text viewer reads: its caption, its SQL text and
+// the values bound to the text's "?" placeholders, always together, so values
+// left by an earlier pick never reach another statement.
+void SetLookup(const QString& caption, const QString& sql, const QVariantList& params = {});
+
 // Fills a text with blanks on the right to n characters, or cuts it to n.
 QString padTo(const QString& text, int n);
 

@@ -122,6 +122,8 @@ void mdiMain::buildMenu() {
                 QMenu* menu = entry.depth == 0 ? menuBar()->addMenu(entry.caption)
                                                : parentMenu->addMenu(entry.caption);
                 menu->setObjectName(entry.name + QStringLiteral("Menu"));
+                // Separators stay where the menu puts them, whatever is hidden.
+                menu->setSeparatorsCollapsible(false);
                 action = menu->menuAction();
                 parents[entry.depth + 1] = menu;
                 if (entry.name == QLatin1String("mnuJan")) windowMenu_ = menu;
@@ -247,7 +249,7 @@ void mdiMain::OpenFunction(const QString& itemName) {
     if (const QPointer<QMdiSubWindow> sub = open_.value(formName)) {
         item->setChecked(true);
         if (sub->isMinimized()) sub->showNormal();
-        mdiArea_->setActiveSubWindow(sub);
+        placeChild(sub);
         sub->raise();
         return;
     }
@@ -278,6 +280,12 @@ void mdiMain::OpenFunction(const QString& itemName) {
     sub->show();
     // Every child passes here once: it is rescaled to the screen before it is placed.
     RescaleForm(window);
+    placeChild(sub);
+}
+
+void mdiMain::placeChild(QMdiSubWindow* sub) {
+    // Opened or brought back, a function's window goes to the top left corner, or
+    // every window is cascaded.
     if (common::ctx().autoArrangeWindows == QLatin1String("S"))
         mdiArea_->cascadeSubWindows();
     else

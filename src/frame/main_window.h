@@ -82,6 +82,7 @@ class mdiMain : public QMainWindow {
     bool applyFunctionPermissions();
     bool closeChildWindows();
     void childClosed(const QString& formName);
+    void placeChild(QMdiSubWindow* sub);
 
     QMdiArea* mdiArea_;
     QMenu* windowMenu_ = nullptr;

@@ -91,20 +91,24 @@ MsgAnswer QtDialogs::message(const MessageRequest& r) {
 }
 
 std::optional<QString> QtDialogs::openFile(const FileRequest& r) {
+    QString selected = r.selectedFilter;
     QString start = r.directory;
     if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + u'/' + r.fileName;
     const QString f =
-        QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, start, r.filter);
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, start, r.filter,
+                                    &selected);
     if (f.isEmpty()) return std::nullopt;
     return f;
 }
 
 std::optional<QString> QtDialogs::saveFile(const FileRequest& r) {
+    QString selected = r.selectedFilter;
     QString start = r.directory;
     if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + u'/' + r.fileName;
     // QFileDialog asks before overwriting an existing file.
     const QString f =
-        QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, r.filter);
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, r.filter,
+                                    &selected);
     if (f.isEmpty()) return std::nullopt;
     return f;
 }

@@ -26,7 +26,8 @@ struct FileRequest {
     QString title;
     QString directory;
     QString fileName;
-    QString filter;  // "Texto (*.txt);;Todos (*.*)"
+    QString filter;          // "Texto (*.txt);;Todos (*.*)"
+    QString selectedFilter;  // the entry of `filter` chosen when the dialog opens
 };
 
 enum class Orientation { Portrait, Landscape };

@@ -350,6 +350,8 @@ TEST_F(GridExport, WindowStateAcrossExports) {
     QTest::mouseDClick(arqLog, Qt::LeftButton);
     EXPECT_TRUE(arqLog->text().isEmpty());
     EXPECT_FALSE(incluir->isEnabled());
+    ASSERT_FALSE(dialogs.fileRequests().empty());
+    EXPECT_EQ(dialogs.fileRequests().back().selectedFilter, "Arquivos Texto (*.txt)");
     dialogs.answerSaveFile(dir.filePath("um.txt"));
     arqLog->setFocus();
     QTest::keyClick(arqLog, Qt::Key_Return);

@@ -72,6 +72,16 @@ TEST_F(TextViewer, VoltarEnterAndEscCloseIt) {
     }
 }
 
+TEST_F(TextViewer, ValuesOfAnEarlierPickDoNotReachItsStatement) {
+    common::ctx().lookupParams = {QStringLiteral("left by a pick list")};
+    common::SetLookup(QStringLiteral("Consulte o corpo da mensagem"),
+                      QStringLiteral("SELECT MENSAGEM AS OBSERVACAO FROM VIEWERMSG "
+                                     "WHERE DOCUMENTO = '0001'"));
+    common::frmConsTextoVarEm viewer;
+    EXPECT_EQ(textBox(viewer)->toPlainText(),
+              QStringLiteral("Prezado,  segue o orçamento. Valor: 1.234,56    Att."));
+}
+
 TEST_F(TextViewer, AFailingQueryIsShownAndLeavesTheBoxEmpty) {
     common::ctx().lookupSql = QStringLiteral("SELECT MENSAGEM FROM NO_SUCH_TABLE WHERE X = ?");
     common::ctx().lookupParams = {QStringLiteral("0001")};

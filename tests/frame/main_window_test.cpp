@@ -279,6 +279,11 @@ TEST_F(MainWindowTest, ChildrenOpenAtTheTopLeftOrCascaded) {
     click(QStringLiteral("mnuConQvTOrcEstq"));
     for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
         EXPECT_EQ(sub->pos(), QPoint(0, 0));
+    // A window moved by the user goes back to the corner when its item is chosen again.
+    QMdiSubWindow* moved = window->mdiArea()->subWindowList().first();
+    moved->move(120, 80);
+    click(QStringLiteral("mnuConQvTOrcMsv"));
+    EXPECT_EQ(moved->pos(), QPoint(0, 0));
 
     window->mdiArea()->closeAllSubWindows();
     settle();
