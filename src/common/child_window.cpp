@@ -56,12 +56,12 @@ void setFieldText(QWidget* w, const QString& text) {
     }
 }
 
-// The list entry the combo's text stands for; -1 when the text is no entry.
+// The entry selected in the combo's list; -1 when the text shown is not that entry's
+// (typed over it), even when it spells another entry that was never selected.
 int selectedIndex(const QComboBox* combo) {
-    const QString text = combo->currentText();
     const int current = combo->currentIndex();
-    if (current >= 0 && combo->itemText(current) == text) return current;
-    return combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (current >= 0 && combo->itemText(current) == combo->currentText()) return current;
+    return -1;
 }
 
 int sortOrder(SortKind kind, bool ascending) {
@@ -189,6 +189,11 @@ FieldHost::Field& FieldHost::Field::onFocusIn(std::function<void()> action) {
     return *this;
 }
 
+FieldHost::Field& FieldHost::Field::tabIndex(int position) {
+    widget_->setProperty("tabIndex", position);
+    return *this;
+}
+
 bool FieldHost::Field::validates() const {
     return check_ || kind_ == Kind::Date || kind_ == Kind::Quantity || kind_ == Kind::BudgetType;
 }
@@ -212,6 +217,10 @@ FieldHost::FieldHost(QWidget* host, Variant variant)
 FieldHost::~FieldHost() = default;
 
 FieldHost::Field& FieldHost::declare(QWidget* widget, Field::Kind kind) {
+    // Fields are declared in tab order, so the declaration position is the tab index
+    // unless the window has placed the field itself.
+    if (!widget->property("tabIndex").isValid())
+        widget->setProperty("tabIndex", static_cast<int>(fields_.size()));
     fields_.push_back(std::unique_ptr<Field>(new Field(this, widget, kind)));
     Field& f = *fields_.back();
     Step step;
@@ -423,7 +432,20 @@ bool FieldHost::enter(QWidget* widget) {
     bool ok = true;
     switch (f->kind_) {
         case Field::Kind::Date:
-            ok = f->rangeFrom_ ? checkDateRange(*f) : checkDate(*f);
+            if (!f->rangeFrom_) {
+                ok = checkDate(*f);
+                break;
+            }
+            switch (checkDateRange(*f)) {
+                case Verdict::Passed:
+                    break;
+                case Verdict::Refused:
+                    ok = false;
+                    break;
+                case Verdict::Stopped:
+                    // The initial date refused and holds the focus; this one is not at fault.
+                    return false;
+            }
             break;
         case Field::Kind::Quantity:
             ok = checkQuantity(*f);
@@ -505,18 +527,22 @@ bool FieldHost::checkDate(Field& f) {
     return true;
 }
 
-bool FieldHost::checkDateRange(Field& f) {
-    if (!checkDate(f)) return false;
+FieldHost::Verdict FieldHost::checkDateRange(Field& f) {
+    if (!checkDate(f)) return Verdict::Refused;
     auto* final = static_cast<QLineEdit*>(f.widget_);
     auto* initial = qobject_cast<QLineEdit*>(f.rangeFrom_);
-    if (!initial || DateDigits(final->text()).isEmpty()) return true;
-    if (DateDigits(initial->text()).isEmpty()) return true;
-    // The pair fails with its initial date, whose check has said why.
-    if (!replay(initial)) return false;
+    if (!initial || DateDigits(final->text()).isEmpty()) return Verdict::Passed;
+    if (DateDigits(initial->text()).isEmpty()) return Verdict::Passed;
+    // A bad initial date ends the check there: its own check has said why and marked
+    // the initial field, not this one.
+    if (!replay(initial)) return Verdict::Stopped;
     const auto from = ReadDateDigits(DateDigits(initial->text()));
     const auto to = ReadDateDigits(DateDigits(final->text()));
-    if (from && to && *to < *from) return refuse(final, f.rangeMessage_);
-    return true;
+    if (from && to && *to < *from) {
+        refuse(final, f.rangeMessage_);
+        return Verdict::Refused;
+    }
+    return Verdict::Passed;
 }
 
 bool FieldHost::checkQuantity(Field& f) {

@@ -132,6 +132,9 @@ class FieldHost {
         Field& blankRefused(const QString& text = {});
         Field& rangeFrom(QWidget* initial, const QString& messageText = {});
         Field& onFocusIn(std::function<void()> action);
+        // The field's place in the window's tab order, where the declaration order is
+        // not it (see FieldHost::field).
+        Field& tabIndex(int position);
 
       private:
         friend class FieldHost;
@@ -168,6 +171,9 @@ class FieldHost {
     FieldHost& operator=(const FieldHost&) = delete;
 
     // ----- Declarations (in the window's order: it is the order ValidateParams keeps)
+    // Each field also takes its declaration position as its tab index (the first one
+    // 0), unless it already carries a "tabIndex" of its own or is given one with
+    // Field::tabIndex; a text box above 0 loses its trailing blanks on taking the focus.
     Field& field(QWidget* widget);
     // A masked date box "##/##/####": ValidateDateField (ValidateDateRange with
     // rangeFrom), NormaliseDateField on leaving it, the calendar on F2.
@@ -268,8 +274,11 @@ class FieldHost {
     bool handleKey(QObject* watched, QKeyEvent* event);
     void focusIn(Field& f);
     void focusOut(Field& f);
+    // How a field's Enter check ended: passed, refused (its failure flag is set), or
+    // stopped by another field's check that it replayed and that refused.
+    enum class Verdict { Passed, Refused, Stopped };
     bool checkDate(Field& f);
-    bool checkDateRange(Field& f);
+    Verdict checkDateRange(Field& f);
     bool checkQuantity(Field& f);
     bool checkBudgetType(Field& f);
     void openPickList(Field& f, const std::function<std::optional<LookupRequest>()>& request);

@@ -146,6 +146,8 @@ frmTabExpGrid::frmTabExpGrid(QWidget* source) : source_(source) {
     connect(cmdIncluir, &QPushButton::clicked, this, &frmTabExpGrid::onIncluirClicked);
     connect(cmdLimpar, &QPushButton::clicked, this, &frmTabExpGrid::onLimparClicked);
     connect(cmdFim, &QPushButton::clicked, this, &frmTabExpGrid::onFimClicked);
+    // The file name's Enter leaves the focus on "&Gera Arquivo" for the next Enter.
+    platform::enterClicksFocusedButton(this);
 
     setWindowTitle(QStringLiteral("Gera Arquivo da Consulta - ") + ctx().userMatricula.trimmed() +
                    QStringLiteral(" (") + ctx().companyName.trimmed().left(15) +

@@ -131,6 +131,11 @@ frmBuscaItem::frmBuscaItem(QWidget* parent) : QDialog(parent) {
     cmdFim_ = new QPushButton(QStringLiteral("&Cancelar"), this);
     cmdFim_->setObjectName(QStringLiteral("cmdFim"));
     cmdFim_->setProperty("tabIndex", tabIndex++);
+    // No default button: Enter presses only the button that has the focus.
+    for (QPushButton* b : {cmdConsultar_, cmdFim_}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(cmdConsultar_);
     buttons->addWidget(cmdFim_);
@@ -239,7 +244,8 @@ bool frmBuscaItem::onKeyPreview(QWidget* control, QKeyEvent* key) {
     }
     if (!platform::isEnterKey(key)) return false;
 
-    // Enter moves on from field to field and, on a box, re-runs a query that found rows.
+    // Enter moves on from field to field, on a box re-runs a query that found rows and
+    // on a button presses it.
     QWidget* next = nullptr;
     if (control == txtCommodity_)
         next = txtCodigoItem_;
@@ -259,7 +265,12 @@ bool frmBuscaItem::onKeyPreview(QWidget* control, QKeyEvent* key) {
         if (ready_) runQuery();
         return true;
     }
-    return false;
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        if (button->isEnabled()) button->click();
+        return true;
+    }
+    // Anywhere else (the result grid) Enter does nothing.
+    return true;
 }
 
 void frmBuscaItem::onFocusIn(QWidget* control) {

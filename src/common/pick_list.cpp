@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "common/errors.h"
 #include "common/grid_cells.h"
@@ -305,16 +306,17 @@ frmGridAplicação::frmGridAplicação(QWidget* parent)
     layout->addWidget(lblComentário);
     resize(900, 520);
 
-    setTabOrder(cmdConsultar_, txtCódigo_);
-    setTabOrder(txtCódigo_, checkTipo_);
-    setTabOrder(checkTipo_, txtNome_);
-    setTabOrder(txtNome_, txtStatus_);
-    setTabOrder(txtStatus_, txtRazão_);
-    setTabOrder(txtRazão_, txtCentroCustos_);
-    setTabOrder(txtCentroCustos_, abertas_);
-    setTabOrder(abertas_, encerradas_);
-    setTabOrder(encerradas_, cmdFim_);
-    setTabOrder(cmdFim_, grdconsulta_);
+    // Tab order as designed; "&Processar" comes first, so the list opens with the
+    // focus there and the hint line still showing its design text. Every filter box
+    // lies after it and so loses its trailing blanks when it takes the focus.
+    QWidget* const order[] = {cmdConsultar_, txtCódigo_, checkTipo_,       txtNome_,
+                              txtStatus_,    txtRazão_,  txtCentroCustos_, abertas_,
+                              encerradas_,   cmdFim_,    grdconsulta_};
+    for (int i = 0; i < static_cast<int>(std::size(order)); ++i) {
+        order[i]->setProperty("tabIndex", i);
+        if (i > 0) setTabOrder(order[i - 1], order[i]);
+    }
+    cmdConsultar_->setFocus();
 
     const QString filters = QStringLiteral(" Use % ou _ para definir filtros");
     field(txtCódigo_)

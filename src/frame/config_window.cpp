@@ -84,7 +84,8 @@ void frmConfiguracao::buildForm() {
     cmdAltera_->setObjectName(QStringLiteral("cmdAltera"));
     cmdFim_ = new QPushButton(QStringLiteral("&Fim"), this);
     cmdFim_->setObjectName(QStringLiteral("cmdFim"));
-    // Enter belongs to the boxes and lists here, not to a default button.
+    // Enter belongs to the boxes and lists here, not to a default button; on a
+    // focused button it presses that button.
     for (QPushButton* b : {cmdAltera_, cmdFim_}) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -139,6 +140,7 @@ void frmConfiguracao::buildForm() {
             &frmConfiguracao::onFileLocalDoubleClick);
     connect(cmdAltera_, &QPushButton::clicked, this, &frmConfiguracao::onAlteraClick);
     connect(cmdFim_, &QPushButton::clicked, this, &frmConfiguracao::onFimClick);
+    platform::enterClicksFocusedButton(this);
 }
 
 bool frmConfiguracao::event(QEvent* event) {

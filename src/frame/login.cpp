@@ -82,6 +82,11 @@ QString RefusalMessage(LoginRefusal refusal) {
 
 LoginCheck CheckLogin(const QString& name, const QString& password, const QString& company,
                       const QDate& today) {
+    return CheckLogin(name, password, company, [&today] { return today; });
+}
+
+LoginCheck CheckLogin(const QString& name, const QString& password, const QString& company,
+                      const std::function<QDate()>& today) {
     LoginCheck check;
     check.name = name;
     check.password = password;
@@ -109,7 +114,7 @@ LoginCheck CheckLogin(const QString& name, const QString& password, const QStrin
     if (check.password.trimmed().isEmpty() || stored != typed.trimmed())
         return refuse(LoginRefusal::PasswordInvalid);
 
-    if (PasswordExpired(user.text(0, QStringLiteral("AMATR_RENOVA")), today))
+    if (PasswordExpired(user.text(0, QStringLiteral("AMATR_RENOVA")), today()))
         return refuse(LoginRefusal::PasswordExpired);
 
     check.company = company.size() < 2 ? company.rightJustified(2, u'0') : company;

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "frame/startup.h"
 
@@ -64,7 +65,10 @@ struct LoginCheck {
 };
 
 // Name, company, user, password, renewal date and company access, in this order.
-// Reads the database; shows nothing. Throws on a database failure.
+// Reads the database; shows nothing. Throws on a database failure. `today` is
+// called only when the checks reach the renewal date.
+LoginCheck CheckLogin(const QString& name, const QString& password, const QString& company,
+                      const std::function<QDate()>& today);
 LoginCheck CheckLogin(const QString& name, const QString& password, const QString& company,
                       const QDate& today);
 

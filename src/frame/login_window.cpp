@@ -176,10 +176,14 @@ void MDIMainLog::buildForm() {
     connect(cmdAlterarSenha_, &QPushButton::clicked, this, &MDIMainLog::onAlterarSenhaClick);
     connect(mnuConfig_, &QAction::triggered, this, &MDIMainLog::onConfigurar);
     connect(mnuSai_, &QAction::triggered, this, &MDIMainLog::onSair);
+    platform::enterClicksFocusedButton(this);
 }
 
 bool MDIMainLog::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) {
+    // The program comes to this window when it shows it, first or again after a
+    // login ("Volta"). A message box or the password window closing only hands the
+    // activation back, which keeps the caption and the place the window has.
+    if (event->type() == QEvent::Show && !event->spontaneous()) {
         if (!rescaled_) rescaled_ = RescaleForm(this);
         const QSize screen = platform::screenSize();
         move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
@@ -474,13 +478,18 @@ void MDIMainLog::onEmpresaEnter() {
 
 void MDIMainLog::onEmpresaOtherKey() {
     const int next = cboEmpresa_->currentIndex() + 1;
-    if (next < cboEmpresa_->count()) cboEmpresa_->setCurrentIndex(next);
+    if (next >= cboEmpresa_->count()) return;
+    cboEmpresa_->setCurrentIndex(next);
+    // A move by key shows the company as a click does.
+    onEmpresaClick();
 }
 
 bool MDIMainLog::ValidateLogin() {
     try {
-        const LoginCheck check = CheckLogin(txtNome_->text(), txtSenha_->text(),
-                                            cboEmpresa_->currentText(), common::ServerNow().date());
+        // The server's clock is asked only when the checks reach the renewal date.
+        const LoginCheck check =
+            CheckLogin(txtNome_->text(), txtSenha_->text(), cboEmpresa_->currentText(),
+                       [] { return common::ServerNow().date(); });
         if (!check.ok()) {
             warn(RefusalMessage(check.refusal));
             txtNome_->setText(check.clearsName() ? QString() : check.name);

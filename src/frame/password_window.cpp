@@ -115,6 +115,8 @@ void frmAltSen::buildForm() {
     connect(cmdVerSN_, &QPushButton::clicked, this, &frmAltSen::onVerSNClick);
     connect(cmdConfirma_, &QPushButton::clicked, this, &frmAltSen::onConfirmaClick);
     connect(cmdFim_, &QPushButton::clicked, this, &frmAltSen::onFimClick);
+    // The new password's Enter leaves the focus on "&Confirma" for the next Enter.
+    platform::enterClicksFocusedButton(this);
 }
 
 bool frmAltSen::event(QEvent* event) {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QRadioButton>
+#include <QWidget>
 #include <Qt>
 
 namespace platform {
@@ -18,5 +22,50 @@ class WaitCursor {
 // Return on the main keyboard or Enter on the keypad.
 inline bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 inline bool isEnterKey(const QKeyEvent* event) { return event && isEnterKey(event->key()); }
+
+namespace detail {
+
+// Clicks the command button that Enter reaches: the one with the focus.
+class EnterClicksButton : public QObject {
+  public:
+    using QObject::QObject;
+
+    static QString name() { return QStringLiteral("platform_enterClicksFocusedButton"); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent*>(event))) {
+            auto* button = qobject_cast<QAbstractButton*>(watched);
+            if (button && button->isEnabled()) {
+                button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace detail
+
+// Enter or Return on a focused command button of `window` clicks it, for windows
+// that move the focus to a button so that the next Enter presses it. No button
+// becomes a default button, and Enter in any other control is left to it; check
+// boxes and option buttons keep Space as their only key. Covers the buttons that
+// exist at the call (calling again adds the ones created since); the filter
+// belongs to the window.
+inline void enterClicksFocusedButton(QWidget* window) {
+    if (!window) return;
+    QObject* filter =
+        window->findChild<QObject*>(detail::EnterClicksButton::name(), Qt::FindDirectChildrenOnly);
+    if (!filter) {
+        filter = new detail::EnterClicksButton(window);
+        filter->setObjectName(detail::EnterClicksButton::name());
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) continue;
+        // Installing again only moves it to the front: the button still sees it once.
+        button->installEventFilter(filter);
+    }
+}
 
 }  // namespace platform

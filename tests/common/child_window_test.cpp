@@ -59,6 +59,16 @@ class ChildWindowTest : public testsupport::DatabaseTest {
         QTest::keyClicks(field, text);
     }
     void press(QWidget* field, int key) { QTest::keyClick(field, Qt::Key(key)); }
+    // Key by key, accented letters too.
+    void typeKeys(QWidget* field, const QString& text) {
+        for (QChar ch : text) {
+            if (ch.unicode() < 128)
+                QTest::keyClick(field, ch.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, field, Qt::Key(ch.toUpper().unicode()),
+                                    QString(ch), Qt::NoModifier);
+        }
+    }
     // Types into a field and presses Enter in it.
     void enterText(QLineEdit* field, const QString& text) {
         type(field, text);
@@ -211,6 +221,36 @@ TEST_F(ChildWindowTest, AFinalDateBeforeTheInitialOneIsRefusedOnEnterAndOnReplay
     EXPECT_EQ(dialogs->messages().size(), 2u);
 }
 
+TEST_F(ChildWindowTest, ABadInitialDateStopsTheFinalOneWithoutMarkingIt) {
+    const QString message = "Data inválida, formato incorreto.";
+    type(w->txtDataInicial, "31022023");
+    dialogs->expectMessage(MsgAnswer::Ok, message);
+    enterText(w->txtDataFinal, "01032023");
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtDataInicial);
+    EXPECT_TRUE(w->failed(w->txtDataInicial));
+    EXPECT_FALSE(w->failed(w->txtDataFinal));
+
+    // "Consultar" stops at the initial date, the first failure.
+    w->txtUnidade->setText("UN");
+    w->txtQuantidade->setText("1");
+    dialogs->expectMessage(MsgAnswer::Ok, message);
+    QTest::mouseClick(w->cmdConsultar, Qt::LeftButton);
+    EXPECT_EQ(dialogs->messages().size(), 2u);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtDataInicial);
+    EXPECT_TRUE(w->failed(w->txtDataInicial));
+    EXPECT_FALSE(w->failed(w->txtDataFinal));
+    EXPECT_EQ(w->queries, 0);
+
+    // Once the initial date is right the pair passes.
+    enterText(w->txtDataInicial, "28022023");
+    enterText(w->txtDataFinal, "01032023");
+    EXPECT_FALSE(w->failed(w->txtDataInicial));
+    EXPECT_FALSE(w->failed(w->txtDataFinal));
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdConsultar);
+    EXPECT_EQ(dialogs->messages().size(), 2u);
+}
+
 // ----- Quantities
 
 TEST_F(ChildWindowTest, QuantityChecks) {
@@ -250,20 +290,34 @@ TEST_F(ChildWindowTest, AQuantityLeftUncheckedShowsItsPlainNumber) {
 
 TEST_F(ChildWindowTest, BudgetTypeFollowsTheCaption) {
     struct Case {
-        const char* text;
-        const char* code;  // "" when refused
+        const char* name;
+        int downs;          // Down presses from the first entry of the list
+        const char* typed;  // then typed over the text; nullptr: nothing typed
+        const char* code;   // "" when refused
     };
     const Case cases[] = {
-        {"Custo Médio", "M"}, {"Última Entrada", "E"}, {"Valor Cotação", "C"}, {"", ""},
-        {"Custo", ""},
+        {"Custo Médio", 0, nullptr, "M"},
+        {"Última Entrada", 3, nullptr, "E"},
+        {"Valor Cotação", 4, nullptr, "C"},
+        {"erased", 0, "", ""},
+        {"no entry's caption", 0, "Custo Real", ""},
+        // An entry's caption typed over another entry selects nothing.
+        {"caption typed", 0, "Valor Cotação", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        w->cboTipo->setEditText(c.text);
+        SCOPED_TRACE(c.name);
+        w->cboTipo->setCurrentIndex(0);
+        focus(w->cboTipo);
+        for (int i = 0; i < c.downs; ++i) press(w->cboTipo, Qt::Key_Down);
+        if (c.typed) {
+            w->cboTipo->lineEdit()->selectAll();
+            press(w->cboTipo, Qt::Key_Backspace);
+            typeKeys(w->cboTipo, QString::fromUtf8(c.typed));
+            ASSERT_EQ(w->cboTipo->currentText(), QString::fromUtf8(c.typed));
+        }
         if (!*c.code)
             dialogs->expectMessage(MsgAnswer::Ok,
                                    "Tipo de orçamento inválido, verifique e corrija");
-        focus(w->cboTipo);
         press(w->cboTipo, Qt::Key_Return);
         EXPECT_EQ(w->budgetType(w->cboTipo), c.code);
         EXPECT_EQ(QApplication::focusWidget(),
@@ -328,7 +382,8 @@ TEST_F(ChildWindowTest, ValidateParamsPadsTheRangesAndTestsThemInOrder) {
     w->txtItemFinal->setText("A");
     dialogs->expectMessage(MsgAnswer::Ok, "Código do Item inicial deverá ser menor que o final");
     QTest::mouseClick(w->cmdConsultar, Qt::LeftButton);
-    EXPECT_EQ(w->txtItemInicial->text(), "B 1             ");
+    // The initial item took the focus and, not being the first field, lost its blanks.
+    EXPECT_EQ(w->txtItemInicial->text(), "B 1");
     EXPECT_EQ(w->txtItemFinal->text(), "A               ");
     EXPECT_EQ(w->txtUnidade->text(), "UN  ");
     EXPECT_EQ(QApplication::focusWidget(), w->txtItemInicial);
@@ -342,6 +397,73 @@ TEST_F(ChildWindowTest, ValidateParamsPadsTheRangesAndTestsThemInOrder) {
     focus(w->txtItemFinal);
     EXPECT_TRUE(w->ValidateParams());
     EXPECT_EQ(QApplication::focusWidget(), w->txtItemFinal);
+}
+
+// ----- Focus
+
+TEST_F(ChildWindowTest, FieldsAfterTheFirstLoseTheirTrailingBlanksOnTakingTheFocus) {
+    // The fields are declared in tab order.
+    EXPECT_EQ(w->cboTipo->property("tabIndex").toInt(), 0);
+    EXPECT_EQ(w->txtUnidade->property("tabIndex").toInt(), 1);
+    EXPECT_EQ(w->txtItemFinal->property("tabIndex").toInt(), 8);
+
+    type(w->txtUnidade, "UN");
+    type(w->txtQuantidade, "1");
+    type(w->txtItemInicial, "A");
+    type(w->txtItemFinal, "M");
+    QTest::mouseClick(w->cmdConsultar, Qt::LeftButton);
+    ASSERT_EQ(w->queries, 1);
+    // "Consultar" padded the ranges and the unit to their widths ...
+    EXPECT_EQ(w->txtUnidade->text(), "UN  ");
+    EXPECT_EQ(w->txtItemInicial->text(), "A               ");
+    EXPECT_EQ(w->txtItemFinal->text(), "M               ");
+
+    // ... and each loses its blanks when the user comes back to it.
+    QTest::mouseClick(w->txtItemFinal, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtItemFinal);
+    EXPECT_EQ(w->txtItemFinal->text(), "M");
+    EXPECT_EQ(w->txtItemInicial->text(), "A               ");  // not yet visited
+    QTest::keyClick(w->txtItemFinal, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtItemInicial);
+    EXPECT_EQ(w->txtItemInicial->text(), "A");
+    QTest::mouseClick(w->txtUnidade, Qt::LeftButton);
+    EXPECT_EQ(w->txtUnidade->text(), "UN");
+}
+
+TEST_F(ChildWindowTest, TheFirstFieldKeepsItsTrailingBlanks) {
+    common::ChildWindow rw("frmConQvFaixa", 0);
+    auto* from = new QLineEdit(&rw);
+    auto* to = new QLineEdit(&rw);
+    auto* note = new QLineEdit(&rw);
+    auto* layout = new QVBoxLayout(&rw);
+    for (QLineEdit* e : {from, to, note}) layout->addWidget(e);
+    layout->addWidget(rw.hintLabel());
+    rw.field(from).width(8).padded().next(to);
+    rw.field(to).rangeEnd(8).padded();
+    rw.field(note).width(8).padded().tabIndex(0);  // placed first by the window itself
+    rw.show();
+    rw.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rw));
+
+    from->setFocus();
+    QTest::keyClicks(from, "AB");
+    QTest::keyClick(from, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), to);
+    to->selectAll();
+    QTest::keyClicks(to, "CD");
+    note->setText("x");
+    ASSERT_TRUE(rw.ValidateParams());
+    EXPECT_EQ(from->text(), "AB      ");
+    EXPECT_EQ(to->text(), "CD      ");
+    EXPECT_EQ(note->text(), "x       ");
+
+    QTest::mouseClick(from, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), from);
+    EXPECT_EQ(from->text(), "AB      ");
+    QTest::mouseClick(note, Qt::LeftButton);
+    EXPECT_EQ(note->text(), "x       ");
+    QTest::mouseClick(to, Qt::LeftButton);
+    EXPECT_EQ(to->text(), "CD");
 }
 
 // ----- ResetForm

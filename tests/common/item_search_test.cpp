@@ -341,3 +341,27 @@ TEST_F(ItemSearch, AGridOutOfCapacityKeepsTheRowsReadSoFar) {
     click(box("chkOrcamento", 1));
     EXPECT_EQ(listed(), QStringList({"A100", "A200"}));
 }
+
+TEST_F(ItemSearch, EnterOnTheGridDoesNotRunTheQueryAgain) {
+    open();
+    process();
+    ASSERT_EQ(listed(), AllItems);
+    EXPECT_EQ(QApplication::focusWidget(), grid());
+    // A filter typed afterwards waits for Processar.
+    type("txtCodigoItem", "A%");
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(2, 0));
+    ASSERT_EQ(QApplication::focusWidget(), grid());
+    QTest::keyClick(grid(), Qt::Key_Return);
+    EXPECT_EQ(listed(), AllItems);
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_EQ(search->pickedCode(), std::nullopt);
+    EXPECT_EQ(QApplication::focusWidget(), grid());
+    // The window has no default button.
+    EXPECT_FALSE(control<QPushButton>("cmdConsultar")->isDefault());
+    EXPECT_FALSE(control<QPushButton>("cmdFim")->isDefault());
+
+    // Enter on the focused button still presses it.
+    control<QPushButton>("cmdConsultar")->setFocus();
+    QTest::keyClick(control<QPushButton>("cmdConsultar"), Qt::Key_Return);
+    EXPECT_EQ(listed(), QStringList({"A100", "A200"}));
+}

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <iterator>
 
 #include "common/session.h"
 #include "platform/grid.h"
@@ -340,6 +341,63 @@ TEST_F(ApplicationListTest, EnterMovesThroughTheFiltersWithTheirHints) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(list.isVisible());
     EXPECT_FALSE(list.picked());
+}
+
+TEST_F(ApplicationListTest, OpensOnProcessarWithTheDesignHintAndEnterOnTheGridDoesNothing) {
+    common::frmGridAplicação list;
+    show(list);
+    auto* processar = list.findChild<QPushButton*>("cmdConsultar");
+    auto* hint = list.findChild<QLabel*>("lblComentário");
+    EXPECT_EQ(QApplication::focusWidget(), processar);
+    EXPECT_EQ(hint->text(), "Para escolher clique duas vezes");
+    EXPECT_TRUE(column(list.grid(), 0).join("").trimmed().isEmpty());  // nothing listed yet
+
+    // Enter on the button lists the applications and hands the focus to the grid.
+    QTest::keyClick(processar, Qt::Key_Return);
+    platform::Grid* g = list.grid();
+    EXPECT_EQ(column(g, 0), QStringList({"APL-A1         ", "BPL-B1         "}));
+    EXPECT_EQ(QApplication::focusWidget(), g);
+    EXPECT_EQ(hint->text(),
+              "Consultando Aplicações. Para escolher clique duas vezes, para ordenar selecione a "
+              "coluna. F2-Copia seleção ");
+
+    // Enter on the grid neither lists again nor picks.
+    box(list, "txtCódigo")->setText("B%");
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(column(g, 0), QStringList({"APL-A1         ", "BPL-B1         "}));
+    EXPECT_TRUE(list.isVisible());
+    EXPECT_FALSE(list.picked());
+    EXPECT_EQ(QApplication::focusWidget(), g);
+}
+
+TEST_F(ApplicationListTest, FilterBoxesLoseTheirTrailingBlanksOnTakingTheFocus) {
+    common::frmGridAplicação list;
+    show(list);
+    const char* order[] = {"cmdConsultar",   "txtCódigo", "CheckTipo(1)",    "txtNome",
+                           "txtStatus",      "txtRazão",  "txtCentroCustos", "chkSituacao(0)",
+                           "chkSituacao(1)", "cmdFim",    "grdconsulta"};
+    for (int i = 0; i < static_cast<int>(std::size(order)); ++i) {
+        SCOPED_TRACE(order[i]);
+        auto* w = list.findChild<QWidget*>(QString::fromUtf8(order[i]));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->property("tabIndex").toInt(), i);
+    }
+
+    QLineEdit* code = box(list, "txtCódigo");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), code);
+    QTest::keyClicks(code, "APL%  ");
+    QTest::keyClick(code, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "CheckTipo(1)");
+    EXPECT_EQ(code->text(), "APL%  ");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), code);
+    EXPECT_EQ(code->text(), "APL%");
+
+    QLineEdit* centre = box(list, "txtCentroCustos");
+    centre->setText("VE%   ");
+    QTest::mouseClick(centre, Qt::LeftButton);
+    EXPECT_EQ(centre->text(), "VE%");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "common/session.h"
@@ -70,6 +71,28 @@ TEST_F(CatalogueTest, FirstLoadInsertsEveryCodedItemAndTheNextOneRewritesThem) {
     EXPECT_EQ(rowCount(), 53);
     EXPECT_EQ(row("111"), expected("1.1.1-. Funções", "mnuTabQVFun"));
     EXPECT_EQ(row("999"), QStringLiteral("antiga|mnuAntigo|outro"));
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
+TEST_F(CatalogueTest, AboutWindowButtonsAnswerEnter) {
+    frame::frmSobre about;
+    QSignalSpy accepted(&about, &QDialog::accepted);
+    about.show();
+    about.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+    auto* carga = about.findChild<QPushButton*>(QStringLiteral("cmdCarga"));
+    auto* ok = about.findChild<QPushButton*>(QStringLiteral("cmdok"));
+    ASSERT_NE(carga, nullptr);
+    ASSERT_NE(ok, nullptr);
+
+    carga->setFocus();
+    QTest::keyClick(carga, Qt::Key_Return);
+    EXPECT_EQ(rowCount(), 52);
+    ASSERT_TRUE(ok->hasFocus());
+    EXPECT_EQ(accepted.count(), 0);
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_EQ(accepted.count(), 1);
+    EXPECT_FALSE(about.isVisible());
     EXPECT_TRUE(dialogs->messages().empty());
 }
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,6 +119,43 @@ TEST_F(ConfigEditor, ChangedFileReadsBackTheSame) {
     EXPECT_TRUE(find<QPushButton>("cmdFim")->hasFocus());
     const ConnectionValues expected{"SQLSERVER", "DSN=NOVO;UID=orc", ",", ""};
     EXPECT_EQ(common::ReadConnectionValues(path("ORC.INI")), expected);
+}
+
+TEST_F(ConfigEditor, EnterOnTheFocusedButtonPressesIt) {
+    doubleClick("ORC.INI");
+    retype(rotEsp, "OUTRA");
+    QTest::keyClick(rotEsp, Qt::Key_Return);
+    ASSERT_TRUE(altera->hasFocus());
+    QTest::keyClick(altera, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_FALSE(altera->isEnabled());
+    EXPECT_EQ(common::ReadConnectionValues(path("ORC.INI")).specificRoutines, "OUTRA");
+
+    auto* fim = find<QPushButton>("cmdFim");
+    ASSERT_TRUE(fim->hasFocus());
+    EXPECT_FALSE(fim->isDefault());
+    QPointer<frame::frmConfiguracao> watched(editor.get());
+    QTest::keyClick(fim, Qt::Key_Return);
+    EXPECT_FALSE(watched->isVisible());
+    // The editor deletes itself once closed.
+    editor.release();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+}
+
+TEST_F(ConfigEditor, AlteraComesBackWithTheNextDoubleClick) {
+    doubleClick("ORC.INI");
+    QTest::mouseClick(altera, Qt::LeftButton);
+    ASSERT_FALSE(altera->isEnabled());
+    retype(servidor, "OUTRO");
+
+    doubleClick("ORC.INI");
+    EXPECT_TRUE(altera->isEnabled());
+    EXPECT_TRUE(altera->hasFocus());
+    EXPECT_EQ(servidor->text(), "ORACLE");
+    QTest::mouseClick(altera, Qt::LeftButton);
+    EXPECT_FALSE(altera->isEnabled());
+    EXPECT_TRUE(dialogs.messages().empty());
 }
 
 TEST_F(ConfigEditor, LinesInAnotherOrderAreWrittenBackInTheFormatsOrder) {

@@ -24,6 +24,7 @@
 #include "frame/login.h"
 #include "frame/password_window.h"
 #include "frame/startup.h"
+#include "platform/system.h"
 #include "support/test_database.h"
 
 using common::padTo;
@@ -59,6 +60,23 @@ QString storedPassword(platform::Database& db, const QString& user) {
         .read(QStringLiteral("SELECT AMATR_SENHA FROM GRLAMATR WHERE AMATR_MATRICULA = ?"),
               {padTo(user, 15)})
         .text(0, "AMATR_SENHA");
+}
+
+// What a message box does to the window behind it: takes the activation and hands
+// it back when it closes.
+void activationGoesAndComesBack(QWidget* window) {
+    QWidget box(nullptr, Qt::Dialog);
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    box.close();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+QPoint centredOnScreen(const QWidget* window) {
+    const QSize screen = platform::screenSize();
+    return {(screen.width() - window->width()) / 2, (screen.height() - window->height()) / 2};
 }
 
 // The demo data behind a connection file in a folder of its own; nothing is open
@@ -347,6 +365,7 @@ TEST_F(LoginRoad, ConfigurationModeOpensNoDatabase) {
         bool configMode;
     } cases[] = {
         {nullptr, "  TULMA ", true},
+        {nullptr, "TULMA", true},
         {"MODOCFG", " MODOCFG", true},
         {"MODOCFG", "TULMA", false},  // now an ordinary connect string, which fails
     };
@@ -394,6 +413,145 @@ TEST_F(LoginRoad, DoubleClickOnAnEmptyCompanyListCountsAsAFailure) {
     EXPECT_EQ(mainShown, 0);
 }
 
+TEST_F(LoginRoad, EnterOnAlterarSenhaOpensThePasswordChange) {
+    writeFile("DEMO.INI", fresh->connectString());
+    open();
+    retype(nome, "JOAO");
+    enter(nome);
+    retype(senha, "joao2024");
+    // Tab from the password box goes to the button, whose Enter presses it.
+    QTest::keyClick(senha, Qt::Key_Tab);
+    auto* alterar = child<QPushButton>("cmdAlterarSenha");
+    ASSERT_TRUE(alterar->hasFocus());
+    EXPECT_EQ(child<QLabel>("lblComentário")->text(), QStringLiteral("Alterar Senha do usuário"));
+    EXPECT_FALSE(alterar->isDefault());
+
+    enter(alterar);
+    frame::frmAltSen* change = openPasswordWindow();
+    ASSERT_NE(change, nullptr);
+    EXPECT_FALSE(window->isEnabled());
+    EXPECT_EQ(change->findChild<QLineEdit*>("txtSenhaAnterior")->text(), "JOAO2024");
+    QTest::mouseClick(change->findChild<QPushButton*>("cmdFim"), Qt::LeftButton);
+    EXPECT_EQ(openPasswordWindow(), nullptr);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('|').toStdString();
+}
+
+TEST_F(LoginRoad, CompanyNameFollowsTheListMovedByAKey) {
+    insert("VIEWEMPUNIDS", {"EMPRESA", "UNIDADE", "NOME", "NOMEABREV", "MOEDA"},
+           {"02", padTo("01", 8), QStringLiteral("Fundição Segunda Unidade S.A."), "FUNDSEG",
+            padTo("R$", 5)});
+    insert("PERMISSAOQV", {"CODIGOEMP", "MATRICULA"}, {"02", padTo("ADMIN", 15)});
+    writeFile("DEMO.INI", fresh->connectString());
+    open();
+    typeUserAndPassword("ADMIN", "admin1");
+    ASSERT_EQ(empresa->count(), 2);
+    auto* nomeEmpresa = child<QLabel>("lblNomeEmpresa");
+    EXPECT_EQ(nomeEmpresa->text(), QStringLiteral("Metalúrgica Exemplo Indústria e Comércio Ltda"));
+
+    QTest::keyClick(empresa, Qt::Key_X);
+    EXPECT_EQ(empresa->currentText(), "02");
+    EXPECT_EQ(nomeEmpresa->text(), QStringLiteral("Fundição Segunda Unidade S.A."));
+    // Past the last entry nothing moves.
+    QTest::keyClick(empresa, Qt::Key_1);
+    EXPECT_EQ(empresa->currentText(), "02");
+    EXPECT_EQ(nomeEmpresa->text(), QStringLiteral("Fundição Segunda Unidade S.A."));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('|').toStdString();
+
+    enter(empresa);
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_EQ(common::ctx().companyShortName, "FUNDSEG");
+}
+
+TEST_F(LoginRoad, MessageBoxClosingKeepsTheCaptionAndThePlace) {
+    writeFile("DEMO.INI", fresh->connectString());
+    open();
+    const QString opening =
+        frame::ProductTitle() + QStringLiteral(" - Versão ") + frame::VersionText();
+    EXPECT_EQ(window->windowTitle(), opening);
+    EXPECT_EQ(window->pos(), centredOnScreen(window.get()));
+
+    // The user drags the window aside, then a login is refused.
+    const QPoint aside = window->pos() + QPoint(37, 23);
+    window->move(aside);
+    typeUserAndPassword("JOAO", "ERRADA12");
+    const QString afterPassword = frame::ProductTitle() + u' ' + frame::VersionText();
+    EXPECT_EQ(window->windowTitle(), afterPassword);
+    dialogs->expectMessage(MsgAnswer::Ok, "Senha inválida do usuário ");
+    enter(empresa);
+    activationGoesAndComesBack(window.get());
+    EXPECT_EQ(window->windowTitle(), afterPassword);
+    EXPECT_EQ(window->pos(), aside);
+
+    // Coming back from the main window ("Volta") is the program coming to it.
+    typeUserAndPassword("ADMIN", "admin1");
+    enter(empresa);
+    ASSERT_EQ(mainShown, 1);
+    ASSERT_FALSE(window->isVisible());
+    frame::ShowLoginWindowAgain();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(window->windowTitle(), opening);
+    EXPECT_EQ(window->pos(), centredOnScreen(window.get()));
+}
+
+TEST_F(LoginRoad, BlankNameIsRefusedWithoutAskingTheServerClock) {
+    writeFile("DEMO.INI", fresh->connectString());
+    open();
+    // A server whose clock is read by a query (the workstation's clock needs none).
+    common::ctx().dbKind = QStringLiteral("ORACLE");
+    platform::Database& session = common::session().db();
+    auto clockReads = [&session] {
+        return session.trace().filter(QStringLiteral("GRLATABS")).size();
+    };
+    session.setTraceEnabled(true);
+
+    dialogs->expectMessage(MsgAnswer::Ok, "Nome não pode estar em branco");
+    enter(empresa);
+    EXPECT_EQ(clockReads(), 0) << session.trace().join('|').toStdString();
+    EXPECT_EQ(window->loginAttempts(), 1);
+
+    // The renewal date is where the clock is needed.
+    typeUserAndPassword("MARIA", "MARIA123");
+    dialogs->expectMessage(MsgAnswer::Ok, "Senha expirou e deverá ser alterada ");
+    enter(empresa);
+    EXPECT_EQ(clockReads(), 1);
+    session.setTraceEnabled(false);
+}
+
+TEST_F(LoginRoad, EnterInAnEmptyNameBoxGivesBlanksTrimmedOnTheNextFocus) {
+    writeFile("DEMO.INI", fresh->connectString());
+    open();
+    ASSERT_TRUE(nome->hasFocus());
+    enter(nome);
+    EXPECT_EQ(nome->text(), QString(15, u' '));
+    EXPECT_TRUE(senha->hasFocus());
+    EXPECT_EQ(textColour(child<QLabel>("lblNome")), Red);
+
+    QTest::mouseClick(nome, Qt::LeftButton);
+    ASSERT_TRUE(nome->hasFocus());
+    EXPECT_TRUE(nome->text().isEmpty());
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
+TEST_F(LoginRoad, FiveCharacterPasswordLogsIn) {
+    insert("GRLAMATR", {"AMATR_MATRICULA", "AMATR_NOME", "AMATR_SENHA", "AMATR_RENOVA"},
+           {padTo("ZECA", 15), QStringLiteral("José Carlos"), common::CipherPassword("ZE123", "1"),
+            "20991231"});
+    insert("PERMISSAOQV", {"CODIGOEMP", "MATRICULA"}, {"01", padTo("ZECA", 15)});
+    writeFile("DEMO.INI", fresh->connectString());
+    open();
+
+    typeUserAndPassword("ZECA", "ze123");
+    EXPECT_EQ(senha->text(), "ZE123   ");
+    ASSERT_EQ(empresa->count(), 1);
+    enter(empresa);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('|').toStdString();
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(common::ctx().userMatricula, padTo("ZECA", 15));
+    EXPECT_EQ(common::ctx().companyCode, "01");
+}
+
 // The checks of a login, in their order, on the demo data.
 class LoginChecks : public testsupport::DatabaseTest {
   protected:
@@ -432,6 +590,25 @@ TEST_F(LoginChecks, RefusalsInTheirOrder) {
     EXPECT_EQ(ok.password, "ADMIN1  ");
     EXPECT_EQ(ok.userMatricula, padTo("ADMIN", 15));
     EXPECT_EQ(ok.access.shortName, "METALEX");
+}
+
+TEST_F(LoginChecks, TodayIsAskedOnlyAtTheRenewalDate) {
+    const struct {
+        const char *name, *password, *company;
+        int asked;
+    } cases[] = {
+        {"", "ADMIN1", "01", 0},        {"ADMIN", "ADMIN1", "", 0},
+        {"NINGUEM", "ADMIN1", "01", 0}, {"ADMIN", "ADMIN2", "01", 0},
+        {"MARIA", "MARIA123", "01", 1}, {"ADMIN", "admin1", "01", 1},
+    };
+    for (const auto& c : cases) {
+        int asked = 0;
+        frame::CheckLogin(c.name, c.password, c.company, [&asked] {
+            ++asked;
+            return QDate(2025, 6, 15);
+        });
+        EXPECT_EQ(asked, c.asked) << c.name << '/' << c.password << '/' << c.company;
+    }
 }
 
 TEST(PasswordRenewal, ExpiresThreeCalendarMonthsAfterTheChange) {

@@ -103,6 +103,23 @@ TEST_F(PasswordChange, NewPasswordFollowsTheRules) {
     EXPECT_EQ(stored(), common::CipherPassword("JOAO2024", "1"));
 }
 
+TEST_F(PasswordChange, EnterOnConfirmaStoresTheNewPassword) {
+    open("JOAO2024");
+    QTest::keyClick(anterior, Qt::Key_Return);
+    typeNew("nova2025");
+    // The new password's Enter leaves the focus on the button; the next Enter presses it.
+    ASSERT_TRUE(confirma->hasFocus());
+    EXPECT_FALSE(confirma->isDefault());
+    QTest::keyClick(confirma, Qt::Key_Return);
+
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('|').toStdString();
+    ASSERT_EQ(finished->count(), 1);
+    EXPECT_EQ(finished->at(0).at(0).toString(), "NOVA2025");
+    EXPECT_TRUE(finished->at(0).at(1).toBool());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(stored(), common::CipherPassword("NOVA2025", "1"));
+}
+
 TEST_F(PasswordChange, FimWithoutNewPasswordHandsBackAnEmptyBox) {
     open("JOAO2024");
     QTest::mouseClick(window->findChild<QPushButton*>("cmdFim"), Qt::LeftButton);

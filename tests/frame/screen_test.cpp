@@ -161,6 +161,19 @@ TEST_F(ScreenParamsTest, FirstOpeningCreatesTheRowAndAlterarStoresTheBoxes) {
     EXPECT_FALSE(main->menuItem(QStringLiteral("mnuTabAmb"))->isChecked());
 }
 
+TEST_F(ScreenParamsTest, EnterOnAlterarStoresTheBoxes) {
+    QWidget* window = open();
+    ASSERT_NE(window, nullptr);
+    main->show();
+    control<QCheckBox>(window, "chkAmbTelas")->click();
+    auto* alterar = control<QPushButton>(window, "cmdAlterar");
+    alterar->setFocus();
+    QTest::keyClick(alterar, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(stored(), QStringLiteral("NS"));
+    EXPECT_EQ(main->openWindow(QStringLiteral("frmTabAmb")), nullptr);
+}
+
 TEST_F(ScreenParamsTest, ShowsTheStoredRowAndFimChangesNothing) {
     insert(QStringLiteral("PARAMQVAMB"), {"USUARIO", "AMBTELAS", "RESAJUSTADA"},
            {padTo("ADMIN", 15), QStringLiteral("N"), QStringLiteral("S")});
