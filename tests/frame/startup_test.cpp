@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +10,8 @@
 #include "common/connection_file.h"
 #include "common/session.h"
 #include "dbscripts.h"
+#include "frame/frame.h"
+#include "frame/main_window.h"
 #include "platform/cp1252.h"
 #include "support/test_database.h"
 
@@ -277,3 +280,34 @@ TEST_F(DirectStart, RelativeSqliteFileLiesBesideTheConnectionFile) {
 }
 
 }  // namespace
+
+// The whole road of a direct start: the real main window, its caption and the
+// connection row that "&Sair" removes.
+TEST_F(DirectStart, OpensTheMainWindowWhoseSairRemovesTheConnectionRow) {
+    common::session().closeDatabase();
+    common::session().ctx = common::UserContext{};
+    frame::StartHooks hooks;
+    hooks.folders = {folder.path()};
+    const auto outcome = frame::Main(commandLine("DEMO.INI", "01", "MENU", "JOAO"), hooks);
+    ASSERT_FALSE(outcome.ended);
+
+    auto* main = qobject_cast<frame::mdiMain*>(frame::MainWindow());
+    ASSERT_NE(main, nullptr);
+    main->Activate();
+    EXPECT_EQ(main->windowTitle(), frame::ActivationCaption(common::ctx()));
+    EXPECT_TRUE(main->windowTitle().endsWith(
+        QStringLiteral("Metalúrgica Exemplo Indústria e Comércio Ltda")));
+    const auto rowsOfJoao = [this] {
+        return db()
+            .read(QStringLiteral("SELECT CodigoMatricula FROM INFOCONEX "
+                                 "WHERE CodigoMatricula = ?"),
+                  {padTo("JOAO", 15)})
+            .rowCount();
+    };
+    EXPECT_EQ(rowsOfJoao(), 1);
+
+    main->menuItem(QStringLiteral("mnuSai"))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frame::MainWindow(), nullptr);
+    EXPECT_EQ(rowsOfJoao(), 0);
+}
