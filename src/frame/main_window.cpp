@@ -267,9 +267,11 @@ void mdiMain::OpenFunction(const QString& itemName) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = mdiArea_->addSubWindow(window);
     open_.insert(formName, sub);
-    connect(window, &QObject::destroyed, this, [this, formName, frame = QPointer(sub)] {
+    connect(window, &QObject::destroyed, this, [this, formName, frame = QPointer<QWidget>(sub)] {
         childClosed(formName);
-        if (frame) frame->close();
+        // The frame goes after its window, unless the frame itself is being
+        // deleted (then the posted close is dropped with it).
+        if (frame) QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
     });
     connect(sub, &QObject::destroyed, this, [this, formName] { childClosed(formName); });
     if (auto* child = qobject_cast<common::ChildWindow*>(window))
