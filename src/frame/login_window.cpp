@@ -172,6 +172,9 @@ void MDIMainLog::buildForm() {
         w->setEnabled(false);
 
     connect(flConexao_, &QListWidget::itemDoubleClicked, this, &MDIMainLog::onConexaoDoubleClick);
+    // The list shows the connection files from the start, as a file list does; it is
+    // read again whenever it takes the focus.
+    refreshConnectionList();
     connect(cboEmpresa_, &QComboBox::activated, this, &MDIMainLog::onEmpresaClick);
     connect(cmdAlterarSenha_, &QPushButton::clicked, this, &MDIMainLog::onAlterarSenhaClick);
     connect(mnuConfig_, &QAction::triggered, this, &MDIMainLog::onConfigurar);

@@ -350,6 +350,19 @@ TEST_F(LoginRoad, ConnectionListFindsFilesByTheirFirstLetter) {
     EXPECT_TRUE(endCodes.empty());
 }
 
+TEST_F(LoginRoad, ConnectionFilesAreListedBeforeTheListTakesTheFocus) {
+    for (const char* name : {"ALFA.INI", "BETA.INI"})
+        QFile(folder.filePath(name)).open(QIODevice::WriteOnly);
+    frame::MDIMainLog::Hooks hooks;
+    hooks.folders = {folder.path()};
+    frame::MDIMainLog login(hooks);
+    auto* files = login.findChild<QListWidget*>(QStringLiteral("flConexao"));
+    ASSERT_NE(files, nullptr);
+    EXPECT_FALSE(files->hasFocus());
+    ASSERT_EQ(files->count(), 2);
+    EXPECT_EQ(files->item(0)->text(), "ALFA.INI");
+}
+
 TEST_F(LoginRoad, NoConnectionFileEndsTheProgram) {
     dialogs->expectMessage(MsgAnswer::Ok,
                            "Não existem opções de Conexão. Contacte o Suporte do Aplicativo");
