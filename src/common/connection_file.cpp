@@ -150,8 +150,7 @@ QString ScrambleText(const QString& text, int length, int direction) {
             counters[counted] = 0;
         }
     }
-    const int width = std::max(length, 0);
-    return out.size() >= width ? out.left(width) : out.leftJustified(width, u' ');
+    return padTo(out, std::max(length, 0));
 }
 
 ConnectionValues ReadConnectionValues(const QString& path) {

@@ -39,11 +39,7 @@ QString RightIn(const QString& text, int n) {
     return QString(n - text.size(), u' ') + text;
 }
 
-QString LeftIn(const QString& text, int n) {
-    if (n <= 0) return {};
-    if (text.size() >= n) return text.left(n);
-    return text + QString(n - text.size(), u' ');
-}
+QString LeftIn(const QString& text, int n) { return n <= 0 ? QString() : padTo(text, n); }
 
 QString CaptionsLine(const std::vector<PrintColumn>& columns) {
     QString line(ReportColumns, u' ');

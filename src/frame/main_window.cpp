@@ -210,16 +210,7 @@ bool mdiMain::applyFunctionPermissions() {
 
     QHash<QString, bool> visible;
     try {
-        visible = ComputeMenuVisibility([](int code) {
-            bool authorised = false;
-            try {
-                authorised = FunctionAuthorised(code);
-            } catch (const platform::Failure& f) {
-                if (f.number() != platform::dberr::NoCurrentRecord) throw;
-            }
-            letPendingEventsRun();
-            return authorised;
-        });
+        visible = ComputeMenuVisibility(FunctionAuthorisations());
     } catch (const std::exception& e) {
         QGuiApplication::restoreOverrideCursor();
         common::ShowError(e, PermissionFailureContext);

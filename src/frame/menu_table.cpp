@@ -1,5 +1,7 @@
 #include "frame/menu_table.h"
 
+#include <QSet>
+
 #include "common/session.h"
 
 namespace frame {
@@ -160,15 +162,19 @@ QHash<QString, bool> ComputeMenuVisibility(const std::function<bool(int code)>& 
     return visible;
 }
 
-bool FunctionAuthorised(int code) {
+std::function<bool(int code)> FunctionAuthorisations() {
     const common::UserContext& c = common::ctx();
-    if (!c.restrictedByFunction) return true;
+    if (!c.restrictedByFunction) return [](int) { return true; };
     const platform::RowSet rows = common::session().db().read(
         QStringLiteral("SELECT FUNCAO FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
-                       " AND MATRICULA = ? AND FUNCAO = ? "),
-        {c.companyCode, common::padTo(c.userMatricula, 15),
-         common::padTo(QString::number(code), 8)});
-    return !rows.isEmpty();
+                       " AND MATRICULA = ? "),
+        {c.companyCode, common::padTo(c.userMatricula, 15)});
+    QSet<QString> functions;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        functions.insert(rows.text(r, QStringLiteral("FUNCAO")));
+    return [functions](int code) {
+        return functions.contains(common::padTo(QString::number(code), 8));
+    };
 }
 
 }  // namespace frame

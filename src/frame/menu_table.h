@@ -45,9 +45,10 @@ inline const QString GeneralHelpTopic = QStringLiteral("ZuzId");
 // Separators and items without a code are always shown.
 QHash<QString, bool> ComputeMenuVisibility(const std::function<bool(int code)>& authorised);
 
-// Whether the user of the context may use the function: always when his menus do
-// not follow authorisations (RestrictedByFunction false), otherwise when
-// AUTORIZAMATQV holds the company, user and code. Throws on a failed read.
-bool FunctionAuthorised(int code);
+// Which functions the user of the context may use: every one when his menus do
+// not follow authorisations (RestrictedByFunction false), otherwise those whose
+// code AUTORIZAMATQV holds for the company and user. His rows are read once, here;
+// throws on a failed read.
+std::function<bool(int code)> FunctionAuthorisations();
 
 }  // namespace frame

@@ -10,6 +10,7 @@
 #include "common/session.h"
 #include "platform/cp1252.h"
 #include "platform/database.h"
+#include "support/scoped_env.h"
 #include "support/scripted_dialogs.h"
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -24,25 +25,7 @@ QString printable() {
     return all;
 }
 
-// Replaces an environment variable for one test and restores it.
-class EnvVar {
-  public:
-    EnvVar(const char* name, const QString& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        qputenv(name, value.toUtf8());
-    }
-    ~EnvVar() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
+using EnvVar = testsupport::ScopedEnv;
 
 // Keeps the program's settings out of the tests: no settings file, no overrides.
 class Scramble : public ::testing::Test {

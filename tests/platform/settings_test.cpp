@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <ostream>
 
+#include "support/scoped_env.h"
+
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
@@ -14,28 +16,7 @@ namespace {
 using platform::configDir;
 using platform::settingValue;
 
-// Sets (or, with a null value, removes) an environment variable for one test.
-class EnvVar {
-  public:
-    EnvVar(const char* name, const QString& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value.toUtf8());
-    }
-    ~EnvVar() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
+using EnvVar = testsupport::ScopedEnv;
 
 class Settings : public ::testing::Test {
   protected:
