@@ -1,6 +1,8 @@
 #include "platform/database.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QUrl>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -9,7 +11,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <atomic>
+
+#include "platform/settings.h"
 
 namespace platform {
 
@@ -54,6 +59,11 @@ namespace {
 
 std::atomic<int> connectionCounter{0};
 
+bool sqliteReadable(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) && q.next();
+}
+
 QString sqlitePathFrom(const QString& connectString, const QString& baseDir) {
     QString path = connectString.trimmed();
     static const QRegularExpression dbq(QStringLiteral("(?:^|;)\\s*DBQ\\s*=\\s*([^;]*)"),
@@ -68,6 +78,41 @@ bool containsAny(const QString& text, std::initializer_list<const char*> needles
     for (const char* n : needles)
         if (text.contains(QLatin1String(n), Qt::CaseInsensitive)) return true;
     return false;
+}
+
+// A duration as the messages give it: "10 min", "90 s".
+QString durationText(int seconds) {
+    return seconds % 60 == 0 ? QStringLiteral("%1 min").arg(seconds / 60)
+                             : QStringLiteral("%1 s").arg(seconds);
+}
+
+// Whether the folder of an SQLite file lets the program create the files a write
+// needs beside it (the write-ahead log and its index, or the rollback journal).
+bool sqliteFolderWritable(const QString& path) {
+    const QFileInfo info(path);
+    return info.isWritable() && QFileInfo(info.absolutePath()).isWritable();
+}
+
+// A key of an ODBC connect string is there already (keys match without regard to case).
+bool hasConnectKey(const QString& connectString, const QString& key) {
+    const QRegularExpression re(QStringLiteral("(?:^|;)\\s*") + QRegularExpression::escape(key) +
+                                    QStringLiteral("\\s*="),
+                                QRegularExpression::CaseInsensitiveOption);
+    return re.match(connectString).hasMatch();
+}
+
+// The keep-alive keys psqlODBC knows, added for its drivers unless the connect
+// string sets them itself: a server that vanished from the network is noticed.
+QString withKeepAlive(const QString& connectString, int seconds) {
+    if (seconds <= 0 || !connectString.contains(QLatin1String("postgres"), Qt::CaseInsensitive))
+        return connectString;
+    QString out = connectString;
+    if (!out.isEmpty() && !out.trimmed().endsWith(u';')) out += u';';
+    if (!hasConnectKey(out, QStringLiteral("KeepaliveTime")))
+        out += QStringLiteral("KeepaliveTime=%1;").arg(seconds);
+    if (!hasConnectKey(out, QStringLiteral("KeepaliveInterval")))
+        out += QStringLiteral("KeepaliveInterval=%1;").arg(std::max(seconds / 3, 1));
+    return out;
 }
 
 }  // namespace
@@ -86,35 +131,83 @@ Database::~Database() {
 
 bool Database::isSqlite() const { return kind_ == QLatin1String("ACCESS"); }
 
+Timeouts Timeouts::fromSettings() {
+    auto seconds = [](const char* key, int fallback) {
+        bool ok = false;
+        const int value = settingValue(QString::fromLatin1(key)).trimmed().toInt(&ok);
+        return ok && value >= 0 ? value : fallback;
+    };
+    Timeouts t;
+    t.connectSeconds = seconds("connect_timeout", t.connectSeconds);
+    t.statementSeconds = seconds("statement_timeout", t.statementSeconds);
+    t.keepAliveSeconds = seconds("keepalive_seconds", t.keepAliveSeconds);
+    return t;
+}
+
 std::unique_ptr<Database> Database::open(const QString& kind, const QString& connectString,
                                          const QString& baseDir) {
     std::unique_ptr<Database> self(new Database);
     self->kind_ = kind;
+    self->timeouts_ = Timeouts::fromSettings();
     self->connectionName_ = QStringLiteral("custo-%1").arg(++connectionCounter);
     const bool sqlite = self->isSqlite();
     QSqlDatabase db =
         QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC"),
                                   self->connectionName_);
+    bool readOnlyFolder = false;
+    QString sqlitePath;
     if (sqlite) {
-        const QString path = sqlitePathFrom(connectString, baseDir);
-        if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        sqlitePath = sqlitePathFrom(connectString, baseDir);
+        if (sqlitePath.isEmpty() || !QFileInfo(sqlitePath).isFile()) {
             throw DbException({dberr::ConnectionFailed,
-                               QStringLiteral("Não foi possível abrir o banco de dados: ") + path,
+                               QStringLiteral("Não foi possível abrir o banco de dados: ") +
+                                   sqlitePath,
                                QStringLiteral("SQLite"), {}});
         }
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setDatabaseName(sqlitePath);
+        // Where no file may be made beside the database it is opened for reading:
+        // the reads work and a write fails as on a read-only file.
+        readOnlyFolder = !sqliteFolderWritable(sqlitePath);
+        db.setConnectOptions(readOnlyFolder
+                                 ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
+                                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     } else {
-        db.setDatabaseName(connectString);
+        db.setDatabaseName(withKeepAlive(connectString, self->timeouts_.keepAliveSeconds));
+        // 0 would wait without limit for a server that does not answer.
+        if (self->timeouts_.connectSeconds > 0)
+            db.setConnectOptions(
+                QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(self->timeouts_.connectSeconds));
     }
-    if (!db.open()) {
+    QElapsedTimer clock;
+    clock.start();
+    bool opened = db.open();
+    if (opened && readOnlyFolder && !sqliteReadable(db)) {
+        // A database left in write-ahead-log mode cannot be read from a folder where
+        // its index file cannot be made, unless it is taken as unchanging.
+        db.close();
+        db.setDatabaseName(QUrl::fromLocalFile(sqlitePath).toString() +
+                           QStringLiteral("?immutable=1"));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        opened = db.open() && sqliteReadable(db);
+    }
+    if (!opened) {
         DbError e = self->errorFrom(db.lastError(), {});
         e.number = dberr::ConnectionFailed;
+        const int limit = self->timeouts_.connectSeconds;
+        const QString all = db.lastError().text();
+        if (!sqlite && limit > 0 &&
+            (clock.elapsed() >= qint64(limit) * 1000 - 500 ||
+             containsAny(all, {"timeout expired", "timed out", "HYT00", "HYT01"})))
+            e.description =
+                QStringLiteral("O servidor de banco de dados não respondeu em %1 ao conectar. "
+                               "Verifique a rede e o servidor e tente de novo. (%2)")
+                    .arg(durationText(limit), e.description.trimmed());
         throw DbException(e);
     }
     if (sqlite) {
         QSqlQuery q(db);
-        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        if (!readOnlyFolder) q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
         // LIKE compares case as the server databases do.
         q.exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
@@ -122,6 +215,10 @@ std::unique_ptr<Database> Database::open(const QString& kind, const QString& con
     self->postgres_ = !sqlite && db.driver()->dbmsType() == QSqlDriver::PostgreSQL;
     // A server that would wait for a lock forever answers "locked" instead.
     self->setLockTimeout(5000);
+    // A statement the server does not finish in time is cancelled by the server.
+    if (self->postgres_ && self->timeouts_.statementSeconds > 0)
+        QSqlQuery(db).exec(QStringLiteral("SET statement_timeout = %1")
+                               .arg(qint64(self->timeouts_.statementSeconds) * 1000));
     return self;
 }
 
@@ -178,6 +275,12 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const {
     const int native = e.nativeErrorCode().toInt(&ok);
     if (isSqlite() && ok && (native == 5 || native == 6)) {
         out.number = dberr::RecordLocked;
+    } else if (containsAny(all, {"57014", "statement timeout", "HYT00"})) {
+        out.number = dberr::StatementTimeout;
+        out.description =
+            QStringLiteral("O banco de dados não respondeu em %1 e a operação foi cancelada; "
+                           "nada dela ficou gravado. Tente de novo mais tarde.")
+                .arg(durationText(timeouts_.statementSeconds));
     } else if (containsAny(all, {"database is locked", "lock timeout", "could not obtain lock",
                                  "deadlock detected", "55P03", "40P01"})) {
         out.number = dberr::RecordLocked;
