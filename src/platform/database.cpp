@@ -1,6 +1,7 @@
 #include "platform/database.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QUrl>
 #include <QFileInfo>
@@ -15,6 +16,11 @@
 #include <atomic>
 
 #include "platform/settings.h"
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -90,7 +96,15 @@ QString durationText(int seconds) {
 // needs beside it (the write-ahead log and its index, or the rollback journal).
 bool sqliteFolderWritable(const QString& path) {
     const QFileInfo info(path);
-    return info.isWritable() && QFileInfo(info.absolutePath()).isWritable();
+    auto writable = [](const QString& p) {
+#ifdef Q_OS_UNIX
+        // As the process's effective user, which is who creates the files.
+        return ::faccessat(AT_FDCWD, QFile::encodeName(p).constData(), W_OK, AT_EACCESS) == 0;
+#else
+        return QFileInfo(p).isWritable();
+#endif
+    };
+    return writable(info.absoluteFilePath()) && writable(info.absolutePath());
 }
 
 // A key of an ODBC connect string is there already (keys match without regard to case).
