@@ -14,11 +14,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "platform/settings.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #endif
 
@@ -86,6 +94,24 @@ bool containsAny(const QString& text, std::initializer_list<const char*> needles
     return false;
 }
 
+// The process's open sockets: descriptor and what it is connected to.
+std::map<int, QByteArray> openSockets() {
+    std::map<int, QByteArray> out;
+#ifdef Q_OS_LINUX
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    for (const QString& name : fds) {
+        bool ok = false;
+        const int fd = name.toInt(&ok);
+        if (!ok) continue;
+        char target[64] = {};
+        const QByteArray link = "/proc/self/fd/" + name.toLatin1();
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+        if (n > 0 && QByteArray(target, n).startsWith("socket:")) out[fd] = QByteArray(target, n);
+    }
+#endif
+    return out;
+}
+
 // A duration as the messages give it: "10 min", "90 s".
 QString durationText(int seconds) {
     return seconds % 60 == 0 ? QStringLiteral("%1 min").arg(seconds / 60)
@@ -131,7 +157,95 @@ QString withKeepAlive(const QString& connectString, int seconds) {
 
 }  // namespace
 
+// Ends the wait for a server that stopped answering: when a call to the server is
+// still running at its deadline, the connection's sockets are shut, so the driver's
+// blocked read returns with the connection lost. Runs on a thread of its own, which
+// touches nothing but those sockets.
+class Database::Watchdog {
+  public:
+    Watchdog(std::vector<int> sockets, std::chrono::seconds limit)
+        : sockets_(std::move(sockets)), limit_(limit), thread_([this] { run(); }) {}
+    ~Watchdog() {
+        {
+            const std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    void arm() {
+        {
+            const std::lock_guard lock(mutex_);
+            fired_ = false;
+            deadline_ = std::chrono::steady_clock::now() + limit_;
+        }
+        wake_.notify_all();
+    }
+    void disarm() {
+        {
+            const std::lock_guard lock(mutex_);
+            deadline_.reset();
+        }
+        wake_.notify_all();
+    }
+    // The last armed call was cut off.
+    bool fired() const { return fired_; }
+
+  private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        while (!quit_) {
+            if (!deadline_) {
+                wake_.wait(lock);
+                continue;
+            }
+            const auto deadline = *deadline_;
+            wake_.wait_until(lock, deadline);
+            if (quit_ || !deadline_ || *deadline_ != deadline ||
+                std::chrono::steady_clock::now() < deadline)
+                continue;
+            fired_ = true;
+            deadline_.reset();
+#ifdef Q_OS_UNIX
+            for (const int fd : sockets_) ::shutdown(fd, SHUT_RDWR);
+#endif
+            sockets_.clear();  // the session is over; the numbers may be reused
+        }
+    }
+
+    std::vector<int> sockets_;
+    const std::chrono::seconds limit_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    bool quit_ = false;
+    std::atomic<bool> fired_{false};
+    std::thread thread_;  // last: it starts once the rest is ready
+};
+
+// One call to the server, timed by the watchdog.
+class Database::ServerWait {
+  public:
+    explicit ServerWait(const Database& db) : watchdog_(db.watchdog_.get()) {
+        if (watchdog_) watchdog_->arm();
+    }
+    ~ServerWait() {
+        if (watchdog_) watchdog_->disarm();
+    }
+    ServerWait(const ServerWait&) = delete;
+    ServerWait& operator=(const ServerWait&) = delete;
+
+  private:
+    Watchdog* watchdog_;
+};
+
+Database::Database() = default;
+
 Database::~Database() {
+    watchdog_.reset();
     if (connectionName_.isEmpty()) return;
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
@@ -192,6 +306,7 @@ std::unique_ptr<Database> Database::open(const QString& kind, const QString& con
             db.setConnectOptions(
                 QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(self->timeouts_.connectSeconds));
     }
+    const std::map<int, QByteArray> socketsBefore = sqlite ? std::map<int, QByteArray>() : openSockets();
     QElapsedTimer clock;
     clock.start();
     bool opened = db.open();
@@ -230,9 +345,19 @@ std::unique_ptr<Database> Database::open(const QString& kind, const QString& con
     // A server that would wait for a lock forever answers "locked" instead.
     self->setLockTimeout(5000);
     // A statement the server does not finish in time is cancelled by the server.
-    if (self->postgres_ && self->timeouts_.statementSeconds > 0)
-        QSqlQuery(db).exec(QStringLiteral("SET statement_timeout = %1")
-                               .arg(qint64(self->timeouts_.statementSeconds) * 1000));
+    const int limit = self->timeouts_.statementSeconds;
+    if (self->postgres_ && limit > 0)
+        QSqlQuery(db).exec(
+            QStringLiteral("SET statement_timeout = %1").arg(qint64(limit) * 1000));
+    // The sockets the connection opened, for a server that no longer answers at all.
+    std::vector<int> sockets;
+    for (const auto& [fd, target] : openSockets()) {
+        const auto before = socketsBefore.find(fd);
+        if (before == socketsBefore.end() || before->second != target) sockets.push_back(fd);
+    }
+    if (!sqlite && limit > 0 && !sockets.empty())
+        self->watchdog_ = std::make_unique<Watchdog>(
+            std::move(sockets), std::chrono::seconds(limit + std::min(limit, 15)));
     return self;
 }
 
@@ -287,7 +412,12 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const {
     const QString all = e.nativeErrorCode() + u' ' + e.databaseText() + u' ' + e.driverText();
     bool ok = false;
     const int native = e.nativeErrorCode().toInt(&ok);
-    if (isSqlite() && ok && (native == 5 || native == 6)) {
+    if (watchdog_ && watchdog_->fired()) {
+        out.number = dberr::StatementTimeout;
+        out.description = QStringLiteral(
+            "O servidor de banco de dados parou de responder; a operação foi cancelada e nada "
+            "dela ficou gravado. A conexão foi encerrada: saia do programa e entre de novo.");
+    } else if (isSqlite() && ok && (native == 5 || native == 6)) {
         out.number = dberr::RecordLocked;
     } else if (containsAny(all, {"57014", "statement timeout", "HYT00"})) {
         out.number = dberr::StatementTimeout;
@@ -315,6 +445,7 @@ RowSet Database::read(const QString& sql, const QVariantList& params) {
     if (trace_on_) trace_ << text;
     // On PostgreSQL a failed statement spoils the whole open transaction; a read
     // that fails (a probe such as the clock query) must not take the write with it.
+    const ServerWait wait(*this);
     const bool guard = postgres_ && txDepth_ > 0;
     if (guard) QSqlQuery(db).exec(QStringLiteral("SAVEPOINT custo_read"));
     QSqlQuery q(db);
@@ -357,6 +488,7 @@ int Database::execute(const QString& sql, const QVariantList& params) {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         const QString text = prepareText(sql);
         if (trace_on_) trace_ << text;
+        const ServerWait wait(*this);
         QSqlQuery q(db);
         bool ok;
         if (params.isEmpty()) {
@@ -400,6 +532,7 @@ void Database::runScript(const QString& script) {
 
 void Database::begin() {
     if (txDepth_++ > 0) return;
+    const ServerWait wait(*this);
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     bool ok;
     QSqlError err;
@@ -425,13 +558,16 @@ void Database::commit() {
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     bool ok;
     QSqlError err;
-    if (isSqlite()) {
-        QSqlQuery q(db);
-        ok = q.exec(QStringLiteral("COMMIT"));
-        err = q.lastError();
-    } else {
-        ok = db.commit();
-        err = db.lastError();
+    {
+        const ServerWait wait(*this);
+        if (isSqlite()) {
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral("COMMIT"));
+            err = q.lastError();
+        } else {
+            ok = db.commit();
+            err = db.lastError();
+        }
     }
     if (!ok) {
         rollbackQuietly();
@@ -446,6 +582,7 @@ void Database::rollback() {
 }
 
 void Database::rollbackQuietly() {
+    const ServerWait wait(*this);
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     if (isSqlite()) {
         QSqlQuery q(db);

@@ -93,6 +93,9 @@ private:
 // server, 600) and "keepalive_seconds" (idle seconds before the socket is probed,
 // 30); 0 turns one off. No normal work comes near them: they end the wait for a
 // server that stopped answering, with a message, instead of freezing the program.
+// A server process that stops altogether cannot cancel anything itself: a statement
+// still unanswered well past the statement time-out (as long again, at most 15 s
+// more) has its socket closed by the program, which ends the wait and the session.
 struct Timeouts {
     int connectSeconds = 15;
     int statementSeconds = 600;
@@ -145,13 +148,16 @@ public:
     static QString rewriteOracleDateTimeLiterals(const QString& sql);
 
 private:
-    Database() = default;
+    class Watchdog;
+    class ServerWait;
+    Database();
     QString prepareText(const QString& sql) const;
     void rollbackQuietly();
     DbError errorFrom(const QSqlError& e, const QString& sql) const;
 
     QString kind_;
     Timeouts timeouts_;
+    std::unique_ptr<Watchdog> watchdog_;  // over a server connection only
     QString connectionName_;
     bool postgres_ = false;
     int txDepth_ = 0;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -245,6 +246,40 @@ TEST_F(DatabaseLayer, AStatementPastTheStatementTimeOutIsCancelledAndItsWritesUn
     // The connection goes on working.
     workstation->execute(QStringLiteral("INSERT INTO TLAYER (K, V) VALUES ('C', 3)"));
     EXPECT_EQ(count(), 1);
+}
+
+// The server's process stops altogether (paused), so it cannot cancel anything: the
+// program gives up on it after the statement time-out and as long again.
+TEST_F(DatabaseLayer, AServerThatStopsAnsweringIsGivenUpAndItsWritesUndone) {
+    if (!testsupport::onPostgres()) GTEST_SKIP() << "a server process";
+    testsupport::ScopedEnv shortened("CUSTO_ORCADO_STATEMENT_TIMEOUT", QStringLiteral("1"));
+    auto workstation = fresh->connect();
+    const auto backend = static_cast<pid_t>(
+        workstation->read(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toLongLong());
+    {
+        platform::Transaction tx(*workstation);
+        workstation->execute(QStringLiteral("INSERT INTO TLAYER (K, V) VALUES ('A', 1)"));
+        if (::kill(backend, SIGSTOP) != 0) GTEST_SKIP() << "the server's process cannot be paused";
+        struct Resume {
+            pid_t pid;
+            ~Resume() { ::kill(pid, SIGCONT); }
+        } resume{backend};
+        try {
+            workstation->execute(QStringLiteral("INSERT INTO TLAYER (K, V) VALUES ('B', 2)"));
+            tx.commit();
+            FAIL() << "a paused server answered";
+        } catch (const DbException& e) {
+            EXPECT_EQ(e.number(), dberr::StatementTimeout);
+            EXPECT_EQ(e.error().description,
+                      QStringLiteral("O servidor de banco de dados parou de responder; a operação "
+                                     "foi cancelada e nada dela ficou gravado. A conexão foi "
+                                     "encerrada: saia do programa e entre de novo."));
+        }
+    }
+    // Once the server answers again the session is gone and nothing was stored.
+    EXPECT_THROW(workstation->read(QStringLiteral("SELECT 1")), DbException);
+    workstation.reset();
+    EXPECT_EQ(count(), 0);
 }
 
 TEST(DatabaseTimeouts, DefaultsNoNormalWorkReachesAndSettingsThatChangeThem) {
