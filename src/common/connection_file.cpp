@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -237,8 +237,9 @@ std::optional<UnstorableValue> FirstUnstorableValue(const ConnectionValues& valu
 
 QString UnstorableValueMessage(const UnstorableValue& bad) {
     const bool lineBreak = bad.character == u"\r" || bad.character == u"\n";
-    return QStringLiteral("O valor de \"%1\" contém %2, que o arquivo de conexão não pode "
-                          "guardar. Corrija o valor.")
+    return QStringLiteral(
+               "O valor de \"%1\" contém %2, que o arquivo de conexão não pode "
+               "guardar. Corrija o valor.")
         .arg(bad.key, lineBreak ? QStringLiteral("uma quebra de linha")
                                 : QStringLiteral("o caractere \"%1\"").arg(bad.character));
 }

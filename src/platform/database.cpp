@@ -1,9 +1,8 @@
 #include "platform/database.h"
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
-#include <QUrl>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -11,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
@@ -98,7 +98,8 @@ bool containsAny(const QString& text, std::initializer_list<const char*> needles
 std::map<int, QByteArray> openSockets() {
     std::map<int, QByteArray> out;
 #ifdef Q_OS_LINUX
-    const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd"))
+                                .entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
     for (const QString& name : fds) {
         bool ok = false;
         const int fd = name.toInt(&ok);
@@ -135,9 +136,9 @@ bool sqliteFolderWritable(const QString& path) {
 
 // A key of an ODBC connect string is there already (keys match without regard to case).
 bool hasConnectKey(const QString& connectString, const QString& key) {
-    const QRegularExpression re(QStringLiteral("(?:^|;)\\s*") + QRegularExpression::escape(key) +
-                                    QStringLiteral("\\s*="),
-                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression re(
+        QStringLiteral("(?:^|;)\\s*") + QRegularExpression::escape(key) + QStringLiteral("\\s*="),
+        QRegularExpression::CaseInsensitiveOption);
     return re.match(connectString).hasMatch();
 }
 
@@ -287,10 +288,11 @@ std::unique_ptr<Database> Database::open(const QString& kind, const QString& con
     if (sqlite) {
         sqlitePath = sqlitePathFrom(connectString, baseDir);
         if (sqlitePath.isEmpty() || !QFileInfo(sqlitePath).isFile()) {
-            throw DbException({dberr::ConnectionFailed,
-                               QStringLiteral("Não foi possível abrir o banco de dados: ") +
-                                   sqlitePath,
-                               QStringLiteral("SQLite"), {}});
+            throw DbException(
+                {dberr::ConnectionFailed,
+                 QStringLiteral("Não foi possível abrir o banco de dados: ") + sqlitePath,
+                 QStringLiteral("SQLite"),
+                 {}});
         }
         db.setDatabaseName(sqlitePath);
         // Where no file may be made beside the database it is opened for reading:
@@ -306,7 +308,8 @@ std::unique_ptr<Database> Database::open(const QString& kind, const QString& con
             db.setConnectOptions(
                 QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(self->timeouts_.connectSeconds));
     }
-    const std::map<int, QByteArray> socketsBefore = sqlite ? std::map<int, QByteArray>() : openSockets();
+    const std::map<int, QByteArray> socketsBefore =
+        sqlite ? std::map<int, QByteArray>() : openSockets();
     QElapsedTimer clock;
     clock.start();
     bool opened = db.open();
@@ -328,10 +331,10 @@ std::unique_ptr<Database> Database::open(const QString& kind, const QString& con
         if (!sqlite && limit > 0 &&
             (clock.elapsed() >= qint64(limit) * 1000 - 500 ||
              containsAny(all, {"timeout expired", "timed out", "HYT00", "HYT01"})))
-            e.description =
-                QStringLiteral("O servidor de banco de dados não respondeu em %1 ao conectar. "
-                               "Verifique a rede e o servidor e tente de novo. (%2)")
-                    .arg(durationText(limit), e.description.trimmed());
+            e.description = QStringLiteral(
+                                "O servidor de banco de dados não respondeu em %1 ao conectar. "
+                                "Verifique a rede e o servidor e tente de novo. (%2)")
+                                .arg(durationText(limit), e.description.trimmed());
         throw DbException(e);
     }
     if (sqlite) {
@@ -347,8 +350,7 @@ std::unique_ptr<Database> Database::open(const QString& kind, const QString& con
     // A statement the server does not finish in time is cancelled by the server.
     const int limit = self->timeouts_.statementSeconds;
     if (self->postgres_ && limit > 0)
-        QSqlQuery(db).exec(
-            QStringLiteral("SET statement_timeout = %1").arg(qint64(limit) * 1000));
+        QSqlQuery(db).exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(limit) * 1000));
     // The sockets the connection opened, for a server that no longer answers at all.
     std::vector<int> sockets;
     for (const auto& [fd, target] : openSockets()) {
@@ -421,15 +423,15 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const {
         out.number = dberr::RecordLocked;
     } else if (containsAny(all, {"57014", "statement timeout", "HYT00"})) {
         out.number = dberr::StatementTimeout;
-        out.description =
-            QStringLiteral("O banco de dados não respondeu em %1 e a operação foi cancelada; "
-                           "nada dela ficou gravado. Tente de novo mais tarde.")
-                .arg(durationText(timeouts_.statementSeconds));
+        out.description = QStringLiteral(
+                              "O banco de dados não respondeu em %1 e a operação foi cancelada; "
+                              "nada dela ficou gravado. Tente de novo mais tarde.")
+                              .arg(durationText(timeouts_.statementSeconds));
     } else if (containsAny(all, {"database is locked", "lock timeout", "could not obtain lock",
                                  "deadlock detected", "55P03", "40P01"})) {
         out.number = dberr::RecordLocked;
-    } else if (containsAny(all, {"FOREIGN KEY constraint failed", "violates foreign key",
-                                 "23503"})) {
+    } else if (containsAny(all,
+                           {"FOREIGN KEY constraint failed", "violates foreign key", "23503"})) {
         out.number = dberr::RelatedRecordsExist;
     } else if (containsAny(all, {"UNIQUE constraint failed", "duplicate key value", "23505"})) {
         out.number = dberr::DuplicateKey;

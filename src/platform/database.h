@@ -148,21 +148,21 @@ public:
     static QString rewriteOracleDateTimeLiterals(const QString& sql);
 
 private:
-    class Watchdog;
-    class ServerWait;
-    Database();
-    QString prepareText(const QString& sql) const;
-    void rollbackQuietly();
-    DbError errorFrom(const QSqlError& e, const QString& sql) const;
+  class Watchdog;
+  class ServerWait;
+  Database();
+  QString prepareText(const QString& sql) const;
+  void rollbackQuietly();
+  DbError errorFrom(const QSqlError& e, const QString& sql) const;
 
-    QString kind_;
-    Timeouts timeouts_;
-    std::unique_ptr<Watchdog> watchdog_;  // over a server connection only
-    QString connectionName_;
-    bool postgres_ = false;
-    int txDepth_ = 0;
-    bool trace_on_ = false;
-    QStringList trace_;
+  QString kind_;
+  Timeouts timeouts_;
+  std::unique_ptr<Watchdog> watchdog_;  // over a server connection only
+  QString connectionName_;
+  bool postgres_ = false;
+  int txDepth_ = 0;
+  bool trace_on_ = false;
+  QStringList trace_;
 };
 
 // Rolls back unless committed: one record's save is one transaction.

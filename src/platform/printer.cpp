@@ -207,8 +207,7 @@ void setPrintSink(PrintSink sink) { sinkSlot() = std::move(sink); }
 namespace {
 
 // Paints every page of the job, `passes` times over, on a printer or a PDF writer.
-void paintJob(const PrintJob& job, QPagedPaintDevice& device, int passes,
-              const QString& failure) {
+void paintJob(const PrintJob& job, QPagedPaintDevice& device, int passes, const QString& failure) {
     QPainter painter;
     if (!painter.begin(&device)) fail(failure);
     const double scale = device.logicalDpiX() / 1440.0;
@@ -271,7 +270,8 @@ void renderJob(const PrintJob& job) {
     }
     QPrinter device(QPrinter::HighResolution);
     if (!setup.printerName.isEmpty()) device.setPrinterName(setup.printerName);
-    if (!device.isValid()) fail(QStringLiteral("Impressora não disponível: %1").arg(setup.printerName));
+    if (!device.isValid())
+        fail(QStringLiteral("Impressora não disponível: %1").arg(setup.printerName));
     device.setFullPage(true);
     device.setPageLayout(layout);
     int passes = 1;

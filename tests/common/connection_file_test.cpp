@@ -309,8 +309,7 @@ TEST_F(ConnectionFile, NoRegularFileAndOversizedFilesAreRefused) {
     QDir(home.path()).mkdir(QStringLiteral("PASTA.INI"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/urandom"), path("ALEATORIO.INI")));
     ASSERT_TRUE(QFile::link(home.path(), path("LIGA_PASTA.INI")));
-    writeRaw(line(kKeyConnectString, QStringLiteral("DSN=A")) +
-                 QString(64 * 1024, u'x'),
+    writeRaw(line(kKeyConnectString, QStringLiteral("DSN=A")) + QString(64 * 1024, u'x'),
              "GRANDE.INI");
     const struct {
         const char* name;
@@ -336,8 +335,7 @@ TEST_F(ConnectionFile, NoRegularFileAndOversizedFilesAreRefused) {
     EXPECT_TRUE(dialogs.messageTexts().isEmpty());
 
     // Just under the limit is read.
-    writeRaw(line(kKeyConnectString, QStringLiteral("DSN=A")) +
-                 QString(60 * 1024, u'x'),
+    writeRaw(line(kKeyConnectString, QStringLiteral("DSN=A")) + QString(60 * 1024, u'x'),
              "QUASE.INI");
     ASSERT_TRUE(ReadConnectionFile(path("QUASE.INI")));
     EXPECT_EQ(ctx().connectString, QStringLiteral("DSN=A"));

@@ -274,7 +274,8 @@ TEST(ExportLines, FormulaLikeTextsAreWrittenAsText) {
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(common::AsSpreadsheetText(QString::fromUtf8(c.text)), QString::fromUtf8(c.written))
+        EXPECT_EQ(common::AsSpreadsheetText(QString::fromUtf8(c.text)),
+                  QString::fromUtf8(c.written))
             << c.text;
 
     // In a delimited file the guard comes before the quoting; fixed width is a

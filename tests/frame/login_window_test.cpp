@@ -568,9 +568,9 @@ TEST_F(LoginRoad, FiveCharacterPasswordLogsIn) {
 // "ADMIN1!!" is not ADMIN1, and "!!!!" is not a blank password: on Enter in the
 // password box and on Enter in the company list alike.
 TEST_F(LoginRoad, PasswordWithCharactersOutsideTheAlphabetIsRefusedOnEveryPath) {
-    insert("GRLAMATR", {"AMATR_MATRICULA", "AMATR_NOME", "AMATR_SENHA", "AMATR_RENOVA"},
-           {padTo("VAZIO", 15), QStringLiteral("Sem Senha"), QStringLiteral("        "),
-            "20991231"});
+    insert(
+        "GRLAMATR", {"AMATR_MATRICULA", "AMATR_NOME", "AMATR_SENHA", "AMATR_RENOVA"},
+        {padTo("VAZIO", 15), QStringLiteral("Sem Senha"), QStringLiteral("        "), "20991231"});
     insert("PERMISSAOQV", {"CODIGOEMP", "MATRICULA"}, {"01", padTo("VAZIO", 15)});
     writeFile("DEMO.INI", fresh->connectString());
     open();

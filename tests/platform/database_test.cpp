@@ -1,20 +1,20 @@
-#include "common/sqldialect.h"
 #include "platform/database.h"
-#include "support/ordinary_user.h"
-#include "support/scoped_env.h"
-#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "common/sqldialect.h"
+#include "support/ordinary_user.h"
+#include "support/scoped_env.h"
+#include "support/test_database.h"
 
 using platform::Database;
 using platform::DbException;
@@ -305,8 +305,9 @@ TEST(DatabaseTimeouts, AConnectionTheServerNeverAnswersEndsAtTheConnectTimeOut) 
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     QString connect = qEnvironmentVariable("CUSTO_PG_ODBC");
-    connect.replace(QRegularExpression(QStringLiteral("Port=\\d+"), QRegularExpression::CaseInsensitiveOption),
-                    QStringLiteral("Port=%1").arg(silent.serverPort()));
+    connect.replace(
+        QRegularExpression(QStringLiteral("Port=\\d+"), QRegularExpression::CaseInsensitiveOption),
+        QStringLiteral("Port=%1").arg(silent.serverPort()));
     connect += QStringLiteral("Database=custo;");
     testsupport::ScopedEnv shortened("CUSTO_ORCADO_CONNECT_TIMEOUT", QStringLiteral("2"));
     try {
@@ -338,8 +339,8 @@ TEST(ReadOnlyFolder, TheDatabaseIsReadAndWritesAreRefused) {
                       QFileDevice::ReadOther | QFileDevice::ExeOther;
     QFile::setPermissions(dir.path(), open);
     QFile::setPermissions(folder, open & ~QFileDevice::WriteOwner);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                    QFileDevice::ReadOther);
+    QFile::setPermissions(
+        path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     {
         testsupport::AsOrdinaryUser ordinary;
         auto db = Database::open(QStringLiteral("ACCESS"), path);
