@@ -44,7 +44,9 @@ int createDemo(const QString& folder) {
             const QString building = database + QStringLiteral(".new");
             QFile::remove(building);
             QFile empty(building);
-            if (!empty.open(QIODevice::WriteOnly)) {
+            // It holds the enciphered passwords: only its owner may read it.
+            if (!empty.open(QIODevice::WriteOnly) ||
+                !empty.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
                 err() << "Não foi possível criar " << building << ": " << empty.errorString()
                       << Qt::endl;
                 return 1;

@@ -1,10 +1,11 @@
 #include "common/connection_file.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "platform/cp1252.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/settings.h"
 
 namespace common {
@@ -24,7 +26,11 @@ constexpr int kFirstPrintable = 32;
 
 // File failures as the runtime numbers them.
 constexpr int kFileNotFound = 53;
+constexpr int kPermissionDenied = 70;
 constexpr int kPathFileAccessError = 75;
+
+// No connection file comes near this size: anything larger is something else.
+constexpr qint64 kMaxFileSize = 64 * 1024;
 
 int referenceIndex(QChar c) {
     const int code = c.unicode();
@@ -69,24 +75,51 @@ QString alphabet(const char* settingKey, std::uint32_t seed) {
     return isUsableAlphabet(configured) ? configured : builtIn;
 }
 
+// The two substitution alphabets, looked up once for a whole file.
+struct Alphabets {
+    QString s1 = alphabet("scramble_alphabet_1", 0x2F6B9A31u);
+    QString s2 = alphabet("scramble_alphabet_2", 0x7C15E4D3u);
+};
+
+QString scramble(const QString& text, int length, int direction, const Alphabets& alphabets);
+
 // What a file holds for each key; a key it lacks stays empty (no value).
 struct FileContent {
     bool hasLines = false;
     std::optional<QString> dbKind, connectString, decimalSeparator, specificRoutines;
 };
 
+[[noreturn]] void refuse(int number, const QString& text) {
+    throw platform::Failure({number, text, QStringLiteral("custo-orcado"), {}});
+}
+
 FileContent readFile(const QString& path) {
+    // Looked at before it is opened: opening a pipe would wait for a writer, and a
+    // device or a huge file would be read without end.
+    const QFileInfo info(path);
+    if (!info.exists()) refuse(kFileNotFound, QStringLiteral("Arquivo não encontrado: ") + path);
+    if (!info.isFile())
+        refuse(kPathFileAccessError,
+               QStringLiteral("Arquivo de conexão inválido (não é um arquivo comum): ") + path);
+    if (info.size() > kMaxFileSize)
+        refuse(kPathFileAccessError,
+               QStringLiteral("Arquivo de conexão inválido (maior que %1 KB): ")
+                       .arg(kMaxFileSize / 1024) +
+                   path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const bool missing = !file.exists();
-        throw platform::Failure({missing ? kFileNotFound : kPathFileAccessError,
-                                 (missing ? QStringLiteral("Arquivo não encontrado: ")
-                                          : QStringLiteral("Erro de acesso ao caminho/arquivo: ")) +
-                                     path,
-                                 QStringLiteral("custo-orcado"),
-                                 {}});
-    }
-    const QString content = platform::fromCp1252(file.readAll());
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+        refuse(kPermissionDenied, QStringLiteral("Arquivo sem permissão de leitura: ") + path +
+                                      QStringLiteral(" (") +
+                                      platform::fileErrorReason(errno, file.errorString()) + u')');
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (bytes.size() > kMaxFileSize)  // it grew since it was looked at
+        refuse(kPathFileAccessError,
+               QStringLiteral("Arquivo de conexão inválido (maior que %1 KB): ")
+                       .arg(kMaxFileSize / 1024) +
+                   path);
+    const QString content = platform::fromCp1252(bytes);
+    const Alphabets alphabets;
     FileContent out;
     out.hasLines = !content.isEmpty();
     QString normalised = content;
@@ -96,7 +129,8 @@ FileContent readFile(const QString& path) {
         if (eq < 0) continue;
         const QString key = line.left(eq);
         const QString stored = line.mid(eq + 1);
-        const QString value = ScrambleText(stored, static_cast<int>(stored.size()), kUnscramble);
+        const QString value =
+            scramble(stored, static_cast<int>(stored.size()), kUnscramble, alphabets);
         if (key == kKeyDbKind)
             out.dbKind = value;
         else if (key == kKeyConnectString)
@@ -111,9 +145,11 @@ FileContent readFile(const QString& path) {
 
 }  // namespace
 
-QString ScrambleText(const QString& text, int length, int direction) {
-    const QString s1 = alphabet("scramble_alphabet_1", 0x2F6B9A31u);
-    const QString s2 = alphabet("scramble_alphabet_2", 0x7C15E4D3u);
+namespace {
+
+QString scramble(const QString& text, int length, int direction, const Alphabets& alphabets) {
+    const QString& s1 = alphabets.s1;
+    const QString& s2 = alphabets.s2;
     const bool unscramble = direction == kUnscramble;
 
     std::array<int, kAlphabetSize> counters{};
@@ -153,6 +189,12 @@ QString ScrambleText(const QString& text, int length, int direction) {
     return padTo(out, std::max(length, 0));
 }
 
+}  // namespace
+
+QString ScrambleText(const QString& text, int length, int direction) {
+    return scramble(text, length, direction, Alphabets());
+}
+
 ConnectionValues ReadConnectionValues(const QString& path) {
     const FileContent content = readFile(path);
     ConnectionValues values;
@@ -176,38 +218,50 @@ bool ReadConnectionFile(const QString& path) {
     return true;
 }
 
+std::optional<UnstorableValue> FirstUnstorableValue(const ConnectionValues& values) {
+    const std::pair<const QString&, const QString&> boxes[] = {
+        {kKeyDbKind, values.dbKind},
+        {kKeyConnectString, values.connectString},
+        {kKeyDecimalSeparator, values.decimalSeparator},
+        {kKeySpecificRoutines, values.specificRoutines},
+    };
+    for (const auto& [key, value] : boxes) {
+        // A line break would split the record and lose the rest of the value.
+        for (const QChar c : {QChar(u'\r'), QChar(u'\n')})
+            if (value.contains(c)) return UnstorableValue{key, QString(c)};
+        const QString lacking = platform::firstNonCp1252(value);
+        if (!lacking.isNull()) return UnstorableValue{key, lacking};
+    }
+    return std::nullopt;
+}
+
+QString UnstorableValueMessage(const UnstorableValue& bad) {
+    const bool lineBreak = bad.character == u"\r" || bad.character == u"\n";
+    return QStringLiteral(
+               "O valor de \"%1\" contém %2, que o arquivo de conexão não pode "
+               "guardar. Corrija o valor.")
+        .arg(bad.key, lineBreak ? QStringLiteral("uma quebra de linha")
+                                : QStringLiteral("o caractere \"%1\"").arg(bad.character));
+}
+
 void WriteConnectionFile(const QString& path, const ConnectionValues& values) {
+    if (const auto bad = FirstUnstorableValue(values))
+        throw platform::ConversionError(UnstorableValueMessage(*bad));
     const std::pair<const QString&, const QString&> lines[] = {
         {kKeyDbKind, values.dbKind},
         {kKeyConnectString, values.connectString},
         {kKeyDecimalSeparator, values.decimalSeparator},
         {kKeySpecificRoutines, values.specificRoutines},
     };
+    const Alphabets alphabets;
     QString content;
-    for (const auto& [key, value] : lines) {
-        // A line break would split the record and lose the rest of the value.
-        if (value.contains(u'\r') || value.contains(u'\n'))
-            throw platform::ConversionError(
-                QStringLiteral("Valor com quebra de linha em \"%1\"").arg(key));
-        content += key + u'=' + ScrambleText(value, static_cast<int>(value.size()), kScramble) +
+    for (const auto& [key, value] : lines)
+        content += key + u'=' +
+                   scramble(value, static_cast<int>(value.size()), kScramble, alphabets) +
                    QStringLiteral("\r\n");
-    }
-
-    auto failure = [&path](const QString& why) {
-        return platform::Failure({kPathFileAccessError,
-                                  QStringLiteral("Erro de acesso ao caminho/arquivo: ") + path +
-                                      QStringLiteral(" (") + why + u')',
-                                  QStringLiteral("custo-orcado"),
-                                  {}});
-    };
-    // Written beside and renamed over the old file, so a failed write keeps it.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw failure(file.errorString());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(platform::toCp1252(content));
-    if (!file.commit()) throw failure(file.errorString());
     // The connect string may carry a password: only the owner may read the file.
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    platform::writeFileAtomically(path, platform::toCp1252(content),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 }  // namespace common

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace common {
 
@@ -34,7 +35,8 @@ struct ConnectionValues {
 
 // The four values of a file (missing keys stay empty; a later line wins; lines
 // without "=" and other keys are passed over). Throws platform::Failure when the
-// file cannot be opened.
+// file is missing (53), cannot be read (70), or is no regular file or is larger
+// than a connection file can be (64 KB) (75).
 ConnectionValues ReadConnectionValues(const QString& path);
 
 // Reads a connection file into the context's DbKind, ConnectString and
@@ -43,9 +45,20 @@ ConnectionValues ReadConnectionValues(const QString& path);
 // platform::Failure when the file cannot be opened.
 bool ReadConnectionFile(const QString& path);
 
+// A value the file cannot hold: a line break, or a character outside Windows-1252
+// (it would come back as "?").
+struct UnstorableValue {
+    QString key;        // the key of the value, e.g. "String de Conexão"
+    QString character;  // the first character the file cannot hold
+};
+std::optional<UnstorableValue> FirstUnstorableValue(const ConnectionValues& values);
+// What the editor says about such a value.
+QString UnstorableValueMessage(const UnstorableValue& bad);
+
 // Writes the file anew: the four keys in order, values scrambled, CRLF line ends,
-// Windows-1252, readable and writable by its owner only. Throws platform::Failure
-// when it cannot be written or a value holds a line break.
+// Windows-1252, readable and writable by its owner only. The old file stays as it
+// was unless the whole new one could be written. Throws platform::Failure when it
+// cannot be written or a value cannot be held (FirstUnstorableValue).
 void WriteConnectionFile(const QString& path, const ConnectionValues& values);
 
 }  // namespace common

@@ -1,10 +1,11 @@
 #include "common/grid_export.h"
 
-#include <QSaveFile>
+#include <QRegularExpression>
 
 #include "common/print_layout.h"
 #include "common/text.h"
 #include "platform/database.h"
+#include "platform/files.h"
 
 namespace common {
 
@@ -65,7 +66,7 @@ class LineBuilder {
 
     // A cell of the delimited file; quoted when it holds what would split it.
     QString delimitedCell(const QString& text) const {
-        QString t = text;
+        QString t = AsSpreadsheetText(text);
         if (t.contains(options_.delimiter) || t.contains(u'"') || t.contains(u'\n') ||
             t.contains(u'\r'))
             t = u'"' + t.replace(u'"', QStringLiteral("\"\"")) + u'"';
@@ -130,6 +131,16 @@ class LineBuilder {
 
 }  // namespace
 
+QString AsSpreadsheetText(const QString& text) {
+    // A negative number as the grid shows it ("-12,50", "-1.234", "-0,5%") stays a number.
+    static const QRegularExpression negativeNumber(QStringLiteral("^-[.,]?[0-9][0-9.,]*%?$"));
+    if (text.isEmpty()) return text;
+    const QChar first = text.front();
+    const bool formula = first == u'=' || first == u'+' || first == u'@' ||
+                         (first == u'-' && !negativeNumber.match(text).hasMatch());
+    return formula ? u'\'' + text : text;
+}
+
 ExportGridData ExportDataOf(const platform::Grid& grid) {
     ExportGridData data;
     data.colWidths.resize(grid.cols());
@@ -160,23 +171,16 @@ QStringList ExportLines(const ExportGridData& grid, const ExportOptions& options
 }
 
 void WriteExportFile(const QString& fileName, const QStringList& lines) {
-    QSaveFile file(fileName);
-    // A folder where no temporary file may be made still lets an existing file be replaced.
-    file.setDirectWriteFallback(true);
-    auto fail = [&](const QString& reason) {
-        throw platform::Failure(
-            {ExportFileError,
-             QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(fileName, reason),
-             QStringLiteral("frmTabExpGrid"),
-             {}});
-    };
-    if (fileName.trimmed().isEmpty()) fail(QStringLiteral("nome do arquivo não informado"));
-    if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
-    for (const QString& line : lines) {
-        const QByteArray bytes = line.toUtf8() + "\r\n";
-        if (file.write(bytes) != bytes.size()) fail(file.errorString());
+    QByteArray bytes;
+    for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
+    try {
+        platform::writeFileAtomically(fileName, bytes);
+    } catch (const platform::Failure& f) {
+        platform::ErrorInfo e = f.error();
+        e.number = ExportFileError;
+        e.source = QStringLiteral("frmTabExpGrid");
+        throw platform::Failure(e);
     }
-    if (!file.commit()) fail(file.errorString());
 }
 
 }  // namespace common

@@ -42,8 +42,14 @@ struct ExportOptions {
 QStringList ExportLines(const ExportGridData& grid, const ExportOptions& options,
                         const QString& fileName);
 
+// A text a spreadsheet would run as a formula (it begins with "=", "+", "@", or "-"
+// not followed by a number) gets a leading apostrophe, so that it is shown as the
+// text it is; any other text comes back unchanged. Delimited cells go through it.
+QString AsSpreadsheetText(const QString& text);
+
 // Writes (replacing) the file in UTF-8, every line ended by CR LF. Throws
-// platform::Failure ExportFileError when it cannot.
+// platform::Failure ExportFileError, naming the file and the reason, when it cannot;
+// an existing file then stays as it was.
 void WriteExportFile(const QString& fileName, const QStringList& lines);
 
 }  // namespace common

@@ -60,15 +60,19 @@ bool PasswordCharsInvalid(const QString& password) {
                               MsgButtons::Ok, MsgIcon::Warning);
         return true;
     }
+    if (HasCharsOutsidePasswordAlphabet(password)) {
+        platform::showMessage(QStringLiteral("Verifique a senha digitada."), MsgButtons::Ok,
+                              MsgIcon::Warning);
+        return true;
+    }
+    return false;
+}
+
+bool HasCharsOutsidePasswordAlphabet(const QString& password) {
     qsizetype last = password.size() - 1;
     while (last >= 0 && password[last] == u' ') --last;
-    for (qsizetype i = 0; i <= last; ++i) {
-        if (positionOf(password[i], Qt::CaseInsensitive) < 0) {
-            platform::showMessage(QStringLiteral("Verifique a senha digitada."), MsgButtons::Ok,
-                                  MsgIcon::Warning);
-            return true;
-        }
-    }
+    for (qsizetype i = 0; i <= last; ++i)
+        if (positionOf(password[i], Qt::CaseInsensitive) < 0) return true;
     return false;
 }
 

@@ -14,6 +14,10 @@ inline const QString PasswordAlphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWX
 // Any other mode gives 8 blanks.
 QString CipherPassword(const QString& text, const QString& mode);
 
+// True when a character up to the last non-blank one (a blank inside included) is
+// outside PasswordAlphabet. Shows nothing.
+bool HasCharsOutsidePasswordAlphabet(const QString& password);
+
 // True, after a warning box, when the password is blank or holds a character
 // (a blank inside it included) outside PasswordAlphabet; false when acceptable.
 bool PasswordCharsInvalid(const QString& password);

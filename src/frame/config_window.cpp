@@ -295,6 +295,21 @@ bool frmConfiguracao::ValidateConfig() {
 
 void frmConfiguracao::onAlteraClick() {
     if (!ValidateConfig()) return;
+    const common::ConnectionValues values{txtServidor_->text(), txtConexao_->text(),
+                                          txtIndicativo_->text(), txtRotEsp_->text()};
+    // A character the file cannot hold would come back as "?": the user corrects it.
+    if (const auto bad = common::FirstUnstorableValue(values)) {
+        platform::showMessage(common::UnstorableValueMessage(*bad), platform::MsgButtons::Ok,
+                              platform::MsgIcon::Warning);
+        const std::pair<const QString&, QLineEdit*> boxes[] = {
+            {common::kKeyDbKind, txtServidor_},
+            {common::kKeyConnectString, txtConexao_},
+            {common::kKeyDecimalSeparator, txtIndicativo_},
+            {common::kKeySpecificRoutines, txtRotEsp_}};
+        for (const auto& [key, box] : boxes)
+            if (key == bad->key) box->setFocus();
+        return;
+    }
     try {
         // The editor rewrites existing files only.
         if (!QFileInfo::exists(file_))
@@ -302,8 +317,7 @@ void frmConfiguracao::onAlteraClick() {
                                      QStringLiteral("Arquivo não encontrado: ") + file_,
                                      QStringLiteral("custo-orcado"),
                                      {}});
-        common::WriteConnectionFile(file_, {txtServidor_->text(), txtConexao_->text(),
-                                            txtIndicativo_->text(), txtRotEsp_->text()});
+        common::WriteConnectionFile(file_, values);
     } catch (const platform::Failure& f) {
         fail(f.error().description);
         return;

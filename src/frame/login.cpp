@@ -70,6 +70,8 @@ QString RefusalMessage(LoginRefusal refusal) {
             return QStringLiteral("Código da empresa inválido, deve ser > 0 e < 100");
         case LoginRefusal::UserUnknown:
             return QStringLiteral("Usuário não cadastrado");
+        case LoginRefusal::PasswordChars:
+            return QStringLiteral("Verifique a senha digitada.");
         case LoginRefusal::PasswordInvalid:
             return QStringLiteral("Senha inválida do usuário ");
         case LoginRefusal::PasswordExpired:
@@ -108,6 +110,11 @@ LoginCheck CheckLogin(const QString& name, const QString& password, const QStrin
                 {check.name});
     if (user.isEmpty() || user.text(0, QStringLiteral("AMATR_MATRICULA")) != check.name)
         return refuse(LoginRefusal::UserUnknown);
+
+    // The cipher passes over characters outside the alphabet: "ADMIN1!!" must not
+    // enter as ADMIN1, nor "!!!!" as a blank password.
+    if (common::HasCharsOutsidePasswordAlphabet(check.password))
+        return refuse(LoginRefusal::PasswordChars);
 
     const QString stored = user.text(0, QStringLiteral("AMATR_SENHA")).trimmed();
     const QString typed = common::CipherPassword(check.password, QStringLiteral("1")).left(8);

@@ -42,6 +42,7 @@ enum class LoginRefusal {
     NameBlank,        // "Nome não pode estar em branco"
     CompanyInvalid,   // "Código da empresa inválido, deve ser > 0 e < 100"
     UserUnknown,      // "Usuário não cadastrado"
+    PasswordChars,    // "Verifique a senha digitada." (a character outside the alphabet)
     PasswordInvalid,  // "Senha inválida do usuário "
     PasswordExpired,  // "Senha expirou e deverá ser alterada "
     CompanyNoAccess,  // "Empresa não cadastrada"

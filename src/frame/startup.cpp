@@ -103,7 +103,10 @@ QString FindConnectionFile(const QString& name, const QStringList& folders) {
     const QString wanted = withoutTrailingBlanks(name);
     if (wanted.isEmpty()) return {};
     for (const QString& folder : folders) {
-        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Readable);
+        // Every entry of the name, so that one that cannot be read, or is no regular
+        // file, is refused by the reader with its reason rather than "not found".
+        const QFileInfoList files = QDir(folder).entryInfoList(
+            QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
         for (const QFileInfo& file : files) {
             if (file.fileName().compare(wanted, Qt::CaseInsensitive) == 0)
                 return file.absoluteFilePath();

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <array>
+#include <optional>
 
 namespace platform {
 
@@ -15,12 +16,15 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
 
-char encodeOne(char32_t c) {
+// The byte of a character, or nothing when the code page lacks it.
+std::optional<char> byteOf(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
     for (std::size_t i = 0; i < kHigh.size(); ++i)
         if (kHigh[i] == c) return static_cast<char>(0x80 + i);
-    return '?';
+    return std::nullopt;
 }
+
+char encodeOne(char32_t c) { return byteOf(c).value_or('?'); }
 
 }  // namespace
 
@@ -40,6 +44,12 @@ QByteArray toCp1252(const QString& text) {
     // By code point, so that a character outside the BMP gives one '?', not two.
     for (const char32_t c : text.toUcs4()) bytes.append(encodeOne(c));
     return bytes;
+}
+
+QString firstNonCp1252(const QString& text) {
+    for (const char32_t c : text.toUcs4())
+        if (!byteOf(c)) return QString::fromUcs4(&c, 1);
+    return {};
 }
 
 }  // namespace platform

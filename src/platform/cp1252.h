@@ -12,4 +12,8 @@ namespace platform {
 QString fromCp1252(const QByteArray& bytes);
 QByteArray toCp1252(const QString& text);
 
+// The first character of `text` the code page cannot hold (as a text, since it may be
+// a pair of surrogates), or a null text when it can hold them all.
+QString firstNonCp1252(const QString& text);
+
 }  // namespace platform

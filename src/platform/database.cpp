@@ -1,6 +1,8 @@
 #include "platform/database.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -8,8 +10,25 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUrl>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/settings.h"
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -54,6 +73,11 @@ namespace {
 
 std::atomic<int> connectionCounter{0};
 
+bool sqliteReadable(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) && q.next();
+}
+
 QString sqlitePathFrom(const QString& connectString, const QString& baseDir) {
     QString path = connectString.trimmed();
     static const QRegularExpression dbq(QStringLiteral("(?:^|;)\\s*DBQ\\s*=\\s*([^;]*)"),
@@ -70,9 +94,159 @@ bool containsAny(const QString& text, std::initializer_list<const char*> needles
     return false;
 }
 
+// The process's open sockets: descriptor and what it is connected to.
+std::map<int, QByteArray> openSockets() {
+    std::map<int, QByteArray> out;
+#ifdef Q_OS_LINUX
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd"))
+                                .entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    for (const QString& name : fds) {
+        bool ok = false;
+        const int fd = name.toInt(&ok);
+        if (!ok) continue;
+        char target[64] = {};
+        const QByteArray link = "/proc/self/fd/" + name.toLatin1();
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+        if (n > 0 && QByteArray(target, n).startsWith("socket:")) out[fd] = QByteArray(target, n);
+    }
+#endif
+    return out;
+}
+
+// A duration as the messages give it: "10 min", "90 s".
+QString durationText(int seconds) {
+    return seconds % 60 == 0 ? QStringLiteral("%1 min").arg(seconds / 60)
+                             : QStringLiteral("%1 s").arg(seconds);
+}
+
+// Whether the folder of an SQLite file lets the program create the files a write
+// needs beside it (the write-ahead log and its index, or the rollback journal).
+bool sqliteFolderWritable(const QString& path) {
+    const QFileInfo info(path);
+    auto writable = [](const QString& p) {
+#ifdef Q_OS_UNIX
+        // As the process's effective user, which is who creates the files.
+        return ::faccessat(AT_FDCWD, QFile::encodeName(p).constData(), W_OK, AT_EACCESS) == 0;
+#else
+        return QFileInfo(p).isWritable();
+#endif
+    };
+    return writable(info.absoluteFilePath()) && writable(info.absolutePath());
+}
+
+// A key of an ODBC connect string is there already (keys match without regard to case).
+bool hasConnectKey(const QString& connectString, const QString& key) {
+    const QRegularExpression re(
+        QStringLiteral("(?:^|;)\\s*") + QRegularExpression::escape(key) + QStringLiteral("\\s*="),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(connectString).hasMatch();
+}
+
+// The keep-alive keys psqlODBC knows, added for its drivers unless the connect
+// string sets them itself: a server that vanished from the network is noticed.
+QString withKeepAlive(const QString& connectString, int seconds) {
+    if (seconds <= 0 || !connectString.contains(QLatin1String("postgres"), Qt::CaseInsensitive))
+        return connectString;
+    QString out = connectString;
+    if (!out.isEmpty() && !out.trimmed().endsWith(u';')) out += u';';
+    if (!hasConnectKey(out, QStringLiteral("KeepaliveTime")))
+        out += QStringLiteral("KeepaliveTime=%1;").arg(seconds);
+    if (!hasConnectKey(out, QStringLiteral("KeepaliveInterval")))
+        out += QStringLiteral("KeepaliveInterval=%1;").arg(std::max(seconds / 3, 1));
+    return out;
+}
+
 }  // namespace
 
+// Ends the wait for a server that stopped answering: when a call to the server is
+// still running at its deadline, the connection's sockets are shut, so the driver's
+// blocked read returns with the connection lost. Runs on a thread of its own, which
+// touches nothing but those sockets.
+class Database::Watchdog {
+  public:
+    Watchdog(std::vector<int> sockets, std::chrono::seconds limit)
+        : sockets_(std::move(sockets)), limit_(limit), thread_([this] { run(); }) {}
+    ~Watchdog() {
+        {
+            const std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    void arm() {
+        {
+            const std::lock_guard lock(mutex_);
+            fired_ = false;
+            deadline_ = std::chrono::steady_clock::now() + limit_;
+        }
+        wake_.notify_all();
+    }
+    void disarm() {
+        {
+            const std::lock_guard lock(mutex_);
+            deadline_.reset();
+        }
+        wake_.notify_all();
+    }
+    // The last armed call was cut off.
+    bool fired() const { return fired_; }
+
+  private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        while (!quit_) {
+            if (!deadline_) {
+                wake_.wait(lock);
+                continue;
+            }
+            const auto deadline = *deadline_;
+            wake_.wait_until(lock, deadline);
+            if (quit_ || !deadline_ || *deadline_ != deadline ||
+                std::chrono::steady_clock::now() < deadline)
+                continue;
+            fired_ = true;
+            deadline_.reset();
+#ifdef Q_OS_UNIX
+            for (const int fd : sockets_) ::shutdown(fd, SHUT_RDWR);
+#endif
+            sockets_.clear();  // the session is over; the numbers may be reused
+        }
+    }
+
+    std::vector<int> sockets_;
+    const std::chrono::seconds limit_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    bool quit_ = false;
+    std::atomic<bool> fired_{false};
+    std::thread thread_;  // last: it starts once the rest is ready
+};
+
+// One call to the server, timed by the watchdog.
+class Database::ServerWait {
+  public:
+    explicit ServerWait(const Database& db) : watchdog_(db.watchdog_.get()) {
+        if (watchdog_) watchdog_->arm();
+    }
+    ~ServerWait() {
+        if (watchdog_) watchdog_->disarm();
+    }
+    ServerWait(const ServerWait&) = delete;
+    ServerWait& operator=(const ServerWait&) = delete;
+
+  private:
+    Watchdog* watchdog_;
+};
+
+Database::Database() = default;
+
 Database::~Database() {
+    watchdog_.reset();
     if (connectionName_.isEmpty()) return;
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
@@ -86,35 +260,86 @@ Database::~Database() {
 
 bool Database::isSqlite() const { return kind_ == QLatin1String("ACCESS"); }
 
+Timeouts Timeouts::fromSettings() {
+    auto seconds = [](const char* key, int fallback) {
+        bool ok = false;
+        const int value = settingValue(QString::fromLatin1(key)).trimmed().toInt(&ok);
+        return ok && value >= 0 ? value : fallback;
+    };
+    Timeouts t;
+    t.connectSeconds = seconds("connect_timeout", t.connectSeconds);
+    t.statementSeconds = seconds("statement_timeout", t.statementSeconds);
+    t.keepAliveSeconds = seconds("keepalive_seconds", t.keepAliveSeconds);
+    return t;
+}
+
 std::unique_ptr<Database> Database::open(const QString& kind, const QString& connectString,
                                          const QString& baseDir) {
     std::unique_ptr<Database> self(new Database);
     self->kind_ = kind;
+    self->timeouts_ = Timeouts::fromSettings();
     self->connectionName_ = QStringLiteral("custo-%1").arg(++connectionCounter);
     const bool sqlite = self->isSqlite();
     QSqlDatabase db =
         QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC"),
                                   self->connectionName_);
+    bool readOnlyFolder = false;
+    QString sqlitePath;
     if (sqlite) {
-        const QString path = sqlitePathFrom(connectString, baseDir);
-        if (path.isEmpty() || !QFileInfo(path).isFile()) {
-            throw DbException({dberr::ConnectionFailed,
-                               QStringLiteral("Não foi possível abrir o banco de dados: ") + path,
-                               QStringLiteral("SQLite"), {}});
+        sqlitePath = sqlitePathFrom(connectString, baseDir);
+        if (sqlitePath.isEmpty() || !QFileInfo(sqlitePath).isFile()) {
+            throw DbException(
+                {dberr::ConnectionFailed,
+                 QStringLiteral("Não foi possível abrir o banco de dados: ") + sqlitePath,
+                 QStringLiteral("SQLite"),
+                 {}});
         }
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setDatabaseName(sqlitePath);
+        // Where no file may be made beside the database it is opened for reading:
+        // the reads work and a write fails as on a read-only file.
+        readOnlyFolder = !sqliteFolderWritable(sqlitePath);
+        db.setConnectOptions(readOnlyFolder
+                                 ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
+                                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     } else {
-        db.setDatabaseName(connectString);
+        db.setDatabaseName(withKeepAlive(connectString, self->timeouts_.keepAliveSeconds));
+        // 0 would wait without limit for a server that does not answer.
+        if (self->timeouts_.connectSeconds > 0)
+            db.setConnectOptions(
+                QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(self->timeouts_.connectSeconds));
     }
-    if (!db.open()) {
+    const std::map<int, QByteArray> socketsBefore =
+        sqlite ? std::map<int, QByteArray>() : openSockets();
+    QElapsedTimer clock;
+    clock.start();
+    bool opened = db.open();
+    if (opened && readOnlyFolder && !sqliteReadable(db)) {
+        // A database left in write-ahead-log mode cannot be read from a folder where
+        // its index file cannot be made, unless it is taken as unchanging.
+        db.close();
+        db.setDatabaseName(QUrl::fromLocalFile(sqlitePath).toString() +
+                           QStringLiteral("?immutable=1"));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        opened = db.open() && sqliteReadable(db);
+    }
+    if (!opened) {
         DbError e = self->errorFrom(db.lastError(), {});
         e.number = dberr::ConnectionFailed;
+        const int limit = self->timeouts_.connectSeconds;
+        const QString all = db.lastError().text();
+        if (!sqlite && limit > 0 &&
+            (clock.elapsed() >= qint64(limit) * 1000 - 500 ||
+             containsAny(all, {"timeout expired", "timed out", "HYT00", "HYT01"})))
+            e.description = QStringLiteral(
+                                "O servidor de banco de dados não respondeu em %1 ao conectar. "
+                                "Verifique a rede e o servidor e tente de novo. (%2)")
+                                .arg(durationText(limit), e.description.trimmed());
         throw DbException(e);
     }
     if (sqlite) {
         QSqlQuery q(db);
-        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        if (!readOnlyFolder) q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
         // LIKE compares case as the server databases do.
         q.exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
@@ -122,6 +347,19 @@ std::unique_ptr<Database> Database::open(const QString& kind, const QString& con
     self->postgres_ = !sqlite && db.driver()->dbmsType() == QSqlDriver::PostgreSQL;
     // A server that would wait for a lock forever answers "locked" instead.
     self->setLockTimeout(5000);
+    // A statement the server does not finish in time is cancelled by the server.
+    const int limit = self->timeouts_.statementSeconds;
+    if (self->postgres_ && limit > 0)
+        QSqlQuery(db).exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(limit) * 1000));
+    // The sockets the connection opened, for a server that no longer answers at all.
+    std::vector<int> sockets;
+    for (const auto& [fd, target] : openSockets()) {
+        const auto before = socketsBefore.find(fd);
+        if (before == socketsBefore.end() || before->second != target) sockets.push_back(fd);
+    }
+    if (!sqlite && limit > 0 && !sockets.empty())
+        self->watchdog_ = std::make_unique<Watchdog>(
+            std::move(sockets), std::chrono::seconds(limit + std::min(limit, 15)));
     return self;
 }
 
@@ -176,13 +414,24 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const {
     const QString all = e.nativeErrorCode() + u' ' + e.databaseText() + u' ' + e.driverText();
     bool ok = false;
     const int native = e.nativeErrorCode().toInt(&ok);
-    if (isSqlite() && ok && (native == 5 || native == 6)) {
+    if (watchdog_ && watchdog_->fired()) {
+        out.number = dberr::StatementTimeout;
+        out.description = QStringLiteral(
+            "O servidor de banco de dados parou de responder; a operação foi cancelada e nada "
+            "dela ficou gravado. A conexão foi encerrada: saia do programa e entre de novo.");
+    } else if (isSqlite() && ok && (native == 5 || native == 6)) {
         out.number = dberr::RecordLocked;
+    } else if (containsAny(all, {"57014", "statement timeout", "HYT00"})) {
+        out.number = dberr::StatementTimeout;
+        out.description = QStringLiteral(
+                              "O banco de dados não respondeu em %1 e a operação foi cancelada; "
+                              "nada dela ficou gravado. Tente de novo mais tarde.")
+                              .arg(durationText(timeouts_.statementSeconds));
     } else if (containsAny(all, {"database is locked", "lock timeout", "could not obtain lock",
                                  "deadlock detected", "55P03", "40P01"})) {
         out.number = dberr::RecordLocked;
-    } else if (containsAny(all, {"FOREIGN KEY constraint failed", "violates foreign key",
-                                 "23503"})) {
+    } else if (containsAny(all,
+                           {"FOREIGN KEY constraint failed", "violates foreign key", "23503"})) {
         out.number = dberr::RelatedRecordsExist;
     } else if (containsAny(all, {"UNIQUE constraint failed", "duplicate key value", "23505"})) {
         out.number = dberr::DuplicateKey;
@@ -198,6 +447,7 @@ RowSet Database::read(const QString& sql, const QVariantList& params) {
     if (trace_on_) trace_ << text;
     // On PostgreSQL a failed statement spoils the whole open transaction; a read
     // that fails (a probe such as the clock query) must not take the write with it.
+    const ServerWait wait(*this);
     const bool guard = postgres_ && txDepth_ > 0;
     if (guard) QSqlQuery(db).exec(QStringLiteral("SAVEPOINT custo_read"));
     QSqlQuery q(db);
@@ -240,6 +490,7 @@ int Database::execute(const QString& sql, const QVariantList& params) {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         const QString text = prepareText(sql);
         if (trace_on_) trace_ << text;
+        const ServerWait wait(*this);
         QSqlQuery q(db);
         bool ok;
         if (params.isEmpty()) {
@@ -283,6 +534,7 @@ void Database::runScript(const QString& script) {
 
 void Database::begin() {
     if (txDepth_++ > 0) return;
+    const ServerWait wait(*this);
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     bool ok;
     QSqlError err;
@@ -308,13 +560,16 @@ void Database::commit() {
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     bool ok;
     QSqlError err;
-    if (isSqlite()) {
-        QSqlQuery q(db);
-        ok = q.exec(QStringLiteral("COMMIT"));
-        err = q.lastError();
-    } else {
-        ok = db.commit();
-        err = db.lastError();
+    {
+        const ServerWait wait(*this);
+        if (isSqlite()) {
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral("COMMIT"));
+            err = q.lastError();
+        } else {
+            ok = db.commit();
+            err = db.lastError();
+        }
     }
     if (!ok) {
         rollbackQuietly();
@@ -329,6 +584,7 @@ void Database::rollback() {
 }
 
 void Database::rollbackQuietly() {
+    const ServerWait wait(*this);
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     if (isSqlite()) {
         QSqlQuery q(db);

@@ -23,6 +23,7 @@ constexpr int RecordLocked = 3158;
 constexpr int ConnectionFailed = 3151;
 constexpr int ItemNotFound = 3265;
 constexpr int NoTransaction = 3034;
+constexpr int StatementTimeout = 3234;  // the server did not finish a statement in time
 constexpr int Unclassified = 3000;  // the driver gave no number of its own
 }  // namespace dberr
 
@@ -87,8 +88,24 @@ private:
     std::vector<QVariantList> rows_;
 };
 
-// The one connection of the session. Kind "ACCESS" is an SQLite file; every
-// other kind goes through ODBC with the connect string as given.
+// How long the program waits for the database server. Settings "connect_timeout"
+// (seconds to connect, 15), "statement_timeout" (seconds a statement may run on the
+// server, 600) and "keepalive_seconds" (idle seconds before the socket is probed,
+// 30); 0 turns one off. No normal work comes near them: they end the wait for a
+// server that stopped answering, with a message, instead of freezing the program.
+// A server process that stops altogether cannot cancel anything itself: a statement
+// still unanswered well past the statement time-out (as long again, at most 15 s
+// more) has its socket closed by the program, which ends the wait and the session.
+struct Timeouts {
+    int connectSeconds = 15;
+    int statementSeconds = 600;
+    int keepAliveSeconds = 30;
+    static Timeouts fromSettings();
+};
+
+// The one connection of the session. Kind "ACCESS" is an SQLite file (opened for
+// reading only where its folder cannot be written); every other kind goes through
+// ODBC with the connect string as given, plus psqlODBC's keep-alive keys.
 class Database {
 public:
     ~Database();
@@ -131,17 +148,21 @@ public:
     static QString rewriteOracleDateTimeLiterals(const QString& sql);
 
 private:
-    Database() = default;
-    QString prepareText(const QString& sql) const;
-    void rollbackQuietly();
-    DbError errorFrom(const QSqlError& e, const QString& sql) const;
+  class Watchdog;
+  class ServerWait;
+  Database();
+  QString prepareText(const QString& sql) const;
+  void rollbackQuietly();
+  DbError errorFrom(const QSqlError& e, const QString& sql) const;
 
-    QString kind_;
-    QString connectionName_;
-    bool postgres_ = false;
-    int txDepth_ = 0;
-    bool trace_on_ = false;
-    QStringList trace_;
+  QString kind_;
+  Timeouts timeouts_;
+  std::unique_ptr<Watchdog> watchdog_;  // over a server connection only
+  QString connectionName_;
+  bool postgres_ = false;
+  int txDepth_ = 0;
+  bool trace_on_ = false;
+  QStringList trace_;
 };
 
 // Rolls back unless committed: one record's save is one transaction.

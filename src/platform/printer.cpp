@@ -1,16 +1,19 @@
 #include "platform/printer.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
 
 #include "platform/database.h"
+#include "platform/files.h"
 
 namespace platform {
 
@@ -201,38 +204,13 @@ PrintJob& printer() {
 
 void setPrintSink(PrintSink sink) { sinkSlot() = std::move(sink); }
 
-void renderJob(const PrintJob& job) {
-    const PrintSetup& setup = job.setup();
-    QPrinter device(QPrinter::HighResolution);
-    if (setup.toFile) {
-        if (setup.fileName.isEmpty()) fail(QStringLiteral("Arquivo de impressão não informado"));
-        device.setOutputFormat(QPrinter::PdfFormat);
-        device.setOutputFileName(setup.fileName);
-    } else {
-        if (!setup.printerName.isEmpty()) device.setPrinterName(setup.printerName);
-        if (!device.isValid())
-            fail(QStringLiteral("Impressora não disponível: %1").arg(setup.printerName));
-    }
-    device.setFullPage(true);
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                     setup.orientation == Orientation::Landscape
-                                         ? QPageLayout::Landscape
-                                         : QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0)));
-    // A PDF file cannot ask for copies: it gets them as repeated pages.
-    const int copies = std::max(setup.copies, 1);
-    int passes = 1;
-    if (device.supportsMultipleCopies())
-        device.setCopyCount(copies);
-    else
-        passes = copies;
+namespace {
 
+// Paints every page of the job, `passes` times over, on a printer or a PDF writer.
+void paintJob(const PrintJob& job, QPagedPaintDevice& device, int passes, const QString& failure) {
     QPainter painter;
-    if (!painter.begin(&device))
-        fail(setup.toFile
-                 ? QStringLiteral("Não foi possível gravar %1").arg(setup.fileName)
-                 : QStringLiteral("Não foi possível imprimir em %1").arg(setup.printerName));
-    const double scale = device.resolution() / 1440.0;
+    if (!painter.begin(&device)) fail(failure);
+    const double scale = device.logicalDpiX() / 1440.0;
     bool firstPage = true;
     for (int pass = 0; pass < passes; ++pass) {
         for (const PrintPage& page : job.pages()) {
@@ -259,6 +237,50 @@ void renderJob(const PrintJob& job) {
         }
     }
     painter.end();
+}
+
+}  // namespace
+
+void renderJob(const PrintJob& job) {
+    const PrintSetup& setup = job.setup();
+    const QPageLayout layout(QPageSize(QPageSize::A4),
+                             setup.orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                         : QPageLayout::Portrait,
+                             QMarginsF(0, 0, 0, 0));
+    const int copies = std::max(setup.copies, 1);
+    if (setup.toFile) {
+        if (setup.fileName.isEmpty()) fail(QStringLiteral("Arquivo de impressão não informado"));
+        // Painted in memory and written whole, so that a full disk leaves the old
+        // file as it was. A PDF file cannot ask for copies: it repeats the pages.
+        QBuffer pdfBytes;
+        pdfBytes.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter pdf(&pdfBytes);
+            pdf.setResolution(1200);
+            pdf.setPageLayout(layout);
+            paintJob(job, pdf, copies,
+                     QStringLiteral("Não foi possível gravar %1").arg(setup.fileName));
+        }
+        try {
+            writeFileAtomically(setup.fileName, pdfBytes.data());
+        } catch (const Failure& f) {
+            fail(f.error().description);
+        }
+        return;
+    }
+    QPrinter device(QPrinter::HighResolution);
+    if (!setup.printerName.isEmpty()) device.setPrinterName(setup.printerName);
+    if (!device.isValid())
+        fail(QStringLiteral("Impressora não disponível: %1").arg(setup.printerName));
+    device.setFullPage(true);
+    device.setPageLayout(layout);
+    int passes = 1;
+    if (device.supportsMultipleCopies())
+        device.setCopyCount(copies);
+    else
+        passes = copies;
+    paintJob(job, device, passes,
+             QStringLiteral("Não foi possível imprimir em %1").arg(setup.printerName));
 }
 
 }  // namespace platform

@@ -17,6 +17,11 @@ QString configDir();
 // later line wins). Blanks around a value are dropped; a value between double
 // quotes is taken verbatim without them, so it may start or end with a blank and
 // hold any character.
+// The file is read once and kept until it changes on disk or another configuration
+// folder is named.
 QString settingValue(const QString& key, const QString& fallback = {});
+
+// How many times the settings file has been read, for tests.
+int settingsFileReads();
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -10,6 +11,9 @@
 #include "common/session.h"
 #include "platform/cp1252.h"
 #include "platform/database.h"
+#include "platform/files.h"
+#include "platform/settings.h"
+#include "support/ordinary_user.h"
 #include "support/scoped_env.h"
 #include "support/scripted_dialogs.h"
 
@@ -296,6 +300,129 @@ TEST_F(ConnectionFile, WriterRefusesLineBreaksAndUnwritablePaths) {
     values.connectString = QStringLiteral("DSN=A");
     EXPECT_THROW(WriteConnectionFile(home.filePath(QStringLiteral("nao/existe/ORC.INI")), values),
                  platform::Failure);
+}
+
+// What is refused before it is read: no regular file (a folder, a device, a link to
+// either) and a file larger than a connection file can be. Nothing is shown here;
+// the caller shows the description.
+TEST_F(ConnectionFile, NoRegularFileAndOversizedFilesAreRefused) {
+    QDir(home.path()).mkdir(QStringLiteral("PASTA.INI"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/urandom"), path("ALEATORIO.INI")));
+    ASSERT_TRUE(QFile::link(home.path(), path("LIGA_PASTA.INI")));
+    writeRaw(line(kKeyConnectString, QStringLiteral("DSN=A")) + QString(64 * 1024, u'x'),
+             "GRANDE.INI");
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"PASTA.INI", "não é um arquivo comum"},
+                 {"ALEATORIO.INI", "não é um arquivo comum"},
+                 {"LIGA_PASTA.INI", "não é um arquivo comum"},
+                 {"GRANDE.INI", "maior que 64 KB"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ReadConnectionFile(path(c.name));
+            ADD_FAILURE() << "read";
+        } catch (const platform::Failure& f) {
+            EXPECT_EQ(f.number(), 75);
+            EXPECT_TRUE(f.error().description.contains(QString::fromUtf8(c.reason)))
+                << f.error().description.toStdString();
+            EXPECT_TRUE(f.error().description.contains(QString::fromLatin1(c.name)));
+        }
+        EXPECT_THROW(ReadConnectionValues(path(c.name)), platform::Failure);
+    }
+    EXPECT_EQ(ctx().connectString, QStringLiteral("antes"));
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+
+    // Just under the limit is read.
+    writeRaw(line(kKeyConnectString, QStringLiteral("DSN=A")) + QString(60 * 1024, u'x'),
+             "QUASE.INI");
+    ASSERT_TRUE(ReadConnectionFile(path("QUASE.INI")));
+    EXPECT_EQ(ctx().connectString, QStringLiteral("DSN=A"));
+}
+
+TEST_F(ConnectionFile, AFileThatCannotBeReadIsReportedAsUnreadable) {
+    writeRaw(line(kKeyConnectString, QStringLiteral("DSN=A")));
+    QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                           QFileDevice::ExeOther);
+    QFile::setPermissions(path(), QFileDevice::Permissions());
+    testsupport::AsOrdinaryUser ordinary;
+    try {
+        ReadConnectionFile(path());
+        ADD_FAILURE() << "an unreadable file was read";
+    } catch (const platform::Failure& f) {
+        EXPECT_EQ(f.number(), 70);
+        EXPECT_TRUE(f.error().description.startsWith(
+            QStringLiteral("Arquivo sem permissão de leitura: ") + path()))
+            << f.error().description.toStdString();
+        EXPECT_FALSE(f.error().description.contains(QStringLiteral("não encontrado")));
+    }
+}
+
+// The settings file is read once for a whole connection file, not once per line.
+TEST_F(ConnectionFile, SettingsAreReadOnceForAWholeFile) {
+    QFile conf(home.filePath(QStringLiteral("custo-orcado.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("[settings]\nprint_font = Courier\n");
+    conf.close();
+    QString content;
+    for (int i = 0; i < 500; ++i) content += line(QStringLiteral("Outra %1").arg(i), "valor");
+    writeRaw(content + line(kKeyConnectString, QStringLiteral("DSN=A")));
+    const int before = platform::settingsFileReads();
+    ASSERT_TRUE(ReadConnectionFile(path()));
+    ASSERT_TRUE(ReadConnectionFile(path()));
+    EXPECT_LE(platform::settingsFileReads() - before, 1);
+    EXPECT_EQ(ctx().connectString, QStringLiteral("DSN=A"));
+}
+
+// A full disk while the file is written anew: the old file stays as it was and the
+// failure names the file and the reason.
+TEST_F(ConnectionFile, AFailedWriteKeepsTheOldFile) {
+    const ConnectionValues old{QStringLiteral("ORACLE"), QStringLiteral("DSN=VELHO"),
+                               QStringLiteral(","), QString()};
+    WriteConnectionFile(path(), old);
+    const QByteArray before = bytes();
+    platform::failNthFileWrite(1);
+    try {
+        WriteConnectionFile(path(), {QStringLiteral("ORACLE"), QStringLiteral("DSN=NOVO"),
+                                     QStringLiteral(","), QString()});
+        ADD_FAILURE() << "the write reported success";
+    } catch (const platform::Failure& f) {
+        EXPECT_TRUE(f.error().description.contains(path()));
+        EXPECT_TRUE(f.error().description.contains(QStringLiteral("não há espaço livre no disco")));
+    }
+    platform::failNthFileWrite(0);
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(ReadConnectionValues(path()), old);
+}
+
+// A value with a character Windows-1252 lacks would come back as "?": refused,
+// naming the key and the character, and the file is not touched.
+TEST_F(ConnectionFile, ValuesTheCodePageCannotHoldAreRefused) {
+    const ConnectionValues old{QStringLiteral("ORACLE"), QStringLiteral("DSN=A"),
+                               QStringLiteral(","), QString()};
+    WriteConnectionFile(path(), old);
+    const struct {
+        ConnectionValues values;
+        const char* key;
+        const char* character;
+    } cases[] = {
+        {{"ORACLE", "DSN=A;PWD=Łódź", ",", ""}, "String de Conexão", "Ł"},
+        {{"ORACLE", "DSN=A", ",", "rotina 中"}, "Rotinas Específicas", "中"},
+        {{"ORACLE", "DSN=A", "\u2212", ""}, "Separador Decimal", "\u2212"},
+    };
+    for (const auto& c : cases) {
+        const auto bad = FirstUnstorableValue(c.values);
+        ASSERT_TRUE(bad.has_value()) << c.key;
+        EXPECT_EQ(bad->key, QString::fromUtf8(c.key));
+        EXPECT_EQ(bad->character, QString::fromUtf8(c.character));
+        EXPECT_TRUE(UnstorableValueMessage(*bad).contains(QString::fromUtf8(c.character)));
+        EXPECT_THROW(WriteConnectionFile(path(), c.values), platform::Failure);
+        EXPECT_EQ(ReadConnectionValues(path()), old);
+    }
+    // Accents and the euro sign are in the code page.
+    EXPECT_FALSE(FirstUnstorableValue({"ORACLE", "DSN=São;€", ",", "ação"}).has_value());
 }
 
 }  // namespace

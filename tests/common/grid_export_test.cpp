@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -13,6 +14,7 @@
 
 #include "common/export_window.h"
 #include "common/session.h"
+#include "platform/files.h"
 #include "platform/grid.h"
 #include "support/scripted_dialogs.h"
 #include "test_inquiry_window.h"
@@ -252,6 +254,46 @@ TEST(ExportLines, CellsWithLineBreaksAndQuotesReadBackWhole) {
     EXPECT_EQ(rows[1], (QStringList{"linha 1\r\nlinha 2", "diz \"sim\""}));
 }
 
+// A text a spreadsheet would run as a formula is written so that it shows as text;
+// numbers, negative ones included, stay numbers.
+TEST(ExportLines, FormulaLikeTextsAreWrittenAsText) {
+    const struct {
+        const char *text, *written;
+    } cases[] = {
+        {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"},
+        {"+55 11 5555-0000", "'+55 11 5555-0000"},
+        {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+        {"-2+3", "'-2+3"},
+        {"-cmd|' /C calc'!A0", "'-cmd|' /C calc'!A0"},
+        {"-", "'-"},
+        {"-12,50", "-12,50"},
+        {"-1.234,56", "-1.234,56"},
+        {"-0,5%", "-0,5%"},
+        {"12,50", "12,50"},
+        {"A=B", "A=B"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(common::AsSpreadsheetText(QString::fromUtf8(c.text)),
+                  QString::fromUtf8(c.written))
+            << c.text;
+
+    // In a delimited file the guard comes before the quoting; fixed width is a
+    // report layout and keeps the text as it is.
+    common::ExportGridData data;
+    data.colWidths = {1000, 1000};
+    data.rowHidden = {false};
+    data.cells = {{{"=1+1;2", align::LeftCenter}, {"-15,75", align::RightCenter}}};
+    common::ExportOptions options;
+    options.delimited = true;
+    options.delimiter = QStringLiteral(";");
+    EXPECT_EQ(common::ExportLines(data, options, "x.csv"),
+              (QStringList{"sep=;", "\"'=1+1;2\";-15,75;"}));
+    options.delimited = false;
+    EXPECT_EQ(common::ExportLines(data, options, "x.txt").first().left(14),
+              QStringLiteral("=1+1;2        "));
+}
+
 TEST(ExportLines, SepLineOnlyWhenDelimitedToANameHoldingCsv) {
     common::ExportGridData data;
     data.colWidths = {1000};
@@ -334,6 +376,28 @@ TEST_F(GridExport, RefusalsWriteNothing) {
     dialogs.expectMessage(MsgAnswer::Ok, "foi fechada");
     QTest::mouseClick(control<QPushButton>(w, "cmdIncluir"), Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// A full disk while exporting over an existing file: the old file stays as it was,
+// the user is told which file and why, and the window goes on.
+TEST_F(GridExport, AFailedWriteKeepsTheOldFileAndNamesFileAndReason) {
+    auto inquiry = itemInquiry();
+    const QString path = dir.filePath("relatorio.txt");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("exportação anterior\r\n");
+    }
+    platform::failNthFileWrite(1);
+    dialogs.expectMessage(MsgAnswer::Ok, "Não foi possível gravar o arquivo " + path +
+                                             ": não há espaço livre no disco");
+    exportTo(*inquiry, {"relatorio.txt", false, "", false});
+    platform::failNthFileWrite(0);
+    EXPECT_EQ(fileText(path), QStringLiteral("exportação anterior\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"relatorio.txt"});
+    common::frmTabExpGrid* w = common::frmTabExpGrid::instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(control<QPushButton>(w, "cmdFim")->isEnabled());
 }
 
 TEST_F(GridExport, WindowStateAcrossExports) {

@@ -9,11 +9,13 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "common/connection_file.h"
 #include "platform/cp1252.h"
+#include "platform/files.h"
 #include "support/scripted_dialogs.h"
 
 using common::ConnectionValues;
@@ -224,6 +226,58 @@ TEST_F(ConfigEditor, FolderListMovesTheFileList) {
     EXPECT_EQ(editor->folder(), QDir(folder.filePath("sub")).absolutePath());
     ASSERT_EQ(files->count(), 1);
     EXPECT_EQ(files->item(0)->text(), "OUTRO.INI");
+}
+
+}  // namespace
+
+namespace {
+
+// A character the file's code page lacks would come back as "?": the editor refuses
+// it, names it, puts the focus in its box and writes nothing; the user goes on.
+TEST_F(ConfigEditor, ACharacterTheFileCannotHoldIsRefused) {
+    doubleClick("ORC.INI");
+    const QByteArray before = [this] {
+        QFile f(path("ORC.INI"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QSignalSpy ended(editor.get(), &frame::frmConfiguracao::programMustEnd);
+    // Pasted, as a name like this is not typed on a Brazilian keyboard.
+    conexao->setFocus();
+    conexao->selectAll();
+    conexao->insert(QStringLiteral("DSN=ERP;UID=Łukasz"));
+    dialogs.expectMessage(MsgAnswer::Ok,
+                          QStringLiteral("O valor de \"String de Conexão\" contém o caractere "
+                                         "\"Ł\", que o arquivo de conexão não pode guardar."));
+    QTest::mouseClick(altera, Qt::LeftButton);
+    EXPECT_EQ(dialogs.messages().back().icon, platform::MsgIcon::Warning);
+    EXPECT_TRUE(conexao->hasFocus());
+    EXPECT_TRUE(altera->isEnabled());
+    EXPECT_EQ(ended.count(), 0);
+    QFile f(path("ORC.INI"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+
+    // Corrected, it is written.
+    retype(conexao, QStringLiteral("DSN=ERP;UID=Lukasz"));
+    QTest::mouseClick(altera, Qt::LeftButton);
+    EXPECT_EQ(common::ReadConnectionValues(path("ORC.INI")).connectString,
+              QStringLiteral("DSN=ERP;UID=Lukasz"));
+}
+
+// A full disk while "&Altera" writes: the old file stays as it was and the message
+// names the file and the reason (then the program ends, as after any file failure).
+TEST_F(ConfigEditor, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+    doubleClick("ORC.INI");
+    const ConnectionValues old = common::ReadConnectionValues(path("ORC.INI"));
+    QSignalSpy ended(editor.get(), &frame::frmConfiguracao::programMustEnd);
+    retype(conexao, QStringLiteral("DSN=NOVO"));
+    platform::failNthFileWrite(1);
+    dialogs.expectMessage(MsgAnswer::Ok, "Não foi possível gravar o arquivo " + path("ORC.INI") +
+                                             ": não há espaço livre no disco");
+    QTest::mouseClick(altera, Qt::LeftButton);
+    platform::failNthFileWrite(0);
+    EXPECT_EQ(common::ReadConnectionValues(path("ORC.INI")), old);
+    EXPECT_EQ(ended.count(), 1);
 }
 
 }  // namespace

@@ -565,6 +565,45 @@ TEST_F(LoginRoad, FiveCharacterPasswordLogsIn) {
     EXPECT_EQ(common::ctx().companyCode, "01");
 }
 
+// "ADMIN1!!" is not ADMIN1, and "!!!!" is not a blank password: on Enter in the
+// password box and on Enter in the company list alike.
+TEST_F(LoginRoad, PasswordWithCharactersOutsideTheAlphabetIsRefusedOnEveryPath) {
+    insert(
+        "GRLAMATR", {"AMATR_MATRICULA", "AMATR_NOME", "AMATR_SENHA", "AMATR_RENOVA"},
+        {padTo("VAZIO", 15), QStringLiteral("Sem Senha"), QStringLiteral("        "), "20991231"});
+    insert("PERMISSAOQV", {"CODIGOEMP", "MATRICULA"}, {"01", padTo("VAZIO", 15)});
+    writeFile("DEMO.INI", fresh->connectString());
+    open();
+
+    dialogs->expectMessage(MsgAnswer::Ok, "Verifique a senha digitada.");
+    typeUserAndPassword("ADMIN", "ADMIN1!!");
+    EXPECT_TRUE(senha->hasFocus());
+    EXPECT_EQ(empresa->count(), 0);
+
+    // The companies come with the right password; the password is then changed
+    // without Enter and the company entered.
+    const struct {
+        const char *name, *password;
+    } cases[] = {{"ADMIN", "ADMIN1!!"}, {"VAZIO", "!!!!"}};
+    int attempts = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        typeUserAndPassword("ADMIN", "admin1");
+        ASSERT_EQ(empresa->count(), 1);
+        retype(nome, c.name);
+        retype(senha, c.password);
+        empresa->setFocus();
+        dialogs->expectMessage(MsgAnswer::Ok, "Verifique a senha digitada.");
+        enter(empresa);
+        EXPECT_EQ(dialogs->messages().back().icon, MsgIcon::Warning);
+        EXPECT_EQ(mainShown, 0);
+        EXPECT_EQ(window->loginAttempts(), ++attempts);
+        EXPECT_TRUE(senha->text().isEmpty());
+        EXPECT_TRUE(window->isVisible());
+    }
+    EXPECT_TRUE(endCodes.empty());
+}
+
 // The checks of a login, in their order, on the demo data.
 class LoginChecks : public testsupport::DatabaseTest {
   protected:
@@ -593,6 +632,10 @@ TEST_F(LoginChecks, RefusalsInTheirOrder) {
         {"ADMIN", "admin1", "02", LoginRefusal::CompanyNoAccess},
         {"ADMIN", "admin1", "1", LoginRefusal::None},
         {"JO'AO", "JOAO2024", "01", LoginRefusal::UserUnknown},
+        // Characters outside the alphabet are refused, not passed over by the cipher.
+        {"ADMIN", "ADMIN1!!", "01", LoginRefusal::PasswordChars},
+        {"ADMIN", "admin1.", "01", LoginRefusal::PasswordChars},
+        {"ADMIN", "ADM IN1", "01", LoginRefusal::PasswordChars},
     };
     for (const auto& c : cases) {
         const auto check = frame::CheckLogin(c.name, c.password, c.company, today);

@@ -13,6 +13,7 @@
 #include "frame/frame.h"
 #include "frame/main_window.h"
 #include "platform/cp1252.h"
+#include "support/ordinary_user.h"
 #include "support/test_database.h"
 
 using common::padTo;
@@ -262,6 +263,37 @@ TEST_F(DirectStart, MissingFileOrDatabaseEndsTheProgram) {
     outcome = start(commandLine("RUIM.INI", "01", "MENU", "ADMIN"));
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(mainShown + loginShown, 0);
+}
+
+// A named file that is there but cannot be taken is reported with its reason, not
+// as missing, and the program ends before reading it whole.
+TEST_F(DirectStart, AFileThatCannotBeTakenIsReportedWithItsReason) {
+    QDir(folder.path()).mkdir(QStringLiteral("PASTA.INI"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/urandom"), folder.filePath("ALEAT.INI")));
+    writeConnectionFile(QStringLiteral("FECHADO.INI"), fresh->connectString());
+    QFile::setPermissions(folder.filePath("FECHADO.INI"), QFileDevice::Permissions());
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                             QFileDevice::ExeOther);
+    const struct {
+        const char *name, *message;
+    } cases[] = {
+        {"PASTA.INI", "Arquivo de conexão inválido (não é um arquivo comum): "},
+        {"ALEAT.INI", "Arquivo de conexão inválido (não é um arquivo comum): "},
+        {"FECHADO.INI", "Arquivo sem permissão de leitura: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.message) +
+                                                  folder.filePath(QString::fromLatin1(c.name)));
+        testsupport::AsOrdinaryUser ordinary;
+        const auto outcome = start(commandLine(c.name, "01", "MENU", "ADMIN"));
+        EXPECT_TRUE(outcome.ended);
+        EXPECT_NE(outcome.exitCode, 0);
+    }
+    EXPECT_EQ(mainShown + loginShown, 0);
+    for (const auto& m : dialogs->messages())
+        EXPECT_FALSE(m.text.contains(QStringLiteral("não encontrado")));
 }
 
 TEST_F(DirectStart, RelativeSqliteFileLiesBesideTheConnectionFile) {

@@ -1,11 +1,20 @@
-#include "common/sqldialect.h"
 #include "platform/database.h"
-#include "support/test_database.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <csignal>
+
+#include "common/sqldialect.h"
+#include "support/ordinary_user.h"
+#include "support/scoped_env.h"
+#include "support/test_database.h"
 
 using platform::Database;
 using platform::DbException;
@@ -208,6 +217,145 @@ TEST_F(TwoWorkstations, ConnectionLostDuringGroupedWriteStoresNone) {
     }
     auto after = fresh->connect();
     EXPECT_EQ(after->read(QStringLiteral("SELECT K FROM TLAYER ORDER BY K")).rowCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A server that stops answering: with the time-outs shortened, the wait ends with a
+// message and the action's writes are undone.
+TEST_F(DatabaseLayer, AStatementPastTheStatementTimeOutIsCancelledAndItsWritesUndone) {
+    if (!testsupport::onPostgres()) GTEST_SKIP() << "the server enforces the statement time-out";
+    testsupport::ScopedEnv shortened("CUSTO_ORCADO_STATEMENT_TIMEOUT", QStringLiteral("1"));
+    auto workstation = fresh->connect();
+    try {
+        platform::Transaction tx(*workstation);
+        workstation->execute(QStringLiteral("INSERT INTO TLAYER (K, V) VALUES ('A', 1)"));
+        workstation->execute(QStringLiteral(
+            "INSERT INTO TLAYER (K, V) SELECT 'B', 2 FROM (SELECT pg_sleep(5)) AS ESPERA"));
+        tx.commit();
+        FAIL() << "the statement ran past its time-out";
+    } catch (const DbException& e) {
+        EXPECT_EQ(e.number(), dberr::StatementTimeout);
+        EXPECT_EQ(e.error().description,
+                  QStringLiteral("O banco de dados não respondeu em 1 s e a operação foi "
+                                 "cancelada; nada dela ficou gravado. Tente de novo mais tarde."));
+    }
+    EXPECT_EQ(count(), 0);
+    // The connection goes on working.
+    workstation->execute(QStringLiteral("INSERT INTO TLAYER (K, V) VALUES ('C', 3)"));
+    EXPECT_EQ(count(), 1);
+}
+
+// The server's process stops altogether (paused), so it cannot cancel anything: the
+// program gives up on it after the statement time-out and as long again.
+TEST_F(DatabaseLayer, AServerThatStopsAnsweringIsGivenUpAndItsWritesUndone) {
+    if (!testsupport::onPostgres()) GTEST_SKIP() << "a server process";
+    testsupport::ScopedEnv shortened("CUSTO_ORCADO_STATEMENT_TIMEOUT", QStringLiteral("1"));
+    auto workstation = fresh->connect();
+    const auto backend = static_cast<pid_t>(
+        workstation->read(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toLongLong());
+    {
+        platform::Transaction tx(*workstation);
+        workstation->execute(QStringLiteral("INSERT INTO TLAYER (K, V) VALUES ('A', 1)"));
+        if (::kill(backend, SIGSTOP) != 0) GTEST_SKIP() << "the server's process cannot be paused";
+        struct Resume {
+            pid_t pid;
+            ~Resume() { ::kill(pid, SIGCONT); }
+        } resume{backend};
+        try {
+            workstation->execute(QStringLiteral("INSERT INTO TLAYER (K, V) VALUES ('B', 2)"));
+            tx.commit();
+            FAIL() << "a paused server answered";
+        } catch (const DbException& e) {
+            EXPECT_EQ(e.number(), dberr::StatementTimeout);
+            EXPECT_EQ(e.error().description,
+                      QStringLiteral("O servidor de banco de dados parou de responder; a operação "
+                                     "foi cancelada e nada dela ficou gravado. A conexão foi "
+                                     "encerrada: saia do programa e entre de novo."));
+        }
+    }
+    // Once the server answers again the session is gone and nothing was stored.
+    EXPECT_THROW(workstation->read(QStringLiteral("SELECT 1")), DbException);
+    workstation.reset();
+    EXPECT_EQ(count(), 0);
+}
+
+TEST(DatabaseTimeouts, DefaultsNoNormalWorkReachesAndSettingsThatChangeThem) {
+    testsupport::ScopedEnv home("CUSTO_ORCADO_HOME", QStringLiteral("/nonexistent"));
+    {
+        const auto t = platform::Timeouts::fromSettings();
+        EXPECT_EQ(t.connectSeconds, 15);
+        EXPECT_EQ(t.statementSeconds, 600);
+        EXPECT_EQ(t.keepAliveSeconds, 30);
+    }
+    testsupport::ScopedEnv connect("CUSTO_ORCADO_CONNECT_TIMEOUT", QStringLiteral("3"));
+    testsupport::ScopedEnv statement("CUSTO_ORCADO_STATEMENT_TIMEOUT", QStringLiteral("x"));
+    testsupport::ScopedEnv keepAlive("CUSTO_ORCADO_KEEPALIVE_SECONDS", QStringLiteral("0"));
+    const auto t = platform::Timeouts::fromSettings();
+    EXPECT_EQ(t.connectSeconds, 3);
+    EXPECT_EQ(t.statementSeconds, 600);  // not a number: the built-in value
+    EXPECT_EQ(t.keepAliveSeconds, 0);
+}
+
+// A server that takes the connection but never answers it.
+TEST(DatabaseTimeouts, AConnectionTheServerNeverAnswersEndsAtTheConnectTimeOut) {
+    if (!testsupport::onPostgres()) GTEST_SKIP() << "an ODBC server";
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QString connect = qEnvironmentVariable("CUSTO_PG_ODBC");
+    connect.replace(
+        QRegularExpression(QStringLiteral("Port=\\d+"), QRegularExpression::CaseInsensitiveOption),
+        QStringLiteral("Port=%1").arg(silent.serverPort()));
+    connect += QStringLiteral("Database=custo;");
+    testsupport::ScopedEnv shortened("CUSTO_ORCADO_CONNECT_TIMEOUT", QStringLiteral("2"));
+    try {
+        Database::open(QStringLiteral("ORACLE"), connect);
+        FAIL() << "connected to a server that never answers";
+    } catch (const DbException& e) {
+        EXPECT_EQ(e.number(), dberr::ConnectionFailed);
+        EXPECT_TRUE(e.error().description.startsWith(
+            QStringLiteral("O servidor de banco de dados não respondeu em 2 s ao conectar.")))
+            << e.error().description.toStdString();
+    }
+}
+
+// A database in a folder the user may not write: it is read, and a write fails as
+// on a read-only file.
+TEST(ReadOnlyFolder, TheDatabaseIsReadAndWritesAreRefused) {
+    if (testsupport::onPostgres()) GTEST_SKIP() << "a database file";
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("somente-leitura"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("custo.db"));
+    QFile(path).open(QIODevice::WriteOnly);
+    {
+        auto db = Database::open(QStringLiteral("ACCESS"), path);
+        db->execute(QStringLiteral("CREATE TABLE T (K VARCHAR(4) PRIMARY KEY)"));
+        db->execute(QStringLiteral("INSERT INTO T VALUES ('A')"));
+    }
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QFile::setPermissions(dir.path(), open);
+    QFile::setPermissions(folder, open & ~QFileDevice::WriteOwner);
+    QFile::setPermissions(
+        path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    {
+        testsupport::AsOrdinaryUser ordinary;
+        auto db = Database::open(QStringLiteral("ACCESS"), path);
+        EXPECT_EQ(db->read(QStringLiteral("SELECT K FROM T")).text(0, QStringLiteral("K")),
+                  QStringLiteral("A"));
+        try {
+            db->execute(QStringLiteral("INSERT INTO T VALUES ('B')"));
+            ADD_FAILURE() << "wrote into a read-only folder";
+        } catch (const DbException& e) {
+            EXPECT_TRUE(e.error().description.contains(QStringLiteral("readonly")))
+                << e.error().description.toStdString();
+        }
+        EXPECT_EQ(db->read(QStringLiteral("SELECT COUNT(*) FROM T")).value(0, 0).toInt(), 1);
+    }
+    QFile::setPermissions(folder, open);
 }
 
 }  // namespace

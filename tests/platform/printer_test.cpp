@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/database.h"
+#include "platform/files.h"
 
 using platform::PrintItem;
 using platform::PrintJob;
@@ -167,6 +168,37 @@ TEST(PrintJob, RendersAPdfWithEveryCopy) {
     const QByteArray content = pdf.readAll();
     EXPECT_TRUE(content.startsWith("%PDF"));
     EXPECT_TRUE(content.contains("/Count 4"));  // two pages, two copies
+}
+
+// A full disk while the PDF is written: the old file stays as it was and the failure
+// names the file and the reason.
+TEST(PrintJob, AFailedPdfWriteKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("relatorio.pdf");
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("impressão anterior");
+    }
+    PrintJob job;
+    platform::PrintSetup setup;
+    setup.toFile = true;
+    setup.fileName = file;
+    job.applySetup(setup);
+    job.print("CUSTOS ORÇADOS");
+    platform::failNthFileWrite(1);
+    try {
+        job.endDoc();
+        ADD_FAILURE() << "no failure";
+    } catch (const platform::Failure& e) {
+        EXPECT_EQ(e.number(), platform::PrinterError);
+        EXPECT_TRUE(e.error().description.contains(file));
+        EXPECT_TRUE(e.error().description.contains(QStringLiteral("não há espaço livre no disco")));
+    }
+    platform::failNthFileWrite(0);
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll(), QByteArray("impressão anterior"));
 }
 
 TEST(PrintJob, PrintingToAFileWithoutANameFails) {

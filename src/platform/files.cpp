@@ -1,0 +1,97 @@
+#include "platform/files.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/database.h"
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+// Written in pieces, so that a failure part way is seen where it happens.
+constexpr qsizetype kChunk = 64 * 1024;
+
+int failingWrite = 0;  // 0: none; otherwise the count of writes left until it fails
+
+// True when the test hook says this write fails.
+bool injectedFailure() {
+    if (failingWrite <= 0) return false;
+    return --failingWrite == 0;
+}
+
+[[noreturn]] void fail(const QString& path, const QString& reason) {
+    throw Failure({FileWriteFailed,
+                   QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                       .arg(QFileInfo(path).absoluteFilePath(), reason),
+                   QStringLiteral("custo-orcado"),
+                   {}});
+}
+
+}  // namespace
+
+QString fileErrorReason(int systemError, const QString& fallback) {
+    switch (systemError) {
+        case ENOSPC:
+            return QStringLiteral("não há espaço livre no disco");
+#ifdef EDQUOT
+        case EDQUOT:
+            return QStringLiteral("a cota de disco do usuário se esgotou");
+#endif
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("permissão negada");
+        case EROFS:
+            return QStringLiteral("o disco é somente leitura");
+        case ENOENT:
+            return QStringLiteral("a pasta não existe");
+        case EIO:
+            return QStringLiteral("erro de entrada/saída no disco");
+        default:
+            return fallback.isEmpty() ? QStringLiteral("erro desconhecido") : fallback;
+    }
+}
+
+void failNthFileWrite(int n) { failingWrite = std::max(n, 0); }
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes,
+                         QFileDevice::Permissions permissions) {
+    if (path.trimmed().isEmpty()) fail(path, QStringLiteral("nome do arquivo não informado"));
+    if (QFileInfo(path).isDir()) fail(path, QStringLiteral("o nome é de uma pasta"));
+
+    // No direct-write fallback: writing in place would leave a cut file behind.
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) fail(path, fileErrorReason(errno, file.errorString()));
+    if (permissions && !file.setPermissions(permissions))
+        fail(path, fileErrorReason(errno, file.errorString()));
+
+    auto abandon = [&](int error) {
+        const QString reason = fileErrorReason(error, file.errorString());
+        file.cancelWriting();
+        file.commit();  // only removes the temporary file after a cancel
+        fail(path, reason);
+    };
+    for (qsizetype done = 0; done < bytes.size(); done += kChunk) {
+        const qsizetype size = std::min(kChunk, bytes.size() - done);
+        errno = 0;
+        if (injectedFailure()) abandon(ENOSPC);
+        if (file.write(bytes.constData() + done, size) != size || !file.flush()) abandon(errno);
+    }
+    if (bytes.isEmpty() && injectedFailure()) abandon(ENOSPC);
+#ifdef Q_OS_UNIX
+    // A disk that takes the bytes into its cache may still refuse them at the sync.
+    errno = 0;
+    if (::fsync(file.handle()) != 0) abandon(errno);
+#endif
+    errno = 0;
+    if (!file.commit()) fail(path, fileErrorReason(errno, file.errorString()));
+}
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+namespace platform {
+
+// The failure of a file that cannot be written (the runtime's path/file access error).
+constexpr int FileWriteFailed = 75;
+
+// Every file the program writes goes through here. The bytes go to a temporary file
+// beside `path`; each write and the flush are checked, the data is synced to the disk,
+// and only then is the temporary file renamed over `path`. On any failure the old
+// file stays exactly as it was and Failure FileWriteFailed is thrown, its description
+// naming the file and the reason ("Não foi possível gravar o arquivo X: disco cheio").
+// `permissions`, when given, are those of the new file; otherwise an existing file's
+// are kept.
+void writeFileAtomically(const QString& path, const QByteArray& bytes,
+                         QFileDevice::Permissions permissions = {});
+
+// The reason of a failed file operation in the program's words, from the system's
+// error number (ENOSPC: "não há espaço livre no disco"); `fallback` for others.
+QString fileErrorReason(int systemError, const QString& fallback);
+
+// For tests: the nth write to a file from now on (1: the next one) fails as on a
+// full disk; 0 turns the failure off. Counts across calls of writeFileAtomically.
+void failNthFileWrite(int n);
+
+}  // namespace platform
