@@ -347,11 +347,17 @@ void MDIMainLog::connectionStep() {
     const QString path = item->data(Qt::UserRole).toString();
     if (StartedByHand()) {
         c.configFileName = item->text();
+        bool hasLines = false;
         try {
-            common::ReadConnectionFile(path);
+            hasLines = common::ReadConnectionFile(path);
         } catch (const platform::Failure& f) {
             platform::showMessage(f.error().description);
             endWith(1);
+            return;
+        }
+        // A file without lines has said "Arquivo inválido" once already.
+        if (!hasLines) {
+            refreshConnectionList();
             return;
         }
         setBusy(true);

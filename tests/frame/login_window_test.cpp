@@ -339,11 +339,10 @@ TEST_F(LoginRoad, ConnectionListFindsFilesByTheirFirstLetter) {
         EXPECT_EQ(list->currentItem()->text(), c.selected) << c.key;
     }
 
-    // An empty file: once for the file, once for the connect string it lacks.
-    dialogs->expectMessage(MsgAnswer::Ok, "Arquivo inválido");
+    // An empty file says so once.
     dialogs->expectMessage(MsgAnswer::Ok, "Arquivo inválido");
     enter(list);
-    EXPECT_EQ(dialogs->messages().size(), 2u);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
     EXPECT_TRUE(list->isEnabled());
     EXPECT_FALSE(nome->isEnabled());
     EXPECT_FALSE(common::session().hasDatabase());
