@@ -12,8 +12,17 @@
 
 #include "common/calendar_model.h"
 #include "common/sqldialect.h"
+#include "platform/grid.h"
 
 namespace common {
+
+namespace {
+
+// The calendar leaves 1000 twips between the bottom of its field and its own top.
+constexpr int CalendarGapBelowField =
+    (1000 + platform::TwipsPerPixel / 2) / platform::TwipsPerPixel;
+
+}  // namespace
 
 // ---- day grid ----------------------------------------------------------------------
 
@@ -134,7 +143,7 @@ void frmCalendar::showEvent(QShowEvent* event) {
 }
 
 void frmCalendar::placeBelow(QWidget* field) {
-    QPoint at = field->mapToGlobal(QPoint(0, field->height() + 1));
+    QPoint at = field->mapToGlobal(QPoint(0, field->height() + CalendarGapBelowField));
     if (QScreen* screen = field->screen()) {
         const QRect area = screen->availableGeometry();
         at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
