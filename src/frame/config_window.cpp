@@ -37,6 +37,17 @@ bool isBlank(const QLineEdit* box) { return box->text().trimmed().isEmpty(); }
 
 const char* const kHint = "hint";
 
+// The separator box takes one typed character, as its design asks; a longer value
+// read from a file is still shown and written back whole, which a length limit on
+// the box would cut.
+constexpr int kSeparatorTypedLength = 1;
+
+bool typingExceeds(const QLineEdit* box, const QKeyEvent* key, int limit) {
+    const QString typed = key->text();
+    if (typed.isEmpty() || !typed.front().isPrint()) return false;
+    return box->text().size() - box->selectedText().size() + typed.size() > limit;
+}
+
 }  // namespace
 
 frmConfiguracao::frmConfiguracao(const QString& startFolder, QWidget* owner) : QDialog(owner) {
@@ -77,7 +88,6 @@ void frmConfiguracao::buildForm() {
     txtIndicativo_ =
         box("txtIndicativo",
             QStringLiteral("Informe o símbolo de separação decimal do Banco de Dados."));
-    txtIndicativo_->setMaxLength(1);
     txtRotEsp_ = box("txtRotEsp", QStringLiteral("Informe o nome da Rotina Especifica, se usada."));
 
     cmdAltera_ = new QPushButton(QStringLiteral("&Altera"), this);
@@ -161,6 +171,9 @@ bool frmConfiguracao::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
+            if (watched == txtIndicativo_ &&
+                typingExceeds(txtIndicativo_, key, kSeparatorTypedLength))
+                return true;
             if (!platform::isEnterKey(key)) break;
             if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
                 onBoxEnter(edit);
