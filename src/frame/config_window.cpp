@@ -18,6 +18,7 @@
 #include "frame/screen.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/system.h"
 #include "platform/ui.h"
 
 namespace frame {
@@ -43,8 +44,9 @@ const char* const kHint = "hint";
 constexpr int kSeparatorTypedLength = 1;
 
 bool typingExceeds(const QLineEdit* box, const QKeyEvent* key, int limit) {
-    const QString typed = key->text();
-    if (typed.isEmpty() || !typed.front().isPrint()) return false;
+    const bool paste = key->matches(QKeySequence::Paste);
+    const QString typed = paste ? platform::clipboardText() : key->text();
+    if (typed.isEmpty() || (!paste && !typed.front().isPrint())) return false;
     return box->text().size() - box->selectedText().size() + typed.size() > limit;
 }
 

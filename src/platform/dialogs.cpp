@@ -120,7 +120,7 @@ bool QtDialogs::printSetup(PrintSetup& setup) {
                                    ? QPageLayout::Landscape
                                    : QPageLayout::Portrait);
     if (!setup.printerName.isEmpty()) printer.setPrinterName(setup.printerName);
-    printer.setPageSize(setup.paper);
+    if (setup.paper.isValid()) printer.setPageSize(setup.paper);
     QPrintDialog dlg(&printer, QApplication::activeWindow());
     if (dlg.exec() != QDialog::Accepted) return false;
     setup.copies = printer.copyCount();

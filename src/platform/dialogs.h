@@ -37,7 +37,7 @@ enum class Orientation { Portrait, Landscape };
 struct PrintSetup {
     int copies = 1;
     Orientation orientation = Orientation::Landscape;
-    QPageSize paper{QPageSize::A4};
+    QPageSize paper;  // none chosen yet: the printer's own (A4 where there is none)
     bool toFile = false;
     QString fileName;    // the PDF written when printing to a file
     QString printerName;

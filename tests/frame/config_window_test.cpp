@@ -14,6 +14,7 @@
 
 #include "common/connection_file.h"
 #include "platform/cp1252.h"
+#include "platform/system.h"
 #include "support/scripted_dialogs.h"
 
 using common::ConnectionValues;
@@ -136,6 +137,9 @@ TEST_F(ConfigEditor, ALongerSeparatorIsShownAndWrittenBackWhole) {
     EXPECT_EQ(common::ReadConnectionValues(path("ORC.INI")).decimalSeparator, ",.");
 
     retype(indicativo, ";:");
+    EXPECT_EQ(indicativo->text(), ";");
+    platform::setClipboardText(",.");
+    QTest::keySequence(indicativo, QKeySequence::Paste);
     EXPECT_EQ(indicativo->text(), ";");
     QTest::keyClick(indicativo, Qt::Key_Backspace);
     QTest::keyClicks(indicativo, ".");
