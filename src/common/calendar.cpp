@@ -11,9 +11,19 @@
 #include <algorithm>
 
 #include "common/calendar_model.h"
+#include "common/screen_scale.h"
 #include "common/sqldialect.h"
+#include "platform/grid.h"
 
 namespace common {
+
+namespace {
+
+// The calendar leaves 1000 twips between the bottom of its field and its own top.
+constexpr int CalendarGapBelowField =
+    (1000 + platform::TwipsPerPixel / 2) / platform::TwipsPerPixel;
+
+}  // namespace
 
 // ---- day grid ----------------------------------------------------------------------
 
@@ -21,9 +31,19 @@ MonthPicture::MonthPicture(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
+    fitToFont();
+}
+
+void MonthPicture::fitToFont() {
     const QFontMetrics metrics(font());
     setMinimumSize(MonthLayout::Columns * (metrics.horizontalAdvance(QStringLiteral("00")) + 8) + 1,
                    MonthLayout::Rows * (metrics.height() + 2) + 1);
+}
+
+void MonthPicture::changeEvent(QEvent* event) {
+    // A rescaled calendar grows or shrinks its days with their font.
+    if (event->type() == QEvent::FontChange) fitToFont();
+    QWidget::changeEvent(event);
 }
 
 void MonthPicture::showMonth(const QDate& selected, int boldDay) {
@@ -119,6 +139,7 @@ frmCalendar::frmCalendar(QWidget* parent, QWidget* field) : QDialog(parent), fie
     connect(picMonth_, &MonthPicture::keyPressed, this, &frmCalendar::onMonthKey);
     connect(picMonth_, &MonthPicture::pressed, this, &frmCalendar::onMonthPressed);
     connect(picMonth_, &MonthPicture::doubleClicked, this, &frmCalendar::onMonthDoubleClicked);
+    RescaleOnLoad(this);
     picMonth_->setFocus();
 }
 
@@ -134,7 +155,7 @@ void frmCalendar::showEvent(QShowEvent* event) {
 }
 
 void frmCalendar::placeBelow(QWidget* field) {
-    QPoint at = field->mapToGlobal(QPoint(0, field->height() + 1));
+    QPoint at = field->mapToGlobal(QPoint(0, field->height() + CalendarGapBelowField));
     if (QScreen* screen = field->screen()) {
         const QRect area = screen->availableGeometry();
         at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));

@@ -30,12 +30,15 @@ class MonthPicture : public QWidget {
     void doubleClicked();
 
   protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
+    void fitToFont();
+
     QDate selected_;
     int boldDay_ = 0;
 };

@@ -16,6 +16,7 @@
 #include "common/errors.h"
 #include "common/focus.h"
 #include "common/grid_export.h"
+#include "common/screen_scale.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
 #include "platform/database.h"
@@ -154,6 +155,7 @@ frmTabExpGrid::frmTabExpGrid(QWidget* source) : source_(source) {
                    QStringLiteral(") - ") +
                    ServerNow().toString(platform::shortDateFormat() + QStringLiteral(" HH:mm:ss")));
     cmdIncluir->setEnabled(false);
+    RescaleOnLoad(this);
 }
 
 void frmTabExpGrid::placeOnScreen() {

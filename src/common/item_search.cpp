@@ -18,6 +18,7 @@
 #include "common/focus.h"
 #include "common/grid_cells.h"
 #include "common/lookups.h"
+#include "common/screen_scale.h"
 #include "common/session.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -181,6 +182,7 @@ frmBuscaItem::frmBuscaItem(QWidget* parent) : QDialog(parent) {
     connect(grdconsulta_, &platform::Grid::headerClicked, this, &frmBuscaItem::onGridHeaderClicked);
 
     resize(924, 505);
+    RescaleOnLoad(this);
     if (QScreen* screen = QApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);

@@ -1,5 +1,7 @@
 #include "common/locks.h"
 
+#include <QRandomGenerator>
+
 #include "common/errors.h"
 #include "common/session.h"
 #include "platform/database.h"
@@ -41,22 +43,81 @@ bool deleteLocks(platform::Database* given, const QString& sql, const QVariantLi
 
 }  // namespace
 
+LockAttempt::LockAttempt(const QString& table, const QString& key, const QString& programId,
+                         platform::Database* db)
+    : db_(databaseOr(db)),
+      table_(padTo(table, 8)),
+      key_(padTo(key, 80)),
+      programId_(padTo(programId, 40)) {
+    // The program id followed by a random number: it still begins like this
+    // program's ids, so ClearUserLocks takes a row a failed attempt left behind.
+    const QString number =
+        QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, u'0');
+    pendingId_ = padTo(programId.trimmed().left(40 - 17) + u'#' + number, 40);
+}
+
+LockAttempt::~LockAttempt() {
+    if (!pending_) return;
+    try {
+        withdraw();
+    } catch (const std::exception&) {
+        // The row stays until the user's next start clears his locks.
+    }
+}
+
+void LockAttempt::insert() {
+    platform::Transaction tx(db_);
+    db_.execute(QStringLiteral("INSERT INTO GRLALOCK ("
+                               " ALOCK_ARQUIVO, "
+                               " ALOCK_CHAVE_ARQ,"
+                               " ALOCK_MATRICULA, "
+                               " ALOCK_PROGRAMA) "
+                               " VALUES (?, ?, ?, ?) "),
+                {table_, key_, holder(), pendingId_});
+    tx.commit();
+    pending_ = true;
+}
+
+bool LockAttempt::keepIfAlone() {
+    // Committed before it is counted: of two rows that went in at once, at least
+    // the later one's count sees both, so two attempts never both stay.
+    const platform::RowSet rows =
+        db_.read(QStringLiteral("SELECT COUNT(*) AS N FROM GRLALOCK "
+                                " WHERE ALOCK_ARQUIVO = ? AND ALOCK_CHAVE_ARQ = ? "),
+                 {table_, key_});
+    if (rows.value(0, 0).toInt() != 1) {
+        withdraw();
+        return false;
+    }
+    platform::Transaction tx(db_);
+    const int kept = db_.execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ? "
+                                                " WHERE ALOCK_ARQUIVO = ? AND ALOCK_CHAVE_ARQ = ? "
+                                                "   AND ALOCK_PROGRAMA = ? "),
+                                 {programId_, table_, key_, pendingId_});
+    tx.commit();
+    pending_ = false;
+    // The one row counted may not have been this attempt's: its own was taken away.
+    return kept == 1;
+}
+
+void LockAttempt::withdraw() {
+    platform::Transaction tx(db_);
+    db_.execute(QStringLiteral("DELETE FROM GRLALOCK "
+                               " WHERE ALOCK_ARQUIVO = ? AND ALOCK_CHAVE_ARQ = ? "
+                               "   AND ALOCK_PROGRAMA = ? "),
+                {table_, key_, pendingId_});
+    tx.commit();
+    pending_ = false;
+}
+
 bool LockRecord(const QString& table, const QString& key, const QString& programId,
                 platform::Database* db) {
     try {
-        platform::Database& base = databaseOr(db);
-        // The insert is the test: the table's key refuses a second lock, so there
-        // is no gap between looking and taking.
-        platform::Transaction tx(base);
-        base.execute(QStringLiteral("INSERT INTO GRLALOCK ("
-                                    " ALOCK_ARQUIVO, "
-                                    " ALOCK_CHAVE_ARQ,"
-                                    " ALOCK_MATRICULA, "
-                                    " ALOCK_PROGRAMA) "
-                                    " VALUES (?, ?, ?, ?) "),
-                     {padTo(table, 8), padTo(key, 80), holder(), padTo(programId, 40)});
-        tx.commit();
-        return false;
+        // Where the lock table has a key on table and key, the insert is the test and
+        // refuses a second lock; where it has none, the count after the insert is.
+        LockAttempt attempt(table, key, programId, db);
+        attempt.insert();
+        return !attempt.keepIfAlone();
     } catch (const platform::Failure& f) {
         // In use: the caller shows its own message.
         if (f.number() == platform::dberr::DuplicateKey ||

@@ -16,6 +16,7 @@
 #include "common/errors.h"
 #include "common/grid_cells.h"
 #include "common/lookups.h"
+#include "common/screen_scale.h"
 #include "common/session.h"
 #include "platform/grid.h"
 
@@ -112,6 +113,7 @@ frmGridAll::frmGridAll(QWidget* parent)
             &frmGridAll::onGridDoubleClick);
     connect(cmdFim_, &QPushButton::clicked, this, &QDialog::reject);
     cmdFim_->installEventFilter(this);
+    RescaleOnLoad(this);
 }
 
 std::optional<QString> frmGridAll::choose(QWidget* caller) {
@@ -354,6 +356,7 @@ frmGridAplicação::frmGridAplicação(QWidget* parent)
     connect(cmdFim_, &QPushButton::clicked, this, &QDialog::reject);
     connect(grdconsulta_, &platform::Grid::mouseDoubleClicked, this,
             &frmGridAplicação::onGridDoubleClick);
+    RescaleOnLoad(this);
 }
 
 std::optional<QString> frmGridAplicação::choose(QWidget* caller) {

@@ -11,6 +11,7 @@
 
 #include "common/errors.h"
 #include "common/focus.h"
+#include "common/screen_scale.h"
 #include "common/session.h"
 #include "common/text.h"
 #include "platform/database.h"
@@ -60,6 +61,7 @@ frmConsTextoVarEm::frmConsTextoVarEm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(ctx().lookupCaption);
     const QSize screen = platform::screenSize();
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    RescaleOnLoad(this);
     loadText();
     QCoreApplication::processEvents();
     QApplication::restoreOverrideCursor();

@@ -18,6 +18,7 @@
 #include "frame/screen.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/system.h"
 #include "platform/ui.h"
 
 namespace frame {
@@ -36,6 +37,18 @@ bool isWindowSwitch(const QFocusEvent* focus) {
 bool isBlank(const QLineEdit* box) { return box->text().trimmed().isEmpty(); }
 
 const char* const kHint = "hint";
+
+// The separator box takes one typed character, as its design asks; a longer value
+// read from a file is still shown and written back whole, which a length limit on
+// the box would cut.
+constexpr int kSeparatorTypedLength = 1;
+
+bool typingExceeds(const QLineEdit* box, const QKeyEvent* key, int limit) {
+    const bool paste = key->matches(QKeySequence::Paste);
+    const QString typed = paste ? platform::clipboardText() : key->text();
+    if (typed.isEmpty() || (!paste && !typed.front().isPrint())) return false;
+    return box->text().size() - box->selectedText().size() + typed.size() > limit;
+}
 
 }  // namespace
 
@@ -77,7 +90,6 @@ void frmConfiguracao::buildForm() {
     txtIndicativo_ =
         box("txtIndicativo",
             QStringLiteral("Informe o símbolo de separação decimal do Banco de Dados."));
-    txtIndicativo_->setMaxLength(1);
     txtRotEsp_ = box("txtRotEsp", QStringLiteral("Informe o nome da Rotina Especifica, se usada."));
 
     cmdAltera_ = new QPushButton(QStringLiteral("&Altera"), this);
@@ -161,6 +173,9 @@ bool frmConfiguracao::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
+            if (watched == txtIndicativo_ &&
+                typingExceeds(txtIndicativo_, key, kSeparatorTypedLength))
+                return true;
             if (!platform::isEnterKey(key)) break;
             if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
                 onBoxEnter(edit);

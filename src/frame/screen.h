@@ -1,32 +1,17 @@
 #pragma once
 
-#include <QSize>
 #include <QString>
 
-class QWidget;
+#include "common/screen_scale.h"
 
-// Windows are designed for a 1024 by 796 screen and rescaled once to the real one,
-// unless the user's screen parameter (AdjustResolution) says not to.
+// The rescaling itself lives with the shared services, so that their dialogs
+// rescale themselves as well; the frame's windows call it by the same names.
 namespace frame {
 
-inline constexpr QSize DesignScreen{1024, 796};
-
-// Sets the context's ScreenScaleX (width / 1024, 4 decimals, a half to the even
-// digit) and ScreenScaleY (height / 796, 2 decimals) and answers true; answers
-// false, changing nothing, for a screen of exactly the design size.
-bool ComputeScale(QSize screen);
-bool ComputeScale();  // the primary screen
-
-// The factor fonts grow by: the mean of the two scale factors.
-double FontScale();
-
-// Rescales a window once to the screen: its size by the two factors and every
-// font by the font factor; grids keep their font (layouts place the controls).
-// Answers true when the window needs no further rescaling: always when
-// AdjustResolution is "N" (nothing changes); false, changing nothing, on a screen
-// of the design size.
-bool RescaleForm(QWidget* window, QSize screen);
-bool RescaleForm(QWidget* window);  // the primary screen
+using common::ComputeScale;
+using common::DesignScreen;
+using common::FontScale;
+using common::RescaleForm;
 
 // The user's screen parameters, PARAMQVAMB: "S" or "N" each.
 struct ScreenParams {

@@ -120,12 +120,14 @@ bool QtDialogs::printSetup(PrintSetup& setup) {
                                    ? QPageLayout::Landscape
                                    : QPageLayout::Portrait);
     if (!setup.printerName.isEmpty()) printer.setPrinterName(setup.printerName);
+    if (setup.paper.isValid()) printer.setPageSize(setup.paper);
     QPrintDialog dlg(&printer, QApplication::activeWindow());
     if (dlg.exec() != QDialog::Accepted) return false;
     setup.copies = printer.copyCount();
     setup.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape
                             ? Orientation::Landscape
                             : Orientation::Portrait;
+    setup.paper = printer.pageLayout().pageSize();
     setup.toFile = printer.outputFormat() == QPrinter::PdfFormat;
     setup.fileName = printer.outputFileName();
     setup.printerName = printer.printerName();

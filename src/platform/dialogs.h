@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,7 @@ enum class Orientation { Portrait, Landscape };
 struct PrintSetup {
     int copies = 1;
     Orientation orientation = Orientation::Landscape;
+    QPageSize paper;  // none chosen yet: the printer's own (A4 where there is none)
     bool toFile = false;
     QString fileName;    // the PDF written when printing to a file
     QString printerName;

@@ -61,15 +61,35 @@ PrintJob::PrintJob() { reset(); }
 
 void PrintJob::applySetup(const PrintSetup& setup) { setup_ = setup; }
 
+std::pair<double, double> paperSidesTwips(const QPageSize& chosen) {
+    const QPageSize paper = chosen.isValid() ? chosen : QPageSize(QPageSize::A4);
+    // From the units the size is defined in, so that 210 by 297 mm come out as the
+    // 11906 by 16838 twips of A4 and 8.5 by 11 inches as 12240 by 15840.
+    double perUnit = 1440 / 25.4;
+    QSizeF size = paper.size(QPageSize::Millimeter);
+    if (paper.definitionUnits() == QPageSize::Point) {
+        perUnit = 20;
+        size = paper.definitionSize();
+    } else if (paper.definitionUnits() == QPageSize::Inch) {
+        perUnit = 1440;
+        size = paper.definitionSize();
+    } else if (paper.definitionUnits() == QPageSize::Millimeter) {
+        size = paper.definitionSize();
+    }
+    const double a = std::round(size.width() * perUnit);
+    const double b = std::round(size.height() * perUnit);
+    return {std::min(a, b), std::max(a, b)};
+}
+
 double PrintJob::scaleWidth() const {
-    return (setup_.orientation == Orientation::Landscape ? PaperLongSideTwips
-                                                         : PaperShortSideTwips) -
+    const auto [shortSide, longSide] = paperSidesTwips(setup_.paper);
+    return (setup_.orientation == Orientation::Landscape ? longSide : shortSide) -
            2 * PageMarginTwips;
 }
 
 double PrintJob::scaleHeight() const {
-    return (setup_.orientation == Orientation::Landscape ? PaperShortSideTwips
-                                                         : PaperLongSideTwips) -
+    const auto [shortSide, longSide] = paperSidesTwips(setup_.paper);
+    return (setup_.orientation == Orientation::Landscape ? shortSide : longSide) -
            2 * PageMarginTwips;
 }
 
@@ -243,7 +263,7 @@ void paintJob(const PrintJob& job, QPagedPaintDevice& device, int passes, const 
 
 void renderJob(const PrintJob& job) {
     const PrintSetup& setup = job.setup();
-    const QPageLayout layout(QPageSize(QPageSize::A4),
+    const QPageLayout layout(setup.paper.isValid() ? setup.paper : QPageSize(QPageSize::A4),
                              setup.orientation == Orientation::Landscape ? QPageLayout::Landscape
                                                                          : QPageLayout::Portrait,
                              QMarginsF(0, 0, 0, 0));

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/dialogs.h"
@@ -12,11 +13,12 @@ class QFont;
 
 namespace platform {
 
-// Every printout goes on A4 paper with the same margin all round; positions are twips
-// from the top left corner of the printable area.
-constexpr double PaperShortSideTwips = 11906;  // 210 mm
-constexpr double PaperLongSideTwips = 16838;   // 297 mm
-constexpr double PageMarginTwips = 360;        // a quarter of an inch
+// Every printout goes on the paper chosen in its print set-up, with the same margin
+// all round; positions are twips from the top left corner of the printable area.
+constexpr double PageMarginTwips = 360;  // a quarter of an inch
+
+// The sides of a paper size in whole twips, the short one first.
+std::pair<double, double> paperSidesTwips(const QPageSize& paper);
 
 constexpr int PrinterError = 482;
 
@@ -61,6 +63,7 @@ class PrintJob {
     void setCopies(int copies) { setup_.copies = copies; }
     Orientation orientation() const { return setup_.orientation; }
     void setOrientation(Orientation o) { setup_.orientation = o; }
+    const QPageSize& paper() const { return setup_.paper; }
 
     // The font and colour of what is printed next. A family the workstation lacks is
     // replaced by a metric-compatible one ("Courier New" by "Liberation Mono").
@@ -73,7 +76,7 @@ class PrintJob {
     QColor foreColor() const { return color_; }
     void setForeColor(const QColor& color) { color_ = color; }
 
-    // The printable area for the orientation, in twips.
+    // The printable area of the paper in the orientation, in twips.
     double scaleWidth() const;
     double scaleHeight() const;
     // The x coordinate of the printable area's left edge: with -m, x = 0 lies m twips

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/calendar_model.h"
+#include "platform/grid.h"
 
 using common::frmCalendar;
 using common::MonthPicture;
@@ -208,7 +209,8 @@ TEST(Calendar, OpensBelowTheFieldThatAsked) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&calendar));
     const QPoint fieldBottomLeft = field->mapToGlobal(QPoint(0, field->height()));
     EXPECT_EQ(calendar.pos().x(), fieldBottomLeft.x());
-    EXPECT_GT(calendar.pos().y(), fieldBottomLeft.y());
+    // 1000 twips between the field and the calendar: 67 pixels.
+    EXPECT_EQ(calendar.pos().y() - fieldBottomLeft.y(), 1000 / platform::TwipsPerPixel + 1);
 }
 
 TEST(MonthLayout, AMonthBeginningOnSaturdayUsesTheSixthRow) {

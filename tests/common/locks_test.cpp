@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
+#include <string>
+
 #include "common/session.h"
 #include "support/test_database.h"
 
@@ -154,6 +158,92 @@ TEST_F(Locks, OtherFailuresShowTheErrorBoxAndCloseTheMainWindow) {
     EXPECT_EQ(mainWindowCloses, 3);
     for (const QString& text : dialogs->messageTexts())
         EXPECT_EQ(text.count(u'\r'), 4) << "no context line";
+}
+
+// A suite database whose lock table has no key on table and key: nothing but
+// LockRecord itself keeps a second lock off a key.
+class LocksWithoutKey : public Locks {
+  protected:
+    void SetUp() override {
+        Locks::SetUp();
+        db().execute(QStringLiteral("DROP TABLE GRLALOCK"));
+        db().execute(
+            QStringLiteral("CREATE TABLE GRLALOCK ("
+                           " ALOCK_ARQUIVO   VARCHAR(8)  NOT NULL,"
+                           " ALOCK_CHAVE_ARQ VARCHAR(80) NOT NULL,"
+                           " ALOCK_MATRICULA VARCHAR(15) NOT NULL,"
+                           " ALOCK_PROGRAMA  VARCHAR(40) NOT NULL)"));
+    }
+};
+
+TEST_F(LocksWithoutKey, ALockBlocksEveryoneAndStaysItsHolders) {
+    EXPECT_FALSE(LockRecord("ENGAITCD", "VENT-100", "ERPQVORCA"));
+    EXPECT_EQ(rows(), QStringList({"ENGAITCD|VENT-100|ADMIN|ERPQVORCA"}));
+
+    // The same user and window, another window: in use, and the row that was
+    // there (equal to the one tried, in the first case) is left as it was.
+    EXPECT_TRUE(LockRecord("ENGAITCD", "VENT-100", "ERPQVORCA"));
+    EXPECT_TRUE(LockRecord("ENGAITCD", "VENT-100", "ERPQVORCAC"));
+    EXPECT_EQ(rows(), QStringList({"ENGAITCD|VENT-100|ADMIN|ERPQVORCA"}));
+
+    lockRow("ENGAITCD", "VENT-200", "MARIA", "CSTMOVCUSTO");
+    EXPECT_TRUE(LockRecord("ENGAITCD", "VENT-200", "ERPQVORCA"));
+    EXPECT_EQ(rows(), QStringList({"ENGAITCD|VENT-100|ADMIN|ERPQVORCA",
+                                   "ENGAITCD|VENT-200|MARIA|CSTMOVCUSTO"}));
+
+    EXPECT_TRUE(UnlockRecord("ENGAITCD", "VENT-100", "ERPQVORCA"));
+    EXPECT_FALSE(LockRecord("ENGAITCD", "VENT-100", "ERPQVORCAC"));
+    EXPECT_EQ(rows(), QStringList({"ENGAITCD|VENT-100|ADMIN|ERPQVORCAC",
+                                   "ENGAITCD|VENT-200|MARIA|CSTMOVCUSTO"}));
+    EXPECT_TRUE(dialogs->messages().empty());
+    EXPECT_EQ(mainWindowCloses, 0);
+}
+
+TEST_F(LocksWithoutKey, TwoConnectionsRacingForOneKeyNeverBothGetIt) {
+    // Workstation a works on the session's connection, b on a second one; each
+    // attempt inserts its row (lower case) and then checks it (upper case), in
+    // every order the two can meet in. b is another user, or the same user in
+    // another window, whose row is then equal to a's.
+    struct Race {
+        const char* steps;
+        char winner;
+    };
+    const Race races[] = {{"aAbB", 'a'}, {"abAB", 'b'}, {"abBA", 'a'},
+                          {"bBaA", 'b'}, {"baBA", 'a'}, {"baAB", 'b'}};
+    auto second = fresh->connect();
+    for (const char* userB : {"JOAO", "ADMIN"}) {
+        for (const Race& race : races) {
+            SCOPED_TRACE(std::string(userB) + " " + race.steps);
+            db().execute(QStringLiteral("DELETE FROM GRLALOCK"));
+            common::LockAttempt a("ORCAORPR", "APL1", "ERPQVORCAP");
+            common::LockAttempt b("ORCAORPR", "APL1", "ERPQVORCAP", second.get());
+            std::map<char, bool> got;
+            for (const char* step = race.steps; *step; ++step) {
+                const bool onA = std::tolower(*step) == 'a';
+                common::LockAttempt& attempt = onA ? a : b;
+                common::ctx().userMatricula = padTo(onA ? "ADMIN" : userB, 15);
+                if (std::islower(*step))
+                    attempt.insert();
+                else
+                    got[*step] = attempt.keepIfAlone();
+            }
+            EXPECT_EQ(got['A'], race.winner == 'a');
+            EXPECT_EQ(got['B'], race.winner == 'b');
+            const QString holder = race.winner == 'a' ? "ADMIN" : userB;
+            EXPECT_EQ(rows(), QStringList({"ORCAORPR|APL1|" + holder + "|ERPQVORCAP"}));
+        }
+    }
+    common::ctx().userMatricula = padTo("ADMIN", 15);
+}
+
+TEST_F(LocksWithoutKey, AnAttemptBrokenOffBetweenItsStepsLeavesNoRow) {
+    {
+        common::LockAttempt attempt("GRLAFAVE", "VENT", "ERPQVORCF");
+        attempt.insert();
+        EXPECT_EQ(rows().size(), 1);
+    }
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_FALSE(LockRecord("GRLAFAVE", "VENT", "ERPQVORCF"));
 }
 
 }  // namespace

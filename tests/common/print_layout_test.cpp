@@ -163,6 +163,33 @@ TEST_F(PrintedInquiry, PagesHoldHeadingAndRowsWithTheBreakWhereTheCounterSays) {
     EXPECT_EQ(w->focusWidget(), w->button("cmdFim"));
 }
 
+TEST_F(PrintedInquiry, PagesAreLaidOutOnThePaperChosenInTheSetUp) {
+    auto w = openWindow(60);
+    platform::PrintSetup legal = landscape();
+    legal.paper = QPageSize(QPageSize::Legal);
+    dialogs.answerPrintSetup(legal);
+    QTest::mouseClick(w->button("cmdImprimir"), Qt::LeftButton);
+
+    ASSERT_TRUE(printed.has_value());
+    // Legal is 8.5 by 14 inches: 12240 by 20160 twips, less the margins.
+    EXPECT_EQ(printed->paper(), QPageSize(QPageSize::Legal));
+    EXPECT_DOUBLE_EQ(printed->scaleWidth(), 20160 - 720);
+    EXPECT_DOUBLE_EQ(printed->scaleHeight(), 12240 - 720);
+    common::ReportPage probe(*printed);
+    probe.setFont();
+    probe.centre();
+    EXPECT_DOUBLE_EQ(printed->scaleLeft(), -(20160 - 720 - 155 * probe.charWidth()) / 2);
+
+    // The pages break where the taller page has no more room, not where A4 would.
+    const int perPage = probe.linesPerPage() - 1 - 9;
+    ASSERT_EQ(printed->pages().size(), 2u);
+    const QString first = printed->pageLines(0).join('\n');
+    EXPECT_TRUE(first.contains(QStringLiteral("ITEM%1").arg(perPage, 4, 10, QChar(u'0'))));
+    EXPECT_FALSE(first.contains(QStringLiteral("ITEM%1").arg(perPage + 1, 4, 10, QChar(u'0'))));
+    // The paper chosen stays for the next printout.
+    EXPECT_EQ(common::TelaOptImp().paper, QPageSize(QPageSize::Legal));
+}
+
 TEST_F(PrintedInquiry, PortraitPrinterAsksAndNoPrintsNothing) {
     auto w = openWindow(5);
     platform::PrintSetup portrait = landscape();

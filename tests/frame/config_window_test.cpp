@@ -16,6 +16,7 @@
 #include "common/connection_file.h"
 #include "platform/cp1252.h"
 #include "platform/files.h"
+#include "platform/system.h"
 #include "support/scripted_dialogs.h"
 
 using common::ConnectionValues;
@@ -121,6 +122,30 @@ TEST_F(ConfigEditor, ChangedFileReadsBackTheSame) {
     EXPECT_TRUE(find<QPushButton>("cmdFim")->hasFocus());
     const ConnectionValues expected{"SQLSERVER", "DSN=NOVO;UID=orc", ",", ""};
     EXPECT_EQ(common::ReadConnectionValues(path("ORC.INI")), expected);
+}
+
+TEST_F(ConfigEditor, ALongerSeparatorIsShownAndWrittenBackWhole) {
+    common::WriteConnectionFile(path("ORC.INI"), {"ORACLE", "DSN=ERP", ",.", "ROTINA"});
+    doubleClick("ORC.INI");
+    EXPECT_EQ(indicativo->text(), ",.");
+
+    // Typing keeps to one character; the value read is not cut for that.
+    indicativo->setFocus();
+    indicativo->end(false);
+    QTest::keyClicks(indicativo, ";");
+    EXPECT_EQ(indicativo->text(), ",.");
+    QTest::mouseClick(altera, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(common::ReadConnectionValues(path("ORC.INI")).decimalSeparator, ",.");
+
+    retype(indicativo, ";:");
+    EXPECT_EQ(indicativo->text(), ";");
+    platform::setClipboardText(",.");
+    QTest::keySequence(indicativo, QKeySequence::Paste);
+    EXPECT_EQ(indicativo->text(), ";");
+    QTest::keyClick(indicativo, Qt::Key_Backspace);
+    QTest::keyClicks(indicativo, ".");
+    EXPECT_EQ(indicativo->text(), ".");
 }
 
 TEST_F(ConfigEditor, EnterOnTheFocusedButtonPressesIt) {

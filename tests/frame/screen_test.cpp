@@ -4,11 +4,8 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include "common/session.h"
 #include "frame/main_window.h"
@@ -17,93 +14,6 @@
 using common::padTo;
 
 namespace {
-
-struct ScaleCase {
-    QSize screen;
-    bool scaled;
-    double x, y, font;
-};
-
-TEST(ComputeScale, FactorsOfTheRealScreenAgainstTheDesignOne) {
-    const std::vector<ScaleCase> cases = {
-        {{1024, 768}, true, 1.0, 0.96, 0.98},
-        {{1280, 1024}, true, 1.25, 1.29, 1.27},
-        {{800, 600}, true, 0.7812, 0.75, 0.7656},  // 0.78125: a half goes to the even digit
-        {{1920, 1080}, true, 1.875, 1.36, 1.6175},
-    };
-    for (const ScaleCase& c : cases) {
-        SCOPED_TRACE(c.screen.width());
-        EXPECT_EQ(frame::ComputeScale(c.screen), c.scaled);
-        EXPECT_DOUBLE_EQ(common::ctx().screenScaleX, c.x);
-        EXPECT_DOUBLE_EQ(common::ctx().screenScaleY, c.y);
-        EXPECT_DOUBLE_EQ(frame::FontScale(), c.font);
-    }
-    common::ctx().screenScaleX = 3;
-    EXPECT_FALSE(frame::ComputeScale({1024, 796}));
-    EXPECT_EQ(common::ctx().screenScaleX, 3);  // the design screen changes nothing
-}
-
-// A window as designed: 400 by 300, one label with a font of its own, a box inside
-// a frame with fonts of their own, a grid and a plain label.
-struct Designed {
-    Designed() {
-        window.resize(400, 300);
-        auto* layout = new QVBoxLayout(&window);
-        own = new QLabel(QStringLiteral("própria"));
-        QFont f = own->font();
-        f.setPointSizeF(8.25);
-        own->setFont(f);
-        frameBox = new QWidget;
-        f.setPointSizeF(10);
-        frameBox->setFont(f);
-        inner = new QLabel(QStringLiteral("dentro"), frameBox);
-        f.setPointSizeF(12);
-        inner->setFont(f);
-        grid = new QTableWidget(2, 2);
-        plain = new QLabel(QStringLiteral("herdada"));
-        for (QWidget* w : {static_cast<QWidget*>(own), frameBox, static_cast<QWidget*>(grid),
-                           static_cast<QWidget*>(plain)})
-            layout->addWidget(w);
-        windowPoints = window.font().pointSizeF();
-        gridPoints = grid->font().pointSizeF();
-    }
-    QWidget window;
-    QLabel* own;
-    QWidget* frameBox;
-    QLabel* inner;
-    QTableWidget* grid;
-    QLabel* plain;
-    double windowPoints, gridPoints;
-};
-
-TEST(RescaleForm, GrowsSizeAndFontsOnceWhenTheUserWantsIt) {
-    common::ctx().adjustResolution = QStringLiteral("S");
-    Designed d;
-    EXPECT_TRUE(frame::RescaleForm(&d.window, {1280, 1024}));
-    EXPECT_EQ(d.window.size(), QSize(500, 387));
-    EXPECT_NEAR(d.own->font().pointSizeF(), 8.25 * 1.27, 0.01);
-    EXPECT_NEAR(d.frameBox->font().pointSizeF(), 10 * 1.27, 0.01);
-    EXPECT_NEAR(d.inner->font().pointSizeF(), 12 * 1.27, 0.01);  // not twice
-    EXPECT_NEAR(d.plain->font().pointSizeF(), d.windowPoints * 1.27, 0.01);
-    EXPECT_DOUBLE_EQ(d.grid->font().pointSizeF(), d.gridPoints);
-}
-
-TEST(RescaleForm, LeavesTheWindowAsDesignedWhenNotWantedOrNotNeeded) {
-    struct Case {
-        const char* adjust;
-        QSize screen;
-        bool answer;
-    };
-    for (const Case& c : {Case{"N", {1280, 1024}, true}, Case{"S", {1024, 796}, false}}) {
-        SCOPED_TRACE(c.adjust);
-        common::ctx().adjustResolution = QString::fromLatin1(c.adjust);
-        Designed d;
-        EXPECT_EQ(frame::RescaleForm(&d.window, c.screen), c.answer);
-        EXPECT_EQ(d.window.size(), QSize(400, 300));
-        EXPECT_DOUBLE_EQ(d.own->font().pointSizeF(), 8.25);
-        EXPECT_DOUBLE_EQ(d.plain->font().pointSizeF(), d.windowPoints);
-    }
-}
 
 // The screen parameters window, opened from the main window's menu.
 class ScreenParamsTest : public testsupport::DatabaseTest {

@@ -51,6 +51,32 @@ TEST(PrintJob, PrintableAreaFollowsTheOrientation) {
     EXPECT_LT(155 * job.textWidth("W"), job.scaleWidth());
 }
 
+TEST(PrintJob, PrintableAreaIsThatOfThePaperChosen) {
+    const struct {
+        const char* name;
+        QPageSize::PageSizeId paper;
+        double shortSide, longSide;
+    } cases[] = {
+        {"A4", QPageSize::A4, 11906, 16838},
+        {"Letter", QPageSize::Letter, 12240, 15840},
+        {"Legal", QPageSize::Legal, 12240, 20160},
+        {"A3", QPageSize::A3, 16838, 23811},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintJob job;
+        platform::PrintSetup setup;
+        setup.paper = QPageSize(c.paper);
+        setup.orientation = platform::Orientation::Landscape;
+        job.applySetup(setup);
+        EXPECT_DOUBLE_EQ(job.scaleWidth(), c.longSide - 720);
+        EXPECT_DOUBLE_EQ(job.scaleHeight(), c.shortSide - 720);
+        job.setOrientation(platform::Orientation::Portrait);
+        EXPECT_DOUBLE_EQ(job.scaleWidth(), c.shortSide - 720);
+        EXPECT_DOUBLE_EQ(job.scaleHeight(), c.longSide - 720);
+    }
+}
+
 TEST(PrintJob, PrintWritesAtThePositionAndMovesToTheNextLine) {
     PrintJob job;
     const double h = job.textHeight();
@@ -199,6 +225,25 @@ TEST(PrintJob, AFailedPdfWriteKeepsTheOldFile) {
     QFile pdf(file);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(pdf.readAll(), QByteArray("impressão anterior"));
+}
+
+TEST(PrintJob, RendersOnThePaperChosen) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("carta.pdf");
+    PrintJob job;
+    platform::PrintSetup setup;
+    setup.toFile = true;
+    setup.fileName = file;
+    setup.paper = QPageSize(QPageSize::Letter);
+    setup.orientation = platform::Orientation::Landscape;
+    job.applySetup(setup);
+    job.print("CUSTOS ORÇADOS");
+    job.endDoc();
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    // 11 by 8.5 inches, in points.
+    EXPECT_TRUE(pdf.readAll().contains("/MediaBox [0 0 792.000000 612.000000]"));
 }
 
 TEST(PrintJob, PrintingToAFileWithoutANameFails) {
