@@ -23,8 +23,8 @@ constexpr int kAlphabetSize = 95;  // blank (32) to '~' (126)
 constexpr int kFirstPrintable = 32;
 
 // File failures as the runtime numbers them.
-constexpr int kFileNotFound = 53;
-constexpr int kPathFileAccessError = 75;
+constexpr int kFileNotFound = platform::FileNotFound;
+constexpr int kPathFileAccessError = platform::PathFileAccessError;
 
 int referenceIndex(QChar c) {
     const int code = c.unicode();

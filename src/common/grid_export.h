@@ -8,8 +8,7 @@
 
 namespace common {
 
-// The failure of an export file that cannot be created or written.
-constexpr int ExportFileError = 75;
+using platform::ExportFileError;
 
 // What the export reads of a result grid: each cell's text and alignment code, the
 // column widths in twips (0: hidden) and which rows are hidden.

@@ -6,6 +6,8 @@
 #include <QTableWidget>
 #include <vector>
 
+#include "platform/error_numbers.h"
+
 class QKeyEvent;
 
 namespace platform {
@@ -13,11 +15,6 @@ namespace platform {
 // Column widths, row heights and text widths of the grid are in twips, the unit the
 // windows lay out in: 15 twips to a screen pixel.
 constexpr int TwipsPerPixel = 15;
-
-// The grid's failures. Capacity is the one the windows react to ("out of memory"):
-// they tell the user and keep the rows written so far.
-constexpr int GridCapacityExceeded = 7;
-constexpr int GridBadIndex = 381;
 
 // Cell alignment codes as the windows give them.
 namespace align {

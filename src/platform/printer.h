@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/error_numbers.h"
 
 class QFont;
 
@@ -17,8 +18,6 @@ namespace platform {
 constexpr double PaperShortSideTwips = 11906;  // 210 mm
 constexpr double PaperLongSideTwips = 16838;   // 297 mm
 constexpr double PageMarginTwips = 360;        // a quarter of an inch
-
-constexpr int PrinterError = 482;
 
 struct PrintFont {
     QString name = QStringLiteral("Courier New");
