@@ -24,6 +24,13 @@ void RegisterWindow(const QString& formName, int functionCode, WindowFactory cre
         windows.push_back(std::move(entry));
 }
 
+void UnregisterWindow(const QString& formName) {
+    auto& windows = registry();
+    windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                 [&](const RegisteredWindow& w) { return w.formName == formName; }),
+                  windows.end());
+}
+
 const RegisteredWindow* RegisteredWindowOf(const QString& formName) {
     const auto& windows = registry();
     const auto found = std::find_if(windows.begin(), windows.end(),
