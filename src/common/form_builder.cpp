@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -13,12 +14,12 @@
 
 namespace common {
 
-FormBuilder::FormBuilder(ChildWindow* window)
-    : window_(window), layout_(new QVBoxLayout(window)) {}
+FormBuilder::FormBuilder(QWidget* form)
+    : form_(form), window_(dynamic_cast<ChildWindow*>(form)), layout_(new QVBoxLayout(form)) {}
 
 template <class W>
 W* FormBuilder::named(const QString& name) {
-    auto* w = new W(window_);
+    auto* w = new W(form_);
     w->setObjectName(name);
     return w;
 }
@@ -35,7 +36,7 @@ void FormBuilder::row() {
 void FormBuilder::place(QWidget* control, const QString& caption) {
     if (row_ < 0) row();
     if (!caption.isEmpty()) {
-        auto* label = new QLabel(caption, window_);
+        auto* label = new QLabel(caption, form_);
         label->setBuddy(control);
         fields_->addWidget(label, row_ - 1, column_);
     }
@@ -73,23 +74,43 @@ QRadioButton* FormBuilder::option(const QString& name, const QString& caption, b
     return box;
 }
 
-QLabel* FormBuilder::label(const QString& name, const QString& text) {
+QLabel* FormBuilder::label(const QString& name, const QString& text, bool bordered) {
     auto* l = named<QLabel>(name);
     l->setText(text);
     place(l);
+    if (bordered) {
+        l->setFrameShape(QFrame::Box);
+        fields_->setColumnStretch(column_ - 1, 1);
+    }
     return l;
 }
 
-void FormBuilder::buttons(unsigned standard) { layout_->addWidget(window_->declareButtons(standard)); }
+QPushButton* FormBuilder::button(const QString& name, const QString& caption) {
+    auto* b = named<QPushButton>(name);
+    b->setText(caption);
+    b->setAutoDefault(false);
+    place(b);
+    return b;
+}
+
+void FormBuilder::buttons(unsigned standard) {
+    if (window_) layout_->addWidget(window_->declareButtons(standard));
+}
 
 platform::Grid* FormBuilder::resultGrid() {
-    platform::Grid* grid = window_->declareResultGrid();
+    platform::Grid* grid = window_ ? window_->declareResultGrid() : named<platform::Grid>(QStringLiteral("grdconsulta"));
     layout_->addWidget(grid, 1);
     return grid;
 }
 
 QLabel* FormBuilder::hint() {
-    QLabel* label = window_->hintLabel();
+    QLabel* label = nullptr;
+    if (window_) {
+        label = window_->hintLabel();
+    } else {
+        label = named<QLabel>(QStringLiteral("lblComentário"));
+        label->setFrameShape(QFrame::Box);
+    }
     layout_->addWidget(label);
     return label;
 }

@@ -8,6 +8,7 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QWidget;
 
@@ -23,7 +24,8 @@ class ChildWindow;
 // labelled fields (each caption above its field), the button bar of the standard
 // buttons, the result grid and the hint line. Controls take the object names the
 // documents give them ("txtItem", "lblComentário"); the window keeps the typed
-// pointers the builder returns.
+// pointers the builder returns. A dialog that is no ChildWindow (a pick list) uses
+// the same builder for its fields, grid and buttons of its own.
 //
 //     FormBuilder form(this);
 //     txtItem = form.text(u"txtItem", u"Item", 16);
@@ -32,7 +34,7 @@ class ChildWindow;
 //     form.hint();
 class FormBuilder {
   public:
-    explicit FormBuilder(ChildWindow* window);
+    explicit FormBuilder(QWidget* form);
 
     // The fields that follow go on a new row.
     void row();
@@ -41,23 +43,28 @@ class FormBuilder {
     QComboBox* combo(const QString& name, const QString& caption);
     QCheckBox* check(const QString& name, const QString& caption, bool checked = false);
     QRadioButton* option(const QString& name, const QString& caption, bool checked = false);
-    // A label of the window's own (a description shown beside a code).
-    QLabel* label(const QString& name, const QString& text = {});
+    // A label of the window's own (a description shown beside a code); a bordered one
+    // stretches over the room left in its row.
+    QLabel* label(const QString& name, const QString& text = {}, bool bordered = false);
+    // A button of the form's own (not one of the standard buttons).
+    QPushButton* button(const QString& name, const QString& caption);
     // Any other control, under its caption.
     void place(QWidget* control, const QString& caption = {});
 
-    // The standard buttons (ChildWindow::StandardButton flags) in a row.
+    // The standard buttons (ChildWindow::StandardButton flags) in a row; a ChildWindow
+    // only.
     void buttons(unsigned standard);
-    // grdconsulta, taking the room left.
+    // grdconsulta, taking the room left (the window's own on a ChildWindow).
     platform::Grid* resultGrid();
-    // lblComentário at the foot.
+    // lblComentário at the foot (the window's own on a ChildWindow).
     QLabel* hint();
 
   private:
     template <class W>
     W* named(const QString& name);
 
-    ChildWindow* window_;
+    QWidget* form_;
+    ChildWindow* window_;  // nullptr on a form that is no ChildWindow
     QBoxLayout* layout_;
     QGridLayout* fields_ = nullptr;
     int row_ = -1;

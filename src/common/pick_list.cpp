@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "common/errors.h"
+#include "common/form_builder.h"
 #include "common/grid_cells.h"
 #include "common/result_grid.h"
 #include "common/lookups.h"
@@ -62,27 +63,18 @@ platform::Grid* newGrid(QWidget* parent) {
 
 frmGridAll::frmGridAll(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      FieldHost(this, Variant::Dialog),
-      grdconsulta_(newGrid(this)),
-      cmdFim_(new QPushButton(QStringLiteral("&Cancelar"), this)) {
+      FieldHost(this, Variant::Dialog) {
     setObjectName(QStringLiteral("frmGridAll"));
     setWindowTitle(ctx().lookupCaption);
     setFixedSize(7035 / platform::TwipsPerPixel, 4710 / platform::TwipsPerPixel);
-
-    cmdFim_->setObjectName(QStringLiteral("cmdFim"));
-    auto* lblMensagem = new QLabel(
-        QStringLiteral(
-            "Para escolher clique duas vezes, para ordenar selecione a coluna desejada."),
-        this);
-    lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
-    lblMensagem->setFrameShape(QFrame::Box);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(grdconsulta_, 1);
-    auto* foot = new QHBoxLayout;
-    foot->addWidget(lblMensagem, 1);
-    foot->addWidget(cmdFim_);
-    layout->addLayout(foot);
+    FormBuilder form(this);
+    grdconsulta_ = form.resultGrid();
+    form.row();
+    form.label(QStringLiteral("lblMensagem"),
+               QStringLiteral(
+                   "Para escolher clique duas vezes, para ordenar selecione a coluna desejada."),
+               true);
+    cmdFim_ = form.button(QStringLiteral("cmdFim"), QStringLiteral("&Cancelar"));
     setTabOrder(cmdFim_, grdconsulta_);
 
     setDefaultButton(cmdFim_);

@@ -44,8 +44,8 @@ class frmGridAll : public QDialog, public FieldHost {
   private:
     void onGridDoubleClick();
 
-    platform::Grid* grdconsulta_;
-    QPushButton* cmdFim_;
+    platform::Grid* grdconsulta_ = nullptr;
+    QPushButton* cmdFim_ = nullptr;
     bool firstLoad_ = true;
     std::optional<QString> picked_;
 };
