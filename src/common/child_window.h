@@ -356,6 +356,9 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     // ----- The result (what Consultar showed; printing and export read it)
     const ResultTable& result() const override { return result_; }
     platform::Grid* resultGrid() const override { return grdconsulta; }
+    void resultSorted(int column, int order) override {
+        if (!result_.isEmpty()) result_.sort(column, order);
+    }
     const GridReport& printLayout() const { return printLayout_; }
     GridReport& printLayout() { return printLayout_; }
 

@@ -665,6 +665,8 @@ void FieldHost::SortGridByHeader(platform::Grid* grid, int column) {
         const bool ascending = sortToggle_ ? !c.ascendingFirst : c.ascendingFirst;
         grid->setCol(c.key);
         grid->sort(c.key, sortOrder(c.kind, ascending));
+        if (auto* source = dynamic_cast<ResultSource*>(host_); source && source->resultGrid() == grid)
+            source->resultSorted(c.key, sortOrder(c.kind, ascending));
         sortToggle_ = !sortToggle_;
         return;
     }

@@ -39,6 +39,8 @@ class ResultSource {
     virtual ~ResultSource() = default;
     virtual const ResultTable& result() const = 0;
     virtual platform::Grid* resultGrid() const = 0;
+    // The grid was sorted by the user: the result follows.
+    virtual void resultSorted(int column, int order) = 0;
 };
 
 }  // namespace common

@@ -55,6 +55,16 @@ bool ResultTable::insertRows(int at, std::vector<ResultRow> rows) {
     return true;
 }
 
+void ResultTable::sort(int column, int order) {
+    QStringList keys;
+    for (int r = fixedRows(); r < rowCount(); ++r) keys << text(r, column);
+    const std::vector<int> perm = platform::SortPermutation(keys, order);
+    std::vector<ResultRow> sorted;
+    sorted.reserve(perm.size());
+    for (int i : perm) sorted.push_back(std::move(rows_[fixedRows() + i]));
+    std::move(sorted.begin(), sorted.end(), rows_.begin() + fixedRows());
+}
+
 void ResultTable::clearRows() {
     rows_.resize(fixedRows());
     complete_ = true;

@@ -95,6 +95,9 @@ class ResultTable {
     bool append(const QStringList& cells) { return append(ResultRow{cells}); }
     // Inserts data rows before row `at` (a structure opened below its parent row).
     bool insertRows(int at, std::vector<ResultRow> rows);
+    // Sorts the data rows by a column as the grid sorts its rows (sortorder::...), so
+    // that a sorted grid prints and exports in the order it shows.
+    void sort(int column, int order);
     // Every data row gone; the result complete again.
     void clearRows();
     // False once a row was refused for capacity.

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTableWidget>
 #include <vector>
 
@@ -41,6 +42,10 @@ constexpr int StringNoCaseDescending = 6;
 constexpr int StringAscending = 7;  // case-sensitive
 constexpr int StringDescending = 8;
 }  // namespace sortorder
+
+// The order in which a sort puts the texts (sortorder::...): position i of the result
+// holds the index of the text that goes there. Equal keys keep their order.
+std::vector<int> SortPermutation(const QStringList& texts, int order);
 
 // Cell merging modes; only rows marked with setMergeRow merge.
 namespace merge {
