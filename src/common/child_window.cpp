@@ -224,8 +224,13 @@ bool ChildWindow::runAction(const std::function<void()>& work, const std::functi
 
 bool ChildWindow::run(const std::function<void()>& work, const std::function<void()>& finish,
                       bool switchButtons) {
-    // A click that arrives while an action runs (the buttons are off) starts nothing.
-    if (acting_) return false;
+    // An action started by another (a refresh after a write) is part of it: its
+    // failure ends the outer action, which alone maps it.
+    if (acting_) {
+        work();
+        if (finish) finish();
+        return true;
+    }
     acting_ = true;
     bool done = false;
     {

@@ -154,6 +154,23 @@ TEST_F(WindowKit, ARecordCommittedBeforeTheFailureStaysAndButtonsKeepWhatTheActi
     EXPECT_TRUE(w->cmdAlterar->isEnabled());
 }
 
+TEST_F(WindowKit, AnActionRunInsideAnotherIsPartOfItAndItsFailureIsShownOnce) {
+    QStringList steps;
+    w->work = [&] {
+        steps << "gravar";
+        w->runAction([&] {
+            steps << "atualizar";
+            throw failure(3022);
+        });
+        steps << "não chega aqui";
+    };
+    dialogs->expectMessage(MsgAnswer::Ok, common::DuplicateRecordMessage);
+    QTest::mouseClick(w->cmdIncluir, Qt::LeftButton);
+    EXPECT_EQ(steps, QStringList({"gravar", "atualizar"}));
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_TRUE(w->cmdIncluir->isEnabled());
+}
+
 TEST_F(WindowKit, TheFinishingStepsRunAfterAFailureToo) {
     QStringList steps;
     dialogs->expectMessage(MsgAnswer::Ok, common::RecordLockedMessage);
