@@ -76,7 +76,8 @@ void ChildWindow::ResetForm() {
         SwitchFamilyKind();
         resetControls();
     }
-    if (QPushButton* action = actionButton_ ? actionButton_ : cmdConsultar) action->setEnabled(true);
+    if (QPushButton* action = actionButton_ ? actionButton_ : cmdConsultar)
+        action->setEnabled(true);
     if (QWidget* first = firstField()) first->setFocus();
 }
 
@@ -218,7 +219,8 @@ QString ChildWindow::lockedMessage() const { return RecordLockedMessage; }
 QString ChildWindow::relatedRowsMessage() const { return RelatedRowsMessage; }
 QString ChildWindow::duplicateMessage() const { return DuplicateRecordMessage; }
 
-bool ChildWindow::runAction(const std::function<void()>& work, const std::function<void()>& finish) {
+bool ChildWindow::runAction(const std::function<void()>& work,
+                            const std::function<void()>& finish) {
     return run(work, finish, true);
 }
 
@@ -243,7 +245,8 @@ bool ChildWindow::run(const std::function<void()>& work, const std::function<voi
             done = true;
         } catch (const std::exception& failure) {
             // What the action wrote in a transaction it did not finish is undone.
-            if (session().hasDatabase() && session().db().inTransaction()) session().db().rollback();
+            if (session().hasDatabase() && session().db().inTransaction())
+                session().db().rollback();
             showFailure(failure);
         }
         if (switchButtons && buttonBar_) buttonBar_->setEnabled(true);

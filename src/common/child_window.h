@@ -316,16 +316,16 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
   public:
     // The standard buttons, created on request by the window's declaration.
     enum StandardButton : unsigned {
-        QueryButton = 1u << 0,    // cmdConsultar
-        PrintButton = 1u << 1,    // cmdImprimir
-        ExportButton = 1u << 2,   // cmdGeraArq
-        IncludeButton = 1u << 3,  // cmdIncluir
-        AlterButton = 1u << 4,    // cmdAlterar
-        DeleteButton = 1u << 5,   // cmdExcluir
-        ClearButton = 1u << 6,    // cmdLimpar
-        EndButton = 1u << 7,      // cmdFim
-        PreviousButton = 1u << 8, // cmdAnterior
-        NextButton = 1u << 9,     // cmdPróximo
+        QueryButton = 1u << 0,     // cmdConsultar
+        PrintButton = 1u << 1,     // cmdImprimir
+        ExportButton = 1u << 2,    // cmdGeraArq
+        IncludeButton = 1u << 3,   // cmdIncluir
+        AlterButton = 1u << 4,     // cmdAlterar
+        DeleteButton = 1u << 5,    // cmdExcluir
+        ClearButton = 1u << 6,     // cmdLimpar
+        EndButton = 1u << 7,       // cmdFim
+        PreviousButton = 1u << 8,  // cmdAnterior
+        NextButton = 1u << 9,      // cmdPróximo
         InquiryButtons = QueryButton | PrintButton | ExportButton | ClearButton | EndButton,
         MaintenanceButtons = IncludeButton | AlterButton | DeleteButton | ClearButton | EndButton |
                              PreviousButton | NextButton,
@@ -422,9 +422,9 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     ResultTable& mutableResult() { return result_; }
 
     // The messages of the failures the policy maps.
-    virtual QString lockedMessage() const;        // 3158
-    virtual QString relatedRowsMessage() const;   // 3146, 3156
-    virtual QString duplicateMessage() const;     // 3022
+    virtual QString lockedMessage() const;       // 3158
+    virtual QString relatedRowsMessage() const;  // 3146, 3156
+    virtual QString duplicateMessage() const;    // 3022
 
     int helpTopic() const override { return functionCode_; }
     void activateForm() override;
@@ -459,8 +459,9 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
 
 template <class W>
 void ChildWindow::action(QPushButton* button, void (W::*handler)()) {
-    connect(button, &QPushButton::clicked, this,
-            [this, handler] { runAction([this, handler] { (static_cast<W*>(this)->*handler)(); }); });
+    connect(button, &QPushButton::clicked, this, [this, handler] {
+        runAction([this, handler] { (static_cast<W*>(this)->*handler)(); });
+    });
 }
 
 // The messages of the handler policy.

@@ -1,5 +1,3 @@
-#include "common/child_window.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +13,7 @@
 #include <QRadioButton>
 
 #include "common/calendar.h"
+#include "common/child_window.h"
 #include "common/field_checks.h"
 #include "common/focus.h"
 #include "common/grid_cells.h"
@@ -665,7 +664,8 @@ void FieldHost::SortGridByHeader(platform::Grid* grid, int column) {
         const bool ascending = sortToggle_ ? !c.ascendingFirst : c.ascendingFirst;
         grid->setCol(c.key);
         grid->sort(c.key, sortOrder(c.kind, ascending));
-        if (auto* source = dynamic_cast<ResultSource*>(host_); source && source->resultGrid() == grid)
+        if (auto* source = dynamic_cast<ResultSource*>(host_);
+            source && source->resultGrid() == grid)
             source->resultSorted(c.key, sortOrder(c.kind, ascending));
         sortToggle_ = !sortToggle_;
         return;

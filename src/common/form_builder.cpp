@@ -98,7 +98,8 @@ void FormBuilder::buttons(unsigned standard) {
 }
 
 platform::Grid* FormBuilder::resultGrid() {
-    platform::Grid* grid = window_ ? window_->declareResultGrid() : named<platform::Grid>(QStringLiteral("grdconsulta"));
+    platform::Grid* grid = window_ ? window_->declareResultGrid()
+                                   : named<platform::Grid>(QStringLiteral("grdconsulta"));
     layout_->addWidget(grid, 1);
     return grid;
 }

@@ -16,8 +16,8 @@
 #include "common/errors.h"
 #include "common/form_builder.h"
 #include "common/grid_cells.h"
-#include "common/result_grid.h"
 #include "common/lookups.h"
+#include "common/result_grid.h"
 #include "common/session.h"
 #include "platform/grid.h"
 

@@ -33,7 +33,8 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
 
 // The description column takes up what the grid has to spare (less a margin for the
 // scroll bar) and, where the table says so, gives back what the others lack.
-void fitDescription(const platform::Grid& grid, const ResultTable& table, std::vector<int>& widths) {
+void fitDescription(const platform::Grid& grid, const ResultTable& table,
+                    std::vector<int>& widths) {
     const auto d = std::find_if(table.columns().begin(), table.columns().end(),
                                 [](const ResultColumn& c) { return c.description; });
     if (d == table.columns().end()) return;
@@ -74,7 +75,8 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
     if (empty) {
         ResultRow none;
         const int at = table.emptyColumn();
-        for (int c = 0; c < table.cols(); ++c) none.cells << (c == at ? table.emptyText() : QString());
+        for (int c = 0; c < table.cols(); ++c)
+            none.cells << (c == at ? table.emptyText() : QString());
         writeRow(grid, table, rows - 1, none, widths);
         if (table.cols() > at && widths[at] == HiddenWidth && !table.emptyText().isEmpty())
             widths[at] = FittedWidth(grid, table.emptyText());

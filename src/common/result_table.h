@@ -49,8 +49,8 @@ inline const QString BrowseCapacityMessage = QStringLiteral(
     "Informação selecionada excede a capacidade da consulta, não será mostrada toda a informação");
 inline const QString NoMovementText = QStringLiteral("Sem movimento");
 // The last line of the printout and of the export file of a result cut short.
-inline const QString IncompleteResultLine =
-    QStringLiteral("Consulta incompleta: a informação selecionada excedeu a capacidade da consulta");
+inline const QString IncompleteResultLine = QStringLiteral(
+    "Consulta incompleta: a informação selecionada excedeu a capacidade da consulta");
 
 // The cells of a grid by default: what platform::Grid holds before it refuses to grow.
 constexpr int DefaultResultCapacity = 350000;

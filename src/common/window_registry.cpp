@@ -16,8 +16,9 @@ std::vector<RegisteredWindow>& registry() {
 void RegisterWindow(const QString& formName, int functionCode, WindowFactory create) {
     RegisteredWindow entry{formName, functionCode, std::move(create)};
     auto& windows = registry();
-    const auto same = std::find_if(windows.begin(), windows.end(),
-                                   [&](const RegisteredWindow& w) { return w.formName == formName; });
+    const auto same = std::find_if(windows.begin(), windows.end(), [&](const RegisteredWindow& w) {
+        return w.formName == formName;
+    });
     if (same != windows.end())
         *same = std::move(entry);
     else
@@ -33,8 +34,9 @@ void UnregisterWindow(const QString& formName) {
 
 const RegisteredWindow* RegisteredWindowOf(const QString& formName) {
     const auto& windows = registry();
-    const auto found = std::find_if(windows.begin(), windows.end(),
-                                    [&](const RegisteredWindow& w) { return w.formName == formName; });
+    const auto found = std::find_if(windows.begin(), windows.end(), [&](const RegisteredWindow& w) {
+        return w.formName == formName;
+    });
     return found == windows.end() ? nullptr : &*found;
 }
 

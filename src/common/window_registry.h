@@ -16,8 +16,8 @@ namespace common {
 using WindowFactory = std::function<QWidget*()>;
 
 struct RegisteredWindow {
-    QString formName;  // frmConQvOrcCM
-    int functionCode;  // 331; 0 for a window whose menu item has no code
+    QString formName;      // frmConQvOrcCM
+    int functionCode;      // 331; 0 for a window whose menu item has no code
     WindowFactory create;  // a new parentless window
 };
 

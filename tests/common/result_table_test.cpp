@@ -30,7 +30,8 @@ QStringList codes(const ResultTable& t) {
 }
 
 ResultTable items(ResultKind kind = ResultKind::Inquiry) {
-    return ResultTable({{"Código"}, {"Descrição", align::LeftCenter, common::FitWidth, true},
+    return ResultTable({{"Código"},
+                        {"Descrição", align::LeftCenter, common::FitWidth, true},
                         {"Chave", align::LeftCenter, common::HiddenWidth},
                         {"Valor", align::RightCenter}},
                        kind);

@@ -81,7 +81,9 @@ TestChildWindow::TestChildWindow()
     rangeTest(txtItemInicial, txtItemFinal,
               "Código do Item inicial deverá ser menor que o final. Verifique e corrija");
 
-    resultColumns({{"Código"}, {"Data", platform::align::CenterCenter}, {"Chave", platform::align::LeftCenter, common::HiddenWidth}});
+    resultColumns({{"Código"},
+                   {"Data", platform::align::CenterCenter},
+                   {"Chave", platform::align::LeftCenter, common::HiddenWidth}});
     sortColumns(grdconsulta, {common::SortColumn::text(0), common::SortColumn::byKey(1, 2)});
 }
 

@@ -57,8 +57,8 @@ class WindowKit : public testsupport::DatabaseTest {
     void writeLock(const QString& key) {
         db().execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, "
                                     "ALOCK_MATRICULA, ALOCK_PROGRAMA) VALUES (?, ?, ?, ?)"),
-                     {common::padTo("TESTE", 8), common::padTo(key, 80),
-                      common::padTo("ADMIN", 15), common::padTo("frmMovQvTeste", 40)});
+                     {common::padTo("TESTE", 8), common::padTo(key, 80), common::padTo("ADMIN", 15),
+                      common::padTo("frmMovQvTeste", 40)});
     }
     QStringList keys() {
         const auto r = db().read(
@@ -68,8 +68,8 @@ class WindowKit : public testsupport::DatabaseTest {
         return out;
     }
     static platform::Failure failure(int number) {
-        return platform::Failure({number, QStringLiteral("falha de teste"),
-                                  QStringLiteral("Teste"), {}});
+        return platform::Failure(
+            {number, QStringLiteral("falha de teste"), QStringLiteral("Teste"), {}});
     }
 
     std::unique_ptr<KitTestWindow> w;
@@ -98,8 +98,8 @@ TEST_F(WindowKit, EachFailureOfAnActionShowsItsMessageUndoesItsWriteAndLeavesThe
         {"duplicate key", [] { throw failure(3022); }, common::DuplicateRecordMessage,
          MsgIcon::Warning},
         {"any other failure", [] { throw failure(9999); }, errorBox, MsgIcon::None},
-        {"not a failure at all", [] { throw std::runtime_error("inesperado"); },
-         "    inesperado\r", MsgIcon::None},
+        {"not a failure at all", [] { throw std::runtime_error("inesperado"); }, "    inesperado\r",
+         MsgIcon::None},
     };
     for (const Case& c : cases) {
         dialogs->clear();

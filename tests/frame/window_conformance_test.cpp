@@ -38,7 +38,9 @@ class StandInInquiry : public common::ChildWindow {
     }
 };
 
-void registerStandIns() { common::registerWindow<StandInInquiry>(QStringLiteral("frmConQvIteso"), 314); }
+void registerStandIns() {
+    common::registerWindow<StandInInquiry>(QStringLiteral("frmConQvIteso"), 314);
+}
 
 class WindowConformance : public testsupport::DatabaseTest {
   protected:
