@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "common/calendar.h"
 #include "common/errors.h"
@@ -220,12 +221,12 @@ QString ChildWindow::relatedRowsMessage() const { return RelatedRowsMessage; }
 QString ChildWindow::duplicateMessage() const { return DuplicateRecordMessage; }
 
 bool ChildWindow::runAction(const std::function<void()>& work,
-                            const std::function<void()>& finish) {
-    return run(work, finish, true);
+                            const std::function<void()>& finish, const ActionPolicy& policy) {
+    return run(work, finish, true, policy);
 }
 
 bool ChildWindow::run(const std::function<void()>& work, const std::function<void()>& finish,
-                      bool switchButtons) {
+                      bool switchButtons, const ActionPolicy& policy) {
     // An action started by another (a refresh after a write) is part of it: its
     // failure ends the outer action, which alone maps it.
     if (acting_) {
@@ -247,7 +248,7 @@ bool ChildWindow::run(const std::function<void()>& work, const std::function<voi
             // What the action wrote in a transaction it did not finish is undone.
             if (session().hasDatabase() && session().db().inTransaction())
                 session().db().rollback();
-            showFailure(failure);
+            showFailure(failure, policy);
         }
         if (switchButtons && buttonBar_) buttonBar_->setEnabled(true);
     }
@@ -256,21 +257,26 @@ bool ChildWindow::run(const std::function<void()>& work, const std::function<voi
         try {
             finish();
         } catch (const std::exception& failure) {
-            showFailure(failure);
+            showFailure(failure, policy);
         }
     }
     return done;
 }
 
-void ChildWindow::showFailure(const std::exception& failure) {
+void ChildWindow::showFailure(const std::exception& failure, const ActionPolicy& policy) {
     const auto* f = dynamic_cast<const platform::Failure*>(&failure);
-    switch (f ? f->number() : 0) {
+    const int number = f ? f->number() : 0;
+    if (f && std::find(policy.passedOver.begin(), policy.passedOver.end(), number) !=
+                 policy.passedOver.end())
+        return;
+    switch (number) {
         case platform::dberr::NoCurrentRecord:
         case platform::PrintCancelled:
             return;
         case platform::dberr::RecordLocked:
-            platform::showMessage(lockedMessage(), platform::MsgButtons::Ok,
-                                  platform::MsgIcon::Warning);
+            platform::showMessage(
+                policy.lockedMessage.isEmpty() ? lockedMessage() : policy.lockedMessage,
+                platform::MsgButtons::Ok, platform::MsgIcon::Warning);
             return;
         case platform::dberr::RelatedRecordsExist:
         case platform::dberr::RelatedRecordsExistDelete:

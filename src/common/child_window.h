@@ -304,6 +304,12 @@ class FieldHost {
     bool sortToggle_ = false;
 };
 
+// What one action changes in the handler policy of its window.
+struct ActionPolicy {
+    QString lockedMessage = {};     // 3158; empty: the window's
+    std::vector<int> passedOver = {};  // ended quietly besides 3021 and a cancelled print
+};
+
 // The base of every child window of the main window: the window kit. A window gives
 // its name (frmConQvOrcCM), its function code (F1 help topic and menu item) and
 // caption, and in its constructor declares its controls (FormBuilder), the standard
@@ -376,7 +382,10 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     // sees what the failure means (see runAction's cases below); the program and its
     // windows stay open. `finish` runs afterwards in every case (a record lock
     // released, the window refreshed). True when the work ran to its end.
-    bool runAction(const std::function<void()>& work, const std::function<void()>& finish = {});
+    // `policy` gives one action its own lock message or further numbers to pass over
+    // (a delete's "." after the lock message, its 3420).
+    bool runAction(const std::function<void()>& work, const std::function<void()>& finish = {},
+                   const ActionPolicy& policy = {});
     // Connects a button's click to a member handler of the window, run by runAction.
     template <class W>
     void action(QPushButton* button, void (W::*handler)());
@@ -441,8 +450,8 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     friend class FormBuilder;
     void wireStandardButtons();
     bool run(const std::function<void()>& work, const std::function<void()>& finish,
-             bool switchButtons);
-    void showFailure(const std::exception& failure);
+             bool switchButtons, const ActionPolicy& policy = {});
+    void showFailure(const std::exception& failure, const ActionPolicy& policy);
 
     int functionCode_;
     QLabel* hint_ = nullptr;

@@ -36,6 +36,7 @@ constexpr int ConnectionFailed = 3151;
 constexpr int RelatedRecordsExistDelete = 3156;
 constexpr int RecordLocked = 3158;
 constexpr int ItemNotFound = 3265;
+constexpr int ObjectInvalid = 3420;  // passed over by the maintenance windows' deletes
 }  // namespace dberr
 
 }  // namespace platform

@@ -171,6 +171,18 @@ TEST_F(WindowKit, AnActionRunInsideAnotherIsPartOfItAndItsFailureIsShownOnce) {
     EXPECT_TRUE(w->cmdIncluir->isEnabled());
 }
 
+TEST_F(WindowKit, OneActionMayHaveItsOwnLockMessageAndNumbersToPassOver) {
+    const common::ActionPolicy deleting{common::RecordLockedMessage + '.', {3420}};
+    EXPECT_FALSE(w->runAction([] { throw failure(3420); }, {}, deleting));
+    EXPECT_TRUE(dialogs->messages().empty());
+    dialogs->expectMessage(MsgAnswer::Ok, common::RecordLockedMessage + '.');
+    w->runAction([] { throw failure(3158); }, {}, deleting);
+    // Elsewhere 3420 is a failure like any other.
+    dialogs->expectMessage(MsgAnswer::Ok, "Error #  3420");
+    w->runAction([] { throw failure(3420); });
+    EXPECT_TRUE(dialogs->allAnswered());
+}
+
 TEST_F(WindowKit, TheFinishingStepsRunAfterAFailureToo) {
     QStringList steps;
     dialogs->expectMessage(MsgAnswer::Ok, common::RecordLockedMessage);
