@@ -232,6 +232,9 @@ void mdiMain::OpenFunction(const QString& itemName) {
     }
 
     const common::RegisteredWindow* registered = common::RegisteredWindowOf(formName);
+    // A window registered under another code than its item's is a programming error
+    // (the conformance test refuses it): it is not opened.
+    if (registered && registered->functionCode != entry->code) registered = nullptr;
     QWidget* window = registered ? registered->create() : nullptr;
     if (!window) {
         item->setChecked(false);

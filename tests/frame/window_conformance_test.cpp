@@ -71,6 +71,10 @@ TEST_F(WindowConformance, AWindowRegisteredUnderAnotherCodeOrNoMenuItemIsReporte
     common::registerWindow<StandInInquiry>(QStringLiteral("frmConQvIteso"), 315);
     common::registerWindow<StandInInquiry>(QStringLiteral("frmConQvNenhum"), 0);
     const QStringList mismatches = frame::RegistrationMismatches();
+    // Nor does the menu open it.
+    dialogs->expectMessage(platform::MsgAnswer::Ok, frame::FunctionNotAvailableMessage);
+    main->menuItem(QStringLiteral("mnuConQvIteso"))->trigger();
+    EXPECT_EQ(main->openWindow(QStringLiteral("frmConQvIteso")), nullptr);
     registerStandIns();
     common::UnregisterWindow(QStringLiteral("frmConQvNenhum"));
     ASSERT_EQ(mismatches.size(), 2);
