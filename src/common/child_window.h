@@ -306,7 +306,7 @@ class FieldHost {
 
 // What one action changes in the handler policy of its window.
 struct ActionPolicy {
-    QString lockedMessage = {};     // 3158; empty: the window's
+    QString lockedMessage = {};        // 3158; empty: the window's
     std::vector<int> passedOver = {};  // ended quietly besides 3021 and a cancelled print
 };
 
@@ -379,8 +379,9 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     // ----- The handler policy. The work runs with the wait cursor and the window's
     // buttons disabled (re-enabled after, each to the state the work left it in). A
     // failure ends the work: any transaction still open is rolled back, and the user
-    // sees what the failure means (see runAction's cases below); the program and its
-    // windows stay open. `finish` runs afterwards in every case (a record lock
+    // sees what it means (3021 and a cancelled print: nothing; 3158: lockedMessage();
+    // 3146, 3156: relatedRowsMessage(); 3022: duplicateMessage(); anything else: the
+    // standard error box); the program and its windows stay open. `finish` runs afterwards in every case (a record lock
     // released, the window refreshed). True when the work ran to its end.
     // `policy` gives one action its own lock message or further numbers to pass over
     // (a delete's "." after the lock message, its 3420).
