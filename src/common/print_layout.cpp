@@ -23,8 +23,11 @@ std::function<QDateTime()>& clockSlot() {
     return clock;
 }
 
+// A window without one of the buttons (a report with no export) simply has less to
+// switch.
 void setButtons(QWidget* window, const QStringList& names, bool enabled) {
-    for (const QString& name : names) requireControl(window, name)->setEnabled(enabled);
+    for (const QString& name : names)
+        if (QWidget* button = findControl(window, name)) button->setEnabled(enabled);
 }
 
 void focusFim(QWidget* window) {

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <optional>
 
+#include "common/child_window.h"
+#include "common/form_builder.h"
 #include "common/grid_export.h"
 #include "common/print_layout.h"
 #include "common/result_grid.h"
@@ -209,5 +211,38 @@ TEST(IncompleteResult, ItsPrintoutAndExportEndWithTheIncompleteLine) {
         common::ExportLines(common::ExportDataOf(w.result()), {}, QStringLiteral("a.txt"));
     ASSERT_EQ(exported.size(), 4);
     EXPECT_EQ(exported.last(), common::IncompleteResultLine);
+    platform::setPrintSink({});
+}
+
+// A report without "Gera Arq." prints all the same.
+TEST(IncompleteResult, AWindowWithoutExportPrintsItsResult) {
+    class Report : public common::ChildWindow {
+      public:
+        Report() : ChildWindow(QStringLiteral("frmConQvRelatorio"), 0) {
+            common::FormBuilder form(this);
+            form.buttons(QueryButton | PrintButton | ClearButton | EndButton);
+            form.resultGrid();
+            form.hint();
+            resultColumns({{QStringLiteral("Código")}});
+            printLayout().columns = {{0, 1, 0, common::PrintAlign::Left, "CÓDIGO"}};
+        }
+        void query(ResultTable& table) override { table.append({"X1"}); }
+    };
+    testsupport::ScriptedDialogs dialogs;
+    std::optional<platform::PrintJob> printed;
+    platform::setPrintSink([&](const platform::PrintJob& job) { printed = job; });
+    common::TelaOptImp() = platform::PrintSetup{};
+    Report w;
+    w.show();
+    EXPECT_EQ(w.cmdGeraArq, nullptr);
+    QTest::mouseClick(w.cmdConsultar, Qt::LeftButton);
+    platform::PrintSetup landscape;
+    landscape.orientation = platform::Orientation::Landscape;
+    dialogs.answerPrintSetup(landscape);
+    QTest::mouseClick(w.cmdImprimir, Qt::LeftButton);
+    ASSERT_TRUE(printed.has_value());
+    EXPECT_TRUE(printed->pageLines(0).join('\n').contains("X1"));
+    EXPECT_TRUE(w.cmdImprimir->isEnabled());
+    EXPECT_EQ(w.focusWidget(), w.cmdFim);
     platform::setPrintSink({});
 }
