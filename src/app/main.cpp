@@ -9,6 +9,7 @@
 
 #include "common/connection_file.h"
 #include "dbscripts.h"
+#include "frame/frame_windows.h"
 #include "frame/startup.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -93,6 +94,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::applyRegionalFormats();
     platform::setApplicationTitle(frame::ApplicationTitle());
+    // The windows of each subsystem, for the menu to open.
+    frame::RegisterFrameWindows();
 
     // The suite's menu program passes its 45 columns as one argument.
     const QStringList args = QApplication::arguments();

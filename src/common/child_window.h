@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLabel>
+#include <QPushButton>
 #include <QString>
 #include <QVariantList>
 #include <QWidget>
@@ -15,6 +16,9 @@
 #include <vector>
 
 #include "common/item_search.h"
+#include "common/print_layout.h"
+#include "common/result_grid.h"
+#include "common/result_table.h"
 #include "platform/dialogs.h"
 
 class QComboBox;
@@ -300,13 +304,39 @@ class FieldHost {
     bool sortToggle_ = false;
 };
 
-// The base of every child window of the main window. A window gives its name
-// (frmConQvOrcCM), its function code (F1 help topic and menu item) and caption,
-// declares its fields in its constructor and places hintLabel() in its layout.
-// cmdFim (CloseForm) and cmdLimpar (ResetForm) are wired by name when present.
-class ChildWindow : public QWidget, public FieldHost {
+// What one action changes in the handler policy of its window.
+struct ActionPolicy {
+    QString lockedMessage = {};        // 3158; empty: the window's
+    std::vector<int> passedOver = {};  // ended quietly besides 3021 and a cancelled print
+};
+
+// The base of every child window of the main window: the window kit. A window gives
+// its name (frmConQvOrcCM), its function code (F1 help topic and menu item) and
+// caption, and in its constructor declares its controls (FormBuilder), the standard
+// buttons it has, its fields and its result columns. Beyond that an inquiry holds its
+// query (which fills a ResultTable in widget-free code) and its print layout; the
+// base runs Consultar, Imprimir, Gera Arq., Limpar and Fim, and every button handler
+// through one policy (runAction).
+class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     Q_OBJECT
   public:
+    // The standard buttons, created on request by the window's declaration.
+    enum StandardButton : unsigned {
+        QueryButton = 1u << 0,     // cmdConsultar
+        PrintButton = 1u << 1,     // cmdImprimir
+        ExportButton = 1u << 2,    // cmdGeraArq
+        IncludeButton = 1u << 3,   // cmdIncluir
+        AlterButton = 1u << 4,     // cmdAlterar
+        DeleteButton = 1u << 5,    // cmdExcluir
+        ClearButton = 1u << 6,     // cmdLimpar
+        EndButton = 1u << 7,       // cmdFim
+        PreviousButton = 1u << 8,  // cmdAnterior
+        NextButton = 1u << 9,      // cmdPróximo
+        InquiryButtons = QueryButton | PrintButton | ExportButton | ClearButton | EndButton,
+        MaintenanceButtons = IncludeButton | AlterButton | DeleteButton | ClearButton | EndButton |
+                             PreviousButton | NextButton,
+    };
+
     ChildWindow(const QString& formName, int functionCode, QWidget* parent = nullptr);
     ~ChildWindow() override;
 
@@ -329,11 +359,83 @@ class ChildWindow : public QWidget, public FieldHost {
     // cmdFim: closes the window (its MDI frame too); closing emits closed() once.
     void CloseForm();
 
+    // ----- The result (what Consultar showed; printing and export read it)
+    const ResultTable& result() const override { return result_; }
+    platform::Grid* resultGrid() const override { return grdconsulta; }
+    void resultSorted(int column, int order) override {
+        if (!result_.isEmpty()) result_.sort(column, order);
+    }
+    const GridReport& printLayout() const { return printLayout_; }
+    GridReport& printLayout() { return printLayout_; }
+
+    // cmdConsultar: the checks replayed, then the window's query through the handler
+    // policy, then the result shown. A failed query leaves the grid as it was.
+    void Consultar();
+    // cmdImprimir: the result printed with the window's print layout.
+    void Imprimir();
+    // cmdGeraArq: the export window on this window's result.
+    void GeraArq();
+
+    // ----- The handler policy. The work runs with the wait cursor and the window's
+    // buttons disabled (re-enabled after, each to the state the work left it in). A
+    // failure ends the work: any transaction still open is rolled back, and the user
+    // sees what it means (3021 and a cancelled print: nothing; 3158: lockedMessage();
+    // 3146, 3156: relatedRowsMessage(); 3022: duplicateMessage(); anything else: the
+    // standard error box); the program and its windows stay open. `finish` runs afterwards in every case (a record lock
+    // released, the window refreshed). True when the work ran to its end.
+    // `policy` gives one action its own lock message or further numbers to pass over
+    // (a delete's "." after the lock message, its 3420).
+    bool runAction(const std::function<void()>& work, const std::function<void()>& finish = {},
+                   const ActionPolicy& policy = {});
+    // Connects a button's click to a member handler of the window, run by runAction.
+    template <class W>
+    void action(QPushButton* button, void (W::*handler)());
+
+    // The standard buttons the window declared (nullptr when it has not). Object names
+    // keep the documents' form ("cmdPróximo").
+    QPushButton* cmdConsultar = nullptr;
+    QPushButton* cmdImprimir = nullptr;
+    QPushButton* cmdGeraArq = nullptr;
+    QPushButton* cmdIncluir = nullptr;
+    QPushButton* cmdAlterar = nullptr;
+    QPushButton* cmdExcluir = nullptr;
+    QPushButton* cmdLimpar = nullptr;
+    QPushButton* cmdFim = nullptr;
+    QPushButton* cmdAnterior = nullptr;
+    QPushButton* cmdProximo = nullptr;
+    // The result grid, when the window declared one.
+    platform::Grid* grdconsulta = nullptr;
+    // The standard buttons in the order they stand in the button row.
+    std::vector<QPushButton*> standardButtons() const;
+
   signals:
     // The window has closed: its menu item loses its check mark.
     void closed();
 
   protected:
+    // ----- Declaration (called from the window's constructor)
+    // Creates the standard buttons asked for, in the button bar, wired by the base:
+    // Consultar, Imprimir, Gera Arq., Limpar and Fim to their routines here; the record
+    // and navigation buttons to what the window connects with action().
+    QWidget* declareButtons(unsigned buttons);
+    // Creates grdconsulta (hidden until a result is shown).
+    platform::Grid* declareResultGrid();
+    // The columns of the window's result and which kind of grid shows it.
+    void resultColumns(std::vector<ResultColumn> columns, ResultKind kind = ResultKind::Inquiry);
+
+    // ----- What differs per window
+    // The query of cmdConsultar: fills the table (columns already declared) from the
+    // window's statements. Runs inside the handler policy.
+    virtual void query(ResultTable& table);
+    // The table shown again (after the window changed its rows or attributes).
+    void showResult();
+    ResultTable& mutableResult() { return result_; }
+
+    // The messages of the failures the policy maps.
+    virtual QString lockedMessage() const;       // 3158
+    virtual QString relatedRowsMessage() const;  // 3146, 3156
+    virtual QString duplicateMessage() const;    // 3022
+
     int helpTopic() const override { return functionCode_; }
     void activateForm() override;
     // The window's own defaults, set by ResetForm in verification mode.
@@ -346,15 +448,37 @@ class ChildWindow : public QWidget, public FieldHost {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    friend class FormBuilder;
     void wireStandardButtons();
+    bool run(const std::function<void()>& work, const std::function<void()>& finish,
+             bool switchButtons, const ActionPolicy& policy = {});
+    void showFailure(const std::exception& failure, const ActionPolicy& policy);
 
     int functionCode_;
     QLabel* hint_ = nullptr;
+    QWidget* buttonBar_ = nullptr;
     QPushButton* actionButton_ = nullptr;
     std::map<QWidget*, bool> designChecks_;  // check and option boxes as first shown
+    ResultTable resultShape_;                // the declared columns, no rows
+    ResultTable result_;
+    GridReport printLayout_;
     bool shownOnce_ = false;
     bool closedSent_ = false;
+    bool acting_ = false;
 };
+
+template <class W>
+void ChildWindow::action(QPushButton* button, void (W::*handler)()) {
+    connect(button, &QPushButton::clicked, this, [this, handler] {
+        runAction([this, handler] { (static_cast<W*>(this)->*handler)(); });
+    });
+}
+
+// The messages of the handler policy.
+inline const QString RelatedRowsMessage =
+    QStringLiteral("Informações não podem ser excluídas, há registros associados a elas.");
+inline const QString DuplicateRecordMessage =
+    QStringLiteral("Registro já cadastrado, verifique e corrija.");
 
 namespace detail {
 template <class T>

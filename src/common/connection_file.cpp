@@ -25,9 +25,9 @@ constexpr int kAlphabetSize = 95;  // blank (32) to '~' (126)
 constexpr int kFirstPrintable = 32;
 
 // File failures as the runtime numbers them.
-constexpr int kFileNotFound = 53;
-constexpr int kPermissionDenied = 70;
-constexpr int kPathFileAccessError = 75;
+constexpr int kFileNotFound = platform::FileNotFound;
+constexpr int kPermissionDenied = platform::PermissionDenied;
+constexpr int kPathFileAccessError = platform::PathFileAccessError;
 
 // No connection file comes near this size: anything larger is something else.
 constexpr qint64 kMaxFileSize = 64 * 1024;

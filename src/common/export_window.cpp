@@ -16,6 +16,7 @@
 #include "common/errors.h"
 #include "common/focus.h"
 #include "common/grid_export.h"
+#include "common/result_grid.h"
 #include "common/screen_scale.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
@@ -286,10 +287,8 @@ bool frmTabExpGrid::validateParams() {
 }
 
 void frmTabExpGrid::exportSourceGrid() {
-    auto* grid =
-        source_ ? qobject_cast<platform::Grid*>(findControl(source_, QStringLiteral("grdconsulta")))
-                : nullptr;
-    if (!grid) {
+    const auto* source = dynamic_cast<const ResultSource*>(source_.data());
+    if (!source) {
         platform::showMessage(SourceClosedMessage);
         return;
     }
@@ -305,11 +304,12 @@ void frmTabExpGrid::exportSourceGrid() {
     options.withoutAccents = chkSemAcento->isChecked();
     options.twoRowHeading = source_->objectName() == QLatin1String("frmConQvCoC");
     const QString fileName = txtArqLog->text();
-    const ExportGridData data = ExportDataOf(*grid);
+    const ExportGridData data = ExportDataOf(source->result());
     WriteExportFile(fileName, ExportLines(data, options, fileName));
 
     // The grid is left on the last cell the export read.
-    for (int r = grid->rows() - 1; r >= 0; --r) {
+    platform::Grid* grid = source->resultGrid();
+    for (int r = std::min(grid->rows(), data.rows()) - 1; r >= 0; --r) {
         if (!data.rowHidden[r]) {
             grid->setRow(r);
             grid->setCol(grid->cols() - 1);
@@ -349,8 +349,8 @@ void frmTabExpGrid::onFimClicked() {
 }
 
 void ExportGrid(QWidget* window, int minRows) {
-    auto* grid = qobject_cast<platform::Grid*>(findControl(window, QStringLiteral("grdconsulta")));
-    if (!grid || grid->rows() < minRows) {
+    const auto* source = dynamic_cast<const ResultSource*>(window);
+    if (!source || source->result().rowCount() < minRows) {
         platform::showMessage(QStringLiteral("Dados insuficientes para gerar arquivo"));
         return;
     }

@@ -11,9 +11,9 @@ class QPushButton;
 
 namespace common {
 
-// "Gera Arquivo da Consulta": writes the result grid (grdconsulta) of the window that
-// opened it to a delimited or fixed-width text file. One at a time; it keeps the
-// window that opened it until it is closed.
+// "Gera Arquivo da Consulta": writes the result table of the window that opened it to
+// a delimited or fixed-width text file. One at a time; it keeps the window that
+// opened it until it is closed.
 class frmTabExpGrid : public QWidget {
     Q_OBJECT
   public:
@@ -64,9 +64,9 @@ class frmTabExpGrid : public QWidget {
     QLabel* lblComentario = nullptr;
 };
 
-// The click of "Gera Arq." on a result window: a grid with fewer than `minRows`
-// rows (its caption rows and no data) is refused; otherwise the export window opens
-// on this window's grid, or comes to the front when it is already open.
+// The click of "Gera Arq." on a result window (a ResultSource): a result with fewer
+// than `minRows` rows (its caption rows and no data) is refused; otherwise the export
+// window opens on this window's result, or comes to the front when it is already open.
 void ExportGrid(QWidget* window, int minRows = 2);
 
 }  // namespace common

@@ -2,12 +2,14 @@
 
 #include <QString>
 
+#include "platform/error_numbers.h"
+
 class QWidget;
 
 namespace common {
 
 // The failure of a routine that looks for a control the window lacks.
-constexpr int ControlNotFound = 730;
+using platform::ControlNotFound;
 
 // The window the shared routines work on when none is given: the active child of the
 // main window, or the modal dialog in front of it; nullptr when no window is active.

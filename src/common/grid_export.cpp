@@ -141,19 +141,20 @@ QString AsSpreadsheetText(const QString& text) {
     return formula ? u'\'' + text : text;
 }
 
-ExportGridData ExportDataOf(const platform::Grid& grid) {
+ExportGridData ExportDataOf(const ResultTable& table) {
     ExportGridData data;
-    data.colWidths.resize(grid.cols());
-    for (int c = 0; c < grid.cols(); ++c) data.colWidths[c] = grid.colWidth(c);
-    data.rowHidden.resize(grid.rows());
-    data.cells.resize(grid.rows());
-    for (int r = 0; r < grid.rows(); ++r) {
-        data.rowHidden[r] = grid.rowHeightTwips(r) == 0;
+    data.colWidths.resize(table.cols());
+    for (int c = 0; c < table.cols(); ++c) data.colWidths[c] = table.shownWidth(c);
+    data.rowHidden.resize(table.rowCount());
+    data.cells.resize(table.rowCount());
+    for (int r = 0; r < table.rowCount(); ++r) {
+        data.rowHidden[r] = table.row(r).hidden;
         auto& row = data.cells[r];
-        row.resize(grid.cols());
-        for (int c = 0; c < grid.cols(); ++c)
-            row[c] = ExportCell{grid.textMatrix(r, c), grid.cellAlignment(r, c)};
+        row.resize(table.cols());
+        for (int c = 0; c < table.cols(); ++c)
+            row[c] = ExportCell{table.text(r, c), table.column(c).alignment};
     }
+    data.incomplete = !table.complete();
     return data;
 }
 
@@ -167,6 +168,7 @@ QStringList ExportLines(const ExportGridData& grid, const ExportOptions& options
         if (r < static_cast<int>(grid.rowHidden.size()) && grid.rowHidden[r]) continue;
         lines << builder.line(r);
     }
+    if (grid.incomplete) lines << IncompleteResultLine;
     return lines;
 }
 

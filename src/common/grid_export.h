@@ -4,14 +4,14 @@
 #include <QStringList>
 #include <vector>
 
+#include "common/result_table.h"
 #include "platform/grid.h"
 
 namespace common {
 
-// The failure of an export file that cannot be created or written.
-constexpr int ExportFileError = 75;
+using platform::ExportFileError;
 
-// What the export reads of a result grid: each cell's text and alignment code, the
+// What the export reads of a result: each cell's text and alignment code, the
 // column widths in twips (0: hidden) and which rows are hidden.
 struct ExportCell {
     QString text;
@@ -22,12 +22,13 @@ struct ExportGridData {
     std::vector<int> colWidths;
     std::vector<bool> rowHidden;
     std::vector<std::vector<ExportCell>> cells;  // [row][col]
+    bool incomplete = false;  // cut short by the grid's capacity: said on the last line
 
     int rows() const { return static_cast<int>(cells.size()); }
     int cols() const { return static_cast<int>(colWidths.size()); }
 };
 
-ExportGridData ExportDataOf(const platform::Grid& grid);
+ExportGridData ExportDataOf(const ResultTable& table);
 
 struct ExportOptions {
     bool delimited = false;  // "Campos delimitados"
@@ -38,7 +39,8 @@ struct ExportOptions {
 };
 
 // The lines of the export file without their line ends: "sep=" and the delimiter
-// first when delimited to a name holding ".CSV", then one line per visible row.
+// first when delimited to a name holding ".CSV", then one line per visible row, and
+// the line of a result cut short.
 QStringList ExportLines(const ExportGridData& grid, const ExportOptions& options,
                         const QString& fileName);
 

@@ -18,6 +18,7 @@
 #include "common/focus.h"
 #include "common/grid_cells.h"
 #include "common/lookups.h"
+#include "common/result_grid.h"
 #include "common/screen_scale.h"
 #include "common/session.h"
 #include "platform/database.h"
@@ -34,9 +35,6 @@ const QString Headers =
 const QString GridHint = QStringLiteral(
     "Consultando Itens. Para escolher clique duas vezes, para ordenar selecione a coluna. "
     "F2-Copia seleção ");
-const QString CapacityMessage = QStringLiteral(
-    "Informação selecionada excede a capacidade da consulta, delimite a seleção através dos "
-    "parâmetros");
 constexpr int ColumnCount = 6;
 
 struct PairDesign {
@@ -54,12 +52,6 @@ const PairDesign Pairs[ItemSearchPairCount] = {
     {"chkFOOrc", "Em FO de Orçam.", "Sem FO de Orçam."},
     {"chkFOEng", "Em FO de Eng.", "Sem FO de Eng."},
 };
-
-QString rightTrimmed(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
-}
 
 }  // namespace
 
@@ -326,65 +318,29 @@ void frmBuscaItem::runQuery() {
     }
 }
 
-void frmBuscaItem::fillGrid(const platform::RowSet& rows) {
-    platform::Grid* grid = grdconsulta_;
-    grid->setUpdatesEnabled(false);
-    grid->setFixedRows(0);
-    grid->setRows(1);
-    grid->setCols(ColumnCount);
-    grid->clear();
-    grid->setFormatString(Headers);
-
-    if (rows.isEmpty()) {
-        grid->setRows(2);
-        finishGrid();
-        return;
+ResultTable ItemSearchResult(const platform::RowSet& rows, int capacity) {
+    std::vector<ResultColumn> columns;
+    for (const QString& caption : Headers.split(u'|'))
+        columns.push_back({caption.mid(1), platform::align::LeftCenter});
+    columns[1].description = true;
+    ResultTable table(std::move(columns));
+    // The item search lists like a pick list: a blank row when nothing matches, and a
+    // description that gives back what the other columns lack.
+    table.setEmptyText({});
+    table.setDescriptionShrinks(true);
+    table.setCapacity(capacity);
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < ColumnCount; ++c) cells << rows.value(r, c).toString();
+        if (!table.append(cells)) break;
     }
-    try {
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            const int row = grid->rows();
-            grid->setRows(row + 1);
-            for (int c = 0; c < ColumnCount; ++c) {
-                const QString value = rows.value(r, c).toString();
-                FitFormCell(1, this, row, c, platform::align::LeftCenter, rightTrimmed(value));
-                grid->setTextMatrix(row, c, value);
-            }
-        }
-        ready_ = true;
-    } catch (const platform::Failure& failure) {
-        if (failure.number() != platform::GridCapacityExceeded) {
-            grid->setUpdatesEnabled(true);
-            throw;
-        }
-        platform::showMessage(CapacityMessage);
-    }
-    finishGrid();
+    return table;
 }
 
-void frmBuscaItem::finishGrid() {
-    platform::Grid* grid = grdconsulta_;
-    grid->setUpdatesEnabled(true);
-    grid->setEnabled(true);
-    grid->show();
-    // Focused first: a grid taking the focus without a current cell of its own
-    // would make the top left cell current.
-    grid->setFocus();
-    if (grid->rows() > 1) {
-        grid->setFixedRows(1);
-        grid->setRow(1);
-        grid->setCol(0);
-        // The description column takes up what the grid has to spare, or gives back
-        // what the others lack.
-        int total = 0;
-        for (int c = 0; c < ColumnCount; ++c) total += grid->colWidth(c);
-        const int room = grid->gridWidth() - 400;
-        const int description = grid->colWidth(1);
-        if (total < room) {
-            grid->setColWidth(1, room - (total - description));
-        } else if (total > room && description > total - room) {
-            grid->setColWidth(1, description - (total - room));
-        }
-    }
+void frmBuscaItem::fillGrid(const platform::RowSet& rows) {
+    ResultTable table = ItemSearchResult(rows, grdconsulta_->capacity());
+    ready_ = !table.isEmpty() && table.complete();
+    ShowResult(*grdconsulta_, table);
 }
 
 std::optional<QString> SearchItem(QWidget* parent, const std::vector<ItemSearchTick>& ticks) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/item_search_query.h"
+#include "common/result_table.h"
 
 class QCheckBox;
 class QLabel;
@@ -25,6 +26,10 @@ struct ItemSearchTick {
     ItemSearchPair pair;
     Presence which;
 };
+
+// The item search's result: the six columns of the items read, the description
+// fitting the grid.
+ResultTable ItemSearchResult(const platform::RowSet& rows, int capacity);
 
 // The item search: the items of the company and unit, filtered by the typed texts
 // and the with/without boxes. Its boxes are named after their pair and index
@@ -62,7 +67,6 @@ class frmBuscaItem : public QDialog {
 
     void runQuery();
     void fillGrid(const platform::RowSet& rows);
-    void finishGrid();
     ItemSearchFilters filters() const;
     QCheckBox* box(ItemSearchPair pair, Presence which) const;
 

@@ -36,8 +36,10 @@ RowSet read(const QString& sql, const QVariantList& params = {}) {
 }
 
 [[noreturn]] void invalidUseOfNull() {
-    throw platform::Failure(
-        {94, QStringLiteral("Uso inválido de Null"), QStringLiteral("custo-orcado"), {}});
+    throw platform::Failure({platform::InvalidUseOfNull,
+                             QStringLiteral("Uso inválido de Null"),
+                             QStringLiteral("custo-orcado"),
+                             {}});
 }
 
 // A column handed back as text: a null is a failure of the look-up.

@@ -14,8 +14,10 @@
 #include <iterator>
 
 #include "common/errors.h"
+#include "common/form_builder.h"
 #include "common/grid_cells.h"
 #include "common/lookups.h"
+#include "common/result_grid.h"
 #include "common/screen_scale.h"
 #include "common/session.h"
 #include "platform/grid.h"
@@ -23,9 +25,6 @@
 namespace common {
 
 namespace {
-
-const QString CapacityMessage = QStringLiteral(
-    "Informação selecionada excede a capacidade da consulta, não será mostrada toda a informação");
 
 // Hourglass while a list is read, back to normal on every way out.
 struct WaitCursor {
@@ -41,25 +40,6 @@ struct WaitCursor {
 void centreOnScreen(QWidget* dialog) {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         dialog->move(screen->availableGeometry().center() - dialog->rect().center());
-}
-
-// Adds a data row; false (after telling the user) when the grid is full.
-bool addRow(platform::Grid* grid) {
-    try {
-        grid->setRows(grid->rows() + 1);
-        return true;
-    } catch (const platform::Failure& failure) {
-        if (failure.number() != platform::GridCapacityExceeded) throw;
-        platform::showMessage(CapacityMessage);
-        return false;
-    }
-}
-
-// Writes a cell through FitFormCell, so its column grows to the text.
-void putCell(QWidget* window, platform::Grid* grid, int row, int col, int alignment,
-             const QString& text) {
-    FitFormCell(1, window, row, col, alignment, text);
-    grid->setTextMatrix(row, col, text);
 }
 
 // The pick of a double-click: column 0 of the current row, never from the header.
@@ -84,27 +64,18 @@ platform::Grid* newGrid(QWidget* parent) {
 
 frmGridAll::frmGridAll(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      FieldHost(this, Variant::Dialog),
-      grdconsulta_(newGrid(this)),
-      cmdFim_(new QPushButton(QStringLiteral("&Cancelar"), this)) {
+      FieldHost(this, Variant::Dialog) {
     setObjectName(QStringLiteral("frmGridAll"));
     setWindowTitle(ctx().lookupCaption);
     setFixedSize(7035 / platform::TwipsPerPixel, 4710 / platform::TwipsPerPixel);
-
-    cmdFim_->setObjectName(QStringLiteral("cmdFim"));
-    auto* lblMensagem = new QLabel(
-        QStringLiteral(
-            "Para escolher clique duas vezes, para ordenar selecione a coluna desejada."),
-        this);
-    lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
-    lblMensagem->setFrameShape(QFrame::Box);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(grdconsulta_, 1);
-    auto* foot = new QHBoxLayout;
-    foot->addWidget(lblMensagem, 1);
-    foot->addWidget(cmdFim_);
-    layout->addLayout(foot);
+    FormBuilder form(this);
+    grdconsulta_ = form.resultGrid();
+    form.row();
+    form.label(QStringLiteral("lblMensagem"),
+               QStringLiteral(
+                   "Para escolher clique duas vezes, para ordenar selecione a coluna desejada."),
+               true);
+    cmdFim_ = form.button(QStringLiteral("cmdFim"), QStringLiteral("&Cancelar"));
     setTabOrder(cmdFim_, grdconsulta_);
 
     setDefaultButton(cmdFim_);
@@ -139,44 +110,28 @@ bool frmGridAll::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+ResultTable PickListResult(const platform::RowSet& rows, int capacity) {
+    using platform::align::LeftCenter;
+    ResultTable table({{QStringLiteral("Código"), LeftCenter},
+                       {QStringLiteral("Descricão"), LeftCenter, FitWidth, true}},
+                      ResultKind::Browse);
+    table.setCapacity(capacity);
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        const QVariant name = rows.value(i, QStringLiteral("NOME"));
+        if (!table.append({rows.text(i, QStringLiteral("CODIGO")),
+                           name.isNull() ? QStringLiteral(" ") : name.toString()}))
+            break;
+    }
+    return table;
+}
+
 void frmGridAll::LoadList() {
     if (!firstLoad_) return;
     WaitCursor wait;
-    platform::Grid* grid = grdconsulta_;
     try {
         const platform::RowSet rows = session().db().read(ctx().lookupSql, ctx().lookupParams);
-        grid->hide();
-        grid->setRows(1);
-        grid->setRow(0);
-        grid->setCols(2);
-        if (grid->formatString().isEmpty())
-            grid->setFormatString(QStringLiteral("<Código|<Descricão"));
-        if (rows.isEmpty()) {
-            grid->setRows(2);
-        } else {
-            for (int i = 0; i < rows.rowCount(); ++i) {
-                if (!addRow(grid)) break;
-                const int r = grid->rows() - 1;
-                putCell(this, grid, r, 0, platform::align::LeftCenter,
-                        rows.text(i, QStringLiteral("CODIGO")));
-                const QVariant name = rows.value(i, QStringLiteral("NOME"));
-                if (name.isNull()) {
-                    grid->setTextMatrix(r, 1, QStringLiteral(" "));
-                } else {
-                    putCell(this, grid, r, 1, platform::align::LeftCenter, name.toString());
-                }
-            }
-        }
-        grid->setFixedRows(1);
-        grid->setRow(1);
-        grid->setCol(0);
-        // Short lists fill the grid's width with the name column.
-        const int room = grid->gridWidth() - 400;
-        if (grid->colWidth(0) + grid->colWidth(1) < room)
-            grid->setColWidth(1, room - grid->colWidth(0));
-        grid->setEnabled(true);
-        grid->show();
-        grid->setFocus();
+        ResultTable table = PickListResult(rows, grdconsulta_->capacity());
+        ShowResult(*grdconsulta_, table);
         firstLoad_ = false;
     } catch (const std::exception& failure) {
         ShowError(failure);
@@ -377,62 +332,40 @@ ApplicationFilter frmGridAplicação::filter() const {
         txtCentroCustos_->text(), abertas_->isChecked(), encerradas_->isChecked()};
 }
 
+ResultTable ApplicationListResult(const platform::RowSet& rows, int capacity) {
+    using namespace platform::align;
+    std::vector<ResultColumn> columns;
+    for (const QString& caption : ApplicationHeader.split(u'|')) {
+        const int alignment = caption.startsWith(u'^') ? CenterCenter : LeftCenter;
+        columns.push_back({caption.mid(1), alignment});
+    }
+    for (int c = FirstRawDate; c < ApplicationColumns; ++c)
+        columns.push_back({QString(), LeftCenter, HiddenWidth});
+    ResultTable table(std::move(columns), ResultKind::Browse);
+    table.setFixedCols(1);
+    table.setCapacity(capacity);
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        auto text = [&](const char* column) { return rows.text(i, QString::fromLatin1(column)); };
+        if (!table.append({text("CODIGO"), text("DESCRICAO").trimmed(), text("CENTRO").trimmed(),
+                           ListDateText(text("DATA_CAD")), ListDateText(text("DATA_INI")),
+                           ListDateText(text("DATA_ATU")), ListDateText(text("DATA_ENC")),
+                           text("MATR_ENC").trimmed(), text("STATUS"), text("TIPO_EMPR"),
+                           text("COD_EMPR"), text("RAZAO_SOCIAL").trimmed(), text("PERMITE_ENT"),
+                           text("PERMITE_SAI"),
+                           // The raw dates the date columns sort by.
+                           text("DATA_CAD"), text("DATA_INI"), text("DATA_ATU"), text("DATA_ENC")}))
+            break;
+    }
+    return table;
+}
+
 void frmGridAplicação::onProcessar() {
     WaitCursor wait;
-    platform::Grid* grid = grdconsulta_;
     try {
         const Statement s = ApplicationListStatement(filter(), ctx().companyCode, DefaultUnit());
         const platform::RowSet rows = session().db().read(s.sql, s.params);
-        grid->hide();
-        grid->setFixedRows(0);
-        grid->setFixedCols(0);
-        grid->setRows(1);
-        grid->setRow(0);
-        grid->setCols(ApplicationColumns);
-        grid->setFormatString(ApplicationHeader);
-        for (int c = FirstRawDate; c < ApplicationColumns; ++c) grid->setColWidth(c, 0);
-
-        if (rows.isEmpty()) grid->setRows(2);
-        using namespace platform::align;
-        for (int i = 0; i < rows.rowCount(); ++i) {
-            if (!addRow(grid)) break;
-            const int r = grid->rows() - 1;
-            auto text = [&](const char* column) {
-                return rows.text(i, QString::fromLatin1(column));
-            };
-            const struct {
-                QString text;
-                int alignment;
-            } cells[] = {
-                {text("CODIGO"), LeftCenter},
-                {text("DESCRICAO").trimmed(), LeftCenter},
-                {text("CENTRO").trimmed(), LeftCenter},
-                {ListDateText(text("DATA_CAD")), CenterCenter},
-                {ListDateText(text("DATA_INI")), CenterCenter},
-                {ListDateText(text("DATA_ATU")), CenterCenter},
-                {ListDateText(text("DATA_ENC")), CenterCenter},
-                {text("MATR_ENC").trimmed(), LeftCenter},
-                {text("STATUS"), CenterCenter},
-                {text("TIPO_EMPR"), CenterCenter},
-                {text("COD_EMPR"), LeftCenter},
-                {text("RAZAO_SOCIAL").trimmed(), LeftCenter},
-                {text("PERMITE_ENT"), CenterCenter},
-                {text("PERMITE_SAI"), CenterCenter},
-            };
-            for (int c = 0; c < FirstRawDate; ++c)
-                putCell(this, grid, r, c, cells[c].alignment, cells[c].text);
-            const char* raw[] = {"DATA_CAD", "DATA_INI", "DATA_ATU", "DATA_ENC"};
-            for (int k = 0; k < 4; ++k) grid->setTextMatrix(r, FirstRawDate + k, text(raw[k]));
-        }
-        if (grid->rows() > 1) {
-            grid->setFixedRows(1);
-            grid->setFixedCols(1);
-            grid->setRow(1);
-            grid->setCol(0);
-            grid->setEnabled(true);
-            grid->show();
-            grid->setFocus();
-        }
+        ResultTable table = ApplicationListResult(rows, grdconsulta_->capacity());
+        ShowResult(*grdconsulta_, table);
     } catch (const std::exception& failure) {
         ShowError(failure);
     }

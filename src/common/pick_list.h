@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/child_window.h"
+#include "common/result_table.h"
 
 class QCheckBox;
 class QLabel;
@@ -43,11 +44,15 @@ class frmGridAll : public QDialog, public FieldHost {
   private:
     void onGridDoubleClick();
 
-    platform::Grid* grdconsulta_;
-    QPushButton* cmdFim_;
+    platform::Grid* grdconsulta_ = nullptr;
+    QPushButton* cmdFim_ = nullptr;
     bool firstLoad_ = true;
     std::optional<QString> picked_;
 };
+
+// The general pick list's result: codes and names of the rows read (a name that is
+// null shows as one blank), the name column taking the room left.
+ResultTable PickListResult(const platform::RowSet& rows, int capacity);
 
 // What the application list is filtered by, as typed.
 struct ApplicationFilter {
@@ -73,6 +78,10 @@ Statement ApplicationListStatement(const ApplicationFilter& filter, const QStrin
 
 // A stored YYYYMMDD date as the list shows it: DD/MM/YYYY, or 10 blanks when blank.
 QString ListDateText(const QString& stored);
+
+// The application list's result: 14 shown columns and the 4 raw dates the date
+// columns sort by, the code column fixed.
+ResultTable ApplicationListResult(const platform::RowSet& rows, int capacity);
 
 // The application pick list: the user filters and lists ("&Processar") the customer
 // applications, and a double-click on a row picks its code.

@@ -23,8 +23,11 @@ std::function<QDateTime()>& clockSlot() {
     return clock;
 }
 
+// A window without one of the buttons (a report with no export) simply has less to
+// switch.
 void setButtons(QWidget* window, const QStringList& names, bool enabled) {
-    for (const QString& name : names) requireControl(window, name)->setEnabled(enabled);
+    for (const QString& name : names)
+        if (QWidget* button = findControl(window, name)) button->setEnabled(enabled);
 }
 
 void focusFim(QWidget* window) {
@@ -131,26 +134,32 @@ int ReportPage::startPageIfFull(int used, int reserve, const GridReport& report)
     return pageHeading(report);
 }
 
-void ReportPage::printColumns(const platform::Grid& grid, int row,
+void ReportPage::printColumns(const ResultTable& table, int row,
                               const std::vector<PrintColumn>& columns) {
     for (const PrintColumn& c : columns) {
-        const QString text = grid.textMatrix(row, c.gridCol);
+        const QString text = table.text(row, c.gridCol);
         at(c.column, c.align == PrintAlign::Right ? RightIn(text, c.width) : text);
     }
     endLine();
 }
 
-void ReportPage::printRows(const platform::Grid& grid, const GridReport& report) {
+void ReportPage::printRows(const ResultTable& table, const GridReport& report) {
     int used = NoPageYet;
-    for (int r = report.firstRow; r < grid.rows(); ++r) {
+    for (int r = report.firstRow; r < table.rowCount(); ++r) {
         used = startPageIfFull(used, report.pageReserve, report);
-        if (report.skipHiddenRows && grid.rowHeightTwips(r) < 1) continue;
+        if (report.skipHiddenRows && table.row(r).hidden) continue;
         if (report.printRow) {
             used += report.printRow(*this, r);
         } else {
-            printColumns(grid, r, report.columns);
+            printColumns(table, r, report.columns);
             ++used;
         }
+    }
+    if (!table.complete()) {
+        startPageIfFull(used, report.pageReserve + 1, report);
+        endLine();
+        at(1, IncompleteResultLine);
+        endLine();
     }
 }
 
@@ -188,7 +197,7 @@ void EndPrintJob() {
     job.endDoc();
 }
 
-void PrintGrid(QWidget* window, const platform::Grid& grid, const GridReport& report) {
+void PrintGrid(QWidget* window, const ResultTable& table, const GridReport& report) {
     platform::PrintJob& job = platform::printer();
     // The hourglass while the pages are composed.
     std::optional<platform::WaitCursor> wait;
@@ -226,7 +235,7 @@ void PrintGrid(QWidget* window, const platform::Grid& grid, const GridReport& re
         if (report.printBody)
             report.printBody(page);
         else
-            page.printRows(grid, report);
+            page.printRows(table, report);
 
         page.setFont();
         EndPrintJob();
@@ -236,25 +245,17 @@ void PrintGrid(QWidget* window, const platform::Grid& grid, const GridReport& re
         wait.reset();
         QCoreApplication::processEvents();
         focusFim(window);
-    } catch (const platform::Failure& f) {
+    } catch (const std::exception&) {
+        // The pages composed so far are thrown away and the window stays usable for
+        // another try; what the user is told is the caller's handler policy.
         wait.reset();
         job.killDoc();
-        if (f.number() != platform::PrinterError) {
-            ShowErrorAndCloseMain(f.error());
-            return;
-        }
-        // The printer or the file refused the pages: the user is told and the window
-        // stays usable for another try.
-        ShowError(f.error());
         try {
             setButtons(window, report.actionButtons, true);
             EnableNavButtons(window);
         } catch (const std::exception&) {
         }
-    } catch (const std::exception& e) {
-        wait.reset();
-        job.killDoc();
-        ShowErrorAndCloseMain(ErrorInfoOf(e));
+        throw;
     }
 }
 

@@ -6,14 +6,14 @@
 #include <functional>
 #include <vector>
 
+#include "common/result_table.h"
 #include "platform/dialogs.h"
 
 class QWidget;
 
 namespace platform {
-class Grid;
 class PrintJob;
-}  // namespace platform
+}
 
 namespace common {
 
@@ -32,7 +32,7 @@ using PrintLine = std::vector<PrintField>;
 
 enum class PrintAlign { Left, Right };
 
-// A grid column printed at a character column: as the grid shows it (Left), or
+// A result column printed at a character column: as the table holds it (Left), or
 // right-aligned in `width` characters, keeping its last `width` when longer (Right).
 struct PrintColumn {
     int gridCol = 0;
@@ -44,7 +44,7 @@ struct PrintColumn {
 
 class ReportPage;
 
-// What a window prints of its result grid and how its page heading reads. The
+// What a window prints of its result table and how its page heading reads. The
 // heading's first two lines and both rules are common to every report; the window
 // gives its menu caption, title line and the lines below (blank lines, parameter
 // lines and the column captions).
@@ -57,7 +57,7 @@ struct GridReport {
     int firstRow = 1;
     bool skipHiddenRows = false;  // tested after the page break, as the windows do
     std::vector<PrintColumn> columns;
-    // A window whose rows print otherwise: prints grid row `row` and returns the lines
+    // A window whose rows print otherwise: prints table row `row` and returns the lines
     // it counted.
     std::function<int(ReportPage& page, int row)> printRow;
     // A window whose whole body prints otherwise (its own page rule); replaces the
@@ -117,10 +117,11 @@ class ReportPage {
     // more lines; returns the line counter afterwards.
     int startPageIfFull(int used, int reserve, const GridReport& report);
 
-    // The grid's row at the report's columns, as one line.
-    void printColumns(const platform::Grid& grid, int row, const std::vector<PrintColumn>& columns);
-    // Every printed row of the grid with the page breaks (the body of PrintGrid).
-    void printRows(const platform::Grid& grid, const GridReport& report);
+    // The table's row at the report's columns, as one line.
+    void printColumns(const ResultTable& table, int row, const std::vector<PrintColumn>& columns);
+    // Every printed row of the table with the page breaks (the body of PrintGrid), and
+    // after them the line of a result cut short.
+    void printRows(const ResultTable& table, const GridReport& report);
 
   private:
     platform::PrintJob& job_;
@@ -139,8 +140,10 @@ bool ConfirmPrintOrientation(platform::Orientation required);
 // Ends the printout: copies back to 1, black text, the pages to the printer.
 void EndPrintJob();
 
-// The click of "Imprimir" on a window with a result grid: set-up, orientation check,
-// the pages, the window's buttons around it. A cancelled set-up ends quietly.
-void PrintGrid(QWidget* window, const platform::Grid& grid, const GridReport& report);
+// The click of "Imprimir" on a window with a result: set-up, orientation check, the
+// pages, the window's buttons around it. A cancelled set-up ends quietly; a failure
+// (the printer or the file refused the pages) throws, after the pages are discarded
+// and the buttons are on again, for the window's handler policy to show.
+void PrintGrid(QWidget* window, const ResultTable& table, const GridReport& report);
 
 }  // namespace common

@@ -26,8 +26,8 @@ namespace frame {
 namespace {
 
 // Device, path and file failures, numbered as the runtime numbers them.
-constexpr int kPathNotFound = 76;
-constexpr int kFileNotFound = 53;
+constexpr int kPathNotFound = platform::PathNotFound;
+constexpr int kFileNotFound = platform::FileNotFound;
 
 bool isWindowSwitch(const QFocusEvent* focus) {
     return focus->reason() == Qt::ActiveWindowFocusReason ||

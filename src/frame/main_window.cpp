@@ -11,13 +11,13 @@
 #include "common/child_window.h"
 #include "common/connection_file.h"
 #include "common/errors.h"
+#include "common/window_registry.h"
 #include "frame/about_window.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/menu_table.h"
 #include "frame/registry.h"
 #include "frame/screen.h"
-#include "frame/screen_window.h"
 #include "frame/startup.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
@@ -26,11 +26,6 @@
 namespace frame {
 
 namespace {
-
-QHash<QString, WindowFactory>& factories() {
-    static QHash<QString, WindowFactory> registered;
-    return registered;
-}
 
 QPointer<mdiMain> instance;
 
@@ -46,12 +41,6 @@ const QString MenuProgramMissingContext = QStringLiteral(
     "Função não está instalada corretamente, verifique e corrija antes de tentar novamente");
 
 }  // namespace
-
-void RegisterFunctionWindow(const QString& formName, WindowFactory factory) {
-    factories().insert(formName, std::move(factory));
-}
-
-bool FunctionWindowRegistered(const QString& formName) { return factories().contains(formName); }
 
 QString ReturnCommandLine(const common::UserContext& c) {
     return common::ScrambleText(c.connectString, 60, common::kScramble) +
@@ -84,9 +73,6 @@ mdiMain::mdiMain(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(t
     setCentralWidget(mdiArea_);
     setWindowTitle(LoadingCaption());
     buildMenu();
-
-    if (!FunctionWindowRegistered(QStringLiteral("frmTabAmb")))
-        RegisterFunctionWindow(QStringLiteral("frmTabAmb"), [] { return new frmTabAmb; });
 
     instance = this;
     common::session().closeMainWindow = [] {
@@ -245,8 +231,11 @@ void mdiMain::OpenFunction(const QString& itemName) {
         return;
     }
 
-    const WindowFactory factory = factories().value(formName);
-    QWidget* window = factory ? factory() : nullptr;
+    const common::RegisteredWindow* registered = common::RegisteredWindowOf(formName);
+    // A window registered under another code than its item's is a programming error
+    // (the conformance test refuses it): it is not opened.
+    if (registered && registered->functionCode != entry->code) registered = nullptr;
+    QWidget* window = registered ? registered->create() : nullptr;
     if (!window) {
         item->setChecked(false);
         platform::showMessage(FunctionNotAvailableMessage, platform::MsgButtons::Ok,

@@ -17,13 +17,6 @@ namespace frame {
 
 struct MenuEntry;
 
-// What the menu's function items open: the subsystems register the factory of each
-// of their windows by form name (frmMovQvTOrcItem), and the main window creates the
-// window from it. The factory returns a new parentless widget.
-using WindowFactory = std::function<QWidget*()>;
-void RegisterFunctionWindow(const QString& formName, WindowFactory factory);
-bool FunctionWindowRegistered(const QString& formName);
-
 // Shown for a menu item whose window this build does not have.
 inline const QString FunctionNotAvailableMessage =
     QStringLiteral("Função não disponível nesta versão.");

@@ -36,25 +36,16 @@ frmTabAmb::frmTabAmb(QWidget* parent)
     chkAmbTelas_->setObjectName(QStringLiteral("chkAmbTelas"));
     chkResAju_ = new QCheckBox(QStringLiteral("Ajusta Resolução das telas"));
     chkResAju_->setObjectName(QStringLiteral("chkResAju"));
-    cmdAlterar_ = new QPushButton(QStringLiteral("&Alterar"));
-    cmdAlterar_->setObjectName(QStringLiteral("cmdAlterar"));
-    cmdFim_ = new QPushButton(QStringLiteral("&Fim"));
-    cmdFim_->setObjectName(QStringLiteral("cmdFim"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdAlterar_);
-    buttons->addWidget(cmdFim_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(chkAmbTelas_);
     layout->addWidget(chkResAju_);
-    layout->addLayout(buttons);
+    layout->addWidget(declareButtons(AlterButton | EndButton));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdAlterar_, &QPushButton::clicked, this, &frmTabAmb::onAlterar);
+    connect(cmdAlterar, &QPushButton::clicked, this, &frmTabAmb::onAlterar);
 
     setWindowTitle(ScreenParamsCaption());
-    cmdAlterar_->setEnabled(false);
+    cmdAlterar->setEnabled(false);
     loadScreenParams();
 }
 
@@ -63,7 +54,7 @@ void frmTabAmb::loadScreenParams() {
         const ScreenParams params = LoadScreenParams();
         chkAmbTelas_->setChecked(params.ambTelas == QLatin1String("S"));
         chkResAju_->setChecked(params.resAjustada == QLatin1String("S"));
-        cmdAlterar_->setEnabled(true);
+        cmdAlterar->setEnabled(true);
     } catch (const platform::Failure& f) {
         if (f.number() == platform::dberr::NoCurrentRecord) return;
         if (f.number() == platform::dberr::RecordLocked) {

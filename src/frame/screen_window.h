@@ -22,8 +22,6 @@ class frmTabAmb : public common::ChildWindow {
 
     QCheckBox* chkAmbTelas_;
     QCheckBox* chkResAju_;
-    QPushButton* cmdAlterar_;
-    QPushButton* cmdFim_;
 };
 
 }  // namespace frame

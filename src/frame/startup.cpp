@@ -33,7 +33,7 @@ namespace {
 
 bool startedByHand = true;
 
-constexpr int kFileNotFound = 53;
+constexpr int kFileNotFound = platform::FileNotFound;
 
 void letEventsRun() { QCoreApplication::processEvents(); }
 

@@ -11,24 +11,12 @@ class QSqlError;
 #include <stdexcept>
 #include <vector>
 
+#include "platform/error_numbers.h"
+
 namespace platform {
 
-// Failure numbers the windows react to. Other failures keep the driver's own code.
-namespace dberr {
-constexpr int NoCurrentRecord = 3021;
-constexpr int DuplicateKey = 3022;
-constexpr int RelatedRecordsExist = 3146;
-constexpr int RelatedRecordsExistDelete = 3156;
-constexpr int RecordLocked = 3158;
-constexpr int ConnectionFailed = 3151;
-constexpr int ItemNotFound = 3265;
-constexpr int NoTransaction = 3034;
-constexpr int StatementTimeout = 3234;  // the server did not finish a statement in time
-constexpr int Unclassified = 3000;  // the driver gave no number of its own
-}  // namespace dberr
-
 // A failure: number, description, source and, for the database, the statement.
-// The numbers are those the windows react to (dberr), or the driver's own.
+// The numbers are those of error_numbers.h, or the driver's own.
 struct ErrorInfo {
     int number = 0;
     QString description;
@@ -55,7 +43,6 @@ public:
 };
 
 // A value that cannot be converted (a null, a text that is no number or date).
-constexpr int TypeMismatch = 13;
 class ConversionError : public Failure {
 public:
     explicit ConversionError(const QString& what, const QString& source = QStringLiteral("custo-orcado"))

@@ -4,10 +4,9 @@
 #include <QFileDevice>
 #include <QString>
 
-namespace platform {
+#include "platform/error_numbers.h"
 
-// The failure of a file that cannot be written (the runtime's path/file access error).
-constexpr int FileWriteFailed = 75;
+namespace platform {
 
 // Every file the program writes goes through here. The bytes go to a temporary file
 // beside `path`; each write and the flush are checked, the data is synced to the disk,

@@ -444,16 +444,11 @@ void Grid::setFormatString(const QString& format) {
 
 // ---- sorting --------------------------------------------------------------------
 
-void Grid::sort(int c, int order) {
-    if (c < 0 || c >= cols()) fail(GridBadIndex, QStringLiteral("Coluna inválida: %1").arg(c));
-    const int first = fixedRows_;
-    const int n = rows() - first;
-    if (n < 2) return;
-
+std::vector<int> SortPermutation(const QStringList& texts, int order) {
+    const int n = static_cast<int>(texts.size());
     std::vector<SortKey> keys(n);
     for (int i = 0; i < n; ++i) {
-        const QTableWidgetItem* it = item(first + i, c);
-        keys[i].text = it ? it->text() : QString();
+        keys[i].text = texts[i];
         keys[i].number = numberOf(keys[i].text);
     }
     const bool descending = order % 2 == 0;
@@ -480,6 +475,21 @@ void Grid::sort(int c, int order) {
     std::iota(perm.begin(), perm.end(), 0);
     std::stable_sort(perm.begin(), perm.end(),
                      [&](int a, int b) { return descending ? less(b, a) : less(a, b); });
+    return perm;
+}
+
+void Grid::sort(int c, int order) {
+    if (c < 0 || c >= cols()) fail(GridBadIndex, QStringLiteral("Coluna inválida: %1").arg(c));
+    const int first = fixedRows_;
+    const int n = rows() - first;
+    if (n < 2) return;
+
+    QStringList texts;
+    for (int i = 0; i < n; ++i) {
+        const QTableWidgetItem* it = item(first + i, c);
+        texts << (it ? it->text() : QString());
+    }
+    const std::vector<int> perm = SortPermutation(texts, order);
 
     const int nc = cols();
     std::vector<QTableWidgetItem*> taken(static_cast<size_t>(n) * nc);

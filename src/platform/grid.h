@@ -3,8 +3,11 @@
 #include <QColor>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTableWidget>
 #include <vector>
+
+#include "platform/error_numbers.h"
 
 class QKeyEvent;
 
@@ -13,11 +16,6 @@ namespace platform {
 // Column widths, row heights and text widths of the grid are in twips, the unit the
 // windows lay out in: 15 twips to a screen pixel.
 constexpr int TwipsPerPixel = 15;
-
-// The grid's failures. Capacity is the one the windows react to ("out of memory"):
-// they tell the user and keep the rows written so far.
-constexpr int GridCapacityExceeded = 7;
-constexpr int GridBadIndex = 381;
 
 // Cell alignment codes as the windows give them.
 namespace align {
@@ -44,6 +42,10 @@ constexpr int StringNoCaseDescending = 6;
 constexpr int StringAscending = 7;  // case-sensitive
 constexpr int StringDescending = 8;
 }  // namespace sortorder
+
+// The order in which a sort puts the texts (sortorder::...): position i of the result
+// holds the index of the text that goes there. Equal keys keep their order.
+std::vector<int> SortPermutation(const QStringList& texts, int order);
 
 // Cell merging modes; only rows marked with setMergeRow merge.
 namespace merge {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/error_numbers.h"
 
 class QFont;
 
@@ -19,8 +20,6 @@ constexpr double PageMarginTwips = 360;  // a quarter of an inch
 
 // The sides of a paper size in whole twips, the short one first.
 std::pair<double, double> paperSidesTwips(const QPageSize& paper);
-
-constexpr int PrinterError = 482;
 
 struct PrintFont {
     QString name = QStringLiteral("Courier New");

@@ -10,10 +10,6 @@
 
 namespace platform {
 
-// Failure numbers of a program that could not be started.
-constexpr int ProgramNotFound = 53;
-constexpr int ProgramNotStarted = 75;
-
 // Starts a program without a shell and without waiting for it. Returns the failure
 // (ProgramNotFound for an empty name or a program that is not there, ProgramNotStarted
 // when it would not start), or nothing when it runs.

@@ -506,6 +506,9 @@ TEST_F(ChildWindowTest, HeaderClicksSortDatesByTheirRawKeysWithOneToggle) {
     };
     clickHeader(1);
     EXPECT_EQ(codes(), "CBA");  // 2023-12-20, 2024-01-05, 2024-02-01: by date, not by text
+    // The result follows the grid, so that it prints and exports as shown.
+    const common::ResultTable& shown = w->result();
+    EXPECT_EQ(shown.text(1, 0) + shown.text(2, 0) + shown.text(3, 0), "CBA");
     clickHeader(1);
     EXPECT_EQ(codes(), "ABC");
     clickHeader(1);
@@ -513,6 +516,7 @@ TEST_F(ChildWindowTest, HeaderClicksSortDatesByTheirRawKeysWithOneToggle) {
     // The toggle is the window's: the code column now sorts in its second direction.
     clickHeader(0);
     EXPECT_EQ(codes(), "ABC");
+    EXPECT_EQ(shown.text(1, 0) + shown.text(2, 0) + shown.text(3, 0), "ABC");
     // A click below the header sorts nothing.
     QTest::mouseClick(w->grdconsulta->viewport(), Qt::LeftButton, {},
                       cellCentre(w->grdconsulta, 2, 1));

@@ -343,8 +343,9 @@ TEST_F(GridExport, RefusalsWriteNothing) {
             "frmConQvTeste", std::vector<Column>{{1000, align::LeftCenter}},
             std::vector<QStringList>{{"Código"}});
         QTest::mouseClick(empty->button("cmdConsultar"), Qt::LeftButton);
+        EXPECT_FALSE(empty->button("cmdGeraArq")->isEnabled());
         dialogs.expectMessage(MsgAnswer::Ok, "Dados insuficientes para gerar arquivo");
-        QTest::mouseClick(empty->button("cmdGeraArq"), Qt::LeftButton);
+        common::ExportGrid(empty.get());
         EXPECT_EQ(common::frmTabExpGrid::instance(), nullptr);
         EXPECT_TRUE(empty->isEnabled());
     }

@@ -76,7 +76,7 @@ class PrintedInquiry : public ::testing::Test {
                                                    {0, align::LeftCenter},
                                                    {1500, align::RightCenter}},
             budgetRows(dataRows));
-        GridReport& report = w->report;
+        GridReport& report = w->printLayout();
         report.menuCaption = QStringLiteral("3.1.1-. Custos Orçados por Família/Item");
         report.title = QStringLiteral("CUSTOS ORÇADOS POR FAMÍLIA DE VENDAS");
         report.columns = {{0, 1, 0, PrintAlign::Left, "FAMÍLIA"},
@@ -241,8 +241,12 @@ TEST_F(PrintedInquiry, CancelledSetUpPrintsNothingAndSaysNothing) {
 
 TEST_F(PrintedInquiry, GridWithOnlyItsCaptionsPrintsNoPage) {
     auto w = openWindow(0);
+    // An empty result leaves nothing to print: the button stays off ...
+    EXPECT_EQ(w->grid()->textMatrix(1, 0), "Sem movimento");
+    EXPECT_FALSE(w->button("cmdImprimir")->isEnabled());
+    // ... and printing it anyway prints no page.
     dialogs.answerPrintSetup(landscape());
-    QTest::mouseClick(w->button("cmdImprimir"), Qt::LeftButton);
+    common::PrintGrid(w.get(), w->result(), w->printLayout());
     EXPECT_FALSE(printed.has_value());
     EXPECT_TRUE(w->button("cmdImprimir")->isEnabled());
 }
@@ -250,7 +254,7 @@ TEST_F(PrintedInquiry, GridWithOnlyItsCaptionsPrintsNoPage) {
 TEST_F(PrintedInquiry, RowsOfTheWindowsOwnLayoutAndHiddenRowsSkipped) {
     auto w = openWindow(4);
     w->hideRow(2);
-    GridReport& report = w->report;
+    GridReport& report = w->printLayout();
     report.skipHiddenRows = true;
     report.pageReserve = 2;
     // Two lines per row: the code line, then the description indented.
@@ -315,7 +319,7 @@ TEST_F(PrintedInquiry, AFileThatCannotBeWrittenIsShownAndTheWindowGoesOn) {
 
 TEST_F(PrintedInquiry, ChecksRefusedBeforePrintingOpenNoSetUp) {
     auto w = openWindow(3);
-    w->report.checkBeforePrinting = [] { return false; };
+    w->printLayout().checkBeforePrinting = [] { return false; };
     QTest::mouseClick(w->button("cmdImprimir"), Qt::LeftButton);
     EXPECT_EQ(dialogs.printSetupCount(), 0);
     EXPECT_FALSE(printed.has_value());

@@ -1,7 +1,6 @@
 #include "test_child_window.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "common/grid_cells.h"
@@ -15,11 +14,6 @@ W* named(QWidget* parent, const QString& name) {
     w->setObjectName(name);
     return w;
 }
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = named<QPushButton>(parent, name);
-    b->setText(caption);
-    return b;
-}
 }  // namespace
 
 TestChildWindow::TestChildWindow()
@@ -32,13 +26,7 @@ TestChildWindow::TestChildWindow()
       txtQuantidade(named<QLineEdit>(this, "txtQuantidade")),
       txtCódigoItem(named<QLineEdit>(this, "txtCódigoItem")),
       txtItemInicial(named<QLineEdit>(this, "txtItemInicial")),
-      txtItemFinal(named<QLineEdit>(this, "txtItemFinal")),
-      grdconsulta(named<platform::Grid>(this, "grdconsulta")),
-      cmdConsultar(button(this, "cmdConsultar", "&Consultar")),
-      cmdImprimir(button(this, "cmdImprimir", "&Imprimir")),
-      cmdGeraArq(button(this, "cmdGeraArq", "&Gera Arq.")),
-      cmdLimpar(button(this, "cmdLimpar", "&Limpar")),
-      cmdFim(button(this, "cmdFim", "&Fim")) {
+      txtItemFinal(named<QLineEdit>(this, "txtItemFinal")) {
     setCaption(QStringLiteral("Janela de teste"));
     cboTipo->setEditable(true);
 
@@ -52,13 +40,10 @@ TestChildWindow::TestChildWindow()
     form->addRow("Item", txtCódigoItem);
     form->addRow("Item inicial", txtItemInicial);
     form->addRow("Item final", txtItemFinal);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdConsultar, cmdImprimir, cmdGeraArq, cmdLimpar, cmdFim})
-        buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
-    layout->addWidget(grdconsulta, 1);
+    layout->addWidget(declareButtons(InquiryButtons));
+    layout->addWidget(declareResultGrid(), 1);
     layout->addWidget(hintLabel());
     resize(700, 600);
 
@@ -96,31 +81,20 @@ TestChildWindow::TestChildWindow()
     rangeTest(txtItemInicial, txtItemFinal,
               "Código do Item inicial deverá ser menor que o final. Verifique e corrija");
 
-    grdconsulta->setCols(3);
-    grdconsulta->setRows(1);
-    grdconsulta->setFormatString("<Código|^Data|Chave");
-    grdconsulta->setColWidth(2, 0);
+    resultColumns({{"Código"},
+                   {"Data", platform::align::CenterCenter},
+                   {"Chave", platform::align::LeftCenter, common::HiddenWidth}});
     sortColumns(grdconsulta, {common::SortColumn::text(0), common::SortColumn::byKey(1, 2)});
-
-    connect(cmdConsultar, &QPushButton::clicked, this, &TestChildWindow::onConsultar);
 }
 
 void TestChildWindow::fillGrid(const std::vector<std::pair<QString, QString>>& rows) {
-    grdconsulta->setFixedRows(0);
-    grdconsulta->setRows(1);
+    common::ResultTable& table = mutableResult();
+    table.clearRows();
     for (const auto& [code, ddmmyyyy] : rows) {
-        const int r = grdconsulta->rows();
-        grdconsulta->setRows(r + 1);
-        common::FitFormCell(1, this, r, 0, platform::align::LeftCenter, code);
-        grdconsulta->setTextMatrix(r, 0, code);
         const QString shown = ddmmyyyy.left(2) + '/' + ddmmyyyy.mid(2, 2) + '/' + ddmmyyyy.mid(4);
-        common::FitFormCell(1, this, r, 1, platform::align::CenterCenter, shown);
-        grdconsulta->setTextMatrix(r, 1, shown);
-        grdconsulta->setTextMatrix(r, 2, ddmmyyyy.mid(4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.left(2));
+        table.append({code, shown, ddmmyyyy.mid(4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.left(2)});
     }
-    grdconsulta->setFixedRows(1);
-    grdconsulta->show();
-    grdconsulta->setEnabled(true);
+    showResult();
 }
 
 bool TestChildWindow::checkUnidade() {
@@ -135,9 +109,6 @@ bool TestChildWindow::checkItem() {
     return true;
 }
 
-void TestChildWindow::onConsultar() {
-    if (!ValidateParams()) return;
-    ++queries;
-}
+void TestChildWindow::query(common::ResultTable&) { ++queries; }
 
 }  // namespace testsupport

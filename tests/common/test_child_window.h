@@ -30,12 +30,6 @@ class TestChildWindow : public common::ChildWindow {
     QLineEdit* txtCódigoItem;
     QLineEdit* txtItemInicial;
     QLineEdit* txtItemFinal;
-    platform::Grid* grdconsulta;
-    QPushButton* cmdConsultar;
-    QPushButton* cmdImprimir;
-    QPushButton* cmdGeraArq;
-    QPushButton* cmdLimpar;
-    QPushButton* cmdFim;
 
     // How often each of the window's own checks ran, and the queries that passed.
     std::map<QString, int> checks;
@@ -47,7 +41,7 @@ class TestChildWindow : public common::ChildWindow {
   private:
     bool checkUnidade();
     bool checkItem();
-    void onConsultar();
+    void query(common::ResultTable& table) override;
 };
 
 }  // namespace testsupport

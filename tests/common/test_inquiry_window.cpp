@@ -2,74 +2,33 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-#include "common/export_window.h"
-#include "platform/grid.h"
+#include "common/form_builder.h"
 
 TestInquiryWindow::TestInquiryWindow(const QString& name, std::vector<Column> columns,
                                      std::vector<QStringList> rows)
-    : columns_(std::move(columns)), rows_(std::move(rows)) {
-    setObjectName(name);
-    grdconsulta = new platform::Grid(this);
-    grdconsulta->setObjectName(QStringLiteral("grdconsulta"));
-    auto make = [this](const QString& objectName, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(objectName);
-        return b;
-    };
-    cmdConsultar = make(QStringLiteral("cmdConsultar"), QStringLiteral("&Consultar"));
-    cmdImprimir = make(QStringLiteral("cmdImprimir"), QStringLiteral("&Imprimir"));
-    cmdGeraArq = make(QStringLiteral("cmdGeraArq"), QStringLiteral("&Gera Arq."));
-    cmdLimpar = make(QStringLiteral("cmdLimpar"), QStringLiteral("&Limpar"));
-    cmdFim = make(QStringLiteral("cmdFim"), QStringLiteral("&Fim"));
-    lblComentario = new QLabel(this);
-    lblComentario->setObjectName(QStringLiteral("lblComentário"));
-
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdConsultar, cmdImprimir, cmdGeraArq, cmdLimpar, cmdFim})
-        buttons->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(grdconsulta);
-    layout->addLayout(buttons);
-    layout->addWidget(lblComentario);
-
-    connect(cmdConsultar, &QPushButton::clicked, this, &TestInquiryWindow::onConsultarClicked);
-    connect(cmdImprimir, &QPushButton::clicked, this, &TestInquiryWindow::onImprimirClicked);
-    connect(cmdGeraArq, &QPushButton::clicked, this, &TestInquiryWindow::onGeraArqClicked);
-    connect(cmdLimpar, &QPushButton::clicked, this, &TestInquiryWindow::onLimparClicked);
-    connect(cmdFim, &QPushButton::clicked, this, &TestInquiryWindow::onFimClicked);
+    : ChildWindow(name, 0), rows_(std::move(rows)) {
+    common::FormBuilder form(this);
+    form.resultGrid();
+    form.buttons(InquiryButtons);
+    form.hint();
+    std::vector<common::ResultColumn> result;
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+        result.push_back({rows_.empty() ? QString() : rows_[0].value(c), columns[c].alignment,
+                          columns[c].width});
+    resultColumns(std::move(result));
 }
 
-QPushButton* TestInquiryWindow::button(const QString& name) const {
-    return findChild<QPushButton*>(name);
+void TestInquiryWindow::query(common::ResultTable& table) {
+    for (size_t r = 1; r < rows_.size(); ++r)
+        if (!table.append(rows_[r])) return;
 }
 
-void TestInquiryWindow::hideRow(int row) { grdconsulta->setRowHeightTwips(row, 0); }
-
-void TestInquiryWindow::onConsultarClicked() {
-    grdconsulta->setCols(static_cast<int>(columns_.size()));
-    grdconsulta->setRows(static_cast<int>(rows_.size()));
-    grdconsulta->setFixedRows(rows_.empty() ? 0 : 1);
-    for (int c = 0; c < grdconsulta->cols(); ++c) {
-        grdconsulta->setColWidth(c, columns_[c].width);
-        grdconsulta->setColAlignment(c, columns_[c].alignment);
-    }
-    for (int r = 0; r < grdconsulta->rows(); ++r)
-        for (int c = 0; c < grdconsulta->cols() && c < rows_[r].size(); ++c)
-            grdconsulta->setTextMatrix(r, c, rows_[r][c]);
+void TestInquiryWindow::hideRow(int row) {
+    mutableResult().row(row).hidden = true;
+    showResult();
 }
-
-void TestInquiryWindow::onImprimirClicked() { common::PrintGrid(this, *grdconsulta, report); }
-
-void TestInquiryWindow::onGeraArqClicked() { common::ExportGrid(this); }
-
-void TestInquiryWindow::onLimparClicked() { grdconsulta->setRows(0); }
-
-void TestInquiryWindow::onFimClicked() { close(); }
 
 ::testing::AssertionResult MatchesExpectedFile(const QString& name, const QString& actual) {
     const QString path = QStringLiteral(EXPECTED_DIR) + u'/' + name;

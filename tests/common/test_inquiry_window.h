@@ -6,18 +6,14 @@
 #include <QWidget>
 #include <vector>
 
-#include "common/print_layout.h"
+#include "common/child_window.h"
 
-class QLabel;
 class QPushButton;
 
-namespace platform {
-class Grid;
-}
-
-// A result window as the inquiries are: "Consultar" fills grdconsulta, "Imprimir"
-// prints it, "Gera Arq." hands it to the export window.
-class TestInquiryWindow : public QWidget {
+// A result window as the inquiries are, written on the window kit: "Consultar" fills
+// the result from its fixture rows (the first one holds the captions), "Imprimir"
+// prints it with printLayout(), "Gera Arq." hands it to the export window.
+class TestInquiryWindow : public common::ChildWindow {
     Q_OBJECT
   public:
     // One fixture column: its width in twips (0: hidden) and its cells' alignment.
@@ -30,29 +26,14 @@ class TestInquiryWindow : public QWidget {
                       std::vector<QStringList> rows);
 
     platform::Grid* grid() const { return grdconsulta; }
-    QPushButton* button(const QString& name) const;
+    QPushButton* button(const QString& name) const { return findChild<QPushButton*>(name); }
     // Hides a row of the result, as a window that filters its lines does.
     void hideRow(int row);
-    // What the window prints: columns, heading and page reserve.
-    common::GridReport report;
 
   private:
-    void onConsultarClicked();
-    void onImprimirClicked();
-    void onGeraArqClicked();
-    void onLimparClicked();
-    void onFimClicked();
+    void query(common::ResultTable& table) override;
 
-    std::vector<Column> columns_;
     std::vector<QStringList> rows_;
-
-    platform::Grid* grdconsulta = nullptr;
-    QPushButton* cmdConsultar = nullptr;
-    QPushButton* cmdImprimir = nullptr;
-    QPushButton* cmdGeraArq = nullptr;
-    QPushButton* cmdLimpar = nullptr;
-    QPushButton* cmdFim = nullptr;
-    QLabel* lblComentario = nullptr;
 };
 
 // Compares a printout or an export with its committed file under expected/. A missing

@@ -15,6 +15,7 @@
 
 #include "common/connection_file.h"
 #include "common/session.h"
+#include "common/window_registry.h"
 #include "frame/menu_table.h"
 #include "frame/startup.h"
 #include "platform/system.h"
@@ -94,7 +95,8 @@ class MainWindowTest : public testsupport::DatabaseTest {
 // A small window standing in for a function of a later subsystem.
 int windowsMade = 0;
 void registerTestWindow(const QString& formName) {
-    frame::RegisterFunctionWindow(formName, [formName] {
+    const frame::MenuEntry* item = frame::findMenuEntryByForm(formName);
+    common::RegisterWindow(formName, item ? item->code : 0, [formName] {
         ++windowsMade;
         auto* w = new QWidget;
         w->setWindowTitle(formName);

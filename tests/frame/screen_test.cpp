@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "common/session.h"
+#include "frame/frame_windows.h"
 #include "frame/main_window.h"
 #include "support/test_database.h"
 
@@ -22,6 +23,7 @@ class ScreenParamsTest : public testsupport::DatabaseTest {
         DatabaseTest::SetUp();
         common::ctx().companyName = QStringLiteral("Metalúrgica Exemplo Indústria e Comércio Ltda");
         common::ctx().adjustResolution = QStringLiteral("N");
+        frame::RegisterFrameWindows();
         main = std::make_unique<frame::mdiMain>();
     }
     void TearDown() override {

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+
+class QBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace platform {
+class Grid;
+}
+
+namespace common {
+
+class ChildWindow;
+
+// Declares a window's controls and their layout in a few lines, top down: rows of
+// labelled fields (each caption above its field), the button bar of the standard
+// buttons, the result grid and the hint line. Controls take the object names the
+// documents give them ("txtItem", "lblComentário"); the window keeps the typed
+// pointers the builder returns. A dialog that is no ChildWindow (a pick list) uses
+// the same builder for its fields, grid and buttons of its own.
+//
+//     FormBuilder form(this);
+//     txtItem = form.text(u"txtItem", u"Item", 16);
+//     form.buttons(InquiryButtons);
+//     form.resultGrid();
+//     form.hint();
+class FormBuilder {
+  public:
+    explicit FormBuilder(QWidget* form);
+
+    // The fields that follow go on a new row.
+    void row();
+    // A labelled text box of `width` characters (0: no limit).
+    QLineEdit* text(const QString& name, const QString& caption, int width = 0);
+    QComboBox* combo(const QString& name, const QString& caption);
+    QCheckBox* check(const QString& name, const QString& caption, bool checked = false);
+    QRadioButton* option(const QString& name, const QString& caption, bool checked = false);
+    // A label of the window's own (a description shown beside a code); a bordered one
+    // stretches over the room left in its row.
+    QLabel* label(const QString& name, const QString& text = {}, bool bordered = false);
+    // A button of the form's own (not one of the standard buttons).
+    QPushButton* button(const QString& name, const QString& caption);
+    // Any other control, under its caption.
+    void place(QWidget* control, const QString& caption = {});
+
+    // The standard buttons (ChildWindow::StandardButton flags) in a row; a ChildWindow
+    // only.
+    void buttons(unsigned standard);
+    // grdconsulta, taking the room left (the window's own on a ChildWindow).
+    platform::Grid* resultGrid();
+    // lblComentário at the foot (the window's own on a ChildWindow).
+    QLabel* hint();
+
+  private:
+    template <class W>
+    W* named(const QString& name);
+
+    QWidget* form_;
+    ChildWindow* window_;  // nullptr on a form that is no ChildWindow
+    QBoxLayout* layout_;
+    QGridLayout* fields_ = nullptr;
+    int row_ = -1;
+    int column_ = 0;
+};
+
+}  // namespace common

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "platform/grid.h"
+
+namespace common {
+
+// What a query shows, held apart from the grid: the window's query fills it in
+// widget-free code, ShowResult puts it in the grid, and printing and export read it.
+// Rows are numbered as the grid numbers them: row 0 holds the captions, the heading
+// rows follow, then the data rows.
+
+// A column's width in twips: fitted to its widest text, hidden (a raw sort key), or
+// fixed.
+constexpr int FitWidth = -1;
+constexpr int HiddenWidth = 0;
+
+struct ResultColumn {
+    QString caption;
+    int alignment = platform::align::LeftCenter;  // the grid's alignment code
+    int width = FitWidth;
+    // Takes up the room the grid has left (and, where the table says so, gives back
+    // what the others lack).
+    bool description = false;
+};
+
+struct ResultRow {
+    QStringList cells;
+    bool bold = false;
+    QColor foreColor = {};  // invalid: the grid's own
+    QColor backColor = {};
+    bool hidden = false;
+};
+
+// Which capacity message a full result shows and what an empty one shows.
+enum class ResultKind {
+    Inquiry,  // inquiries and reports: "Sem movimento" when empty
+    Browse    // pick lists and browse grids: one blank row when empty
+};
+
+inline const QString InquiryCapacityMessage = QStringLiteral(
+    "Informação selecionada excede a capacidade da consulta, delimite a seleção através dos "
+    "parâmetros");
+inline const QString BrowseCapacityMessage = QStringLiteral(
+    "Informação selecionada excede a capacidade da consulta, não será mostrada toda a informação");
+inline const QString NoMovementText = QStringLiteral("Sem movimento");
+// The last line of the printout and of the export file of a result cut short.
+inline const QString IncompleteResultLine = QStringLiteral(
+    "Consulta incompleta: a informação selecionada excedeu a capacidade da consulta");
+
+// The cells of a grid by default: what platform::Grid holds before it refuses to grow.
+constexpr int DefaultResultCapacity = 350000;
+
+class ResultTable {
+  public:
+    ResultTable() = default;
+    explicit ResultTable(std::vector<ResultColumn> columns, ResultKind kind = ResultKind::Inquiry);
+
+    // ----- Shape
+    ResultKind kind() const { return kind_; }
+    int cols() const { return static_cast<int>(columns_.size()); }
+    const ResultColumn& column(int c) const { return columns_[c]; }
+    const std::vector<ResultColumn>& columns() const { return columns_; }
+    // The grid's capacity in cells; a row that would pass it is refused.
+    void setCapacity(int cells) { capacity_ = cells; }
+    int capacity() const { return capacity_; }
+    // A fixed row below the captions (a second caption row, a parameter line).
+    void addHeadingRow(const QStringList& cells);
+    int fixedRows() const { return 1 + headingRows_; }
+    void setFixedCols(int n) { fixedCols_ = n; }
+    int fixedCols() const { return fixedCols_; }
+    // What an empty result shows, in which column (-1: the description column, or the
+    // first one shown). Set from the kind; a window may change it.
+    void setEmptyText(const QString& text, int column = -1);
+    QString emptyText() const { return emptyText_; }
+    int emptyColumn() const;
+    // A description column that shrinks as well as grows to fit the grid.
+    void setDescriptionShrinks(bool on) { descriptionShrinks_ = on; }
+    bool descriptionShrinks() const { return descriptionShrinks_; }
+
+    // ----- Rows
+    int rowCount() const { return static_cast<int>(rows_.size()); }  // captions included
+    int dataRows() const { return rowCount() - fixedRows(); }
+    bool isEmpty() const { return dataRows() == 0; }
+    const ResultRow& row(int r) const { return rows_[r]; }
+    ResultRow& row(int r) { return rows_[r]; }
+    QString text(int r, int c) const;
+    // Adds data rows, their attributes with them. False, keeping what is already in
+    // and marking the result incomplete, when the grid would pass its capacity.
+    bool append(ResultRow row);
+    bool append(const QStringList& cells) { return append(ResultRow{cells}); }
+    // Inserts data rows before row `at` (a structure opened below its parent row).
+    bool insertRows(int at, std::vector<ResultRow> rows);
+    // Sorts the data rows by a column as the grid sorts its rows (sortorder::...), so
+    // that a sorted grid prints and exports in the order it shows.
+    void sort(int column, int order);
+    // Every data row gone; the result complete again.
+    void clearRows();
+    // False once a row was refused for capacity.
+    bool complete() const { return complete_; }
+    QString capacityMessage() const;
+
+    // ----- Widths as the grid shows them (ShowResult records them; export reads them)
+    int shownWidth(int c) const;
+    void setShownWidths(std::vector<int> widths) { shownWidths_ = std::move(widths); }
+
+  private:
+    bool fits(int moreRows);
+
+    std::vector<ResultColumn> columns_;
+    ResultKind kind_ = ResultKind::Inquiry;
+    std::vector<ResultRow> rows_{ResultRow{}};
+    int headingRows_ = 0;
+    int fixedCols_ = 0;
+    int capacity_ = DefaultResultCapacity;
+    QString emptyText_ = NoMovementText;
+    int emptyColumn_ = -1;
+    bool descriptionShrinks_ = false;
+    bool complete_ = true;
+    std::vector<int> shownWidths_;
+};
+
+}  // namespace common

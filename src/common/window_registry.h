@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace common {
+
+// The windows the menu's function items open. Each subsystem folder registers its
+// windows in one function (frame::RegisterFrameWindows, ...), which main calls once;
+// the main window creates a window from its registration when its item is chosen.
+// The form name and the function code are written once, here, and must match the
+// menu table's item for the form (the conformance test holds every registration to it).
+using WindowFactory = std::function<QWidget*()>;
+
+struct RegisteredWindow {
+    QString formName;      // frmConQvOrcCM
+    int functionCode;      // 331; 0 for a window whose menu item has no code
+    WindowFactory create;  // a new parentless window
+};
+
+// Registers (or registers again, replacing) the window of a form.
+void RegisterWindow(const QString& formName, int functionCode, WindowFactory create);
+template <class W>
+void registerWindow(const QString& formName, int functionCode) {
+    RegisterWindow(formName, functionCode, [] { return new W; });
+}
+
+// Withdraws a form's registration (tests that register windows of their own).
+void UnregisterWindow(const QString& formName);
+
+// The registration of a form, or nullptr.
+const RegisteredWindow* RegisteredWindowOf(const QString& formName);
+// Every registration, in the order they were made.
+const std::vector<RegisteredWindow>& RegisteredWindows();
+
+}  // namespace common

@@ -1,0 +1,248 @@
+#include "common/result_table.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <optional>
+
+#include "common/child_window.h"
+#include "common/form_builder.h"
+#include "common/grid_export.h"
+#include "common/print_layout.h"
+#include "common/result_grid.h"
+#include "platform/grid.h"
+#include "platform/printer.h"
+#include "support/scripted_dialogs.h"
+#include "test_inquiry_window.h"
+
+using common::ResultColumn;
+using common::ResultKind;
+using common::ResultRow;
+using common::ResultTable;
+using platform::MsgAnswer;
+namespace align = platform::align;
+
+namespace {
+
+QStringList codes(const ResultTable& t) {
+    QStringList out;
+    for (int r = t.fixedRows(); r < t.rowCount(); ++r) out << t.text(r, 0);
+    return out;
+}
+
+ResultTable items(ResultKind kind = ResultKind::Inquiry) {
+    return ResultTable({{"Código"},
+                        {"Descrição", align::LeftCenter, common::FitWidth, true},
+                        {"Chave", align::LeftCenter, common::HiddenWidth},
+                        {"Valor", align::RightCenter}},
+                       kind);
+}
+
+}  // namespace
+
+// ----- The table alone
+
+TEST(ResultTable, RowsKeepTheirAttributesWhenRowsAreInsertedAboveThem) {
+    ResultTable t = items();
+    ASSERT_TRUE(t.append(ResultRow{{"CONJ", "Conjunto"}, true, Qt::blue, Qt::yellow, false}));
+    ASSERT_TRUE(t.append(ResultRow{{"PECA", "Peça"}, false, {}, {}, true}));
+    // Components opened below the first row.
+    ASSERT_TRUE(t.insertRows(2, {ResultRow{{"  C1", "Componente 1"}},
+                                 ResultRow{{"  C2", "Componente 2"}, false, Qt::red}}));
+    EXPECT_EQ(codes(t), QStringList({"CONJ", "  C1", "  C2", "PECA"}));
+    EXPECT_TRUE(t.row(1).bold);
+    EXPECT_EQ(t.row(1).foreColor, QColor(Qt::blue));
+    EXPECT_EQ(t.row(1).backColor, QColor(Qt::yellow));
+    EXPECT_EQ(t.row(3).foreColor, QColor(Qt::red));
+    EXPECT_FALSE(t.row(3).hidden);
+    EXPECT_TRUE(t.row(4).hidden);
+    EXPECT_EQ(t.text(0, 1), "Descrição");
+    // Rows are never inserted among the captions.
+    ASSERT_TRUE(t.insertRows(0, {ResultRow{{"TOPO"}}}));
+    EXPECT_EQ(t.text(1, 0), "TOPO");
+    EXPECT_EQ(t.text(0, 0), "Código");
+}
+
+TEST(ResultTable, ACapacityStopKeepsTheRowsReadAndMarksTheResultIncomplete) {
+    struct Case {
+        const char* what;
+        int capacity;
+        int appended;
+        int kept;
+    };
+    const Case cases[] = {
+        {"room for all", 100, 5, 5},
+        {"exactly full", 4 * 6, 5, 5},
+        {"full after three", 4 * 4, 5, 3},
+        {"only the captions", 4, 5, 0},
+    };
+    for (const Case& c : cases) {
+        ResultTable t = items();
+        t.setCapacity(c.capacity);
+        int accepted = 0;
+        for (int i = 0; i < c.appended; ++i) accepted += t.append({QString::number(i)}) ? 1 : 0;
+        EXPECT_EQ(t.dataRows(), c.kept) << c.what;
+        EXPECT_EQ(accepted, c.kept) << c.what;
+        EXPECT_EQ(t.complete(), c.kept == c.appended) << c.what;
+    }
+    ResultTable full = items();
+    full.setCapacity(4 * 2);
+    EXPECT_TRUE(full.append({"A"}));
+    EXPECT_FALSE(full.insertRows(1, {ResultRow{{"B"}}}));
+    EXPECT_FALSE(full.complete());
+    full.clearRows();
+    EXPECT_TRUE(full.complete());
+    EXPECT_TRUE(full.isEmpty());
+}
+
+TEST(ResultTable, EachKindHasItsCapacityMessageAndEmptyRow) {
+    EXPECT_EQ(items(ResultKind::Inquiry).capacityMessage(),
+              "Informação selecionada excede a capacidade da consulta, delimite a seleção através "
+              "dos parâmetros");
+    EXPECT_EQ(items(ResultKind::Browse).capacityMessage(),
+              "Informação selecionada excede a capacidade da consulta, não será mostrada toda a "
+              "informação");
+    EXPECT_EQ(items(ResultKind::Inquiry).emptyText(), "Sem movimento");
+    EXPECT_EQ(items(ResultKind::Browse).emptyText(), "");
+    EXPECT_EQ(items().emptyColumn(), 1);  // the description column
+}
+
+// ----- Shown in the grid
+
+class ShownResult : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        grid.resize(600, 300);
+        grid.show();
+    }
+    platform::Grid grid;
+    QPushButton print;
+    QPushButton exportFile;
+    testsupport::ScriptedDialogs dialogs;
+};
+
+TEST_F(ShownResult, ColumnsFitTheirTextsKeysAreHiddenAndTheDescriptionTakesTheRoom) {
+    ResultTable t = items();
+    t.addHeadingRow({"", "moeda 1"});
+    t.append(ResultRow{{"A1", "Curta", "20240301", "1.234,56"}, true, Qt::blue});
+    t.append(ResultRow{{"B-LONGO-200", "Outra", "20240302", "7,00"}, false, {}, Qt::yellow, true});
+    common::ShowResult(grid, t, {&print, &exportFile});
+
+    EXPECT_TRUE(grid.isVisible());
+    EXPECT_EQ(grid.rows(), 4);
+    EXPECT_EQ(grid.fixedRows(), 2);
+    EXPECT_EQ(grid.row(), 2);
+    EXPECT_EQ(grid.col(), 0);
+    EXPECT_EQ(grid.textMatrix(2, 3), "1.234,56");
+    EXPECT_EQ(grid.colWidth(0), common::FittedWidth(grid, "B-LONGO-200"));
+    EXPECT_EQ(grid.colWidth(2), 0);
+    EXPECT_EQ(grid.colWidth(3), common::FittedWidth(grid, "1.234,56"));
+    EXPECT_EQ(grid.colWidth(0) + grid.colWidth(1) + grid.colWidth(3), grid.gridWidth() - 400);
+    EXPECT_EQ(grid.cellAlignment(2, 3), align::RightCenter);
+    EXPECT_TRUE(grid.cellFontBold(2, 1));
+    EXPECT_EQ(grid.cellForeColor(2, 0), QColor(Qt::blue));
+    EXPECT_EQ(grid.cellBackColor(3, 0), QColor(Qt::yellow));
+    EXPECT_EQ(grid.rowHeightTwips(3), 0);
+    EXPECT_TRUE(print.isEnabled());
+    EXPECT_TRUE(exportFile.isEnabled());
+    // The export reads the widths the grid shows.
+    EXPECT_EQ(t.shownWidth(0), grid.colWidth(0));
+    EXPECT_EQ(t.shownWidth(2), 0);
+}
+
+TEST_F(ShownResult, AnEmptyResultShowsItsEmptyRowAndSwitchesPrintAndExportOff) {
+    ResultTable inquiry = items();
+    common::ShowResult(grid, inquiry, {&print, &exportFile});
+    EXPECT_EQ(grid.rows(), 2);
+    EXPECT_EQ(grid.textMatrix(1, 1), "Sem movimento");
+    EXPECT_FALSE(print.isEnabled());
+    EXPECT_FALSE(exportFile.isEnabled());
+
+    ResultTable browse = items(ResultKind::Browse);
+    common::ShowResult(grid, browse, {&print, &exportFile});
+    EXPECT_EQ(grid.rows(), 2);
+    EXPECT_EQ(grid.textMatrix(1, 1), "");
+}
+
+TEST_F(ShownResult, AResultCutShortSaysSoWithItsKindsMessage) {
+    for (ResultKind kind : {ResultKind::Inquiry, ResultKind::Browse}) {
+        ResultTable t = items(kind);
+        t.setCapacity(4 * 2);
+        t.append({"A"});
+        t.append({"B"});
+        dialogs.expectMessage(MsgAnswer::Ok, t.capacityMessage());
+        common::ShowResult(grid, t);
+        EXPECT_EQ(grid.rows(), 2);
+        EXPECT_EQ(grid.textMatrix(1, 0), "A");
+    }
+}
+
+// ----- Printed and exported when cut short
+
+TEST(IncompleteResult, ItsPrintoutAndExportEndWithTheIncompleteLine) {
+    testsupport::ScriptedDialogs dialogs;
+    std::optional<platform::PrintJob> printed;
+    platform::setPrintSink([&](const platform::PrintJob& job) { printed = job; });
+    common::TelaOptImp() = platform::PrintSetup{};
+
+    TestInquiryWindow w("frmConQvTeste", {{1000, align::LeftCenter}, {1000, align::LeftCenter}},
+                        {{"Código", "Nome"}, {"A", "um"}, {"B", "dois"}, {"C", "três"}});
+    w.printLayout().columns = {{0, 1, 0, common::PrintAlign::Left, "CÓDIGO"}};
+    w.show();
+    w.grid()->setCapacity(2 * 3);  // captions and two rows
+    dialogs.expectMessage(MsgAnswer::Ok, common::InquiryCapacityMessage);
+    QTest::mouseClick(w.button("cmdConsultar"), Qt::LeftButton);
+    EXPECT_FALSE(w.result().complete());
+    EXPECT_EQ(w.grid()->rows(), 3);
+
+    platform::PrintSetup landscape;
+    landscape.orientation = platform::Orientation::Landscape;
+    dialogs.answerPrintSetup(landscape);
+    QTest::mouseClick(w.button("cmdImprimir"), Qt::LeftButton);
+    ASSERT_TRUE(printed.has_value());
+    QStringList lines = printed->pageLines(static_cast<int>(printed->pages().size()) - 1);
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.last().trimmed(), common::IncompleteResultLine);
+    EXPECT_EQ(lines[lines.size() - 3].trimmed(), "B");
+
+    const QStringList exported =
+        common::ExportLines(common::ExportDataOf(w.result()), {}, QStringLiteral("a.txt"));
+    ASSERT_EQ(exported.size(), 4);
+    EXPECT_EQ(exported.last(), common::IncompleteResultLine);
+    platform::setPrintSink({});
+}
+
+// A report without "Gera Arq." prints all the same.
+TEST(IncompleteResult, AWindowWithoutExportPrintsItsResult) {
+    class Report : public common::ChildWindow {
+      public:
+        Report() : ChildWindow(QStringLiteral("frmConQvRelatorio"), 0) {
+            common::FormBuilder form(this);
+            form.buttons(QueryButton | PrintButton | ClearButton | EndButton);
+            form.resultGrid();
+            form.hint();
+            resultColumns({{QStringLiteral("Código")}});
+            printLayout().columns = {{0, 1, 0, common::PrintAlign::Left, "CÓDIGO"}};
+        }
+        void query(ResultTable& table) override { table.append({"X1"}); }
+    };
+    testsupport::ScriptedDialogs dialogs;
+    std::optional<platform::PrintJob> printed;
+    platform::setPrintSink([&](const platform::PrintJob& job) { printed = job; });
+    common::TelaOptImp() = platform::PrintSetup{};
+    Report w;
+    w.show();
+    EXPECT_EQ(w.cmdGeraArq, nullptr);
+    QTest::mouseClick(w.cmdConsultar, Qt::LeftButton);
+    platform::PrintSetup landscape;
+    landscape.orientation = platform::Orientation::Landscape;
+    dialogs.answerPrintSetup(landscape);
+    QTest::mouseClick(w.cmdImprimir, Qt::LeftButton);
+    ASSERT_TRUE(printed.has_value());
+    EXPECT_TRUE(printed->pageLines(0).join('\n').contains("X1"));
+    EXPECT_TRUE(w.cmdImprimir->isEnabled());
+    EXPECT_EQ(w.focusWidget(), w.cmdFim);
+    platform::setPrintSink({});
+}

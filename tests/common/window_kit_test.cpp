@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <stdexcept>
+
+#include "common/child_window.h"
+#include "common/errors.h"
+#include "common/form_builder.h"
+#include "common/session.h"
+#include "common/text.h"
+#include "platform/database.h"
+#include "support/test_database.h"
+
+using platform::MsgAnswer;
+using platform::MsgIcon;
+
+namespace {
+
+// A maintenance-style window whose "Incluir" writes lock rows and then does what the
+// test asks: fail with a number, or fail otherwise.
+class KitTestWindow : public common::ChildWindow {
+  public:
+    KitTestWindow() : ChildWindow(QStringLiteral("frmMovQvTeste"), 211) {
+        common::FormBuilder form(this);
+        form.buttons(MaintenanceButtons);
+        form.hint();
+        action(cmdIncluir, &KitTestWindow::onIncluir);
+    }
+
+    std::function<void()> work;
+    QString locked;  // the window's own lock message, when it has one
+
+  private:
+    QString lockedMessage() const override {
+        return locked.isEmpty() ? ChildWindow::lockedMessage() : locked;
+    }
+    void onIncluir() { work(); }
+};
+
+class WindowKit : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        common::session().closeMainWindow = [this] { ++mainWindowCloses; };
+        w = std::make_unique<KitTestWindow>();
+        w->show();
+    }
+    void TearDown() override {
+        w.reset();
+        common::session().closeMainWindow = nullptr;
+        DatabaseTest::TearDown();
+    }
+
+    void writeLock(const QString& key) {
+        db().execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, "
+                                    "ALOCK_MATRICULA, ALOCK_PROGRAMA) VALUES (?, ?, ?, ?)"),
+                     {common::padTo("TESTE", 8), common::padTo(key, 80), common::padTo("ADMIN", 15),
+                      common::padTo("frmMovQvTeste", 40)});
+    }
+    QStringList keys() {
+        const auto r = db().read(
+            QStringLiteral("SELECT ALOCK_CHAVE_ARQ FROM GRLALOCK ORDER BY ALOCK_CHAVE_ARQ"));
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i) out << r.value(i, 0).toString().trimmed();
+        return out;
+    }
+    static platform::Failure failure(int number) {
+        return platform::Failure(
+            {number, QStringLiteral("falha de teste"), QStringLiteral("Teste"), {}});
+    }
+
+    std::unique_ptr<KitTestWindow> w;
+    int mainWindowCloses = 0;
+};
+
+}  // namespace
+
+TEST_F(WindowKit, EachFailureOfAnActionShowsItsMessageUndoesItsWriteAndLeavesTheWindowOpen) {
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        QString message;  // empty: ends quietly
+        MsgIcon icon;
+    };
+    const QString errorBox = QStringLiteral("Error #  9999\r    falha de teste\r");
+    const std::vector<Case> cases = {
+        {"no current record", [] { throw failure(3021); }, {}, MsgIcon::None},
+        {"cancelled print", [] { throw failure(32755); }, {}, MsgIcon::None},
+        {"record locked", [] { throw failure(3158); },
+         "Impossível gravar dados, Registro está bloqueado por outro usuário", MsgIcon::Warning},
+        {"related rows", [] { throw failure(3146); },
+         "Informações não podem ser excluídas, há registros associados a elas.", MsgIcon::Warning},
+        {"related rows on delete", [] { throw failure(3156); },
+         "Informações não podem ser excluídas, há registros associados a elas.", MsgIcon::Warning},
+        {"duplicate key", [] { throw failure(3022); }, common::DuplicateRecordMessage,
+         MsgIcon::Warning},
+        {"any other failure", [] { throw failure(9999); }, errorBox, MsgIcon::None},
+        {"not a failure at all", [] { throw std::runtime_error("inesperado"); }, "    inesperado\r",
+         MsgIcon::None},
+    };
+    for (const Case& c : cases) {
+        dialogs->clear();
+        bool buttonsOffDuringWork = false;
+        bool waitCursorDuringWork = false;
+        w->work = [&] {
+            buttonsOffDuringWork = !w->cmdIncluir->isEnabled() && !w->cmdFim->isEnabled();
+            waitCursorDuringWork = QApplication::overrideCursor() &&
+                                   QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            // A half-done write: the transaction is still open when the failure comes.
+            db().begin();
+            writeLock(QStringLiteral("METADE"));
+            c.fail();
+        };
+        if (!c.message.isEmpty()) dialogs->expectMessage(MsgAnswer::Ok, c.message);
+        QTest::mouseClick(w->cmdIncluir, Qt::LeftButton);
+
+        EXPECT_TRUE(dialogs->allAnswered()) << c.what;
+        EXPECT_EQ(dialogs->messages().size(), c.message.isEmpty() ? 0u : 1u) << c.what;
+        if (!dialogs->messages().empty()) {
+            EXPECT_EQ(dialogs->messages().back().icon, c.icon) << c.what;
+        }
+        EXPECT_TRUE(buttonsOffDuringWork) << c.what;
+        EXPECT_TRUE(waitCursorDuringWork) << c.what;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.what;
+        EXPECT_FALSE(db().inTransaction()) << c.what;
+        EXPECT_TRUE(keys().isEmpty()) << c.what;
+        EXPECT_TRUE(w->isVisible()) << c.what;
+        EXPECT_TRUE(w->cmdIncluir->isEnabled()) << c.what;
+        EXPECT_TRUE(w->cmdFim->isEnabled()) << c.what;
+        EXPECT_EQ(mainWindowCloses, 0) << c.what;
+    }
+}
+
+TEST_F(WindowKit, ARecordCommittedBeforeTheFailureStaysAndButtonsKeepWhatTheActionSet) {
+    w->work = [&] {
+        {
+            platform::Transaction first(db());
+            writeLock(QStringLiteral("PRIMEIRO"));
+            first.commit();
+        }
+        w->cmdExcluir->setEnabled(false);
+        platform::Transaction second(db());
+        writeLock(QStringLiteral("SEGUNDO"));
+        throw failure(3158);
+    };
+    w->locked = QStringLiteral("Aplicação em uso, tente mais tarde");
+    dialogs->expectMessage(MsgAnswer::Ok, "Aplicação em uso, tente mais tarde");
+    QTest::mouseClick(w->cmdIncluir, Qt::LeftButton);
+    EXPECT_EQ(keys(), QStringList({"PRIMEIRO"}));
+    EXPECT_FALSE(w->cmdExcluir->isEnabled());
+    EXPECT_TRUE(w->cmdAlterar->isEnabled());
+}
+
+TEST_F(WindowKit, AnActionRunInsideAnotherIsPartOfItAndItsFailureIsShownOnce) {
+    QStringList steps;
+    w->work = [&] {
+        steps << "gravar";
+        w->runAction([&] {
+            steps << "atualizar";
+            throw failure(3022);
+        });
+        steps << "não chega aqui";
+    };
+    dialogs->expectMessage(MsgAnswer::Ok, common::DuplicateRecordMessage);
+    QTest::mouseClick(w->cmdIncluir, Qt::LeftButton);
+    EXPECT_EQ(steps, QStringList({"gravar", "atualizar"}));
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_TRUE(w->cmdIncluir->isEnabled());
+}
+
+TEST_F(WindowKit, OneActionMayHaveItsOwnLockMessageAndNumbersToPassOver) {
+    const common::ActionPolicy deleting{common::RecordLockedMessage + '.', {3420}};
+    EXPECT_FALSE(w->runAction([] { throw failure(3420); }, {}, deleting));
+    EXPECT_TRUE(dialogs->messages().empty());
+    dialogs->expectMessage(MsgAnswer::Ok, common::RecordLockedMessage + '.');
+    w->runAction([] { throw failure(3158); }, {}, deleting);
+    // Elsewhere 3420 is a failure like any other.
+    dialogs->expectMessage(MsgAnswer::Ok, "Error #  3420");
+    w->runAction([] { throw failure(3420); });
+    EXPECT_TRUE(dialogs->allAnswered());
+}
+
+TEST_F(WindowKit, TheFinishingStepsRunAfterAFailureToo) {
+    QStringList steps;
+    dialogs->expectMessage(MsgAnswer::Ok, common::RecordLockedMessage);
+    const bool done = w->runAction(
+        [&] {
+            steps << "gravar";
+            throw failure(3158);
+        },
+        [&] { steps << "liberar e atualizar"; });
+    EXPECT_FALSE(done);
+    EXPECT_EQ(steps, QStringList({"gravar", "liberar e atualizar"}));
+    EXPECT_TRUE(w->runAction([&] { steps << "de novo"; }));
+}

@@ -1,0 +1,125 @@
+// Every window the menu can open, held to the kit's rules: its registration matches
+// the menu table, its standard buttons are the base's, and it opens from the menu and
+// closes with Fim without a single dialog.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <utility>
+#include <vector>
+
+#include "common/child_window.h"
+#include "common/form_builder.h"
+#include "common/session.h"
+#include "common/window_registry.h"
+#include "frame/frame_windows.h"
+#include "frame/main_window.h"
+#include "frame/menu_table.h"
+#include "support/test_database.h"
+
+namespace {
+
+// An inquiry of a later subsystem, standing in for the ones to come: declared on the
+// kit and nothing else.
+class StandInInquiry : public common::ChildWindow {
+  public:
+    StandInInquiry() : ChildWindow(QStringLiteral("frmConQvIteso"), 314) {
+        setCaption(QStringLiteral("Itens sem Orçamento"));
+        common::FormBuilder form(this);
+        field(form.text(QStringLiteral("txtItemInicial"), QStringLiteral("Item inicial"), 16))
+            .hint(QStringLiteral("Informe o item inicial"));
+        form.buttons(InquiryButtons);
+        form.resultGrid();
+        form.hint();
+        resultColumns({{QStringLiteral("Item")}, {QStringLiteral("Descrição")}});
+    }
+};
+
+void registerStandIns() {
+    common::registerWindow<StandInInquiry>(QStringLiteral("frmConQvIteso"), 314);
+}
+
+class WindowConformance : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        common::ctx().adjustResolution = QStringLiteral("N");
+        frame::RegisterFrameWindows();
+        registerStandIns();
+        main = std::make_unique<frame::mdiMain>();
+    }
+    void TearDown() override {
+        main.reset();
+        DatabaseTest::TearDown();
+    }
+
+    std::unique_ptr<frame::mdiMain> main;
+};
+
+}  // namespace
+
+TEST_F(WindowConformance, EveryRegistrationMatchesTheMenuTable) {
+    ASSERT_FALSE(common::RegisteredWindows().empty());
+    const QStringList mismatches = frame::RegistrationMismatches();
+    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join(u'\n').toStdString();
+}
+
+TEST_F(WindowConformance, AWindowRegisteredUnderAnotherCodeOrNoMenuItemIsReported) {
+    common::registerWindow<StandInInquiry>(QStringLiteral("frmConQvIteso"), 315);
+    common::registerWindow<StandInInquiry>(QStringLiteral("frmConQvNenhum"), 0);
+    const QStringList mismatches = frame::RegistrationMismatches();
+    // Nor does the menu open it.
+    dialogs->expectMessage(platform::MsgAnswer::Ok, frame::FunctionNotAvailableMessage);
+    main->menuItem(QStringLiteral("mnuConQvIteso"))->trigger();
+    EXPECT_EQ(main->openWindow(QStringLiteral("frmConQvIteso")), nullptr);
+    registerStandIns();
+    common::UnregisterWindow(QStringLiteral("frmConQvNenhum"));
+    ASSERT_EQ(mismatches.size(), 2);
+    EXPECT_TRUE(mismatches[0].contains("frmConQvIteso")) << mismatches[0].toStdString();
+    EXPECT_TRUE(mismatches[0].contains("314")) << mismatches[0].toStdString();
+    EXPECT_TRUE(mismatches[1].contains("frmConQvNenhum")) << mismatches[1].toStdString();
+}
+
+TEST_F(WindowConformance, EveryRegisteredWindowOpensFromTheMenuWithItsButtonsAndClosesQuietly) {
+    main->show();
+    int checked = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
+        ASSERT_NE(item, nullptr) << form.toStdString();
+        main->menuItem(item->name)->trigger();
+        auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
+        ASSERT_NE(window, nullptr) << form.toStdString() << " is no window of the kit";
+        EXPECT_EQ(window->formName(), form);
+        EXPECT_EQ(window->functionCode(), registered.functionCode) << form.toStdString();
+
+        // The standard buttons are the base's members, found by their documents' names.
+        const std::vector<std::pair<const char*, QPushButton*>> standard = {
+            {"cmdConsultar", window->cmdConsultar}, {"cmdImprimir", window->cmdImprimir},
+            {"cmdGeraArq", window->cmdGeraArq},     {"cmdIncluir", window->cmdIncluir},
+            {"cmdAlterar", window->cmdAlterar},     {"cmdExcluir", window->cmdExcluir},
+            {"cmdLimpar", window->cmdLimpar},       {"cmdFim", window->cmdFim},
+            {"cmdAnterior", window->cmdAnterior},   {"cmdPróximo", window->cmdProximo}};
+        for (const auto& [name, member] : standard) {
+            EXPECT_EQ(window->findChild<QPushButton*>(QString::fromUtf8(name)), member)
+                << form.toStdString() << " " << name;
+        }
+        ASSERT_NE(window->cmdFim, nullptr) << form.toStdString();
+        // Nothing to print or export before a result.
+        for (QPushButton* b : {window->cmdImprimir, window->cmdGeraArq}) {
+            if (!b) continue;
+            EXPECT_FALSE(b->isEnabled()) << form.toStdString();
+        }
+
+        QTest::mouseClick(window->cmdFim, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(main->openWindow(form), nullptr) << form.toStdString() << " stayed open";
+        EXPECT_FALSE(main->menuItem(item->name)->isChecked()) << form.toStdString();
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
+}
