@@ -34,6 +34,13 @@ QHash<QString, WindowFactory>& factories() {
 
 QPointer<mdiMain> instance;
 
+// A function's item carries a mark while its window is open and nothing otherwise:
+// a checkable item would show an empty box in some styles, which reads as a setting.
+void showMark(QAction* item, bool open) {
+    item->setCheckable(open);
+    item->setChecked(open);
+}
+
 // Lets the screen repaint during a long step, without taking the user's input.
 void letPendingEventsRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
@@ -136,7 +143,6 @@ void mdiMain::buildMenu() {
             case MenuKind::Command:
                 action = entry.depth == 0 ? menuBar()->addAction(entry.caption)
                                           : parentMenu->addAction(entry.caption);
-                action->setCheckable(entry.kind == MenuKind::Function);
                 connect(action, &QAction::triggered, this,
                         [this, &entry] { onMenuTriggered(entry); });
                 break;
@@ -238,7 +244,7 @@ void mdiMain::OpenFunction(const QString& itemName) {
     const QString formName = entry->formName;
 
     if (const QPointer<QMdiSubWindow> sub = open_.value(formName)) {
-        item->setChecked(true);
+        showMark(item, true);
         if (sub->isMinimized()) sub->showNormal();
         placeChild(sub);
         sub->raise();
@@ -248,7 +254,7 @@ void mdiMain::OpenFunction(const QString& itemName) {
     const WindowFactory factory = factories().value(formName);
     QWidget* window = factory ? factory() : nullptr;
     if (!window) {
-        item->setChecked(false);
+        showMark(item, false);
         platform::showMessage(FunctionNotAvailableMessage, platform::MsgButtons::Ok,
                               platform::MsgIcon::Information);
         return;
@@ -269,7 +275,7 @@ void mdiMain::OpenFunction(const QString& itemName) {
         connect(child, &common::ChildWindow::closed, this,
                 [this, formName] { childClosed(formName); });
 
-    item->setChecked(true);
+    showMark(item, true);
     sub->show();
     // Every child passes here once: it is rescaled to the screen before it is placed.
     RescaleForm(window);
@@ -289,12 +295,13 @@ void mdiMain::placeChild(QMdiSubWindow* sub) {
 void mdiMain::childClosed(const QString& formName) {
     open_.remove(formName);
     if (const MenuEntry* entry = findMenuEntryByForm(formName))
-        if (QAction* item = items_.value(entry->name)) item->setChecked(false);
+        if (QAction* item = items_.value(entry->name)) showMark(item, false);
 }
 
 void mdiMain::onCalculadora() {
+    // The main window asked for it, whatever child window was activated last.
     if (const auto failure = platform::startCalculator())
-        common::ShowError(*failure, InstallationFailureContext);
+        common::ShowError(*failure, InstallationFailureContext, objectName());
 }
 
 void mdiMain::onCascata() { mdiArea_->cascadeSubWindows(); }
