@@ -1,6 +1,7 @@
 #include "frame/screen.h"
 
 #include <QAbstractItemView>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QWidget>
 #include <cfenv>
@@ -75,7 +76,7 @@ bool RescaleForm(QWidget* window, QSize screen) {
     // An MDI child is sized by the frame around it.
     QWidget* frame = window;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) frame = sub;
-    frame->resize(qRound(frame->width() * x), qRound(frame->height() * y));
+    const QSize scaledSize(qRound(frame->width() * x), qRound(frame->height() * y));
 
     // Every new font is worked out from the fonts as designed before any is set, so
     // a control inside another one is not scaled twice. Grids keep their font, even
@@ -93,6 +94,13 @@ bool RescaleForm(QWidget* window, QSize screen) {
     }
     fonts.emplace_back(window, scaled(window->font(), f));
     for (auto& [widget, font] : fonts) widget->setFont(font);
+
+    // On a screen smaller than the design one the window shrinks, but never below
+    // what its controls need at their new fonts: a smaller frame would cut off its
+    // lower and right controls, the buttons among them.
+    if (QLayout* layout = window->layout()) layout->activate();
+    if (frame != window && frame->layout()) frame->layout()->activate();
+    frame->resize(scaledSize.expandedTo(frame->minimumSizeHint()));
     return true;
 }
 
