@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,6 +129,12 @@ void drive() {
         for (int attempt = 0; attempt < 3; ++attempt)
             if (!logIn(login, QStringLiteral("ADMIN"), QStringLiteral("errada1")))
                 return driverFailed("login");
+    } else if (way == QLatin1String("config-mode-sair")) {
+        // The configuration file connects to nothing and opens the editor's menu.
+        auto* configurar = named<QAction>(login, "mnuConfig");
+        if (!configurar) return driverFailed("no login window");
+        if (!configurar->isEnabled()) return driveLater();
+        if (!clickMenu(login, "mnuSai")) driverFailed("login window");
     } else if (way == QLatin1String("direct-sair")) {
         if (!clickMenu(frame::MainWindow(), "mnuSai")) driverFailed("main window");
     } else if (way != QLatin1String("direct-refused")) {
@@ -242,6 +247,37 @@ TEST_F(WaysOut, EveryWayOutEndsTheProgramInOrder) {
         EXPECT_EQ(r.messages, c.messages) << label;
         EXPECT_TRUE(closedInOrder()) << label;
     }
+}
+
+// The file scripts/config-mode writes: TULMA, scrambled as the program writes every
+// connection file; the login window reads it and enters configuration mode.
+TEST(ConfigModeFile, ReadsBackAsTulmaAndOpensTheEditorsMenu) {
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("CONFIGURAR.INI"));
+    QProcess tool;
+    tool.start(QStringLiteral(CUSTO_CONFIG_MODE_TOOL), {path});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    const common::ConnectionValues values = common::ReadConnectionValues(path);
+    EXPECT_EQ(values.connectString, QStringLiteral("TULMA"));
+    EXPECT_EQ(values.dbKind, QStringLiteral("ACCESS"));
+    EXPECT_EQ(values.decimalSeparator, QStringLiteral("."));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("TULMA"));
+    file.close();
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CUSTO_ORCADO_HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--drive"), QStringLiteral("config-mode-sair")});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 }
 
 TEST(Usage, HelpPrintsTheUsageLines) {
