@@ -3,9 +3,10 @@
 
 CUSTO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Packages the program needs to build and run.
+# Packages the program needs to build and run; galculator is the calculator of the
+# menu "C&alculadora" (setting calculator_command).
 CUSTO_RUN_PACKAGES=(build-essential cmake qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
-    unixodbc odbc-postgresql fonts-liberation libgl-dev)
+    unixodbc odbc-postgresql fonts-liberation libgl-dev galculator)
 # And what the tests need besides.
 CUSTO_TEST_PACKAGES=(googletest libgtest-dev postgresql)
 

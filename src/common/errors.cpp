@@ -21,7 +21,12 @@ QString ErrorBoxText(const platform::ErrorInfo& failure, const QString& context,
 }
 
 QString ShowError(const platform::ErrorInfo& failure, const QString& context) {
-    const QString text = ErrorBoxText(failure, context, ctx().currentFormName);
+    return ShowError(failure, context, ctx().currentFormName);
+}
+
+QString ShowError(const platform::ErrorInfo& failure, const QString& context,
+                  const QString& formName) {
+    const QString text = ErrorBoxText(failure, context, formName);
     platform::showMessage(text, platform::MsgButtons::Ok, platform::MsgIcon::None);
     return text;
 }

@@ -21,6 +21,10 @@ QString ErrorBoxText(const platform::ErrorInfo& failure, const QString& context,
 // window activated last (CurrentFormName) and returns its text. Ends nothing:
 // what follows is the caller's choice.
 QString ShowError(const platform::ErrorInfo& failure, const QString& context = {});
+// The same for a failure met by the window `formName` itself, which names it in
+// place of the window activated last.
+QString ShowError(const platform::ErrorInfo& failure, const QString& context,
+                  const QString& formName);
 // Any exception: a platform::Failure shows its own number and source; anything
 // else shows its what() as the description.
 QString ShowError(const std::exception& failure, const QString& context = {});

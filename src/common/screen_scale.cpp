@@ -102,13 +102,9 @@ bool RescaleForm(QWidget* window, QSize screen) {
     // one; a window that fits its contents grows or shrinks with its fonts.
     QWidget* frame = window;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) frame = sub;
-    const QSize size(qRound(frame->width() * x), qRound(frame->height() * y));
-    if (frame != window || !fitsItsContents(window)) {
-        if (frame->minimumSize() == frame->maximumSize())
-            frame->setFixedSize(size);
-        else
-            frame->resize(size);
-    }
+    const QSize designed(qRound(frame->width() * x), qRound(frame->height() * y));
+    const bool sized = frame != window || !fitsItsContents(window);
+    const bool fixed = frame->minimumSize() == frame->maximumSize();
 
     // Every new font is worked out from the fonts as designed before any is set, so
     // a control inside another one is not scaled twice. Grids keep their font, even
@@ -126,6 +122,19 @@ bool RescaleForm(QWidget* window, QSize screen) {
     }
     fonts.emplace_back(window, scaled(window->font(), f));
     for (auto& [widget, font] : fonts) widget->setFont(font);
+
+    // On a screen smaller than the design one the window shrinks, but never below
+    // what its controls need at their new fonts: a smaller frame would cut off its
+    // lower and right controls, the buttons among them.
+    if (sized) {
+        if (QLayout* layout = window->layout()) layout->activate();
+        if (frame != window && frame->layout()) frame->layout()->activate();
+        const QSize size = designed.expandedTo(frame->minimumSizeHint());
+        if (fixed)
+            frame->setFixedSize(size);
+        else
+            frame->resize(size);
+    }
     return true;
 }
 

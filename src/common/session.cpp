@@ -14,6 +14,13 @@ void Session::setDatabase(std::unique_ptr<platform::Database> db) { db_ = std::m
 
 void Session::closeDatabase() { db_.reset(); }
 
+Session::~Session() {
+    // The program closes the database before it leaves main. A connection still
+    // open here is met among the exit handlers, after Qt's SQL layer has gone:
+    // closing it then would touch freed memory, so it is left to the system.
+    (void)db_.release();
+}
+
 Session& session() {
     static Session s;
     return s;

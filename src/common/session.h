@@ -42,6 +42,11 @@ struct UserContext {
 // The process-wide session: the context and the one database connection.
 class Session {
 public:
+    Session() = default;
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
     UserContext ctx;
 
     platform::Database& db();

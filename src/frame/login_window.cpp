@@ -432,8 +432,9 @@ void MDIMainLog::onSenhaLostFocus() {
 
 void MDIMainLog::onSenhaEnter() {
     markPassed(lblSenha_);
-    txtSenha_->setText(NormalisePassword(txtSenha_->text()));
-    if (common::PasswordCharsInvalid(txtSenha_->text())) {
+    // The check reads the password padded and in capitals; the box keeps what the
+    // user typed, so that he can go on typing after a message.
+    if (common::PasswordCharsInvalid(NormalisePassword(txtSenha_->text()))) {
         txtSenha_->setFocus();
         return;
     }
@@ -509,7 +510,6 @@ bool MDIMainLog::ValidateLogin() {
             return false;
         }
         txtNome_->setText(check.name);
-        txtSenha_->setText(check.password);
         cboEmpresa_->setItemText(cboEmpresa_->currentIndex(), check.company);
         lblNomeEmpresa_->setText(check.access.name);
         ApplyLogin(check);
@@ -548,11 +548,12 @@ void MDIMainLog::onAlterarSenhaClick() {
     cmdAlterarSenha_->setEnabled(false);
     mnuSai_->setEnabled(false);
     setEnabled(false);
-    auto* window = new frmAltSen(txtNome_->text(), NormalisePassword(txtSenha_->text()));
+    auto* window = new frmAltSen(txtNome_->text(), txtSenha_->text());
     connect(window, &frmAltSen::finished, this, &MDIMainLog::onPasswordWindowClosed);
     connect(window, &frmAltSen::currentPasswordRefused, this,
             &MDIMainLog::onCurrentPasswordRefused);
     passwordWindow_ = window;
+    window->setCentredOver(this);
     window->show();
     window->activateWindow();
     mnuSai_->setEnabled(true);

@@ -29,6 +29,13 @@ namespace {
 
 QPointer<mdiMain> instance;
 
+// A function's item carries a mark while its window is open and nothing otherwise:
+// a checkable item would show an empty box in some styles, which reads as a setting.
+void showMark(QAction* item, bool open) {
+    item->setCheckable(open);
+    item->setChecked(open);
+}
+
 // Lets the screen repaint during a long step, without taking the user's input.
 void letPendingEventsRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
@@ -122,7 +129,6 @@ void mdiMain::buildMenu() {
             case MenuKind::Command:
                 action = entry.depth == 0 ? menuBar()->addAction(entry.caption)
                                           : parentMenu->addAction(entry.caption);
-                action->setCheckable(entry.kind == MenuKind::Function);
                 connect(action, &QAction::triggered, this,
                         [this, &entry] { onMenuTriggered(entry); });
                 break;
@@ -224,7 +230,7 @@ void mdiMain::OpenFunction(const QString& itemName) {
     const QString formName = entry->formName;
 
     if (const QPointer<QMdiSubWindow> sub = open_.value(formName)) {
-        item->setChecked(true);
+        showMark(item, true);
         if (sub->isMinimized()) sub->showNormal();
         placeChild(sub);
         sub->raise();
@@ -237,7 +243,7 @@ void mdiMain::OpenFunction(const QString& itemName) {
     if (registered && registered->functionCode != entry->code) registered = nullptr;
     QWidget* window = registered ? registered->create() : nullptr;
     if (!window) {
-        item->setChecked(false);
+        showMark(item, false);
         platform::showMessage(FunctionNotAvailableMessage, platform::MsgButtons::Ok,
                               platform::MsgIcon::Information);
         return;
@@ -258,7 +264,7 @@ void mdiMain::OpenFunction(const QString& itemName) {
         connect(child, &common::ChildWindow::closed, this,
                 [this, formName] { childClosed(formName); });
 
-    item->setChecked(true);
+    showMark(item, true);
     sub->show();
     // Every child passes here once: it is rescaled to the screen before it is placed.
     RescaleForm(window);
@@ -278,12 +284,13 @@ void mdiMain::placeChild(QMdiSubWindow* sub) {
 void mdiMain::childClosed(const QString& formName) {
     open_.remove(formName);
     if (const MenuEntry* entry = findMenuEntryByForm(formName))
-        if (QAction* item = items_.value(entry->name)) item->setChecked(false);
+        if (QAction* item = items_.value(entry->name)) showMark(item, false);
 }
 
 void mdiMain::onCalculadora() {
+    // The main window asked for it, whatever child window was activated last.
     if (const auto failure = platform::startCalculator())
-        common::ShowError(*failure, InstallationFailureContext);
+        common::ShowError(*failure, InstallationFailureContext, objectName());
 }
 
 void mdiMain::onCascata() { mdiArea_->cascadeSubWindows(); }

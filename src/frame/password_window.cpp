@@ -120,6 +120,11 @@ void frmAltSen::buildForm() {
 }
 
 bool frmAltSen::event(QEvent* event) {
+    // Rescaled before it first appears, so that it is placed with its final size.
+    if (event->type() == QEvent::Show && !event->spontaneous()) {
+        if (!rescaled_) rescaled_ = RescaleForm(this);
+        platform::centreOver(this, over_);
+    }
     if (event->type() == QEvent::WindowActivate && !rescaled_) rescaled_ = RescaleForm(this);
     return QWidget::event(event);
 }
@@ -162,13 +167,14 @@ bool frmAltSen::eventFilter(QObject* watched, QEvent* event) {
 void frmAltSen::closeEvent(QCloseEvent* event) {
     if (!closed_) {
         closed_ = true;
-        emit finished(txtSenhaAtual_->text(), handBack_);
+        emit finished(stored_, handBack_);
     }
     event->accept();
 }
 
 void frmAltSen::abandon() {
     handBack_ = false;
+    stored_.clear();
     close();
 }
 
@@ -183,10 +189,11 @@ void frmAltSen::onSenhaAnteriorLostFocus() { common::UnmarkFocus(txtSenhaAnterio
 
 void frmAltSen::onSenhaAnteriorEnter() {
     senhaAnteriorFailed_ = false;
-    txtSenhaAnterior_->setText(NormalisePassword(txtSenhaAnterior_->text()));
+    // Checked padded and in capitals; the box keeps what the user typed.
+    const QString current = NormalisePassword(txtSenhaAnterior_->text());
     CurrentPasswordCheck result;
     try {
-        result = CheckCurrentPassword(userName_, txtSenhaAnterior_->text());
+        result = CheckCurrentPassword(userName_, current);
     } catch (const std::exception& e) {
         common::ShowError(e);
         senhaAnteriorFailed_ = true;
@@ -225,8 +232,8 @@ void frmAltSen::refuseNewPassword(bool empty) {
 
 void frmAltSen::onSenhaAtualEnter() {
     senhaAtualFailed_ = false;
-    txtSenhaAtual_->setText(NormalisePassword(txtSenhaAtual_->text()));
-    const QString password = txtSenhaAtual_->text();
+    // Checked padded and in capitals; the box keeps what the user typed.
+    const QString password = NormalisePassword(txtSenhaAtual_->text());
 
     const NewPasswordRule rule = CheckNewPasswordRule(password);
     if (rule != NewPasswordRule::Ok) {
@@ -242,7 +249,7 @@ void frmAltSen::onSenhaAtualEnter() {
         refuseNewPassword(false);
         return;
     }
-    if (password == txtSenhaAnterior_->text()) {
+    if (password == NormalisePassword(txtSenhaAnterior_->text())) {
         platform::showMessage(
             QStringLiteral("A nova senha deverá ser diferente a atual, verifique e corrija"),
             MsgButtons::Ok);
@@ -278,11 +285,12 @@ void frmAltSen::onConfirmaLostFocus() { lblComentario_->clear(); }
 
 void frmAltSen::onConfirmaClick() {
     if (!ValidateParams()) return;
+    const QString password = NormalisePassword(txtSenhaAtual_->text());
     bool stored = false;
     {
         platform::WaitCursor busy;
         try {
-            stored = StoreNewPassword(userName_, txtSenhaAtual_->text());
+            stored = StoreNewPassword(userName_, password);
         } catch (const platform::Failure& f) {
             if (f.number() == platform::dberr::RecordLocked)
                 common::ShowRecordLocked();
@@ -292,11 +300,14 @@ void frmAltSen::onConfirmaClick() {
             common::ShowError(e);
         }
     }
-    if (!stored) {
+    if (stored) {
+        // The login's password box gets the password now stored, for the next Enter.
+        stored_ = password;
+        handBack_ = true;
+    } else {
         // The old password stays: the login must not be handed one that was never stored.
         platform::showMessage(QStringLiteral("A senha não foi alterada."), MsgButtons::Ok,
                               MsgIcon::Warning);
-        handBack_ = false;
     }
     onFimClick();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -13,8 +14,8 @@ namespace frame {
 class frmAltSen : public QWidget {
     Q_OBJECT
   public:
-    // `userName` is the login window's name box; `currentPassword` its password box,
-    // already normalised (8 characters, capitals).
+    // `userName` is the login window's name box; `currentPassword` its password box
+    // as the user typed it.
     frmAltSen(const QString& userName, const QString& currentPassword, QWidget* parent = nullptr);
 
     // Replays the checks of both boxes without moving the focus; true when both pass.
@@ -23,10 +24,14 @@ class frmAltSen : public QWidget {
     // Closes without handing anything back (the login window is ending).
     void abandon();
 
+    // The window it opens centred over (the login window).
+    void setCentredOver(QWidget* window) { over_ = window; }
+
   signals:
     // The current password (or the user) was refused: a failed login attempt.
     void currentPasswordRefused();
-    // The window closed; when `handBack` the login's password box takes `newPassword`.
+    // The window closed; when `handBack` (a new password was stored) the login's
+    // password box takes `newPassword`. Leaving without storing hands nothing back.
     void finished(const QString& newPassword, bool handBack);
 
   protected:
@@ -56,9 +61,11 @@ class frmAltSen : public QWidget {
     bool senhaAnteriorFailed_ = false;
     bool senhaAtualFailed_ = false;
     bool rescaled_ = false;
-    bool handBack_ = true;
+    bool handBack_ = false;
+    QString stored_;  // the new password once stored
     bool closed_ = false;
     QObject* lastFocus_ = nullptr;
+    QPointer<QWidget> over_;
 
     QLineEdit* txtSenhaAnterior_;
     QLineEdit* txtSenhaAtual_;

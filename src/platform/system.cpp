@@ -52,8 +52,7 @@ std::optional<ErrorInfo> startConfiguredCommand(const QString& key, const QStrin
 }
 
 std::optional<ErrorInfo> startCalculator() {
-    return startConfiguredCommand(QStringLiteral("calculator_command"),
-                                  QStringLiteral("gnome-calculator"));
+    return startConfiguredCommand(QStringLiteral("calculator_command"), DefaultCalculatorCommand);
 }
 
 std::optional<ErrorInfo> startHelpViewer(const QString& document) {

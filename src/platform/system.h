@@ -20,6 +20,10 @@ std::optional<ErrorInfo> startProgram(const QString& program, const QStringList&
 std::optional<ErrorInfo> startConfiguredCommand(const QString& key, const QString& fallback,
                                                 const QStringList& arguments = {});
 
+// The calculator started when the setting calculator_command is not given: a
+// package of the run command's list provides it.
+inline const QString DefaultCalculatorCommand = QStringLiteral("galculator");
+
 // The programs the system starts: the calculator, the viewer of help documents and
 // attachments, and the suite's menu program (given the return command line).
 std::optional<ErrorInfo> startCalculator();

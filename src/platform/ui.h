@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QScreen>
 #include <QWidget>
 #include <Qt>
 
@@ -18,6 +19,21 @@ class WaitCursor {
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// Places a window that is not a child of `over` (it must stay enabled while
+// `over` is disabled) centred over it, as a dialog is placed over its owner, kept
+// inside the screen's free area.
+inline void centreOver(QWidget* window, const QWidget* over) {
+    if (!window || !over) return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(over->frameGeometry().center());
+    if (const QScreen* screen = over->screen()) {
+        const QRect free = screen->availableGeometry();
+        frame.moveLeft(qMax(free.left(), qMin(frame.left(), free.right() + 1 - frame.width())));
+        frame.moveTop(qMax(free.top(), qMin(frame.top(), free.bottom() + 1 - frame.height())));
+    }
+    window->move(frame.topLeft());
+}
 
 // Return on the main keyboard or Enter on the keypad.
 inline bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }

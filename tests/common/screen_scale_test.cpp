@@ -33,7 +33,7 @@ struct Seen {
 struct SharedDialog {
     const char* name;
     std::function<std::unique_ptr<QWidget>()> open;
-    // Of fixed size; sized by hand, its controls needing at least their minimum; or
+    // Of fixed size or sized by hand, its controls needing at least their minimum; or
     // fitted by its layout to its controls.
     enum class Sizing { Fixed, ByHand, Fitted } sizing;
 };
@@ -212,9 +212,8 @@ TEST_F(SharedDialogs, RescaleThemselvesToTheScreenWhenTheyLoad) {
         EXPECT_NEAR(rescaled.windowPoints, designed.windowPoints * f, 0.01);
         EXPECT_EQ(rescaled.gridPoints, designed.gridPoints);
         const QSize scaled(qRound(designed.size.width() * x), qRound(designed.size.height() * y));
-        if (dialog.sizing == SharedDialog::Sizing::Fixed) {
-            EXPECT_EQ(rescaled.size, scaled);
-        } else if (dialog.sizing == SharedDialog::Sizing::ByHand) {
+        if (dialog.sizing != SharedDialog::Sizing::Fitted) {
+            // Never below what its controls need, so no button is cut off.
             EXPECT_EQ(rescaled.size, scaled.expandedTo(rescaled.minimum));
         } else {
             // Fitted to its controls, it follows their fonts.

@@ -162,7 +162,8 @@ TEST_F(LoginRoad, UserLogsInByHandAndComesBackAfterVolta) {
 
     typeUserAndPassword("ADMIN", "admin1");
     EXPECT_EQ(nome->text(), padTo("ADMIN", 15));
-    EXPECT_EQ(senha->text(), "ADMIN1  ");
+    // The box keeps what was typed; the checks read it padded and in capitals.
+    EXPECT_EQ(senha->text(), "admin1");
     EXPECT_EQ(textColour(child<QLabel>("lblNome")), Red);
     EXPECT_EQ(textColour(child<QLabel>("lblSenha")), Red);
     ASSERT_EQ(empresa->count(), 1);
@@ -253,7 +254,7 @@ TEST_F(LoginRoad, ExpiredPasswordIsChangedAndTheUserGetsIn) {
     auto* anterior = change->findChild<QLineEdit*>("txtSenhaAnterior");
     auto* atual = change->findChild<QLineEdit*>("txtSenhaAtual");
     auto* confirma = change->findChild<QPushButton*>("cmdConfirma");
-    EXPECT_EQ(anterior->text(), "MARIA123");
+    EXPECT_EQ(anterior->text(), "maria123");
     EXPECT_FALSE(atual->isEnabled());
     EXPECT_FALSE(confirma->isEnabled());
 
@@ -425,6 +426,65 @@ TEST_F(LoginRoad, DoubleClickOnAnEmptyCompanyListCountsAsAFailure) {
     EXPECT_EQ(mainShown, 0);
 }
 
+// After a message the password box holds what the user typed, not the text padded
+// to its length, so typing goes on where it stopped.
+TEST_F(LoginRoad, PasswordBoxKeepsTheTypingAfterAMessage) {
+    writeFile("DEMO.INI", fresh->connectString());
+    open();
+    retype(nome, "ADMIN");
+    enter(nome);
+    QTest::keyClicks(senha, "adm-");
+    dialogs->expectMessage(MsgAnswer::Ok, "Verifique a senha digitada.");
+    enter(senha);
+    EXPECT_EQ(senha->text(), "adm-");
+    ASSERT_TRUE(senha->hasFocus());
+    QTest::keyClick(senha, Qt::Key_Backspace);
+    QTest::keyClicks(senha, "in1");
+    EXPECT_EQ(senha->text(), "admin1");
+    enter(senha);
+    ASSERT_EQ(empresa->count(), 1);
+    enter(empresa);
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+}
+
+// "Fim" after a new password was typed but never confirmed: the login window's box
+// keeps the password the user had typed there, which still logs in.
+TEST_F(LoginRoad, FimOfThePasswordChangeHandsNothingBack) {
+    writeFile("DEMO.INI", fresh->connectString());
+    open();
+    retype(nome, "JOAO");
+    enter(nome);
+    retype(senha, "joao2024");
+    QTest::mouseClick(child<QPushButton>("cmdAlterarSenha"), Qt::LeftButton);
+    frame::frmAltSen* change = openPasswordWindow();
+    ASSERT_NE(change, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(change));
+    // It opens centred over the login window.
+    EXPECT_LE((change->frameGeometry().center() - window->frameGeometry().center())
+                  .manhattanLength(),
+              2);
+    auto* anterior = change->findChild<QLineEdit*>("txtSenhaAnterior");
+    auto* atual = change->findChild<QLineEdit*>("txtSenhaAtual");
+    enter(anterior);
+    ASSERT_TRUE(atual->isEnabled());
+    QTest::keyClicks(atual, "nova2024");
+    enter(atual);
+    ASSERT_TRUE(change->findChild<QPushButton*>("cmdConfirma")->isEnabled());
+    QTest::mouseClick(change->findChild<QPushButton*>("cmdFim"), Qt::LeftButton);
+
+    EXPECT_EQ(openPasswordWindow(), nullptr);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(senha->text(), "joao2024");
+    EXPECT_EQ(storedPassword(db(), "JOAO"), common::CipherPassword("JOAO2024", "1"));
+    senha->setFocus();
+    enter(senha);
+    ASSERT_EQ(empresa->count(), 1);
+    enter(empresa);
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('|').toStdString();
+}
+
 TEST_F(LoginRoad, EnterOnAlterarSenhaOpensThePasswordChange) {
     writeFile("DEMO.INI", fresh->connectString());
     open();
@@ -442,7 +502,7 @@ TEST_F(LoginRoad, EnterOnAlterarSenhaOpensThePasswordChange) {
     frame::frmAltSen* change = openPasswordWindow();
     ASSERT_NE(change, nullptr);
     EXPECT_FALSE(window->isEnabled());
-    EXPECT_EQ(change->findChild<QLineEdit*>("txtSenhaAnterior")->text(), "JOAO2024");
+    EXPECT_EQ(change->findChild<QLineEdit*>("txtSenhaAnterior")->text(), "joao2024");
     QTest::mouseClick(change->findChild<QPushButton*>("cmdFim"), Qt::LeftButton);
     EXPECT_EQ(openPasswordWindow(), nullptr);
     EXPECT_TRUE(window->isEnabled());
@@ -554,7 +614,7 @@ TEST_F(LoginRoad, FiveCharacterPasswordLogsIn) {
     open();
 
     typeUserAndPassword("ZECA", "ze123");
-    EXPECT_EQ(senha->text(), "ZE123   ");
+    EXPECT_EQ(senha->text(), "ze123");
     ASSERT_EQ(empresa->count(), 1);
     enter(empresa);
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('|').toStdString();

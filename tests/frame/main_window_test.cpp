@@ -1,3 +1,4 @@
+#include "frame/frame_windows.h"
 #include "frame/main_window.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,7 @@ class MainWindowTest : public testsupport::DatabaseTest {
         c.configFileName = QStringLiteral("DEMO.INI");
         c.autoArrangeWindows = QStringLiteral("N");
         c.adjustResolution = QStringLiteral("N");
+        frame::RegisterFrameWindows();
         window = std::make_unique<mdiMain>();
     }
     void TearDown() override {
@@ -401,9 +403,48 @@ TEST_F(MainWindowTest, SobreOpensTheAboutWindowModally) {
 
 TEST_F(MainWindowTest, CalculatorThatWillNotStartIsReported) {
     ScopedSetting calculator("CUSTO_ORCADO_CALCULATOR_COMMAND", "/nonexistent/calc");
+    // As the user met it: the screen parameters opened and closed first.
+    window->show();
+    click(QStringLiteral("mnuTabAmb"));
+    ASSERT_NE(window->openWindow(QStringLiteral("frmTabAmb")), nullptr);
+    window->openWindow(QStringLiteral("frmTabAmb"))->close();
+    settle();
+    ASSERT_EQ(window->openWindow(QStringLiteral("frmTabAmb")), nullptr);
+
     dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("Erro na Instalação do Aplicativo"));
     click(QStringLiteral("mnuCalculadora"));
-    EXPECT_EQ(dialogs->messages().size(), 1u);
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    // The box names the window that asked for the calculator.
+    const QString text = dialogs->messages().front().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("  (Programa : mdiMain)\r"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("frmTabAmb"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("/nonexistent/calc"))) << text.toStdString();
+}
+
+// A function's item shows no box while its window is closed, and a mark while it
+// is open.
+TEST_F(MainWindowTest, FunctionItemsAreMarkedOnlyWhileTheirWindowIsOpen) {
+    for (const frame::MenuEntry& entry : frame::menuTable()) {
+        if (entry.kind == frame::MenuKind::Separator) continue;
+        EXPECT_FALSE(item(entry.name)->isCheckable()) << entry.name.toStdString();
+    }
+    registerTestWindow(QStringLiteral("frmConQvCoC"));
+    window->show();
+    click(QStringLiteral("mnuConQvCoC"));
+    ASSERT_NE(window->openWindow(QStringLiteral("frmConQvCoC")), nullptr);
+    EXPECT_TRUE(item("mnuConQvCoC")->isCheckable());
+    EXPECT_TRUE(item("mnuConQvCoC")->isChecked());
+    EXPECT_FALSE(item("mnuConQvCoF")->isCheckable());
+
+    window->openWindow(QStringLiteral("frmConQvCoC"))->close();
+    settle();
+    EXPECT_FALSE(item("mnuConQvCoC")->isCheckable());
+    EXPECT_FALSE(item("mnuConQvCoC")->isChecked());
+
+    // A function this build lacks gets no mark either.
+    dialogs->expectMessage(MsgAnswer::Ok, frame::FunctionNotAvailableMessage);
+    click(QStringLiteral("mnuConQvOrcCP"));
+    EXPECT_FALSE(item("mnuConQvOrcCP")->isCheckable());
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ TEST_F(PasswordChange, NewPasswordFollowsTheRules) {
     QTest::keyClicks(anterior, "joao2024");
     QTest::keyClick(anterior, Qt::Key_Return);
     ASSERT_TRUE(atual->isEnabled());
-    EXPECT_EQ(anterior->text(), "JOAO2024");
+    // The box keeps what was typed; the check reads it in capitals.
+    EXPECT_EQ(anterior->text(), "joao2024");
 
     const struct {
         const char* typed;
@@ -83,13 +84,13 @@ TEST_F(PasswordChange, NewPasswordFollowsTheRules) {
         QString boxAfter;
         bool confirmable;
     } cases[] = {
-        {"ABC1234", {"A senha deverá ser de 8 posições."}, "ABC1234 ", false},
+        {"ABC1234", {"A senha deverá ser de 8 posições."}, "ABC1234", false},
         {"ABCDEFGH", {"A senha deverá pelo menos um caráter numérico."}, "ABCDEFGH", false},
         {"12345678", {"A senha deverá pelo menos um caráter alfabético."}, "12345678", false},
         {"ABCD 123", {"Verifique a senha digitada.", InvalidPassword}, "ABCD 123", false},
         {"AB-12345", {"Verifique a senha digitada.", InvalidPassword}, "AB-12345", false},
         {"joao2024", {"A nova senha deverá ser diferente a atual, verifique e corrija"}, "", false},
-        {"nova2025", {}, "NOVA2025", true},
+        {"nova2025", {}, "nova2025", true},
     };
     for (const auto& c : cases) {
         dialogs->clear();
@@ -120,13 +121,56 @@ TEST_F(PasswordChange, EnterOnConfirmaStoresTheNewPassword) {
     EXPECT_EQ(stored(), common::CipherPassword("NOVA2025", "1"));
 }
 
-TEST_F(PasswordChange, FimWithoutNewPasswordHandsBackAnEmptyBox) {
-    open("JOAO2024");
-    QTest::mouseClick(window->findChild<QPushButton*>("cmdFim"), Qt::LeftButton);
+TEST_F(PasswordChange, FimHandsNothingBack) {
+    // Without a new password, and with one typed and accepted but never confirmed.
+    for (const bool typed : {false, true}) {
+        open("JOAO2024");
+        if (typed) {
+            QTest::keyClick(anterior, Qt::Key_Return);
+            typeNew("nova2025");
+            ASSERT_TRUE(confirma->isEnabled());
+        }
+        QTest::mouseClick(window->findChild<QPushButton*>("cmdFim"), Qt::LeftButton);
+        ASSERT_EQ(finished->count(), 1) << typed;
+        EXPECT_EQ(finished->at(0).at(0).toString(), QString()) << typed;
+        EXPECT_FALSE(finished->at(0).at(1).toBool()) << typed;
+        EXPECT_FALSE(window->isVisible()) << typed;
+        EXPECT_EQ(stored(), common::CipherPassword("JOAO2024", "1")) << typed;
+        delete window;
+        window = nullptr;
+    }
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('|').toStdString();
+}
+
+// After a message the boxes hold what the user typed, not the text padded to their
+// length, so typing goes on where it stopped.
+TEST_F(PasswordChange, TypingGoesOnAfterAMessage) {
+    open("joao");
+    dialogs->expectMessage(MsgAnswer::Ok, "Senha atual não confere");
+    QTest::keyClick(anterior, Qt::Key_Return);
+    EXPECT_EQ(anterior->text(), "joao");
+    ASSERT_TRUE(anterior->hasFocus());
+    QTest::keyClick(anterior, Qt::Key_End);
+    QTest::keyClicks(anterior, "2024");
+    EXPECT_EQ(anterior->text(), "joao2024");
+    QTest::keyClick(anterior, Qt::Key_Return);
+    ASSERT_TRUE(atual->isEnabled());
+
+    QTest::keyClicks(atual, "nova");
+    dialogs->expectMessage(MsgAnswer::Ok, "A senha deverá ser de 8 posições.");
+    QTest::keyClick(atual, Qt::Key_Return);
+    EXPECT_EQ(atual->text(), "nova");
+    ASSERT_TRUE(atual->hasFocus());
+    QTest::keyClick(atual, Qt::Key_End);
+    QTest::keyClicks(atual, "2025");
+    EXPECT_EQ(atual->text(), "nova2025");
+    QTest::keyClick(atual, Qt::Key_Return);
+    ASSERT_TRUE(confirma->isEnabled());
+    QTest::keyClick(confirma, Qt::Key_Return);
+    EXPECT_EQ(stored(), common::CipherPassword("NOVA2025", "1"));
     ASSERT_EQ(finished->count(), 1);
-    EXPECT_EQ(finished->at(0).at(0).toString(), QString());
-    EXPECT_TRUE(finished->at(0).at(1).toBool());
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(finished->at(0).at(0).toString(), "NOVA2025");
+    EXPECT_EQ(refused->count(), 1);
 }
 
 TEST_F(PasswordChange, UnknownUserOrWrongPasswordIsRefused) {

@@ -4,12 +4,22 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
 
 #include "common/session.h"
 #include "frame/frame_windows.h"
+#include "frame/about_window.h"
+#include "frame/config_window.h"
+#include "frame/login_window.h"
 #include "frame/main_window.h"
+#include "frame/password_window.h"
+#include "frame/splash.h"
+#include "platform/system.h"
 #include "support/test_database.h"
 
 using common::padTo;
@@ -100,6 +110,83 @@ TEST_F(ScreenParamsTest, ShowsTheStoredRowAndFimChangesNothing) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(stored(), QStringLiteral("NS"));
     EXPECT_FALSE(main->menuItem(QStringLiteral("mnuTabAmb"))->isChecked());
+}
+
+// Every window, shown on an 800 by 600 screen with rescaling on (the screen of
+// the offscreen platform): it fits the screen, is no smaller than its contents
+// need and shows each of its buttons whole.
+::testing::AssertionResult fitsTheScreen(QWidget* window) {
+    const QSize screen = platform::screenSize();
+    if (screen != QSize(800, 600))
+        return ::testing::AssertionFailure() << "screen " << screen.width() << 'x' << screen.height();
+    // An MDI child is seen through its frame.
+    QWidget* frame = window;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) frame = sub;
+    const QString name = window->objectName();
+    const QSize size = frame->frameGeometry().size();
+    if (size.width() > screen.width() || size.height() > screen.height())
+        return ::testing::AssertionFailure() << name.toStdString() << " is " << size.width() << 'x'
+                                             << size.height();
+    const QSize needed = frame->minimumSizeHint();
+    if (frame->width() < needed.width() || frame->height() < needed.height())
+        return ::testing::AssertionFailure()
+               << name.toStdString() << " is " << frame->width() << 'x' << frame->height()
+               << ", its contents need " << needed.width() << 'x' << needed.height();
+    const QRect visible = frame == window ? window->rect() : frame->contentsRect();
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible()) continue;
+        const QRect at(button->mapTo(frame, QPoint(0, 0)), button->size());
+        if (!visible.contains(at))
+            return ::testing::AssertionFailure()
+                   << name.toStdString() << ": " << button->objectName().toStdString() << " at "
+                   << at.x() << ',' << at.y() << ' ' << at.width() << 'x' << at.height()
+                   << " outside " << visible.width() << 'x' << visible.height();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(ScreenParamsTest, EveryWindowFitsASmallScreen) {
+    // Rescaled, and placed at the corner rather than cascaded (which would size it anew).
+    common::ctx().adjustResolution = QStringLiteral("S");
+    common::ctx().autoArrangeWindows = QStringLiteral("N");
+    main->showMaximized();
+    QWidget* params = open();
+    ASSERT_NE(params, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fitsTheScreen(params));
+    EXPECT_TRUE(fitsTheScreen(main.get()));
+
+    // Two connection files: the login window waits for the user's pick.
+    QTemporaryDir folder;
+    for (const char* name : {"A.INI", "B.INI"}) QFile(folder.filePath(name)).open(QIODevice::WriteOnly);
+    frame::MDIMainLog::Hooks hooks;
+    hooks.folders = {folder.path()};
+    hooks.endProgram = [](int) {};
+    auto login = std::make_unique<frame::MDIMainLog>(hooks);
+    login->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fitsTheScreen(login.get()));
+
+    auto change = std::make_unique<frame::frmAltSen>(QStringLiteral("ADMIN"), QString());
+    change->setAttribute(Qt::WA_DeleteOnClose, false);
+    change->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fitsTheScreen(change.get()));
+
+    frame::frmConfiguracao editor(folder.path());
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    EXPECT_TRUE(fitsTheScreen(&editor));
+
+    frame::frmSobre about(main.get());
+    about.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fitsTheScreen(&about));
+    about.close();
+    editor.close();
+    change->close();
+    login->hide();
 }
 
 }  // namespace

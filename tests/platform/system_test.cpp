@@ -135,3 +135,18 @@ TEST(RegionalFormats, DecimalCommaThousandsPointAndShortDate) {
     EXPECT_DOUBLE_EQ(locale.toDouble("1.234,5", &ok), 1234.5);
     EXPECT_TRUE(ok);
 }
+
+// Without a setting the menu "C&alculadora" starts a calculator that the run command
+// installs: its package is in the run command's list.
+TEST(Calculator, DefaultIsAmongTheRunCommandsPackages) {
+    QFile lib(QStringLiteral(CUSTO_SOURCE_DIR "/scripts/lib.sh"));
+    ASSERT_TRUE(lib.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(lib.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("CUSTO_RUN_PACKAGES=("));
+    ASSERT_GE(start, 0);
+    const qsizetype end = text.indexOf(u')', start);
+    const QStringList packages =
+        text.mid(start, end - start).mid(20).simplified().split(u' ', Qt::SkipEmptyParts);
+    EXPECT_TRUE(packages.contains(platform::DefaultCalculatorCommand))
+        << packages.join(u' ').toStdString();
+}

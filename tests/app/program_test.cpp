@@ -1,0 +1,306 @@
+// Every way out of the program, each in a process of its own: the real road from
+// the arguments through the start-up, the windows and the event loop to the exit
+// code. The test binary starts itself with "--drive <way> [arguments]"; that
+// process runs the program as `main` does, drives its windows as a user would and
+// answers its message boxes with OK, writing each text to its error output.
+
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "common/connection_file.h"
+#include "common/session.h"
+#include "dbscripts.h"
+#include "frame/frame.h"
+#include "frame/login_window.h"
+#include "frame/main_window.h"
+#include "platform/dialogs.h"
+#include "support/test_database.h"
+
+using common::padTo;
+
+namespace {
+
+// ---- The driven process ----
+
+// Answers every box with OK and reports its text, so that the test can read what
+// the user was shown.
+class AnswerOk : public platform::DialogSeam {
+  public:
+    platform::MsgAnswer message(const platform::MessageRequest& request) override {
+        std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
+        std::fflush(stderr);
+        return platform::MsgAnswer::Ok;
+    }
+    std::optional<QString> openFile(const platform::FileRequest&) override { return {}; }
+    std::optional<QString> saveFile(const platform::FileRequest&) override { return {}; }
+    bool printSetup(platform::PrintSetup&) override { return false; }
+};
+
+QString way;
+
+// The driver could not do what a user would: the process ends with a code of its own.
+constexpr int DriverFailed = 70;
+
+void driverFailed(const char* what) {
+    std::fprintf(stderr, "driver: %s\n", what);
+    std::fflush(stderr);
+    QCoreApplication::exit(DriverFailed);
+}
+
+template <typename T>
+T* named(QWidget* window, const char* name) {
+    return window ? window->findChild<T*>(QString::fromUtf8(name)) : nullptr;
+}
+
+void typeAndEnter(QWidget* box, const QString& text) {
+    if (auto* edit = qobject_cast<QLineEdit*>(box)) edit->selectAll();
+    if (!text.isEmpty()) QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+// Name, password and Enter in each, then Enter in the company list.
+bool logIn(QWidget* login, const QString& user, const QString& password) {
+    auto* nome = named<QLineEdit>(login, "txtNome");
+    auto* senha = named<QLineEdit>(login, "txtSenha");
+    auto* empresa = named<QComboBox>(login, "cboEmpresa");
+    if (!nome || !senha || !empresa || !nome->hasFocus()) return false;
+    typeAndEnter(nome, user);
+    typeAndEnter(senha, password);
+    if (empresa->count() == 0) return false;
+    QTest::keyClick(empresa, Qt::Key_Return);
+    return true;
+}
+
+bool clickMenu(QWidget* window, const char* name) {
+    auto* item = named<QAction>(window, name);
+    if (!item || !item->isEnabled()) return false;
+    item->trigger();
+    return true;
+}
+
+void drive();
+
+// Comes back to the driver later: the program is not where the user acts yet.
+void driveLater() {
+    static int waits = 0;
+    if (++waits > 2000) return driverFailed("the program never got there");
+    QTimer::singleShot(10, qApp, &drive);
+}
+
+void drive() {
+    // The start-up lets pending events run; the user acts once the event loop runs
+    // and, on the login road, once the only connection file has connected and the
+    // name box has the focus.
+    if (QThread::currentThread()->loopLevel() != 1) return driveLater();
+    QWidget* login = frame::LoginWindow();
+    if (way.startsWith(QLatin1String("login-"))) {
+        auto* nome = named<QLineEdit>(login, "txtNome");
+        if (!nome) return driverFailed("no login window");
+        if (!nome->hasFocus()) {
+            if (!login->isActiveWindow()) login->activateWindow();
+            return driveLater();
+        }
+    }
+
+    if (way == QLatin1String("login-sair")) {
+        if (!clickMenu(login, "mnuSai")) driverFailed("login window");
+    } else if (way == QLatin1String("login-main-sair")) {
+        if (!logIn(login, QStringLiteral("ADMIN"), QStringLiteral("admin1")))
+            return driverFailed("login");
+        if (!clickMenu(frame::MainWindow(), "mnuSai")) driverFailed("main window");
+    } else if (way == QLatin1String("login-three-failures")) {
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (!logIn(login, QStringLiteral("ADMIN"), QStringLiteral("errada1")))
+                return driverFailed("login");
+    } else if (way == QLatin1String("config-mode-sair")) {
+        // The configuration file connects to nothing and opens the editor's menu.
+        auto* configurar = named<QAction>(login, "mnuConfig");
+        if (!configurar) return driverFailed("no login window");
+        if (!configurar->isEnabled()) return driveLater();
+        if (!clickMenu(login, "mnuSai")) driverFailed("login window");
+    } else if (way == QLatin1String("direct-sair")) {
+        if (!clickMenu(frame::MainWindow(), "mnuSai")) driverFailed("main window");
+    } else if (way != QLatin1String("direct-refused")) {
+        driverFailed("unknown way");
+    }
+}
+
+// Runs as the application object is built, before the program's first step.
+void installDriver() {
+    static AnswerOk answers;
+    platform::setDialogSeam(&answers);
+    QTimer::singleShot(0, qApp, &drive);
+}
+
+int runDriven(int argc, char** argv) {
+    way = QString::fromUtf8(argv[2]);
+    std::vector<char*> args{argv[0]};
+    for (int i = 3; i < argc; ++i) args.push_back(argv[i]);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    qAddPreRoutine(&installDriver);
+    return app::RunProgram(count, args.data());
+}
+
+// ---- The test ----
+
+// The demo data behind DEMO.INI in a configuration folder of its own; no
+// connection of this process stays open, so the program's is the last one.
+class WaysOut : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        db().runScript(dbscripts::demoSql());
+        common::session().closeDatabase();
+        common::WriteConnectionFile(home.filePath(QStringLiteral("DEMO.INI")),
+                                    {fresh->kind(), fresh->connectString(), QStringLiteral("."),
+                                     QString()});
+    }
+
+    struct Run {
+        QProcess::ExitStatus status = QProcess::CrashExit;
+        int code = -1;
+        QStringList messages;
+        QString errors;
+    };
+
+    Run run(const QString& wayOut, const QStringList& arguments = {}) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CUSTO_ORCADO_HOME"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationFilePath(),
+                      QStringList{QStringLiteral("--drive"), wayOut} + arguments);
+        Run r;
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            r.errors = QStringLiteral("did not end");
+            return r;
+        }
+        r.status = process.exitStatus();
+        r.code = process.exitCode();
+        r.errors = QString::fromLocal8Bit(process.readAllStandardError());
+        for (const QString& line : r.errors.split(u'\n'))
+            if (line.startsWith(QStringLiteral("message: "))) r.messages << line.mid(9);
+        return r;
+    }
+
+    // An SQLite database closed in order has folded its write-ahead log back.
+    bool closedInOrder() const {
+        if (fresh->kind() != QLatin1String("ACCESS")) return true;
+        return !QFile::exists(fresh->connectString() + QStringLiteral("-wal"));
+    }
+
+    QTemporaryDir home;
+};
+
+QString directStart(const QString& company, const QString& user) {
+    return padTo(QStringLiteral("DEMO.INI"), 20) + company + padTo(QStringLiteral("MENU"), 8) +
+           padTo(user, 15);
+}
+
+TEST_F(WaysOut, EveryWayOutEndsTheProgramInOrder) {
+    const QString refused = QStringLiteral("Verifique parâmetros de conexão e permissão de acesso.");
+    const QString invalid = QStringLiteral("Senha inválida do usuário ");
+    const struct {
+        const char* way;
+        QStringList arguments;
+        int exitCode;
+        QStringList messages;
+    } cases[] = {
+        {"login-sair", {}, 0, {}},
+        {"login-main-sair", {}, 0, {}},
+        {"direct-sair", {directStart("01", "ADMIN")}, 0, {}},
+        {"login-three-failures",
+         {},
+         1,
+         {invalid, invalid, invalid,
+          QStringLiteral("Usuário não autorizado, número de tentativas excedido.")}},
+        {"direct-refused", {directStart("01", "NINGUEM")}, 1, {refused}},
+        {"direct-refused", {directStart("02", "ADMIN")}, 1, {refused}},
+    };
+    for (const auto& c : cases) {
+        const std::string label =
+            std::string(c.way) + ' ' + c.arguments.join(u' ').toStdString();
+        const Run r = run(QString::fromUtf8(c.way), c.arguments);
+        EXPECT_EQ(r.status, QProcess::NormalExit) << label << '\n' << r.errors.toStdString();
+        EXPECT_EQ(r.code, c.exitCode) << label << '\n' << r.errors.toStdString();
+        EXPECT_EQ(r.messages, c.messages) << label;
+        EXPECT_TRUE(closedInOrder()) << label;
+    }
+}
+
+// The file scripts/config-mode writes: TULMA, scrambled as the program writes every
+// connection file; the login window reads it and enters configuration mode.
+TEST(ConfigModeFile, ReadsBackAsTulmaAndOpensTheEditorsMenu) {
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("CONFIGURAR.INI"));
+    QProcess tool;
+    tool.start(QStringLiteral(CUSTO_CONFIG_MODE_TOOL), {path});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    const common::ConnectionValues values = common::ReadConnectionValues(path);
+    EXPECT_EQ(values.connectString, QStringLiteral("TULMA"));
+    EXPECT_EQ(values.dbKind, QStringLiteral("ACCESS"));
+    EXPECT_EQ(values.decimalSeparator, QStringLiteral("."));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("TULMA"));
+    file.close();
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CUSTO_ORCADO_HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--drive"), QStringLiteral("config-mode-sair")});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+}
+
+TEST(Usage, HelpPrintsTheUsageLines) {
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--drive"), QStringLiteral("help"), QStringLiteral("--help")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_EQ(out, app::UsageText());
+    EXPECT_TRUE(out.contains(QStringLiteral("--create-demo PASTA")));
+    EXPECT_TRUE(out.contains(QStringLiteral("45 colunas")));
+    EXPECT_FALSE(out.contains(QStringLiteral("Arquivo não encontrado")));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--drive") == 0) return runDriven(argc, argv);
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
+                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
