@@ -130,9 +130,8 @@ int RunProgram(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    // The windows end the program themselves, each with its exit code (the login
-    // window's refusals with 1); the last window closing must not end it with 0
-    // before them.
+    // The windows end the program themselves, once they have closed what they hold;
+    // the last window closing must not end it before them.
     QApplication::setQuitOnLastWindowClosed(false);
     const SessionCloser closer;
     platform::applyRegionalFormats();

@@ -303,7 +303,7 @@ void MDIMainLog::onConexaoGotFocus() {
         platform::showMessage(
             QStringLiteral("Não existem opções de Conexão. Contacte o Suporte do Aplicativo"),
             MsgButtons::Ok, MsgIcon::Critical);
-        endWith(1);
+        endWith(0);
         return;
     }
     if (flConexao_->count() == 1) {
@@ -352,7 +352,7 @@ void MDIMainLog::connectionStep() {
             hasLines = common::ReadConnectionFile(path);
         } catch (const platform::Failure& f) {
             platform::showMessage(f.error().description);
-            endWith(1);
+            endWith(0);
             return;
         }
         // A file without lines has said "Arquivo inválido" once already.
@@ -396,7 +396,7 @@ void MDIMainLog::connectionStep() {
     } catch (const platform::Failure& f) {
         setBusy(false);
         platform::showMessage(f.error().description);
-        endWith(1);
+        endWith(0);
         return;
     }
     databaseOpen_ = true;
@@ -443,7 +443,7 @@ void MDIMainLog::onSenhaEnter() {
         companies = CompaniesOfUser(NormaliseUserName(txtNome_->text()));
     } catch (const std::exception& e) {
         common::ShowError(e);
-        endWith(1);
+        endWith(0);
         return;
     }
     setWindowTitle(ProductTitle() + u' ' + VersionText());
@@ -517,7 +517,7 @@ bool MDIMainLog::ValidateLogin() {
         return true;
     } catch (const std::exception& e) {
         common::ShowError(e);
-        endWith(1);
+        endWith(0);
         return false;
     }
 }
@@ -527,7 +527,7 @@ bool MDIMainLog::registerFailure() {
     if (loginAttempts_ < MaxLoginAttempts) return false;
     platform::showMessage(QStringLiteral("Usuário não autorizado, número de tentativas excedido."),
                           MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Sinto muito!!!"));
-    endWith(1);
+    endWith(0);
     return true;
 }
 
@@ -578,7 +578,7 @@ void MDIMainLog::onConfigurar() {
     editor->open();
 }
 
-void MDIMainLog::onEditorFailure() { endWith(1); }
+void MDIMainLog::onEditorFailure() { endWith(0); }
 
 void MDIMainLog::onSair() {
     exitCode_ = 0;

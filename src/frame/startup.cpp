@@ -65,6 +65,7 @@ QString withoutTrailingBlanks(const QString& text) {
     return text.left(n);
 }
 
+// Every way out ends with code 0, a refusal included: its message has said why.
 StartOutcome ended(int code) { return {true, code}; }
 
 }  // namespace
@@ -261,7 +262,7 @@ StartOutcome Main(const QString& commandLine, const StartHooks& given) {
             baseDir = QFileInfo(path).absolutePath();
         } catch (const platform::Failure& f) {
             platform::showMessage(f.error().description);
-            return ended(1);
+            return ended(0);
         }
         busy.set();
         letEventsRun();
@@ -273,9 +274,9 @@ StartOutcome Main(const QString& commandLine, const StartHooks& given) {
         } catch (const platform::Failure& f) {
             busy.reset();
             platform::showMessage(f.error().description);
-            return ended(1);
+            return ended(0);
         }
-        if (!LoadSessionParameters()) return ended(1);
+        if (!LoadSessionParameters()) return ended(0);
         RegisterAppVersion(common::ApplicationCode);
         common::ClearUserLocks();
         hooks.showMainWindow();

@@ -232,11 +232,11 @@ TEST_F(WaysOut, EveryWayOutEndsTheProgramInOrder) {
         {"direct-sair", {directStart("01", "ADMIN")}, 0, {}},
         {"login-three-failures",
          {},
-         1,
+         0,
          {invalid, invalid, invalid,
           QStringLiteral("Usuário não autorizado, número de tentativas excedido.")}},
-        {"direct-refused", {directStart("01", "NINGUEM")}, 1, {refused}},
-        {"direct-refused", {directStart("02", "ADMIN")}, 1, {refused}},
+        {"direct-refused", {directStart("01", "NINGUEM")}, 0, {refused}},
+        {"direct-refused", {directStart("02", "ADMIN")}, 0, {refused}},
     };
     for (const auto& c : cases) {
         const std::string label =

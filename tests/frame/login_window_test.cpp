@@ -227,7 +227,7 @@ TEST_F(LoginRoad, ThirdFailedValidationEndsTheProgram) {
     EXPECT_EQ(last.icon, MsgIcon::Critical);
     EXPECT_EQ(last.title, "Sinto muito!!!");
     EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
-    EXPECT_EQ(endCodes, std::vector<int>{1});
+    EXPECT_EQ(endCodes, std::vector<int>{0});
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(common::session().hasDatabase());
     EXPECT_EQ(mainShown, 0);
@@ -310,7 +310,7 @@ TEST_F(LoginRoad, WrongCurrentPasswordCountsAsAFailedLogin) {
     dialogs->expectMessage(MsgAnswer::Ok, "Senha atual não confere");
     dialogs->expectMessage(MsgAnswer::Ok, "Usuário não autorizado, número de tentativas excedido.");
     enter(anterior);
-    EXPECT_EQ(endCodes, std::vector<int>{1});
+    EXPECT_EQ(endCodes, std::vector<int>{0});
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(openPasswordWindow(), nullptr);
     ASSERT_EQ(finished.count(), 1);
@@ -368,7 +368,7 @@ TEST_F(LoginRoad, NoConnectionFileEndsTheProgram) {
                            "Não existem opções de Conexão. Contacte o Suporte do Aplicativo");
     open(false);
     EXPECT_EQ(dialogs->messages().at(0).icon, MsgIcon::Critical);
-    EXPECT_EQ(endCodes, std::vector<int>{1});
+    EXPECT_EQ(endCodes, std::vector<int>{0});
 }
 
 TEST_F(LoginRoad, ConfigurationModeOpensNoDatabase) {

@@ -190,7 +190,7 @@ TEST_F(DirectStart, UserWithoutAccessEndsTheProgram) {
                                "Verifique parâmetros de conexão e permissão de acesso.");
         const auto outcome = start(line);
         EXPECT_TRUE(outcome.ended) << line.toStdString();
-        EXPECT_NE(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.exitCode, 0);
     }
     EXPECT_EQ(mainShown, 0);
     EXPECT_EQ(numberOf("01"), "<none>");
@@ -252,7 +252,7 @@ TEST_F(DirectStart, MissingFileOrDatabaseEndsTheProgram) {
     dialogs->expectMessage(MsgAnswer::Ok, "NENHUM.INI");
     auto outcome = start(commandLine("NENHUM.INI", "01", "MENU", "ADMIN"));
     EXPECT_TRUE(outcome.ended);
-    EXPECT_NE(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.exitCode, 0);
 
     if (fresh->kind() == QLatin1String("ACCESS"))
         writeConnectionFile(QStringLiteral("RUIM.INI"), QStringLiteral("nao-existe.db"));
@@ -289,7 +289,7 @@ TEST_F(DirectStart, AFileThatCannotBeTakenIsReportedWithItsReason) {
         testsupport::AsOrdinaryUser ordinary;
         const auto outcome = start(commandLine(c.name, "01", "MENU", "ADMIN"));
         EXPECT_TRUE(outcome.ended);
-        EXPECT_NE(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.exitCode, 0);
     }
     EXPECT_EQ(mainShown + loginShown, 0);
     for (const auto& m : dialogs->messages())
