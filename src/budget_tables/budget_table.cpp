@@ -79,8 +79,7 @@ int BudgetTable::deleteBudget(const BudgetKey& key) {
     return db_.execute(QStringLiteral("DELETE FROM ORCAORCA") + kKeyCondition, keyValues(key));
 }
 
-int BudgetTable::resetResults(const BudgetKey& key, const QString& company,
-                              const QString& unit) {
+int BudgetTable::resetResults(const BudgetKey& key, const QString& company, const QString& unit) {
     const BudgetKey k = key.padded();
     return db_.execute(
         QStringLiteral("UPDATE ORCAORES SET AORES_DATA = '00000000' "

@@ -76,7 +76,8 @@ CopyResult CopyItemBudgets(platform::Database& db, const CopyRequest& request) {
 
     RangeLocks locks(db);
     for (int i = 0; i < items.rowCount(); ++i)
-        if (!locks.take(items.value(i, 0).toString())) return withOutcome(CopyOutcome::InUse, ItemInUseMessage);
+        if (!locks.take(items.value(i, 0).toString()))
+            return withOutcome(CopyOutcome::InUse, ItemInUseMessage);
 
     CopyResult r;
     try {
@@ -88,23 +89,23 @@ CopyResult CopyItemBudgets(platform::Database& db, const CopyRequest& request) {
         platform::Transaction tx(db);
         // Each target key with a note of whether it has rows, read under the locks.
         const platform::RowSet targets = db.read(
-            QStringLiteral("SELECT AIREV_COD_ITEM, AIREV_REV_ITEM, "
-                           "  (SELECT COUNT(*) FROM ORCAORCA "
-                           "    WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM = AIREV_COD_ITEM "
-                           "      AND AORCA_REV_ITEM = AIREV_REV_ITEM AND AORCA_DATA = ?) AS STORED "
-                           "  FROM ENGAIREV "
-                           " WHERE AIREV_COD_ITEM >= ? AND AIREV_COD_ITEM <= ? "
-                           "   AND AIREV_REV_ITEM >= ? AND AIREV_REV_ITEM <= ? "
-                           " ORDER BY 1, 2"),
-            {request.targetType, request.targetDate, itemFrom, itemTo, revisionFrom,
-             revisionTo});
+            QStringLiteral(
+                "SELECT AIREV_COD_ITEM, AIREV_REV_ITEM, "
+                "  (SELECT COUNT(*) FROM ORCAORCA "
+                "    WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM = AIREV_COD_ITEM "
+                "      AND AORCA_REV_ITEM = AIREV_REV_ITEM AND AORCA_DATA = ?) AS STORED "
+                "  FROM ENGAIREV "
+                " WHERE AIREV_COD_ITEM >= ? AND AIREV_COD_ITEM <= ? "
+                "   AND AIREV_REV_ITEM >= ? AND AIREV_REV_ITEM <= ? "
+                " ORDER BY 1, 2"),
+            {request.targetType, request.targetDate, itemFrom, itemTo, revisionFrom, revisionTo});
         for (int i = 0; i < targets.rowCount(); ++i) {
             if (targets.value(i, 2).toInt() > 0) {
                 ++r.kept;
                 continue;
             }
-            const BudgetKey target{request.targetType, targets.value(i, 0).toString(), targets.value(i, 1).toString(),
-                                   request.targetDate};
+            const BudgetKey target{request.targetType, targets.value(i, 0).toString(),
+                                   targets.value(i, 1).toString(), request.targetDate};
             for (const BudgetRow& row : source)
                 table.insertRow(target, row.component, today, row.quantity, row.values);
             ++r.copied;

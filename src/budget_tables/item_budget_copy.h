@@ -38,8 +38,8 @@ enum class CopyOutcome {
 
 struct CopyResult {
     CopyOutcome outcome = CopyOutcome::Copied;
-    int copied = 0;  // target budgets written
-    int kept = 0;    // target budgets left alone because they had rows
+    int copied = 0;   // target budgets written
+    int kept = 0;     // target budgets left alone because they had rows
     QString message;  // what the window shows at the end
     platform::ErrorInfo error;
 };

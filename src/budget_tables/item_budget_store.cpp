@@ -18,7 +18,8 @@ namespace {
 // way the write ends.
 class ItemLock {
   public:
-    ItemLock(platform::Database& db, const QString& item) : db_(db), item_(padTo(item, ItemWidth)) {}
+    ItemLock(platform::Database& db, const QString& item)
+        : db_(db), item_(padTo(item, ItemWidth)) {}
     ~ItemLock() {
         if (held_) common::UnlockRecord(ItemLockTable, item_, ItemBudgetProgramId, &db_);
     }
@@ -60,17 +61,16 @@ std::optional<BudgetItem> ItemBudgetStore::findItem(const QString& item) const {
     common::QuoteToSpace(code);
     code = padTo(code, ItemWidth);
     const platform::RowSet rows = db_.read(
-        QStringLiteral(
-            "SELECT AITCD_COD_ITEM AS COD_ITEM, AITCD_DESCRICAO AS DESCRICAO, "
-            "AITCD_UNID_MEDIDA AS UNID_MEDIDA, AITDT_PROCEDENCIA AS PROCEDENCIA, "
-            "AITDT_RV_LIB AS RV_LIB, APEST_LT_ECONOMICO AS LT_ECONOMICO "
-            "FROM ADMAPEST, ENGAITDT, ENGAITCD "
-            "WHERE ENGAITCD.AITCD_COD_ITEM = ? "
-            "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
-            "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-            "  AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
-            "  AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
-            "  AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM ORDER BY 1"),
+        QStringLiteral("SELECT AITCD_COD_ITEM AS COD_ITEM, AITCD_DESCRICAO AS DESCRICAO, "
+                       "AITCD_UNID_MEDIDA AS UNID_MEDIDA, AITDT_PROCEDENCIA AS PROCEDENCIA, "
+                       "AITDT_RV_LIB AS RV_LIB, APEST_LT_ECONOMICO AS LT_ECONOMICO "
+                       "FROM ADMAPEST, ENGAITDT, ENGAITCD "
+                       "WHERE ENGAITCD.AITCD_COD_ITEM = ? "
+                       "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
+                       "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                       "  AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
+                       "  AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
+                       "  AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM ORDER BY 1"),
         {code, company_, unit_});
     if (rows.isEmpty()) return std::nullopt;
     BudgetItem found;
@@ -116,8 +116,8 @@ std::vector<BudgetRow> ItemBudgetStore::neighbour(const QString& type, const QSt
                                                   bool forward) {
     // Type and item are compared as one text. The neighbouring type and item is read
     // first, then its newest budget date, so that only one budget's rows are fetched.
-    const QString keyText = QStringLiteral("AORCA_TIPO ") + common::SqlConcat() +
-                            QStringLiteral(" AORCA_COD_ITEM");
+    const QString keyText =
+        QStringLiteral("AORCA_TIPO ") + common::SqlConcat() + QStringLiteral(" AORCA_COD_ITEM");
     const QString sql = QStringLiteral("SELECT %1(%2) AS NAVKEY FROM ORCAORCA WHERE %2 %3 ?")
                             .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), keyText,
                                  forward ? QStringLiteral(">") : QStringLiteral("<"));
@@ -142,7 +142,8 @@ std::vector<BudgetRow> ItemBudgetStore::neighbour(const QString& type, const QSt
         loaded_.reset();
         return {};
     }
-    return load({foundType, foundItem, newest.value(0, 0).toString(), newest.value(0, 1).toString()});
+    return load(
+        {foundType, foundItem, newest.value(0, 0).toString(), newest.value(0, 1).toString()});
 }
 
 std::vector<BudgetBrowseRow> ItemBudgetStore::browse(const QString& item, const QString& type,
@@ -265,8 +266,8 @@ WriteResult ItemBudgetStore::alter(const BudgetKey& key, double quantity,
                     ++r.inserted;
                     break;
                 case RowWrite::Update:
-                    r.updated += table.updateRow(k, w.entry.component, today, quantity,
-                                                 w.entry.values);
+                    r.updated +=
+                        table.updateRow(k, w.entry.component, today, quantity, w.entry.values);
                     break;
                 case RowWrite::Delete:
                     r.deleted += table.deleteRow(k, w.entry.component);

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QVariantList>
-
 #include <optional>
 #include <vector>
 
@@ -45,7 +44,7 @@ struct BudgetItem {
 
 // One line of the browse grid of budgets.
 struct BudgetBrowseRow {
-    QString item;         // trimmed
+    QString item;  // trimmed
     QString revision;
     QString type;         // code
     QString date;         // YYYYMMDD
@@ -57,14 +56,14 @@ struct BudgetBrowseRow {
 QString BudgetTypeCaption(const QString& code);
 
 enum class WriteOutcome {
-    Written,        // the statements ran and were committed (possibly none)
-    InUse,          // another user or window holds the item's lock: nothing written
-    AlreadyExists,  // Incluir found the key already stored: nothing written
-    NothingLoaded,  // Excluir without a loaded budget
-    Refused,        // a quantity or value the table cannot hold: nothing written
-    RecordLocked,   // the database refused a statement on a locked row: rolled back
-    RelatedRecords, // a delete refused because related rows exist: rolled back
-    Failed,         // any other failure: rolled back; `error` says what
+    Written,         // the statements ran and were committed (possibly none)
+    InUse,           // another user or window holds the item's lock: nothing written
+    AlreadyExists,   // Incluir found the key already stored: nothing written
+    NothingLoaded,   // Excluir without a loaded budget
+    Refused,         // a quantity or value the table cannot hold: nothing written
+    RecordLocked,    // the database refused a statement on a locked row: rolled back
+    RelatedRecords,  // a delete refused because related rows exist: rolled back
+    Failed,          // any other failure: rolled back; `error` says what
 };
 
 struct WriteResult {

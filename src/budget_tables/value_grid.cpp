@@ -110,13 +110,15 @@ const QString& BudgetValueGrid::cellText(int row, int currency) const {
 ValueVerdict BudgetValueGrid::enterValue(int row, int currency, const QString& typed) {
     double v = 0.0;
     const ValueVerdict verdict = ReadValue(typed, limit_, &v);
-    if (verdict == ValueVerdict::Ok) rows_.at(row).cells.at(currency) = common::regionalNumberText(v);
+    if (verdict == ValueVerdict::Ok)
+        rows_.at(row).cells.at(currency) = common::regionalNumberText(v);
     return verdict;
 }
 
 void BudgetValueGrid::clearCell(int row, int currency) { rows_.at(row).cells.at(currency).clear(); }
 
 BudgetTotals BudgetValueGrid::showStored(const std::vector<BudgetRow>& rows) {
+    clear();
     for (const BudgetRow& stored : rows) {
         const int row = rowOf(stored.component);
         if (row < 0) continue;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <vector>
 
 #include "budget_tables/budget_table.h"
@@ -96,9 +95,10 @@ class BudgetValueGrid {
     // The Delete key: the cell becomes empty (counted as 0).
     void clearCell(int row, int currency);
 
-    // Writes a stored budget's values (formatted) into the rows of their components;
-    // a stored component without a grid row is left out. Returns the totals over
-    // the shown rows for the budget's quantity.
+    // Empties the grid (every cell "0") and writes a stored budget's values
+    // (formatted) into the rows of their components; a stored component without a
+    // grid row is left out. Returns the totals over the shown rows for the budget's
+    // quantity.
     BudgetTotals showStored(const std::vector<BudgetRow>& rows);
 
     // Totals of the cells as they stand, for a quantity.

@@ -114,14 +114,14 @@ QStringList BudgetFixture::lockRows() {
 
 void BudgetFixture::failWritesOfComponent(const QString& component) {
     if (testsupport::onPostgres()) {
-        db().execute(QStringLiteral(
-                         "CREATE FUNCTION fail_component() RETURNS trigger AS $$ BEGIN "
-                         "IF NEW.AORCA_COMPONENTE = '%1' THEN RAISE EXCEPTION 'falha simulada'; "
-                         "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
-                         .arg(component));
-        db().execute(QStringLiteral(
-            "CREATE TRIGGER fail_component BEFORE INSERT OR UPDATE ON ORCAORCA "
-            "FOR EACH ROW EXECUTE FUNCTION fail_component()"));
+        db().execute(
+            QStringLiteral("CREATE FUNCTION fail_component() RETURNS trigger AS $$ BEGIN "
+                           "IF NEW.AORCA_COMPONENTE = '%1' THEN RAISE EXCEPTION 'falha simulada'; "
+                           "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                .arg(component));
+        db().execute(
+            QStringLiteral("CREATE TRIGGER fail_component BEFORE INSERT OR UPDATE ON ORCAORCA "
+                           "FOR EACH ROW EXECUTE FUNCTION fail_component()"));
     } else {
         for (const char* event : {"INSERT", "UPDATE"})
             db().execute(QStringLiteral("CREATE TRIGGER fail_component_%1 BEFORE %1 ON ORCAORCA "
@@ -133,14 +133,16 @@ void BudgetFixture::failWritesOfComponent(const QString& component) {
 
 void BudgetFixture::failResultsReset() {
     if (testsupport::onPostgres()) {
-        db().execute(QStringLiteral(
-            "CREATE FUNCTION fail_reset() RETURNS trigger AS $$ BEGIN "
-            "RAISE EXCEPTION 'falha simulada'; END $$ LANGUAGE plpgsql"));
-        db().execute(QStringLiteral("CREATE TRIGGER fail_reset BEFORE UPDATE ON ORCAORES "
-                                    "FOR EACH ROW EXECUTE FUNCTION fail_reset()"));
+        db().execute(
+            QStringLiteral("CREATE FUNCTION fail_reset() RETURNS trigger AS $$ BEGIN "
+                           "RAISE EXCEPTION 'falha simulada'; END $$ LANGUAGE plpgsql"));
+        db().execute(
+            QStringLiteral("CREATE TRIGGER fail_reset BEFORE UPDATE ON ORCAORES "
+                           "FOR EACH ROW EXECUTE FUNCTION fail_reset()"));
     } else {
-        db().execute(QStringLiteral("CREATE TRIGGER fail_reset BEFORE UPDATE ON ORCAORES "
-                                    "BEGIN SELECT RAISE(ABORT, 'falha simulada'); END"));
+        db().execute(
+            QStringLiteral("CREATE TRIGGER fail_reset BEFORE UPDATE ON ORCAORES "
+                           "BEGIN SELECT RAISE(ABORT, 'falha simulada'); END"));
     }
 }
 

@@ -20,8 +20,8 @@ class BudgetFixture : public testsupport::DatabaseTest {
 
     // One ORCAORCA row as another program left it.
     void budgetRow(const QString& type, const QString& item, const QString& revision,
-                   const QString& date, const QString& component, double quantity,
-                   double v1, double v2 = 0.0, double v3 = 0.0,
+                   const QString& date, const QString& component, double quantity, double v1,
+                   double v2 = 0.0, double v3 = 0.0,
                    const QString& lastUpdate = QStringLiteral("20200101"));
     // One ORCAORES row referring to a budget.
     void resultRow(const QString& company, const QString& unit, const QString& type,

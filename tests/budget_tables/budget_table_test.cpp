@@ -69,12 +69,10 @@ TEST_F(BudgetTableTest, ResultsResetClearsOnlyTheCompanysReferencesToThatBudget)
     resultRow("01", "01", "P", "ITEM-A", "01", "20240102");  // another date
     BudgetTable table(db());
     EXPECT_EQ(table.resetResults(kKey, "01", kUnit), 1);
-    EXPECT_EQ(resultRows(), QStringList({"01|01|M|ITEM-A|01|20240101",
-                                         "01|01|P|ITEM-A|01|00000000",
-                                         "01|01|P|ITEM-A|01|20240102",
-                                         "01|01|P|ITEM-A|02|20240101",
-                                         "01|02|P|ITEM-A|01|20240101",
-                                         "02|01|P|ITEM-A|01|20240101"}));
+    EXPECT_EQ(resultRows(),
+              QStringList({"01|01|M|ITEM-A|01|20240101", "01|01|P|ITEM-A|01|00000000",
+                           "01|01|P|ITEM-A|01|20240102", "01|01|P|ITEM-A|02|20240101",
+                           "01|02|P|ITEM-A|01|20240101", "02|01|P|ITEM-A|01|20240101"}));
 }
 
 TEST_F(BudgetTableTest, ResultsResetUpToACutOffIncludesTheCutOffDay) {
@@ -84,10 +82,9 @@ TEST_F(BudgetTableTest, ResultsResetUpToACutOffIncludesTheCutOffDay) {
     resultRow("02", "01", "P", "ITEM-A", "01", "20231231");
     BudgetTable table(db());
     table.resetResultsUpTo("20240101", "01", kUnit);
-    EXPECT_EQ(resultRows(), QStringList({"01|01|P|ITEM-A|01|00000000",
-                                         "01|01|P|ITEM-A|01|00000000",
-                                         "01|01|P|ITEM-B|01|20240102",
-                                         "02|01|P|ITEM-A|01|20231231"}));
+    EXPECT_EQ(resultRows(),
+              QStringList({"01|01|P|ITEM-A|01|00000000", "01|01|P|ITEM-A|01|00000000",
+                           "01|01|P|ITEM-B|01|20240102", "02|01|P|ITEM-A|01|20231231"}));
 }
 
 // ----- The value grid
@@ -153,7 +150,8 @@ TEST_F(BudgetTableTest, TypedValuesAreCheckedAgainstTheLimit) {
         EXPECT_EQ(grid.enterValue(1, 1, c.typed), c.verdict) << c.typed;
         EXPECT_EQ(grid.cellText(1, 1), QString::fromUtf8(c.cell)) << c.typed;
     }
-    EXPECT_EQ(ValueMessage(ValueVerdict::Invalid), QStringLiteral("Valor inválido. Verifique e corrija"));
+    EXPECT_EQ(ValueMessage(ValueVerdict::Invalid),
+              QStringLiteral("Valor inválido. Verifique e corrija"));
     EXPECT_EQ(ValueMessage(ValueVerdict::TooLarge),
               QStringLiteral("Valor excede o permitido. Verifique e corrija"));
     // The rates keep two decimals and their own limit.
@@ -217,10 +215,9 @@ TEST(SaveRule, AlterComparesWithTheStoredRowsAsTheyAreWritten) {
         r.values = values;
         return r;
     };
-    const std::vector<BudgetRow> stored{storedRow("001", 10, {100, 0, 0}),
-                                        storedRow("002", 10, {50, 0, 0}),
-                                        storedRow("003", 10, {7, 0, 0}),
-                                        storedRow("008", 10, {1, 1, 1})};
+    const std::vector<BudgetRow> stored{
+        storedRow("001", 10, {100, 0, 0}), storedRow("002", 10, {50, 0, 0}),
+        storedRow("003", 10, {7, 0, 0}), storedRow("008", 10, {1, 1, 1})};
     struct Case {
         const char* name;
         double quantity;
@@ -228,12 +225,24 @@ TEST(SaveRule, AlterComparesWithTheStoredRowsAsTheyAreWritten) {
         std::vector<RowWrite> actions;
     };
     const std::vector<Case> cases{
-        {"unchanged", 10, {{"001", {100, 0, 0}}, {"002", {50, 0, 0}}}, {RowWrite::None, RowWrite::None}},
+        {"unchanged",
+         10,
+         {{"001", {100, 0, 0}}, {"002", {50, 0, 0}}},
+         {RowWrite::None, RowWrite::None}},
         {"beyond the fifth decimal", 10, {{"001", {100.000001, 0, 0}}}, {RowWrite::None}},
         {"value changed", 10, {{"001", {100.00001, 0, 0}}}, {RowWrite::Update}},
-        {"quantity changed", 12, {{"001", {100, 0, 0}}, {"002", {50, 0, 0}}}, {RowWrite::Update, RowWrite::Update}},
-        {"all zero", 10, {{"001", {0, 0, 0}}, {"002", {0, 0, 0}}, {"003", {0, 0, 0}}}, {RowWrite::Delete, RowWrite::Delete, RowWrite::Delete}},
-        {"new component", 10, {{"004", {0, 3, 0}}, {"005", {0, 0, 0}}}, {RowWrite::Insert, RowWrite::None}},
+        {"quantity changed",
+         12,
+         {{"001", {100, 0, 0}}, {"002", {50, 0, 0}}},
+         {RowWrite::Update, RowWrite::Update}},
+        {"all zero",
+         10,
+         {{"001", {0, 0, 0}}, {"002", {0, 0, 0}}, {"003", {0, 0, 0}}},
+         {RowWrite::Delete, RowWrite::Delete, RowWrite::Delete}},
+        {"new component",
+         10,
+         {{"004", {0, 3, 0}}, {"005", {0, 0, 0}}},
+         {RowWrite::Insert, RowWrite::None}},
     };
     for (const Case& c : cases) {
         const auto plan = PlanAlter(c.entries, c.quantity, stored);

@@ -29,8 +29,7 @@ TEST_F(CopyTest, FillsOnlyBudgetKeysWithoutRowsAndCountsThem) {
     // ITEM-A 02 already has one component for the target key: it is kept whole, so
     // no budget ever holds two quantities.
     budgetRow("P", "ITEM-A", "02", "20240101", "002", 3, 9);
-    const auto r =
-        CopyItemBudgets(db(), request("P", "ITEM-A", "ITEM-C", "", "ZZ", "20240101"));
+    const auto r = CopyItemBudgets(db(), request("P", "ITEM-A", "ITEM-C", "", "ZZ", "20240101"));
     ASSERT_EQ(r.outcome, CopyOutcome::Copied) << r.error.description.toStdString();
     EXPECT_EQ(r.copied, 2);  // ITEM-B 01 and ITEM-C 01
     EXPECT_EQ(r.kept, 2);    // ITEM-A 01 (the source itself) and ITEM-A 02
@@ -56,7 +55,8 @@ TEST_F(CopyTest, CopyOntoItselfInsertsNothing) {
 }
 
 TEST_F(CopyTest, AnotherTypeAndDateMakeNewBudgetsWithTodaysDate) {
-    const auto r = CopyItemBudgets(db(), request("M", "ITEM-A", "ITEM-A", "02", "ZZZZ", "20250101"));
+    const auto r =
+        CopyItemBudgets(db(), request("M", "ITEM-A", "ITEM-A", "02", "ZZZZ", "20250101"));
     ASSERT_EQ(r.outcome, CopyOutcome::Copied);
     EXPECT_EQ(r.copied, 1);
     EXPECT_EQ(r.kept, 0);
@@ -83,15 +83,17 @@ TEST_F(CopyTest, EmptyRangeOrMissingSourceWriteNothing) {
     EXPECT_EQ(none.outcome, CopyOutcome::NoItems);
     EXPECT_EQ(none.message,
               QStringLiteral("Não existem itens a serem tratados no intervalo informado."));
-    const auto noRevision = CopyItemBudgets(db(), request("P", "ITEM-A", "ITEM-D", "03", "ZZ", "20240201"));
+    const auto noRevision =
+        CopyItemBudgets(db(), request("P", "ITEM-A", "ITEM-D", "03", "ZZ", "20240201"));
     EXPECT_EQ(noRevision.outcome, CopyOutcome::NoItems);
 
     CopyRequest missing = request("P", "ITEM-A", "ITEM-B", "", "ZZ", "20240201");
     missing.source.date = "20230101";
     const auto r = CopyItemBudgets(db(), missing);
     EXPECT_EQ(r.outcome, CopyOutcome::NoSource);
-    EXPECT_EQ(r.message, QStringLiteral(
-                             "Não existe informação de custo de orçamento para registro selecionado."));
+    EXPECT_EQ(
+        r.message,
+        QStringLiteral("Não existe informação de custo de orçamento para registro selecionado."));
     EXPECT_EQ(budgetRows().size(), 2);
     EXPECT_TRUE(lockRows().isEmpty());
 }

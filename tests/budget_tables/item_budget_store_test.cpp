@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "budget_fixture.h"
-#include "common/sqldialect.h"
 #include "common/session.h"
+#include "common/sqldialect.h"
 
 using namespace budget_tables;
 using budgettest::kUnit;
@@ -167,10 +167,9 @@ TEST_F(ItemBudgetStoreTest, AlterToAllZeroesDeletesTheBudgetAndResetsOnlyItsResu
     EXPECT_TRUE(r.resultsReset);
     EXPECT_EQ(budgetRows(),
               QStringList({"P|ITEM-A|02|20240101|001|10.000|30.00000|0.00000|0.00000"}));
-    EXPECT_EQ(resultRows(), QStringList({"01|01|P|ITEM-A|01|00000000",
-                                         "01|01|P|ITEM-A|02|20240101",
-                                         "01|02|P|ITEM-A|01|20240101",
-                                         "02|01|P|ITEM-A|01|20240101"}));
+    EXPECT_EQ(resultRows(),
+              QStringList({"01|01|P|ITEM-A|01|00000000", "01|01|P|ITEM-A|02|20240101",
+                           "01|02|P|ITEM-A|01|20240101", "02|01|P|ITEM-A|01|20240101"}));
     EXPECT_TRUE(lockRows().isEmpty());
 }
 
@@ -191,8 +190,8 @@ TEST_F(ItemBudgetStoreTest, DeleteRemovesTheBudgetLoadedAndResetsItsResults) {
     EXPECT_EQ(r.deleted, 2);
     EXPECT_EQ(budgetRows(),
               QStringList({"P|ITEM-A|01|20240201|001|10.000|70.00000|0.00000|0.00000"}));
-    EXPECT_EQ(resultRows(), QStringList({"01|01|P|ITEM-A|01|00000000",
-                                         "01|01|P|ITEM-A|01|20240201"}));
+    EXPECT_EQ(resultRows(),
+              QStringList({"01|01|P|ITEM-A|01|00000000", "01|01|P|ITEM-A|01|20240201"}));
     // A key without rows loads nothing, and nothing can then be deleted.
     EXPECT_TRUE(store().load(key).empty());
     EXPECT_EQ(store().remove().outcome, WriteOutcome::NothingLoaded);
@@ -312,9 +311,10 @@ TEST_F(ItemBudgetStoreTest, QuantitiesAndValuesTheTableCannotHoldAreRefused) {
     }
     EXPECT_TRUE(budgetRows().isEmpty());
     // The largest of each goes in whole.
-    ASSERT_TRUE(store().include(key, 99999999.999,
-                              entries({9999999999.99999, 0, 0}, {0, 0, 0}, {0, 0, 0}))
-                    .ok());
+    ASSERT_TRUE(
+        store()
+            .include(key, 99999999.999, entries({9999999999.99999, 0, 0}, {0, 0, 0}, {0, 0, 0}))
+            .ok());
     EXPECT_EQ(budgetRows(), QStringList({"P|ITEM-A|01|20240101|001|99999999.999|"
                                          "9999999999.99999|0.00000|0.00000"}));
     EXPECT_TRUE(lockRows().isEmpty());
@@ -338,8 +338,8 @@ class Navigation : public ItemBudgetStoreTest {
     static QString shown(const std::vector<BudgetRow>& rows) {
         if (rows.empty()) return QStringLiteral("nothing");
         const BudgetKey& k = rows.front().key;
-        return QStringList({k.type, k.item.trimmed(), k.revision, k.date,
-                            QString::number(rows.size())})
+        return QStringList(
+                   {k.type, k.item.trimmed(), k.revision, k.date, QString::number(rows.size())})
             .join(u'|');
     }
 };
@@ -366,10 +366,10 @@ TEST_F(Navigation, StepsThroughTypeAndItemAndWrapsWithinTheType) {
         {true, "C", "", "M|ITEM-A|01|20240101|1"},
     };
     for (const auto& s : steps) {
-        const auto rows = s.forward ? store().next(s.type, s.item) : store().previous(s.type, s.item);
-        EXPECT_EQ(shown(rows), s.expected)
-            << (s.forward ? "next from " : "previous from ") << s.type.toStdString() << ' '
-            << s.item.toStdString();
+        const auto rows =
+            s.forward ? store().next(s.type, s.item) : store().previous(s.type, s.item);
+        EXPECT_EQ(shown(rows), s.expected) << (s.forward ? "next from " : "previous from ")
+                                           << s.type.toStdString() << ' ' << s.item.toStdString();
         // What was shown is what Excluir would delete.
         if (!rows.empty()) {
             ASSERT_TRUE(store().loadedKey().has_value());
@@ -388,8 +388,9 @@ TEST_F(Navigation, EmptyTableShowsNothing) {
 
 TEST_F(Navigation, BrowseListsOneLinePerBudgetNewestFirst) {
     // One budget whose rows carry two dates of last update is listed once per date.
-    db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_DT_ULT_ATUAL = '20240401' "
-                                " WHERE AORCA_TIPO = 'P' AND AORCA_COMPONENTE = '002'"));
+    db().execute(
+        QStringLiteral("UPDATE ORCAORCA SET AORCA_DT_ULT_ATUAL = '20240401' "
+                       " WHERE AORCA_TIPO = 'P' AND AORCA_COMPONENTE = '002'"));
     auto lines = [](const std::vector<BudgetBrowseRow>& rows) {
         QStringList out;
         for (const auto& r : rows)
