@@ -148,6 +148,30 @@ std::vector<ComponentEntry> BudgetValueGrid::entries() const {
     return out;
 }
 
+std::optional<ValueCell> CellAfterEnter(ValueCell cell, int rowCount) {
+    if (cell.currency < 2) return ValueCell{cell.row, cell.currency + 1};
+    if (cell.row + 1 < rowCount) return ValueCell{cell.row + 1, 0};
+    return std::nullopt;
+}
+
+ValueCell CellAfterArrow(ValueCell cell, ArrowKey key, int rowCount) {
+    switch (key) {
+        case ArrowKey::Left:
+            if (cell.currency > 0) --cell.currency;
+            break;
+        case ArrowKey::Right:
+            if (cell.currency < 2) ++cell.currency;
+            break;
+        case ArrowKey::Up:
+            if (cell.row > 0) --cell.row;
+            break;
+        case ArrowKey::Down:
+            if (cell.row + 1 < rowCount) ++cell.row;
+            break;
+    }
+    return cell;
+}
+
 std::vector<PlannedWrite> PlanInclude(const std::vector<ComponentEntry>& entries) {
     std::vector<PlannedWrite> plan;
     for (const ComponentEntry& e : entries)

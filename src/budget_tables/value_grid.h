@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "budget_tables/budget_table.h"
@@ -117,6 +118,24 @@ class BudgetValueGrid {
     std::array<QString, 3> currencies_;
     std::vector<Row> rows_;
 };
+
+// ----- Moving between value cells (row 0 is the first component, currency 0 to 2
+// the three value columns)
+
+struct ValueCell {
+    int row = 0;
+    int currency = 0;
+    bool operator==(const ValueCell&) const = default;
+};
+
+// The cell after a value is confirmed with Enter: one currency to the right, from the
+// last currency to the first of the next row; nothing after the last cell of the
+// last row, where the focus leaves the grid for the record buttons.
+std::optional<ValueCell> CellAfterEnter(ValueCell cell, int rowCount);
+
+enum class ArrowKey { Left, Right, Up, Down };
+// The cell an arrow key moves to; at the grid's edges the cell stays where it is.
+ValueCell CellAfterArrow(ValueCell cell, ArrowKey key, int rowCount);
 
 // ----- The save rule
 

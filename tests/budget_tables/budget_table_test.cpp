@@ -195,6 +195,38 @@ TEST_F(BudgetTableTest, StoredBudgetIsShownWithItsTotalsAndUnitCosts) {
     EXPECT_EQ(grid.cellText(0, 1), QStringLiteral("0"));
 }
 
+// ----- Moving between cells
+
+TEST(ValueCells, EnterMovesRightThenDownAndLeavesAfterTheLastCell) {
+    struct Case {
+        ValueCell from;
+        std::optional<ValueCell> to;
+    };
+    const Case cases[] = {
+        {{0, 0}, ValueCell{0, 1}}, {{0, 1}, ValueCell{0, 2}}, {{0, 2}, ValueCell{1, 0}},
+        {{2, 0}, ValueCell{2, 1}}, {{2, 1}, ValueCell{2, 2}}, {{2, 2}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CellAfterEnter(c.from, 3), c.to) << c.from.row << ',' << c.from.currency;
+}
+
+TEST(ValueCells, ArrowsStopAtTheEdges) {
+    struct Case {
+        ValueCell from;
+        ArrowKey key;
+        ValueCell to;
+    };
+    const Case cases[] = {
+        {{1, 1}, ArrowKey::Left, {1, 0}},  {{1, 0}, ArrowKey::Left, {1, 0}},
+        {{1, 1}, ArrowKey::Right, {1, 2}}, {{1, 2}, ArrowKey::Right, {1, 2}},
+        {{1, 1}, ArrowKey::Up, {0, 1}},    {{0, 1}, ArrowKey::Up, {0, 1}},
+        {{1, 1}, ArrowKey::Down, {2, 1}},  {{2, 1}, ArrowKey::Down, {2, 1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CellAfterArrow(c.from, c.key, 3), c.to)
+            << c.from.row << ',' << c.from.currency << " key " << static_cast<int>(c.key);
+}
+
 // ----- The save rule
 
 TEST(SaveRule, IncludeInsertsOnlyComponentsWithAValue) {
