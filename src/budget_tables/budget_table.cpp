@@ -1,0 +1,125 @@
+#include "budget_tables/budget_table.h"
+
+#include <QDate>
+
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "common/text.h"
+#include "platform/database.h"
+
+namespace budget_tables {
+
+using common::padTo;
+
+namespace {
+
+const QString kKeyCondition = QStringLiteral(
+    " WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM = ? AND AORCA_REV_ITEM = ? AND AORCA_DATA = ? ");
+
+QVariantList keyValues(const BudgetKey& key) {
+    const BudgetKey k = key.padded();
+    return {k.type, k.item, k.revision, k.date};
+}
+
+QVariantList fullKeyValues(const BudgetKey& key, const QString& component) {
+    return keyValues(key) << padTo(component, ComponentWidth);
+}
+
+double numberOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+}  // namespace
+
+BudgetKey BudgetKey::padded() const {
+    return {type, padTo(item, ItemWidth), padTo(revision, RevisionWidth), date};
+}
+
+std::vector<BudgetRow> BudgetTable::readBudget(const BudgetKey& key,
+                                               const QString& component) const {
+    QString sql = QStringLiteral("SELECT * FROM ORCAORCA") + kKeyCondition;
+    QVariantList params = keyValues(key);
+    if (!component.isEmpty()) {
+        sql += QStringLiteral(" AND AORCA_COMPONENTE = ? ");
+        params << padTo(component, ComponentWidth);
+    }
+    sql += QStringLiteral(" ORDER BY 1,2,3,4,5");
+    return rowsOf(db_.read(sql, params));
+}
+
+void BudgetTable::insertRow(const BudgetKey& key, const QString& component, const QString& today,
+                            double quantity, const CurrencyValues& values) {
+    QVariantList params = fullKeyValues(key, component);
+    params << today << common::DecText3x14(quantity) << common::DecText5x19(values[0])
+           << common::DecText5x19(values[1]) << common::DecText5x19(values[2]);
+    db_.execute(QStringLiteral("INSERT INTO ORCAORCA ( AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
+                               "AORCA_DATA, AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, "
+                               "AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
+                               "AORCA_VALOR_UNI_03) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                params);
+}
+
+int BudgetTable::updateRow(const BudgetKey& key, const QString& component, const QString& today,
+                           double quantity, const CurrencyValues& values) {
+    QVariantList params{common::DecText3x14(quantity), today, common::DecText5x19(values[0]),
+                        common::DecText5x19(values[1]), common::DecText5x19(values[2])};
+    params << fullKeyValues(key, component);
+    return db_.execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_QTD_ORCADA = ?, "
+                                      "AORCA_DT_ULT_ATUAL = ?, AORCA_VALOR_UNI_01 = ?, "
+                                      "AORCA_VALOR_UNI_02 = ?, AORCA_VALOR_UNI_03 = ?") +
+                           kKeyCondition + QStringLiteral(" AND AORCA_COMPONENTE = ? "),
+                       params);
+}
+
+int BudgetTable::deleteRow(const BudgetKey& key, const QString& component) {
+    return db_.execute(QStringLiteral("DELETE FROM ORCAORCA") + kKeyCondition +
+                           QStringLiteral(" AND AORCA_COMPONENTE = ? "),
+                       fullKeyValues(key, component));
+}
+
+int BudgetTable::deleteBudget(const BudgetKey& key) {
+    return db_.execute(QStringLiteral("DELETE FROM ORCAORCA") + kKeyCondition, keyValues(key));
+}
+
+int BudgetTable::resetResults(const BudgetKey& key, const QString& company, const QString& unit) {
+    const BudgetKey k = key.padded();
+    return db_.execute(
+        QStringLiteral("UPDATE ORCAORES SET AORES_DATA = '00000000' "
+                       " WHERE AORES_EMPRESA = ? AND AORES_UNIDADE = ? AND AORES_TIPO = ? "
+                       "   AND AORES_COD_COMP = ? AND AORES_REV_COMP = ? AND AORES_DATA = ? "),
+        {padTo(company, 2), padTo(unit, 8), k.type, k.item, k.revision, k.date});
+}
+
+int BudgetTable::resetResultsUpTo(const QString& cutOff, const QString& company,
+                                  const QString& unit) {
+    // "Before the day after" the cut-off: a date on the cut-off day itself is in.
+    const QDate day = QDate::fromString(cutOff, QStringLiteral("yyyyMMdd"));
+    const QString dayAfter =
+        day.isValid() ? day.addDays(1).toString(QStringLiteral("yyyyMMdd")) : cutOff;
+    return db_.execute(QStringLiteral("UPDATE ORCAORES SET AORES_DATA = '00000000' "
+                                      " WHERE AORES_EMPRESA = ? AND AORES_UNIDADE = ? "
+                                      "   AND AORES_DATA < ? "),
+                       {padTo(company, 2), padTo(unit, 8), dayAfter});
+}
+
+std::vector<BudgetRow> BudgetTable::rowsOf(const platform::RowSet& rows) {
+    std::vector<BudgetRow> out;
+    out.reserve(rows.rowCount());
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        BudgetRow r;
+        r.key.type = rows.text(i, QStringLiteral("AORCA_TIPO"));
+        r.key.item = rows.text(i, QStringLiteral("AORCA_COD_ITEM"));
+        r.key.revision = rows.text(i, QStringLiteral("AORCA_REV_ITEM"));
+        r.key.date = rows.text(i, QStringLiteral("AORCA_DATA"));
+        r.component = rows.text(i, QStringLiteral("AORCA_COMPONENTE"));
+        r.lastUpdate = rows.text(i, QStringLiteral("AORCA_DT_ULT_ATUAL"));
+        r.quantity = numberOf(rows.value(i, QStringLiteral("AORCA_QTD_ORCADA")));
+        r.values = {numberOf(rows.value(i, QStringLiteral("AORCA_VALOR_UNI_01"))),
+                    numberOf(rows.value(i, QStringLiteral("AORCA_VALOR_UNI_02"))),
+                    numberOf(rows.value(i, QStringLiteral("AORCA_VALOR_UNI_03")))};
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+QString TodayText() { return common::ServerNow().date().toString(QStringLiteral("yyyyMMdd")); }
+
+}  // namespace budget_tables

@@ -1,0 +1,128 @@
+#include "budget_tables/item_budget_copy.h"
+
+#include <vector>
+
+#include "budget_tables/item_budget_store.h"
+#include "common/errors.h"
+#include "common/locks.h"
+#include "common/session.h"
+#include "common/text.h"
+
+namespace budget_tables {
+
+using common::padTo;
+
+namespace {
+
+QString keyText(QString text, int width) {
+    common::QuoteToSpace(text);
+    return padTo(text, width);
+}
+
+// The copy's locks on the items of its range; every one of them is given back when
+// the copy ends.
+class RangeLocks {
+  public:
+    explicit RangeLocks(platform::Database& db) : db_(db) {}
+    ~RangeLocks() {
+        if (any_) common::UnlockRecord(ItemLockTable, QString(), ItemBudgetCopyProgramId, &db_);
+    }
+    RangeLocks(const RangeLocks&) = delete;
+    RangeLocks& operator=(const RangeLocks&) = delete;
+
+    // False when the item is in use.
+    bool take(const QString& item) {
+        if (common::LockRecord(ItemLockTable, item, ItemBudgetCopyProgramId, &db_)) return false;
+        any_ = true;
+        return true;
+    }
+
+  private:
+    platform::Database& db_;
+    bool any_ = false;
+};
+
+CopyResult withOutcome(CopyOutcome o, const QString& message = {}) {
+    CopyResult r;
+    r.outcome = o;
+    r.message = message;
+    return r;
+}
+
+}  // namespace
+
+QString CopySummaryMessage(int copied, int kept) {
+    return QStringLiteral("Orçamentos copiados: %1. Orçamentos mantidos por já existirem: %2.")
+        .arg(copied)
+        .arg(kept);
+}
+
+CopyResult CopyItemBudgets(platform::Database& db, const CopyRequest& request) {
+    const QString itemFrom = keyText(request.itemFrom, ItemWidth);
+    const QString itemTo = keyText(request.itemTo, ItemWidth);
+    const QString revisionFrom = keyText(request.revisionFrom, RevisionWidth);
+    const QString revisionTo = keyText(request.revisionTo, RevisionWidth);
+
+    const platform::RowSet items = db.read(
+        QStringLiteral("SELECT AITCD_COD_ITEM FROM ENGAITCD "
+                       " WHERE AITCD_COD_ITEM >= ? AND AITCD_COD_ITEM <= ? "
+                       "   AND EXISTS (SELECT 1 FROM ENGAIREV "
+                       "                WHERE ENGAITCD.AITCD_COD_ITEM = ENGAIREV.AIREV_COD_ITEM "
+                       "                  AND ENGAIREV.AIREV_REV_ITEM >= ? "
+                       "                  AND ENGAIREV.AIREV_REV_ITEM <= ? ) "
+                       " ORDER BY 1"),
+        {itemFrom, itemTo, revisionFrom, revisionTo});
+    if (items.isEmpty()) return withOutcome(CopyOutcome::NoItems, CopyNoItemsMessage);
+
+    RangeLocks locks(db);
+    for (int i = 0; i < items.rowCount(); ++i)
+        if (!locks.take(items.value(i, 0).toString()))
+            return withOutcome(CopyOutcome::InUse, ItemInUseMessage);
+
+    CopyResult r;
+    try {
+        const QString today = TodayText();
+        BudgetTable table(db);
+        const std::vector<BudgetRow> source = table.readBudget(request.source.padded());
+        if (source.empty()) return withOutcome(CopyOutcome::NoSource, CopyNoSourceMessage);
+
+        platform::Transaction tx(db);
+        // Each target key with a note of whether it has rows, read under the locks.
+        const platform::RowSet targets = db.read(
+            QStringLiteral(
+                "SELECT AIREV_COD_ITEM, AIREV_REV_ITEM, "
+                "  (SELECT COUNT(*) FROM ORCAORCA "
+                "    WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM = AIREV_COD_ITEM "
+                "      AND AORCA_REV_ITEM = AIREV_REV_ITEM AND AORCA_DATA = ?) AS STORED "
+                "  FROM ENGAIREV "
+                " WHERE AIREV_COD_ITEM >= ? AND AIREV_COD_ITEM <= ? "
+                "   AND AIREV_REV_ITEM >= ? AND AIREV_REV_ITEM <= ? "
+                " ORDER BY 1, 2"),
+            {request.targetType, request.targetDate, itemFrom, itemTo, revisionFrom, revisionTo});
+        for (int i = 0; i < targets.rowCount(); ++i) {
+            if (targets.value(i, 2).toInt() > 0) {
+                ++r.kept;
+                continue;
+            }
+            const BudgetKey target{request.targetType, targets.value(i, 0).toString(),
+                                   targets.value(i, 1).toString(), request.targetDate};
+            for (const BudgetRow& row : source)
+                table.insertRow(target, row.component, today, row.quantity, row.values);
+            ++r.copied;
+        }
+        tx.commit();
+        r.message = CopySummaryMessage(r.copied, r.kept);
+    } catch (const std::exception& e) {
+        r = CopyResult{};
+        r.error = common::ErrorInfoOf(e);
+        if (r.error.number == platform::dberr::RecordLocked) {
+            r.outcome = CopyOutcome::RecordLocked;
+            r.message = common::RecordLockedMessage;
+        } else {
+            r.outcome = CopyOutcome::Failed;
+        }
+    }
+    return r;
+}
+
+}  // namespace budget_tables

@@ -1,0 +1,326 @@
+#include "budget_tables/item_budget_store.h"
+
+#include "common/errors.h"
+#include "common/field_checks.h"
+#include "common/locks.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "common/text.h"
+
+namespace budget_tables {
+
+using common::padTo;
+
+namespace {
+
+// The lock of one write: taken by `take`, given back when the guard ends, whatever
+// way the write ends.
+class ItemLock {
+  public:
+    ItemLock(platform::Database& db, const QString& item)
+        : db_(db), item_(padTo(item, ItemWidth)) {}
+    ~ItemLock() {
+        if (held_) common::UnlockRecord(ItemLockTable, item_, ItemBudgetProgramId, &db_);
+    }
+    ItemLock(const ItemLock&) = delete;
+    ItemLock& operator=(const ItemLock&) = delete;
+
+    // False when the item is in use.
+    bool take() {
+        held_ = !common::LockRecord(ItemLockTable, item_, ItemBudgetProgramId, &db_);
+        return held_;
+    }
+
+  private:
+    platform::Database& db_;
+    QString item_;
+    bool held_ = false;
+};
+
+WriteResult outcome(WriteOutcome o, const QString& message = {}) {
+    WriteResult r;
+    r.outcome = o;
+    r.message = message;
+    return r;
+}
+
+}  // namespace
+
+QString BudgetTypeCaption(const QString& code) {
+    const int index = QStringLiteral("MPUEC").indexOf(code);
+    if (code.size() != 1 || index < 0) return {};
+    return common::SingleBudgetTypeCaptions().at(index);
+}
+
+ItemBudgetStore::ItemBudgetStore(platform::Database& db, QString company, QString unit)
+    : db_(db), company_(padTo(company, 2)), unit_(padTo(unit, 8)) {}
+
+std::optional<BudgetItem> ItemBudgetStore::findItem(const QString& item) const {
+    QString code = item;
+    common::QuoteToSpace(code);
+    code = padTo(code, ItemWidth);
+    const platform::RowSet rows = db_.read(
+        QStringLiteral("SELECT AITCD_COD_ITEM AS COD_ITEM, AITCD_DESCRICAO AS DESCRICAO, "
+                       "AITCD_UNID_MEDIDA AS UNID_MEDIDA, AITDT_PROCEDENCIA AS PROCEDENCIA, "
+                       "AITDT_RV_LIB AS RV_LIB, APEST_LT_ECONOMICO AS LT_ECONOMICO "
+                       "FROM ADMAPEST, ENGAITDT, ENGAITCD "
+                       "WHERE ENGAITCD.AITCD_COD_ITEM = ? "
+                       "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
+                       "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                       "  AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
+                       "  AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
+                       "  AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM ORDER BY 1"),
+        {code, company_, unit_});
+    if (rows.isEmpty()) return std::nullopt;
+    BudgetItem found;
+    found.code = code;
+    found.description = rows.text(0, QStringLiteral("DESCRICAO"));
+    found.unitOfMeasure = rows.text(0, QStringLiteral("UNID_MEDIDA"));
+    found.procedence = rows.text(0, QStringLiteral("PROCEDENCIA"));
+    found.releasedRevision = rows.text(0, QStringLiteral("RV_LIB"));
+    const QVariant batch = rows.value(0, QStringLiteral("LT_ECONOMICO"));
+    found.economicBatch = batch.isNull() ? 0.0 : batch.toDouble();
+    found.inactive = common::ItemInactiveFlag(code) == QLatin1String("S");
+    return found;
+}
+
+bool ItemBudgetStore::revisionExists(const QString& item, const QString& revision) const {
+    QString rev = revision;
+    common::QuoteToSpace(rev);
+    return !db_.read(QStringLiteral("SELECT AIREV_REV_ITEM FROM ENGAIREV "
+                                    " WHERE AIREV_COD_ITEM = ? AND AIREV_REV_ITEM = ?"),
+                     {padTo(item, ItemWidth), padTo(rev, RevisionWidth)})
+                .isEmpty();
+}
+
+std::vector<BudgetRow> ItemBudgetStore::load(const BudgetKey& key) {
+    const BudgetKey k = key.padded();
+    std::vector<BudgetRow> rows = BudgetTable(db_).readBudget(k);
+    if (rows.empty())
+        loaded_.reset();
+    else
+        loaded_ = k;
+    return rows;
+}
+
+std::vector<BudgetRow> ItemBudgetStore::previous(const QString& type, const QString& item) {
+    return neighbour(type, item, false);
+}
+
+std::vector<BudgetRow> ItemBudgetStore::next(const QString& type, const QString& item) {
+    return neighbour(type, item, true);
+}
+
+std::vector<BudgetRow> ItemBudgetStore::neighbour(const QString& type, const QString& item,
+                                                  bool forward) {
+    // Type and item are compared as one text. The neighbouring type and item is read
+    // first, then its newest budget date, so that only one budget's rows are fetched.
+    const QString keyText =
+        QStringLiteral("AORCA_TIPO ") + common::SqlConcat() + QStringLiteral(" AORCA_COD_ITEM");
+    const QString sql = QStringLiteral("SELECT %1(%2) AS NAVKEY FROM ORCAORCA WHERE %2 %3 ?")
+                            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), keyText,
+                                 forward ? QStringLiteral(">") : QStringLiteral("<"));
+    QString found = db_.read(sql, {type + padTo(item, ItemWidth)}).value(0, 0).toString();
+    if (found.isEmpty()) {
+        // Past the last (or first) item: on from the other end of the same type.
+        const QString wrapItem = forward ? QString(ItemWidth, u' ') : QString(ItemWidth, u'Z');
+        found = db_.read(sql, {type + wrapItem}).value(0, 0).toString();
+    }
+    if (found.isEmpty()) {
+        loaded_.reset();
+        return {};
+    }
+    const QString foundType = found.left(1);
+    const QString foundItem = found.mid(1);
+    const platform::RowSet newest =
+        db_.read(QStringLiteral("SELECT AORCA_REV_ITEM, AORCA_DATA FROM ORCAORCA "
+                                " WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM = ? "
+                                " ORDER BY AORCA_DATA DESC, AORCA_REV_ITEM"),
+                 {foundType, foundItem});
+    if (newest.isEmpty()) {
+        loaded_.reset();
+        return {};
+    }
+    return load(
+        {foundType, foundItem, newest.value(0, 0).toString(), newest.value(0, 1).toString()});
+}
+
+std::vector<BudgetBrowseRow> ItemBudgetStore::browse(const QString& item, const QString& type,
+                                                     bool all) const {
+    QString sql = QStringLiteral(
+        "SELECT ORCAORCA.AORCA_COD_ITEM AS CODITEM, ORCAORCA.AORCA_REV_ITEM AS REVITEM, "
+        "ORCAORCA.AORCA_TIPO AS TIPOORC, ORCAORCA.AORCA_DATA AS DATAORC, "
+        "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ORCAORCA.AORCA_DT_ULT_ATUAL AS DATAATUAL "
+        "FROM ORCAORCA, ENGAITCD WHERE ORCAORCA.AORCA_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
+    QVariantList params;
+    if (!all) {
+        if (item.trimmed().isEmpty()) return {};
+        sql += QStringLiteral(" AND ORCAORCA.AORCA_COD_ITEM = ? ");
+        params << padTo(item, ItemWidth);
+        if (!type.isEmpty()) {
+            sql += QStringLiteral(" AND ORCAORCA.AORCA_TIPO = ? ");
+            params << type;
+        }
+    }
+    sql += QStringLiteral(
+        " GROUP BY ORCAORCA.AORCA_COD_ITEM, ORCAORCA.AORCA_REV_ITEM, ORCAORCA.AORCA_TIPO, "
+        "ORCAORCA.AORCA_DATA, ENGAITCD.AITCD_DESCRICAO, ORCAORCA.AORCA_DT_ULT_ATUAL "
+        " ORDER BY 4 DESC, 1 ASC, 3 ASC");
+    const platform::RowSet rows = db_.read(sql, params);
+    std::vector<BudgetBrowseRow> out;
+    out.reserve(rows.rowCount());
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        out.push_back({rows.text(i, QStringLiteral("CODITEM")).trimmed(),
+                       rows.text(i, QStringLiteral("REVITEM")),
+                       rows.text(i, QStringLiteral("TIPOORC")),
+                       rows.text(i, QStringLiteral("DATAORC")),
+                       rows.text(i, QStringLiteral("DESCITEM")).trimmed(),
+                       rows.text(i, QStringLiteral("DATAATUAL"))});
+    }
+    return out;
+}
+
+QString ItemBudgetStore::limitMessage(double quantity, const std::vector<ComponentEntry>& entries) {
+    if (!(quantity > 0.0)) return InvalidQuantityMessage;
+    if (quantity > common::MaxQuantity) return QuantityTooLargeMessage;
+    for (const ComponentEntry& e : entries) {
+        for (double v : e.values) {
+            if (!(v >= 0.0)) return InvalidValueMessage;
+            if (v > ItemBudgetValueLimit) return ValueTooLargeMessage;
+        }
+    }
+    return {};
+}
+
+WriteResult ItemBudgetStore::failed(const std::exception& e, bool deleting) const {
+    WriteResult r;
+    r.error = common::ErrorInfoOf(e);
+    switch (r.error.number) {
+        case platform::dberr::RecordLocked:
+            r.outcome = WriteOutcome::RecordLocked;
+            r.message = common::RecordLockedMessage + (deleting ? QStringLiteral(".") : QString());
+            break;
+        case platform::dberr::RelatedRecordsExist:
+        case platform::dberr::RelatedRecordsExistDelete:
+            r.outcome = WriteOutcome::RelatedRecords;
+            r.message = RelatedRecordsMessage;
+            break;
+        default:
+            r.outcome = WriteOutcome::Failed;
+            break;
+    }
+    return r;
+}
+
+WriteResult ItemBudgetStore::include(const BudgetKey& key, double quantity,
+                                     const std::vector<ComponentEntry>& entries) {
+    const QString refusal = limitMessage(quantity, entries);
+    if (!refusal.isEmpty()) return outcome(WriteOutcome::Refused, refusal);
+    const BudgetKey k = key.padded();
+    ItemLock lock(db_, k.item);
+    if (!lock.take()) return outcome(WriteOutcome::InUse, ItemInUseMessage);
+    WriteResult r;
+    try {
+        const QString today = TodayText();
+        BudgetTable table(db_);
+        platform::Transaction tx(db_);
+        // Read again under the lock and inside the transaction: another workstation
+        // may have stored the key since it was checked.
+        if (!table.readBudget(k).empty())
+            return outcome(WriteOutcome::AlreadyExists, BudgetAlreadyExistsMessage);
+        for (const PlannedWrite& w : PlanInclude(entries)) {
+            if (w.action != RowWrite::Insert) continue;
+            table.insertRow(k, w.entry.component, today, quantity, w.entry.values);
+            ++r.inserted;
+        }
+        tx.commit();
+    } catch (const std::exception& e) {
+        r = failed(e, false);
+        // A row of the key that went in meanwhile without the lock.
+        if (r.error.number == platform::dberr::DuplicateKey) {
+            r.outcome = WriteOutcome::AlreadyExists;
+            r.message = BudgetAlreadyExistsMessage;
+        }
+    }
+    return r;
+}
+
+WriteResult ItemBudgetStore::alter(const BudgetKey& key, double quantity,
+                                   const std::vector<ComponentEntry>& entries) {
+    const QString refusal = limitMessage(quantity, entries);
+    if (!refusal.isEmpty()) return outcome(WriteOutcome::Refused, refusal);
+    const BudgetKey k = key.padded();
+    ItemLock lock(db_, k.item);
+    if (!lock.take()) return outcome(WriteOutcome::InUse, ItemInUseMessage);
+    WriteResult r;
+    try {
+        const QString today = TodayText();
+        BudgetTable table(db_);
+        platform::Transaction tx(db_);
+        const std::vector<BudgetRow> stored = table.readBudget(k);
+        for (const PlannedWrite& w : PlanAlter(entries, quantity, stored)) {
+            switch (w.action) {
+                case RowWrite::Insert:
+                    table.insertRow(k, w.entry.component, today, quantity, w.entry.values);
+                    ++r.inserted;
+                    break;
+                case RowWrite::Update:
+                    r.updated +=
+                        table.updateRow(k, w.entry.component, today, quantity, w.entry.values);
+                    break;
+                case RowWrite::Delete:
+                    r.deleted += table.deleteRow(k, w.entry.component);
+                    break;
+                case RowWrite::None:
+                    break;
+            }
+        }
+        // A budget left without rows no longer exists for the results that refer to it.
+        if (table.readBudget(k).empty()) {
+            table.resetResults(k, company_, unit_);
+            r.resultsReset = true;
+        }
+        tx.commit();
+    } catch (const std::exception& e) {
+        r = failed(e, false);
+    }
+    return r;
+}
+
+WriteResult ItemBudgetStore::remove() {
+    if (!loaded_) return outcome(WriteOutcome::NothingLoaded);
+    const BudgetKey k = *loaded_;
+    ItemLock lock(db_, k.item);
+    if (!lock.take()) return outcome(WriteOutcome::InUse, ItemInUseMessage);
+    WriteResult r;
+    try {
+        BudgetTable table(db_);
+        platform::Transaction tx(db_);
+        r.deleted = table.deleteBudget(k);
+        table.resetResults(k, company_, unit_);
+        r.resultsReset = true;
+        tx.commit();
+    } catch (const std::exception& e) {
+        r = failed(e, true);
+    }
+    return r;
+}
+
+LookupQuery RevisionLookup(const QString& item, bool onlyWithBudget) {
+    const QString cat = common::SqlConcat();
+    const QString sub = common::SqlSubstr();
+    QString sql = QStringLiteral(
+                      "SELECT AIREV_REV_ITEM as Codigo, %1(AIREV_DATA_REVISAO,7,2)%2'/'%2"
+                      "%1(AIREV_DATA_REVISAO,5,2)%2'/'%2%1(AIREV_DATA_REVISAO,1,4) as Nome "
+                      "FROM ENGAIREV WHERE AIREV_COD_ITEM = ? ")
+                      .arg(sub, cat);
+    if (onlyWithBudget)
+        sql += QStringLiteral(
+            " AND EXISTS (SELECT 1 FROM ORCAORCA WHERE AORCA_COD_ITEM = AIREV_COD_ITEM "
+            "AND AORCA_REV_ITEM = AIREV_REV_ITEM)");
+    sql += QStringLiteral(" ORDER BY 1");
+    return {QStringLiteral("Selecione uma revisão para o item"), sql, {padTo(item, ItemWidth)}};
+}
+
+}  // namespace budget_tables

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+#include <optional>
+#include <vector>
+
+#include "budget_tables/budget_table.h"
+#include "budget_tables/value_grid.h"
+#include "platform/database.h"
+
+namespace budget_tables {
+
+// The logical lock of a budget write: the item, in the suite's lock table.
+inline const QString ItemLockTable = QStringLiteral("ENGAITCD");
+inline const QString ItemBudgetProgramId = QStringLiteral("ERPQVORCA");
+
+// Messages of the budget writes and checks.
+inline const QString ItemInUseMessage = QStringLiteral("Código de Item em uso, tente mais tarde");
+inline const QString BudgetAlreadyExistsMessage = QStringLiteral(
+    "Orçamento já cadastrado por outro usuário para este tipo, item, revisão e data, verifique.");
+inline const QString RelatedRecordsMessage =
+    QStringLiteral("Informações não podem ser excluídas, há registros associados a elas.");
+inline const QString InvalidQuantityMessage =
+    QStringLiteral("Quantidade inválida. Verifique e corrija");
+inline const QString QuantityTooLargeMessage =
+    QStringLiteral("Quantidade excede a permitida. Verifique e corrija");
+inline const QString ItemNotKeptMessage = QStringLiteral(
+    "Código de item não cadastrado ou não possui informações de estoque, verifique e corrija");
+inline const QString RevisionNotFoundMessage =
+    QStringLiteral("Revisão para o Código de Item não cadastrada, verifique e corrija");
+
+// An item as the budget window accepts it: kept by the company and unit, with
+// stock data.
+struct BudgetItem {
+    QString code;  // 16 characters
+    QString description;
+    QString unitOfMeasure;
+    QString procedence;
+    QString releasedRevision;  // AITDT_RV_LIB
+    double economicBatch = 0.0;
+    bool inactive = false;  // ItemInactiveFlag "S": accepted, but marked
+};
+
+// One line of the browse grid of budgets.
+struct BudgetBrowseRow {
+    QString item;  // trimmed
+    QString revision;
+    QString type;         // code
+    QString date;         // YYYYMMDD
+    QString description;  // trimmed
+    QString lastUpdate;   // YYYYMMDD
+};
+
+// The caption of a budget type code in the lists and grids; "" for another code.
+QString BudgetTypeCaption(const QString& code);
+
+enum class WriteOutcome {
+    Written,         // the statements ran and were committed (possibly none)
+    InUse,           // another user or window holds the item's lock: nothing written
+    AlreadyExists,   // Incluir found the key already stored: nothing written
+    NothingLoaded,   // Excluir without a loaded budget
+    Refused,         // a quantity or value the table cannot hold: nothing written
+    RecordLocked,    // the database refused a statement on a locked row: rolled back
+    RelatedRecords,  // a delete refused because related rows exist: rolled back
+    Failed,          // any other failure: rolled back; `error` says what
+};
+
+struct WriteResult {
+    WriteOutcome outcome = WriteOutcome::Written;
+    int inserted = 0;
+    int updated = 0;
+    int deleted = 0;
+    bool resultsReset = false;  // the budget's results references were cleared
+    QString message;            // what the window shows, where the outcome has a text
+    platform::ErrorInfo error;  // for Failed (and the database's words for the others)
+    bool ok() const { return outcome == WriteOutcome::Written; }
+};
+
+// The record operations of the budgeted costs per item, without widgets: the item
+// and revision checks, the budget read, browse and navigation statements, and the
+// writes under the item's lock, one transaction per save.
+class ItemBudgetStore {
+  public:
+    // company 2 and unit 8 characters, as CompanyCode and DefaultUnit give them.
+    ItemBudgetStore(platform::Database& db, QString company, QString unit);
+
+    const QString& company() const { return company_; }
+    const QString& unit() const { return unit_; }
+
+    // ----- Checks
+
+    // The item, when the company and unit keep it and it has stock data.
+    std::optional<BudgetItem> findItem(const QString& item) const;
+    bool revisionExists(const QString& item, const QString& revision) const;
+
+    // ----- Reads
+
+    // Reads a budget by its key. When it has rows, the key becomes the loaded key
+    // (the one Excluir deletes); otherwise the loaded key is forgotten.
+    std::vector<BudgetRow> load(const BudgetKey& key);
+    const std::optional<BudgetKey>& loadedKey() const { return loaded_; }
+    void forgetLoaded() { loaded_.reset(); }
+
+    // "A&nterior" and "&Próximo": the newest budget (any revision) of the type and
+    // item before or after type + item as one text. When there is none, the search
+    // runs again from the other end of the same type (item "ZZZZZZZZZZZZZZZZ" or
+    // blanks). The budget found is loaded; empty when the table has none.
+    std::vector<BudgetRow> previous(const QString& type, const QString& item);
+    std::vector<BudgetRow> next(const QString& type, const QString& item);
+
+    // The browse grid: the budgets of the item (of the type, when one is given), or
+    // of every item when `all`; newest budget date first. A blank item without `all`
+    // lists nothing.
+    std::vector<BudgetBrowseRow> browse(const QString& item, const QString& type, bool all) const;
+
+    // ----- Writes (each under the item's lock, released on every path)
+
+    // Inserts every component with a value above 0, after reading the key again
+    // inside the same transaction: a key already stored is AlreadyExists.
+    WriteResult include(const BudgetKey& key, double quantity,
+                        const std::vector<ComponentEntry>& entries);
+    // Applies the save rule to every entry and, when the budget has lost its last row,
+    // clears its results references; all in one transaction.
+    WriteResult alter(const BudgetKey& key, double quantity,
+                      const std::vector<ComponentEntry>& entries);
+    // Deletes the loaded budget (by the key captured when it was loaded) and clears
+    // its results references, in one transaction.
+    WriteResult remove();
+
+    // The limits of the table: a quantity above 0 and at most 99,999,999.999, values
+    // from 0 to 9,999,999,999.99999. The refusal message, or empty when it may be
+    // written.
+    static QString limitMessage(double quantity, const std::vector<ComponentEntry>& entries);
+
+  private:
+    std::vector<BudgetRow> neighbour(const QString& type, const QString& item, bool forward);
+    WriteResult failed(const std::exception& e, bool deleting) const;
+
+    platform::Database& db_;
+    QString company_;
+    QString unit_;
+    std::optional<BudgetKey> loaded_;
+};
+
+// The pick list of an item's revisions (F2), or of those with budgets (F3): its
+// caption, SQL text (columns Codigo and Nome) and the values to bind.
+struct LookupQuery {
+    QString caption;
+    QString sql;
+    QVariantList params;
+};
+LookupQuery RevisionLookup(const QString& item, bool onlyWithBudget);
+
+}  // namespace budget_tables

@@ -1,0 +1,212 @@
+#include "budget_tables/value_grid.h"
+
+#include <QRegularExpression>
+
+#include "common/text.h"
+#include "platform/database.h"
+#include "platform/system.h"
+
+namespace budget_tables {
+
+namespace {
+
+const QString kZero = QStringLiteral("0");
+
+QString trimmedRight(QString text) {
+    while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+    return text;
+}
+
+}  // namespace
+
+ValueVerdict ReadValue(const QString& text, double limit, double* value) {
+    const QVariant number = common::ToNumber(text);
+    double v = 0.0;
+    if (number.metaType().id() == QMetaType::QString) {
+        bool ok = false;
+        v = common::readRegionalNumber(number.toString(), &ok);
+        if (!ok) return ValueVerdict::Invalid;
+    } else {
+        // ToNumber reads as far as it can ("12abc" gives 12); a value must be a
+        // number as a whole.
+        static const QRegularExpression pointNumber(
+            QStringLiteral("^\\s*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$"));
+        if (!pointNumber.match(text).hasMatch()) return ValueVerdict::Invalid;
+        v = number.toDouble();
+    }
+    if (value) *value = v;
+    if (!(v >= 0.0)) return ValueVerdict::Invalid;
+    if (v > limit) return ValueVerdict::TooLarge;
+    return ValueVerdict::Ok;
+}
+
+QString ValueMessage(ValueVerdict verdict) {
+    switch (verdict) {
+        case ValueVerdict::Invalid:
+            return InvalidValueMessage;
+        case ValueVerdict::TooLarge:
+            return ValueTooLargeMessage;
+        case ValueVerdict::Ok:
+            break;
+    }
+    return {};
+}
+
+QString ValueText(double value) { return platform::regionalLocale().toString(value, 'f', 5); }
+
+double CellValue(const QString& cellText) {
+    if (cellText.trimmed().isEmpty()) return 0.0;
+    const QVariant number = common::ToNumber(cellText);
+    if (number.metaType().id() != QMetaType::QString) return number.toDouble();
+    bool ok = false;
+    const double v = common::readRegionalNumber(number.toString(), &ok);
+    return ok ? v : 0.0;
+}
+
+void BudgetValueGrid::load(platform::Database& db, const QString& company, const QString& unit) {
+    parametersMissing_ = false;
+    currencies_ = {};
+    rows_.clear();
+
+    const platform::RowSet currencies = db.read(
+        QStringLiteral("SELECT MOEDA_CUSTO1 AS MOEDA1, MOEDA_CUSTO2 AS MOEDA2, "
+                       "MOEDA_CUSTO3 AS MOEDA3 FROM GRLAPCST WHERE EMPRESA = ? AND UNIDADE = ?"),
+        {company, unit});
+    if (currencies.isEmpty()) {
+        parametersMissing_ = true;
+    } else {
+        for (int c = 0; c < 3; ++c)
+            currencies_[c] = trimmedRight(currencies.text(0, QStringLiteral("MOEDA%1").arg(c + 1)));
+    }
+
+    const platform::RowSet components = db.read(
+        QStringLiteral("SELECT ACMPC_CODIGO AS CODIGOCMPC, ACMPC_ABREVIADA AS DESCRICAO "
+                       "FROM GRLACMPC WHERE ACMPC_EMPRESA = ? AND ACMPC_UNIDADE = ? ORDER BY 1"),
+        {company, unit});
+    if (components.isEmpty()) parametersMissing_ = true;
+    for (int i = 0; i < components.rowCount() && i < MaxCostComponents; ++i) {
+        Row row;
+        row.component = {components.text(i, QStringLiteral("CODIGOCMPC")),
+                         trimmedRight(components.text(i, QStringLiteral("DESCRICAO")))};
+        row.cells = {kZero, kZero, kZero};
+        rows_.push_back(std::move(row));
+    }
+}
+
+void BudgetValueGrid::clear() {
+    for (Row& row : rows_) row.cells = {kZero, kZero, kZero};
+}
+
+int BudgetValueGrid::rowOf(const QString& componentCode) const {
+    for (int i = 0; i < rowCount(); ++i)
+        if (rows_[i].component.code == componentCode) return i;
+    return -1;
+}
+
+const QString& BudgetValueGrid::cellText(int row, int currency) const {
+    return rows_.at(row).cells.at(currency);
+}
+
+ValueVerdict BudgetValueGrid::enterValue(int row, int currency, const QString& typed) {
+    double v = 0.0;
+    const ValueVerdict verdict = ReadValue(typed, limit_, &v);
+    if (verdict == ValueVerdict::Ok)
+        rows_.at(row).cells.at(currency) = common::regionalNumberText(v);
+    return verdict;
+}
+
+void BudgetValueGrid::clearCell(int row, int currency) { rows_.at(row).cells.at(currency).clear(); }
+
+BudgetTotals BudgetValueGrid::showStored(const std::vector<BudgetRow>& rows) {
+    clear();
+    for (const BudgetRow& stored : rows) {
+        const int row = rowOf(stored.component);
+        if (row < 0) continue;
+        for (int c = 0; c < 3; ++c) rows_[row].cells[c] = ValueText(stored.values[c]);
+    }
+    // Every row of a budget carries the one quantity of the budget.
+    return totals(rows.empty() ? 0.0 : rows.front().quantity);
+}
+
+BudgetTotals BudgetValueGrid::totals(double quantity) const {
+    BudgetTotals t;
+    for (int row = 0; row < rowCount(); ++row)
+        for (int c = 0; c < 3; ++c) t.total[c] += cellValue(row, c);
+    if (quantity != 0.0)
+        for (int c = 0; c < 3; ++c) t.unit[c] = t.total[c] / quantity;
+    return t;
+}
+
+std::vector<ComponentEntry> BudgetValueGrid::entries() const {
+    std::vector<ComponentEntry> out;
+    for (int row = 0; row < rowCount(); ++row) {
+        ComponentEntry e;
+        e.component = rows_[row].component.code;
+        for (int c = 0; c < 3; ++c) e.values[c] = cellValue(row, c);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+std::optional<ValueCell> CellAfterEnter(ValueCell cell, int rowCount) {
+    if (cell.currency < 2) return ValueCell{cell.row, cell.currency + 1};
+    if (cell.row + 1 < rowCount) return ValueCell{cell.row + 1, 0};
+    return std::nullopt;
+}
+
+ValueCell CellAfterArrow(ValueCell cell, ArrowKey key, int rowCount) {
+    switch (key) {
+        case ArrowKey::Left:
+            if (cell.currency > 0) --cell.currency;
+            break;
+        case ArrowKey::Right:
+            if (cell.currency < 2) ++cell.currency;
+            break;
+        case ArrowKey::Up:
+            if (cell.row > 0) --cell.row;
+            break;
+        case ArrowKey::Down:
+            if (cell.row + 1 < rowCount) ++cell.row;
+            break;
+    }
+    return cell;
+}
+
+std::vector<PlannedWrite> PlanInclude(const std::vector<ComponentEntry>& entries) {
+    std::vector<PlannedWrite> plan;
+    for (const ComponentEntry& e : entries)
+        plan.push_back({e.anyPositive() ? RowWrite::Insert : RowWrite::None, e});
+    return plan;
+}
+
+std::vector<PlannedWrite> PlanAlter(const std::vector<ComponentEntry>& entries, double quantity,
+                                    const std::vector<BudgetRow>& stored) {
+    // Compared as they are written, so a value read back from the table equals the
+    // same value typed.
+    const auto sameAsWritten = [quantity](const ComponentEntry& e, const BudgetRow& row) {
+        if (common::DecText3x14(quantity) != common::DecText3x14(row.quantity)) return false;
+        for (int c = 0; c < 3; ++c)
+            if (common::DecText5x19(e.values[c]) != common::DecText5x19(row.values[c]))
+                return false;
+        return true;
+    };
+    std::vector<PlannedWrite> plan;
+    for (const ComponentEntry& e : entries) {
+        const BudgetRow* found = nullptr;
+        for (const BudgetRow& row : stored)
+            if (row.component == e.component) found = &row;
+        RowWrite action = RowWrite::None;
+        if (found) {
+            if (!e.anyPositive())
+                action = RowWrite::Delete;
+            else if (!sameAsWritten(e, *found))
+                action = RowWrite::Update;
+        } else if (e.anyPositive()) {
+            action = RowWrite::Insert;
+        }
+        plan.push_back({action, e});
+    }
+    return plan;
+}
+
+}  // namespace budget_tables

@@ -1,0 +1,149 @@
+#include "budget_fixture.h"
+
+#include "common/session.h"
+
+using common::padTo;
+
+namespace budgettest {
+
+namespace {
+
+QString number(const QVariant& v, int decimals) {
+    return QString::number(v.isNull() ? 0.0 : v.toDouble(), 'f', decimals);
+}
+
+}  // namespace
+
+void BudgetFixture::SetUp() {
+    DatabaseTest::SetUp();
+    insert("GRLAPCST", {"EMPRESA", "UNIDADE", "MOEDA_CUSTO1", "MOEDA_CUSTO2", "MOEDA_CUSTO3"},
+           {"01", kUnit, "R$   ", "US$  ", "EUR  "});
+    const QStringList components{"MAP", "MOD", "CIF"};
+    for (int i = 0; i < components.size(); ++i)
+        insert("GRLACMPC", {"ACMPC_EMPRESA", "ACMPC_UNIDADE", "ACMPC_CODIGO", "ACMPC_ABREVIADA"},
+               {"01", kUnit, QStringLiteral("00%1").arg(i + 1), components[i]});
+    insert("GRLASTDC", {"ASTDC_CODIGO", "ASTDC_INATIVO"}, {"LB", "N"});
+    insert("GRLASTDC", {"ASTDC_CODIGO", "ASTDC_INATIVO"}, {"IN", "S"});
+    struct Item {
+        const char* code;
+        const char* description;
+        const char* status;
+    };
+    for (const Item& item : {Item{"ITEM-A", "Produto A", "LB"}, Item{"ITEM-B", "Produto B", "IN"},
+                             Item{"ITEM-C", "Produto C", "LB"}, Item{"ITEM-D", "Produto D", "LB"}})
+        insert("ENGAITCD",
+               {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_UNID_MEDIDA", "AITCD_STS_DOCUM"},
+               {padTo(item.code, 16), item.description, "PC  ", item.status});
+    const QStringList dtColumns{"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM",
+                                "AITDT_PROCEDENCIA", "AITDT_RV_LIB"};
+    insert("ENGAITDT", dtColumns, {"01", kUnit, padTo("ITEM-A", 16), "F", "02"});
+    insert("ENGAITDT", dtColumns, {"01", kUnit, padTo("ITEM-B", 16), "C", "01"});
+    insert("ENGAITDT", dtColumns, {"01", kUnit, padTo("ITEM-C", 16), "C", "01"});
+    insert("ENGAITDT", dtColumns, {"02", kUnit, padTo("ITEM-D", 16), "C", "01"});
+    const QStringList stColumns{"APEST_EMPRESA", "APEST_UNIDADE", "APEST_COD_ITEM",
+                                "APEST_LT_ECONOMICO"};
+    insert("ADMAPEST", stColumns, {"01", kUnit, padTo("ITEM-A", 16), 500});
+    insert("ADMAPEST", stColumns, {"01", kUnit, padTo("ITEM-B", 16), 10});
+    insert("ADMAPEST", stColumns, {"02", kUnit, padTo("ITEM-D", 16), 10});
+    for (const auto& [item, rev] : {std::pair{"ITEM-A", "01"}, std::pair{"ITEM-A", "02"},
+                                    std::pair{"ITEM-B", "01"}, std::pair{"ITEM-C", "01"}})
+        insert("ENGAIREV", {"AIREV_COD_ITEM", "AIREV_REV_ITEM", "AIREV_DATA_REVISAO"},
+               {padTo(item, 16), rev, "20240102"});
+}
+
+void BudgetFixture::budgetRow(const QString& type, const QString& item, const QString& revision,
+                              const QString& date, const QString& component, double quantity,
+                              double v1, double v2, double v3, const QString& lastUpdate) {
+    insert("ORCAORCA",
+           {"AORCA_TIPO", "AORCA_COD_ITEM", "AORCA_REV_ITEM", "AORCA_DATA", "AORCA_COMPONENTE",
+            "AORCA_DT_ULT_ATUAL", "AORCA_QTD_ORCADA", "AORCA_VALOR_UNI_01", "AORCA_VALOR_UNI_02",
+            "AORCA_VALOR_UNI_03"},
+           {type, padTo(item, 16), padTo(revision, 2), date, component, lastUpdate, quantity, v1,
+            v2, v3});
+}
+
+void BudgetFixture::resultRow(const QString& company, const QString& unit, const QString& type,
+                              const QString& item, const QString& revision, const QString& date) {
+    insert("ORCAORES",
+           {"AORES_EMPRESA", "AORES_UNIDADE", "AORES_TIPO", "AORES_COD_COMP", "AORES_REV_COMP",
+            "AORES_DATA"},
+           {company, padTo(unit, 8), type, padTo(item, 16), padTo(revision, 2), date});
+}
+
+QStringList BudgetFixture::budgetRows() {
+    const auto r = db().read(QStringLiteral(
+        "SELECT AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
+        "AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03 "
+        "FROM ORCAORCA ORDER BY 1, 2, 3, 4, 5"));
+    QStringList out;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < 5; ++c) cells << r.value(i, c).toString().trimmed();
+        cells << number(r.value(i, 5), 3);
+        for (int c = 6; c < 9; ++c) cells << number(r.value(i, c), 5);
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+QStringList BudgetFixture::resultRows() {
+    const auto r = db().read(QStringLiteral(
+        "SELECT AORES_EMPRESA, AORES_UNIDADE, AORES_TIPO, AORES_COD_COMP, AORES_REV_COMP, "
+        "AORES_DATA FROM ORCAORES ORDER BY 1, 2, 3, 4, 5, 6"));
+    QStringList out;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < 6; ++c) cells << r.value(i, c).toString().trimmed();
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+QStringList BudgetFixture::lockRows() {
+    const auto r = db().read(QStringLiteral(
+        "SELECT ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, ALOCK_PROGRAMA FROM GRLALOCK "
+        "ORDER BY 1, 2"));
+    QStringList out;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < 4; ++c) cells << r.value(i, c).toString().trimmed();
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+void BudgetFixture::failWritesOfComponent(const QString& component) {
+    if (testsupport::onPostgres()) {
+        db().execute(
+            QStringLiteral("CREATE FUNCTION fail_component() RETURNS trigger AS $$ BEGIN "
+                           "IF NEW.AORCA_COMPONENTE = '%1' THEN RAISE EXCEPTION 'falha simulada'; "
+                           "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                .arg(component));
+        db().execute(
+            QStringLiteral("CREATE TRIGGER fail_component BEFORE INSERT OR UPDATE ON ORCAORCA "
+                           "FOR EACH ROW EXECUTE FUNCTION fail_component()"));
+    } else {
+        for (const char* event : {"INSERT", "UPDATE"})
+            db().execute(QStringLiteral("CREATE TRIGGER fail_component_%1 BEFORE %1 ON ORCAORCA "
+                                        "WHEN NEW.AORCA_COMPONENTE = '%2' "
+                                        "BEGIN SELECT RAISE(ABORT, 'falha simulada'); END")
+                             .arg(QString::fromLatin1(event), component));
+    }
+}
+
+void BudgetFixture::failResultsReset() {
+    if (testsupport::onPostgres()) {
+        db().execute(
+            QStringLiteral("CREATE FUNCTION fail_reset() RETURNS trigger AS $$ BEGIN "
+                           "RAISE EXCEPTION 'falha simulada'; END $$ LANGUAGE plpgsql"));
+        db().execute(
+            QStringLiteral("CREATE TRIGGER fail_reset BEFORE UPDATE ON ORCAORES "
+                           "FOR EACH ROW EXECUTE FUNCTION fail_reset()"));
+    } else {
+        db().execute(
+            QStringLiteral("CREATE TRIGGER fail_reset BEFORE UPDATE ON ORCAORES "
+                           "BEGIN SELECT RAISE(ABORT, 'falha simulada'); END"));
+    }
+}
+
+}  // namespace budgettest
