@@ -12,7 +12,7 @@ namespace frame {
 
 // The editor of an existing connection file: a folder and its "*.ini" files; a
 // double-click loads one into the four boxes, "&Altera" writes it back.
-// (The drive list of the original design has no counterpart here: a folder path
+// (There is no drive list: on this system a folder path
 // names its whole location.)
 class frmConfiguracao : public QDialog {
     Q_OBJECT

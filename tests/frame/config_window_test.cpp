@@ -84,7 +84,7 @@ TEST_F(ConfigEditor, ListsTheFolderIniFilesOnly) {
     for (int i = 0; i < files->count(); ++i) names << files->item(i)->text();
     EXPECT_EQ(names, QStringList({"ORC.INI", "TESTE.ini"}));
     EXPECT_FALSE(altera->isEnabled());
-    // The drive of the original design has no counterpart on this system.
+    // No drive list: a folder path names the whole location.
     EXPECT_EQ(editor->findChild<QWidget*>("DriveLocal"), nullptr);
 }
 
