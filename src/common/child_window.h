@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/focus.h"
 #include "common/item_search.h"
 #include "common/print_layout.h"
 #include "common/result_grid.h"
@@ -407,6 +408,8 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     platform::Grid* grdconsulta = nullptr;
     // The standard buttons in the order they stand in the button row.
     std::vector<QPushButton*> standardButtons() const;
+    // The same by name, for the button-group routines.
+    WindowButtons windowButtons() const;
 
   signals:
     // The window has closed: its menu item loses its check mark.

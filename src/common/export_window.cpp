@@ -319,7 +319,7 @@ void frmTabExpGrid::exportSourceGrid() {
 }
 
 void frmTabExpGrid::onIncluirClicked() {
-    DisableNavButtons(this);
+    DisableNavButtons({.cmdLimpar = cmdLimpar, .cmdFim = cmdFim});
     if (validateParams()) {
         try {
             exportSourceGrid();
@@ -328,7 +328,7 @@ void frmTabExpGrid::onIncluirClicked() {
             ShowError(f.error());
         }
     }
-    EnableNavButtons(this);
+    EnableNavButtons({.cmdLimpar = cmdLimpar, .cmdFim = cmdFim});
     cmdFim->setFocus();
 }
 
