@@ -33,8 +33,7 @@ frmConsTextoVarEm::frmConsTextoVarEm(QWidget* parent)
     QFont font(platform::resolveFontFamily(QStringLiteral("Courier New")));
     font.setPointSizeF(8.25);
     txtObservacoes->setFont(font);
-    form.place(txtObservacoes);
-    form.row();
+    form.body(txtObservacoes);
     cmdFim = form.button(QStringLiteral("cmdFim"), QStringLiteral("&Voltar"));
     setFixedSize(7320 / platform::TwipsPerPixel, 5685 / platform::TwipsPerPixel);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -195,4 +197,19 @@ TEST_F(WindowKit, TheFinishingStepsRunAfterAFailureToo) {
     EXPECT_FALSE(done);
     EXPECT_EQ(steps, QStringList({"gravar", "liberar e atualizar"}));
     EXPECT_TRUE(w->runAction([&] { steps << "de novo"; }));
+}
+
+TEST(FormBuilder, ABodyTakesTheRoomLeftAndRowsDeclaredAfterItGoBelow) {
+    QWidget form;
+    common::FormBuilder builder(&form);
+    QLineEdit* top = builder.text("txtTopo", "Topo");
+    auto* text = new QPlainTextEdit(&form);
+    builder.body(text);
+    QPushButton* fim = builder.button("cmdFim", "&Fim");
+    form.resize(400, 300);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_LT(top->geometry().bottom(), text->geometry().top());
+    EXPECT_LT(text->geometry().bottom(), fim->geometry().top());
+    EXPECT_GT(text->height(), 150);
 }
