@@ -173,7 +173,7 @@ std::vector<QPushButton*> ChildWindow::standardButtons() const {
 }
 
 WindowButtons ChildWindow::windowButtons() const {
-    return {cmdConsultar, cmdImprimir, cmdGeraArq, cmdIncluir, cmdAlterar,
+    return {cmdConsultar, cmdImprimir, cmdGeraArq, cmdIncluir,  cmdAlterar,
             cmdExcluir,   cmdLimpar,   cmdFim,     cmdAnterior, cmdProximo};
 }
 

@@ -1,8 +1,8 @@
 #include "common/export_window.h"
 
 #include <QApplication>
-#include <QLayout>
 #include <QCheckBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -87,8 +87,7 @@ frmTabExpGrid::frmTabExpGrid(QWidget* source)
     form.row();
     chkSemAcento = form.check(QStringLiteral("chkSemAcento"), QStringLiteral("Texto sem acentos"));
     chkDelimitar = form.check(QStringLiteral("chkDelimitar"), QStringLiteral("Campos delimitados"));
-    txtDelimitador =
-        form.text(QStringLiteral("txtDelimitador"), QStringLiteral("Delimitador"), 1);
+    txtDelimitador = form.text(QStringLiteral("txtDelimitador"), QStringLiteral("Delimitador"), 1);
     txtDelimitador->setFixedWidth(txtDelimitador->fontMetrics().horizontalAdvance(u'W') * 3);
     form.buttons(IncludeButton | ClearButton | EndButton);
     cmdIncluir->setText(QStringLiteral("&Gera Arquivo"));

@@ -52,20 +52,19 @@ struct NamedButton {
 void setButtons(std::initializer_list<NamedButton> group, bool enabled) {
     for (const NamedButton& b : group) {
         if (!b.button)
-            throw platform::Failure({ControlNotFound,
-                                     QStringLiteral("Controle não encontrado: %1")
-                                         .arg(QString::fromUtf8(b.name)),
-                                     {},
-                                     {}});
+            throw platform::Failure(
+                {ControlNotFound,
+                 QStringLiteral("Controle não encontrado: %1").arg(QString::fromUtf8(b.name)),
+                 {},
+                 {}});
         b.button->setEnabled(enabled);
     }
 }
 
 void setEditButtons(const WindowButtons& b, bool enabled) {
-    setButtons({{b.cmdIncluir, "cmdIncluir"},
-                {b.cmdAlterar, "cmdAlterar"},
-                {b.cmdExcluir, "cmdExcluir"}},
-               enabled);
+    setButtons(
+        {{b.cmdIncluir, "cmdIncluir"}, {b.cmdAlterar, "cmdAlterar"}, {b.cmdExcluir, "cmdExcluir"}},
+        enabled);
 }
 
 void setQueryButtons(const WindowButtons& b, bool enabled) {

@@ -61,8 +61,7 @@ frmBuscaItem::frmBuscaItem(QWidget* parent) : QDialog(parent), FieldHost(this, V
     txtCodigoItem_ =
         form.text(QStringLiteral("txtCodigoItem"), QStringLiteral("Código de Item"), 16);
     txtDescricao_ = form.text(QStringLiteral("txtDescricao"), QStringLiteral("Descrição"), 55);
-    txtProcedencia_ =
-        form.text(QStringLiteral("txtProcedencia"), QStringLiteral("Procedência"), 1);
+    txtProcedencia_ = form.text(QStringLiteral("txtProcedencia"), QStringLiteral("Procedência"), 1);
     txtStatus_ = form.text(QStringLiteral("txtStatus"), QStringLiteral("Status"), 2);
     // Each pair stands in a column, "with" above "without".
     for (int i = 0; i < 2; ++i) {
@@ -100,9 +99,7 @@ frmBuscaItem::frmBuscaItem(QWidget* parent) : QDialog(parent), FieldHost(this, V
     }
     for (const auto& pair : boxes_) {
         for (QCheckBox* check : pair) {
-            field(check).onEnter([this] {
-                if (ready_) runQuery();
-            });
+            field(check).onEnter([this] { onBoxChanged(); });
             connect(check, &QCheckBox::clicked, this, &frmBuscaItem::onBoxChanged);
             order << check;
         }
@@ -110,9 +107,9 @@ frmBuscaItem::frmBuscaItem(QWidget* parent) : QDialog(parent), FieldHost(this, V
     field(grdconsulta_).hint(GridHint);
     order << cmdConsultar_ << cmdFim_ << grdconsulta_;
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
-    sortColumns(grdconsulta_, {SortColumn::generic(0), SortColumn::generic(1),
-                               SortColumn::generic(2), SortColumn::generic(3),
-                               SortColumn::generic(4), SortColumn::generic(5)});
+    sortColumns(grdconsulta_,
+                {SortColumn::generic(0), SortColumn::generic(1), SortColumn::generic(2),
+                 SortColumn::generic(3), SortColumn::generic(4), SortColumn::generic(5)});
     installKeyPreview();
 
     connect(cmdConsultar_, &QPushButton::clicked, this, &frmBuscaItem::runQuery);

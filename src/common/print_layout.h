@@ -140,9 +140,9 @@ void EndPrintJob();
 
 // The click of "Imprimir" on a window with a result: set-up, orientation check, the
 // pages, the window's buttons around it (its query buttons, those it has, off while
-// the pages are composed; its navigation buttons off throughout). A cancelled set-up ends quietly; a failure
-// (the printer or the file refused the pages) throws, after the pages are discarded
-// and the buttons are on again, for the window's handler policy to show.
+// the pages are composed; its navigation buttons off throughout). A cancelled set-up ends quietly;
+// a failure (the printer or the file refused the pages) throws, after the pages are discarded and
+// the buttons are on again, for the window's handler policy to show.
 void PrintGrid(QWidget* window, const WindowButtons& buttons, const ResultTable& table,
                const GridReport& report);
 

@@ -64,7 +64,8 @@ frmSobre::frmSobre(QWidget* parent) : QDialog(parent), FieldHost(this, Variant::
     showAsText(txtDescricao_, c.currentFormCaption);
     showAsText(txtPrograma_, c.currentFormName);
     form.row();
-    cmdCarga_ = form.button(QStringLiteral("cmdCarga"), QStringLiteral("Incluir/Atualizar &Funções"));
+    cmdCarga_ =
+        form.button(QStringLiteral("cmdCarga"), QStringLiteral("Incluir/Atualizar &Funções"));
     cmdok_ = form.button(QStringLiteral("cmdok"), QStringLiteral("&OK"));
 
     setDefaultButton(cmdCarga_);

@@ -88,8 +88,8 @@ void frmConfiguracao::buildForm() {
     field(dirLocal_)
         .hint(QStringLiteral("Selecione o caminho onde se encontra o arq. de configurações."))
         .onEnter([this] { onDirLocalActivated(dirLocal_->currentItem()); });
-    field(fileLocal_).hint(
-        QStringLiteral("Clique dua vezes para selecionar o arq. de configurações."));
+    field(fileLocal_)
+        .hint(QStringLiteral("Clique dua vezes para selecionar o arq. de configurações."));
     // Enter moves on from a filled box only; the last box hands over to "&Altera".
     const struct {
         QLineEdit* box;
