@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -212,4 +213,48 @@ TEST(FormBuilder, ABodyTakesTheRoomLeftAndRowsDeclaredAfterItGoBelow) {
     EXPECT_LT(top->geometry().bottom(), text->geometry().top());
     EXPECT_LT(text->geometry().bottom(), fim->geometry().top());
     EXPECT_GT(text->height(), 150);
+}
+
+namespace {
+
+// A dialog with a field whose Enter runs an action and a field whose Enter is checked.
+class EnterDialog : public QDialog, public common::FieldHost {
+  public:
+    EnterDialog() : FieldHost(this, Variant::Dialog) {
+        common::FormBuilder form(this);
+        txtArquivo = form.text("txtArquivo", "Arquivo");
+        txtValor = form.text("txtValor", "Valor");
+        cmdOk = form.button("cmdOk", "&OK");
+        field(txtArquivo).onEnter([this] { ++actions; });
+        field(txtValor)
+            .check([this] {
+                ++checks;
+                return true;
+            })
+            .next(cmdOk);
+        installKeyPreview();
+    }
+
+    QLineEdit* txtArquivo;
+    QLineEdit* txtValor;
+    QPushButton* cmdOk;
+    int actions = 0;
+    int checks = 0;
+};
+
+}  // namespace
+
+TEST(FieldHost, AnEnterActionRunsOnEnterOnlyAndIsNotReplayedAsACheck) {
+    EnterDialog d;
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.txtArquivo->setFocus();
+    QTest::keyClick(d.txtArquivo, Qt::Key_Return);
+    EXPECT_EQ(d.actions, 1);
+    EXPECT_TRUE(d.txtArquivo->hasFocus());  // the action moves the focus or not itself
+    EXPECT_TRUE(d.ValidateParams());
+    EXPECT_EQ(d.actions, 1);
+    EXPECT_EQ(d.checks, 1);
+    EXPECT_TRUE(d.txtArquivo->hasFocus());  // a replay moves no focus
 }
