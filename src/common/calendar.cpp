@@ -1,16 +1,16 @@
 #include "common/calendar.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "common/calendar_model.h"
+#include "common/form_builder.h"
 #include "common/screen_scale.h"
 #include "common/sqldialect.h"
 #include "platform/grid.h"
@@ -109,30 +109,21 @@ frmCalendar::frmCalendar(QWidget* parent, QWidget* field) : QDialog(parent), fie
                    Qt::WindowCloseButtonHint);
     setModal(true);
 
+    FormBuilder form(this);
+    lblPrev_ = form.label(QStringLiteral("lblPrev"), QStringLiteral("<<"));
+    lblMonth_ = form.label(QStringLiteral("lblMonth"));
+    lblNext_ = form.label(QStringLiteral("lblNext"), QStringLiteral(">>"));
     QFont labelFont(QStringLiteral("MS Sans Serif"));
     labelFont.setPointSizeF(8.25);
     labelFont.setBold(true);
-    auto makeLabel = [&](const QString& name, const QString& text) {
-        auto* label = new QLabel(text, this);
-        label->setObjectName(name);
+    for (QLabel* label : {lblPrev_, lblMonth_, lblNext_}) {
         label->setFont(labelFont);
         label->setAlignment(Qt::AlignCenter);
-        return label;
-    };
-    lblPrev_ = makeLabel(QStringLiteral("lblPrev"), QStringLiteral("<<"));
-    lblMonth_ = makeLabel(QStringLiteral("lblMonth"), QString());
-    lblNext_ = makeLabel(QStringLiteral("lblNext"), QStringLiteral(">>"));
+    }
     picMonth_ = new MonthPicture(this);
     picMonth_->setObjectName(QStringLiteral("picMonth"));
-
-    auto* heading = new QHBoxLayout;
-    heading->addWidget(lblPrev_);
-    heading->addWidget(lblMonth_, 1);
-    heading->addWidget(lblNext_);
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(heading);
-    layout->addWidget(picMonth_);
+    form.body(picMonth_);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     lblPrev_->installEventFilter(this);
     lblNext_->installEventFilter(this);

@@ -172,6 +172,11 @@ std::vector<QPushButton*> ChildWindow::standardButtons() const {
     return all;
 }
 
+WindowButtons ChildWindow::windowButtons() const {
+    return {cmdConsultar, cmdImprimir, cmdGeraArq, cmdIncluir,  cmdAlterar,
+            cmdExcluir,   cmdLimpar,   cmdFim,     cmdAnterior, cmdProximo};
+}
+
 platform::Grid* ChildWindow::declareResultGrid() {
     if (!grdconsulta) {
         grdconsulta = new platform::Grid(this);
@@ -207,7 +212,7 @@ void ChildWindow::Consultar() {
 
 void ChildWindow::Imprimir() {
     // The printout switches the button groups itself and leaves the focus on Fim.
-    run([this] { PrintGrid(this, result_, printLayout_); }, {}, false);
+    run([this] { PrintGrid(this, windowButtons(), result_, printLayout_); }, {}, false);
 }
 
 void ChildWindow::GeraArq() {

@@ -15,7 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/item_search.h"
+#include "common/focus.h"
+#include "common/item_search_query.h"
 #include "common/print_layout.h"
 #include "common/result_grid.h"
 #include "common/result_table.h"
@@ -127,6 +128,9 @@ class FieldHost {
         Field& itemSearch(std::vector<ItemSearchTick> ticks = {});
         Field& applicationList();
         Field& onKey(int key, std::function<void()> action);
+        // Enter runs this action instead of a check (opening a chooser, running a
+        // query): it is no check, so ValidateParams does not replay it.
+        Field& onEnter(std::function<void()> action);
         Field& noLookup();  // a date field without the calendar
         // Date fields: the invalid-date message; a blank date refused (with its own
         // message, or the invalid-date one); the initial field of the pair this final
@@ -158,6 +162,7 @@ class FieldHost {
         bool padded_ = false;
         std::optional<QString> resetText_;
         std::map<int, std::function<void()>> keys_;
+        std::function<void()> onEnter_;
         QString message_;
         bool blankAllowed_ = true;
         QString blankMessage_;
@@ -407,6 +412,8 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     platform::Grid* grdconsulta = nullptr;
     // The standard buttons in the order they stand in the button row.
     std::vector<QPushButton*> standardButtons() const;
+    // The same by name, for the button-group routines.
+    WindowButtons windowButtons() const;
 
   signals:
     // The window has closed: its menu item loses its check mark.

@@ -2,19 +2,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "common/errors.h"
-#include "common/focus.h"
+#include "common/form_builder.h"
 #include "common/grid_export.h"
 #include "common/result_grid.h"
 #include "common/screen_scale.h"
@@ -67,95 +62,58 @@ frmTabExpGrid* frmTabExpGrid::load(QWidget* source) {
         QMdiSubWindow* sub = area->addSubWindow(
             window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        connect(sub, &QMdiSubWindow::windowStateChanged, window,
-                [window](Qt::WindowStates, Qt::WindowStates now) {
-                    if (now & Qt::WindowActive) window->onActivated();
-                });
     }
     window->placeOnScreen();
     QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
     frame->show();
     frame->activateWindow();
-    window->onActivated();
+    window->RegisterActiveForm();
     window->txtArqLog->setFocus();
     return window;
 }
 
-frmTabExpGrid::frmTabExpGrid(QWidget* source) : source_(source) {
-    setObjectName(QStringLiteral("frmTabExpGrid"));
+frmTabExpGrid::frmTabExpGrid(QWidget* source)
+    : ChildWindow(QStringLiteral("frmTabExpGrid"), 0), source_(source) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint);
 
-    auto* lblArqLog = new QLabel(QStringLiteral("Nome do Arquivo"), this);
-    txtArqLog = new QLineEdit(this);
-    txtArqLog->setObjectName(QStringLiteral("txtArqLog"));
+    FormBuilder form(this);
+    txtArqLog = form.text(QStringLiteral("txtArqLog"), QStringLiteral("Nome do Arquivo"));
     QPalette grey = txtArqLog->palette();
     grey.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
     txtArqLog->setPalette(grey);
-
-    chkSemAcento = new QCheckBox(QStringLiteral("Texto sem acentos"), this);
-    chkSemAcento->setObjectName(QStringLiteral("chkSemAcento"));
-    chkDelimitar = new QCheckBox(QStringLiteral("Campos delimitados"), this);
-    chkDelimitar->setObjectName(QStringLiteral("chkDelimitar"));
-    auto* lblDelimitador = new QLabel(QStringLiteral("Delimitador"), this);
-    txtDelimitador = new QLineEdit(this);
-    txtDelimitador->setObjectName(QStringLiteral("txtDelimitador"));
-    txtDelimitador->setMaxLength(1);
+    txtArqLog->installEventFilter(this);  // its double-click chooses the file
+    form.row();
+    chkSemAcento = form.check(QStringLiteral("chkSemAcento"), QStringLiteral("Texto sem acentos"));
+    chkDelimitar = form.check(QStringLiteral("chkDelimitar"), QStringLiteral("Campos delimitados"));
+    txtDelimitador = form.text(QStringLiteral("txtDelimitador"), QStringLiteral("Delimitador"), 1);
     txtDelimitador->setFixedWidth(txtDelimitador->fontMetrics().horizontalAdvance(u'W') * 3);
-
-    cmdIncluir = new QPushButton(QStringLiteral("&Gera Arquivo"), this);
-    cmdIncluir->setObjectName(QStringLiteral("cmdIncluir"));
-    cmdLimpar = new QPushButton(QStringLiteral("&Limpar"), this);
-    cmdLimpar->setObjectName(QStringLiteral("cmdLimpar"));
-    cmdFim = new QPushButton(QStringLiteral("&Fim"), this);
-    cmdFim->setObjectName(QStringLiteral("cmdFim"));
-    lblComentario = new QLabel(this);
-    lblComentario->setObjectName(QStringLiteral("lblComentário"));
-    lblComentario->setFrameShape(QFrame::Box);
-    lblComentario->setMinimumHeight(lblComentario->fontMetrics().height() + 6);
-
-    auto* fields = new QGridLayout;
-    fields->addWidget(lblArqLog, 0, 0);
-    fields->addWidget(txtArqLog, 0, 1, 1, 4);
-    fields->addWidget(chkSemAcento, 1, 1);
-    fields->addWidget(chkDelimitar, 1, 2);
-    fields->addWidget(lblDelimitador, 1, 3, Qt::AlignRight);
-    fields->addWidget(txtDelimitador, 1, 4, Qt::AlignLeft);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdIncluir);
-    buttons->addWidget(cmdLimpar);
-    buttons->addWidget(cmdFim);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-    layout->addWidget(lblComentario);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    form.buttons(IncludeButton | ClearButton | EndButton);
+    cmdIncluir->setText(QStringLiteral("&Gera Arquivo"));
+    cmdIncluir->setEnabled(false);
+    form.hint();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(8265 / platform::TwipsPerPixel);
 
-    setTabOrder(txtArqLog, chkSemAcento);
-    setTabOrder(chkSemAcento, chkDelimitar);
-    setTabOrder(chkDelimitar, txtDelimitador);
-    setTabOrder(txtDelimitador, cmdIncluir);
-    setTabOrder(cmdIncluir, cmdLimpar);
-    setTabOrder(cmdLimpar, cmdFim);
+    // The file name's Enter chooses the file and leaves the focus on "&Gera Arquivo"
+    // for the next Enter.
+    field(txtArqLog).hint(HintArqLog).onEnter([this] {
+        chooseFile();
+        advance({cmdIncluir, txtArqLog});
+    });
+    field(txtDelimitador)
+        .hint(HintDelimitador)
+        .check(&frmTabExpGrid::checkDelimiter)
+        .next({cmdIncluir, txtArqLog});
+    field(cmdIncluir).hint(HintIncluir);
+    field(cmdFim).hint(HintFim);
+    connect(cmdIncluir, &QPushButton::clicked, this, &frmTabExpGrid::onIncluir);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             txtArqLog, chkSemAcento, chkDelimitar, txtDelimitador, cmdIncluir, cmdLimpar, cmdFim})
-        w->installEventFilter(this);
-
-    connect(cmdIncluir, &QPushButton::clicked, this, &frmTabExpGrid::onIncluirClicked);
-    connect(cmdLimpar, &QPushButton::clicked, this, &frmTabExpGrid::onLimparClicked);
-    connect(cmdFim, &QPushButton::clicked, this, &frmTabExpGrid::onFimClicked);
-    // The file name's Enter leaves the focus on "&Gera Arquivo" for the next Enter.
-    platform::enterClicksFocusedButton(this);
-
-    setWindowTitle(QStringLiteral("Gera Arquivo da Consulta - ") + ctx().userMatricula.trimmed() +
-                   QStringLiteral(" (") + ctx().companyName.trimmed().left(15) +
-                   QStringLiteral(") - ") +
-                   ServerNow().toString(platform::shortDateFormat() + QStringLiteral(" HH:mm:ss")));
-    cmdIncluir->setEnabled(false);
+    setCaption(QStringLiteral("Gera Arquivo da Consulta - ") + ctx().userMatricula.trimmed() +
+               QStringLiteral(" (") + ctx().companyName.trimmed().left(15) +
+               QStringLiteral(") - ") +
+               ServerNow().toString(platform::shortDateFormat() + QStringLiteral(" HH:mm:ss")));
     RescaleOnLoad(this);
 }
 
@@ -166,69 +124,17 @@ void frmTabExpGrid::placeOnScreen() {
     frame->move(offset, offset);
 }
 
-bool frmTabExpGrid::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) onActivated();
-    return QWidget::event(event);
-}
-
 bool frmTabExpGrid::eventFilter(QObject* watched, QEvent* event) {
-    auto* control = qobject_cast<QWidget*>(watched);
-    switch (event->type()) {
-        case QEvent::KeyPress: {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            // F2 does nothing here, but no control may see it either.
-            if (key->key() == Qt::Key_F2) return true;
-            if (watched == txtArqLog && platform::isEnterKey(key)) {
-                onArqLogEnter();
-                return true;
-            }
-            if (watched == txtDelimitador && platform::isEnterKey(key)) {
-                onDelimitadorEnter();
-                return true;
-            }
-            break;
-        }
-        case QEvent::MouseButtonDblClick:
-            if (watched == txtArqLog) {
-                onArqLogDoubleClicked();
-                return true;
-            }
-            break;
-        case QEvent::FocusIn:
-            onFocusIn(control);
-            break;
-        case QEvent::FocusOut:
-            onFocusOut(control);
-            break;
-        default:
-            break;
+    if (watched == txtArqLog && event->type() == QEvent::MouseButtonDblClick) {
+        chooseFile();
+        return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return ChildWindow::eventFilter(watched, event);
 }
 
-void frmTabExpGrid::onActivated() {
-    ctx().currentFormName = objectName();
-    ctx().currentFormCaption = windowTitle();
-}
-
-void frmTabExpGrid::onFocusIn(QWidget* control) {
-    if (control == txtDelimitador)
-        MarkFocus(this, txtDelimitador, HintDelimitador);
-    else if (control == txtArqLog)
-        lblComentario->setText(HintArqLog);
-    else if (control == cmdIncluir)
-        lblComentario->setText(HintIncluir);
-    else if (control == cmdFim)
-        lblComentario->setText(HintFim);
-}
-
-void frmTabExpGrid::onFocusOut(QWidget* control) {
-    if (control == txtDelimitador) {
-        UnmarkFocus(txtDelimitador);
-        lblComentario->clear();
-    } else if (control == txtArqLog || control == cmdIncluir || control == cmdFim) {
-        lblComentario->clear();
-    }
+void frmTabExpGrid::resetControls() {
+    // A new file must be chosen before the next export.
+    cmdIncluir->setEnabled(false);
 }
 
 void frmTabExpGrid::chooseFile() {
@@ -249,41 +155,12 @@ void frmTabExpGrid::chooseFile() {
     cmdIncluir->setFocus();
 }
 
-void frmTabExpGrid::onArqLogDoubleClicked() { chooseFile(); }
-
-void frmTabExpGrid::onArqLogEnter() {
-    chooseFile();
-    if (cmdIncluir->isEnabled())
-        cmdIncluir->setFocus();
-    else
-        txtArqLog->setFocus();
-}
-
-void frmTabExpGrid::checkDelimiter() {
-    delimiterFailed_ = false;
-    if (!chkDelimitar->isChecked()) {
+bool frmTabExpGrid::checkDelimiter() {
+    if (!chkDelimitar->isChecked())
         txtDelimitador->clear();
-    } else if (txtDelimitador->text().trimmed().isEmpty()) {
-        platform::showMessage(QStringLiteral("Simbolo delimitador deverá ser informado"));
-        delimiterFailed_ = true;
-        txtDelimitador->setFocus();
-        return;
-    }
-    if (verification_.isEmpty()) {
-        if (cmdIncluir->isEnabled())
-            cmdIncluir->setFocus();
-        else
-            txtArqLog->setFocus();
-    }
-}
-
-void frmTabExpGrid::onDelimitadorEnter() { checkDelimiter(); }
-
-bool frmTabExpGrid::validateParams() {
-    verification_ = QStringLiteral("V");
-    checkDelimiter();
-    verification_.clear();
-    return !delimiterFailed_;
+    else if (txtDelimitador->text().trimmed().isEmpty())
+        return refuse(txtDelimitador, QStringLiteral("Simbolo delimitador deverá ser informado"));
+    return true;
 }
 
 void frmTabExpGrid::exportSourceGrid() {
@@ -318,34 +195,9 @@ void frmTabExpGrid::exportSourceGrid() {
     }
 }
 
-void frmTabExpGrid::onIncluirClicked() {
-    DisableNavButtons(this);
-    if (validateParams()) {
-        try {
-            exportSourceGrid();
-        } catch (const platform::Failure& f) {
-            // The file could not be written: the user is told and the window goes on.
-            ShowError(f.error());
-        }
-    }
-    EnableNavButtons(this);
+void frmTabExpGrid::onIncluir() {
+    if (ValidateParams()) runAction([this] { exportSourceGrid(); });
     cmdFim->setFocus();
-}
-
-void frmTabExpGrid::onLimparClicked() {
-    cmdIncluir->setEnabled(false);
-    txtArqLog->clear();
-    chkSemAcento->setChecked(false);
-    chkDelimitar->setChecked(false);
-    txtDelimitador->clear();
-    txtArqLog->setFocus();
-}
-
-void frmTabExpGrid::onFimClicked() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
 }
 
 void ExportGrid(QWidget* window, int minRows) {

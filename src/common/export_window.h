@@ -4,17 +4,18 @@
 #include <QString>
 #include <QWidget>
 
+#include "common/child_window.h"
+
 class QCheckBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace common {
 
 // "Gera Arquivo da Consulta": writes the result table of the window that opened it to
 // a delimited or fixed-width text file. One at a time; it keeps the window that
-// opened it until it is closed.
-class frmTabExpGrid : public QWidget {
+// opened it until it is closed. Its "Gera Arquivo" is the kit's cmdIncluir; Limpar
+// and Fim are the kit's own.
+class frmTabExpGrid : public ChildWindow {
     Q_OBJECT
   public:
     // Creates and shows the window for `source`, in the main window's area when the
@@ -28,40 +29,23 @@ class frmTabExpGrid : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    bool event(QEvent* event) override;
+    void resetControls() override;
 
   private:
     explicit frmTabExpGrid(QWidget* source);
 
-    void onArqLogDoubleClicked();
-    void onArqLogEnter();
-    void onDelimitadorEnter();
-    void onIncluirClicked();
-    void onLimparClicked();
-    void onFimClicked();
-    void onActivated();
-
-    void onFocusIn(QWidget* control);
-    void onFocusOut(QWidget* control);
-
+    void onIncluir();
     void chooseFile();
-    void checkDelimiter();
-    bool validateParams();
+    bool checkDelimiter();
     void exportSourceGrid();
     void placeOnScreen();
 
     QPointer<QWidget> source_;
-    QString verification_;  // "V" while a check is replayed
-    bool delimiterFailed_ = false;
 
     QLineEdit* txtArqLog = nullptr;
     QCheckBox* chkSemAcento = nullptr;
     QCheckBox* chkDelimitar = nullptr;
     QLineEdit* txtDelimitador = nullptr;
-    QPushButton* cmdIncluir = nullptr;
-    QPushButton* cmdLimpar = nullptr;
-    QPushButton* cmdFim = nullptr;
-    QLabel* lblComentario = nullptr;
 };
 
 // The click of "Gera Arq." on a result window (a ResultSource): a result with fewer

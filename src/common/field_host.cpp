@@ -17,6 +17,7 @@
 #include "common/field_checks.h"
 #include "common/focus.h"
 #include "common/grid_cells.h"
+#include "common/item_search.h"
 #include "common/pick_list.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
@@ -155,6 +156,11 @@ FieldHost::Field& FieldHost::Field::applicationList() {
 
 FieldHost::Field& FieldHost::Field::onKey(int key, std::function<void()> action) {
     keys_[key] = std::move(action);
+    return *this;
+}
+
+FieldHost::Field& FieldHost::Field::onEnter(std::function<void()> action) {
+    onEnter_ = std::move(action);
     return *this;
 }
 
@@ -387,6 +393,11 @@ bool FieldHost::handleKey(QObject* watched, QKeyEvent* event) {
         return true;
     }
     if (platform::isEnterKey(key)) {
+        if (f && f->onEnter_) {
+            const auto action = f->onEnter_;
+            action();
+            return true;
+        }
         if (f && (f->validates() || !f->next_.empty() || f->kind_ == Field::Kind::FamilyOption)) {
             enter(f->widget_);
             return true;

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 #include <initializer_list>
 
@@ -43,8 +44,40 @@ QWidget* formOf(QWidget* control) {
     return control->window();
 }
 
-void setButtons(QWidget* window, std::initializer_list<QString> names, bool enabled) {
-    for (const QString& name : names) requireControl(window, name)->setEnabled(enabled);
+struct NamedButton {
+    QPushButton* button;
+    const char* name;  // for the failure of a window without it
+};
+
+void setButtons(std::initializer_list<NamedButton> group, bool enabled) {
+    for (const NamedButton& b : group) {
+        if (!b.button)
+            throw platform::Failure(
+                {ControlNotFound,
+                 QStringLiteral("Controle não encontrado: %1").arg(QString::fromUtf8(b.name)),
+                 {},
+                 {}});
+        b.button->setEnabled(enabled);
+    }
+}
+
+void setEditButtons(const WindowButtons& b, bool enabled) {
+    setButtons(
+        {{b.cmdIncluir, "cmdIncluir"}, {b.cmdAlterar, "cmdAlterar"}, {b.cmdExcluir, "cmdExcluir"}},
+        enabled);
+}
+
+void setQueryButtons(const WindowButtons& b, bool enabled) {
+    setButtons({{b.cmdConsultar, "cmdConsultar"},
+                {b.cmdImprimir, "cmdImprimir"},
+                {b.cmdGeraArq, "cmdGeraArq"}},
+               enabled);
+}
+
+void setNavButtons(const WindowButtons& b, const QString& flag, bool enabled) {
+    setButtons({{b.cmdLimpar, "cmdLimpar"}, {b.cmdFim, "cmdFim"}}, enabled);
+    if (flag == QLatin1String("S"))
+        setButtons({{b.cmdAnterior, "cmdAnterior"}, {b.cmdProximo, "cmdPróximo"}}, enabled);
 }
 
 }  // namespace
@@ -122,37 +155,22 @@ void UnmarkFocus(QWidget* control) {
     if (control) setTextColor(control, Qt::black);
 }
 
-void DisableEditButtons(QWidget* window) {
-    setButtons(
-        window,
-        {QStringLiteral("cmdIncluir"), QStringLiteral("cmdAlterar"), QStringLiteral("cmdExcluir")},
-        false);
+void DisableEditButtons(const WindowButtons& buttons) { setEditButtons(buttons, false); }
+
+void EnableQueryButtons(const WindowButtons& buttons, const QString&) {
+    setQueryButtons(buttons, true);
 }
 
-void EnableQueryButtons(QWidget* window, const QString&) {
-    setButtons(window,
-               {QStringLiteral("cmdConsultar"), QStringLiteral("cmdImprimir"),
-                QStringLiteral("cmdGeraArq")},
-               true);
+void DisableQueryButtons(const WindowButtons& buttons, const QString&) {
+    setQueryButtons(buttons, false);
 }
 
-void DisableQueryButtons(QWidget* window, const QString&) {
-    setButtons(window,
-               {QStringLiteral("cmdConsultar"), QStringLiteral("cmdImprimir"),
-                QStringLiteral("cmdGeraArq")},
-               false);
+void EnableNavButtons(const WindowButtons& buttons, const QString& flag) {
+    setNavButtons(buttons, flag, true);
 }
 
-void EnableNavButtons(QWidget* window, const QString& flag) {
-    setButtons(window, {QStringLiteral("cmdLimpar"), QStringLiteral("cmdFim")}, true);
-    if (flag == QLatin1String("S"))
-        setButtons(window, {QStringLiteral("cmdAnterior"), QStringLiteral("cmdPróximo")}, true);
-}
-
-void DisableNavButtons(QWidget* window, const QString& flag) {
-    setButtons(window, {QStringLiteral("cmdLimpar"), QStringLiteral("cmdFim")}, false);
-    if (flag == QLatin1String("S"))
-        setButtons(window, {QStringLiteral("cmdAnterior"), QStringLiteral("cmdPróximo")}, false);
+void DisableNavButtons(const WindowButtons& buttons, const QString& flag) {
+    setNavButtons(buttons, flag, false);
 }
 
 }  // namespace common

@@ -4,6 +4,7 @@
 
 #include "platform/error_numbers.h"
 
+class QPushButton;
 class QWidget;
 
 namespace common {
@@ -30,13 +31,29 @@ void MarkFocus(QWidget* control, const QString& hint);
 // A field that loses the focus: black text; the hint stays.
 void UnmarkFocus(QWidget* control);
 
+// The standard buttons of a window under the documents' names; nullptr where the
+// window has none.
+struct WindowButtons {
+    QPushButton* cmdConsultar = nullptr;
+    QPushButton* cmdImprimir = nullptr;
+    QPushButton* cmdGeraArq = nullptr;
+    QPushButton* cmdIncluir = nullptr;
+    QPushButton* cmdAlterar = nullptr;
+    QPushButton* cmdExcluir = nullptr;
+    QPushButton* cmdLimpar = nullptr;
+    QPushButton* cmdFim = nullptr;
+    QPushButton* cmdAnterior = nullptr;
+    QPushButton* cmdProximo = nullptr;
+};
+
 // The standard button groups, switched around every long operation. The flags of the
 // query group have no effect; "S" adds cmdAnterior and cmdPróximo to the navigation
-// group. A missing button throws platform::Failure ControlNotFound.
-void DisableEditButtons(QWidget* window);
-void EnableQueryButtons(QWidget* window, const QString& flag = QStringLiteral("N"));
-void DisableQueryButtons(QWidget* window, const QString& flag = QStringLiteral("N"));
-void EnableNavButtons(QWidget* window, const QString& flag = QStringLiteral("N"));
-void DisableNavButtons(QWidget* window, const QString& flag = QStringLiteral("N"));
+// group. A button of the group the window lacks throws platform::Failure
+// ControlNotFound.
+void DisableEditButtons(const WindowButtons& buttons);
+void EnableQueryButtons(const WindowButtons& buttons, const QString& flag = QStringLiteral("N"));
+void DisableQueryButtons(const WindowButtons& buttons, const QString& flag = QStringLiteral("N"));
+void EnableNavButtons(const WindowButtons& buttons, const QString& flag = QStringLiteral("N"));
+void DisableNavButtons(const WindowButtons& buttons, const QString& flag = QStringLiteral("N"));
 
 }  // namespace common

@@ -44,6 +44,12 @@ void FormBuilder::place(QWidget* control, const QString& caption) {
     ++column_;
 }
 
+void FormBuilder::body(QWidget* control) {
+    layout_->addWidget(control, 1);
+    fields_ = nullptr;
+    row_ = -1;
+}
+
 QLineEdit* FormBuilder::text(const QString& name, const QString& caption, int width) {
     auto* box = named<QLineEdit>(name);
     if (width > 0) box->setMaxLength(width);

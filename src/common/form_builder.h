@@ -50,6 +50,9 @@ class FormBuilder {
     QPushButton* button(const QString& name, const QString& caption);
     // Any other control, under its caption.
     void place(QWidget* control, const QString& caption = {});
+    // A control taking the room left below what is declared so far (a calendar's
+    // month, a long text); rows declared afterwards go below it.
+    void body(QWidget* control);
 
     // The standard buttons (ChildWindow::StandardButton flags) in a row; a ChildWindow
     // only.
@@ -66,7 +69,7 @@ class FormBuilder {
     QWidget* form_;
     ChildWindow* window_;  // nullptr on a form that is no ChildWindow
     QBoxLayout* layout_;
-    QGridLayout* fields_ = nullptr;
+    QGridLayout* fields_ = nullptr;  // the rows declared since the last body
     int row_ = -1;
     int column_ = 0;
 };

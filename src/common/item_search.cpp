@@ -2,20 +2,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QEvent>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QVBoxLayout>
-#include <algorithm>
+#include <iterator>
 
 #include "common/errors.h"
-#include "common/focus.h"
+#include "common/form_builder.h"
 #include "common/grid_cells.h"
 #include "common/lookups.h"
 #include "common/result_grid.h"
@@ -55,123 +49,73 @@ const PairDesign Pairs[ItemSearchPairCount] = {
 
 }  // namespace
 
-frmBuscaItem::frmBuscaItem(QWidget* parent) : QDialog(parent) {
+frmBuscaItem::frmBuscaItem(QWidget* parent) : QDialog(parent), FieldHost(this, Variant::Dialog) {
     setObjectName(QStringLiteral("frmBuscaItem"));
     setWindowTitle(QStringLiteral("Consulta para Selecionar Código de Item"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    auto* frame = new QGroupBox(QStringLiteral("Selecionar por"), this);
-    auto* frameLayout = new QGridLayout(frame);
-
-    struct FieldDesign {
-        QLineEdit** field;
-        const char* name;
-        const char* caption;
-        int width;
-        const char* hint;
-    };
-    const FieldDesign fields[] = {
-        {&txtCommodity_, "txtCommodity", "Commodity Code", 10,
-         "Escolha o Commodity Code. Use % ou _ para definir filtros"},
-        {&txtCodigoItem_, "txtCodigoItem", "Código de Item", 16,
-         "Escolha o Código de Item que deseja consultar. Use % ou _ para definir filtros"},
-        {&txtDescricao_, "txtDescricao", "Descrição", 55,
-         "Escolha a descrição que deseja consultar. Use % ou _ para definir filtros"},
-        {&txtProcedencia_, "txtProcedencia", "Procedência", 1,
-         "Escolha a Procedência. Use % ou _ para definir filtros"},
-        {&txtStatus_, "txtStatus", "Status", 2,
-         "Escolha o Status que deseja consultar. Use % ou _ para definir filtros"},
-    };
-    auto* fieldRow = new QGridLayout;
-    int tabIndex = 0;
-    for (int i = 0; i < 5; ++i) {
-        const FieldDesign& d = fields[i];
-        auto* edit = new QLineEdit(frame);
-        edit->setObjectName(QString::fromUtf8(d.name));
-        edit->setMaxLength(d.width);
-        edit->setProperty("tabIndex", tabIndex++);
-        edit->setProperty("hint", QString::fromUtf8(d.hint));
-        const int chars = std::max(d.width, 3);
-        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(chars, u'W')) / 2 + 16);
-        auto* label = new QLabel(QString::fromUtf8(d.caption), frame);
-        label->setBuddy(edit);
-        fieldRow->addWidget(label, 0, i);
-        fieldRow->addWidget(edit, 1, i);
-        fieldRow->setColumnStretch(i, i == 2 ? 3 : 0);
-        *d.field = edit;
+    FormBuilder form(this);
+    txtCommodity_ = form.text(QStringLiteral("txtCommodity"), QStringLiteral("Commodity Code"), 10);
+    txtCodigoItem_ =
+        form.text(QStringLiteral("txtCodigoItem"), QStringLiteral("Código de Item"), 16);
+    txtDescricao_ = form.text(QStringLiteral("txtDescricao"), QStringLiteral("Descrição"), 55);
+    txtProcedencia_ = form.text(QStringLiteral("txtProcedencia"), QStringLiteral("Procedência"), 1);
+    txtStatus_ = form.text(QStringLiteral("txtStatus"), QStringLiteral("Status"), 2);
+    // Each pair stands in a column, "with" above "without".
+    for (int i = 0; i < 2; ++i) {
+        form.row();
+        for (int p = 0; p < ItemSearchPairCount; ++p)
+            boxes_[p][i] = form.check(
+                QStringLiteral("%1(%2)").arg(QString::fromLatin1(Pairs[p].name)).arg(i),
+                QString::fromUtf8(i == 0 ? Pairs[p].withCaption : Pairs[p].withoutCaption));
     }
-    frameLayout->addLayout(fieldRow, 0, 0, 1, 4);
-
-    for (int p = 0; p < ItemSearchPairCount; ++p) {
-        auto* pair = new QVBoxLayout;
-        for (int i = 0; i < 2; ++i) {
-            auto* check = new QCheckBox(
-                QString::fromUtf8(i == 0 ? Pairs[p].withCaption : Pairs[p].withoutCaption), frame);
-            check->setObjectName(
-                QStringLiteral("%1(%2)").arg(QString::fromLatin1(Pairs[p].name)).arg(i));
-            check->setProperty("tabIndex", tabIndex++);
-            boxes_[p][i] = check;
-            pair->addWidget(check);
-        }
-        frameLayout->addLayout(pair, 1 + p / 4, p % 4);
-    }
-
-    cmdConsultar_ = new QPushButton(QStringLiteral("&Processar"), this);
-    cmdConsultar_->setObjectName(QStringLiteral("cmdConsultar"));
-    cmdConsultar_->setProperty("tabIndex", tabIndex++);
-    cmdFim_ = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cmdFim_->setObjectName(QStringLiteral("cmdFim"));
-    cmdFim_->setProperty("tabIndex", tabIndex++);
-    // No default button: Enter presses only the button that has the focus.
-    for (QPushButton* b : {cmdConsultar_, cmdFim_}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdConsultar_);
-    buttons->addWidget(cmdFim_);
-    buttons->addStretch();
-
-    grdconsulta_ = new platform::Grid(this);
-    grdconsulta_->setObjectName(QStringLiteral("grdconsulta"));
-    grdconsulta_->setProperty("tabIndex", tabIndex++);
-    grdconsulta_->setProperty("hint", GridHint);
+    form.row();
+    cmdConsultar_ = form.button(QStringLiteral("cmdConsultar"), QStringLiteral("&Processar"));
+    cmdFim_ = form.button(QStringLiteral("cmdFim"), QStringLiteral("&Cancelar"));
+    grdconsulta_ = form.resultGrid();
     grdconsulta_->setRows(1);
     grdconsulta_->setCols(ColumnCount);
     grdconsulta_->setFormatString(Headers);
     grdconsulta_->setFixedRows(1);
+    form.hint();
 
-    lblComentario_ = new QLabel(this);
-    lblComentario_->setObjectName(QStringLiteral("lblComentário"));
-    lblComentario_->setFrameShape(QFrame::Box);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(frame, 1);
-    top->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(grdconsulta_, 1);
-    layout->addWidget(lblComentario_);
-
-    // Tab order as designed: the fields, the boxes, the buttons, the grid.
-    QList<QWidget*> order = {txtCommodity_, txtCodigoItem_, txtDescricao_, txtProcedencia_,
-                             txtStatus_};
-    for (const auto& pair : boxes_) order << pair[0] << pair[1];
+    // Tab order as designed: the fields, the boxes pair by pair, the buttons, the grid.
+    // Enter on a field moves on to the next one; the last hands over to "&Processar".
+    const QString filters = QStringLiteral(" Use % ou _ para definir filtros");
+    const std::pair<QLineEdit*, const char*> fields[] = {
+        {txtCommodity_, "Escolha o Commodity Code."},
+        {txtCodigoItem_, "Escolha o Código de Item que deseja consultar."},
+        {txtDescricao_, "Escolha a descrição que deseja consultar."},
+        {txtProcedencia_, "Escolha a Procedência."},
+        {txtStatus_, "Escolha o Status que deseja consultar."}};
+    QList<QWidget*> order;
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        QWidget* next = cmdConsultar_;
+        if (i + 1 < std::size(fields)) next = fields[i + 1].first;
+        field(fields[i].first).hint(QString::fromUtf8(fields[i].second) + filters).next(next);
+        order << fields[i].first;
+    }
+    for (const auto& pair : boxes_) {
+        for (QCheckBox* check : pair) {
+            field(check).onEnter([this] { onBoxChanged(); });
+            connect(check, &QCheckBox::clicked, this, &frmBuscaItem::onBoxChanged);
+            order << check;
+        }
+    }
+    field(grdconsulta_).hint(GridHint);
     order << cmdConsultar_ << cmdFim_ << grdconsulta_;
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
-    // The window sees every key before its controls.
-    for (QWidget* w : order) w->installEventFilter(this);
+    sortColumns(grdconsulta_,
+                {SortColumn::generic(0), SortColumn::generic(1), SortColumn::generic(2),
+                 SortColumn::generic(3), SortColumn::generic(4), SortColumn::generic(5)});
+    installKeyPreview();
 
-    connect(cmdConsultar_, &QPushButton::clicked, this, &frmBuscaItem::onConsultarClicked);
-    connect(cmdFim_, &QPushButton::clicked, this, &frmBuscaItem::onFimClicked);
-    for (const auto& pair : boxes_)
-        for (QCheckBox* check : pair)
-            connect(check, &QCheckBox::clicked, this, &frmBuscaItem::onBoxClicked);
+    connect(cmdConsultar_, &QPushButton::clicked, this, &frmBuscaItem::runQuery);
+    connect(cmdFim_, &QPushButton::clicked, this, &QDialog::reject);
     connect(grdconsulta_, &platform::Grid::mouseDoubleClicked, this,
             &frmBuscaItem::onGridDoubleClicked);
-    connect(grdconsulta_, &platform::Grid::headerClicked, this, &frmBuscaItem::onGridHeaderClicked);
 
     resize(924, 505);
     RescaleOnLoad(this);
@@ -209,89 +153,10 @@ bool frmBuscaItem::event(QEvent* event) {
     return QDialog::event(event);
 }
 
-bool frmBuscaItem::eventFilter(QObject* watched, QEvent* event) {
-    auto* control = qobject_cast<QWidget*>(watched);
-    switch (event->type()) {
-        case QEvent::KeyPress:
-            if (onKeyPreview(control, static_cast<QKeyEvent*>(event))) return true;
-            break;
-        case QEvent::FocusIn:
-            onFocusIn(control);
-            break;
-        case QEvent::FocusOut:
-            onFocusOut(control);
-            break;
-        default:
-            break;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-bool frmBuscaItem::onKeyPreview(QWidget* control, QKeyEvent* key) {
-    if (key->key() == Qt::Key_Escape) {
-        reject();
-        return true;
-    }
-    if (key->key() == Qt::Key_F2) {
-        if (control == grdconsulta_) CopyGridSelection(grdconsulta_);
-        return true;
-    }
-    if (!platform::isEnterKey(key)) return false;
-
-    // Enter moves on from field to field, on a box re-runs a query that found rows and
-    // on a button presses it.
-    QWidget* next = nullptr;
-    if (control == txtCommodity_)
-        next = txtCodigoItem_;
-    else if (control == txtCodigoItem_)
-        next = txtDescricao_;
-    else if (control == txtDescricao_)
-        next = txtProcedencia_;
-    else if (control == txtProcedencia_)
-        next = txtStatus_;
-    else if (control == txtStatus_)
-        next = cmdConsultar_;
-    if (next) {
-        next->setFocus();
-        return true;
-    }
-    if (qobject_cast<QCheckBox*>(control)) {
-        if (ready_) runQuery();
-        return true;
-    }
-    if (auto* button = qobject_cast<QPushButton*>(control)) {
-        if (button->isEnabled()) button->click();
-        return true;
-    }
-    // Anywhere else (the result grid) Enter does nothing.
-    return true;
-}
-
-void frmBuscaItem::onFocusIn(QWidget* control) {
-    if (qobject_cast<QLineEdit*>(control) || control == grdconsulta_)
-        MarkFocus(this, control, control->property("hint").toString());
-}
-
-void frmBuscaItem::onFocusOut(QWidget* control) {
-    if (qobject_cast<QLineEdit*>(control) || control == grdconsulta_) UnmarkFocus(control);
-}
-
-void frmBuscaItem::onConsultarClicked() { runQuery(); }
-
-void frmBuscaItem::onFimClicked() { reject(); }
-
-void frmBuscaItem::onBoxClicked() {
+void frmBuscaItem::onBoxChanged() {
     // Ticks set by the caller, and any change before a query found rows, wait for
     // "Processar".
     if (ready_) runQuery();
-}
-
-void frmBuscaItem::onGridHeaderClicked(int col) {
-    if (col < 0 || col >= ColumnCount) return;
-    grdconsulta_->setCol(col);
-    grdconsulta_->sort(col, sortDescending_ ? platform::sortorder::GenericDescending
-                                            : platform::sortorder::GenericAscending);
-    sortDescending_ = !sortDescending_;
 }
 
 void frmBuscaItem::onGridDoubleClicked() {

@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "common/child_window.h"
 #include "common/item_search_query.h"
 #include "common/result_table.h"
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -21,20 +21,16 @@ class RowSet;
 
 namespace common {
 
-// A box the caller ticks before the search opens.
-struct ItemSearchTick {
-    ItemSearchPair pair;
-    Presence which;
-};
-
 // The item search's result: the six columns of the items read, the description
 // fitting the grid.
 ResultTable ItemSearchResult(const platform::RowSet& rows, int capacity);
 
 // The item search: the items of the company and unit, filtered by the typed texts
 // and the with/without boxes. Its boxes are named after their pair and index
-// ("chkOrcamento(0)" is "Com Orçamento").
-class frmBuscaItem : public QDialog {
+// ("chkOrcamento(0)" is "Com Orçamento"). Enter walks the fields to "&Processar", on
+// a box runs a query that found rows again, on a button presses it, and on the grid
+// does nothing.
+class frmBuscaItem : public QDialog, public FieldHost {
     Q_OBJECT
   public:
     explicit frmBuscaItem(QWidget* parent = nullptr);
@@ -52,18 +48,11 @@ class frmBuscaItem : public QDialog {
     bool ready() const { return ready_; }
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
 
   private:
-    void onConsultarClicked();
-    void onFimClicked();
-    void onBoxClicked();
+    void onBoxChanged();
     void onGridDoubleClicked();
-    void onGridHeaderClicked(int col);
-    bool onKeyPreview(QWidget* control, QKeyEvent* key);
-    void onFocusIn(QWidget* control);
-    void onFocusOut(QWidget* control);
 
     void runQuery();
     void fillGrid(const platform::RowSet& rows);
@@ -79,10 +68,8 @@ class frmBuscaItem : public QDialog {
     QPushButton* cmdConsultar_ = nullptr;
     QPushButton* cmdFim_ = nullptr;
     platform::Grid* grdconsulta_ = nullptr;
-    QLabel* lblComentario_ = nullptr;
 
     bool ready_ = false;
-    bool sortDescending_ = false;  // the sort toggle: every header sort flips it
     std::optional<QString> picked_;
 };
 

@@ -23,6 +23,12 @@ constexpr int ItemSearchPairCount = 7;
 // those without it.
 enum class Presence { With = 0, Without = 1 };
 
+// A box the caller ticks before the search opens.
+struct ItemSearchTick {
+    ItemSearchPair pair;
+    Presence which;
+};
+
 // What the user asked of the search: the typed filters as typed, and which boxes
 // are ticked.
 struct ItemSearchFilters {

@@ -3,14 +3,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QVBoxLayout>
 #include <iterator>
 
 #include "common/errors.h"
@@ -50,12 +46,6 @@ std::optional<QString> pickOf(platform::Grid* grid) {
     const QString code = grid->textMatrix(row, 0);
     if (code.isEmpty()) return std::nullopt;
     return code;
-}
-
-platform::Grid* newGrid(QWidget* parent) {
-    auto* grid = new platform::Grid(parent);
-    grid->setObjectName(QStringLiteral("grdconsulta"));
-    return grid;
 }
 
 }  // namespace
@@ -198,69 +188,29 @@ const QString ApplicationHeader = QStringLiteral(
 constexpr int ApplicationColumns = 18;
 constexpr int FirstRawDate = 14;
 
-QLineEdit* labelledBox(QGridLayout* layout, int column, const QString& caption, const QString& name,
-                       int width) {
-    auto* box = new QLineEdit;
-    box->setObjectName(name);
-    box->setMaxLength(width);
-    layout->addWidget(new QLabel(caption), 0, column);
-    layout->addWidget(box, 1, column);
-    return box;
-}
-
-QCheckBox* namedBox(const QString& caption, const QString& name, bool checked) {
-    auto* box = new QCheckBox(caption);
-    box->setObjectName(name);
-    box->setChecked(checked);
-    return box;
-}
-
 }  // namespace
 
 frmGridAplicação::frmGridAplicação(QWidget* parent)
-    : QDialog(parent), FieldHost(this, Variant::Dialog), grdconsulta_(newGrid(this)) {
+    : QDialog(parent), FieldHost(this, Variant::Dialog) {
     setObjectName(QStringLiteral("frmGridAplicação"));
     setWindowTitle(QStringLiteral("Selecione uma Aplicação"));
 
-    auto* frame = new QGroupBox(QStringLiteral("Selecionar por"), this);
-    auto* fields = new QGridLayout(frame);
-    txtCódigo_ = labelledBox(fields, 0, QStringLiteral("Código"), QStringLiteral("txtCódigo"), 15);
-    txtNome_ = labelledBox(fields, 1, QStringLiteral("Descrição Abreviada"),
-                           QStringLiteral("txtNome"), 20);
-    txtStatus_ = labelledBox(fields, 2, QStringLiteral("Status"), QStringLiteral("txtStatus"), 1);
-    txtRazão_ = labelledBox(fields, 3, QStringLiteral("Descrição"), QStringLiteral("txtRazão"), 55);
-    txtCentroCustos_ = labelledBox(fields, 4, QStringLiteral("Centro de Custo"),
-                                   QStringLiteral("txtCentroCustos"), 15);
-    abertas_ = namedBox(QStringLiteral("Abertas"), QStringLiteral("chkSituacao(0)"), true);
-    encerradas_ = namedBox(QStringLiteral("Encerradas"), QStringLiteral("chkSituacao(1)"), false);
-    fields->addWidget(abertas_, 2, 0);
-    fields->addWidget(encerradas_, 2, 1);
-
-    auto* permite = new QGroupBox(QStringLiteral("Permite"), this);
+    FormBuilder form(this);
+    txtCódigo_ = form.text(QStringLiteral("txtCódigo"), QStringLiteral("Código"), 15);
+    txtNome_ = form.text(QStringLiteral("txtNome"), QStringLiteral("Descrição Abreviada"), 20);
+    txtStatus_ = form.text(QStringLiteral("txtStatus"), QStringLiteral("Status"), 1);
+    txtRazão_ = form.text(QStringLiteral("txtRazão"), QStringLiteral("Descrição"), 55);
+    txtCentroCustos_ =
+        form.text(QStringLiteral("txtCentroCustos"), QStringLiteral("Centro de Custo"), 15);
+    form.row();
+    abertas_ = form.check(QStringLiteral("chkSituacao(0)"), QStringLiteral("Abertas"), true);
+    encerradas_ = form.check(QStringLiteral("chkSituacao(1)"), QStringLiteral("Encerradas"));
     checkTipo_ =
-        namedBox(QStringLiteral("Reg. de Orçamento"), QStringLiteral("CheckTipo(1)"), true);
-    (new QVBoxLayout(permite))->addWidget(checkTipo_);
-
-    cmdConsultar_ = new QPushButton(QStringLiteral("&Processar"), this);
-    cmdConsultar_->setObjectName(QStringLiteral("cmdConsultar"));
-    cmdFim_ = new QPushButton(QStringLiteral("Cancelar"), this);
-    cmdFim_->setObjectName(QStringLiteral("cmdFim"));
-    for (QPushButton* b : {cmdConsultar_, cmdFim_}) b->setAutoDefault(false);
-    auto* lblComentário = new QLabel(QStringLiteral("Para escolher clique duas vezes"), this);
-    lblComentário->setObjectName(QStringLiteral("lblComentário"));
-    lblComentário->setFrameShape(QFrame::Box);
-
-    auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(frame, 1);
-    top->addWidget(permite);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdConsultar_);
-    buttons->addWidget(cmdFim_);
-    top->addLayout(buttons);
-    layout->addLayout(top);
-    layout->addWidget(grdconsulta_, 1);
-    layout->addWidget(lblComentário);
+        form.check(QStringLiteral("CheckTipo(1)"), QStringLiteral("Reg. de Orçamento"), true);
+    cmdConsultar_ = form.button(QStringLiteral("cmdConsultar"), QStringLiteral("&Processar"));
+    cmdFim_ = form.button(QStringLiteral("cmdFim"), QStringLiteral("Cancelar"));
+    grdconsulta_ = form.resultGrid();
+    form.hint()->setText(QStringLiteral("Para escolher clique duas vezes"));
     resize(900, 520);
 
     // Tab order as designed; "&Processar" comes first, so the list opens with the

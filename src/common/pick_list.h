@@ -15,7 +15,8 @@ class QPushButton;
 
 namespace platform {
 class Grid;
-}
+class RowSet;
+}  // namespace platform
 
 namespace common {
 

@@ -1,6 +1,7 @@
 #include "common/print_layout.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QWidget>
 #include <optional>
 
@@ -25,13 +26,13 @@ std::function<QDateTime()>& clockSlot() {
 
 // A window without one of the buttons (a report with no export) simply has less to
 // switch.
-void setButtons(QWidget* window, const QStringList& names, bool enabled) {
-    for (const QString& name : names)
-        if (QWidget* button = findControl(window, name)) button->setEnabled(enabled);
+void setActionButtons(const WindowButtons& b, bool enabled) {
+    for (QPushButton* button : {b.cmdConsultar, b.cmdImprimir, b.cmdGeraArq})
+        if (button) button->setEnabled(enabled);
 }
 
-void focusFim(QWidget* window) {
-    if (QWidget* fim = findControl(window, QStringLiteral("cmdFim"))) fim->setFocus();
+void focusFim(const WindowButtons& b) {
+    if (b.cmdFim) b.cmdFim->setFocus();
 }
 
 }  // namespace
@@ -197,27 +198,28 @@ void EndPrintJob() {
     job.endDoc();
 }
 
-void PrintGrid(QWidget* window, const ResultTable& table, const GridReport& report) {
+void PrintGrid(QWidget* window, const WindowButtons& buttons, const ResultTable& table,
+               const GridReport& report) {
     platform::PrintJob& job = platform::printer();
     // The hourglass while the pages are composed.
     std::optional<platform::WaitCursor> wait;
     try {
-        DisableNavButtons(window);
+        DisableNavButtons(buttons);
         if (report.checkBeforePrinting && !report.checkBeforePrinting()) {
-            EnableNavButtons(window);
-            focusFim(window);
+            EnableNavButtons(buttons);
+            focusFim(buttons);
             return;
         }
         platform::PrintSetup setup = TelaOptImp();
         if (!platform::dialogs().printSetup(setup)) {
             // A cancelled set-up ends the printout without a word.
-            EnableNavButtons(window);
+            EnableNavButtons(buttons);
             return;
         }
         TelaOptImp() = setup;
         QCoreApplication::processEvents();
         if (!ConfirmPrintOrientation(platform::Orientation::Landscape)) {
-            EnableNavButtons(window);
+            EnableNavButtons(buttons);
             return;
         }
 
@@ -229,7 +231,7 @@ void PrintGrid(QWidget* window, const ResultTable& table, const GridReport& repo
 
         window->activateWindow();
         wait.emplace();
-        setButtons(window, report.actionButtons, false);
+        setActionButtons(buttons, false);
         QCoreApplication::processEvents();
 
         if (report.printBody)
@@ -240,19 +242,19 @@ void PrintGrid(QWidget* window, const ResultTable& table, const GridReport& repo
         page.setFont();
         EndPrintJob();
 
-        setButtons(window, report.actionButtons, true);
-        EnableNavButtons(window);
+        setActionButtons(buttons, true);
+        EnableNavButtons(buttons);
         wait.reset();
         QCoreApplication::processEvents();
-        focusFim(window);
+        focusFim(buttons);
     } catch (const std::exception&) {
         // The pages composed so far are thrown away and the window stays usable for
         // another try; what the user is told is the caller's handler policy.
         wait.reset();
         job.killDoc();
         try {
-            setButtons(window, report.actionButtons, true);
-            EnableNavButtons(window);
+            setActionButtons(buttons, true);
+            EnableNavButtons(buttons);
         } catch (const std::exception&) {
         }
         throw;

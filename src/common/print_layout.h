@@ -43,6 +43,7 @@ struct PrintColumn {
 };
 
 class ReportPage;
+struct WindowButtons;
 
 // What a window prints of its result table and how its page heading reads. The
 // heading's first two lines and both rules are common to every report; the window
@@ -65,9 +66,6 @@ struct GridReport {
     std::function<void(ReportPage& page)> printBody;
     // Checks replayed before the print set-up (ValidateParams); false prints nothing.
     std::function<bool()> checkBeforePrinting;
-    // Disabled while printing and enabled afterwards.
-    QStringList actionButtons = {QStringLiteral("cmdConsultar"), QStringLiteral("cmdImprimir"),
-                                 QStringLiteral("cmdGeraArq")};
 };
 
 // A line of exactly 155 characters with each column's caption over its field (a
@@ -141,9 +139,11 @@ bool ConfirmPrintOrientation(platform::Orientation required);
 void EndPrintJob();
 
 // The click of "Imprimir" on a window with a result: set-up, orientation check, the
-// pages, the window's buttons around it. A cancelled set-up ends quietly; a failure
-// (the printer or the file refused the pages) throws, after the pages are discarded
-// and the buttons are on again, for the window's handler policy to show.
-void PrintGrid(QWidget* window, const ResultTable& table, const GridReport& report);
+// pages, the window's buttons around it (its query buttons, those it has, off while
+// the pages are composed; its navigation buttons off throughout). A cancelled set-up ends quietly;
+// a failure (the printer or the file refused the pages) throws, after the pages are discarded and
+// the buttons are on again, for the window's handler policy to show.
+void PrintGrid(QWidget* window, const WindowButtons& buttons, const ResultTable& table,
+               const GridReport& report);
 
 }  // namespace common

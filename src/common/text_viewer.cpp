@@ -2,15 +2,11 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "common/errors.h"
-#include "common/focus.h"
+#include "common/form_builder.h"
 #include "common/screen_scale.h"
 #include "common/session.h"
 #include "common/text.h"
@@ -21,12 +17,14 @@
 
 namespace common {
 
-frmConsTextoVarEm::frmConsTextoVarEm(QWidget* parent) : QDialog(parent) {
+frmConsTextoVarEm::frmConsTextoVarEm(QWidget* parent)
+    : QDialog(parent), FieldHost(this, Variant::Dialog) {
     setObjectName(QStringLiteral("frmConsTextoVarEm"));
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint);
 
+    FormBuilder form(this);
     txtObservacoes = new QPlainTextEdit(this);
     txtObservacoes->setObjectName(QStringLiteral("txtObservações"));
     txtObservacoes->setReadOnly(true);
@@ -35,26 +33,15 @@ frmConsTextoVarEm::frmConsTextoVarEm(QWidget* parent) : QDialog(parent) {
     QFont font(platform::resolveFontFamily(QStringLiteral("Courier New")));
     font.setPointSizeF(8.25);
     txtObservacoes->setFont(font);
-
-    cmdFim = new QPushButton(QStringLiteral("&Voltar"), this);
-    cmdFim->setObjectName(QStringLiteral("cmdFim"));
-    cmdFim->setDefault(true);
-
-    // The hint label is there for the focus routines; the viewer has no hints to show.
-    lblComentario = new QLabel(this);
-    lblComentario->setObjectName(QStringLiteral("lblComentário"));
-    lblComentario->hide();
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdFim);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(txtObservacoes);
-    layout->addLayout(buttons);
+    form.body(txtObservacoes);
+    cmdFim = form.button(QStringLiteral("cmdFim"), QStringLiteral("&Voltar"));
     setFixedSize(7320 / platform::TwipsPerPixel, 5685 / platform::TwipsPerPixel);
 
-    txtObservacoes->installEventFilter(this);
-    connect(cmdFim, &QPushButton::clicked, this, &frmConsTextoVarEm::onFimClicked);
+    // Marked while it has the focus; the viewer has no hint line.
+    field(txtObservacoes);
+    setDefaultButton(cmdFim);
+    installKeyPreview();
+    connect(cmdFim, &QPushButton::clicked, this, &QDialog::accept);
 
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     QCoreApplication::processEvents();
@@ -80,20 +67,6 @@ void frmConsTextoVarEm::loadText() {
         ShowError(e);
     }
 }
-
-bool frmConsTextoVarEm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtObservacoes) {
-        if (event->type() == QEvent::FocusIn) onTextFocusIn();
-        if (event->type() == QEvent::FocusOut) onTextFocusOut();
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void frmConsTextoVarEm::onTextFocusIn() { MarkFocus(this, txtObservacoes, QStringLiteral(" ")); }
-
-void frmConsTextoVarEm::onTextFocusOut() { UnmarkFocus(txtObservacoes); }
-
-void frmConsTextoVarEm::onFimClicked() { accept(); }
 
 void ShowTextViewer(QWidget* parent) {
     frmConsTextoVarEm viewer(parent);

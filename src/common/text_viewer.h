@@ -2,7 +2,8 @@
 
 #include <QDialog>
 
-class QLabel;
+#include "common/child_window.h"
+
 class QPlainTextEdit;
 class QPushButton;
 
@@ -10,24 +11,17 @@ namespace common {
 
 // Shows one long text read from the database, read-only: the first column of the
 // first row of LookupSql (with LookupParams bound), under the caption LookupCaption.
-class frmConsTextoVarEm : public QDialog {
+// Enter anywhere presses "&Voltar"; Esc closes it as well.
+class frmConsTextoVarEm : public QDialog, public FieldHost {
     Q_OBJECT
   public:
     explicit frmConsTextoVarEm(QWidget* parent = nullptr);
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
-    void onFimClicked();
-    void onTextFocusIn();
-    void onTextFocusOut();
-
     void loadText();
 
     QPlainTextEdit* txtObservacoes = nullptr;
     QPushButton* cmdFim = nullptr;
-    QLabel* lblComentario = nullptr;
 };
 
 // The caller's way in: set LookupCaption, LookupSql and LookupParams, then show the

@@ -1,15 +1,12 @@
 #include "frame/about_window.h"
 
-#include <QApplication>
-#include <QFormLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QVBoxLayout>
 
+#include "common/form_builder.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
 #include "frame/catalogue.h"
@@ -30,66 +27,49 @@ QString AboutCaption() {
 
 namespace {
 
-QLabel* titleLabel(const QString& name, const QString& text) {
-    auto* label = new QLabel(text);
-    label->setObjectName(name);
+void showAsTitle(QLabel* label) {
     label->setFont(QFont(QStringLiteral("Arial"), 12));
     label->setStyleSheet(QStringLiteral("color: blue;"));
-    return label;
 }
 
-QLineEdit* borderlessBox(const QString& name, const QString& text) {
-    auto* box = new QLineEdit(text);
-    box->setObjectName(name);
+void showAsText(QLineEdit* box, const QString& text) {
+    box->setText(text);
     box->setReadOnly(true);
     box->setFrame(false);
-    return box;
 }
 
 }  // namespace
 
-frmSobre::frmSobre(QWidget* parent) : QDialog(parent) {
+frmSobre::frmSobre(QWidget* parent) : QDialog(parent), FieldHost(this, Variant::Dialog) {
     setObjectName(QStringLiteral("frmSobre"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
     const common::UserContext& c = common::ctx();
 
-    lblProduto_ = titleLabel(QStringLiteral("lblProduto"), ProductTitle());
-    lblVersao_ = titleLabel(QStringLiteral("lblVersao"), VersionLabel());
-    lblModulo_ = titleLabel(QStringLiteral("lblModulo"),
-                            ApplicationTitle() == ProductTitle() ? QString() : ApplicationTitle());
-    txtDescricao_ = borderlessBox(QStringLiteral("txtDescrição"), c.currentFormCaption);
-    txtPrograma_ = borderlessBox(QStringLiteral("txtPrograma"), c.currentFormName);
-    cmdCarga_ = new QPushButton(QStringLiteral("Incluir/Atualizar &Funções"));
-    cmdCarga_->setObjectName(QStringLiteral("cmdCarga"));
-    cmdCarga_->setDefault(true);
-    cmdok_ = new QPushButton(QStringLiteral("&OK"));
-    cmdok_->setObjectName(QStringLiteral("cmdok"));
-
-    auto* titles = new QVBoxLayout;
-    titles->addWidget(lblProduto_);
-    titles->addWidget(lblVersao_);
-    titles->addWidget(lblModulo_);
-    auto* picture = new QLabel;
+    common::FormBuilder form(this);
+    lblProduto_ = form.label(QStringLiteral("lblProduto"), ProductTitle(), false);
+    auto* picture = new QLabel(this);
     picture->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
-    auto* top = new QHBoxLayout;
-    top->addLayout(titles, 1);
-    top->addWidget(picture, 0, Qt::AlignTop | Qt::AlignRight);
+    form.place(picture);
+    form.row();
+    lblVersao_ = form.label(QStringLiteral("lblVersao"), VersionLabel());
+    form.row();
+    lblModulo_ = form.label(QStringLiteral("lblModulo"),
+                            ApplicationTitle() == ProductTitle() ? QString() : ApplicationTitle());
+    for (QLabel* title : {lblProduto_, lblVersao_, lblModulo_}) showAsTitle(title);
+    form.row();
+    txtDescricao_ = form.text(QStringLiteral("txtDescrição"), QStringLiteral("Descrição :"));
+    form.row();
+    txtPrograma_ = form.text(QStringLiteral("txtPrograma"), QStringLiteral("Programa :"));
+    showAsText(txtDescricao_, c.currentFormCaption);
+    showAsText(txtPrograma_, c.currentFormName);
+    form.row();
+    cmdCarga_ =
+        form.button(QStringLiteral("cmdCarga"), QStringLiteral("Incluir/Atualizar &Funções"));
+    cmdok_ = form.button(QStringLiteral("cmdok"), QStringLiteral("&OK"));
 
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Descrição :"), txtDescricao_);
-    form->addRow(QStringLiteral("Programa :"), txtPrograma_);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdCarga_);
-    buttons->addWidget(cmdok_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-
+    setDefaultButton(cmdCarga_);
+    installKeyPreview();
     connect(cmdCarga_, &QPushButton::clicked, this, &frmSobre::onCarga);
     connect(cmdok_, &QPushButton::clicked, this, &frmSobre::accept);
 

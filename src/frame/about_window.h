@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "common/child_window.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,8 +17,9 @@ QString VersionLabel();
 QString AboutCaption();
 
 // The About window: product, version, the window the user worked in last, and the
-// button that fills the function catalogue from the main window's menu.
-class frmSobre : public QDialog {
+// button that fills the function catalogue from the main window's menu. Enter presses
+// the button that has the focus ("Incluir/Atualizar &Funções" elsewhere).
+class frmSobre : public QDialog, public common::FieldHost {
     Q_OBJECT
   public:
     explicit frmSobre(QWidget* parent = nullptr);

@@ -2,19 +2,14 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFocusEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "common/connection_file.h"
 #include "common/errors.h"
-#include "common/focus.h"
+#include "common/form_builder.h"
 #include "frame/screen.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -29,14 +24,7 @@ namespace {
 constexpr int kPathNotFound = platform::PathNotFound;
 constexpr int kFileNotFound = platform::FileNotFound;
 
-bool isWindowSwitch(const QFocusEvent* focus) {
-    return focus->reason() == Qt::ActiveWindowFocusReason ||
-           focus->reason() == Qt::PopupFocusReason;
-}
-
 bool isBlank(const QLineEdit* box) { return box->text().trimmed().isEmpty(); }
-
-const char* const kHint = "hint";
 
 // The separator box takes one typed character, as its design asks; a longer value
 // read from a file is still shown and written back whole, which a length limit on
@@ -52,7 +40,8 @@ bool typingExceeds(const QLineEdit* box, const QKeyEvent* key, int limit) {
 
 }  // namespace
 
-frmConfiguracao::frmConfiguracao(const QString& startFolder, QWidget* owner) : QDialog(owner) {
+frmConfiguracao::frmConfiguracao(const QString& startFolder, QWidget* owner)
+    : QDialog(owner), FieldHost(this, Variant::Dialog) {
     setObjectName(QStringLiteral("frmConfiguração"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Configurações"));
@@ -68,83 +57,59 @@ frmConfiguracao::frmConfiguracao(const QString& startFolder, QWidget* owner) : Q
 }
 
 void frmConfiguracao::buildForm() {
+    common::FormBuilder form(this);
     dirLocal_ = new QListWidget(this);
     dirLocal_->setObjectName(QStringLiteral("DirLocal"));
-    dirLocal_->setProperty(
-        kHint, QStringLiteral("Selecione o caminho onde se encontra o arq. de configurações."));
+    form.place(dirLocal_, QStringLiteral("Localização do Arquivo de Configurações:"));
     fileLocal_ = new QListWidget(this);
     fileLocal_->setObjectName(QStringLiteral("FileLocal"));
-    fileLocal_->setProperty(
-        kHint, QStringLiteral("Clique dua vezes para selecionar o arq. de configurações."));
-
-    auto box = [this](const char* name, const QString& hint) {
-        auto* edit = new QLineEdit(this);
-        edit->setObjectName(QString::fromUtf8(name));
-        edit->setProperty(kHint, hint);
-        return edit;
-    };
+    form.place(fileLocal_);
+    form.row();
     txtServidor_ =
-        box("txtServidor", QStringLiteral("Informe o Nome Comercial do Banco de Dados."));
-    txtConexao_ =
-        box("txtConexão", QStringLiteral("Informe o string de conexão para o Banco de Dados."));
-    txtIndicativo_ =
-        box("txtIndicativo",
-            QStringLiteral("Informe o símbolo de separação decimal do Banco de Dados."));
-    txtRotEsp_ = box("txtRotEsp", QStringLiteral("Informe o nome da Rotina Especifica, se usada."));
-
-    cmdAltera_ = new QPushButton(QStringLiteral("&Altera"), this);
-    cmdAltera_->setObjectName(QStringLiteral("cmdAltera"));
-    cmdFim_ = new QPushButton(QStringLiteral("&Fim"), this);
-    cmdFim_->setObjectName(QStringLiteral("cmdFim"));
-    // Enter belongs to the boxes and lists here, not to a default button; on a
-    // focused button it presses that button.
-    for (QPushButton* b : {cmdAltera_, cmdFim_}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-    lblComentario_ = new QLabel(this);
-    lblComentario_->setObjectName(QStringLiteral("lblComentário"));
-    lblComentario_->setFrameShape(QFrame::Box);
-    lblComentario_->setMinimumHeight(lblComentario_->fontMetrics().height() + 6);
-
-    auto* lists = new QHBoxLayout;
-    lists->addWidget(dirLocal_);
-    lists->addWidget(fileLocal_);
-
-    auto* boxes = new QGridLayout;
-    const QList<std::pair<QString, QLineEdit*>> rows{
-        {QStringLiteral("Servidor de Dados SQL"), txtServidor_},
-        {QStringLiteral("String de Conexão"), txtConexao_},
-        {QStringLiteral("Separador Decimal"), txtIndicativo_},
-        {QStringLiteral("Rotinas Específicas"), txtRotEsp_},
-    };
-    for (int i = 0; i < rows.size(); ++i) {
-        boxes->addWidget(new QLabel(rows[i].first, this), i, 0);
-        boxes->addWidget(rows[i].second, i, 1);
-    }
+        form.text(QStringLiteral("txtServidor"), QStringLiteral("Servidor de Dados SQL"));
+    txtConexao_ = form.text(QStringLiteral("txtConexão"), QStringLiteral("String de Conexão"));
     txtConexao_->setMinimumWidth(360);
+    form.row();
+    txtIndicativo_ =
+        form.text(QStringLiteral("txtIndicativo"), QStringLiteral("Separador Decimal"));
+    txtRotEsp_ = form.text(QStringLiteral("txtRotEsp"), QStringLiteral("Rotinas Específicas"));
+    form.row();
+    cmdAltera_ = form.button(QStringLiteral("cmdAltera"), QStringLiteral("&Altera"));
+    cmdFim_ = form.button(QStringLiteral("cmdFim"), QStringLiteral("&Fim"));
+    form.hint()->setMinimumHeight(fontMetrics().height() + 6);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdAltera_);
-    buttons->addWidget(cmdFim_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Localização do Arquivo de Configurações:"), this));
-    layout->addLayout(lists);
-    layout->addWidget(new QLabel(QStringLiteral("Configuração "), this));
-    layout->addLayout(boxes);
-    layout->addLayout(buttons);
-    layout->addWidget(lblComentario_);
-
-    // No box is first in the order, so each loses its trailing blanks on focus.
+    // No control is first in the order, so each box loses its trailing blanks on focus.
     const QList<QWidget*> order{dirLocal_,      fileLocal_, txtServidor_, txtConexao_,
                                 txtIndicativo_, txtRotEsp_, cmdAltera_,   cmdFim_};
     for (int i = 0; i < order.size(); ++i) {
         order[i]->setProperty("tabIndex", i + 1);
-        order[i]->installEventFilter(this);
         if (i > 0) setTabOrder(order[i - 1], order[i]);
     }
+    field(dirLocal_)
+        .hint(QStringLiteral("Selecione o caminho onde se encontra o arq. de configurações."))
+        .onEnter([this] { onDirLocalActivated(dirLocal_->currentItem()); });
+    field(fileLocal_)
+        .hint(QStringLiteral("Clique dua vezes para selecionar o arq. de configurações."));
+    // Enter moves on from a filled box only; the last box hands over to "&Altera".
+    const struct {
+        QLineEdit* box;
+        QLineEdit* next;
+        const char* hint;
+    } boxes[] = {
+        {txtServidor_, txtConexao_, "Informe o Nome Comercial do Banco de Dados."},
+        {txtConexao_, txtIndicativo_, "Informe o string de conexão para o Banco de Dados."},
+        {txtIndicativo_, txtRotEsp_, "Informe o símbolo de separação decimal do Banco de Dados."},
+    };
+    for (const auto& b : boxes) {
+        field(b.box).hint(QString::fromUtf8(b.hint)).onEnter([box = b.box, next = b.next] {
+            if (!isBlank(box)) next->setFocus();
+        });
+    }
+    field(txtRotEsp_)
+        .hint(QStringLiteral("Informe o nome da Rotina Especifica, se usada."))
+        .next(cmdAltera_);
+    txtIndicativo_->installEventFilter(this);  // the typed length
+    installKeyPreview();
 
     connect(dirLocal_, &QListWidget::itemDoubleClicked, this,
             &frmConfiguracao::onDirLocalActivated);
@@ -152,7 +117,6 @@ void frmConfiguracao::buildForm() {
             &frmConfiguracao::onFileLocalDoubleClick);
     connect(cmdAltera_, &QPushButton::clicked, this, &frmConfiguracao::onAlteraClick);
     connect(cmdFim_, &QPushButton::clicked, this, &frmConfiguracao::onFimClick);
-    platform::enterClicksFocusedButton(this);
 }
 
 bool frmConfiguracao::event(QEvent* event) {
@@ -161,35 +125,9 @@ bool frmConfiguracao::event(QEvent* event) {
 }
 
 bool frmConfiguracao::eventFilter(QObject* watched, QEvent* event) {
-    auto* control = qobject_cast<QWidget*>(watched);
-    switch (event->type()) {
-        case QEvent::FocusIn:
-            if (isWindowSwitch(static_cast<QFocusEvent*>(event)) && watched == lastFocus_) break;
-            lastFocus_ = watched;
-            onControlGotFocus(control);
-            break;
-        case QEvent::FocusOut:
-            if (!isWindowSwitch(static_cast<QFocusEvent*>(event))) onControlLostFocus(control);
-            break;
-        case QEvent::KeyPress: {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (watched == txtIndicativo_ &&
-                typingExceeds(txtIndicativo_, key, kSeparatorTypedLength))
-                return true;
-            if (!platform::isEnterKey(key)) break;
-            if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
-                onBoxEnter(edit);
-                return true;
-            }
-            if (watched == dirLocal_) {
-                onDirLocalActivated(dirLocal_->currentItem());
-                return true;
-            }
-            break;
-        }
-        default:
-            break;
-    }
+    if (watched == txtIndicativo_ && event->type() == QEvent::KeyPress &&
+        typingExceeds(txtIndicativo_, static_cast<QKeyEvent*>(event), kSeparatorTypedLength))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -266,25 +204,6 @@ void frmConfiguracao::onFileLocalDoubleClick(QListWidgetItem* item) {
     txtRotEsp_->setText(values.specificRoutines);
     cmdAltera_->setEnabled(true);
     cmdAltera_->setFocus();
-}
-
-// Boxes and focus.
-
-void frmConfiguracao::onControlGotFocus(QWidget* control) {
-    common::MarkFocus(this, control, control->property(kHint).toString());
-}
-
-void frmConfiguracao::onControlLostFocus(QWidget* control) { common::UnmarkFocus(control); }
-
-void frmConfiguracao::onBoxEnter(QLineEdit* box) {
-    if (box == txtRotEsp_) {
-        cmdAltera_->setFocus();
-        return;
-    }
-    if (isBlank(box)) return;
-    if (box == txtServidor_) txtConexao_->setFocus();
-    if (box == txtConexao_) txtIndicativo_->setFocus();
-    if (box == txtIndicativo_) txtRotEsp_->setFocus();
 }
 
 bool frmConfiguracao::ValidateConfig() {

@@ -2,7 +2,8 @@
 
 #include <QDialog>
 
-class QLabel;
+#include "common/child_window.h"
+
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -12,9 +13,10 @@ namespace frame {
 
 // The editor of an existing connection file: a folder and its "*.ini" files; a
 // double-click loads one into the four boxes, "&Altera" writes it back.
-// (There is no drive list: on this system a folder path
-// names its whole location.)
-class frmConfiguracao : public QDialog {
+// (There is no drive list: on this system a folder path names its whole location.)
+// Enter moves on from a filled box, changes to the folder selected in the folder
+// list, and presses the button that has the focus.
+class frmConfiguracao : public QDialog, public common::FieldHost {
     Q_OBJECT
   public:
     explicit frmConfiguracao(const QString& startFolder, QWidget* owner = nullptr);
@@ -43,16 +45,12 @@ class frmConfiguracao : public QDialog {
     void onDirLocalChange(const QString& folder);
     void onDirLocalActivated(QListWidgetItem* item);
     void onFileLocalDoubleClick(QListWidgetItem* item);
-    void onControlGotFocus(QWidget* control);
-    void onControlLostFocus(QWidget* control);
-    void onBoxEnter(QLineEdit* box);
     void onAlteraClick();
     void onFimClick();
 
     QString folder_;
     QString file_;  // full path of the file loaded last
     bool rescaled_ = false;
-    QObject* lastFocus_ = nullptr;
 
     QListWidget* dirLocal_;
     QListWidget* fileLocal_;
@@ -62,7 +60,6 @@ class frmConfiguracao : public QDialog {
     QLineEdit* txtRotEsp_;
     QPushButton* cmdAltera_;
     QPushButton* cmdFim_;
-    QLabel* lblComentario_;
 };
 
 }  // namespace frame

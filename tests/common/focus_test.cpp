@@ -61,6 +61,17 @@ struct Form {
         for (const auto& [name, b] : buttons) s[name] = b->isEnabled();
         return s;
     }
+
+    common::WindowButtons windowButtons() const {
+        auto button = [this](const char* name) {
+            const auto b = buttons.find(QString::fromUtf8(name));
+            return b == buttons.end() ? nullptr : b->second;
+        };
+        return {button("cmdConsultar"), button("cmdImprimir"), button("cmdGeraArq"),
+                button("cmdIncluir"),   button("cmdAlterar"),  button("cmdExcluir"),
+                button("cmdLimpar"),    button("cmdFim"),      button("cmdAnterior"),
+                button("cmdPróximo")};
+    }
 };
 
 }  // namespace
@@ -122,7 +133,7 @@ TEST(MarkFocus, WithoutAWindowUsesTheFieldsOwnWindow) {
 }
 
 TEST(ButtonGroups, EachRoutineSwitchesItsGroupOnly) {
-    using Routine = std::function<void(QWidget*)>;
+    using Routine = std::function<void(const common::WindowButtons&)>;
     struct Case {
         const char* name;
         bool startEnabled;
@@ -132,42 +143,42 @@ TEST(ButtonGroups, EachRoutineSwitchesItsGroupOnly) {
     const std::vector<Case> cases = {
         {"DisableEditButtons",
          true,
-         [](QWidget* w) { common::DisableEditButtons(w); },
+         [](const common::WindowButtons& w) { common::DisableEditButtons(w); },
          {"cmdIncluir", "cmdAlterar", "cmdExcluir"}},
         {"EnableQueryButtons",
          false,
-         [](QWidget* w) { common::EnableQueryButtons(w, "N"); },
+         [](const common::WindowButtons& w) { common::EnableQueryButtons(w, "N"); },
          {"cmdConsultar", "cmdImprimir", "cmdGeraArq"}},
         {"EnableQueryButtons S",
          false,
-         [](QWidget* w) { common::EnableQueryButtons(w, "S"); },
+         [](const common::WindowButtons& w) { common::EnableQueryButtons(w, "S"); },
          {"cmdConsultar", "cmdImprimir", "cmdGeraArq"}},
         {"DisableQueryButtons",
          true,
-         [](QWidget* w) { common::DisableQueryButtons(w, "N"); },
+         [](const common::WindowButtons& w) { common::DisableQueryButtons(w, "N"); },
          {"cmdConsultar", "cmdImprimir", "cmdGeraArq"}},
         {"EnableNavButtons N",
          false,
-         [](QWidget* w) { common::EnableNavButtons(w, "N"); },
+         [](const common::WindowButtons& w) { common::EnableNavButtons(w, "N"); },
          {"cmdLimpar", "cmdFim"}},
         {"EnableNavButtons S",
          false,
-         [](QWidget* w) { common::EnableNavButtons(w, "S"); },
+         [](const common::WindowButtons& w) { common::EnableNavButtons(w, "S"); },
          {"cmdLimpar", "cmdFim", "cmdAnterior", "cmdPróximo"}},
         {"DisableNavButtons N",
          true,
-         [](QWidget* w) { common::DisableNavButtons(w, "N"); },
+         [](const common::WindowButtons& w) { common::DisableNavButtons(w, "N"); },
          {"cmdLimpar", "cmdFim"}},
         {"DisableNavButtons S",
          true,
-         [](QWidget* w) { common::DisableNavButtons(w, "S"); },
+         [](const common::WindowButtons& w) { common::DisableNavButtons(w, "S"); },
          {"cmdLimpar", "cmdFim", "cmdAnterior", "cmdPróximo"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Form f;
         for (auto& [name, b] : f.buttons) b->setEnabled(c.startEnabled);
-        c.routine(&f.window);
+        c.routine(f.windowButtons());
         for (const auto& [name, enabled] : f.states())
             EXPECT_EQ(enabled, c.switched.contains(name) ? !c.startEnabled : c.startEnabled)
                 << name.toStdString();
@@ -176,15 +187,15 @@ TEST(ButtonGroups, EachRoutineSwitchesItsGroupOnly) {
 
 TEST(ButtonGroups, AMissingButtonIsAControlNotFoundFailure) {
     Form f({"cmdLimpar", "cmdFim"});  // no record navigation
-    common::EnableNavButtons(&f.window, "N");
+    common::EnableNavButtons(f.windowButtons(), "N");
     try {
-        common::DisableNavButtons(&f.window, "S");
+        common::DisableNavButtons(f.windowButtons(), "S");
         FAIL() << "no failure";
     } catch (const platform::Failure& e) {
         EXPECT_EQ(e.number(), common::ControlNotFound);
         EXPECT_TRUE(e.error().description.contains("cmdAnterior"));
     }
-    EXPECT_THROW(common::DisableEditButtons(&f.window), platform::Failure);
+    EXPECT_THROW(common::DisableEditButtons(f.windowButtons()), platform::Failure);
 }
 
 TEST(FindControl, LooksInsideFramesButNotInsideOtherWindows) {

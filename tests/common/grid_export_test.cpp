@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -452,6 +453,32 @@ TEST_F(GridExport, WindowStateAcrossExports) {
     QTest::mouseClick(control<QPushButton>(w, "cmdFim"), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(common::frmTabExpGrid::instance(), nullptr);
+}
+
+TEST_F(GridExport, EnterOnTheDelimiterChecksItAndMovesOn) {
+    auto inquiry = itemInquiry();
+    common::frmTabExpGrid* w = openExport(*inquiry);
+    ASSERT_NE(w, nullptr);
+    auto* arqLog = control<QLineEdit>(w, "txtArqLog");
+    auto* delimiter = control<QLineEdit>(w, "txtDelimitador");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::mouseClick(control<QCheckBox>(w, "chkDelimitar"), Qt::LeftButton);
+    delimiter->setFocus();
+    EXPECT_EQ(control<QLabel>(w, "lblComentário")->text(),
+              "Informe o simbolo delimitador ser usado.");
+
+    dialogs.expectMessage(MsgAnswer::Ok, "Simbolo delimitador deverá ser informado");
+    QTest::keyClick(delimiter, Qt::Key_Return);
+    EXPECT_EQ(w->focusWidget(), delimiter);
+    QTest::keyClicks(delimiter, ";");
+    QTest::keyClick(delimiter, Qt::Key_Return);
+    EXPECT_EQ(w->focusWidget(), arqLog);  // no file chosen yet
+
+    chooseFile(w, dir.filePath("tres.csv"));
+    delimiter->setFocus();
+    QTest::keyClick(delimiter, Qt::Key_Return);
+    EXPECT_EQ(w->focusWidget(), control<QPushButton>(w, "cmdIncluir"));
+    EXPECT_EQ(delimiter->text(), ";");
 }
 
 TEST_F(GridExport, OpensBesideItsInquiryInTheMainWindowsArea) {

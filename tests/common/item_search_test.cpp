@@ -267,6 +267,7 @@ TEST_F(ItemSearch, AnEmptyResultIsOneBlankRowAndStopsTheBoxesRequerying) {
     click(box("chkOrcamento", 0));
     EXPECT_EQ(listed(), QStringList({""}));
     // Nor does Enter on a box.
+    box("chkOrcamento", 0)->setFocus();
     QTest::keyClick(box("chkOrcamento", 0), Qt::Key_Return);
     EXPECT_EQ(listed(), QStringList({""}));
     process();
@@ -274,6 +275,7 @@ TEST_F(ItemSearch, AnEmptyResultIsOneBlankRowAndStopsTheBoxesRequerying) {
     EXPECT_TRUE(search->ready());
     // Once ready, Enter on a box runs the query again.
     box("chkOrcamento", 1)->setChecked(true);
+    box("chkOrcamento", 1)->setFocus();
     QTest::keyClick(box("chkOrcamento", 1), Qt::Key_Return);
     EXPECT_EQ(listed(), AllItems);
 

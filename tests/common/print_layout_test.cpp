@@ -246,7 +246,7 @@ TEST_F(PrintedInquiry, GridWithOnlyItsCaptionsPrintsNoPage) {
     EXPECT_FALSE(w->button("cmdImprimir")->isEnabled());
     // ... and printing it anyway prints no page.
     dialogs.answerPrintSetup(landscape());
-    common::PrintGrid(w.get(), w->result(), w->printLayout());
+    common::PrintGrid(w.get(), w->windowButtons(), w->result(), w->printLayout());
     EXPECT_FALSE(printed.has_value());
     EXPECT_TRUE(w->button("cmdImprimir")->isEnabled());
 }

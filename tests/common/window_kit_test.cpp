@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -195,4 +198,63 @@ TEST_F(WindowKit, TheFinishingStepsRunAfterAFailureToo) {
     EXPECT_FALSE(done);
     EXPECT_EQ(steps, QStringList({"gravar", "liberar e atualizar"}));
     EXPECT_TRUE(w->runAction([&] { steps << "de novo"; }));
+}
+
+TEST(FormBuilder, ABodyTakesTheRoomLeftAndRowsDeclaredAfterItGoBelow) {
+    QWidget form;
+    common::FormBuilder builder(&form);
+    QLineEdit* top = builder.text("txtTopo", "Topo");
+    auto* text = new QPlainTextEdit(&form);
+    builder.body(text);
+    QPushButton* fim = builder.button("cmdFim", "&Fim");
+    form.resize(400, 300);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_LT(top->geometry().bottom(), text->geometry().top());
+    EXPECT_LT(text->geometry().bottom(), fim->geometry().top());
+    EXPECT_GT(text->height(), 150);
+}
+
+namespace {
+
+// A dialog with a field whose Enter runs an action and a field whose Enter is checked.
+class EnterDialog : public QDialog, public common::FieldHost {
+  public:
+    EnterDialog() : FieldHost(this, Variant::Dialog) {
+        common::FormBuilder form(this);
+        txtArquivo = form.text("txtArquivo", "Arquivo");
+        txtValor = form.text("txtValor", "Valor");
+        cmdOk = form.button("cmdOk", "&OK");
+        field(txtArquivo).onEnter([this] { ++actions; });
+        field(txtValor)
+            .check([this] {
+                ++checks;
+                return true;
+            })
+            .next(cmdOk);
+        installKeyPreview();
+    }
+
+    QLineEdit* txtArquivo;
+    QLineEdit* txtValor;
+    QPushButton* cmdOk;
+    int actions = 0;
+    int checks = 0;
+};
+
+}  // namespace
+
+TEST(FieldHost, AnEnterActionRunsOnEnterOnlyAndIsNotReplayedAsACheck) {
+    EnterDialog d;
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.txtArquivo->setFocus();
+    QTest::keyClick(d.txtArquivo, Qt::Key_Return);
+    EXPECT_EQ(d.actions, 1);
+    EXPECT_TRUE(d.txtArquivo->hasFocus());  // the action moves the focus or not itself
+    EXPECT_TRUE(d.ValidateParams());
+    EXPECT_EQ(d.actions, 1);
+    EXPECT_EQ(d.checks, 1);
+    EXPECT_TRUE(d.txtArquivo->hasFocus());  // a replay moves no focus
 }
