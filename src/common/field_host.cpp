@@ -85,7 +85,7 @@ namespace {
 Pickers programPickers() {
     Pickers p;
     p.pickList = [](QWidget* caller) { return frmGridAll::choose(caller); };
-    p.applicationList = [](QWidget* caller) { return frmGridAplicação::choose(caller); };
+    p.applicationList = [](QWidget* caller) { return frmGridAplicacao::choose(caller); };
     p.itemSearch = [](QWidget* caller, const std::vector<ItemSearchTick>& ticks) {
         return SearchItem(caller ? caller->window() : nullptr, ticks);
     };

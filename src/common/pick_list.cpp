@@ -190,16 +190,16 @@ constexpr int FirstRawDate = 14;
 
 }  // namespace
 
-frmGridAplicação::frmGridAplicação(QWidget* parent)
+frmGridAplicacao::frmGridAplicacao(QWidget* parent)
     : QDialog(parent), FieldHost(this, Variant::Dialog) {
     setObjectName(QStringLiteral("frmGridAplicação"));
     setWindowTitle(QStringLiteral("Selecione uma Aplicação"));
 
     FormBuilder form(this);
-    txtCódigo_ = form.text(QStringLiteral("txtCódigo"), QStringLiteral("Código"), 15);
+    txtCodigo_ = form.text(QStringLiteral("txtCódigo"), QStringLiteral("Código"), 15);
     txtNome_ = form.text(QStringLiteral("txtNome"), QStringLiteral("Descrição Abreviada"), 20);
     txtStatus_ = form.text(QStringLiteral("txtStatus"), QStringLiteral("Status"), 1);
-    txtRazão_ = form.text(QStringLiteral("txtRazão"), QStringLiteral("Descrição"), 55);
+    txtRazao_ = form.text(QStringLiteral("txtRazão"), QStringLiteral("Descrição"), 55);
     txtCentroCustos_ =
         form.text(QStringLiteral("txtCentroCustos"), QStringLiteral("Centro de Custo"), 15);
     form.row();
@@ -216,8 +216,8 @@ frmGridAplicação::frmGridAplicação(QWidget* parent)
     // Tab order as designed; "&Processar" comes first, so the list opens with the
     // focus there and the hint line still showing its design text. Every filter box
     // lies after it and so loses its trailing blanks when it takes the focus.
-    QWidget* const order[] = {cmdConsultar_, txtCódigo_, checkTipo_,       txtNome_,
-                              txtStatus_,    txtRazão_,  txtCentroCustos_, abertas_,
+    QWidget* const order[] = {cmdConsultar_, txtCodigo_, checkTipo_,       txtNome_,
+                              txtStatus_,    txtRazao_,  txtCentroCustos_, abertas_,
                               encerradas_,   cmdFim_,    grdconsulta_};
     for (int i = 0; i < static_cast<int>(std::size(order)); ++i) {
         order[i]->setProperty("tabIndex", i);
@@ -226,7 +226,7 @@ frmGridAplicação::frmGridAplicação(QWidget* parent)
     cmdConsultar_->setFocus();
 
     const QString filters = QStringLiteral(" Use % ou _ para definir filtros");
-    field(txtCódigo_)
+    field(txtCodigo_)
         .hint(QStringLiteral("Escolha o código que deseja consultar.") + filters)
         .next(txtNome_);
     field(checkTipo_).hint(QStringLiteral("Escolha o tipo de Aplicação que deseja consultar"));
@@ -235,8 +235,8 @@ frmGridAplicação::frmGridAplicação(QWidget* parent)
         .next(txtStatus_);
     field(txtStatus_)
         .hint(QStringLiteral("Escolha o status que deseja consultar."))
-        .next(txtRazão_);
-    field(txtRazão_)
+        .next(txtRazao_);
+    field(txtRazao_)
         .hint(QStringLiteral("Escolha a descrição que deseja consultar.") + filters)
         .next(txtCentroCustos_);
     field(txtCentroCustos_)
@@ -257,28 +257,28 @@ frmGridAplicação::frmGridAplicação(QWidget* parent)
     grdconsulta_->setCols(ApplicationColumns);
     for (int c = FirstRawDate; c < ApplicationColumns; ++c) grdconsulta_->setColWidth(c, 0);
 
-    connect(cmdConsultar_, &QPushButton::clicked, this, &frmGridAplicação::onProcessar);
+    connect(cmdConsultar_, &QPushButton::clicked, this, &frmGridAplicacao::onProcessar);
     connect(cmdFim_, &QPushButton::clicked, this, &QDialog::reject);
     connect(grdconsulta_, &platform::Grid::mouseDoubleClicked, this,
-            &frmGridAplicação::onGridDoubleClick);
+            &frmGridAplicacao::onGridDoubleClick);
     RescaleOnLoad(this);
 }
 
-std::optional<QString> frmGridAplicação::choose(QWidget* caller) {
-    frmGridAplicação list(caller ? caller->window() : nullptr);
+std::optional<QString> frmGridAplicacao::choose(QWidget* caller) {
+    frmGridAplicacao list(caller ? caller->window() : nullptr);
     centreOnScreen(&list);
     list.exec();
     return list.picked();
 }
 
-void frmGridAplicação::showEvent(QShowEvent* event) {
+void frmGridAplicacao::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     installKeyPreview();
 }
 
-ApplicationFilter frmGridAplicação::filter() const {
+ApplicationFilter frmGridAplicacao::filter() const {
     return ApplicationFilter{
-        txtCódigo_->text(),       txtNome_->text(),      txtStatus_->text(),      txtRazão_->text(),
+        txtCodigo_->text(),       txtNome_->text(),      txtStatus_->text(),      txtRazao_->text(),
         txtCentroCustos_->text(), abertas_->isChecked(), encerradas_->isChecked()};
 }
 
@@ -309,7 +309,7 @@ ResultTable ApplicationListResult(const platform::RowSet& rows, int capacity) {
     return table;
 }
 
-void frmGridAplicação::onProcessar() {
+void frmGridAplicacao::onProcessar() {
     WaitCursor wait;
     try {
         const Statement s = ApplicationListStatement(filter(), ctx().companyCode, DefaultUnit());
@@ -321,7 +321,7 @@ void frmGridAplicação::onProcessar() {
     }
 }
 
-void frmGridAplicação::onGridDoubleClick() {
+void frmGridAplicacao::onGridDoubleClick() {
     picked_ = pickOf(grdconsulta_);
     if (picked_) accept();
 }

@@ -86,9 +86,9 @@ ResultTable ApplicationListResult(const platform::RowSet& rows, int capacity);
 
 // The application pick list: the user filters and lists ("&Processar") the customer
 // applications, and a double-click on a row picks its code.
-class frmGridAplicação : public QDialog, public FieldHost {
+class frmGridAplicacao : public QDialog, public FieldHost {
   public:
-    explicit frmGridAplicação(QWidget* parent = nullptr);
+    explicit frmGridAplicacao(QWidget* parent = nullptr);
 
     static std::optional<QString> choose(QWidget* caller);
 
@@ -104,10 +104,10 @@ class frmGridAplicação : public QDialog, public FieldHost {
     void onGridDoubleClick();
     ApplicationFilter filter() const;
 
-    QLineEdit* txtCódigo_;
+    QLineEdit* txtCodigo_;
     QLineEdit* txtNome_;
     QLineEdit* txtStatus_;
-    QLineEdit* txtRazão_;
+    QLineEdit* txtRazao_;
     QLineEdit* txtCentroCustos_;
     QCheckBox* checkTipo_;
     QCheckBox* abertas_;

@@ -544,20 +544,20 @@ TEST_F(ChildWindowTest, ItemSearchPickGoesIntoTheFieldAndChecksOnce) {
         ticked = t;
         return answer;
     };
-    w->txtCódigoItem->setText("OLD");
-    focus(w->txtCódigoItem);
-    press(w->txtCódigoItem, Qt::Key_F2);
+    w->txtCodigoItem->setText("OLD");
+    focus(w->txtCodigoItem);
+    press(w->txtCodigoItem, Qt::Key_F2);
     ASSERT_EQ(ticked.size(), 1u);
     EXPECT_EQ(ticked[0].pair, common::ItemSearchPair::Orcamento);
     EXPECT_EQ(ticked[0].which, common::Presence::With);
-    EXPECT_EQ(w->txtCódigoItem->text(), "ITEM-001        ");
+    EXPECT_EQ(w->txtCodigoItem->text(), "ITEM-001        ");
     EXPECT_EQ(w->checks["item"], 1);
 
     answer.reset();
-    press(w->txtCódigoItem, Qt::Key_F2);
-    EXPECT_EQ(w->txtCódigoItem->text(), "ITEM-001        ");
+    press(w->txtCodigoItem, Qt::Key_F2);
+    EXPECT_EQ(w->txtCodigoItem->text(), "ITEM-001        ");
     EXPECT_EQ(w->checks["item"], 1);
-    EXPECT_EQ(QApplication::focusWidget(), w->txtCódigoItem);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCodigoItem);
 }
 
 TEST_F(ChildWindowTest, CalendarOnF2) {
@@ -601,17 +601,17 @@ TEST_F(ChildWindowTest, CalendarOnF2) {
 // ----- Browse grid
 
 TEST_F(ChildWindowTest, ADoubleClickOnARowLoadsItsKeysAndRunsTheCheck) {
-    w->rowKeys(w->grdconsulta, {{0, w->txtCódigoItem}}, w->txtCódigoItem);
+    w->rowKeys(w->grdconsulta, {{0, w->txtCodigoItem}}, w->txtCodigoItem);
     w->fillGrid({{"ITEM-A", "05012024"}, {"ITEM-B", "20122023"}});
     QTest::mouseDClick(w->grdconsulta->viewport(), Qt::LeftButton, {},
                        cellCentre(w->grdconsulta, 2, 1));
-    EXPECT_EQ(w->txtCódigoItem->text(), "ITEM-B");
+    EXPECT_EQ(w->txtCodigoItem->text(), "ITEM-B");
     EXPECT_EQ(w->checks["item"], 1);
 
-    w->txtCódigoItem->clear();
+    w->txtCodigoItem->clear();
     QTest::mouseDClick(w->grdconsulta->viewport(), Qt::LeftButton, {},
                        cellCentre(w->grdconsulta, 0, 1));
-    EXPECT_EQ(w->txtCódigoItem->text(), "");
+    EXPECT_EQ(w->txtCodigoItem->text(), "");
     EXPECT_EQ(w->checks["item"], 1);
 }
 

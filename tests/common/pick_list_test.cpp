@@ -260,7 +260,7 @@ class ApplicationListTest : public testsupport::DatabaseTest {
 };
 
 TEST_F(ApplicationListTest, ListsTheOpenBudgetApplicationsOfTheUnit) {
-    common::frmGridAplicação list;
+    common::frmGridAplicacao list;
     show(list);
     EXPECT_EQ(list.windowTitle(), "Selecione uma Aplicação");
     EXPECT_TRUE(check(list, "chkSituacao(0)")->isChecked());
@@ -308,7 +308,7 @@ TEST_F(ApplicationListTest, FiltersAndSituations) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        common::frmGridAplicação list;
+        common::frmGridAplicacao list;
         show(list);
         box(list, "txtCódigo")->setText(c.code);
         check(list, "chkSituacao(0)")->setChecked(c.open);
@@ -322,7 +322,7 @@ TEST_F(ApplicationListTest, FiltersAndSituations) {
 }
 
 TEST_F(ApplicationListTest, EnterMovesThroughTheFiltersWithTheirHints) {
-    common::frmGridAplicação list;
+    common::frmGridAplicacao list;
     show(list);
     QLineEdit* code = box(list, "txtCódigo");
     code->setFocus();
@@ -344,7 +344,7 @@ TEST_F(ApplicationListTest, EnterMovesThroughTheFiltersWithTheirHints) {
 }
 
 TEST_F(ApplicationListTest, OpensOnProcessarWithTheDesignHintAndEnterOnTheGridDoesNothing) {
-    common::frmGridAplicação list;
+    common::frmGridAplicacao list;
     show(list);
     auto* processar = list.findChild<QPushButton*>("cmdConsultar");
     auto* hint = list.findChild<QLabel*>("lblComentário");
@@ -371,7 +371,7 @@ TEST_F(ApplicationListTest, OpensOnProcessarWithTheDesignHintAndEnterOnTheGridDo
 }
 
 TEST_F(ApplicationListTest, FilterBoxesLoseTheirTrailingBlanksOnTakingTheFocus) {
-    common::frmGridAplicação list;
+    common::frmGridAplicacao list;
     show(list);
     const char* order[] = {"cmdConsultar",   "txtCódigo", "CheckTipo(1)",    "txtNome",
                            "txtStatus",      "txtRazão",  "txtCentroCustos", "chkSituacao(0)",

@@ -183,7 +183,7 @@ TEST_F(SharedDialogs, RescaleThemselvesToTheScreenWhenTheyLoad) {
     const SharedDialog dialogs[] = {
         {"frmGridAll", [] { return std::make_unique<common::frmGridAll>(); },
          SharedDialog::Sizing::Fixed},
-        {"frmGridAplicação", [] { return std::make_unique<common::frmGridAplicação>(); },
+        {"frmGridAplicação", [] { return std::make_unique<common::frmGridAplicacao>(); },
          SharedDialog::Sizing::ByHand},
         {"frmBuscaItem", [] { return std::make_unique<common::frmBuscaItem>(); },
          SharedDialog::Sizing::ByHand},

@@ -24,7 +24,7 @@ TestChildWindow::TestChildWindow()
       txtDataInicial(named<QLineEdit>(this, "txtDataInicial")),
       txtDataFinal(named<QLineEdit>(this, "txtDataFinal")),
       txtQuantidade(named<QLineEdit>(this, "txtQuantidade")),
-      txtCódigoItem(named<QLineEdit>(this, "txtCódigoItem")),
+      txtCodigoItem(named<QLineEdit>(this, "txtCódigoItem")),
       txtItemInicial(named<QLineEdit>(this, "txtItemInicial")),
       txtItemFinal(named<QLineEdit>(this, "txtItemFinal")) {
     setCaption(QStringLiteral("Janela de teste"));
@@ -37,7 +37,7 @@ TestChildWindow::TestChildWindow()
     form->addRow("Data inicial", txtDataInicial);
     form->addRow("Data final", txtDataFinal);
     form->addRow("Quantidade", txtQuantidade);
-    form->addRow("Item", txtCódigoItem);
+    form->addRow("Item", txtCodigoItem);
     form->addRow("Item inicial", txtItemInicial);
     form->addRow("Item final", txtItemFinal);
     auto* layout = new QVBoxLayout(this);
@@ -71,7 +71,7 @@ TestChildWindow::TestChildWindow()
         .rangeFrom(txtDataInicial)
         .next({cmdConsultar, cmdFim});
     quantityField(txtQuantidade).hint("Informe a quantidade").next({cmdConsultar, cmdFim});
-    field(txtCódigoItem)
+    field(txtCodigoItem)
         .hint("Informe o item. F2 - Consulta")
         .width(16)
         .itemSearch({{common::ItemSearchPair::Orcamento, common::Presence::With}})

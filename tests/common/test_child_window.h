@@ -27,7 +27,7 @@ class TestChildWindow : public common::ChildWindow {
     QLineEdit* txtDataInicial;
     QLineEdit* txtDataFinal;
     QLineEdit* txtQuantidade;
-    QLineEdit* txtCódigoItem;
+    QLineEdit* txtCodigoItem;
     QLineEdit* txtItemInicial;
     QLineEdit* txtItemFinal;
 
