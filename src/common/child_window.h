@@ -304,7 +304,7 @@ class FieldHost {
     std::map<platform::Grid*, RowKeys> rowKeys_;
     std::optional<FamilyKindOptions> familyKind_;
     QPushButton* defaultButton_ = nullptr;
-    QWidget* lastMarked_ = nullptr;  // the field marked last; compared, never dereferenced
+    QWidget* lastMarked_ = nullptr;  // the field marked and not left since (only compared)
     bool replaying_ = false;
     bool sortToggle_ = false;
 };

@@ -440,6 +440,7 @@ void FieldHost::focusOut(Field& f) {
         box->setText(PlainQuantityText(box->text()));
     }
     UnmarkFocus(f.widget_);
+    lastMarked_ = nullptr;
     if (f.onFocusOut_) f.onFocusOut_();
 }
 
