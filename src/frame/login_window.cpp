@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <optional>
 
 #include "common/connection_file.h"
 #include "common/errors.h"
@@ -153,10 +154,7 @@ MDIMainLog::MDIMainLog(Hooks hooks, QWidget* parent)
     CloseSplash();
 }
 
-MDIMainLog::~MDIMainLog() {
-    setBusy(false);
-    delete passwordWindow_;
-}
+MDIMainLog::~MDIMainLog() { delete passwordWindow_; }
 
 bool MDIMainLog::event(QEvent* event) {
     // The program comes to this window when it shows it, first or again after a
@@ -200,32 +198,21 @@ bool MDIMainLog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MDIMainLog::closeEvent(QCloseEvent* event) {
-    setBusy(true);
-    if (passwordWindow_) passwordWindow_->abandon();
-    if (editor_) editor_->close();
-    if (connected_) {
-        common::session().closeDatabase();
-        connected_ = false;
-        databaseOpen_ = false;
+    {
+        platform::WaitCursor busy;
+        if (passwordWindow_) passwordWindow_->abandon();
+        if (editor_) editor_->close();
+        if (connected_) {
+            common::session().closeDatabase();
+            connected_ = false;
+            databaseOpen_ = false;
+        }
     }
-    setBusy(false);
     event->accept();
     hooks_.endProgram(0);
 }
 
-void MDIMainLog::setBusy(bool on) {
-    if (on == busy_ || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    if (on)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-    busy_ = on;
-}
-
-void MDIMainLog::endProgram() {
-    setBusy(false);
-    close();
-}
+void MDIMainLog::endProgram() { close(); }
 
 // Name, password, "Alterar Senha" and company: enabled once connected.
 void MDIMainLog::setFieldsEnabled(bool on) {
@@ -299,6 +286,8 @@ void MDIMainLog::connectionStep() {
     }
     common::UserContext& c = common::ctx();
     const QString path = item->data(Qt::UserRole).toString();
+    // The start-up came here from a command line: its file was read already.
+    QString hint = QStringLiteral("Carregando programa. Aguarde...");
     if (StartedByHand()) {
         c.configFileName = item->text();
         bool hasLines = false;
@@ -314,29 +303,23 @@ void MDIMainLog::connectionStep() {
             refreshConnectionList();
             return;
         }
-        setBusy(true);
-        common::MarkFocus(this, flConexao_,
-                          QStringLiteral("Conectando ao Servidor de Banco de Dados ") + c.dbKind +
-                              QStringLiteral(". Aguarde..."));
-    } else {
-        // The start-up came here from a command line: its file was read already.
-        setBusy(true);
-        common::MarkFocus(this, flConexao_, QStringLiteral("Carregando programa. Aguarde..."));
+        hint = QStringLiteral("Conectando ao Servidor de Banco de Dados ") + c.dbKind +
+               QStringLiteral(". Aguarde...");
     }
+    std::optional<platform::WaitCursor> busy(std::in_place);
+    common::MarkFocus(this, flConexao_, hint);
     QCoreApplication::processEvents();
 
     if (c.connectString.isEmpty()) {
-        setBusy(false);
+        busy.reset();
         platform::showMessage(QStringLiteral("Arquivo inválido"), MsgButtons::Ok);
         refreshConnectionList();
         return;
     }
-
     flConexao_->setEnabled(false);
     markPassed(lblConexao_);
     connectionFolder_ = QFileInfo(path).absolutePath();
     if (IsConfigModeConnectString(c.connectString)) {
-        setBusy(false);
         mnuConfig_->setEnabled(true);
         return;
     }
@@ -346,14 +329,13 @@ void MDIMainLog::connectionStep() {
     try {
         OpenSessionDatabase(connectionFolder_);
     } catch (const platform::Failure& f) {
-        setBusy(false);
+        busy.reset();
         platform::showMessage(f.error().description);
         endProgram();
         return;
     }
     databaseOpen_ = true;
     txtNome_->setFocus();
-    setBusy(false);
 }
 
 // ----- Name, password and company
@@ -437,7 +419,6 @@ bool MDIMainLog::ValidateLogin() {
         cboEmpresa_->setItemText(cboEmpresa_->currentIndex(), check.company);
         lblNomeEmpresa_->setText(check.access.name);
         ApplyLogin(check);
-        setBusy(false);
         return true;
     } catch (const std::exception& e) {
         common::ShowError(e);
@@ -461,7 +442,7 @@ void MDIMainLog::onAlterarSenhaClick() {
         warn(QStringLiteral("É necessário selecionar uma conexão."));
         return;
     }
-    setBusy(true);
+    platform::WaitCursor busy;
     cmdAlterarSenha_->setEnabled(false);
     mnuSai_->setEnabled(false);
     setEnabled(false);
@@ -473,7 +454,6 @@ void MDIMainLog::onAlterarSenhaClick() {
     window->show();
     window->activateWindow();
     mnuSai_->setEnabled(true);
-    setBusy(false);
 }
 
 void MDIMainLog::onPasswordWindowClosed(const QString& newPassword, bool handBack) {

@@ -62,7 +62,6 @@ class MDIMainLog : public QMainWindow, public common::FieldHost {
     void registerFailure();
     // Closes the window, which ends the program (with exit code 0, as every way out).
     void endProgram();
-    void setBusy(bool on);
     void onAlterarSenhaClick();
     void onPasswordWindowClosed(const QString& newPassword, bool handBack);
     void onConfigurar();
@@ -72,7 +71,6 @@ class MDIMainLog : public QMainWindow, public common::FieldHost {
     bool connected_ = false;
     bool databaseOpen_ = false;
     bool rescaled_ = false;
-    bool busy_ = false;
     bool listLeftForAnotherWindow_ = false;
     QString connectionFolder_;  // folder of the connection file read last
 
