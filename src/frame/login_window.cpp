@@ -44,8 +44,8 @@ using platform::MsgIcon;
 
 void warn(const QString& text) { platform::showMessage(text, MsgButtons::Ok, MsgIcon::Warning); }
 
-// A key that types a character (what a key-press handler sees); Tab and Enter do
-// their own work.
+// A key that types a character, Enter included (what a key-press handler sees); Tab
+// moves the focus.
 bool typesCharacter(const QKeyEvent* key) {
     return !key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
 }
@@ -197,6 +197,7 @@ bool MDIMainLog::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+// Every way out closes the window, which ends the program with exit code 0.
 void MDIMainLog::closeEvent(QCloseEvent* event) {
     {
         platform::WaitCursor busy;
@@ -211,8 +212,6 @@ void MDIMainLog::closeEvent(QCloseEvent* event) {
     event->accept();
     hooks_.endProgram(0);
 }
-
-void MDIMainLog::endProgram() { close(); }
 
 // Name, password, "Alterar Senha" and company: enabled once connected.
 void MDIMainLog::setFieldsEnabled(bool on) {
@@ -246,7 +245,7 @@ void MDIMainLog::onConexaoGotFocus() {
         platform::showMessage(
             QStringLiteral("Não existem opções de Conexão. Contacte o Suporte do Aplicativo"),
             MsgButtons::Ok, MsgIcon::Critical);
-        endProgram();
+        close();
         return;
     }
     if (flConexao_->count() == 1) {
@@ -295,7 +294,7 @@ void MDIMainLog::connectionStep() {
             hasLines = common::ReadConnectionFile(path);
         } catch (const platform::Failure& f) {
             platform::showMessage(f.error().description);
-            endProgram();
+            close();
             return;
         }
         // A file without lines has said "Arquivo inválido" once already.
@@ -331,7 +330,7 @@ void MDIMainLog::connectionStep() {
     } catch (const platform::Failure& f) {
         busy.reset();
         platform::showMessage(f.error().description);
-        endProgram();
+        close();
         return;
     }
     databaseOpen_ = true;
@@ -360,7 +359,7 @@ bool MDIMainLog::enterPassword() {
         companies = CompaniesOfUser(NormaliseUserName(txtNome_->text()));
     } catch (const std::exception& e) {
         common::ShowError(e);
-        endProgram();
+        close();
         return false;
     }
     setWindowTitle(ProductTitle() + u' ' + VersionText());
@@ -422,7 +421,7 @@ bool MDIMainLog::ValidateLogin() {
         return true;
     } catch (const std::exception& e) {
         common::ShowError(e);
-        endProgram();
+        close();
         return false;
     }
 }
@@ -432,7 +431,7 @@ void MDIMainLog::registerFailure() {
     if (loginAttempts_ < MaxLoginAttempts) return;
     platform::showMessage(QStringLiteral("Usuário não autorizado, número de tentativas excedido."),
                           MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Sinto muito!!!"));
-    endProgram();
+    close();
 }
 
 // ----- Password change and the connection-file editor
@@ -465,7 +464,7 @@ void MDIMainLog::onPasswordWindowClosed(const QString& newPassword, bool handBac
 
 void MDIMainLog::onConfigurar() {
     auto* editor = new frmConfiguracao(connectionFolder_, this);
-    connect(editor, &frmConfiguracao::programMustEnd, this, &MDIMainLog::endProgram);
+    connect(editor, &frmConfiguracao::programMustEnd, this, &QWidget::close);
     editor_ = editor;
     editor->open();
 }

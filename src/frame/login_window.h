@@ -60,8 +60,6 @@ class MDIMainLog : public QMainWindow, public common::FieldHost {
     void markPassed(QLabel* label);
     // Adds a failed validation; at the limit the program ends.
     void registerFailure();
-    // Closes the window, which ends the program (with exit code 0, as every way out).
-    void endProgram();
     void onAlterarSenhaClick();
     void onPasswordWindowClosed(const QString& newPassword, bool handBack);
     void onConfigurar();
