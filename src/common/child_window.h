@@ -140,6 +140,9 @@ class FieldHost {
         Field& blankRefused(const QString& text = {});
         Field& rangeFrom(QWidget* initial, const QString& messageText = {});
         Field& onFocusIn(std::function<void()> action);
+        // Runs after the field is unmarked on leaving it (not when another window only
+        // comes in front).
+        Field& onFocusOut(std::function<void()> action);
         // The field's place in the window's tab order, where the declaration order is
         // not it (see FieldHost::field).
         Field& tabIndex(int position);
@@ -169,6 +172,7 @@ class FieldHost {
         QWidget* rangeFrom_ = nullptr;
         QString rangeMessage_;
         std::function<void()> onFocusIn_;
+        std::function<void()> onFocusOut_;
         BudgetTypeList budgetList_ = BudgetTypeList::Single;
         QString budgetCode_;
         bool failed_ = false;
@@ -305,6 +309,7 @@ class FieldHost {
     std::map<platform::Grid*, RowKeys> rowKeys_;
     std::optional<FamilyKindOptions> familyKind_;
     QPushButton* defaultButton_ = nullptr;
+    QWidget* lastMarked_ = nullptr;  // the field marked and not left since (only compared)
     bool replaying_ = false;
     bool sortToggle_ = false;
 };

@@ -194,6 +194,11 @@ FieldHost::Field& FieldHost::Field::onFocusIn(std::function<void()> action) {
     return *this;
 }
 
+FieldHost::Field& FieldHost::Field::onFocusOut(std::function<void()> action) {
+    onFocusOut_ = std::move(action);
+    return *this;
+}
+
 FieldHost::Field& FieldHost::Field::tabIndex(int position) {
     widget_->setProperty("tabIndex", position);
     return *this;
@@ -337,6 +342,13 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
         case QEvent::FocusIn: {
             Field* f = find(qobject_cast<QWidget*>(watched));
             if (!f) return false;
+            // Back from a message box or another window, the field the user was in
+            // never lost the focus: it is not marked again, and the text keeps its
+            // cursor where the typing stopped.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (f->widget_ == lastMarked_ &&
+                (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
+                return false;
             // The control takes the focus its own way first (Qt selects or places the
             // cursor), then the window marks it.
             static_cast<QObject*>(watched)->event(event);
@@ -362,8 +374,15 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
 
 bool FieldHost::handleKey(QObject* watched, QKeyEvent* event) {
     const int key = event->key();
+    // The key belongs to the focused control when it reached this one from there (the
+    // control itself, or a container or the window the key passed on to); a key sent
+    // to a control straight belongs to that control.
     QWidget* focus = QApplication::focusWidget();
-    QObject* target = focus && host_->isAncestorOf(focus) ? focus : watched;
+    auto* receiver = qobject_cast<QWidget*>(watched);
+    QObject* target = watched;
+    if (focus && host_->isAncestorOf(focus) &&
+        (!receiver || receiver == focus || receiver->isAncestorOf(focus)))
+        target = focus;
     Field* f = fieldOf(target);
 
     if (key == Qt::Key_F1) {
@@ -416,6 +435,7 @@ bool FieldHost::handleKey(QObject* watched, QKeyEvent* event) {
 }
 
 void FieldHost::focusIn(Field& f) {
+    lastMarked_ = f.widget_;
     MarkFocus(host_, f.widget_, f.hint_);
     if (f.onFocusIn_) f.onFocusIn_();
 }
@@ -431,6 +451,8 @@ void FieldHost::focusOut(Field& f) {
         box->setText(PlainQuantityText(box->text()));
     }
     UnmarkFocus(f.widget_);
+    lastMarked_ = nullptr;
+    if (f.onFocusOut_) f.onFocusOut_();
 }
 
 // ----- Checks

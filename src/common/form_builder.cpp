@@ -91,6 +91,15 @@ QLabel* FormBuilder::label(const QString& name, const QString& text, bool border
     return l;
 }
 
+QLabel* FormBuilder::note(const QString& name, const QString& text) {
+    auto* l = named<QLabel>(name);
+    l->setText(text);
+    layout_->addWidget(l);
+    fields_ = nullptr;
+    row_ = -1;
+    return l;
+}
+
 QPushButton* FormBuilder::button(const QString& name, const QString& caption) {
     auto* b = named<QPushButton>(name);
     b->setText(caption);

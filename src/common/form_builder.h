@@ -46,6 +46,9 @@ class FormBuilder {
     // A label of the window's own (a description shown beside a code); a bordered one
     // stretches over the room left in its row.
     QLabel* label(const QString& name, const QString& text = {}, bool bordered = false);
+    // A label on a line of its own across the form (a title, a note); the fields that
+    // follow start below it.
+    QLabel* note(const QString& name, const QString& text);
     // A button of the form's own (not one of the standard buttons).
     QPushButton* button(const QString& name, const QString& caption);
     // Any other control, under its caption.

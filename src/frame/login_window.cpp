@@ -6,18 +6,18 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFocusEvent>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <optional>
 
 #include "common/connection_file.h"
 #include "common/errors.h"
 #include "common/focus.h"
+#include "common/form_builder.h"
 #include "common/lookups.h"
 #include "common/password.h"
 #include "common/session.h"
@@ -44,28 +44,24 @@ using platform::MsgIcon;
 
 void warn(const QString& text) { platform::showMessage(text, MsgButtons::Ok, MsgIcon::Warning); }
 
-// A key that types a character (what a key-press handler sees); Tab moves the focus.
+// A key that types a character, Enter included (what a key-press handler sees); Tab
+// moves the focus.
 bool typesCharacter(const QKeyEvent* key) {
     return !key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
 }
 
 // A focus change caused by another window (a message box, a popup) rather than by
 // moving between the window's own controls.
-bool isWindowSwitch(const QFocusEvent* focus) {
-    return focus->reason() == Qt::ActiveWindowFocusReason ||
-           focus->reason() == Qt::PopupFocusReason;
-}
-
-QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
+bool isWindowSwitch(const QEvent* event) {
+    const auto reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
 }  // namespace
 
 MDIMainLog::MDIMainLog(Hooks hooks, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      FieldHost(this, Variant::Window),
       hooks_(std::move(hooks)) {
     if (!hooks_.showMainWindow) hooks_.showMainWindow = [] { ShowMainWindow(); };
     if (!hooks_.endProgram)
@@ -76,22 +72,8 @@ MDIMainLog::MDIMainLog(Hooks hooks, QWidget* parent)
         };
     if (hooks_.folders.isEmpty()) hooks_.folders = ConnectionFolders();
     if (!theLoginWindow) theLoginWindow = this;
-
     setObjectName(QStringLiteral("MDIMainLog"));
-    buildForm();
 
-    CloseSplash();
-    rescaled_ = false;
-    databaseOpen_ = false;
-    setBusy(false);
-}
-
-MDIMainLog::~MDIMainLog() {
-    setBusy(false);
-    delete passwordWindow_;
-}
-
-void MDIMainLog::buildForm() {
     mnuConfig_ = menuBar()->addAction(QStringLiteral("&Configurar"));
     mnuConfig_->setObjectName(QStringLiteral("mnuConfig"));
     mnuConfig_->setEnabled(false);
@@ -100,87 +82,79 @@ void MDIMainLog::buildForm() {
 
     auto* central = new QWidget(this);
     setCentralWidget(central);
-
-    lblIdentificacao_ = namedLabel(QStringLiteral("lblIdentificação"),
-                                   QStringLiteral("Identificação do Usuário "), central);
-    QFont title = lblIdentificacao_->font();
-    title.setPointSize(12);
-    title.setBold(true);
-    title.setItalic(true);
-    lblIdentificacao_->setFont(title);
-    QPalette blue = lblIdentificacao_->palette();
+    common::FormBuilder form(central);
+    QLabel* title =
+        form.note(QStringLiteral("lblIdentificação"), QStringLiteral("Identificação do Usuário "));
+    QFont titleFont = title->font();
+    titleFont.setPointSize(12);
+    titleFont.setBold(true);
+    titleFont.setItalic(true);
+    title->setFont(titleFont);
+    QPalette blue = title->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
-    lblIdentificacao_->setPalette(blue);
+    title->setPalette(blue);
 
-    lblConexao_ = namedLabel(QStringLiteral("lblConexao"), QStringLiteral("Conexão"), central);
-    lblNome_ = namedLabel(QStringLiteral("lblNome"), QStringLiteral("Nome"), central);
-    lblSenha_ = namedLabel(QStringLiteral("lblSenha"), QStringLiteral("Senha"), central);
-    lblEmpresa_ = namedLabel(QStringLiteral("lblEmpresa"), QStringLiteral("Empresa"), central);
-    lblNomeEmpresa_ = namedLabel(QStringLiteral("lblNomeEmpresa"), QString(), central);
-    lblNomeEmpresa_->setFrameShape(QFrame::Box);
-    lblNomeEmpresa_->setMinimumWidth(260);
-    lblComentario_ = namedLabel(QStringLiteral("lblComentário"), QString(), central);
-    lblComentario_->setFrameShape(QFrame::Box);
-    lblComentario_->setMinimumHeight(lblComentario_->fontMetrics().height() + 6);
-
+    lblConexao_ = form.label(QStringLiteral("lblConexao"), QStringLiteral("Conexão"));
+    lblConexao_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     flConexao_ = new QListWidget(central);
     flConexao_->setObjectName(QStringLiteral("flConexao"));
-    flConexao_->setSelectionMode(QAbstractItemView::SingleSelection);
     flConexao_->setMaximumHeight(110);
-
-    txtNome_ = new QLineEdit(central);
-    txtNome_->setObjectName(QStringLiteral("txtNome"));
-    txtNome_->setMaxLength(15);
-    txtSenha_ = new QLineEdit(central);
-    txtSenha_->setObjectName(QStringLiteral("txtSenha"));
-    txtSenha_->setMaxLength(8);
+    form.place(flConexao_);
+    form.row();
+    lblNome_ = form.label(QStringLiteral("lblNome"), QStringLiteral("Nome"));
+    txtNome_ = form.text(QStringLiteral("txtNome"), {}, 15);
+    form.row();
+    lblSenha_ = form.label(QStringLiteral("lblSenha"), QStringLiteral("Senha"));
+    txtSenha_ = form.text(QStringLiteral("txtSenha"), {}, 8);
     txtSenha_->setEchoMode(QLineEdit::Password);
-    cmdAlterarSenha_ = new QPushButton(QStringLiteral("Alterar Senha"), central);
-    cmdAlterarSenha_->setObjectName(QStringLiteral("cmdAlterarSenha"));
-    cboEmpresa_ = new QComboBox(central);
-    cboEmpresa_->setObjectName(QStringLiteral("cboEmpresa"));
+    cmdAlterarSenha_ =
+        form.button(QStringLiteral("cmdAlterarSenha"), QStringLiteral("Alterar Senha"));
+    form.row();
+    lblEmpresa_ = form.label(QStringLiteral("lblEmpresa"), QStringLiteral("Empresa"));
+    cboEmpresa_ = form.combo(QStringLiteral("cboEmpresa"), {});
     cboEmpresa_->setEditable(false);
+    lblNomeEmpresa_ = form.label(QStringLiteral("lblNomeEmpresa"), {}, true);
+    lblNomeEmpresa_->setMinimumWidth(260);
+    QLabel* hint = form.hint();
 
-    auto* grid = new QGridLayout;
-    grid->addWidget(lblConexao_, 0, 0, Qt::AlignTop);
-    grid->addWidget(flConexao_, 0, 1, 1, 2);
-    grid->addWidget(lblNome_, 1, 0);
-    grid->addWidget(txtNome_, 1, 1);
-    grid->addWidget(lblSenha_, 2, 0);
-    grid->addWidget(txtSenha_, 2, 1);
-    grid->addWidget(cmdAlterarSenha_, 2, 2);
-    grid->addWidget(lblEmpresa_, 3, 0);
-    grid->addWidget(cboEmpresa_, 3, 1);
-    grid->addWidget(lblNomeEmpresa_, 3, 2);
-    grid->setColumnStretch(2, 1);
+    // Tab order as declared, after the list; neither text box is first in it, so
+    // both lose their trailing blanks when they take the focus.
+    field(txtNome_)
+        .tabIndex(1)
+        .hint(QStringLiteral("Informe o seu nome/matrícula (até 15 caracteres)"))
+        .check(&MDIMainLog::enterName)
+        .next(txtSenha_);
+    field(txtSenha_)
+        .tabIndex(2)
+        .hint(QStringLiteral("Informe a sua senha (até 8 caracteres)"))
+        .onFocusOut([hint] { hint->clear(); })
+        .check(&MDIMainLog::enterPassword);
+    field(cmdAlterarSenha_)
+        .tabIndex(3)
+        .hint(QStringLiteral("Alterar Senha do usuário"))
+        .onFocusOut([hint] { hint->clear(); });
+    field(cboEmpresa_)
+        .tabIndex(4)
+        .hint(QStringLiteral("Informe o Código da empresa (Até 2 dígitos)"))
+        .onFocusIn([this] { showCompanyName(); })
+        .check(&MDIMainLog::enterCompany);
+    setFieldsEnabled(false);
+    flConexao_->installEventFilter(this);
+    cboEmpresa_->installEventFilter(this);
 
-    auto* layout = new QVBoxLayout(central);
-    layout->addWidget(lblIdentificacao_);
-    layout->addLayout(grid);
-    layout->addWidget(lblComentario_);
-
-    // The order a user goes through; text boxes past the first lose trailing blanks
-    // on focus.
-    const QList<QWidget*> order{flConexao_, txtNome_, txtSenha_, cmdAlterarSenha_, cboEmpresa_};
-    for (int i = 0; i < order.size(); ++i) {
-        order[i]->setProperty("tabIndex", i);
-        order[i]->installEventFilter(this);
-        if (i > 0) setTabOrder(order[i - 1], order[i]);
-    }
-    for (QWidget* w : {static_cast<QWidget*>(txtNome_), static_cast<QWidget*>(txtSenha_),
-                       static_cast<QWidget*>(cboEmpresa_), static_cast<QWidget*>(cmdAlterarSenha_)})
-        w->setEnabled(false);
-
-    connect(flConexao_, &QListWidget::itemDoubleClicked, this, &MDIMainLog::onConexaoDoubleClick);
+    connect(flConexao_, &QListWidget::itemDoubleClicked, this, &MDIMainLog::connectionStep);
+    connect(cboEmpresa_, &QComboBox::activated, this, &MDIMainLog::showCompanyName);
+    connect(cmdAlterarSenha_, &QPushButton::clicked, this, &MDIMainLog::onAlterarSenhaClick);
+    connect(mnuConfig_, &QAction::triggered, this, &MDIMainLog::onConfigurar);
+    connect(mnuSai_, &QAction::triggered, this, &QWidget::close);
     // The list shows the connection files from the start, as a file list does; it is
     // read again whenever it takes the focus.
     refreshConnectionList();
-    connect(cboEmpresa_, &QComboBox::activated, this, &MDIMainLog::onEmpresaClick);
-    connect(cmdAlterarSenha_, &QPushButton::clicked, this, &MDIMainLog::onAlterarSenhaClick);
-    connect(mnuConfig_, &QAction::triggered, this, &MDIMainLog::onConfigurar);
-    connect(mnuSai_, &QAction::triggered, this, &MDIMainLog::onSair);
-    platform::enterClicksFocusedButton(this);
+
+    CloseSplash();
 }
+
+MDIMainLog::~MDIMainLog() { delete passwordWindow_; }
 
 bool MDIMainLog::event(QEvent* event) {
     // The program comes to this window when it shows it, first or again after a
@@ -191,91 +165,59 @@ bool MDIMainLog::event(QEvent* event) {
         const QSize screen = platform::screenSize();
         move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
         setWindowTitle(ProductTitle() + QStringLiteral(" - Versão ") + VersionText());
+        installKeyPreview();
     }
     return QMainWindow::event(event);
 }
 
 bool MDIMainLog::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::FocusIn: {
-            const auto* focus = static_cast<QFocusEvent*>(event);
-            if (isWindowSwitch(focus) && watched == lastFocus_) break;
-            lastFocus_ = watched;
-            if (watched == flConexao_) onConexaoGotFocus();
-            if (watched == txtNome_) onNomeGotFocus();
-            if (watched == txtSenha_) onSenhaGotFocus();
-            if (watched == cboEmpresa_) onEmpresaGotFocus();
-            if (watched == cmdAlterarSenha_) onAlterarSenhaGotFocus();
-            break;
+    const QEvent::Type type = event->type();
+    if (watched == flConexao_) {
+        // Back from a message box the list never lost the focus: only a user coming
+        // to it reads the folder again.
+        if (type == QEvent::FocusIn && !(isWindowSwitch(event) && listLeftForAnotherWindow_))
+            onConexaoGotFocus();
+        if (type == QEvent::FocusOut) listLeftForAnotherWindow_ = isWindowSwitch(event);
+        if (type == QEvent::KeyPress) return selectConnectionByKey(static_cast<QKeyEvent*>(event));
+    } else if (watched == cboEmpresa_) {
+        // Enter is the field's own; a double-click does the same, and any other key
+        // only shows the next company.
+        if (type == QEvent::MouseButtonDblClick) {
+            enterCompany();
+            return true;
         }
-        case QEvent::FocusOut: {
-            if (isWindowSwitch(static_cast<QFocusEvent*>(event))) break;
-            if (watched == txtNome_) onNomeLostFocus();
-            if (watched == txtSenha_) onSenhaLostFocus();
-            if (watched == cboEmpresa_) onEmpresaLostFocus();
-            if (watched == cmdAlterarSenha_) onAlterarSenhaLostFocus();
-            break;
+        if (type == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (typesCharacter(key) && !platform::isEnterKey(key)) {
+                nextCompany();
+                return true;
+            }
         }
-        case QEvent::KeyPress: {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (watched == flConexao_) return onConexaoKeyPress(key);
-            if (watched == txtNome_ && platform::isEnterKey(key)) {
-                onNomeEnter();
-                return true;
-            }
-            if (watched == txtSenha_ && platform::isEnterKey(key)) {
-                onSenhaEnter();
-                return true;
-            }
-            if (watched == cboEmpresa_ && platform::isEnterKey(key)) {
-                onEmpresaEnter();
-                return true;
-            }
-            if (watched == cboEmpresa_ && typesCharacter(key)) {
-                onEmpresaOtherKey();
-                return true;
-            }
-            break;
-        }
-        case QEvent::MouseButtonDblClick:
-            if (watched == cboEmpresa_) {
-                onEmpresaEnter();
-                return true;
-            }
-            break;
-        default:
-            break;
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
+// Every way out closes the window, which ends the program with exit code 0.
 void MDIMainLog::closeEvent(QCloseEvent* event) {
-    setBusy(true);
-    if (passwordWindow_) passwordWindow_->abandon();
-    if (editor_) editor_->close();
-    if (connected_) {
-        common::session().closeDatabase();
-        connected_ = false;
-        databaseOpen_ = false;
+    {
+        platform::WaitCursor busy;
+        if (passwordWindow_) passwordWindow_->abandon();
+        if (editor_) editor_->close();
+        if (connected_) {
+            common::session().closeDatabase();
+            connected_ = false;
+            databaseOpen_ = false;
+        }
     }
-    setBusy(false);
     event->accept();
-    hooks_.endProgram(exitCode_);
+    hooks_.endProgram(0);
 }
 
-void MDIMainLog::setBusy(bool on) {
-    if (on == busy_ || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    if (on)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-    busy_ = on;
-}
-
-void MDIMainLog::endWith(int exitCode) {
-    exitCode_ = exitCode;
-    setBusy(false);
-    close();
+// Name, password, "Alterar Senha" and company: enabled once connected.
+void MDIMainLog::setFieldsEnabled(bool on) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txtNome_, txtSenha_, cmdAlterarSenha_, cboEmpresa_})
+        w->setEnabled(on);
 }
 
 void MDIMainLog::markPassed(QLabel* label) {
@@ -283,6 +225,8 @@ void MDIMainLog::markPassed(QLabel* label) {
     p.setColor(QPalette::WindowText, QColor(255, 0, 0));
     label->setPalette(p);
 }
+
+// ----- Connection list
 
 void MDIMainLog::refreshConnectionList() {
     const QString selected =
@@ -295,15 +239,13 @@ void MDIMainLog::refreshConnectionList() {
     }
 }
 
-// Connection list.
-
 void MDIMainLog::onConexaoGotFocus() {
     refreshConnectionList();
     if (flConexao_->count() == 0) {
         platform::showMessage(
             QStringLiteral("Não existem opções de Conexão. Contacte o Suporte do Aplicativo"),
             MsgButtons::Ok, MsgIcon::Critical);
-        endWith(0);
+        close();
         return;
     }
     if (flConexao_->count() == 1) {
@@ -312,7 +254,7 @@ void MDIMainLog::onConexaoGotFocus() {
     }
 }
 
-bool MDIMainLog::onConexaoKeyPress(QKeyEvent* key) {
+bool MDIMainLog::selectConnectionByKey(const QKeyEvent* key) {
     if (!typesCharacter(key)) return false;
     const int code = key->text().at(0).unicode();
     if (code < 65 || code > 122) {
@@ -335,8 +277,6 @@ bool MDIMainLog::onConexaoKeyPress(QKeyEvent* key) {
     return true;
 }
 
-void MDIMainLog::onConexaoDoubleClick(QListWidgetItem*) { connectionStep(); }
-
 void MDIMainLog::connectionStep() {
     QListWidgetItem* item = flConexao_->currentItem();
     if (!item || !item->isSelected()) {
@@ -345,6 +285,8 @@ void MDIMainLog::connectionStep() {
     }
     common::UserContext& c = common::ctx();
     const QString path = item->data(Qt::UserRole).toString();
+    // The start-up came here from a command line: its file was read already.
+    QString hint = QStringLiteral("Carregando programa. Aguarde...");
     if (StartedByHand()) {
         c.configFileName = item->text();
         bool hasLines = false;
@@ -352,7 +294,7 @@ void MDIMainLog::connectionStep() {
             hasLines = common::ReadConnectionFile(path);
         } catch (const platform::Failure& f) {
             platform::showMessage(f.error().description);
-            endWith(0);
+            close();
             return;
         }
         // A file without lines has said "Arquivo inválido" once already.
@@ -360,108 +302,80 @@ void MDIMainLog::connectionStep() {
             refreshConnectionList();
             return;
         }
-        setBusy(true);
-        common::MarkFocus(this, flConexao_,
-                          QStringLiteral("Conectando ao Servidor de Banco de Dados ") + c.dbKind +
-                              QStringLiteral(". Aguarde..."));
-    } else {
-        // The start-up came here from a command line: its file was read already.
-        setBusy(true);
-        common::MarkFocus(this, flConexao_, QStringLiteral("Carregando programa. Aguarde..."));
+        hint = QStringLiteral("Conectando ao Servidor de Banco de Dados ") + c.dbKind +
+               QStringLiteral(". Aguarde...");
     }
+    std::optional<platform::WaitCursor> busy(std::in_place);
+    common::MarkFocus(this, flConexao_, hint);
     QCoreApplication::processEvents();
 
     if (c.connectString.isEmpty()) {
-        setBusy(false);
+        busy.reset();
         platform::showMessage(QStringLiteral("Arquivo inválido"), MsgButtons::Ok);
         refreshConnectionList();
         return;
     }
-
     flConexao_->setEnabled(false);
     markPassed(lblConexao_);
     connectionFolder_ = QFileInfo(path).absolutePath();
     if (IsConfigModeConnectString(c.connectString)) {
-        setBusy(false);
         mnuConfig_->setEnabled(true);
         return;
     }
 
     connected_ = true;
-    for (QWidget* w : {static_cast<QWidget*>(txtNome_), static_cast<QWidget*>(txtSenha_),
-                       static_cast<QWidget*>(cmdAlterarSenha_), static_cast<QWidget*>(cboEmpresa_)})
-        w->setEnabled(true);
+    setFieldsEnabled(true);
     try {
         OpenSessionDatabase(connectionFolder_);
     } catch (const platform::Failure& f) {
-        setBusy(false);
+        busy.reset();
         platform::showMessage(f.error().description);
-        endWith(0);
+        close();
         return;
     }
     databaseOpen_ = true;
     txtNome_->setFocus();
-    setBusy(false);
 }
 
-// Name.
+// ----- Name, password and company
 
-void MDIMainLog::onNomeGotFocus() {
-    common::MarkFocus(this, txtNome_,
-                      QStringLiteral("Informe o seu nome/matrícula (até 15 caracteres)"));
-}
-
-void MDIMainLog::onNomeLostFocus() { common::UnmarkFocus(txtNome_); }
-
-void MDIMainLog::onNomeEnter() {
+bool MDIMainLog::enterName() {
+    // No validation here: the name only takes its stored form.
     txtNome_->setText(NormaliseUserName(txtNome_->text()));
     markPassed(lblNome_);
-    txtSenha_->setFocus();
+    return true;
 }
 
-// Password.
-
-void MDIMainLog::onSenhaGotFocus() {
-    common::MarkFocus(this, txtSenha_, QStringLiteral("Informe a sua senha (até 8 caracteres)"));
-}
-
-void MDIMainLog::onSenhaLostFocus() {
-    common::UnmarkFocus(txtSenha_);
-    lblComentario_->clear();
-}
-
-void MDIMainLog::onSenhaEnter() {
+bool MDIMainLog::enterPassword() {
     markPassed(lblSenha_);
     // The check reads the password padded and in capitals; the box keeps what the
     // user typed, so that he can go on typing after a message.
     if (common::PasswordCharsInvalid(NormalisePassword(txtSenha_->text()))) {
         txtSenha_->setFocus();
-        return;
+        return false;
     }
     QStringList companies;
     try {
         companies = CompaniesOfUser(NormaliseUserName(txtNome_->text()));
     } catch (const std::exception& e) {
         common::ShowError(e);
-        endWith(0);
-        return;
+        close();
+        return false;
     }
     setWindowTitle(ProductTitle() + u' ' + VersionText());
     cboEmpresa_->clear();
     if (companies.isEmpty()) {
         warn(QStringLiteral("Usuário não possui permissão de acesso cadastrada."));
         txtSenha_->clear();
-        cboEmpresa_->clear();
         txtNome_->setFocus();
-        return;
+        return false;
     }
     cboEmpresa_->addItems(companies);
     cboEmpresa_->setCurrentIndex(0);
     cboEmpresa_->setFocus();
     common::ctx().callingModule = QStringLiteral("ChamadaModulo");
+    return true;
 }
-
-// Company.
 
 void MDIMainLog::showCompanyName() {
     if (databaseOpen_)
@@ -469,29 +383,20 @@ void MDIMainLog::showCompanyName() {
             common::CompanyNameOf(cboEmpresa_->currentText(), QStringLiteral("N")));
 }
 
-void MDIMainLog::onEmpresaGotFocus() {
-    common::MarkFocus(this, cboEmpresa_,
-                      QStringLiteral("Informe o Código da empresa (Até 2 dígitos)"));
-    showCompanyName();
-}
-
-void MDIMainLog::onEmpresaLostFocus() { common::UnmarkFocus(cboEmpresa_); }
-
-void MDIMainLog::onEmpresaClick() { showCompanyName(); }
-
-void MDIMainLog::onEmpresaEnter() {
-    markPassed(lblEmpresa_);
-    if (!ValidateLogin()) return;
-    hooks_.showMainWindow();
-    hide();
-}
-
-void MDIMainLog::onEmpresaOtherKey() {
+void MDIMainLog::nextCompany() {
     const int next = cboEmpresa_->currentIndex() + 1;
     if (next >= cboEmpresa_->count()) return;
     cboEmpresa_->setCurrentIndex(next);
     // A move by key shows the company as a click does.
-    onEmpresaClick();
+    showCompanyName();
+}
+
+bool MDIMainLog::enterCompany() {
+    markPassed(lblEmpresa_);
+    if (!ValidateLogin()) return false;
+    hooks_.showMainWindow();
+    hide();
+    return true;
 }
 
 bool MDIMainLog::ValidateLogin() {
@@ -513,51 +418,41 @@ bool MDIMainLog::ValidateLogin() {
         cboEmpresa_->setItemText(cboEmpresa_->currentIndex(), check.company);
         lblNomeEmpresa_->setText(check.access.name);
         ApplyLogin(check);
-        setBusy(false);
         return true;
     } catch (const std::exception& e) {
         common::ShowError(e);
-        endWith(0);
+        close();
         return false;
     }
 }
 
-bool MDIMainLog::registerFailure() {
+void MDIMainLog::registerFailure() {
     ++loginAttempts_;
-    if (loginAttempts_ < MaxLoginAttempts) return false;
+    if (loginAttempts_ < MaxLoginAttempts) return;
     platform::showMessage(QStringLiteral("Usuário não autorizado, número de tentativas excedido."),
                           MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Sinto muito!!!"));
-    endWith(0);
-    return true;
+    close();
 }
 
-// Password change.
-
-void MDIMainLog::onAlterarSenhaGotFocus() {
-    common::MarkFocus(this, cmdAlterarSenha_, QStringLiteral("Alterar Senha do usuário"));
-}
-
-void MDIMainLog::onAlterarSenhaLostFocus() { lblComentario_->clear(); }
+// ----- Password change and the connection-file editor
 
 void MDIMainLog::onAlterarSenhaClick() {
     if (!databaseOpen_) {
         warn(QStringLiteral("É necessário selecionar uma conexão."));
         return;
     }
-    setBusy(true);
+    platform::WaitCursor busy;
     cmdAlterarSenha_->setEnabled(false);
     mnuSai_->setEnabled(false);
     setEnabled(false);
     auto* window = new frmAltSen(txtNome_->text(), txtSenha_->text());
     connect(window, &frmAltSen::finished, this, &MDIMainLog::onPasswordWindowClosed);
-    connect(window, &frmAltSen::currentPasswordRefused, this,
-            &MDIMainLog::onCurrentPasswordRefused);
+    connect(window, &frmAltSen::currentPasswordRefused, this, &MDIMainLog::registerFailure);
     passwordWindow_ = window;
     window->setCentredOver(this);
     window->show();
     window->activateWindow();
     mnuSai_->setEnabled(true);
-    setBusy(false);
 }
 
 void MDIMainLog::onPasswordWindowClosed(const QString& newPassword, bool handBack) {
@@ -567,22 +462,11 @@ void MDIMainLog::onPasswordWindowClosed(const QString& newPassword, bool handBac
     activateWindow();
 }
 
-void MDIMainLog::onCurrentPasswordRefused() { registerFailure(); }
-
-// Menu.
-
 void MDIMainLog::onConfigurar() {
     auto* editor = new frmConfiguracao(connectionFolder_, this);
-    connect(editor, &frmConfiguracao::programMustEnd, this, &MDIMainLog::onEditorFailure);
+    connect(editor, &frmConfiguracao::programMustEnd, this, &QWidget::close);
     editor_ = editor;
     editor->open();
-}
-
-void MDIMainLog::onEditorFailure() { endWith(0); }
-
-void MDIMainLog::onSair() {
-    exitCode_ = 0;
-    close();
 }
 
 void ShowLoginRoad() {

@@ -5,13 +5,14 @@
 #include <QStringList>
 #include <functional>
 
+#include "common/child_window.h"
+
 class QAction;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QListWidgetItem;
 class QPushButton;
 
 namespace frame {
@@ -21,7 +22,7 @@ class frmConfiguracao;
 
 // The login window of a start by hand: connection file, user, password and
 // company. After a valid login it hides and stays loaded for "Volta".
-class MDIMainLog : public QMainWindow {
+class MDIMainLog : public QMainWindow, public common::FieldHost {
     Q_OBJECT
   public:
     struct Hooks {
@@ -40,53 +41,35 @@ class MDIMainLog : public QMainWindow {
     int loginAttempts() const { return loginAttempts_; }
 
   protected:
+    // The connection list's and the company list's own keys.
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void buildForm();
     void refreshConnectionList();
-    void connectionStep();
-    void markPassed(QLabel* label);
-    void showCompanyName();
-    // Adds a failed validation; at the limit the program ends. True then.
-    bool registerFailure();
-    void endWith(int exitCode);
-    void setBusy(bool on);
-
-    // Handlers, one per control event.
     void onConexaoGotFocus();
-    bool onConexaoKeyPress(QKeyEvent* key);
-    void onConexaoDoubleClick(QListWidgetItem* item);
-    void onNomeGotFocus();
-    void onNomeLostFocus();
-    void onNomeEnter();
-    void onSenhaGotFocus();
-    void onSenhaLostFocus();
-    void onSenhaEnter();
-    void onEmpresaGotFocus();
-    void onEmpresaLostFocus();
-    void onEmpresaClick();
-    void onEmpresaEnter();
-    void onEmpresaOtherKey();
-    void onAlterarSenhaGotFocus();
-    void onAlterarSenhaLostFocus();
+    bool selectConnectionByKey(const QKeyEvent* key);
+    void connectionStep();
+    bool enterName();
+    bool enterPassword();
+    bool enterCompany();
+    void showCompanyName();
+    void nextCompany();
+    void setFieldsEnabled(bool on);
+    void markPassed(QLabel* label);
+    // Adds a failed validation; at the limit the program ends.
+    void registerFailure();
     void onAlterarSenhaClick();
-    void onConfigurar();
-    void onSair();
     void onPasswordWindowClosed(const QString& newPassword, bool handBack);
-    void onCurrentPasswordRefused();
-    void onEditorFailure();
+    void onConfigurar();
 
     Hooks hooks_;
     int loginAttempts_ = 0;
     bool connected_ = false;
     bool databaseOpen_ = false;
     bool rescaled_ = false;
-    bool busy_ = false;
-    int exitCode_ = 0;
-    QObject* lastFocus_ = nullptr;
+    bool listLeftForAnotherWindow_ = false;
     QString connectionFolder_;  // folder of the connection file read last
 
     QListWidget* flConexao_;
@@ -99,8 +82,6 @@ class MDIMainLog : public QMainWindow {
     QLabel* lblSenha_;
     QLabel* lblEmpresa_;
     QLabel* lblNomeEmpresa_;
-    QLabel* lblIdentificacao_;
-    QLabel* lblComentario_;
     QAction* mnuConfig_;
     QAction* mnuSai_;
     QPointer<frmAltSen> passwordWindow_;

@@ -1,18 +1,13 @@
 #include "frame/password_window.h"
 
 #include <QCloseEvent>
-#include <QFocusEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QVBoxLayout>
 
 #include "common/errors.h"
-#include "common/focus.h"
+#include "common/form_builder.h"
 #include "common/password.h"
 #include "frame/login.h"
 #include "frame/password_change.h"
@@ -23,100 +18,64 @@
 
 namespace frame {
 
-namespace {
-
-using platform::MsgButtons;
 using platform::MsgIcon;
-
-bool isWindowSwitch(const QFocusEvent* focus) {
-    return focus->reason() == Qt::ActiveWindowFocusReason ||
-           focus->reason() == Qt::PopupFocusReason;
-}
-
-QLabel* ruleLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, QColor(128, 0, 0));
-    label->setPalette(p);
-    return label;
-}
-
-}  // namespace
 
 frmAltSen::frmAltSen(const QString& userName, const QString& currentPassword, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      FieldHost(this, Variant::Window),
       userName_(userName) {
     platform::WaitCursor busy;
     setObjectName(QStringLiteral("frmAltSen"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Alterar Senha"));
-    buildForm();
-    txtSenhaAnterior_->setText(currentPassword);
-    rescaled_ = false;
-    cmdConfirma_->setEnabled(false);
-}
 
-void frmAltSen::buildForm() {
-    txtSenhaAnterior_ = new QLineEdit(this);
-    txtSenhaAnterior_->setObjectName(QStringLiteral("txtSenhaAnterior"));
-    txtSenhaAtual_ = new QLineEdit(this);
-    txtSenhaAtual_->setObjectName(QStringLiteral("txtSenhaAtual"));
-    for (QLineEdit* box : {txtSenhaAnterior_, txtSenhaAtual_}) {
-        box->setMaxLength(8);
-        box->setEchoMode(QLineEdit::Password);
-    }
-    cmdVerSN_ = new QPushButton(this);
-    cmdVerSN_->setObjectName(QStringLiteral("cmdVerSN"));
+    common::FormBuilder form(this);
+    txtSenhaAnterior_ =
+        form.text(QStringLiteral("txtSenhaAnterior"), QStringLiteral("Senha Atual"), 8);
+    form.row();
+    txtSenhaAtual_ = form.text(QStringLiteral("txtSenhaAtual"), QStringLiteral("Nova Senha"), 8);
+    cmdVerSN_ = form.button(QStringLiteral("cmdVerSN"), {});
     cmdVerSN_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    cmdConfirma_ = new QPushButton(QStringLiteral("&Confirma"), this);
-    cmdConfirma_->setObjectName(QStringLiteral("cmdConfirma"));
-    cmdFim_ = new QPushButton(QStringLiteral("&Fim"), this);
-    cmdFim_->setObjectName(QStringLiteral("cmdFim"));
-    lblComentario_ = new QLabel(this);
-    lblComentario_->setObjectName(QStringLiteral("lblComentário"));
-    lblComentario_->setFrameShape(QFrame::Box);
-    lblComentario_->setMinimumHeight(lblComentario_->fontMetrics().height() + 6);
+    QLabel* rules = form.note(QStringLiteral("lblRegras"),
+                              QStringLiteral("A senha deverá:\n- Ter o mínimo de oito posições\n"
+                                             "- Possuir caráteres alfabéticos e numéricos"));
+    QFont bold = rules->font();
+    bold.setBold(true);
+    rules->setFont(bold);
+    QPalette darkRed = rules->palette();
+    darkRed.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    rules->setPalette(darkRed);
+    form.row();
+    cmdConfirma_ = form.button(QStringLiteral("cmdConfirma"), QStringLiteral("&Confirma"));
+    cmdFim_ = form.button(QStringLiteral("cmdFim"), QStringLiteral("&Fim"));
+    QLabel* hint = form.hint();
+    setTabOrder(cmdVerSN_, cmdFim_);
+    setTabOrder(cmdFim_, cmdConfirma_);
+    for (QLineEdit* box : {txtSenhaAnterior_, txtSenhaAtual_})
+        box->setEchoMode(QLineEdit::Password);
 
-    auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("Senha Atual"), this), 0, 0);
-    fields->addWidget(txtSenhaAnterior_, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Nova Senha"), this), 1, 0);
-    fields->addWidget(txtSenhaAtual_, 1, 1);
-    fields->addWidget(cmdVerSN_, 1, 2);
-
-    auto* rules = new QVBoxLayout;
-    rules->addWidget(ruleLabel(QStringLiteral("A senha deverá:"), this));
-    rules->addWidget(ruleLabel(QStringLiteral("- Ter o mínimo de oito posições"), this));
-    rules->addWidget(
-        ruleLabel(QStringLiteral("- Possuir caráteres alfabéticos e numéricos"), this));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdConfirma_);
-    buttons->addWidget(cmdFim_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(rules);
-    layout->addLayout(buttons);
-    layout->addWidget(lblComentario_);
-
-    const QList<QWidget*> order{txtSenhaAnterior_, txtSenhaAtual_, cmdVerSN_, cmdFim_,
-                                cmdConfirma_};
-    for (int i = 0; i < order.size(); ++i) {
-        order[i]->setProperty("tabIndex", i);
-        order[i]->installEventFilter(this);
-        if (i > 0) setTabOrder(order[i - 1], order[i]);
-    }
+    // A new password can be typed only after the current one has passed.
+    field(txtSenhaAnterior_)
+        .hint(QStringLiteral("Informe a Senha atual do Usuário "))
+        .onFocusIn([this] { txtSenhaAtual_->setEnabled(false); })
+        .check(&frmAltSen::checkCurrentPassword)
+        .next(txtSenhaAtual_);
+    // A passed new password leaves the focus on "&Confirma" for the next Enter.
+    field(txtSenhaAtual_)
+        .hint(QStringLiteral("Informe a nova senha"))
+        .check(&frmAltSen::checkNewPassword)
+        .next(cmdConfirma_);
+    field(cmdConfirma_)
+        .hint(QStringLiteral("Alterar senha do usuário"))
+        .onFocusOut([hint] { hint->clear(); })
+        .tabIndex(4);
 
     connect(cmdVerSN_, &QPushButton::clicked, this, &frmAltSen::onVerSNClick);
     connect(cmdConfirma_, &QPushButton::clicked, this, &frmAltSen::onConfirmaClick);
-    connect(cmdFim_, &QPushButton::clicked, this, &frmAltSen::onFimClick);
-    // The new password's Enter leaves the focus on "&Confirma" for the next Enter.
-    platform::enterClicksFocusedButton(this);
+    connect(cmdFim_, &QPushButton::clicked, this, &QWidget::close);
+
+    txtSenhaAnterior_->setText(currentPassword);
+    cmdConfirma_->setEnabled(false);
 }
 
 bool frmAltSen::event(QEvent* event) {
@@ -124,44 +83,10 @@ bool frmAltSen::event(QEvent* event) {
     if (event->type() == QEvent::Show && !event->spontaneous()) {
         if (!rescaled_) rescaled_ = RescaleForm(this);
         platform::centreOver(this, over_);
+        installKeyPreview();
     }
     if (event->type() == QEvent::WindowActivate && !rescaled_) rescaled_ = RescaleForm(this);
     return QWidget::event(event);
-}
-
-bool frmAltSen::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::FocusIn: {
-            if (isWindowSwitch(static_cast<QFocusEvent*>(event)) && watched == lastFocus_) break;
-            lastFocus_ = watched;
-            if (watched == txtSenhaAnterior_) onSenhaAnteriorGotFocus();
-            if (watched == txtSenhaAtual_) onSenhaAtualGotFocus();
-            if (watched == cmdConfirma_) onConfirmaGotFocus();
-            break;
-        }
-        case QEvent::FocusOut: {
-            if (isWindowSwitch(static_cast<QFocusEvent*>(event))) break;
-            if (watched == txtSenhaAnterior_) onSenhaAnteriorLostFocus();
-            if (watched == txtSenhaAtual_) onSenhaAtualLostFocus();
-            if (watched == cmdConfirma_) onConfirmaLostFocus();
-            break;
-        }
-        case QEvent::KeyPress: {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (watched == txtSenhaAnterior_ && platform::isEnterKey(key)) {
-                onSenhaAnteriorEnter();
-                return true;
-            }
-            if (watched == txtSenhaAtual_ && platform::isEnterKey(key)) {
-                onSenhaAtualEnter();
-                return true;
-            }
-            break;
-        }
-        default:
-            break;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void frmAltSen::closeEvent(QCloseEvent* event) {
@@ -178,86 +103,54 @@ void frmAltSen::abandon() {
     close();
 }
 
-// Current password.
+// The checks read the boxes padded and in capitals; the boxes keep what the user
+// typed, so that he can go on typing after a message.
 
-void frmAltSen::onSenhaAnteriorGotFocus() {
-    common::MarkFocus(this, txtSenhaAnterior_, QStringLiteral("Informe a Senha atual do Usuário "));
-    txtSenhaAtual_->setEnabled(false);
-}
-
-void frmAltSen::onSenhaAnteriorLostFocus() { common::UnmarkFocus(txtSenhaAnterior_); }
-
-void frmAltSen::onSenhaAnteriorEnter() {
-    senhaAnteriorFailed_ = false;
-    // Checked padded and in capitals; the box keeps what the user typed.
-    const QString current = NormalisePassword(txtSenhaAnterior_->text());
+bool frmAltSen::checkCurrentPassword() {
     CurrentPasswordCheck result;
     try {
-        result = CheckCurrentPassword(userName_, current);
+        result = CheckCurrentPassword(userName_, NormalisePassword(txtSenhaAnterior_->text()));
     } catch (const std::exception& e) {
         common::ShowError(e);
-        senhaAnteriorFailed_ = true;
-        onFimClick();
-        return;
+        close();
+        return false;
     }
     if (result != CurrentPasswordCheck::Ok) {
-        platform::showMessage(result == CurrentPasswordCheck::UserUnknown
-                                  ? QStringLiteral("Matrícula não cadastrada, verifique e corrija.")
-                                  : QStringLiteral("Senha atual não confere"),
-                              MsgButtons::Ok, MsgIcon::Warning);
-        senhaAnteriorFailed_ = true;
+        refuse(txtSenhaAnterior_,
+               result == CurrentPasswordCheck::UserUnknown
+                   ? QStringLiteral("Matrícula não cadastrada, verifique e corrija.")
+                   : QStringLiteral("Senha atual não confere"));
         emit currentPasswordRefused();
-        if (closed_) return;
-        if (!verifying()) txtSenhaAnterior_->setFocus();
-        return;
+        return false;
     }
     txtSenhaAtual_->setEnabled(true);
-    if (!verifying()) txtSenhaAtual_->setFocus();
+    return true;
 }
 
-// New password.
-
-void frmAltSen::onSenhaAtualGotFocus() {
-    common::MarkFocus(this, txtSenhaAtual_, QStringLiteral("Informe a nova senha"));
-}
-
-void frmAltSen::onSenhaAtualLostFocus() { common::UnmarkFocus(txtSenhaAtual_); }
-
-void frmAltSen::refuseNewPassword(bool empty) {
-    if (empty) txtSenhaAtual_->clear();
-    if (!verifying()) txtSenhaAtual_->setFocus();
+bool frmAltSen::refuseNewPassword(const QString& message, MsgIcon icon) {
     cmdConfirma_->setEnabled(false);
-    senhaAtualFailed_ = true;
+    return refuse(txtSenhaAtual_, message, icon);
 }
 
-void frmAltSen::onSenhaAtualEnter() {
-    senhaAtualFailed_ = false;
-    // Checked padded and in capitals; the box keeps what the user typed.
+bool frmAltSen::checkNewPassword() {
     const QString password = NormalisePassword(txtSenhaAtual_->text());
-
     const NewPasswordRule rule = CheckNewPasswordRule(password);
-    if (rule != NewPasswordRule::Ok) {
-        platform::showMessage(NewPasswordRuleMessage(rule), MsgButtons::Ok);
-        refuseNewPassword(false);
-        return;
-    }
-    if (common::PasswordCharsInvalid(password)) {
-        platform::showMessage(
+    if (rule != NewPasswordRule::Ok)
+        return refuseNewPassword(NewPasswordRuleMessage(rule), MsgIcon::None);
+    if (common::PasswordCharsInvalid(password))
+        return refuseNewPassword(
             QStringLiteral("Senha inválida, favor informe a senha de oito(8) posições usando "
                            "(ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890)"),
-            MsgButtons::Ok, MsgIcon::Warning);
-        refuseNewPassword(false);
-        return;
-    }
+            MsgIcon::Warning);
     if (password == NormalisePassword(txtSenhaAnterior_->text())) {
-        platform::showMessage(
+        refuseNewPassword(
             QStringLiteral("A nova senha deverá ser diferente a atual, verifique e corrija"),
-            MsgButtons::Ok);
-        refuseNewPassword(true);
-        return;
+            MsgIcon::None);
+        txtSenhaAtual_->clear();
+        return false;
     }
     cmdConfirma_->setEnabled(true);
-    if (!verifying()) cmdConfirma_->setFocus();
+    return true;
 }
 
 void frmAltSen::onVerSNClick() {
@@ -266,22 +159,6 @@ void frmAltSen::onVerSNClick() {
                                     : QLineEdit::Password);
     if (txtSenhaAtual_->isEnabled()) txtSenhaAtual_->setFocus();
 }
-
-bool frmAltSen::ValidateParams() {
-    checkMode_ = QStringLiteral("V");
-    onSenhaAnteriorEnter();
-    if (!senhaAnteriorFailed_ && !closed_) onSenhaAtualEnter();
-    checkMode_.clear();
-    return !senhaAnteriorFailed_ && !senhaAtualFailed_ && !closed_;
-}
-
-// Buttons.
-
-void frmAltSen::onConfirmaGotFocus() {
-    common::MarkFocus(this, cmdConfirma_, QStringLiteral("Alterar senha do usuário"));
-}
-
-void frmAltSen::onConfirmaLostFocus() { lblComentario_->clear(); }
 
 void frmAltSen::onConfirmaClick() {
     if (!ValidateParams()) return;
@@ -306,12 +183,10 @@ void frmAltSen::onConfirmaClick() {
         handBack_ = true;
     } else {
         // The old password stays: the login must not be handed one that was never stored.
-        platform::showMessage(QStringLiteral("A senha não foi alterada."), MsgButtons::Ok,
+        platform::showMessage(QStringLiteral("A senha não foi alterada."), platform::MsgButtons::Ok,
                               MsgIcon::Warning);
     }
-    onFimClick();
+    close();
 }
-
-void frmAltSen::onFimClick() { close(); }
 
 }  // namespace frame

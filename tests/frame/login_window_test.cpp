@@ -350,6 +350,20 @@ TEST_F(LoginRoad, ConnectionListFindsFilesByTheirFirstLetter) {
     EXPECT_TRUE(endCodes.empty());
 }
 
+// The list has the focus when its message box closes; the connection step is not
+// run again by the focus coming back.
+TEST_F(LoginRoad, OnlyEmptyFileSaysSoOnceAndWaits) {
+    QFile(folder.filePath("VAZIO.INI")).open(QIODevice::WriteOnly);
+    dialogs->expectMessage(MsgAnswer::Ok, "Arquivo inválido");
+    open();
+    ASSERT_TRUE(list->hasFocus());
+    activationGoesAndComesBack(window.get());
+    activationGoesAndComesBack(window.get());
+    EXPECT_EQ(dialogs->messageTexts(), QStringList{"Arquivo inválido"});
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_TRUE(endCodes.empty());
+}
+
 TEST_F(LoginRoad, ConnectionFilesAreListedBeforeTheListTakesTheFocus) {
     for (const char* name : {"ALFA.INI", "BETA.INI"})
         QFile(folder.filePath(name)).open(QIODevice::WriteOnly);
@@ -438,6 +452,11 @@ TEST_F(LoginRoad, PasswordBoxKeepsTheTypingAfterAMessage) {
     enter(senha);
     EXPECT_EQ(senha->text(), "adm-");
     ASSERT_TRUE(senha->hasFocus());
+    // The message box hands the focus back to the box, which is not marked again: its
+    // text stays unselected, with the cursor where the typing stopped.
+    activationGoesAndComesBack(window.get());
+    ASSERT_TRUE(senha->hasFocus());
+    EXPECT_FALSE(senha->hasSelectedText());
     QTest::keyClick(senha, Qt::Key_Backspace);
     QTest::keyClicks(senha, "in1");
     EXPECT_EQ(senha->text(), "admin1");

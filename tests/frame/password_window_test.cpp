@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -102,6 +104,37 @@ TEST_F(PasswordChange, NewPasswordFollowsTheRules) {
     }
     EXPECT_EQ(refused->count(), 0);
     EXPECT_EQ(stored(), common::CipherPassword("JOAO2024", "1"));
+}
+
+TEST_F(PasswordChange, HintLineFollowsTheFocus) {
+    open("JOAO2024");
+    auto* hint = window->findChild<QLabel*>(QStringLiteral("lblComentário"));
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(anterior->hasFocus());
+    EXPECT_EQ(hint->text(), QStringLiteral("Informe a Senha atual do Usuário "));
+    QTest::keyClick(anterior, Qt::Key_Return);
+    typeNew("nova2025");
+    ASSERT_TRUE(confirma->hasFocus());
+
+    // Leaving "&Confirma" clears the line; leaving the new password leaves its hint.
+    const struct {
+        Qt::Key key;
+        const char* focus;
+        QString hint;
+    } steps[] = {
+        {Qt::Key_Tab, "txtSenhaAnterior", QStringLiteral("Informe a Senha atual do Usuário ")},
+        {Qt::Key_Backtab, "cmdConfirma", QStringLiteral("Alterar senha do usuário")},
+        {Qt::Key_Backtab, "cmdFim", QString()},
+        {Qt::Key_Backtab, "cmdVerSN", QString()},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), step.focus);
+        EXPECT_EQ(hint->text(), step.hint) << step.focus;
+    }
+    // The current password taking the focus disabled the new one again.
+    EXPECT_FALSE(atual->isEnabled());
 }
 
 TEST_F(PasswordChange, EnterOnConfirmaStoresTheNewPassword) {
