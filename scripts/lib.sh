@@ -8,7 +8,7 @@ CUSTO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 CUSTO_RUN_PACKAGES=(build-essential cmake qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
     unixodbc odbc-postgresql fonts-liberation libgl-dev galculator)
 # And what the tests need besides.
-CUSTO_TEST_PACKAGES=(googletest libgtest-dev postgresql)
+CUSTO_TEST_PACKAGES=(googletest libgtest-dev postgresql clang-format)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -23,8 +23,9 @@ int main(int argc, char** argv) {
     const QString path = QFileInfo(args.at(1)).absoluteFilePath();
     try {
         // The kind and separator are what the editor shows first; nothing connects.
-        common::WriteConnectionFile(path, {QStringLiteral("ACCESS"), frame::ConfigModeConnectString(),
-                                           QStringLiteral("."), QString()});
+        common::WriteConnectionFile(
+            path, {QStringLiteral("ACCESS"), frame::ConfigModeConnectString(), QStringLiteral("."),
+                   QString()});
     } catch (const platform::Failure& f) {
         err << f.error().description << Qt::endl;
         return 1;

@@ -225,8 +225,8 @@ QString ChildWindow::lockedMessage() const { return RecordLockedMessage; }
 QString ChildWindow::relatedRowsMessage() const { return RelatedRowsMessage; }
 QString ChildWindow::duplicateMessage() const { return DuplicateRecordMessage; }
 
-bool ChildWindow::runAction(const std::function<void()>& work,
-                            const std::function<void()>& finish, const ActionPolicy& policy) {
+bool ChildWindow::runAction(const std::function<void()>& work, const std::function<void()>& finish,
+                            const ActionPolicy& policy) {
     return run(work, finish, true, policy);
 }
 

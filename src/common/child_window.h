@@ -391,8 +391,8 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     // failure ends the work: any transaction still open is rolled back, and the user
     // sees what it means (3021 and a cancelled print: nothing; 3158: lockedMessage();
     // 3146, 3156: relatedRowsMessage(); 3022: duplicateMessage(); anything else: the
-    // standard error box); the program and its windows stay open. `finish` runs afterwards in every case (a record lock
-    // released, the window refreshed). True when the work ran to its end.
+    // standard error box); the program and its windows stay open. `finish` runs afterwards in every
+    // case (a record lock released, the window refreshed). True when the work ran to its end.
     // `policy` gives one action its own lock message or further numbers to pass over
     // (a delete's "." after the lock message, its 3420).
     bool runAction(const std::function<void()>& work, const std::function<void()>& finish = {},

@@ -6,7 +6,8 @@ platform::Database& Session::db() {
     if (!db_)
         throw platform::DbException({platform::dberr::ConnectionFailed,
                                      QStringLiteral("Banco de dados não aberto."),
-                                     QStringLiteral("DAO.Workspace"), {}});
+                                     QStringLiteral("DAO.Workspace"),
+                                     {}});
     return *db_;
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "platform/database.h"
-
 #include <QString>
 #include <QVariantList>
-
 #include <functional>
 #include <memory>
+
+#include "platform/database.h"
 
 namespace common {
 
@@ -15,13 +14,13 @@ inline const QString ApplicationCode = QStringLiteral("ZUZ/ID");
 
 // The user's context: filled at start-up (or by the login), read everywhere.
 struct UserContext {
-    QString configFileName;   // ConfigFileName
-    QString companyCode;      // CompanyCode, 2 characters
-    QString userMatricula;    // UserMatricula, 15 characters
-    QString callingModule;    // CallingModule, up to 8
-    QString dbKind;           // DbKind
-    QString connectString;    // ConnectString
-    QString decimalSeparator; // DecimalSeparator
+    QString configFileName;    // ConfigFileName
+    QString companyCode;       // CompanyCode, 2 characters
+    QString userMatricula;     // UserMatricula, 15 characters
+    QString callingModule;     // CallingModule, up to 8
+    QString dbKind;            // DbKind
+    QString connectString;     // ConnectString
+    QString decimalSeparator;  // DecimalSeparator
     QString companyName;
     QString companyShortName;
     QString companyCurrency;
@@ -30,7 +29,7 @@ struct UserContext {
     QString adjustResolution = QStringLiteral("S");
 
     // Shared values of the windows.
-    QString lookupSql;       // SQL text of a pick list (columns CODIGO and NOME)
+    QString lookupSql;          // SQL text of a pick list (columns CODIGO and NOME)
     QVariantList lookupParams;  // values bound to its "?" placeholders
     QString lookupCaption;
     QString currentFormName;
@@ -41,7 +40,7 @@ struct UserContext {
 
 // The process-wide session: the context and the one database connection.
 class Session {
-public:
+  public:
     Session() = default;
     ~Session();
     Session(const Session&) = delete;
@@ -64,7 +63,7 @@ public:
     // Opens the help topic of a function code (F1). The frame installs it.
     std::function<void(int functionCode)> showHelp;
 
-private:
+  private:
     std::unique_ptr<platform::Database> db_;
 };
 

@@ -11,7 +11,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -46,12 +45,15 @@ int RowSet::columnIndex(const QString& name) const {
 
 QVariant RowSet::value(int row, int column) const {
     if (row < 0 || row >= rowCount())
-        throw DbException({dberr::NoCurrentRecord, QStringLiteral("Nenhum registro corrente."),
-                           QStringLiteral("DAO.Recordset"), {}});
+        throw DbException({dberr::NoCurrentRecord,
+                           QStringLiteral("Nenhum registro corrente."),
+                           QStringLiteral("DAO.Recordset"),
+                           {}});
     if (column < 0 || column >= columnCount())
         throw DbException({dberr::ItemNotFound,
                            QStringLiteral("Item não encontrado nesta coleção."),
-                           QStringLiteral("DAO.Fields"), {}});
+                           QStringLiteral("DAO.Fields"),
+                           {}});
     return rows_[static_cast<size_t>(row)][column];
 }
 
@@ -60,7 +62,8 @@ QVariant RowSet::value(int row, const QString& column) const {
     if (c < 0 && row >= 0 && row < rowCount())
         throw DbException({dberr::ItemNotFound,
                            QStringLiteral("Item não encontrado nesta coleção: ") + column,
-                           QStringLiteral("DAO.Fields"), {}});
+                           QStringLiteral("DAO.Fields"),
+                           {}});
     return value(row, c);
 }
 
@@ -280,9 +283,8 @@ std::unique_ptr<Database> Database::open(const QString& kind, const QString& con
     self->timeouts_ = Timeouts::fromSettings();
     self->connectionName_ = QStringLiteral("custo-%1").arg(++connectionCounter);
     const bool sqlite = self->isSqlite();
-    QSqlDatabase db =
-        QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC"),
-                                  self->connectionName_);
+    QSqlDatabase db = QSqlDatabase::addDatabase(
+        sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC"), self->connectionName_);
     bool readOnlyFolder = false;
     QString sqlitePath;
     if (sqlite) {
@@ -554,8 +556,10 @@ void Database::begin() {
 
 void Database::commit() {
     if (txDepth_ == 0)
-        throw DbException({dberr::NoTransaction, QStringLiteral("Commit sem transação."),
-                           QStringLiteral("DAO.Workspace"), {}});
+        throw DbException({dberr::NoTransaction,
+                           QStringLiteral("Commit sem transação."),
+                           QStringLiteral("DAO.Workspace"),
+                           {}});
     if (--txDepth_ > 0) return;
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     bool ok;

@@ -27,25 +27,26 @@ using DbError = ErrorInfo;
 
 // A failure that ends an operation; the window's handler decides what the user sees.
 class Failure : public std::runtime_error {
-public:
+  public:
     explicit Failure(ErrorInfo e);
     const ErrorInfo& error() const { return error_; }
     int number() const { return error_.number; }
 
-private:
+  private:
     ErrorInfo error_;
 };
 
 // A failure raised by the database layer.
 class DbException : public Failure {
-public:
+  public:
     explicit DbException(ErrorInfo e) : Failure(std::move(e)) {}
 };
 
 // A value that cannot be converted (a null, a text that is no number or date).
 class ConversionError : public Failure {
-public:
-    explicit ConversionError(const QString& what, const QString& source = QStringLiteral("custo-orcado"))
+  public:
+    explicit ConversionError(const QString& what,
+                             const QString& source = QStringLiteral("custo-orcado"))
         : Failure({TypeMismatch, what, source, {}}) {}
 };
 
@@ -53,7 +54,7 @@ public:
 // as soon as the read returns. Column names match without regard to case, since
 // some servers fold unquoted aliases to lower case.
 class RowSet {
-public:
+  public:
     RowSet() = default;
     RowSet(QStringList columns, std::vector<QVariantList> rows);
 
@@ -70,7 +71,7 @@ public:
 
     const std::vector<QVariantList>& rows() const { return rows_; }
 
-private:
+  private:
     QStringList columns_;
     std::vector<QVariantList> rows_;
 };
@@ -94,7 +95,7 @@ struct Timeouts {
 // reading only where its folder cannot be written); every other kind goes through
 // ODBC with the connect string as given, plus psqlODBC's keep-alive keys.
 class Database {
-public:
+  public:
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -134,27 +135,27 @@ public:
     // PostgreSQL only: TO_DATE('DDMMYYYY HHMMSS','DDMMYYYY HH24MISS') keeps its time.
     static QString rewriteOracleDateTimeLiterals(const QString& sql);
 
-private:
-  class Watchdog;
-  class ServerWait;
-  Database();
-  QString prepareText(const QString& sql) const;
-  void rollbackQuietly();
-  DbError errorFrom(const QSqlError& e, const QString& sql) const;
+  private:
+    class Watchdog;
+    class ServerWait;
+    Database();
+    QString prepareText(const QString& sql) const;
+    void rollbackQuietly();
+    DbError errorFrom(const QSqlError& e, const QString& sql) const;
 
-  QString kind_;
-  Timeouts timeouts_;
-  std::unique_ptr<Watchdog> watchdog_;  // over a server connection only
-  QString connectionName_;
-  bool postgres_ = false;
-  int txDepth_ = 0;
-  bool trace_on_ = false;
-  QStringList trace_;
+    QString kind_;
+    Timeouts timeouts_;
+    std::unique_ptr<Watchdog> watchdog_;  // over a server connection only
+    QString connectionName_;
+    bool postgres_ = false;
+    int txDepth_ = 0;
+    bool trace_on_ = false;
+    QStringList trace_;
 };
 
 // Rolls back unless committed: one record's save is one transaction.
 class Transaction {
-public:
+  public:
     explicit Transaction(Database& db) : db_(db) { db_.begin(); }
     ~Transaction() {
         if (!done_) db_.rollback();
@@ -166,7 +167,7 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-private:
+  private:
     Database& db_;
     bool done_ = false;
 };

@@ -15,36 +15,55 @@ QString programTitle = QStringLiteral("custo-orcado");
 
 QMessageBox::StandardButton toQt(MsgAnswer a) {
     switch (a) {
-        case MsgAnswer::Ok: return QMessageBox::Ok;
-        case MsgAnswer::Cancel: return QMessageBox::Cancel;
-        case MsgAnswer::Yes: return QMessageBox::Yes;
-        case MsgAnswer::No: return QMessageBox::No;
-        case MsgAnswer::Retry: return QMessageBox::Retry;
-        case MsgAnswer::Abort: return QMessageBox::Abort;
-        case MsgAnswer::Ignore: return QMessageBox::Ignore;
+        case MsgAnswer::Ok:
+            return QMessageBox::Ok;
+        case MsgAnswer::Cancel:
+            return QMessageBox::Cancel;
+        case MsgAnswer::Yes:
+            return QMessageBox::Yes;
+        case MsgAnswer::No:
+            return QMessageBox::No;
+        case MsgAnswer::Retry:
+            return QMessageBox::Retry;
+        case MsgAnswer::Abort:
+            return QMessageBox::Abort;
+        case MsgAnswer::Ignore:
+            return QMessageBox::Ignore;
     }
     return QMessageBox::Ok;
 }
 
 MsgAnswer fromQt(int b) {
     switch (b) {
-        case QMessageBox::Cancel: return MsgAnswer::Cancel;
-        case QMessageBox::Yes: return MsgAnswer::Yes;
-        case QMessageBox::No: return MsgAnswer::No;
-        case QMessageBox::Retry: return MsgAnswer::Retry;
-        case QMessageBox::Abort: return MsgAnswer::Abort;
-        case QMessageBox::Ignore: return MsgAnswer::Ignore;
-        default: return MsgAnswer::Ok;
+        case QMessageBox::Cancel:
+            return MsgAnswer::Cancel;
+        case QMessageBox::Yes:
+            return MsgAnswer::Yes;
+        case QMessageBox::No:
+            return MsgAnswer::No;
+        case QMessageBox::Retry:
+            return MsgAnswer::Retry;
+        case QMessageBox::Abort:
+            return MsgAnswer::Abort;
+        case QMessageBox::Ignore:
+            return MsgAnswer::Ignore;
+        default:
+            return MsgAnswer::Ok;
     }
 }
 
 QMessageBox::StandardButtons buttonsOf(MsgButtons b) {
     switch (b) {
-        case MsgButtons::Ok: return QMessageBox::Ok;
-        case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-        case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-        case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        case MsgButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+        case MsgButtons::Ok:
+            return QMessageBox::Ok;
+        case MsgButtons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case MsgButtons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case MsgButtons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case MsgButtons::RetryCancel:
+            return QMessageBox::Retry | QMessageBox::Cancel;
         case MsgButtons::AbortRetryIgnore:
             return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
     }
@@ -53,11 +72,16 @@ QMessageBox::StandardButtons buttonsOf(MsgButtons b) {
 
 QMessageBox::Icon iconOf(MsgIcon i) {
     switch (i) {
-        case MsgIcon::None: return QMessageBox::NoIcon;
-        case MsgIcon::Information: return QMessageBox::Information;
-        case MsgIcon::Warning: return QMessageBox::Warning;
-        case MsgIcon::Critical: return QMessageBox::Critical;
-        case MsgIcon::Question: return QMessageBox::Question;
+        case MsgIcon::None:
+            return QMessageBox::NoIcon;
+        case MsgIcon::Information:
+            return QMessageBox::Information;
+        case MsgIcon::Warning:
+            return QMessageBox::Warning;
+        case MsgIcon::Critical:
+            return QMessageBox::Critical;
+        case MsgIcon::Question:
+            return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -94,9 +118,8 @@ std::optional<QString> QtDialogs::openFile(const FileRequest& r) {
     QString selected = r.selectedFilter;
     QString start = r.directory;
     if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + u'/' + r.fileName;
-    const QString f =
-        QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, start, r.filter,
-                                    &selected);
+    const QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, start,
+                                                   r.filter, &selected);
     if (f.isEmpty()) return std::nullopt;
     return f;
 }
@@ -106,9 +129,8 @@ std::optional<QString> QtDialogs::saveFile(const FileRequest& r) {
     QString start = r.directory;
     if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + u'/' + r.fileName;
     // QFileDialog asks before overwriting an existing file.
-    const QString f =
-        QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, r.filter,
-                                    &selected);
+    const QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start,
+                                                   r.filter, &selected);
     if (f.isEmpty()) return std::nullopt;
     return f;
 }
@@ -116,9 +138,8 @@ std::optional<QString> QtDialogs::saveFile(const FileRequest& r) {
 bool QtDialogs::printSetup(PrintSetup& setup) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setCopyCount(setup.copies);
-    printer.setPageOrientation(setup.orientation == Orientation::Landscape
-                                   ? QPageLayout::Landscape
-                                   : QPageLayout::Portrait);
+    printer.setPageOrientation(setup.orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                           : QPageLayout::Portrait);
     if (!setup.printerName.isEmpty()) printer.setPrinterName(setup.printerName);
     if (setup.paper.isValid()) printer.setPageSize(setup.paper);
     QPrintDialog dlg(&printer, QApplication::activeWindow());

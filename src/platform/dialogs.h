@@ -3,7 +3,6 @@
 #include <QPageSize>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 class QWidget;
@@ -39,14 +38,14 @@ struct PrintSetup {
     Orientation orientation = Orientation::Landscape;
     QPageSize paper;  // none chosen yet: the printer's own (A4 where there is none)
     bool toFile = false;
-    QString fileName;    // the PDF written when printing to a file
+    QString fileName;  // the PDF written when printing to a file
     QString printerName;
 };
 
 // Every message box, file and print dialog goes through here, so tests can answer
 // them and read back what the user was shown.
 class DialogSeam {
-public:
+  public:
     virtual ~DialogSeam() = default;
     virtual MsgAnswer message(const MessageRequest& request) = 0;
     virtual std::optional<QString> openFile(const FileRequest& request) = 0;
@@ -71,7 +70,7 @@ MsgAnswer showMessage(const QString& text, MsgButtons buttons = MsgButtons::Ok,
 
 // The real dialogs on Qt widgets.
 class QtDialogs : public DialogSeam {
-public:
+  public:
     MsgAnswer message(const MessageRequest& request) override;
     std::optional<QString> openFile(const FileRequest& request) override;
     std::optional<QString> saveFile(const FileRequest& request) override;

@@ -169,9 +169,9 @@ class WaysOut : public testsupport::DatabaseTest {
         DatabaseTest::SetUp();
         db().runScript(dbscripts::demoSql());
         common::session().closeDatabase();
-        common::WriteConnectionFile(home.filePath(QStringLiteral("DEMO.INI")),
-                                    {fresh->kind(), fresh->connectString(), QStringLiteral("."),
-                                     QString()});
+        common::WriteConnectionFile(
+            home.filePath(QStringLiteral("DEMO.INI")),
+            {fresh->kind(), fresh->connectString(), QStringLiteral("."), QString()});
     }
 
     struct Run {
@@ -219,7 +219,8 @@ QString directStart(const QString& company, const QString& user) {
 }
 
 TEST_F(WaysOut, EveryWayOutEndsTheProgramInOrder) {
-    const QString refused = QStringLiteral("Verifique parâmetros de conexão e permissão de acesso.");
+    const QString refused =
+        QStringLiteral("Verifique parâmetros de conexão e permissão de acesso.");
     const QString invalid = QStringLiteral("Senha inválida do usuário ");
     const struct {
         const char* way;
@@ -239,8 +240,7 @@ TEST_F(WaysOut, EveryWayOutEndsTheProgramInOrder) {
         {"direct-refused", {directStart("02", "ADMIN")}, 0, {refused}},
     };
     for (const auto& c : cases) {
-        const std::string label =
-            std::string(c.way) + ' ' + c.arguments.join(u' ').toStdString();
+        const std::string label = std::string(c.way) + ' ' + c.arguments.join(u' ').toStdString();
         const Run r = run(QString::fromUtf8(c.way), c.arguments);
         EXPECT_EQ(r.status, QProcess::NormalExit) << label << '\n' << r.errors.toStdString();
         EXPECT_EQ(r.code, c.exitCode) << label << '\n' << r.errors.toStdString();
@@ -298,8 +298,8 @@ TEST(Usage, HelpPrintsTheUsageLines) {
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--drive") == 0) return runDriven(argc, argv);
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

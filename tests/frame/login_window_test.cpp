@@ -480,9 +480,8 @@ TEST_F(LoginRoad, FimOfThePasswordChangeHandsNothingBack) {
     ASSERT_NE(change, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(change));
     // It opens centred over the login window.
-    EXPECT_LE((change->frameGeometry().center() - window->frameGeometry().center())
-                  .manhattanLength(),
-              2);
+    EXPECT_LE(
+        (change->frameGeometry().center() - window->frameGeometry().center()).manhattanLength(), 2);
     auto* anterior = change->findChild<QLineEdit*>("txtSenhaAnterior");
     auto* atual = change->findChild<QLineEdit*>("txtSenhaAtual");
     enter(anterior);

@@ -1,4 +1,3 @@
-#include "frame/frame_windows.h"
 #include "frame/main_window.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include "common/connection_file.h"
 #include "common/session.h"
 #include "common/window_registry.h"
+#include "frame/frame_windows.h"
 #include "frame/menu_table.h"
 #include "frame/startup.h"
 #include "platform/system.h"

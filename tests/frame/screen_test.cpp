@@ -7,14 +7,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "common/session.h"
-#include "frame/frame_windows.h"
 #include "frame/about_window.h"
 #include "frame/config_window.h"
+#include "frame/frame_windows.h"
 #include "frame/login_window.h"
 #include "frame/main_window.h"
 #include "frame/password_window.h"
@@ -118,15 +118,16 @@ TEST_F(ScreenParamsTest, ShowsTheStoredRowAndFimChangesNothing) {
 ::testing::AssertionResult fitsTheScreen(QWidget* window) {
     const QSize screen = platform::screenSize();
     if (screen != QSize(800, 600))
-        return ::testing::AssertionFailure() << "screen " << screen.width() << 'x' << screen.height();
+        return ::testing::AssertionFailure()
+               << "screen " << screen.width() << 'x' << screen.height();
     // An MDI child is seen through its frame.
     QWidget* frame = window;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) frame = sub;
     const QString name = window->objectName();
     const QSize size = frame->frameGeometry().size();
     if (size.width() > screen.width() || size.height() > screen.height())
-        return ::testing::AssertionFailure() << name.toStdString() << " is " << size.width() << 'x'
-                                             << size.height();
+        return ::testing::AssertionFailure()
+               << name.toStdString() << " is " << size.width() << 'x' << size.height();
     const QSize needed = frame->minimumSizeHint();
     if (frame->width() < needed.width() || frame->height() < needed.height())
         return ::testing::AssertionFailure()
@@ -158,7 +159,8 @@ TEST_F(ScreenParamsTest, EveryWindowFitsASmallScreen) {
 
     // Two connection files: the login window waits for the user's pick.
     QTemporaryDir folder;
-    for (const char* name : {"A.INI", "B.INI"}) QFile(folder.filePath(name)).open(QIODevice::WriteOnly);
+    for (const char* name : {"A.INI", "B.INI"})
+        QFile(folder.filePath(name)).open(QIODevice::WriteOnly);
     frame::MDIMainLog::Hooks hooks;
     hooks.folders = {folder.path()};
     hooks.endProgram = [](int) {};

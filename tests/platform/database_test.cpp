@@ -23,11 +23,12 @@ namespace dberr = platform::dberr;
 namespace {
 
 class DatabaseLayer : public testsupport::DatabaseTest {
-protected:
+  protected:
     void SetUp() override {
         DatabaseTest::SetUp();
-        db().execute(QStringLiteral("CREATE TABLE TLAYER (K VARCHAR(4) NOT NULL PRIMARY KEY, "
-                                    "V NUMERIC(18,5), D VARCHAR(8))"));
+        db().execute(
+            QStringLiteral("CREATE TABLE TLAYER (K VARCHAR(4) NOT NULL PRIMARY KEY, "
+                           "V NUMERIC(18,5), D VARCHAR(8))"));
     }
     int count() {
         return db().read(QStringLiteral("SELECT COUNT(*) AS N FROM TLAYER")).value(0, 0).toInt();
@@ -45,9 +46,9 @@ TEST(AccessDateLiterals, RewrittenOutsideQuotesOnly) {
 }
 
 TEST(OracleDateTimeLiterals, KeepTheirTimeOnPostgres) {
-    EXPECT_EQ(Database::rewriteOracleDateTimeLiterals(QStringLiteral(
-                  "VALUES (TO_DATE('01022024 130500','DDMMYYYY HH24MISS'), "
-                  "TO_DATE('01022024','DDMMYYYY'))")),
+    EXPECT_EQ(Database::rewriteOracleDateTimeLiterals(
+                  QStringLiteral("VALUES (TO_DATE('01022024 130500','DDMMYYYY HH24MISS'), "
+                                 "TO_DATE('01022024','DDMMYYYY'))")),
               QStringLiteral("VALUES (TO_TIMESTAMP('01022024 130500','DDMMYYYY HH24MISS'), "
                              "TO_DATE('01022024','DDMMYYYY'))"));
 }
@@ -60,8 +61,7 @@ TEST_F(DatabaseLayer, ReadsBoundValuesAndKeepsDecimalsAndBlanks) {
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(rows.text(0, QStringLiteral("K")), QStringLiteral("A  "));
     EXPECT_DOUBLE_EQ(rows.value(0, QStringLiteral("VALOR")).toDouble(), 1234.56789);
-    EXPECT_TRUE(db().read(QStringLiteral("SELECT K FROM TLAYER WHERE K = ?"),
-                          {QStringLiteral("A")})
+    EXPECT_TRUE(db().read(QStringLiteral("SELECT K FROM TLAYER WHERE K = ?"), {QStringLiteral("A")})
                     .isEmpty());
 }
 
@@ -77,11 +77,13 @@ TEST_F(DatabaseLayer, LikeComparesCaseAsTheServersDo) {
 }
 
 TEST_F(DatabaseLayer, DateTimeLiteralsKeepTheirTime) {
-    db().execute(QStringLiteral("CREATE TABLE TSTAMP (K INTEGER NOT NULL PRIMARY KEY, T TIMESTAMP)"));
+    db().execute(
+        QStringLiteral("CREATE TABLE TSTAMP (K INTEGER NOT NULL PRIMARY KEY, T TIMESTAMP)"));
     db().execute(QStringLiteral("INSERT INTO TSTAMP (K, T) VALUES (1, %1)")
                      .arg(common::SqlDateTime(QStringLiteral("01022024130500"))));
     const QVariant t = db().read(QStringLiteral("SELECT T FROM TSTAMP")).value(0, 0);
-    EXPECT_EQ(t.toDateTime(), QDateTime(QDate(2024, 2, 1), QTime(13, 5, 0))) << t.toString().toStdString();
+    EXPECT_EQ(t.toDateTime(), QDateTime(QDate(2024, 2, 1), QTime(13, 5, 0)))
+        << t.toString().toStdString();
 }
 
 TEST_F(DatabaseLayer, PastTheEndIsNoCurrentRecord) {
@@ -147,8 +149,8 @@ TEST_F(DatabaseLayer, UnknownTableKeepsDriverText) {
         FAIL();
     } catch (const DbException& e) {
         EXPECT_NE(e.number(), 0);
-        EXPECT_TRUE(e.error().description.contains(QStringLiteral("no_such_table"),
-                                                   Qt::CaseInsensitive));
+        EXPECT_TRUE(
+            e.error().description.contains(QStringLiteral("no_such_table"), Qt::CaseInsensitive));
     }
 }
 
@@ -158,7 +160,7 @@ namespace {
 
 // Two workstations on one database.
 class TwoWorkstations : public DatabaseLayer {
-protected:
+  protected:
     void SetUp() override {
         DatabaseLayer::SetUp();
         db().execute(QStringLiteral("INSERT INTO TLAYER (K, V) VALUES ('A', 1)"));
@@ -182,7 +184,8 @@ TEST_F(TwoWorkstations, WriteUnderAnothersLockIsRefusedAsLocked) {
               2);
     // Once the lock is gone the second workstation writes again.
     other->execute(QStringLiteral("UPDATE TLAYER SET V = 3 WHERE K = 'A'"));
-    EXPECT_EQ(db().read(QStringLiteral("SELECT V FROM TLAYER WHERE K = 'A'")).value(0, 0).toInt(), 3);
+    EXPECT_EQ(db().read(QStringLiteral("SELECT V FROM TLAYER WHERE K = 'A'")).value(0, 0).toInt(),
+              3);
 }
 
 TEST_F(TwoWorkstations, ConnectionLostDuringGroupedWriteStoresNone) {

@@ -406,4 +406,3 @@ TEST(Grid, DrawsFixedCellsGreyAndTextWhereItsCodeSays) {
     EXPECT_LT(inkOffset(2), -50);
     EXPECT_GT(inkOffset(3), 50);
 }
-

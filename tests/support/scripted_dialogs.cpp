@@ -65,7 +65,8 @@ std::optional<QString> ScriptedDialogs::openFile(const platform::FileRequest& re
         ADD_FAILURE() << "unexpected open-file dialog: " << request.title.toStdString();
         return std::nullopt;
     }
-    auto a = openAnswers_.front();
+    std::optional<QString> a;
+    a.swap(openAnswers_.front());
     openAnswers_.pop_front();
     return a;
 }
@@ -76,7 +77,8 @@ std::optional<QString> ScriptedDialogs::saveFile(const platform::FileRequest& re
         ADD_FAILURE() << "unexpected save-file dialog: " << request.title.toStdString();
         return std::nullopt;
     }
-    auto a = saveAnswers_.front();
+    std::optional<QString> a;
+    a.swap(saveAnswers_.front());
     saveAnswers_.pop_front();
     return a;
 }

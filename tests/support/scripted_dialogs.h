@@ -1,18 +1,18 @@
 #pragma once
 
-#include "platform/dialogs.h"
-
 #include <deque>
 #include <optional>
 #include <vector>
+
+#include "platform/dialogs.h"
 
 namespace testsupport {
 
 // Answers the program's dialogs from a queue and records what was shown. A dialog
 // nobody queued an answer for fails the test (and gets Ok / cancel) instead of hanging.
 class ScriptedDialogs : public platform::DialogSeam {
-public:
-    ScriptedDialogs();   // installs itself as the seam
+  public:
+    ScriptedDialogs();            // installs itself as the seam
     ~ScriptedDialogs() override;  // uninstalls; answers left unused fail the test
 
     // The next message box is answered with this; when `containing` is given the
@@ -37,7 +37,7 @@ public:
     std::optional<QString> saveFile(const platform::FileRequest& request) override;
     bool printSetup(platform::PrintSetup& setup) override;
 
-private:
+  private:
     struct Expected {
         platform::MsgAnswer answer;
         QString containing;

@@ -1,13 +1,12 @@
 #include "support/test_database.h"
 
-#include "dbscripts.h"
-
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-
 #include <atomic>
+
+#include "dbscripts.h"
 
 namespace testsupport {
 
@@ -48,9 +47,8 @@ FreshDatabase::FreshDatabase() {
         if (pgServer().isEmpty())
             throw std::runtime_error("CUSTO_TEST_DB=postgresql needs CUSTO_PG_ODBC");
         kind_ = QStringLiteral("ORACLE");
-        pgName_ = QStringLiteral("custo_t%1_%2")
-                      .arg(QCoreApplication::applicationPid())
-                      .arg(++counter);
+        pgName_ =
+            QStringLiteral("custo_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
         // The test command loads the schema once into the template.
         pgAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE custo_template").arg(pgName_));
         connectString_ = pgServer() + QStringLiteral("Database=%1;").arg(pgName_);

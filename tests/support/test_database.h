@@ -1,13 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+
 #include "common/session.h"
 #include "platform/database.h"
 #include "support/scripted_dialogs.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace testsupport {
 
@@ -19,7 +19,7 @@ bool onPostgres();
 
 // A new, empty database with the program's schema.
 class FreshDatabase {
-public:
+  public:
     FreshDatabase();
     ~FreshDatabase();
     const QString& kind() const { return kind_; }
@@ -29,7 +29,7 @@ public:
 
     const QString& serverDatabaseName() const { return pgName_; }
 
-private:
+  private:
     QString kind_;
     QString connectString_;
     QString pgName_;
@@ -39,7 +39,7 @@ private:
 // A test with a fresh database installed as the session's, the demo company "01"
 // and user "ADMIN" in the context, and scripted dialogs.
 class DatabaseTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     platform::Database& db() { return common::session().db(); }
