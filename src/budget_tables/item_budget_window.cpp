@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "budget_tables/item_budget_copy_window.h"
 #include "budget_tables/value_grid_view.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
@@ -403,7 +404,12 @@ void frmMovQvTOrcItem::resetControls() {
     loadValueGrid();
 }
 
-// The copy dialog comes next.
-void frmMovQvTOrcItem::openCopy() {}
+void frmMovQvTOrcItem::openCopy() {
+    auto* dialog = new frmMovQvTOrcItemC;
+    dialog->setSource(
+        {budgetType(txtTipoOrc), txtCodigoItem->text(), txtRevisao->text(), key().date},
+        lblDescricao->text(), lblDescProcedencia->text(), lblDescUnidMedida->text());
+    showCopyDialog(dialog);
+}
 
 }  // namespace budget_tables

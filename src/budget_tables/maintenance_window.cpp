@@ -186,10 +186,12 @@ void MaintenanceWindow::write(const std::function<std::optional<WriteRefusal>()>
         common::EnableNavButtons(this, QStringLiteral("S"));
         return;
     }
+    // The record buttons stay as they are while the write runs (the handler policy
+    // holds the whole button bar); a write refused before anything was written (the
+    // record in use, a limit) leaves the window as it was.
     bool refresh = true;
     runAction(
         [&] {
-            DisableRecordButtons();
             if (const std::optional<WriteRefusal> refusal = work()) {
                 refresh = refusal->refresh;
                 platform::showMessage(refusal->message, platform::MsgButtons::Ok, refusal->icon);
@@ -198,10 +200,11 @@ void MaintenanceWindow::write(const std::function<std::optional<WriteRefusal>()>
         [&] {
             // Written or failed (and rolled back), the window shows what the table holds.
             if (refresh) {
+                DisableRecordButtons();
                 runAction([this] { refreshRecord(); });
                 LoadGrid();
+                if (QWidget* home = homeField()) home->setFocus();
             }
-            if (QWidget* home = homeField()) home->setFocus();
             common::EnableNavButtons(this, QStringLiteral("S"));
         },
         policy);
