@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "budget_tables/item_budget_copy.h"
 #include "budget_tables/item_budget_store.h"
@@ -141,6 +142,8 @@ frmMovQvTOrcItemC::frmMovQvTOrcItemC(QWidget* parent)
         button->installEventFilter(this);
     }
     connect(cmdIncluir, &QPushButton::clicked, this, &frmMovQvTOrcItemC::Copiar);
+    // The dialog opens on the target type.
+    txtTipoOrcInicial->setFocus();
 }
 
 bool frmMovQvTOrcItemC::eventFilter(QObject* watched, QEvent* event) {
@@ -180,9 +183,10 @@ void frmMovQvTOrcItemC::ResetForm() {
 
 void frmMovQvTOrcItemC::Copiar() {
     common::DisableNavButtons(this);
+    std::optional<CopyResult> copied;
     if (ValidateParams()) {
         cmdIncluir->setEnabled(false);
-        runAction([this] {
+        runAction([this, &copied] {
             CopyRequest request;
             request.source = source_;
             request.targetType = budgetType(txtTipoOrcInicial);
@@ -192,16 +196,19 @@ void frmMovQvTOrcItemC::Copiar() {
             request.revisionTo = txtRevisaoFinal->text();
             if (const auto date = common::ReadDateDigits(common::DateDigits(txtInicial->text())))
                 request.targetDate = date->toString(QStringLiteral("yyyyMMdd"));
-            const CopyResult r = CopyItemBudgets(common::session().db(), request);
-            platform::MsgIcon icon = platform::MsgIcon::Warning;
-            if (r.outcome == CopyOutcome::InUse) icon = platform::MsgIcon::None;
-            if (r.outcome == CopyOutcome::Copied) icon = platform::MsgIcon::Information;
-            platform::showMessage(r.message, platform::MsgButtons::Ok, icon);
+            copied = CopyItemBudgets(common::session().db(), request);
         });
         cmdIncluir->setEnabled(true);
     }
     common::EnableNavButtons(this);
     cmdFim->setFocus();
+    // The copy's message comes with "&Fim" in focus, which the window keeps after it.
+    if (copied) {
+        platform::MsgIcon icon = platform::MsgIcon::Warning;
+        if (copied->outcome == CopyOutcome::InUse) icon = platform::MsgIcon::None;
+        if (copied->outcome == CopyOutcome::Copied) icon = platform::MsgIcon::Information;
+        platform::showMessage(copied->message, platform::MsgButtons::Ok, icon);
+    }
 }
 
 }  // namespace budget_tables

@@ -62,8 +62,7 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
     txtTipoOrc = form.combo(QStringLiteral("txtTipoOrc"), QStringLiteral("Tipo"));
     txtCodigoItem =
         form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), ItemWidth);
-    lblDescricao = boxLabel(this, QStringLiteral("lblDescrição"));
-    form.place(lblDescricao, QStringLiteral("Descrição"));
+    lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
     lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
     lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     form.row();

@@ -181,6 +181,7 @@ void MaintenanceWindow::Navigate(bool forward) {
 
 void MaintenanceWindow::write(const std::function<std::optional<WriteRefusal>()>& work,
                               bool validate, const common::ActionPolicy& policy) {
+    QPointer<QWidget> pressed = QApplication::focusWidget();
     common::DisableNavButtons(this, QStringLiteral("S"));
     if (validate && !ValidateParams()) {
         common::EnableNavButtons(this, QStringLiteral("S"));
@@ -189,25 +190,25 @@ void MaintenanceWindow::write(const std::function<std::optional<WriteRefusal>()>
     // The record buttons stay as they are while the write runs (the handler policy
     // holds the whole button bar); a write refused before anything was written (the
     // record in use, a limit) leaves the window as it was.
-    bool refresh = true;
-    runAction(
-        [&] {
-            if (const std::optional<WriteRefusal> refusal = work()) {
-                refresh = refusal->refresh;
-                platform::showMessage(refusal->message, platform::MsgButtons::Ok, refusal->icon);
-            }
-        },
-        [&] {
-            // Written or failed (and rolled back), the window shows what the table holds.
-            if (refresh) {
-                DisableRecordButtons();
-                runAction([this] { refreshRecord(); });
-                LoadGrid();
-                if (QWidget* home = homeField()) home->setFocus();
-            }
-            common::EnableNavButtons(this, QStringLiteral("S"));
-        },
-        policy);
+    std::optional<WriteRefusal> refusal;
+    runAction([&] { refusal = work(); },
+              [&] {
+                  // Written or failed (and rolled back), the window shows what the table
+                  // holds.
+                  if (!refusal || refusal->refresh) {
+                      DisableRecordButtons();
+                      runAction([this] { refreshRecord(); });
+                      LoadGrid();
+                      if (QWidget* home = homeField()) home->setFocus();
+                  } else if (pressed) {
+                      pressed->setFocus();
+                  }
+                  common::EnableNavButtons(this, QStringLiteral("S"));
+              },
+              policy);
+    // The refusal is told once the window is as the user will find it, so that the
+    // focus it had is the one it keeps after the message.
+    if (refusal) platform::showMessage(refusal->message, platform::MsgButtons::Ok, refusal->icon);
 }
 
 void MaintenanceWindow::Incluir() {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 
 #include "common/result_grid.h"
 #include "platform/dialogs.h"
@@ -83,15 +84,24 @@ void ValueGridView::rebuild() {
         setColAlignment(c, platform::align::RightCenter);
     writeCells();
     setColWidth(0, 0);
-    // The component column takes the room the value columns leave.
-    int used = 0;
-    for (int c = 1; c < cols(); ++c) used += colWidth(c);
-    if (used < gridWidth() - 400) setColWidth(1, colWidth(1) + gridWidth() - 400 - used);
+    componentWidth_ = colWidth(1);
+    widenComponentColumn();
     setFixedRows(1);
     setFixedCols(FirstValueColumn);
     setRow(1);
     setCol(FirstValueColumn);
     setEnabled(true);
+}
+
+void ValueGridView::widenComponentColumn() {
+    int used = componentWidth_;
+    for (int c = FirstValueColumn; c < cols(); ++c) used += colWidth(c);
+    setColWidth(1, componentWidth_ + std::max(0, gridWidth() - 400 - used));
+}
+
+void ValueGridView::resizeEvent(QResizeEvent* event) {
+    platform::Grid::resizeEvent(event);
+    if (cols() > 1 && componentWidth_ > 0) widenComponentColumn();
 }
 
 void ValueGridView::writeCells() {

@@ -46,6 +46,9 @@ class ValueGridView : public platform::Grid {
 
   private:
     void rebuild();
+    // The component column takes the room the value columns leave.
+    void widenComponentColumn();
+    void resizeEvent(QResizeEvent* event) override;
     void writeCells();
     void setTotals(const BudgetTotals& totals);
     void zeroTotals();
@@ -62,6 +65,7 @@ class ValueGridView : public platform::Grid {
     std::array<QPointer<QLabel>, 3> totals_{};
     std::array<QPointer<QLabel>, 3> units_{};
     std::vector<QPushButton*> exitButtons_;
+    int componentWidth_ = 0;  // column 1 fitted to its texts
 };
 
 }  // namespace budget_tables
