@@ -17,9 +17,11 @@
 #include "budget_tables/item_budget_copy_window.h"
 #include "budget_tables/item_budget_store.h"
 #include "budget_tables/value_grid_view.h"
+#include "common/field_checks.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
 #include "platform/grid.h"
+#include "platform/system.h"
 
 using namespace budget_tables;
 using common::padTo;
@@ -337,6 +339,71 @@ TEST_F(ItemBudgetWindowTest, AFailureHalfWayThroughASaveLeavesTheBudgetAsItWas) 
     EXPECT_TRUE(w->cmdLimpar->isEnabled());
 }
 
+TEST_F(ItemBudgetWindowTest, ExcluirOnARowLockedInTheDatabaseSaysSoWithAFullStop) {
+    budgetRow("P", "ITEM-A", "01", "20240101", "001", 10, 100);
+    open();
+    typeKey(1, "ITEM-A", "01", "01012024");
+    db().setLockTimeout(200);
+    auto other = fresh->connect();
+    other->begin();
+    other->execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_DT_ULT_ATUAL = '20990101'"));
+    // PostgreSQL locks the row; SQLite the whole file, so the item lock cannot be taken.
+    const QString expected =
+        testsupport::onPostgres()
+            ? QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário.")
+            : kInUse;
+    dialogs->expectMessage(MsgAnswer::Ok, expected);
+    click(w->cmdExcluir);
+    other->rollback();
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(dialogs->messages()[0].text, expected);
+    EXPECT_EQ(budgetRows(),
+              QStringList({"P|ITEM-A|01|20240101|001|10.000|100.00000|0.00000|0.00000"}));
+    EXPECT_TRUE(lockRows().isEmpty());
+    EXPECT_EQ(mainWindowCloses, 0);
+}
+
+TEST_F(ItemBudgetWindowTest, LimparClearsTheBudgetAndStartsAgainAtTheItem) {
+    budgetRow("U", "ITEM-A", "01", "20240101", "001", 10, 100);
+    open();
+    typeKey(2, "ITEM-A", "01", "01012024");
+    ASSERT_EQ(label("lblTotalMoeda1"), QStringLiteral("100,00000"));
+    click(w->cmdLimpar);
+    EXPECT_EQ(w->txtTipoOrc->currentText(), QStringLiteral("Custo Médio"));
+    for (QLineEdit* box : {w->txtCodigoItem, w->txtRevisao, w->txtQuantidade})
+        EXPECT_EQ(box->text(), QString()) << box->objectName().toStdString();
+    EXPECT_TRUE(common::DateDigits(w->txtDataOrc->text()).isEmpty());
+    EXPECT_EQ(label("lblDescrição"), QString());
+    EXPECT_EQ(cell(1, 2), QStringLiteral("0"));
+    for (const char* name : {"lblTotalMoeda1", "lblTotalUnit1"}) EXPECT_EQ(label(name), "0");
+    for (QPushButton* b : {w->cmdIncluir, w->cmdAlterar, w->cmdExcluir, w->cmdCopia})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCodigoItem);
+    EXPECT_EQ(budgetRows().size(), 1);
+}
+
+TEST_F(ItemBudgetWindowTest, ButtonsAndTheBrowseGridShowTheirHints) {
+    open();
+    const std::pair<QWidget*, const char*> hints[] = {
+        {w->cmdAnterior, "Exibir o registro anterior"},
+        {w->cmdProximo, "Exibir o próximo registro"},
+        {w->cmdLimpar, "Cancelar a operação em andamento"},
+        {w->cmdFim, "Terminar a execução do programa"},
+        {w->grdconsulta,
+         "Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia "
+         "seleção "},
+        {w->txtDataOrc, "Informe a data do orçamento. F2 - Consulta Calendário."},
+    };
+    for (const auto& [control, hint] : hints) {
+        control->setFocus();
+        EXPECT_EQ(label("lblComentário"), QString::fromUtf8(hint));
+    }
+    // A button's hint goes when it loses the focus.
+    w->cmdFim->setFocus();
+    w->grdCadOrca->setFocus();
+    EXPECT_EQ(label("lblComentário"), QString());
+}
+
 // ----- The value grid
 
 TEST_F(ItemBudgetWindowTest, RefusedValuesLeaveTheCellAsItWas) {
@@ -370,6 +437,12 @@ TEST_F(ItemBudgetWindowTest, RefusedValuesLeaveTheCellAsItWas) {
     EXPECT_EQ(cell(2, 3), QStringLiteral("0"));
     EXPECT_EQ(grid->row(), 1);
     EXPECT_EQ(grid->col(), 3);
+    // F2 copies the grid's selection.
+    grid->setFocus();
+    grid->setRow(1);
+    grid->setCol(2);
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_EQ(platform::clipboardText(), QStringLiteral("MAP\t0\t\r"));
     // Enter on the last value of the last row goes on to the first enabled record button.
     typeValue(3, 4, "1");
     EXPECT_EQ(QApplication::focusWidget(), w->cmdIncluir);

@@ -7,14 +7,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "budget_tables/budget_windows.h"
 #include "common/session.h"
-#include "frame/frame_windows.h"
 #include "frame/about_window.h"
 #include "frame/config_window.h"
+#include "frame/frame_windows.h"
 #include "frame/login_window.h"
 #include "frame/main_window.h"
 #include "frame/password_window.h"
@@ -118,15 +119,16 @@ TEST_F(ScreenParamsTest, ShowsTheStoredRowAndFimChangesNothing) {
 ::testing::AssertionResult fitsTheScreen(QWidget* window) {
     const QSize screen = platform::screenSize();
     if (screen != QSize(800, 600))
-        return ::testing::AssertionFailure() << "screen " << screen.width() << 'x' << screen.height();
+        return ::testing::AssertionFailure()
+               << "screen " << screen.width() << 'x' << screen.height();
     // An MDI child is seen through its frame.
     QWidget* frame = window;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) frame = sub;
     const QString name = window->objectName();
     const QSize size = frame->frameGeometry().size();
     if (size.width() > screen.width() || size.height() > screen.height())
-        return ::testing::AssertionFailure() << name.toStdString() << " is " << size.width() << 'x'
-                                             << size.height();
+        return ::testing::AssertionFailure()
+               << name.toStdString() << " is " << size.width() << 'x' << size.height();
     const QSize needed = frame->minimumSizeHint();
     if (frame->width() < needed.width() || frame->height() < needed.height())
         return ::testing::AssertionFailure()
@@ -156,9 +158,25 @@ TEST_F(ScreenParamsTest, EveryWindowFitsASmallScreen) {
     EXPECT_TRUE(fitsTheScreen(params));
     EXPECT_TRUE(fitsTheScreen(main.get()));
 
+    // The budgeted costs per item, with eight cost components in its value grid.
+    insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
+           {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
+    insert("GRLAPCST", {"EMPRESA", "UNIDADE", "MOEDA_CUSTO1", "MOEDA_CUSTO2", "MOEDA_CUSTO3"},
+           {"01", "01      ", "R$", "US$", "EUR"});
+    for (int c = 1; c <= 8; ++c)
+        insert("GRLACMPC", {"ACMPC_EMPRESA", "ACMPC_UNIDADE", "ACMPC_CODIGO", "ACMPC_ABREVIADA"},
+               {"01", "01      ", QStringLiteral("00%1").arg(c), QStringLiteral("CMP%1").arg(c)});
+    budget_tables::RegisterWindows();
+    main->menuItem(QStringLiteral("mnuMovQvTOrcItem"))->trigger();
+    QWidget* budgets = main->openWindow(QStringLiteral("frmMovQvTOrcItem"));
+    ASSERT_NE(budgets, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fitsTheScreen(budgets));
+
     // Two connection files: the login window waits for the user's pick.
     QTemporaryDir folder;
-    for (const char* name : {"A.INI", "B.INI"}) QFile(folder.filePath(name)).open(QIODevice::WriteOnly);
+    for (const char* name : {"A.INI", "B.INI"})
+        QFile(folder.filePath(name)).open(QIODevice::WriteOnly);
     frame::MDIMainLog::Hooks hooks;
     hooks.folders = {folder.path()};
     hooks.endProgram = [](int) {};
