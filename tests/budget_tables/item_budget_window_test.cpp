@@ -244,6 +244,33 @@ TEST_F(ItemBudgetWindowTest, IncluirStoresOnlyTheComponentsWithAValue) {
     EXPECT_EQ(browse(), QStringList({"ITEM-A|01|Custo Padrão|01/01/2024|Produto A|" + today}));
 }
 
+TEST_F(ItemBudgetWindowTest, ABudgetAnotherUserStoredMeanwhileIsReportedNotDoubled) {
+    open();
+    typeKey(1, "ITEM-A", "01", "01012024");
+    ASSERT_TRUE(w->cmdIncluir->isEnabled());
+    typeInto(w->txtQuantidade, "10");
+    typeValue(1, 2, "250");
+    // Another workstation stores the same budget before Incluir.
+    auto other = fresh->connect();
+    other->execute(QStringLiteral("INSERT INTO ORCAORCA (AORCA_TIPO, AORCA_COD_ITEM, "
+                                  "AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
+                                  "AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, "
+                                  "AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {"P", padTo("ITEM-A", 16), "01", "20240101", "002", "20240105", 4, 8, 0, 0});
+    dialogs->expectMessage(MsgAnswer::Ok, BudgetAlreadyExistsMessage);
+    click(w->cmdIncluir);
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(budgetRows(),
+              QStringList({"P|ITEM-A|01|20240101|002|4.000|8.00000|0.00000|0.00000"}));
+    EXPECT_TRUE(lockRows().isEmpty());
+    // The window shows the budget as it is stored now.
+    EXPECT_EQ(cell(1, 2), QStringLiteral("0"));
+    EXPECT_EQ(cell(2, 2), QStringLiteral("8,00000"));
+    EXPECT_EQ(w->txtQuantidade->text(), QStringLiteral("4,000"));
+}
+
 TEST_F(ItemBudgetWindowTest, AlterarToAllZerosDeletesTheBudgetAndResetsOnlyThisUnitsResults) {
     budgetRow("P", "ITEM-A", "01", "20240101", "001", 10, 100);
     budgetRow("P", "ITEM-A", "01", "20240101", "002", 10, 50);
