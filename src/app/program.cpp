@@ -9,6 +9,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "budget_tables/budget_windows.h"
 #include "common/connection_file.h"
 #include "common/session.h"
 #include "dbscripts.h"
@@ -138,6 +139,7 @@ int RunProgram(int argc, char** argv) {
     platform::setApplicationTitle(frame::ApplicationTitle());
     // The windows of each subsystem, for the menu to open.
     frame::RegisterFrameWindows();
+    budget_tables::RegisterWindows();
 
     // The suite's menu program passes its 45 columns as one argument.
     const QStringList args = QApplication::arguments();

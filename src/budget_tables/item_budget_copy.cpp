@@ -80,7 +80,7 @@ CopyResult CopyItemBudgets(platform::Database& db, const CopyRequest& request) {
             return withOutcome(CopyOutcome::InUse, ItemInUseMessage);
 
     CopyResult r;
-    try {
+    {
         const QString today = TodayText();
         BudgetTable table(db);
         const std::vector<BudgetRow> source = table.readBudget(request.source.padded());
@@ -112,15 +112,6 @@ CopyResult CopyItemBudgets(platform::Database& db, const CopyRequest& request) {
         }
         tx.commit();
         r.message = CopySummaryMessage(r.copied, r.kept);
-    } catch (const std::exception& e) {
-        r = CopyResult{};
-        r.error = common::ErrorInfoOf(e);
-        if (r.error.number == platform::dberr::RecordLocked) {
-            r.outcome = CopyOutcome::RecordLocked;
-            r.message = common::RecordLockedMessage;
-        } else {
-            r.outcome = CopyOutcome::Failed;
-        }
     }
     return r;
 }

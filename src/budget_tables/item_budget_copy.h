@@ -28,12 +28,10 @@ struct CopyRequest {
 };
 
 enum class CopyOutcome {
-    Copied,        // the copy ran (copied and kept say what it did)
-    NoItems,       // no item revision in the range: nothing written
-    InUse,         // an item of the range is locked: nothing written, no lock left
-    NoSource,      // the source budget has no rows: nothing written
-    RecordLocked,  // the database refused an insert on a locked row: nothing written
-    Failed,        // any other failure: nothing written; `error` says what
+    Copied,    // the copy ran (copied and kept say what it did)
+    NoItems,   // no item revision in the range: nothing written
+    InUse,     // an item of the range is locked: nothing written, no lock left
+    NoSource,  // the source budget has no rows: nothing written
 };
 
 struct CopyResult {
@@ -41,13 +39,14 @@ struct CopyResult {
     int copied = 0;   // target budgets written
     int kept = 0;     // target budgets left alone because they had rows
     QString message;  // what the window shows at the end
-    platform::ErrorInfo error;
 };
 
 // Copies the source budget into every target budget key (type, item, revision, date)
 // that has no row at all, so no budget ever mixes quantities; a target with any row
 // is kept as it is. Every item of the range is locked for the copy and every lock is
-// given back at the end, whatever happens. All the inserts are one transaction.
+// given back at the end, whatever happens. All the inserts are one transaction: a
+// database failure rolls it back (nothing is copied) and is thrown as the database's
+// platform::Failure once the locks are given back.
 // Keys are filled (or cut) to their widths first; items of every company are copied.
 CopyResult CopyItemBudgets(platform::Database& db, const CopyRequest& request);
 

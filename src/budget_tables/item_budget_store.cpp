@@ -193,26 +193,6 @@ QString ItemBudgetStore::limitMessage(double quantity, const std::vector<Compone
     return {};
 }
 
-WriteResult ItemBudgetStore::failed(const std::exception& e, bool deleting) const {
-    WriteResult r;
-    r.error = common::ErrorInfoOf(e);
-    switch (r.error.number) {
-        case platform::dberr::RecordLocked:
-            r.outcome = WriteOutcome::RecordLocked;
-            r.message = common::RecordLockedMessage + (deleting ? QStringLiteral(".") : QString());
-            break;
-        case platform::dberr::RelatedRecordsExist:
-        case platform::dberr::RelatedRecordsExistDelete:
-            r.outcome = WriteOutcome::RelatedRecords;
-            r.message = RelatedRecordsMessage;
-            break;
-        default:
-            r.outcome = WriteOutcome::Failed;
-            break;
-    }
-    return r;
-}
-
 WriteResult ItemBudgetStore::include(const BudgetKey& key, double quantity,
                                      const std::vector<ComponentEntry>& entries) {
     const QString refusal = limitMessage(quantity, entries);
@@ -235,13 +215,10 @@ WriteResult ItemBudgetStore::include(const BudgetKey& key, double quantity,
             ++r.inserted;
         }
         tx.commit();
-    } catch (const std::exception& e) {
-        r = failed(e, false);
+    } catch (const platform::Failure& f) {
         // A row of the key that went in meanwhile without the lock.
-        if (r.error.number == platform::dberr::DuplicateKey) {
-            r.outcome = WriteOutcome::AlreadyExists;
-            r.message = BudgetAlreadyExistsMessage;
-        }
+        if (f.number() != platform::dberr::DuplicateKey) throw;
+        return outcome(WriteOutcome::AlreadyExists, BudgetAlreadyExistsMessage);
     }
     return r;
 }
@@ -254,7 +231,7 @@ WriteResult ItemBudgetStore::alter(const BudgetKey& key, double quantity,
     ItemLock lock(db_, k.item);
     if (!lock.take()) return outcome(WriteOutcome::InUse, ItemInUseMessage);
     WriteResult r;
-    try {
+    {
         const QString today = TodayText();
         BudgetTable table(db_);
         platform::Transaction tx(db_);
@@ -282,8 +259,6 @@ WriteResult ItemBudgetStore::alter(const BudgetKey& key, double quantity,
             r.resultsReset = true;
         }
         tx.commit();
-    } catch (const std::exception& e) {
-        r = failed(e, false);
     }
     return r;
 }
@@ -294,16 +269,12 @@ WriteResult ItemBudgetStore::remove() {
     ItemLock lock(db_, k.item);
     if (!lock.take()) return outcome(WriteOutcome::InUse, ItemInUseMessage);
     WriteResult r;
-    try {
-        BudgetTable table(db_);
-        platform::Transaction tx(db_);
-        r.deleted = table.deleteBudget(k);
-        table.resetResults(k, company_, unit_);
-        r.resultsReset = true;
-        tx.commit();
-    } catch (const std::exception& e) {
-        r = failed(e, true);
-    }
+    BudgetTable table(db_);
+    platform::Transaction tx(db_);
+    r.deleted = table.deleteBudget(k);
+    table.resetResults(k, company_, unit_);
+    r.resultsReset = true;
+    tx.commit();
     return r;
 }
 

@@ -19,8 +19,6 @@ inline const QString ItemBudgetProgramId = QStringLiteral("ERPQVORCA");
 inline const QString ItemInUseMessage = QStringLiteral("Código de Item em uso, tente mais tarde");
 inline const QString BudgetAlreadyExistsMessage = QStringLiteral(
     "Orçamento já cadastrado por outro usuário para este tipo, item, revisão e data, verifique.");
-inline const QString RelatedRecordsMessage =
-    QStringLiteral("Informações não podem ser excluídas, há registros associados a elas.");
 inline const QString InvalidQuantityMessage =
     QStringLiteral("Quantidade inválida. Verifique e corrija");
 inline const QString QuantityTooLargeMessage =
@@ -56,14 +54,11 @@ struct BudgetBrowseRow {
 QString BudgetTypeCaption(const QString& code);
 
 enum class WriteOutcome {
-    Written,         // the statements ran and were committed (possibly none)
-    InUse,           // another user or window holds the item's lock: nothing written
-    AlreadyExists,   // Incluir found the key already stored: nothing written
-    NothingLoaded,   // Excluir without a loaded budget
-    Refused,         // a quantity or value the table cannot hold: nothing written
-    RecordLocked,    // the database refused a statement on a locked row: rolled back
-    RelatedRecords,  // a delete refused because related rows exist: rolled back
-    Failed,          // any other failure: rolled back; `error` says what
+    Written,        // the statements ran and were committed (possibly none)
+    InUse,          // another user or window holds the item's lock: nothing written
+    AlreadyExists,  // Incluir found the key already stored: nothing written
+    NothingLoaded,  // Excluir without a loaded budget
+    Refused,        // a quantity or value the table cannot hold: nothing written
 };
 
 struct WriteResult {
@@ -73,13 +68,15 @@ struct WriteResult {
     int deleted = 0;
     bool resultsReset = false;  // the budget's results references were cleared
     QString message;            // what the window shows, where the outcome has a text
-    platform::ErrorInfo error;  // for Failed (and the database's words for the others)
     bool ok() const { return outcome == WriteOutcome::Written; }
 };
 
 // The record operations of the budgeted costs per item, without widgets: the item
 // and revision checks, the budget read, browse and navigation statements, and the
-// writes under the item's lock, one transaction per save.
+// writes under the item's lock, one transaction per save. A database failure during a
+// write (a row locked in the database, related rows, anything unexpected) is thrown as
+// the database's platform::Failure, after the transaction has been rolled back and
+// the item's lock given back.
 class ItemBudgetStore {
   public:
     // company 2 and unit 8 characters, as CompanyCode and DefaultUnit give them.
@@ -135,7 +132,6 @@ class ItemBudgetStore {
 
   private:
     std::vector<BudgetRow> neighbour(const QString& type, const QString& item, bool forward);
-    WriteResult failed(const std::exception& e, bool deleting) const;
 
     platform::Database& db_;
     QString company_;

@@ -133,7 +133,8 @@ class FieldHost {
         Field& onEnter(std::function<void()> action);
         Field& noLookup();  // a date field without the calendar
         // Date fields: the invalid-date message; a blank date refused (with its own
-        // message, or the invalid-date one); the initial field of the pair this final
+        // message, or the invalid-date one); a single budget-type combo takes the same
+        // two for an unknown and a blank type; the initial field of the pair this final
         // field closes, with the message of a final date before the initial one. A
         // final budget-type combo names its initial combo the same way.
         Field& message(const QString& text);

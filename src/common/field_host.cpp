@@ -398,7 +398,9 @@ bool FieldHost::handleKey(QObject* watched, QKeyEvent* event) {
         } else if (key == Qt::Key_F2) {
             for (QObject* o = target; o && o != host_; o = o->parent()) {
                 auto* grid = qobject_cast<platform::Grid*>(o);
-                if (grid && grid->objectName() == QLatin1String("grdconsulta")) {
+                // The browse grid, and the value grid of the maintenance windows.
+                if (grid && (grid->objectName() == QLatin1String("grdconsulta") ||
+                             grid->objectName() == QLatin1String("grdCadOrca"))) {
                     CopyGridSelection(grid);
                     break;
                 }
@@ -598,8 +600,11 @@ bool FieldHost::checkBudgetType(Field& f) {
     const bool blank = combo->currentText().trimmed().isEmpty();
     const int index = selectedIndex(combo);
     if (f.budgetList_ == BudgetTypeList::Single) {
+        // A window may name its own texts for a blank and for an unknown type.
+        if (blank && !f.blankMessage_.isEmpty()) return refuse(combo, f.blankMessage_);
         const QString code = blank ? QString() : SingleBudgetTypeCode(index);
-        if (code.isEmpty()) return refuse(combo, BudgetTypeInvalid);
+        if (code.isEmpty())
+            return refuse(combo, f.message_.isEmpty() ? BudgetTypeInvalid : f.message_);
         f.budgetCode_ = code;
         return true;
     }

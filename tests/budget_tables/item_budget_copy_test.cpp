@@ -30,7 +30,7 @@ TEST_F(CopyTest, FillsOnlyBudgetKeysWithoutRowsAndCountsThem) {
     // no budget ever holds two quantities.
     budgetRow("P", "ITEM-A", "02", "20240101", "002", 3, 9);
     const auto r = CopyItemBudgets(db(), request("P", "ITEM-A", "ITEM-C", "", "ZZ", "20240101"));
-    ASSERT_EQ(r.outcome, CopyOutcome::Copied) << r.error.description.toStdString();
+    ASSERT_EQ(r.outcome, CopyOutcome::Copied);
     EXPECT_EQ(r.copied, 2);  // ITEM-B 01 and ITEM-C 01
     EXPECT_EQ(r.kept, 2);    // ITEM-A 01 (the source itself) and ITEM-A 02
     EXPECT_EQ(r.message, CopySummaryMessage(2, 2));
@@ -100,8 +100,9 @@ TEST_F(CopyTest, EmptyRangeOrMissingSourceWriteNothing) {
 
 TEST_F(CopyTest, FailureWritesNothingAndGivesTheLocksBack) {
     failWritesOfComponent("003");
-    const auto r = CopyItemBudgets(db(), request("P", "ITEM-A", "ITEM-C", "", "ZZ", "20240201"));
-    EXPECT_EQ(r.outcome, CopyOutcome::Failed);
+    EXPECT_THROW(CopyItemBudgets(db(), request("P", "ITEM-A", "ITEM-C", "", "ZZ", "20240201")),
+                 platform::Failure);
+    EXPECT_FALSE(db().inTransaction());
     EXPECT_EQ(budgetRows().size(), 2);
     EXPECT_TRUE(lockRows().isEmpty());
 }

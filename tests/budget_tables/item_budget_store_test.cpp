@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "budget_fixture.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
@@ -89,7 +92,7 @@ TEST_F(ItemBudgetStoreTest, RevisionListsOfferEveryRevisionOrThoseWithBudgets) {
 
 TEST_F(ItemBudgetStoreTest, IncludeStoresOnlyComponentsWithAValue) {
     const auto r = store().include(key, 10, entries({250, 0, 0}, {0, 0, 0}, {0, 0, 1.5}));
-    ASSERT_EQ(r.outcome, WriteOutcome::Written) << r.error.description.toStdString();
+    ASSERT_EQ(r.outcome, WriteOutcome::Written);
     EXPECT_EQ(r.inserted, 2);
     EXPECT_EQ(budgetRows(),
               QStringList({"P|ITEM-A|01|20240101|001|10.000|250.00000|0.00000|0.00000",
@@ -126,7 +129,7 @@ TEST_F(ItemBudgetStoreTest, AlterAppliesTheSaveRuleRowByRow) {
     budgetRow("P", "ITEM-A", "01", "20240101", "007", 10, 9);  // not in the grid
     ASSERT_EQ(store().load(key).size(), 4u);
     const auto r = store().alter(key, 10, entries({100, 0, 0}, {0, 0, 0}, {8, 0, 0}));
-    ASSERT_TRUE(r.ok()) << r.error.description.toStdString();
+    ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.updated, 1);
     EXPECT_EQ(r.deleted, 1);
     EXPECT_EQ(r.inserted, 0);
@@ -162,7 +165,7 @@ TEST_F(ItemBudgetStoreTest, AlterToAllZeroesDeletesTheBudgetAndResetsOnlyItsResu
     resultRow("02", "01", "P", "ITEM-A", "01", "20240101");
     resultRow("01", "01", "P", "ITEM-A", "02", "20240101");
     const auto r = store().alter(key, 10, entries({0, 0, 0}, {0, 0, 0}, {0, 0, 0}));
-    ASSERT_TRUE(r.ok()) << r.error.description.toStdString();
+    ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.deleted, 2);
     EXPECT_TRUE(r.resultsReset);
     EXPECT_EQ(budgetRows(),
@@ -186,7 +189,7 @@ TEST_F(ItemBudgetStoreTest, DeleteRemovesTheBudgetLoadedAndResetsItsResults) {
     ASSERT_EQ(store().load(key).size(), 2u);
     // The window's fields may have been edited since; the loaded key is deleted.
     const auto r = store().remove();
-    ASSERT_TRUE(r.ok()) << r.error.description.toStdString();
+    ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.deleted, 2);
     EXPECT_EQ(budgetRows(),
               QStringList({"P|ITEM-A|01|20240201|001|10.000|70.00000|0.00000|0.00000"}));
@@ -229,16 +232,22 @@ TEST_F(ItemBudgetStoreTest, FailureHalfWayThroughASaveLeavesTheBudgetAsItWas) {
     const QStringList before = budgetRows();
     failWritesOfComponent("003");
 
-    // Alterar: 001 updated and 002 deleted before the insert of 003 fails.
-    const auto altered = store().alter(key, 12, entries({110, 0, 0}, {0, 0, 0}, {5, 0, 0}));
-    EXPECT_EQ(altered.outcome, WriteOutcome::Failed);
-    EXPECT_FALSE(altered.error.description.isEmpty());
+    // Alterar: 001 updated and 002 deleted before the insert of 003 fails. The failure
+    // reaches the caller (the window's handler policy) after the rollback.
+    try {
+        store().alter(key, 12, entries({110, 0, 0}, {0, 0, 0}, {5, 0, 0}));
+        ADD_FAILURE() << "the failed alteration returned";
+    } catch (const platform::Failure& f) {
+        EXPECT_FALSE(f.error().description.isEmpty());
+    }
+    EXPECT_FALSE(db().inTransaction());
     EXPECT_EQ(budgetRows(), before);
+    EXPECT_TRUE(lockRows().isEmpty());
 
     // Incluir: 001 goes in before 003 fails.
     const BudgetKey other{"M", "ITEM-A", "01", "20240101"};
-    const auto included = store().include(other, 10, entries({1, 0, 0}, {0, 0, 0}, {2, 0, 0}));
-    EXPECT_EQ(included.outcome, WriteOutcome::Failed);
+    EXPECT_THROW(store().include(other, 10, entries({1, 0, 0}, {0, 0, 0}, {2, 0, 0})),
+                 platform::Failure);
     EXPECT_EQ(budgetRows(), before);
     EXPECT_TRUE(lockRows().isEmpty());
     EXPECT_TRUE(dialogs->messages().empty());
@@ -252,11 +261,12 @@ TEST_F(ItemBudgetStoreTest, FailingResultsResetUndoesTheDeletesOfTheSameSave) {
     const QStringList before = budgetRows();
     failResultsReset();
 
-    EXPECT_EQ(store().alter(key, 10, entries({0, 0, 0}, {0, 0, 0}, {0, 0, 0})).outcome,
-              WriteOutcome::Failed);
+    EXPECT_THROW(store().alter(key, 10, entries({0, 0, 0}, {0, 0, 0}, {0, 0, 0})),
+                 platform::Failure);
     EXPECT_EQ(budgetRows(), before);
+    EXPECT_TRUE(lockRows().isEmpty());
     ASSERT_EQ(store().load(key).size(), 2u);
-    EXPECT_EQ(store().remove().outcome, WriteOutcome::Failed);
+    EXPECT_THROW(store().remove(), platform::Failure);
     EXPECT_EQ(budgetRows(), before);
     EXPECT_EQ(resultRows(), QStringList({"01|01|P|ITEM-A|01|20240101"}));
     EXPECT_TRUE(lockRows().isEmpty());
@@ -269,20 +279,27 @@ TEST_F(ItemBudgetStoreTest, RowLockedInTheDatabaseRollsBackAndSaysSo) {
     auto other = fresh->connect();
     other->begin();
     other->execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_DT_ULT_ATUAL = '20990101'"));
-    const auto altered = store().alter(key, 10, entries({1, 0, 0}, {0, 0, 0}, {0, 0, 0}));
-    const auto removed = store().remove();
+    // The outcome, or the number of the database failure thrown (the window's handler
+    // policy shows the lock message for 3158).
+    const auto attempt = [](const std::function<WriteResult()>& write) {
+        try {
+            return std::pair{write().outcome, 0};
+        } catch (const platform::Failure& f) {
+            return std::pair{WriteOutcome::Written, f.number()};
+        }
+    };
+    const auto altered = attempt([&] {
+        return store().alter(key, 10, entries({1, 0, 0}, {0, 0, 0}, {0, 0, 0}));
+    });
+    const auto removed = attempt([&] { return store().remove(); });
     other->rollback();
     if (testsupport::onPostgres()) {
-        EXPECT_EQ(altered.outcome, WriteOutcome::RecordLocked);
-        EXPECT_EQ(altered.message, QStringLiteral("Impossível gravar dados, Registro está "
-                                                  "bloqueado por outro usuário"));
-        EXPECT_EQ(removed.outcome, WriteOutcome::RecordLocked);
-        EXPECT_EQ(removed.message, QStringLiteral("Impossível gravar dados, Registro está "
-                                                  "bloqueado por outro usuário."));
+        EXPECT_EQ(altered.second, platform::dberr::RecordLocked);
+        EXPECT_EQ(removed.second, platform::dberr::RecordLocked);
     } else {
         // SQLite locks the whole file: the item lock cannot even be written.
-        EXPECT_EQ(altered.outcome, WriteOutcome::InUse);
-        EXPECT_EQ(removed.outcome, WriteOutcome::InUse);
+        EXPECT_EQ(altered.first, WriteOutcome::InUse);
+        EXPECT_EQ(removed.first, WriteOutcome::InUse);
     }
     EXPECT_EQ(budgetRows(),
               QStringList({"P|ITEM-A|01|20240101|001|10.000|100.00000|0.00000|0.00000"}));

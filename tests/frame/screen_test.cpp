@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "budget_tables/budget_windows.h"
 #include "common/session.h"
 #include "frame/about_window.h"
 #include "frame/config_window.h"
@@ -156,6 +157,21 @@ TEST_F(ScreenParamsTest, EveryWindowFitsASmallScreen) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(fitsTheScreen(params));
     EXPECT_TRUE(fitsTheScreen(main.get()));
+
+    // The budgeted costs per item, with eight cost components in its value grid.
+    insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
+           {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
+    insert("GRLAPCST", {"EMPRESA", "UNIDADE", "MOEDA_CUSTO1", "MOEDA_CUSTO2", "MOEDA_CUSTO3"},
+           {"01", "01      ", "R$", "US$", "EUR"});
+    for (int c = 1; c <= 8; ++c)
+        insert("GRLACMPC", {"ACMPC_EMPRESA", "ACMPC_UNIDADE", "ACMPC_CODIGO", "ACMPC_ABREVIADA"},
+               {"01", "01      ", QStringLiteral("00%1").arg(c), QStringLiteral("CMP%1").arg(c)});
+    budget_tables::RegisterWindows();
+    main->menuItem(QStringLiteral("mnuMovQvTOrcItem"))->trigger();
+    QWidget* budgets = main->openWindow(QStringLiteral("frmMovQvTOrcItem"));
+    ASSERT_NE(budgets, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fitsTheScreen(budgets));
 
     // Two connection files: the login window waits for the user's pick.
     QTemporaryDir folder;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "budget_tables/budget_windows.h"
 #include "common/child_window.h"
 #include "common/form_builder.h"
 #include "common/session.h"
@@ -48,7 +49,15 @@ class WindowConformance : public testsupport::DatabaseTest {
         DatabaseTest::SetUp();
         common::ctx().adjustResolution = QStringLiteral("N");
         frame::RegisterFrameWindows();
+        budget_tables::RegisterWindows();
         registerStandIns();
+        // The company's unit and cost parameters, which the budget windows need to open.
+        insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
+               {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
+        insert("GRLAPCST", {"EMPRESA", "UNIDADE", "MOEDA_CUSTO1", "MOEDA_CUSTO2", "MOEDA_CUSTO3"},
+               {"01", "01      ", "R$", "US$", "EUR"});
+        insert("GRLACMPC", {"ACMPC_EMPRESA", "ACMPC_UNIDADE", "ACMPC_CODIGO", "ACMPC_ABREVIADA"},
+               {"01", "01      ", "001", "MAP"});
         main = std::make_unique<frame::mdiMain>();
     }
     void TearDown() override {
@@ -120,6 +129,6 @@ TEST_F(WindowConformance, EveryRegisteredWindowOpensFromTheMenuWithItsButtonsAnd
         EXPECT_FALSE(main->menuItem(item->name)->isChecked()) << form.toStdString();
         ++checked;
     }
-    EXPECT_GE(checked, 2);
+    EXPECT_GE(checked, 3);
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
 }

@@ -1,0 +1,414 @@
+#include "budget_tables/item_budget_window.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "budget_tables/item_budget_copy_window.h"
+#include "budget_tables/value_grid_view.h"
+#include "common/field_checks.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "common/text.h"
+#include "platform/grid.h"
+
+namespace budget_tables {
+
+namespace {
+
+const QString BudgetTypeCodes = QStringLiteral("MPUEC");
+
+// The caption label FormBuilder put above a control.
+QLabel* captionOf(QWidget* form, QWidget* control, const QString& name) {
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        if (label->buddy() == control) {
+            label->setObjectName(name);
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+QLabel* boxLabel(QWidget* form, const QString& name, Qt::Alignment alignment = Qt::AlignLeft) {
+    auto* label = new QLabel(form);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::Box);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+// YYYYMMDD as DD/MM/YYYY.
+QString shownDate(const QString& stored) {
+    if (stored.size() != 8) return stored;
+    return stored.mid(6, 2) + u'/' + stored.mid(4, 2) + u'/' + stored.left(4);
+}
+
+// YYYYMMDD as the date field holds it: DDMMYYYY.
+QString fieldDate(const QString& stored) {
+    return stored.mid(6, 2) + stored.mid(4, 2) + stored.left(4);
+}
+
+}  // namespace
+
+frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
+    : MaintenanceWindow(QStringLiteral("frmMovQvTOrcItem"), 211, parent) {
+    using common::FormBuilder;
+    FormBuilder form(this);
+    txtTipoOrc = form.combo(QStringLiteral("txtTipoOrc"), QStringLiteral("Tipo"));
+    txtCodigoItem =
+        form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), ItemWidth);
+    lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
+    lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
+    lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    form.row();
+    txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
+    txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
+    lblDescProcedencia = boxLabel(this, QStringLiteral("lblDescProcedencia"));
+    form.place(lblDescProcedencia, QStringLiteral("Procedência"));
+    lblDescUnidMedida = boxLabel(this, QStringLiteral("lblDescUnidMedida"));
+    form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
+    txtQuantidade =
+        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
+    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtQuantidade->setText(QStringLiteral("0"));
+    QLabel* lblTipo = captionOf(this, txtTipoOrc, QStringLiteral("lblTipo"));
+    QLabel* lblCodigoItem = captionOf(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
+    QLabel* lblRevisao = captionOf(this, txtRevisao, QStringLiteral("lblRevisão"));
+    QLabel* lblDataOrc = captionOf(this, txtDataOrc, QStringLiteral("lblDataOrc"));
+    captionOf(this, txtQuantidade, QStringLiteral("lblQuantidade(0)"));
+
+    // The value grid, and below it the totals per currency and per unit.
+    auto* page = static_cast<QBoxLayout*>(layout());
+    grdCadOrca = new ValueGridView(this);
+    page->addWidget(grdCadOrca, 1);
+    auto* totals = new QGridLayout;
+    page->addLayout(totals);
+    std::array<QLabel*, 3> totalLabels{};
+    std::array<QLabel*, 3> unitLabels{};
+    auto* lblTotal = new QLabel(QStringLiteral("Total orçado"), this);
+    lblTotal->setObjectName(QStringLiteral("lblQuantidade(1)"));
+    auto* lblUnit = new QLabel(QStringLiteral("Custo orçado Unitário"), this);
+    lblUnit->setObjectName(QStringLiteral("lblQuantidade(2)"));
+    totals->addWidget(lblTotal, 0, 0);
+    totals->addWidget(lblUnit, 1, 0);
+    for (int i = 0; i < 3; ++i) {
+        totalLabels[i] =
+            boxLabel(this, QStringLiteral("lblTotalMoeda%1").arg(i + 1), Qt::AlignRight);
+        unitLabels[i] = boxLabel(this, QStringLiteral("lblTotalUnit%1").arg(i + 1), Qt::AlignRight);
+        totals->addWidget(totalLabels[i], 0, i + 1);
+        totals->addWidget(unitLabels[i], 1, i + 1);
+        totals->setColumnStretch(i + 1, 1);
+    }
+    grdCadOrca->setTotalLabels(totalLabels, unitLabels);
+
+    declareMaintenanceButtons(form,
+                              {QStringLiteral("Incluir registro de orçamento para o item"),
+                               QStringLiteral("Alterar o registro de orçamento para o item"),
+                               QStringLiteral("Excluir o registro de orçamento para o item.")},
+                              QStringLiteral("&Copiar"), true);
+    grdCadOrca->setExitButtons({cmdIncluir, cmdAlterar, cmdFim});
+
+    using common::ResultColumn;
+    using platform::align::CenterCenter;
+    using platform::align::LeftCenter;
+    declareBrowse(form,
+                  {ResultColumn{QStringLiteral("Código de Item"), LeftCenter},
+                   ResultColumn{QStringLiteral("Rv"), LeftCenter},
+                   ResultColumn{QStringLiteral("Tipo Orc."), LeftCenter},
+                   ResultColumn{QStringLiteral("Data Orc."), CenterCenter},
+                   ResultColumn{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
+                   ResultColumn{QStringLiteral("Ult. Atual."), CenterCenter},
+                   ResultColumn{QString(), LeftCenter, common::HiddenWidth},
+                   ResultColumn{QString(), LeftCenter, common::HiddenWidth}},
+                  {common::SortColumn::text(0),
+                   common::SortColumn::text(1),
+                   common::SortColumn::text(2),
+                   {3, 6, common::SortKind::Text, false},
+                   common::SortColumn::text(4),
+                   common::SortColumn::byKey(5, 7)});
+    connect(grdconsulta, &platform::Grid::mouseDoubleClicked, this, &frmMovQvTOrcItem::loadRowKeys);
+    form.hint();
+
+    // ----- Keys and their checks
+    const std::vector<common::ItemSearchTick> bothBudgetBoxes = {
+        {common::ItemSearchPair::Orcamento, common::Presence::With},
+        {common::ItemSearchPair::Orcamento, common::Presence::Without}};
+    keyField(budgetTypeField(txtTipoOrc)
+                 .hint(QStringLiteral("Selecione o tipo de orçamento."))
+                 .blankRefused(QStringLiteral("Tipo de orçamento deverá ser informado"))
+                 .check(&frmMovQvTOrcItem::checkType),
+             txtTipoOrc, lblTipo, [this] { typeEntered(); });
+    connect(txtTipoOrc, &QComboBox::activated, this, [this] { enter(txtTipoOrc); });
+    keyField(field(txtCodigoItem)
+                 .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item"))
+                 .width(ItemWidth)
+                 .itemSearch(bothBudgetBoxes)
+                 .check(&frmMovQvTOrcItem::checkItem),
+             txtCodigoItem, lblCodigoItem, [this] { LoadGrid(); });
+    const auto revisions = [this](bool onlyWithBudget) {
+        const LookupQuery q = RevisionLookup(txtCodigoItem->text(), onlyWithBudget);
+        return std::optional<common::LookupRequest>({q.caption, q.sql, q.params});
+    };
+    keyField(field(txtRevisao)
+                 .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões "
+                                      "do item, F3 - Consulta revisões do item com custo de "
+                                      "orçamento"))
+                 .width(RevisionWidth)
+                 .pickList([revisions] { return revisions(false); })
+                 .pickList([revisions] { return revisions(true); }, Qt::Key_F3)
+                 .check(&frmMovQvTOrcItem::checkRevision),
+             txtRevisao, lblRevisao);
+    keyField(dateField(txtDataOrc)
+                 .hint(QStringLiteral("Informe a data do orçamento. F2 - Consulta Calendário."))
+                 .message(QStringLiteral("Data inválida. Corrija e tente novamente."))
+                 .blankRefused()
+                 .check(&frmMovQvTOrcItem::checkDate),
+             txtDataOrc, lblDataOrc);
+    quantityField(txtQuantidade)
+        .hint(QStringLiteral("Informe a quantidade orçada."))
+        .resetTo(QString())
+        .check(&frmMovQvTOrcItem::checkQuantity);
+
+    // ----- Opening
+    runAction([this] {
+        store_ = std::make_unique<ItemBudgetStore>(
+            common::session().db(), common::ctx().companyCode, common::DefaultUnit());
+        loadValueGrid();
+        setCaption(QStringLiteral("Custos orçados por Item - ") +
+                   common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
+                   common::ctx().companyShortName + QStringLiteral(") - ") +
+                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    });
+    if (caption().isEmpty()) setCaption(QStringLiteral("Custos orçados por Item"));
+}
+
+frmMovQvTOrcItem::~frmMovQvTOrcItem() = default;
+
+template <class F>
+bool frmMovQvTOrcItem::guarded(F&& check) {
+    bool ok = false;
+    runAction([&] { ok = check(); });
+    return ok;
+}
+
+void frmMovQvTOrcItem::loadValueGrid() {
+    if (store_) grdCadOrca->load(common::session().db(), store_->company(), store_->unit());
+}
+
+// ----- Entering the keys
+
+void frmMovQvTOrcItem::typeEntered() {
+    if (closing_) return;
+    // Without cost currencies or components nothing can be entered here.
+    if (!store_ || grdCadOrca->parametersMissing()) {
+        closing_ = true;
+        platform::showMessage(MissingCostParametersMessage, platform::MsgButtons::Ok,
+                              platform::MsgIcon::None);
+        QMetaObject::invokeMethod(this, &ChildWindow::CloseForm, Qt::QueuedConnection);
+        return;
+    }
+    LoadGrid();
+}
+
+bool frmMovQvTOrcItem::checkType() {
+    markKey(txtTipoOrc);
+    if (!replaying()) {
+        LoadGrid();
+        advance({txtCodigoItem});
+    }
+    return true;
+}
+
+void frmMovQvTOrcItem::clearItemLabels() {
+    for (QLabel* l : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
+        l->clear();
+}
+
+bool frmMovQvTOrcItem::checkItem() {
+    clearItemLabels();
+    if (txtCodigoItem->text().trimmed().isEmpty())
+        return refuse(txtCodigoItem,
+                      QStringLiteral("Código de item inválido, não pode estar em branco."));
+    QString code = txtCodigoItem->text();
+    common::QuoteToSpace(code);
+    txtCodigoItem->setText(common::padTo(code, ItemWidth));
+    std::optional<BudgetItem> item;
+    if (!guarded([&] {
+            item = store_->findItem(txtCodigoItem->text());
+            return true;
+        }))
+        return false;
+    bool ok = true;
+    if (!item) {
+        ok = refuse(txtCodigoItem, ItemNotKeptMessage);
+    } else {
+        lblDescricao->setText(item->description);
+        lblDescProcedencia->setText(item->procedence);
+        lblDescUnidMedida->setText(item->unitOfMeasure);
+        if (item->inactive) lblStatusInativo->setText(QStringLiteral("Item Inativo"));
+        markKey(txtCodigoItem);
+        if (!replaying()) {
+            txtRevisao->setText(item->releasedRevision);
+            txtQuantidade->setText(common::QuantityText(item->economicBatch));
+            advance({txtRevisao});
+        }
+    }
+    if (!replaying()) LoadGrid();
+    return ok;
+}
+
+bool frmMovQvTOrcItem::checkRevision() {
+    QString revision = txtRevisao->text();
+    common::QuoteToSpace(revision);
+    txtRevisao->setText(common::padTo(revision, RevisionWidth));
+    bool exists = false;
+    if (!guarded([&] {
+            exists = store_->revisionExists(txtCodigoItem->text(), txtRevisao->text());
+            return true;
+        }))
+        return false;
+    if (!exists) return refuse(txtRevisao, RevisionNotFoundMessage);
+    markKey(txtRevisao);
+    advance({txtDataOrc});
+    return true;
+}
+
+bool frmMovQvTOrcItem::checkDate() {
+    markKey(txtDataOrc);
+    return guarded([this] {
+        if (!replaying()) loadValueGrid();
+        const std::vector<BudgetRow> rows = store_->load(key());
+        if (!rows.empty() && !replaying()) ShowBudgetRecord(rows);
+        setRecordFound(!rows.empty());
+        advance({txtQuantidade});
+        return true;
+    });
+}
+
+bool frmMovQvTOrcItem::checkQuantity() {
+    if (!replaying()) grdCadOrca->focusFirstValue();
+    return true;
+}
+
+// ----- The record
+
+BudgetKey frmMovQvTOrcItem::key() const {
+    BudgetKey k;
+    k.type = budgetType(txtTipoOrc);
+    k.item = txtCodigoItem->text();
+    k.revision = txtRevisao->text();
+    if (const auto date = common::ReadDateDigits(common::DateDigits(txtDataOrc->text())))
+        k.date = date->toString(QStringLiteral("yyyyMMdd"));
+    return k;
+}
+
+double frmMovQvTOrcItem::quantity() const {
+    double q = 0.0;
+    common::ReadQuantity(txtQuantidade->text(), &q);
+    return q;
+}
+
+void frmMovQvTOrcItem::ShowBudgetRecord(const std::vector<BudgetRow>& rows) {
+    if (rows.empty()) return;
+    const BudgetRow& first = rows.front();
+    {
+        ReplayScope scope(this);
+        txtTipoOrc->setCurrentIndex(BudgetTypeCodes.indexOf(first.key.type));
+        enter(txtTipoOrc);
+    }
+    txtCodigoItem->setText(first.key.item);
+    txtRevisao->setText(first.key.revision);
+    txtDataOrc->setText(fieldDate(first.key.date));
+    txtQuantidade->setText(common::QuantityText(first.quantity));
+    grdCadOrca->showStored(rows, first.quantity);
+}
+
+void frmMovQvTOrcItem::fillBrowse(common::ResultTable& table) {
+    for (const BudgetBrowseRow& row :
+         store_->browse(txtCodigoItem->text(), budgetType(txtTipoOrc), allKeysRequested())) {
+        if (!table.append({row.item, row.revision, BudgetTypeCaption(row.type), shownDate(row.date),
+                           row.description, shownDate(row.lastUpdate), row.date, row.lastUpdate}))
+            return;
+    }
+}
+
+void frmMovQvTOrcItem::loadRowKeys() {
+    platform::Grid* grid = grdconsulta;
+    if (grid->mouseRow() <= 0) return;
+    const int r = grid->row();
+    if (r <= 0 || r >= grid->rows() || grid->textMatrix(r, 0).isEmpty()) return;
+    txtCodigoItem->setText(grid->textMatrix(r, 0));
+    txtRevisao->setText(grid->textMatrix(r, 1));
+    txtTipoOrc->setCurrentIndex(common::SingleBudgetTypeCaptions().indexOf(grid->textMatrix(r, 2)));
+    txtDataOrc->setText(grid->textMatrix(r, 3));
+    replay(txtTipoOrc);
+    if (!replay(txtCodigoItem)) return;
+    txtDataOrc->setFocus();
+    enter(txtDataOrc);
+}
+
+void frmMovQvTOrcItem::navigate(bool forward) {
+    const QString item = common::padTo(txtCodigoItem->text(), ItemWidth);
+    txtCodigoItem->setText(item);
+    loadValueGrid();
+    const QString type = budgetType(txtTipoOrc);
+    const std::vector<BudgetRow> rows =
+        forward ? store_->next(type, item) : store_->previous(type, item);
+    if (rows.empty())
+        txtCodigoItem->setText(forward ? QString(ItemWidth, u' ') : QString(ItemWidth, u'Z'));
+    else
+        ShowBudgetRecord(rows);
+    replay(txtCodigoItem);
+}
+
+namespace {
+
+std::optional<WriteRefusal> refusalOf(const WriteResult& r) {
+    switch (r.outcome) {
+        case WriteOutcome::Written:
+        case WriteOutcome::NothingLoaded:
+            return std::nullopt;
+        case WriteOutcome::InUse:
+            // Nothing was written: the window stays as it is.
+            return WriteRefusal{r.message, platform::MsgIcon::None, false};
+        case WriteOutcome::AlreadyExists:
+            return WriteRefusal{r.message, platform::MsgIcon::Warning, true};
+        case WriteOutcome::Refused:
+            return WriteRefusal{r.message, platform::MsgIcon::Warning, false};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<WriteRefusal> frmMovQvTOrcItem::includeRecord() {
+    return refusalOf(store_->include(key(), quantity(), grdCadOrca->entries()));
+}
+
+std::optional<WriteRefusal> frmMovQvTOrcItem::alterRecord() {
+    return refusalOf(store_->alter(key(), quantity(), grdCadOrca->entries()));
+}
+
+std::optional<WriteRefusal> frmMovQvTOrcItem::deleteRecord() { return refusalOf(store_->remove()); }
+
+void frmMovQvTOrcItem::refreshRecord() { enter(txtDataOrc); }
+
+void frmMovQvTOrcItem::resetControls() {
+    clearItemLabels();
+    loadValueGrid();
+}
+
+void frmMovQvTOrcItem::openCopy() {
+    auto* dialog = new frmMovQvTOrcItemC;
+    dialog->setSource(
+        {budgetType(txtTipoOrc), txtCodigoItem->text(), txtRevisao->text(), key().date},
+        lblDescricao->text(), lblDescProcedencia->text(), lblDescUnidMedida->text());
+    showCopyDialog(dialog);
+}
+
+}  // namespace budget_tables

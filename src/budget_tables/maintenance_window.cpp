@@ -1,0 +1,263 @@
+#include "budget_tables/maintenance_window.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+
+#include "common/errors.h"
+#include "common/focus.h"
+#include "common/form_builder.h"
+#include "platform/grid.h"
+
+namespace budget_tables {
+
+namespace {
+
+void setLabelColor(QLabel* label, const QColor& color) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+}
+
+}  // namespace
+
+MaintenanceWindow::MaintenanceWindow(const QString& formName, int functionCode, QWidget* parent)
+    : ChildWindow(formName, functionCode, parent) {}
+
+// ----- Declaration
+
+void MaintenanceWindow::keyField(Field& field, QWidget* widget, QLabel* label,
+                                 std::function<void()> onEntry) {
+    const size_t position = keys_.size();
+    keys_.push_back({widget, label});
+    field.onFocusIn([this, position, onEntry = std::move(onEntry)] {
+        // The focus given back after the browse grid took it is no new entry.
+        if (refocusing_) return;
+        DisableRecordButtons();
+        for (size_t i = position; i < keys_.size(); ++i)
+            if (keys_[i].label)
+                setLabelColor(keys_[i].label, QApplication::palette().color(QPalette::ButtonText));
+        if (onEntry) onEntry();
+    });
+}
+
+void MaintenanceWindow::markKey(QWidget* widget) {
+    for (const Key& k : keys_)
+        if (k.widget == widget && k.label) setLabelColor(k.label, Qt::red);
+}
+
+void MaintenanceWindow::declareMaintenanceButtons(common::FormBuilder& form,
+                                                  const RecordHints& hints,
+                                                  const QString& copyCaption, bool allKeys) {
+    form.buttons(PreviousButton | NextButton | IncludeButton | AlterButton | DeleteButton |
+                 ClearButton | EndButton);
+    // The copy and all-keys buttons stand beside the navigation buttons.
+    QWidget* bar = cmdFim->parentWidget();
+    auto* row = static_cast<QHBoxLayout*>(bar->layout());
+    const int after = row->indexOf(cmdProximo) + 1;
+    cmdCopia = new QPushButton(copyCaption, bar);
+    cmdCopia->setObjectName(QStringLiteral("cmdCopia"));
+    cmdCopia->setAutoDefault(false);
+    row->insertWidget(after, cmdCopia);
+    if (allKeys) {
+        cmdTodos = new QPushButton(QStringLiteral("&Consulta Todos"), bar);
+        cmdTodos->setObjectName(QStringLiteral("cmdTodos"));
+        cmdTodos->setAutoDefault(false);
+        row->insertWidget(after + 1, cmdTodos);
+        action(cmdTodos, &MaintenanceWindow::ConsultaTodos);
+    }
+    connect(cmdCopia, &QPushButton::clicked, this, &MaintenanceWindow::Copia);
+    connect(cmdIncluir, &QPushButton::clicked, this, &MaintenanceWindow::Incluir);
+    connect(cmdAlterar, &QPushButton::clicked, this, &MaintenanceWindow::Alterar);
+    connect(cmdExcluir, &QPushButton::clicked, this, &MaintenanceWindow::Excluir);
+    connect(cmdAnterior, &QPushButton::clicked, this, &MaintenanceWindow::Anterior);
+    connect(cmdProximo, &QPushButton::clicked, this, &MaintenanceWindow::Proximo);
+
+    buttonHint(cmdAnterior, QStringLiteral("Exibir o registro anterior"));
+    buttonHint(cmdProximo, QStringLiteral("Exibir o próximo registro"));
+    buttonHint(cmdIncluir, hints.include);
+    buttonHint(cmdAlterar, hints.alter);
+    buttonHint(cmdExcluir, hints.remove);
+    buttonHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
+    buttonHint(cmdFim, QStringLiteral("Terminar a execução do programa"));
+    DisableRecordButtons();
+}
+
+void MaintenanceWindow::declareBrowse(common::FormBuilder& form,
+                                      std::vector<common::ResultColumn> columns,
+                                      std::vector<common::SortColumn> sortMap) {
+    platform::Grid* grid = form.resultGrid();
+    resultColumns(std::move(columns), common::ResultKind::Browse);
+    sortColumns(grid, std::move(sortMap));
+    grid->installEventFilter(this);
+}
+
+void MaintenanceWindow::buttonHint(QPushButton* button, const QString& hint) {
+    buttonHints_.emplace_back(button, hint);
+    button->installEventFilter(this);
+}
+
+bool MaintenanceWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+        return ChildWindow::eventFilter(watched, event);
+    const bool in = event->type() == QEvent::FocusIn;
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    // A message box in front takes no hint away.
+    if (!in && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
+        return false;
+    QString hint;
+    bool ours = false;
+    if (watched == grdconsulta) {
+        hint = BrowseHint;
+        ours = true;
+    }
+    for (const auto& [button, text] : buttonHints_) {
+        if (button == watched) {
+            hint = text;
+            ours = true;
+        }
+    }
+    if (ours) hintLabel()->setText(in ? hint : QString());
+    return false;
+}
+
+// ----- Record buttons and browse grid
+
+void MaintenanceWindow::DisableRecordButtons() {
+    for (QPushButton* b : {cmdIncluir, cmdAlterar, cmdExcluir, cmdCopia})
+        if (b) b->setEnabled(false);
+}
+
+void MaintenanceWindow::setRecordFound(bool found) {
+    if (cmdIncluir) cmdIncluir->setEnabled(!found);
+    for (QPushButton* b : {cmdAlterar, cmdExcluir, cmdCopia})
+        if (b) b->setEnabled(found);
+}
+
+void MaintenanceWindow::LoadGrid() {
+    runAction([this] {
+        common::ResultTable table = result();
+        table.clearRows();
+        if (grdconsulta) table.setCapacity(grdconsulta->capacity());
+        fillBrowse(table);
+        allKeys_ = false;
+        mutableResult() = std::move(table);
+        // The grid shows the keys without taking the focus from the field being typed.
+        QPointer<QWidget> focus = QApplication::focusWidget();
+        showResult();
+        if (focus && focus != grdconsulta) {
+            refocusing_ = true;
+            focus->setFocus();
+            refocusing_ = false;
+        }
+    });
+}
+
+QWidget* MaintenanceWindow::homeField() const {
+    return keys_.empty() ? nullptr : keys_.front().widget;
+}
+
+void MaintenanceWindow::ResetForm() {
+    DisableRecordButtons();
+    runAction([this] {
+        ChildWindow::ResetForm();
+        LoadGrid();
+    });
+    if (QWidget* home = homeField()) home->setFocus();
+}
+
+// ----- Buttons
+
+void MaintenanceWindow::Navigate(bool forward) {
+    runAction([this, forward] { navigate(forward); });
+    if (QWidget* home = homeField()) home->setFocus();
+}
+
+void MaintenanceWindow::write(const std::function<std::optional<WriteRefusal>()>& work,
+                              bool validate, const common::ActionPolicy& policy) {
+    QPointer<QWidget> pressed = QApplication::focusWidget();
+    common::DisableNavButtons(windowButtons(), QStringLiteral("S"));
+    if (validate && !ValidateParams()) {
+        common::EnableNavButtons(windowButtons(), QStringLiteral("S"));
+        return;
+    }
+    // The record buttons stay as they are while the write runs (the handler policy
+    // holds the whole button bar); a write refused before anything was written (the
+    // record in use, a limit) leaves the window as it was.
+    std::optional<WriteRefusal> refusal;
+    runAction([&] { refusal = work(); },
+              [&] {
+                  // Written or failed (and rolled back), the window shows what the table
+                  // holds.
+                  if (!refusal || refusal->refresh) {
+                      DisableRecordButtons();
+                      runAction([this] { refreshRecord(); });
+                      LoadGrid();
+                      if (QWidget* home = homeField()) home->setFocus();
+                  } else if (pressed) {
+                      pressed->setFocus();
+                  }
+                  common::EnableNavButtons(windowButtons(), QStringLiteral("S"));
+              },
+              policy);
+    // The refusal is told once the window is as the user will find it, so that the
+    // focus it had is the one it keeps after the message.
+    if (refusal) platform::showMessage(refusal->message, platform::MsgButtons::Ok, refusal->icon);
+}
+
+void MaintenanceWindow::Incluir() {
+    write([this] { return includeRecord(); }, true, {});
+}
+
+void MaintenanceWindow::Alterar() {
+    write([this] { return alterRecord(); }, true, {});
+}
+
+void MaintenanceWindow::Excluir() {
+    // No question and no validation: the record loaded is the one deleted. The delete
+    // handlers end the lock message with a full stop.
+    common::ActionPolicy policy;
+    policy.lockedMessage = common::RecordLockedMessage + QStringLiteral(".");
+    policy.passedOver = {platform::dberr::ObjectInvalid};
+    write([this] { return deleteRecord(); }, false, policy);
+}
+
+void MaintenanceWindow::ConsultaTodos() {
+    allKeys_ = true;
+    LoadGrid();
+}
+
+void MaintenanceWindow::Copia() {
+    runAction([this] { openCopy(); });
+}
+
+void MaintenanceWindow::showCopyDialog(common::ChildWindow* dialog) {
+    setEnabled(false);
+    QPointer<MaintenanceWindow> self(this);
+    connect(dialog, &common::ChildWindow::closed, this, [self] {
+        if (self) self->setEnabled(true);
+    });
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (area) {
+        QMdiSubWindow* sub = area->addSubWindow(dialog);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        // 200 twips to the right of and 300 below the window that opened it.
+        sub->move(frame->pos() +
+                  QPoint(200 / platform::TwipsPerPixel, 300 / platform::TwipsPerPixel));
+        area->setActiveSubWindow(sub);
+    } else {
+        dialog->show();
+        dialog->move(pos() + QPoint(200 / platform::TwipsPerPixel, 300 / platform::TwipsPerPixel));
+    }
+}
+
+}  // namespace budget_tables

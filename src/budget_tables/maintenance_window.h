@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "common/child_window.h"
+
+class QLabel;
+class QPushButton;
+
+namespace common {
+class FormBuilder;
+}
+
+namespace budget_tables {
+
+// A write the window refused or that found the key in another state: the message the
+// user sees, and whether the window is refreshed from the table afterwards.
+struct WriteRefusal {
+    QString message;
+    platform::MsgIcon icon = platform::MsgIcon::Warning;
+    bool refresh = true;
+};
+
+// The hints of the record buttons, which each member words for its own records.
+struct RecordHints {
+    QString include;
+    QString alter;
+    QString remove;
+};
+
+// The maintenance windows of the budget tables: a chain of key fields confirmed on
+// Enter, a record loaded when the key is complete, a browse grid of the stored keys,
+// previous and next key, include, alter and delete, clear, close and a copy dialog.
+// A member declares its keys (with their caption labels), checks, browse columns and
+// query, navigation and writes; this base runs the buttons, the browse grid, the label
+// marks, the record buttons and the refresh after a write.
+class MaintenanceWindow : public common::ChildWindow {
+    Q_OBJECT
+  public:
+    // The member's copy button (its own caption) and "&Consulta Todos", when it has them.
+    QPushButton* cmdCopia = nullptr;
+    QPushButton* cmdTodos = nullptr;
+
+    // Include, alter, delete and copy off until the last key has been confirmed.
+    void DisableRecordButtons();
+    // After the last key's check looked the record up: include alone (none stored) or
+    // alter, delete and copy (stored).
+    void setRecordFound(bool found);
+
+    // The browse grid filled again from the member's query (LoadGridX).
+    void LoadGrid();
+    // "&Limpar": record buttons off, fields to their defaults, browse grid refilled.
+    void ResetForm() override;
+
+  protected:
+    MaintenanceWindow(const QString& formName, int functionCode, QWidget* parent = nullptr);
+
+    // ----- Declaration
+    // A key field and its caption label: the label turns red when the field's check
+    // passes (markKey); entering the field disables the record buttons and gives its
+    // label and those of the later keys their normal colour, then runs `onEntry`.
+    void keyField(Field& field, QWidget* widget, QLabel* label, std::function<void()> onEntry = {});
+    void markKey(QWidget* widget);
+    // The button rows: the record and navigation buttons with their hints, the copy
+    // button under the member's caption and, when `allKeys`, "&Consulta Todos".
+    void declareMaintenanceButtons(common::FormBuilder& form, const RecordHints& hints,
+                                   const QString& copyCaption, bool allKeys);
+    // The browse grid with its columns, the sort map of its header and its hint.
+    void declareBrowse(common::FormBuilder& form, std::vector<common::ResultColumn> columns,
+                       std::vector<common::SortColumn> sortMap);
+    // The copy dialog shown as a child window beside this one, which stays disabled
+    // until the dialog closes.
+    void showCopyDialog(common::ChildWindow* dialog);
+
+    // ----- What each member supplies
+    // The browse grid's rows (columns as declared).
+    virtual void fillBrowse(common::ResultTable& table) = 0;
+    // "A&nterior" and "&Próximo": the neighbouring key shown, its checks replayed.
+    virtual void navigate(bool forward) = 0;
+    // The writes, each one record's save in one transaction. Nothing returned: written.
+    virtual std::optional<WriteRefusal> includeRecord() = 0;
+    virtual std::optional<WriteRefusal> alterRecord() = 0;
+    virtual std::optional<WriteRefusal> deleteRecord() = 0;
+    // After a write: the record and the buttons shown again from the table.
+    virtual void refreshRecord() = 0;
+    // The copy button.
+    virtual void openCopy() {}
+    // Where the focus goes after a write, a navigation and "&Limpar".
+    virtual QWidget* homeField() const;
+
+    // "&Consulta Todos" was pressed and the grid not yet filled since.
+    bool allKeysRequested() const { return allKeys_; }
+
+    // The user-facing routines, each run by the handler policy.
+    void Anterior() { Navigate(false); }
+    void Proximo() { Navigate(true); }
+    void Incluir();
+    void Alterar();
+    void Excluir();
+    void ConsultaTodos();
+    void Copia();
+
+  private:
+    struct Key {
+        QWidget* widget;
+        QLabel* label;
+    };
+    void Navigate(bool forward);
+    void write(const std::function<std::optional<WriteRefusal>()>& work, bool validate,
+               const common::ActionPolicy& policy);
+    void buttonHint(QPushButton* button, const QString& hint);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    std::vector<Key> keys_;
+    std::vector<std::pair<QPushButton*, QString>> buttonHints_;
+    bool allKeys_ = false;
+    bool refocusing_ = false;
+};
+
+// The hint of the browse grid of every maintenance window.
+inline const QString BrowseHint = QStringLiteral(
+    "Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção ");
+
+}  // namespace budget_tables

@@ -1,0 +1,257 @@
+#include "budget_tables/value_grid_view.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include "common/result_grid.h"
+#include "platform/dialogs.h"
+#include "platform/ui.h"
+
+namespace budget_tables {
+
+namespace {
+
+constexpr int ValueColumns = 3;
+constexpr int FirstValueColumn = 2;
+const QString WidestValue = QStringLiteral("9,999,999,999.99999");
+const QString Zero = QStringLiteral("0");
+
+}  // namespace
+
+ValueGridView::ValueGridView(QWidget* parent, double limit)
+    : platform::Grid(parent), values_(limit), txtValor1(new QLineEdit(viewport())) {
+    setObjectName(QStringLiteral("grdCadOrca"));
+    txtValor1->setObjectName(QStringLiteral("txtValor1"));
+    txtValor1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtValor1->setMaxLength(19);
+    txtValor1->setText(Zero);
+    txtValor1->hide();
+    txtValor1->installEventFilter(this);
+    connect(this, &platform::Grid::keyPressed, this, &ValueGridView::onKey);
+    connect(this, &platform::Grid::mouseDoubleClicked, this, [this] {
+        if (mouseRow() > 0) openEditor();
+    });
+    rebuild();
+}
+
+void ValueGridView::setTotalLabels(std::array<QLabel*, 3> totals, std::array<QLabel*, 3> units) {
+    for (int i = 0; i < 3; ++i) {
+        totals_[i] = totals[i];
+        units_[i] = units[i];
+    }
+    zeroTotals();
+}
+
+// ----- Building
+
+void ValueGridView::load(platform::Database& db, const QString& company, const QString& unit) {
+    hideEditor();
+    values_.load(db, company, unit);
+    rebuild();
+    zeroTotals();
+}
+
+void ValueGridView::rebuild() {
+    setEnabled(false);
+    setFixedRows(0);
+    setFixedCols(0);
+    setRows(1);
+    setCols(FirstValueColumn + ValueColumns);
+    for (int c = 0; c < cols(); ++c) setColWidth(c, 0);
+    const auto fit = [this](int c, const QString& text) {
+        setColWidth(c, std::max(colWidth(c), common::FittedWidth(*this, text)));
+    };
+    setTextMatrix(0, 0, QString());
+    setTextMatrix(0, 1, QStringLiteral("Componente de Custo"));
+    fit(1, textMatrix(0, 1));
+    setCellAlignment(0, 1, platform::align::LeftCenter);
+    for (int i = 0; i < ValueColumns; ++i) {
+        setTextMatrix(0, FirstValueColumn + i, values_.currencies()[i]);
+        setCellAlignment(0, FirstValueColumn + i, platform::align::RightTop);
+        fit(FirstValueColumn + i, values_.currencies()[i]);
+    }
+    for (int r = 0; r < values_.rowCount(); ++r) {
+        addItem(QString());
+        fit(1, values_.component(r).abbreviation);
+        for (int i = 0; i < ValueColumns; ++i) fit(FirstValueColumn + i, WidestValue);
+    }
+    if (values_.rowCount() == 0) addItem(QString());
+    for (int c = FirstValueColumn; c < cols(); ++c)
+        setColAlignment(c, platform::align::RightCenter);
+    writeCells();
+    setColWidth(0, 0);
+    componentWidth_ = colWidth(1);
+    widenComponentColumn();
+    setFixedRows(1);
+    setFixedCols(FirstValueColumn);
+    setRow(1);
+    setCol(FirstValueColumn);
+    setEnabled(true);
+}
+
+void ValueGridView::widenComponentColumn() {
+    int used = componentWidth_;
+    for (int c = FirstValueColumn; c < cols(); ++c) used += colWidth(c);
+    setColWidth(1, componentWidth_ + std::max(0, gridWidth() - 400 - used));
+}
+
+void ValueGridView::resizeEvent(QResizeEvent* event) {
+    platform::Grid::resizeEvent(event);
+    if (cols() > 1 && componentWidth_ > 0) widenComponentColumn();
+}
+
+void ValueGridView::writeCells() {
+    for (int r = 0; r < values_.rowCount(); ++r) {
+        setTextMatrix(r + 1, 0, values_.component(r).code);
+        setTextMatrix(r + 1, 1, values_.component(r).abbreviation);
+        for (int i = 0; i < ValueColumns; ++i)
+            setTextMatrix(r + 1, FirstValueColumn + i, values_.cellText(r, i));
+    }
+}
+
+void ValueGridView::showStored(const std::vector<BudgetRow>& rows, double quantity) {
+    hideEditor();
+    BudgetTotals totals = values_.showStored(rows);
+    writeCells();
+    // The unit costs follow the quantity shown in the window.
+    totals = values_.totals(quantity);
+    setTotals(totals);
+}
+
+void ValueGridView::setTotals(const BudgetTotals& totals) {
+    for (int i = 0; i < 3; ++i) {
+        if (totals_[i]) totals_[i]->setText(ValueText(totals.total[i]));
+        if (units_[i]) units_[i]->setText(ValueText(totals.unit[i]));
+    }
+}
+
+void ValueGridView::zeroTotals() {
+    for (int i = 0; i < 3; ++i) {
+        if (totals_[i]) totals_[i]->setText(Zero);
+        if (units_[i]) units_[i]->setText(Zero);
+    }
+}
+
+void ValueGridView::focusFirstValue() {
+    if (values_.rowCount() == 0) return;
+    setRow(1);
+    setCol(FirstValueColumn);
+    setFocus();
+}
+
+// ----- Entering values
+
+bool ValueGridView::isValueCell(int r, int c) const {
+    return r >= 1 && r <= values_.rowCount() && c >= FirstValueColumn &&
+           c < FirstValueColumn + ValueColumns;
+}
+
+void ValueGridView::onKey(QKeyEvent* event) {
+    if (platform::isEnterKey(event->key())) {
+        openEditor();
+        event->accept();
+    } else if (event->key() == Qt::Key_Delete) {
+        if (isValueCell(row(), col())) {
+            values_.clearCell(row() - 1, col() - FirstValueColumn);
+            setTextMatrix(row(), col(), values_.cellText(row() - 1, col() - FirstValueColumn));
+        }
+        event->accept();
+    }
+}
+
+void ValueGridView::openEditor() {
+    if (!isValueCell(row(), col())) return;
+    const QRect cell = visualRect(model()->index(row(), col()));
+    txtValor1->setGeometry(cell);
+    txtValor1->setText(textMatrix(row(), col()));
+    txtValor1->selectAll();
+    txtValor1->show();
+    txtValor1->raise();
+    txtValor1->setFocus();
+}
+
+void ValueGridView::hideEditor() {
+    if (txtValor1->isVisible()) txtValor1->hide();
+}
+
+void ValueGridView::confirmEditor() {
+    const int r = row();
+    const int c = col();
+    if (!isValueCell(r, c)) {
+        hideEditor();
+        return;
+    }
+    const ValueVerdict verdict = values_.enterValue(r - 1, c - FirstValueColumn, txtValor1->text());
+    if (verdict != ValueVerdict::Ok) {
+        platform::showMessage(ValueMessage(verdict), platform::MsgButtons::Ok,
+                              platform::MsgIcon::Warning);
+        txtValor1->setText(Zero);
+        hideEditor();
+        setFocus();
+        return;
+    }
+    txtValor1->setText(values_.cellText(r - 1, c - FirstValueColumn));
+    setTextMatrix(r, c, txtValor1->text());
+    const std::optional<ValueCell> next =
+        CellAfterEnter({r - 1, c - FirstValueColumn}, values_.rowCount());
+    hideEditor();
+    if (next) {
+        setRow(next->row + 1);
+        setCol(next->currency + FirstValueColumn);
+        setFocus();
+        return;
+    }
+    for (QPushButton* b : exitButtons_) {
+        if (b && b->isEnabled()) {
+            b->setFocus();
+            return;
+        }
+    }
+    setFocus();
+}
+
+void ValueGridView::leaveEditor(ArrowKey key) {
+    const ValueCell to =
+        CellAfterArrow({row() - 1, col() - FirstValueColumn}, key, values_.rowCount());
+    hideEditor();
+    setRow(to.row + 1);
+    setCol(to.currency + FirstValueColumn);
+    setFocus();
+}
+
+bool ValueGridView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != txtValor1) return platform::Grid::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (platform::isEnterKey(key)) {
+            confirmEditor();
+            return true;
+        }
+        switch (key) {
+            case Qt::Key_Left:
+                leaveEditor(ArrowKey::Left);
+                return true;
+            case Qt::Key_Right:
+                leaveEditor(ArrowKey::Right);
+                return true;
+            case Qt::Key_Up:
+                leaveEditor(ArrowKey::Up);
+                return true;
+            case Qt::Key_Down:
+                leaveEditor(ArrowKey::Down);
+                return true;
+            default:
+                break;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) hideEditor();
+    }
+    return false;
+}
+
+}  // namespace budget_tables
