@@ -261,6 +261,124 @@ TEST_F(EngineTest, ZeroBatchAddsNoDemandAndIsReported) {
     calctest::ExpectStored({{"P", "A", "01", "20240630", "002", 4, 30, 0, 0}}, storedRows());
 }
 
+TEST_F(EngineTest, AProductStopsWholeWhenARowIsLockedByAnotherWorkstation) {
+    productWithSubAssembly();
+    budget("P", "C", "20240101", "001", 1, 10, 2, 1);
+    budget("P", "A", "20240630", "002", 1, 1, 1, 1);
+    const std::vector<Stored> before = storedRows();
+    engine();
+    db().setLockTimeout(200);
+    auto other = fresh->connect();
+    other->begin();
+    // B's rows come first; A's row of 002 is held by the other workstation.
+    other->execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_DT_ULT_ATUAL = '20990101' "
+                                  "WHERE AORCA_COD_ITEM = ? AND AORCA_COMPONENTE = '002'"),
+                   {common::padTo("A", 16)});
+    const RunResult r = engine().calculateItem(request("P"), common::padTo("A", 16), "01");
+    other->rollback();
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.productsStored, 0);
+    ASSERT_EQ(r.issues.size(), 1u);
+    EXPECT_EQ(r.issues[0].kind, IssueKind::Failure);
+    EXPECT_EQ(r.issues[0].product, QStringLiteral("A"));
+    EXPECT_EQ(r.issues[0].text,
+              QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário"));
+    calctest::ExpectStored(before, storedRows());  // nothing of B either
+}
+
+TEST_F(EngineTest, AQuantityOrValueTheTableCannotHoldStopsOnlyThatProduct) {
+    struct Case {
+        const char* name;
+        double quantity;
+        double unitValue;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"quantity", 100000000, 1, "Quantidade orçada do item A excede a permitida"},
+        {"value", 1000, 1e8, "Valor orçado do item A, componente 001, excede o permitido"},
+    };
+    item("A", "F");
+    item("C", "C");
+    line("A", "C", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("DELETE FROM ORCAORCA"));
+        budget("P", "C", "20240101", "001", 1, c.unitValue, 0, 0);
+        const RunResult r = engine().calculateItem(request("P", c.quantity), common::padTo("A", 16), "01");
+        EXPECT_FALSE(r.stopped);
+        ASSERT_EQ(r.issues.size(), 1u);
+        EXPECT_EQ(r.issues[0].kind, IssueKind::ValueLimit);
+        EXPECT_EQ(r.issues[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(storedRows().size(), 1u);  // C's own budget only
+    }
+}
+
+TEST_F(EngineTest, OperationCostEdgeCases) {
+    struct Case {
+        const char* name;
+        double quantity;
+        double execution, setup;
+        double expected;  // process value of component 002, currency 1 (rate 1)
+    };
+    // Demand (Q / 10) x execution + setup, rounded to 3 decimals, at rate 1 plus
+    // a second valid period of rate 1 for the same component: twice the demand.
+    const std::vector<Case> cases{
+        {"rounded up", 12.3456, 1, 0, 2 * 1.235},
+        {"below half a thousandth", 0.004, 1, 0, 0},
+        {"quantity zero: set-up alone", 0, 1, 2.5, 2 * 2.5},
+    };
+    item("B", "F");
+    rate("S", "002", 1, 0, 0, "20240101", "20240630");  // ends on the cut-off
+    rate("S", "002", 1, 0, 0, "20240630", "20241231");  // begins on it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("DELETE FROM FolhaOperOrc"));
+        sheet("B", "S", 10, c.execution, c.setup);
+        engine().begin(request("P"), common::padTo("B", 16), "01");
+        engine().itemCost().clear();
+        engine().costOperations(row("B", "F", c.quantity));
+        EXPECT_NEAR(entry(engine().itemCost(), "002").process[0], c.expected, 1e-9);
+    }
+}
+
+TEST_F(EngineTest, EngineeringSheetIsReadThroughTheItemRevisionsSheetRevision) {
+    item("B", "F");
+    rate("S", "002", 2, 0, 0);
+    insert("ENGAFOSC",
+           {"AFOSC_COD_ITEM", "AFOSC_REV_ITEM", "AFOSC_REV_FO", "AFOSC_OPERACAO", "AFOSC_PRIO_SCT",
+            "AFOSC_SUBCENTRO", "AFOSC_LT_PRODUCAO", "AFOSC_EXECUCAO", "AFOSC_PREPARACAO"},
+           {common::padTo("B", 16), "01", "03", "010", "01", common::padTo("S", 15), 1, 1.5, 0});
+    insert("ENGAFOSC",
+           {"AFOSC_COD_ITEM", "AFOSC_REV_ITEM", "AFOSC_REV_FO", "AFOSC_OPERACAO", "AFOSC_PRIO_SCT",
+            "AFOSC_SUBCENTRO", "AFOSC_LT_PRODUCAO", "AFOSC_EXECUCAO", "AFOSC_PREPARACAO"},
+           {common::padTo("B", 16), "01", "02", "010", "00", common::padTo("S", 15), 1, 99, 0});
+    sheet("B", "S", 1, 7, 0);  // the budget sheet, not read
+    CalculationRequest req = request("P");
+    req.sources.budgetSheet = false;
+    for (bool withRevision : {false, true}) {
+        SCOPED_TRACE(withRevision);
+        if (withRevision)
+            insert("ENGAIREF", {"AIREF_COD_ITEM", "AIREF_REV_ITEM", "AIREF_REV_FO"},
+                   {common::padTo("B", 16), "01", "03"});
+        engine().begin(req, common::padTo("B", 16), "01");
+        engine().itemCost().clear();
+        engine().costOperations(row("B", "F", 2));
+        EXPECT_NEAR(entry(engine().itemCost(), "002").process[0], withRevision ? 6.0 : 0.0, 1e-9);
+    }
+}
+
+TEST_F(EngineTest, AverageCostOfTheProductItselfMovesTheCutOff) {
+    item("A", "F");
+    line("A", "A", 1, "001", true);  // only in the engineering structure: read below by hand
+    movement("A", "20240301", "08:00", "-", 2, 10, 0, 0);
+    engine().begin(request("M"), common::padTo("A", 16), "01");
+    engine().itemCost().clear();
+    engine().costFromAverage(row("A", "F", 1));
+    EXPECT_EQ(engine().sourceDate(), QStringLiteral("20240301"));
+    EXPECT_EQ(engine().cutOffDate(), QStringLiteral("20240301"));
+    expectMoney(entry(engine().itemCost(), "001").material, 5, 0, 0);
+}
+
 // A writer that refuses the n-th product as a lock held elsewhere would.
 class RefusingWriter : public BudgetWriter {
   public:
