@@ -379,6 +379,60 @@ TEST_F(EngineTest, AverageCostOfTheProductItselfMovesTheCutOff) {
     expectMoney(entry(engine().itemCost(), "001").material, 5, 0, 0);
 }
 
+TEST_F(EngineTest, RangeSelectionTakesTheFabricatedAndPhantomProductsOfTheRanges) {
+    for (const auto& [c, p] : {std::pair{"A", "F"}, std::pair{"B", "F"}, std::pair{"H", "X"},
+                               std::pair{"N", "F"}, std::pair{"C", "C"}})
+        item(c, p);
+    insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {common::padTo("FAM", 10), "Fam"});
+    insert("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO"}, {common::padTo("V1", 10), "V1"});
+    insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}, {common::padTo("B", 16), common::padTo("V1", 10)});
+    insert("ORCAORPR", {"AORPR_EMPRESA", "AORPR_UNIDADE", "AORPR_APLICACAO", "AORPR_COD_PRODUTO",
+                        "AORPR_REV_PRODUTO"},
+           {"01", calctest::kUnit, common::padTo("APL1", 15), common::padTo("H", 16), "07"});
+    line("A", "C", 1);
+    line("B", "C", 1);
+    line("H", "C", 1);
+    line("N", "C", 1, "001", true);  // an engineering structure only
+    line("C", "A", 1);               // a purchased item is never a product
+
+    struct Case {
+        const char* name;
+        RangeSelection ranges;
+        bool budgetStructure;
+        QStringList products;
+    };
+    RangeSelection items;
+    items.itemFrom = "B";
+    items.itemTo = "H";
+    RangeSelection sales;
+    sales.salesFamily = true;
+    RangeSelection noFamily;
+    noFamily.familyFrom = "G";
+    RangeSelection application;
+    application.applicationFrom = "APL1";
+    application.applicationTo = "APL1";
+    const std::vector<Case> cases{
+        {"everything", {}, true, {"A", "B", "H"}},
+        {"engineering structures", {}, false, {"N"}},
+        {"item range", items, true, {"B", "H"}},
+        {"sales family", sales, true, {"B"}},
+        {"material family outside the range", noFamily, true, {}},
+        {"application budgets, whatever their revision", application, true, {"H"}},
+    };
+    engine();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sources s;
+        s.budgetStructure = c.budgetStructure;
+        QStringList got;
+        for (const Product& p : inputs_->selectProducts(c.ranges, s)) {
+            got << p.item.trimmed();
+            EXPECT_EQ(p.revision, QStringLiteral("01"));
+        }
+        EXPECT_EQ(got, c.products);
+    }
+}
+
 // A writer that refuses the n-th product as a lock held elsewhere would.
 class RefusingWriter : public BudgetWriter {
   public:
