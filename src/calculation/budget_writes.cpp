@@ -28,9 +28,10 @@ void StatementBudgetWriter::storeProduct(const std::vector<BudgetWrite>& writes)
     platform::Transaction tx(db_);
     for (const BudgetWrite& w : last) {
         const BudgetKey& k = w.key;
-        db_.execute(QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM = ? "
-                                   "AND AORCA_REV_ITEM = ? AND AORCA_DATA = ? AND AORCA_COMPONENTE = ?"),
-                    {k.type, k.item, k.revision, k.date, k.component});
+        db_.execute(
+            QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM = ? "
+                           "AND AORCA_REV_ITEM = ? AND AORCA_DATA = ? AND AORCA_COMPONENTE = ?"),
+            {k.type, k.item, k.revision, k.date, k.component});
         ++statements_;
         if (w.remove) continue;
         db_.execute(
@@ -38,8 +39,8 @@ void StatementBudgetWriter::storeProduct(const std::vector<BudgetWrite>& writes)
                            "AORCA_DATA, AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, "
                            "AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {k.type, k.item, k.revision, k.date, k.component, w.lastUpdate, w.quantity,
-             w.values[0], w.values[1], w.values[2]});
+            {k.type, k.item, k.revision, k.date, k.component, w.lastUpdate, w.quantity, w.values[0],
+             w.values[1], w.values[2]});
         ++statements_;
         ++stored;
     }

@@ -16,9 +16,7 @@ double rounded(double v, int decimals) {
 }
 
 // As the statements write numbers: a fixed number of decimals, never negative.
-double stored(double v, int decimals) {
-    return v > 0.0 ? rounded(v, decimals) : 0.0;
-}
+double stored(double v, int decimals) { return v > 0.0 ? rounded(v, decimals) : 0.0; }
 
 bool isType(const QString& type, const char* codes) {
     return type.size() == 1 && QString::fromLatin1(codes).contains(type);
@@ -223,7 +221,8 @@ void CostEngine::costFromLastCost(const WorkRow& row) {
 }
 
 void CostEngine::costOperations(const WorkRow& row) {
-    const std::vector<SheetLine> lines = inputs_.sheetLines(row.item, row.revision, request_.sources);
+    const std::vector<SheetLine> lines =
+        inputs_.sheetLines(row.item, row.revision, request_.sources);
     if (lines.empty()) return;
     // The quantity and the factor as the demand statement wrote them: 7 decimals,
     // never negative.
@@ -238,8 +237,9 @@ void CostEngine::costOperations(const WorkRow& row) {
             if (!l.batch || !l.execution || !l.setup) continue;  // a null adds nothing
             if (*l.batch <= 0.0) {
                 note(IssueKind::ZeroBatch,
-                     QStringLiteral("Lote de produção não positivo na folha de operações do item %1, "
-                                    "subcentro %2: a linha não foi considerada")
+                     QStringLiteral(
+                         "Lote de produção não positivo na folha de operações do item %1, "
+                         "subcentro %2: a linha não foi considerada")
                          .arg(row.item.trimmed(), subcentre.trimmed()));
                 continue;
             }

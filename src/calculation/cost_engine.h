@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QSet>
 #include <QString>
-
 #include <vector>
 
 #include "calculation/budget_writes.h"
@@ -73,8 +72,8 @@ class CostEngine {
 
   private:
     void calculateProduct(const Product& product);
-    void sequenceByStructure();   // P and E
-    void sequenceByStockCost();   // U and M
+    void sequenceByStructure();  // P and E
+    void sequenceByStockCost();  // U and M
     void saveItemBudget(const WorkRow& row0);
     void saveRowBudget(const WorkRow& row);
     void save(const CostTable& table, const QString& item, const QString& revision,

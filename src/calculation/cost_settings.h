@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 
 #include "platform/database.h"
@@ -11,8 +10,8 @@ namespace calculation {
 // Cost elements in their fixed order; element e belongs to component "00e+1".
 inline constexpr int ElementCount = 8;
 inline constexpr int CurrencyCount = 3;
-inline constexpr std::array<const char*, ElementCount> ElementNames = {
-    "MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"};
+inline constexpr std::array<const char*, ElementCount> ElementNames = {"MAP", "MOD", "CIF", "BEN",
+                                                                       "CEP", "CEI", "CGQ", "DBD"};
 QString ElementComponent(int element);  // "001" .. "008"
 
 // Three values, one per cost currency.
@@ -48,7 +47,7 @@ struct CostSettings {
     QString unit;     // 8, DefaultUnit
     QString budgetType = QStringLiteral("M");
     std::array<QString, 3> costCurrencies;
-    double timeFactor = 1.0;           // never 0
+    double timeFactor = 1.0;            // never 0
     std::array<QString, 8> components;  // lowest 8 codes, "" for none
     std::array<QString, 8> abbreviations;
     QString message;  // the load's message when parameters are missing; "" when complete
@@ -56,8 +55,8 @@ struct CostSettings {
 
 inline const QString NoComponentsMessage =
     QStringLiteral("Informações insuficientes. Verifique parâmetros de Componentes de Custos");
-inline const QString NoCurrenciesMessage = QStringLiteral(
-    "Informações insuficientes para consulta. Verifique parâmetros de Custos");
+inline const QString NoCurrenciesMessage =
+    QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos");
 
 // The settings of the company and unit: components, currencies and the factor of
 // operation times. Unit and time units come from the session's look-ups. The

@@ -1,9 +1,9 @@
 #include "calculation/explosion.h"
 
-#include "calculation/run_issue.h"
-
 #include <QHash>
 #include <QStringList>
+
+#include "calculation/run_issue.h"
 
 namespace calculation {
 
@@ -12,8 +12,8 @@ namespace {
 WorkTable seed(const QString& item, const QString& revision, const QString& procedence,
                double quantity) {
     WorkTable t;
-    t.push_back({item, revision, item, revision, QStringLiteral("P"), procedence, quantity * 1.0,
-                 1.0, -1});
+    t.push_back(
+        {item, revision, item, revision, QStringLiteral("P"), procedence, quantity * 1.0, 1.0, -1});
     return t;
 }
 
@@ -33,14 +33,16 @@ void guardPath(const WorkTable& t, int row, const StructureLine& line) {
 
 void guardSize(const WorkTable& t, size_t rowLimit) {
     if (t.size() > rowLimit)
-        throw ProductStopped(IssueKind::RowLimit,
-                             QStringLiteral("Estrutura excede o limite de %1 linhas").arg(rowLimit));
+        throw ProductStopped(
+            IssueKind::RowLimit,
+            QStringLiteral("Estrutura excede o limite de %1 linhas").arg(rowLimit));
 }
 
 WorkRow rowOf(const StructureLine& line, const QString& mark, double usage, double quantity,
               int parentRow) {
-    return {line.product, line.productRevision, line.component, line.componentRevision, mark,
-            line.procedence, quantity * usage, usage, parentRow};
+    return {line.product, line.productRevision, line.component,   line.componentRevision,
+            mark,         line.procedence,      quantity * usage, usage,
+            parentRow};
 }
 
 }  // namespace
@@ -55,7 +57,8 @@ WorkTable ExplodeLevels(CalculationInputs& inputs, const Sources& sources, const
         for (int i = 0; i < visited; ++i) {
             if (t[i].level != QLatin1String("P")) continue;
             const double usage = t[i].usage;
-            for (const StructureLine& line : inputs.structureLines(t[i].item, t[i].revision, sources)) {
+            for (const StructureLine& line :
+                 inputs.structureLines(t[i].item, t[i].revision, sources)) {
                 guardPath(t, i, line);
                 t.push_back(rowOf(line, QStringLiteral("X"), usage * line.quantity, quantity, i));
             }
@@ -119,10 +122,9 @@ WorkTable ExplodePhantoms(CalculationInputs& inputs, const Sources& sources, con
                 continue;
             }
             underPhantom.insert(key, static_cast<int>(t.size()));
-            t.push_back(rowOf(line,
-                              kind == OriginKind::Fabricated ? QStringLiteral("X")
-                                                             : QStringLiteral("P"),
-                              u, quantity, p));
+            t.push_back(rowOf(
+                line, kind == OriginKind::Fabricated ? QStringLiteral("X") : QStringLiteral("P"), u,
+                quantity, p));
         }
         guardSize(t, rowLimit);
     }

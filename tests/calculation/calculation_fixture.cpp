@@ -39,9 +39,10 @@ void CalculationFixture::SetUp() {
 void CalculationFixture::item(const QString& code, const QString& procedence) {
     insert("ENGAITCD", {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_COMMC_CODE"},
            {padTo(code, 16), code, padTo("FAM", 10)});
-    insert("ENGAITDT",
-           {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM", "AITDT_PROCEDENCIA", "AITDT_RV_LIB"},
-           {"01", kUnit, padTo(code, 16), procedence, "01"});
+    insert(
+        "ENGAITDT",
+        {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM", "AITDT_PROCEDENCIA", "AITDT_RV_LIB"},
+        {"01", kUnit, padTo(code, 16), procedence, "01"});
     if (procedence != QLatin1String("C"))
         insert("ADMAPEST", {"APEST_EMPRESA", "APEST_UNIDADE", "APEST_COD_ITEM"},
                {"01", kUnit, padTo(code, 16)});
@@ -49,8 +50,8 @@ void CalculationFixture::item(const QString& code, const QString& procedence) {
 
 void CalculationFixture::line(const QString& product, const QString& component, double quantity,
                               const QString& sequence, bool engineering) {
-    const QString seq = sequence.isEmpty() ? QStringLiteral("%1").arg(++sequence_, 3, 10, QChar('0'))
-                                           : sequence;
+    const QString seq =
+        sequence.isEmpty() ? QStringLiteral("%1").arg(++sequence_, 3, 10, QChar('0')) : sequence;
     if (engineering)
         insert("ENGAESTE",
                {"AESTE_COD_PRODUTO", "AESTE_REV_PRODUTO", "AESTE_SEQUENCIA", "AESTE_COD_COMP",
@@ -63,9 +64,8 @@ void CalculationFixture::line(const QString& product, const QString& component, 
                {"01", kUnit, padTo(product, 16), "01", seq, padTo(component, 16), "01", quantity});
 }
 
-void CalculationFixture::sheet(const QString& item, const QString& subcentre,
-                               const QVariant& batch, double execution, double setup,
-                               const QString& operation) {
+void CalculationFixture::sheet(const QString& item, const QString& subcentre, const QVariant& batch,
+                               double execution, double setup, const QString& operation) {
     insert("FolhaOperOrc",
            {"CodigoEmp", "CodigoUnidade", "CodigoItem", "RevItem", "Operacao", "Subcentro",
             "LoteProducao", "Execucao", "Preparacao"},
@@ -95,11 +95,11 @@ void CalculationFixture::budget(const QString& type, const QString& item, const 
 void CalculationFixture::movement(const QString& item, const QString& date, const QString& time,
                                   const QString& sign, double quantity, double map1, double map2,
                                   double map3, const QString& document, const QString& number) {
-    QStringList cols{"ATRNS_EMPRESA",   "ATRNS_UNIDADE",   "ATRNS_COD_ITEM",    "ATRNS_DATA",
-                     "ATRNS_HORA",      "ATRNS_SINAL",     "ATRNS_QTD_ESTOQUE", "ATRNS_DOCUMENTO",
+    QStringList cols{"ATRNS_EMPRESA",   "ATRNS_UNIDADE",     "ATRNS_COD_ITEM",    "ATRNS_DATA",
+                     "ATRNS_HORA",      "ATRNS_SINAL",       "ATRNS_QTD_ESTOQUE", "ATRNS_DOCUMENTO",
                      "ATRNS_NUM_DOCUM", "ATRNS_LOCALIZACAO", "ATRNS_LOTE"};
-    QVariantList values{"01", kUnit, padTo(item, 16), date, time, sign, quantity, document,
-                        number, "ALM", "L1"};
+    QVariantList values{"01",     kUnit,    padTo(item, 16), date,  time, sign,
+                        quantity, document, number,          "ALM", "L1"};
     const QStringList valueCols = movementValueColumns();
     for (int i = 0; i < valueCols.size(); ++i) {
         cols << valueCols[i];
@@ -110,28 +110,28 @@ void CalculationFixture::movement(const QString& item, const QString& date, cons
 
 void CalculationFixture::receipt(const QString& item, const QString& date, const QString& time,
                                  double quantity, const QString& document, const QString& number) {
-    insert("ADMANRTR",
-           {"ANRTR_EMPRESA", "ANRTR_UNIDADE", "ANRTR_COD_ITEM", "ANRTR_DOCUMENTO",
-            "ANRTR_NUM_DOCUM", "ANRTR_LOCALIZACAO", "ANRTR_LOTE", "ANRTR_DATA", "ANRTR_HORA",
-            "ANRTR_QTD_ESTOQUE"},
-           {"01", kUnit, padTo(item, 16), document, number, "ALM", "L1", date, time, quantity});
+    insert(
+        "ADMANRTR",
+        {"ANRTR_EMPRESA", "ANRTR_UNIDADE", "ANRTR_COD_ITEM", "ANRTR_DOCUMENTO", "ANRTR_NUM_DOCUM",
+         "ANRTR_LOCALIZACAO", "ANRTR_LOTE", "ANRTR_DATA", "ANRTR_HORA", "ANRTR_QTD_ESTOQUE"},
+        {"01", kUnit, padTo(item, 16), document, number, "ALM", "L1", date, time, quantity});
 }
 
 void CalculationFixture::productionReceipt(const QString& item, const QString& date,
                                            const QString& time, double quantity,
                                            const QString& number) {
-    insert("CPRAOPTR",
-           {"AOPTR_EMPRESA", "AOPTR_UNIDADE", "AOPTR_COD_ITEM", "AOPTR_DOCUMENTO",
-            "AOPTR_NUM_DOCUM", "AOPTR_LOCALIZACAO", "AOPTR_LOTE", "AOPTR_DATA", "AOPTR_HORA",
-            "AOPTR_QTD_ESTOQUE"},
-           {"01", kUnit, padTo(item, 16), "OP", number, "ALM", "L1", date, time, quantity});
+    insert(
+        "CPRAOPTR",
+        {"AOPTR_EMPRESA", "AOPTR_UNIDADE", "AOPTR_COD_ITEM", "AOPTR_DOCUMENTO", "AOPTR_NUM_DOCUM",
+         "AOPTR_LOCALIZACAO", "AOPTR_LOTE", "AOPTR_DATA", "AOPTR_HORA", "AOPTR_QTD_ESTOQUE"},
+        {"01", kUnit, padTo(item, 16), "OP", number, "ALM", "L1", date, time, quantity});
 }
 
 void CalculationFixture::noteLine(const QString& note, const QString& lineNo, const QString& item,
                                   double quantity, const QString& date, double map1) {
     insert("ADMANRMI",
-           {"ANRMI_EMPRESA", "ANRMI_UNIDADE", "ANRMI_NUM_NRM", "ANRMI_LINHA_NRM",
-            "ANRMI_COD_ITEM", "ANRMI_QTD_ACEITA", "ANRMI_DATA_CONF"},
+           {"ANRMI_EMPRESA", "ANRMI_UNIDADE", "ANRMI_NUM_NRM", "ANRMI_LINHA_NRM", "ANRMI_COD_ITEM",
+            "ANRMI_QTD_ACEITA", "ANRMI_DATA_CONF"},
            {"01", kUnit, note, lineNo, padTo(item, 16), quantity, date});
     QStringList cols{"ABENE_EMPRESA", "ABENE_UNIDADE", "ABENE_NUM_NRM", "ABENE_LINHA_NRM"};
     QVariantList values{"01", kUnit, note, lineNo};
@@ -180,8 +180,10 @@ std::vector<Stored> CalculationFixture::storedRows() {
 
 void ExpectStored(const std::vector<Stored>& expected, const std::vector<Stored>& actual) {
     auto show = [](const Stored& s) {
-        return QStringList{s.type, s.item, s.revision, s.date, s.component, text(s.quantity, 3),
-                           text(s.v1, 5), text(s.v2, 5), text(s.v3, 5), s.lastUpdate}
+        return QStringList{s.type,        s.item,        s.revision,
+                           s.date,        s.component,   text(s.quantity, 3),
+                           text(s.v1, 5), text(s.v2, 5), text(s.v3, 5),
+                           s.lastUpdate}
             .join(u'|')
             .toStdString();
     };

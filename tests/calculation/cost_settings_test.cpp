@@ -1,6 +1,7 @@
+#include "calculation/cost_settings.h"
+
 #include <gtest/gtest.h>
 
-#include "calculation/cost_settings.h"
 #include "calculation_fixture.h"
 
 using namespace calculation;
@@ -13,7 +14,8 @@ class CostSettingsTest : public calctest::CalculationFixture {
     void components(int count) {
         db().execute(QStringLiteral("DELETE FROM GRLACMPC"));
         for (int i = count; i >= 1; --i)  // stored out of order on purpose
-            insert("GRLACMPC", {"ACMPC_EMPRESA", "ACMPC_UNIDADE", "ACMPC_CODIGO", "ACMPC_ABREVIADA"},
+            insert("GRLACMPC",
+                   {"ACMPC_EMPRESA", "ACMPC_UNIDADE", "ACMPC_CODIGO", "ACMPC_ABREVIADA"},
                    {"01", kUnit, QStringLiteral("%1").arg(i, 3, 10, QChar('0')),
                     QStringLiteral("C%1").arg(i)});
     }
@@ -65,7 +67,8 @@ TEST_F(CostSettingsTest, MissingParametersEndTheLoadWithTheirMessage) {
 
 TEST_F(CostSettingsTest, OperationTimesAreConvertedToTheRatesTimeUnit) {
     EXPECT_EQ(LoadCostSettings(db(), "01").timeFactor, 1.0);  // no planning units
-    insert("GRLAPPLN", {"EMPRESA", "UNIDADE", "UM_ORIGEM", "UM_DESTINO"}, {"01", kUnit, "MIN ", "H   "});
+    insert("GRLAPPLN", {"EMPRESA", "UNIDADE", "UM_ORIGEM", "UM_DESTINO"},
+           {"01", kUnit, "MIN ", "H   "});
     EXPECT_EQ(LoadCostSettings(db(), "01").timeFactor, 1.0);  // no conversion registered
     insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"}, {"MIN ", "H   ", 0});
     EXPECT_EQ(LoadCostSettings(db(), "01").timeFactor, 1.0);  // a zero factor is never used

@@ -32,8 +32,8 @@ class EngineTest : public calctest::CalculationFixture {
     // Product A: fabricated B (2 of purchased C, operations of its own) and
     // purchased D; operations on A too.
     void productWithSubAssembly() {
-        for (const auto& [c, p] : {std::pair{"A", "F"}, std::pair{"B", "F"}, std::pair{"C", "C"},
-                                   std::pair{"D", "C"}})
+        for (const auto& [c, p] :
+             {std::pair{"A", "F"}, std::pair{"B", "F"}, std::pair{"C", "C"}, std::pair{"D", "C"}})
             item(c, p);
         line("A", "B", 1);
         line("A", "D", 1);
@@ -81,10 +81,10 @@ TEST_F(EngineTest, AverageCostTakesTheLatestIssue) {
     item("A", "F");
     item("C", "C");
     movement("C", "20240601", "10:00", "-", 20, 100, 20, 10);
-    movement("C", "20240601", "09:00", "-", 1, 999, 0, 0);   // earlier that day
-    movement("C", "20240620", "10:00", "+", 1, 999, 0, 0);   // a receipt
-    movement("C", "20240701", "10:00", "-", 1, 999, 0, 0);   // after the cut-off
-    movement("C", "20240615", "10:00", "-", 0, 999, 0, 0);   // no quantity
+    movement("C", "20240601", "09:00", "-", 1, 999, 0, 0);  // earlier that day
+    movement("C", "20240620", "10:00", "+", 1, 999, 0, 0);  // a receipt
+    movement("C", "20240701", "10:00", "-", 1, 999, 0, 0);  // after the cut-off
+    movement("C", "20240615", "10:00", "-", 0, 999, 0, 0);  // no quantity
     engine().begin(request("M"), common::padTo("A", 16), "01");
     engine().itemCost().clear();
     engine().costFromAverage(row("C", "C", 3));
@@ -304,7 +304,8 @@ TEST_F(EngineTest, AQuantityOrValueTheTableCannotHoldStopsOnlyThatProduct) {
         SCOPED_TRACE(c.name);
         db().execute(QStringLiteral("DELETE FROM ORCAORCA"));
         budget("P", "C", "20240101", "001", 1, c.unitValue, 0, 0);
-        const RunResult r = engine().calculateItem(request("P", c.quantity), common::padTo("A", 16), "01");
+        const RunResult r =
+            engine().calculateItem(request("P", c.quantity), common::padTo("A", 16), "01");
         EXPECT_FALSE(r.stopped);
         ASSERT_EQ(r.issues.size(), 1u);
         EXPECT_EQ(r.issues[0].kind, IssueKind::ValueLimit);
@@ -385,9 +386,11 @@ TEST_F(EngineTest, RangeSelectionTakesTheFabricatedAndPhantomProductsOfTheRanges
         item(c, p);
     insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {common::padTo("FAM", 10), "Fam"});
     insert("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO"}, {common::padTo("V1", 10), "V1"});
-    insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}, {common::padTo("B", 16), common::padTo("V1", 10)});
-    insert("ORCAORPR", {"AORPR_EMPRESA", "AORPR_UNIDADE", "AORPR_APLICACAO", "AORPR_COD_PRODUTO",
-                        "AORPR_REV_PRODUTO"},
+    insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"},
+           {common::padTo("B", 16), common::padTo("V1", 10)});
+    insert("ORCAORPR",
+           {"AORPR_EMPRESA", "AORPR_UNIDADE", "AORPR_APLICACAO", "AORPR_COD_PRODUTO",
+            "AORPR_REV_PRODUTO"},
            {"01", calctest::kUnit, common::padTo("APL1", 15), common::padTo("H", 16), "07"});
     line("A", "C", 1);
     line("B", "C", 1);

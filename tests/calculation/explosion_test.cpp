@@ -1,6 +1,7 @@
+#include "calculation/explosion.h"
+
 #include <gtest/gtest.h>
 
-#include "calculation/explosion.h"
 #include "calculation/run_issue.h"
 #include "calculation_fixture.h"
 #include "common/session.h"
@@ -134,10 +135,13 @@ TEST_F(ExplosionTest, CyclesStopTheProductWithTheirPath) {
     const std::vector<Case> cases{
         {"levels", false, {{"A", "B"}, {"B", "A"}}, "Estrutura circular: A → B → A"},
         {"itself", false, {{"A", "A"}}, "Estrutura circular: A → A"},
-        {"phantoms", true, {{"A", "H"}, {"H", "J"}, {"J", "H"}}, "Estrutura circular: A → H → J → H"},
+        {"phantoms",
+         true,
+         {{"A", "H"}, {"H", "J"}, {"J", "H"}},
+         "Estrutura circular: A → H → J → H"},
     };
-    for (const auto& [c, p] : {std::pair{"A", "F"}, std::pair{"B", "F"}, std::pair{"H", "X"},
-                               std::pair{"J", "X"}})
+    for (const auto& [c, p] :
+         {std::pair{"A", "F"}, std::pair{"B", "F"}, std::pair{"H", "X"}, std::pair{"J", "X"}})
         item(c, p);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
