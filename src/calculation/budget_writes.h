@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "calculation/cost_settings.h"
+#include "platform/database.h"
+
+namespace calculation {
+
+// The key of a stored budget row.
+struct BudgetKey {
+    QString type, item, revision, date, component;
+    bool operator==(const BudgetKey&) const = default;
+};
+
+// One write of the storage: the row at the key deleted, or stored with these
+// values (inserted or updated alike). Quantity and values are as stored: rounded
+// to 3 and 5 decimals, negative values as zero.
+struct BudgetWrite {
+    BudgetKey key;
+    bool remove = false;
+    QString lastUpdate;  // YYYYMMDD
+    double quantity = 0.0;
+    Money values{};
+};
+
+// The writes of one product in the order they were made, last write per key
+// winning, in the order of each key's first write.
+std::vector<BudgetWrite> LastWritePerKey(const std::vector<BudgetWrite>& writes);
+
+// The largest quantity and value the budget table holds.
+inline constexpr double MaxStoredQuantity = 99999999.999;
+inline constexpr double MaxStoredValue = 9999999999.99999;
+
+// Where the writes of a product go. All of a product's writes are stored, or none.
+class BudgetWriter {
+  public:
+    virtual ~BudgetWriter() = default;
+    // Throws platform::DbException (3158 for a row locked elsewhere) after
+    // undoing whatever it wrote of this product.
+    virtual void storeProduct(const std::vector<BudgetWrite>& writes) = 0;
+};
+
+// One transaction per product; a delete and, for a stored row, an insert per key.
+class StatementBudgetWriter : public BudgetWriter {
+  public:
+    explicit StatementBudgetWriter(platform::Database& db) : db_(db) {}
+    void storeProduct(const std::vector<BudgetWrite>& writes) override;
+    long statements() const { return statements_; }
+    long rowsStored() const { return rowsStored_; }
+
+  private:
+    platform::Database& db_;
+    long statements_ = 0;
+    long rowsStored_ = 0;
+};
+
+}  // namespace calculation

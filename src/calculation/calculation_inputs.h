@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "calculation/cost_settings.h"
+
+namespace calculation {
+
+// Where structures and operation sheets come from ("Usa Estrutura de Orçamento",
+// "Usa FO de Orçamento"): the budget tables, or the engineering ones.
+struct Sources {
+    bool budgetStructure = true;  // EstruturaOrc, else ENGAESTE
+    bool budgetSheet = true;      // FolhaOperOrc, else ENGAFOSC through ENGAIREF
+};
+
+enum class OriginKind { Purchased, Fabricated, Phantom };
+
+// A structure line of a product and revision, with the component's origin class
+// in the company and unit (a component without item data there has no line).
+struct StructureLine {
+    QString product, productRevision;
+    QString component, componentRevision;
+    double quantity = 0.0;  // of the component per unit of the product
+    QString procedence;
+};
+
+// An operation-sheet line; a null number stays empty.
+struct SheetLine {
+    QString subcentre;
+    std::optional<double> batch, execution, setup;
+};
+
+// A rate of a sub-centre valid at the cut-off date.
+struct RateRow {
+    QString component;
+    Money values{};
+};
+
+// A component of the latest stored budget: value per unit, per cost currency.
+struct StandardCostRow {
+    QString component;
+    QString date;  // YYYYMMDD
+    Money unitValues{};
+};
+
+// The record a stock reader values from: its date, the quantity its values belong
+// to, and the values per cost element (index currency * 8 + element).
+struct StockRecord {
+    QString date;
+    double quantity = 0.0;
+    std::array<double, ElementCount * CurrencyCount> values{};
+};
+
+// A product that the calculation runs for.
+struct Product {
+    QString item;  // 16
+    QString revision;
+    QString procedence;
+};
+
+// The ranges of the range run; texts padded to their widths.
+struct RangeSelection {
+    bool salesFamily = false;  // "de Vendas"; else "de Materiais"
+    QString familyFrom, familyTo = QString(10, u'Z');
+    QString itemFrom, itemTo = QString(16, u'Z');
+    QString applicationFrom, applicationTo = QString(15, u'Z');
+};
+
+// Everything the engine reads, and nothing else: the engine never sees a
+// statement. Company and unit are fixed by the implementation; dates are
+// YYYYMMDD texts; items and revisions are passed as the structure holds them.
+class CalculationInputs {
+  public:
+    virtual ~CalculationInputs() = default;
+
+    // The products of the range run at their released revisions, in code order.
+    virtual std::vector<Product> selectProducts(const RangeSelection& ranges,
+                                                const Sources& sources) = 0;
+    // The one product of the one-item run, at the given revision, when it may be
+    // calculated (origin F or X, stock data, a structure of that revision).
+    virtual std::optional<Product> findProduct(const QString& item, const QString& revision,
+                                               const Sources& sources) = 0;
+
+    virtual OriginKind originKind(const QString& procedence) = 0;
+
+    // The lines of an item revision in structure order.
+    virtual std::vector<StructureLine> structureLines(const QString& item, const QString& revision,
+                                                      const Sources& sources) = 0;
+
+    // The latest stored budget of the type at or before the cut-off, components
+    // with a quantity only, in component order.
+    virtual std::vector<StandardCostRow> standardCost(const QString& type, const QString& item,
+                                                      const QString& revision,
+                                                      const QString& cutOff) = 0;
+
+    // The operation-sheet lines of the item revision, in sub-centre order.
+    virtual std::vector<SheetLine> sheetLines(const QString& item, const QString& revision,
+                                              const Sources& sources) = 0;
+    // The rates of a sub-centre valid at the cut-off, in component order.
+    virtual std::vector<RateRow> rates(const QString& subcentre, const QString& cutOff) = 0;
+
+    // The stock readers' sources, each the first record its lookup rule gives.
+    virtual std::optional<StockRecord> latestIssue(const QString& item, const QString& cutOff) = 0;
+    virtual std::optional<StockRecord> latestReceipt(const QString& item,
+                                                     const QString& cutOff) = 0;
+    virtual std::optional<StockRecord> latestReceivingDay(const QString& item,
+                                                          const QString& cutOff) = 0;
+    virtual std::optional<StockRecord> latestProductionReceipt(const QString& item,
+                                                               const QString& cutOff) = 0;
+};
+
+}  // namespace calculation

@@ -1,0 +1,302 @@
+#include "calculation/cost_engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace calculation {
+
+namespace {
+
+const QString LockedMessage =
+    QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
+
+double rounded(double v, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(v * scale) / scale;
+}
+
+// As the statements write numbers: a fixed number of decimals, never negative.
+double stored(double v, int decimals) { return v > 0.0 ? rounded(v, decimals) : 0.0; }
+
+bool isType(const QString& type, const char* codes) {
+    return type.size() == 1 && QString::fromLatin1(codes).contains(type);
+}
+
+}  // namespace
+
+CostEngine::CostEngine(CostSettings settings, CalculationInputs& inputs, BudgetWriter& writer)
+    : settings_(std::move(settings)), inputs_(inputs), writer_(writer) {
+    itemCost_.setComponents(settings_.components);
+    rowCost_.setComponents(settings_.components);
+}
+
+void CostEngine::note(IssueKind kind, const QString& text) {
+    const QString key = QString::number(int(kind)) + calcItem_ + text;
+    if (noted_.contains(key)) return;
+    noted_.insert(key);
+    issues_.push_back({kind, calcItem_.trimmed(), text});
+}
+
+void CostEngine::begin(const CalculationRequest& request, const QString& item,
+                       const QString& revision) {
+    request_ = request;
+    budgetDateText_ = request.budgetDate.toString(QStringLiteral("yyyyMMdd"));
+    calcItem_ = item;
+    calcRevision_ = revision;
+    cutOffDate_ = budgetDateText_;
+    sourceDate_.clear();
+    writes_.clear();
+}
+
+RunResult CostEngine::calculateItem(const CalculationRequest& request, const QString& item,
+                                    const QString& revision) {
+    std::vector<Product> products;
+    if (auto p = inputs_.findProduct(item, revision, request.sources)) products.push_back(*p);
+    return run(request, products);
+}
+
+RunResult CostEngine::calculateRange(const CalculationRequest& request,
+                                     const RangeSelection& ranges) {
+    return run(request, inputs_.selectProducts(ranges, request.sources));
+}
+
+RunResult CostEngine::run(const CalculationRequest& request, const std::vector<Product>& products) {
+    issues_.clear();
+    noted_.clear();
+    RunResult result;
+    result.productsSelected = static_cast<int>(products.size());
+    for (const Product& p : products) {
+        begin(request, p.item, p.revision);
+        try {
+            calculateProduct(p);
+            writer_.storeProduct(writes_);
+            ++result.productsStored;
+        } catch (const ProductStopped& stop) {
+            note(stop.kind(), stop.text());
+        } catch (const platform::Failure& failure) {
+            note(IssueKind::Failure, failure.number() == platform::dberr::RecordLocked
+                                         ? LockedMessage
+                                         : failure.error().description);
+            result.stopped = true;
+            break;
+        }
+    }
+    result.issues = issues_;
+    return result;
+}
+
+void CostEngine::calculateProduct(const Product& product) {
+    explodeStructure(product.item, product.revision, product.procedence);
+    if (isType(request_.budgetType, "PE"))
+        sequenceByStructure();
+    else if (isType(request_.budgetType, "UM"))
+        sequenceByStockCost();
+}
+
+const WorkTable& CostEngine::explodeStructure(const QString& item, const QString& revision,
+                                              const QString& procedence) {
+    table_ = isType(request_.budgetType, "UM")
+                 ? ExplodePhantoms(inputs_, request_.sources, item, revision, procedence,
+                                   request_.quantity)
+                 : ExplodeLevels(inputs_, request_.sources, item, revision, procedence,
+                                 request_.quantity);
+    return table_;
+}
+
+const WorkTable& CostEngine::explodeSubItem(const WorkRow& row) {
+    subTable_ = ExplodeLevels(inputs_, request_.sources, row.item, row.revision, row.procedence,
+                              row.quantity);
+    return subTable_;
+}
+
+// Every fabricated or phantom row, from the last up to the product, is exploded
+// and costed on its own, so that the items below are stored before those above.
+void CostEngine::sequenceByStructure() {
+    const bool standard = request_.budgetType == QLatin1String("P");
+    for (int r = static_cast<int>(table_.size()) - 1; r >= 0; --r) {
+        if (inputs_.originKind(table_[r].procedence) == OriginKind::Purchased) continue;
+        explodeSubItem(table_[r]);
+        itemCost_.clear();
+        for (const WorkRow& row : subTable_) {
+            rowCost_.clear();
+            if (standard)
+                costFromStandard(row);
+            else
+                costFromLastEntry(row);
+            costOperations(row);
+            if (!standard && inputs_.originKind(row.procedence) == OriginKind::Purchased)
+                saveRowBudget(row);
+        }
+        saveItemBudget(subTable_.front());
+    }
+}
+
+// The product's own budget is the stock cost of its components that are not
+// phantoms plus the operations of the product and of its phantoms.
+void CostEngine::sequenceByStockCost() {
+    const bool lastCost = request_.budgetType == QLatin1String("U");
+    itemCost_.clear();
+    // The rows marked "1" (product and phantoms) before those marked "P"; the
+    // order among equal marks is kept, so repeated keys store the same way each time.
+    std::stable_sort(table_.begin() + 1, table_.end(), [](const WorkRow& a, const WorkRow& b) {
+        return a.level != QLatin1String("P") && b.level == QLatin1String("P");
+    });
+    for (size_t r = 0; r < table_.size(); ++r) {
+        const WorkRow& row = table_[r];
+        rowCost_.clear();
+        if (r > 0 && inputs_.originKind(row.procedence) != OriginKind::Phantom) {
+            if (lastCost)
+                costFromLastCost(row);
+            else
+                costFromAverage(row);
+            saveRowBudget(row);
+        } else {
+            costOperations(row);
+        }
+    }
+    saveItemBudget(table_.front());
+}
+
+void CostEngine::costFromStandard(const WorkRow& row) {
+    sourceDate_.clear();
+    if (inputs_.originKind(row.procedence) != OriginKind::Purchased) return;
+    for (const StandardCostRow& c :
+         inputs_.standardCost(request_.budgetType, row.item, row.revision, cutOffDate_)) {
+        sourceDate_ = c.date;
+        Money v;
+        for (int n = 0; n < CurrencyCount; ++n) v[n] = c.unitValues[n] * row.quantity;
+        itemCost_.addMaterial(c.component, v);
+        rowCost_.addMaterial(c.component, v);
+    }
+}
+
+// A record whose quantity is zero cannot give a unit cost: it counts as none.
+bool CostEngine::usable(const std::optional<StockRecord>& record) const {
+    return record && record->quantity != 0.0;
+}
+
+void CostEngine::value(const StockRecord& record, double quantity) {
+    std::array<Money, ElementCount> v{};
+    for (int e = 0; e < ElementCount; ++e)
+        for (int n = 0; n < CurrencyCount; ++n)
+            v[e][n] = record.values[n * ElementCount + e] / record.quantity * quantity;
+    for (int e = 0; e < ElementCount; ++e) {
+        itemCost_.addMaterial(ElementComponent(e), v[e]);
+        rowCost_.addMaterial(ElementComponent(e), v[e]);
+    }
+}
+
+void CostEngine::costFromAverage(const WorkRow& row) {
+    sourceDate_.clear();
+    const std::optional<StockRecord> issue = inputs_.latestIssue(row.item, cutOffDate_);
+    if (!usable(issue)) return;
+    sourceDate_ = issue->date;
+    if (row.item == calcItem_) cutOffDate_ = issue->date;
+    value(*issue, row.quantity);
+}
+
+void CostEngine::costFromLastEntry(const WorkRow& row) {
+    sourceDate_.clear();
+    if (inputs_.originKind(row.procedence) != OriginKind::Purchased) return;
+    std::optional<StockRecord> entry = inputs_.latestReceipt(row.item, cutOffDate_);
+    if (!usable(entry)) entry = inputs_.latestReceivingDay(row.item, cutOffDate_);
+    if (!usable(entry)) return;
+    sourceDate_ = entry->date;
+    value(*entry, row.quantity);
+}
+
+void CostEngine::costFromLastCost(const WorkRow& row) {
+    sourceDate_.clear();
+    std::optional<StockRecord> entry;
+    if (inputs_.originKind(row.procedence) == OriginKind::Fabricated) {
+        entry = inputs_.latestProductionReceipt(row.item, cutOffDate_);
+    } else {
+        entry = inputs_.latestReceipt(row.item, cutOffDate_);
+        if (!usable(entry)) entry = inputs_.latestReceivingDay(row.item, cutOffDate_);
+    }
+    if (!usable(entry)) return;
+    sourceDate_ = entry->date;
+    if (row.item == calcItem_) cutOffDate_ = entry->date;
+    value(*entry, row.quantity);
+}
+
+void CostEngine::costOperations(const WorkRow& row) {
+    const std::vector<SheetLine> lines =
+        inputs_.sheetLines(row.item, row.revision, request_.sources);
+    if (lines.empty()) return;
+    // The quantity and the factor as the demand statement wrote them: 7 decimals,
+    // never negative.
+    const double q = stored(row.quantity, 7);
+    const double f = stored(settings_.timeFactor, 7);
+    size_t i = 0;
+    while (i < lines.size()) {
+        const QString subcentre = lines[i].subcentre;
+        std::optional<double> demand;
+        for (; i < lines.size() && lines[i].subcentre == subcentre; ++i) {
+            const SheetLine& l = lines[i];
+            if (!l.batch || !l.execution || !l.setup) continue;  // a null adds nothing
+            if (*l.batch <= 0.0) {
+                note(IssueKind::ZeroBatch,
+                     QStringLiteral(
+                         "Lote de produção não positivo na folha de operações do item %1, "
+                         "subcentro %2: a linha não foi considerada")
+                         .arg(row.item.trimmed(), subcentre.trimmed()));
+                continue;
+            }
+            demand = demand.value_or(0.0) + (q / *l.batch) * (*l.execution * f) + *l.setup * f;
+        }
+        if (!demand) continue;
+        const double d = rounded(*demand, 3);
+        for (const RateRow& rate : inputs_.rates(subcentre, cutOffDate_)) {
+            const Money v{rate.values[0] * d, rate.values[1] * d, rate.values[2] * d};
+            itemCost_.addProcess(rate.component, v);
+            rowCost_.addProcess(rate.component, v);
+        }
+    }
+}
+
+void CostEngine::saveItemBudget(const WorkRow& row0) {
+    save(itemCost_, row0.parent, row0.parentRevision, budgetDateText_, row0.quantity);
+}
+
+void CostEngine::saveRowBudget(const WorkRow& row) {
+    const OriginKind kind = inputs_.originKind(row.procedence);
+    const bool found = !sourceDate_.trimmed().isEmpty();
+    // A fabricated component without a source keeps the budget it has of its own.
+    if (kind == OriginKind::Fabricated && !found && isType(request_.budgetType, "UM")) return;
+    const QString keyDate = kind == OriginKind::Purchased && found ? sourceDate_ : budgetDateText_;
+    save(rowCost_, row.item, row.revision, keyDate, row.quantity);
+}
+
+void CostEngine::save(const CostTable& table, const QString& item, const QString& revision,
+                      const QString& keyDate, double quantity) {
+    for (const CostTable::Entry& e : table.entries()) {
+        if (e.component.isEmpty()) continue;
+        BudgetWrite w;
+        w.key = {request_.budgetType, item, revision, keyDate, e.component};
+        const Money t = e.total();
+        if (!(t[0] > 0.0 || t[1] > 0.0 || t[2] > 0.0)) {
+            w.remove = true;
+            writes_.push_back(w);
+            continue;
+        }
+        if (quantity * 1000.0 < 1.0) continue;
+        w.lastUpdate = budgetDateText_;
+        w.quantity = stored(quantity, 3);
+        if (w.quantity > MaxStoredQuantity)
+            throw ProductStopped(IssueKind::ValueLimit,
+                                 QStringLiteral("Quantidade orçada do item %1 excede a permitida")
+                                     .arg(item.trimmed()));
+        for (int n = 0; n < CurrencyCount; ++n) {
+            w.values[n] = stored(t[n], 5);
+            if (w.values[n] > MaxStoredValue)
+                throw ProductStopped(
+                    IssueKind::ValueLimit,
+                    QStringLiteral("Valor orçado do item %1, componente %2, excede o permitido")
+                        .arg(item.trimmed(), e.component));
+        }
+        writes_.push_back(w);
+    }
+}
+
+}  // namespace calculation

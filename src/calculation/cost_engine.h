@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QDate>
+#include <QSet>
+#include <QString>
+#include <vector>
+
+#include "calculation/budget_writes.h"
+#include "calculation/calculation_inputs.h"
+#include "calculation/cost_settings.h"
+#include "calculation/explosion.h"
+#include "calculation/run_issue.h"
+
+namespace calculation {
+
+// What the user asks for: the type, date and quantity, and the two sources.
+struct CalculationRequest {
+    QString budgetType = QStringLiteral("M");  // "M", "P", "U" or "E"; any other calculates nothing
+    QDate budgetDate;
+    double quantity = 1.0;  // of every product
+    Sources sources;
+};
+
+struct RunResult {
+    int productsSelected = 0;
+    int productsStored = 0;
+    bool stopped = false;  // a failure ended the run; earlier products stay stored
+    std::vector<RunIssue> issues;
+};
+
+// The budgeted-cost engine of one window: its settings, its two cost tables and
+// its work tables. It reads through `inputs` and stores through `writer`; each
+// product's writes are handed over at once, after the product is worked out.
+class CostEngine {
+  public:
+    CostEngine(CostSettings settings, CalculationInputs& inputs, BudgetWriter& writer);
+
+    const CostSettings& settings() const { return settings_; }
+
+    // The one-item run: the item at the given revision, when it may be calculated.
+    RunResult calculateItem(const CalculationRequest& request, const QString& item,
+                            const QString& revision);
+    // The range run: every product the ranges select, at its released revision.
+    RunResult calculateRange(const CalculationRequest& request, const RangeSelection& ranges);
+
+    // ----- The pieces, for the inquiries that explode and cost the same way.
+    // They work on the request and product set by begin().
+    void begin(const CalculationRequest& request, const QString& item, const QString& revision);
+
+    // grdCalculo of the product: levels for P and E, the phantom pass for U and M.
+    const WorkTable& explodeStructure(const QString& item, const QString& revision,
+                                      const QString& procedence);
+    // grdCalculoP of a sub-item for its quantity.
+    const WorkTable& explodeSubItem(const WorkRow& row);
+
+    // The cost readers and the operation cost add to both cost tables.
+    void costFromStandard(const WorkRow& row);
+    void costFromAverage(const WorkRow& row);
+    void costFromLastEntry(const WorkRow& row);
+    void costFromLastCost(const WorkRow& row);
+    void costOperations(const WorkRow& row);
+
+    CostTable& itemCost() { return itemCost_; }
+    CostTable& rowCost() { return rowCost_; }
+    const QString& cutOffDate() const { return cutOffDate_; }
+    const QString& sourceDate() const { return sourceDate_; }
+    const WorkTable& workTable() const { return table_; }
+    const WorkTable& subTable() const { return subTable_; }
+
+    // The writes the product has made so far, in order.
+    const std::vector<BudgetWrite>& pendingWrites() const { return writes_; }
+
+  private:
+    void calculateProduct(const Product& product);
+    void sequenceByStructure();  // P and E
+    void sequenceByStockCost();  // U and M
+    void saveItemBudget(const WorkRow& row0);
+    void saveRowBudget(const WorkRow& row);
+    void save(const CostTable& table, const QString& item, const QString& revision,
+              const QString& keyDate, double quantity);
+    bool usable(const std::optional<StockRecord>& record) const;
+    void value(const StockRecord& record, double quantity);
+    void note(IssueKind kind, const QString& text);
+    RunResult run(const CalculationRequest& request, const std::vector<Product>& products);
+
+    CostSettings settings_;
+    CalculationInputs& inputs_;
+    BudgetWriter& writer_;
+
+    CalculationRequest request_;
+    QString budgetDateText_;  // YYYYMMDD
+    QString calcItem_, calcRevision_;
+    QString cutOffDate_;
+    QString sourceDate_;
+    CostTable itemCost_, rowCost_;
+    WorkTable table_, subTable_;
+    std::vector<BudgetWrite> writes_;
+    std::vector<RunIssue> issues_;
+    QSet<QString> noted_;
+};
+
+}  // namespace calculation

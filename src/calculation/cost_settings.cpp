@@ -1,0 +1,69 @@
+#include "calculation/cost_settings.h"
+
+#include "common/lookups.h"
+#include "common/session.h"
+
+namespace calculation {
+
+QString ElementComponent(int element) {
+    return QStringLiteral("%1").arg(element + 1, 3, 10, QLatin1Char('0'));
+}
+
+Money CostTable::Entry::total() const {
+    return {material[0] + process[0], material[1] + process[1], material[2] + process[2]};
+}
+
+void CostTable::setComponents(const std::array<QString, 8>& codes) {
+    for (int i = 0; i < 8; ++i) entries_[i] = Entry{codes[i], {}, {}};
+}
+
+void CostTable::clear() {
+    for (Entry& e : entries_) e.material = e.process = Money{};
+}
+
+void CostTable::addMaterial(const QString& component, const Money& values) {
+    for (Entry& e : entries_)
+        if (!e.component.isEmpty() && e.component == component)
+            for (int n = 0; n < CurrencyCount; ++n) e.material[n] += values[n];
+}
+
+void CostTable::addProcess(const QString& component, const Money& values) {
+    for (Entry& e : entries_)
+        if (!e.component.isEmpty() && e.component == component)
+            for (int n = 0; n < CurrencyCount; ++n) e.process[n] += values[n];
+}
+
+CostSettings LoadCostSettings(platform::Database& db, const QString& company) {
+    CostSettings s;
+    s.company = common::padTo(company, 2);
+    s.unit = common::DefaultUnit();
+    const QString units = common::UnitMeasurePair();
+    const double factor = common::UnitConversionFactor(units.left(4), units.mid(4, 4));
+    s.timeFactor = factor == 0.0 ? 1.0 : factor;
+
+    const platform::RowSet components = db.read(
+        QStringLiteral("SELECT ACMPC_CODIGO AS CODIGOCMPC, ACMPC_ABREVIADA AS DESCRICAO "
+                       " FROM GRLACMPC WHERE ACMPC_EMPRESA = ? AND ACMPC_UNIDADE = ? ORDER BY 1"),
+        {s.company, s.unit});
+    if (components.isEmpty()) {
+        s.message = NoComponentsMessage;
+        return s;
+    }
+    for (int i = 0; i < components.rowCount() && i < 8; ++i) {
+        s.components[i] = components.text(i, QStringLiteral("CODIGOCMPC"));
+        s.abbreviations[i] = components.text(i, QStringLiteral("DESCRICAO"));
+    }
+    const platform::RowSet currencies = db.read(
+        QStringLiteral("SELECT MOEDA_CUSTO1 AS MOEDA1, MOEDA_CUSTO2 AS MOEDA2, "
+                       "MOEDA_CUSTO3 AS MOEDA3 FROM GRLAPCST WHERE EMPRESA = ? AND UNIDADE = ?"),
+        {s.company, s.unit});
+    if (currencies.isEmpty()) {
+        s.message = NoCurrenciesMessage;
+        return s;
+    }
+    for (int n = 0; n < 3; ++n)
+        s.costCurrencies[n] = currencies.text(0, QStringLiteral("MOEDA%1").arg(n + 1));
+    return s;
+}
+
+}  // namespace calculation

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+#include "platform/database.h"
+
+namespace calculation {
+
+// Cost elements in their fixed order; element e belongs to component "00e+1".
+inline constexpr int ElementCount = 8;
+inline constexpr int CurrencyCount = 3;
+inline constexpr std::array<const char*, ElementCount> ElementNames = {"MAP", "MOD", "CIF", "BEN",
+                                                                       "CEP", "CEI", "CGQ", "DBD"};
+QString ElementComponent(int element);  // "001" .. "008"
+
+// Three values, one per cost currency.
+using Money = std::array<double, CurrencyCount>;
+
+// One cost table (ItemCost or RowCost): at most 8 components, each with its
+// material and process values per cost currency. The slots 5 to 7 of the old
+// layout are always zero and are left out; totals are material plus process.
+class CostTable {
+  public:
+    struct Entry {
+        QString component;  // "" for an entry no component was loaded into
+        Money material{};   // slots 2 to 4
+        Money process{};    // slots 8 to 10
+        Money total() const;
+    };
+
+    void setComponents(const std::array<QString, 8>& codes);
+    void clear();  // values to zero, codes kept
+    // Added to the entry of the component; a component not loaded adds nothing.
+    void addMaterial(const QString& component, const Money& values);
+    void addProcess(const QString& component, const Money& values);
+
+    const std::array<Entry, 8>& entries() const { return entries_; }
+
+  private:
+    std::array<Entry, 8> entries_;
+};
+
+// What a calculation window loads when it opens.
+struct CostSettings {
+    QString company;  // 2
+    QString unit;     // 8, DefaultUnit
+    QString budgetType = QStringLiteral("M");
+    std::array<QString, 3> costCurrencies;
+    double timeFactor = 1.0;            // never 0
+    std::array<QString, 8> components;  // lowest 8 codes, "" for none
+    std::array<QString, 8> abbreviations;
+    QString message;  // the load's message when parameters are missing; "" when complete
+};
+
+inline const QString NoComponentsMessage =
+    QStringLiteral("Informações insuficientes. Verifique parâmetros de Componentes de Custos");
+inline const QString NoCurrenciesMessage =
+    QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos");
+
+// The settings of the company and unit: components, currencies and the factor of
+// operation times. Unit and time units come from the session's look-ups. The
+// messages are returned, not shown: the window shows them.
+CostSettings LoadCostSettings(platform::Database& db, const QString& company);
+
+}  // namespace calculation

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace calculation {
+
+// What a run reports besides what it stores, for the window to show at the end.
+enum class IssueKind {
+    Cycle,       // a structure that contains its own item: the product stored nothing
+    RowLimit,    // an explosion beyond the row limit: the product stored nothing
+    ZeroBatch,   // an operation-sheet line with a batch not above zero: no demand
+    ValueLimit,  // a quantity or value the table cannot hold: the product stored nothing
+    Failure,     // the database refused a read or write: the run stopped there
+};
+
+struct RunIssue {
+    IssueKind kind = IssueKind::Failure;
+    QString product;  // item code, trimmed
+    QString text;
+    bool operator==(const RunIssue&) const = default;
+};
+
+// Ends the work on one product; nothing of it is stored.
+class ProductStopped : public std::runtime_error {
+  public:
+    ProductStopped(IssueKind kind, QString text)
+        : std::runtime_error(text.toStdString()), kind_(kind), text_(std::move(text)) {}
+    IssueKind kind() const { return kind_; }
+    const QString& text() const { return text_; }
+
+  private:
+    IssueKind kind_;
+    QString text_;
+};
+
+}  // namespace calculation

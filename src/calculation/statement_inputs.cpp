@@ -1,0 +1,454 @@
+#include "calculation/statement_inputs.h"
+
+#include "common/session.h"
+
+namespace calculation {
+
+namespace {
+
+double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+std::optional<double> optionalNumber(const QVariant& v) {
+    if (v.isNull()) return std::nullopt;
+    return v.toDouble();
+}
+
+// The 24 value columns in result-row order: currency 1's eight elements first.
+// `column` gives a table's column name of an element and currency.
+template <typename F>
+QStringList valueColumns(F column) {
+    QStringList names;
+    for (int n = 1; n <= CurrencyCount; ++n)
+        for (const char* e : ElementNames) names << column(QLatin1String(e), n);
+    return names;
+}
+
+QString resultName(int index) {
+    return QStringLiteral("%1_0%2")
+        .arg(QLatin1String(ElementNames[index % ElementCount]))
+        .arg(index / ElementCount + 1);
+}
+
+QStringList movementColumns(const QString& prefix = {}) {
+    return valueColumns([&](QLatin1String e, int n) {
+        return prefix + QStringLiteral("ATRNS_VALOR_%1_0%2").arg(e).arg(n);
+    });
+}
+
+// The select list of the stock readers: date, quantity, sign and the 24 values.
+QString movementSelect() {
+    QString sql = QStringLiteral(
+        "SELECT ATRNS_DATA AS DATA, ATRNS_QTD_ESTOQUE AS QTD_ESTQ, ATRNS_SINAL AS SINAL, ");
+    const QStringList cols = movementColumns();
+    for (int i = 0; i < cols.size(); ++i)
+        sql += u' ' + cols[i] + QStringLiteral(" AS ") + resultName(i) +
+               (i + 1 < cols.size() ? u',' : u' ');
+    return sql;
+}
+
+// The values do not add up to zero.
+QString valueTest(const QStringList& cols) {
+    return QStringLiteral("  AND (") + cols.join(QStringLiteral(" + ")) +
+           QStringLiteral(" ) <> 0 ");
+}
+
+}  // namespace
+
+StatementInputs::StatementInputs(platform::Database& db, QString company, QString unit,
+                                 QString dbKind)
+    : db_(db),
+      company_(common::padTo(company, 2)),
+      unit_(common::padTo(unit, 8)),
+      dbKind_(std::move(dbKind)) {}
+
+platform::RowSet StatementInputs::read(const QString& sql, const QVariantList& params) {
+    ++statements_;
+    return db_.read(sql, params);
+}
+
+QString StatementInputs::concat() const {
+    return dbKind_ == QLatin1String("SQLSERVER") || dbKind_ == QLatin1String("SYBASESRV")
+               ? QStringLiteral("+")
+               : QStringLiteral("||");
+}
+
+std::optional<StockRecord> StatementInputs::firstRecord(const QString& sql,
+                                                        const QVariantList& params) {
+    const platform::RowSet rows = read(sql, params);
+    if (rows.isEmpty()) return std::nullopt;
+    StockRecord r;
+    r.date = rows.text(0, QStringLiteral("DATA"));
+    r.quantity = number(rows.value(0, QStringLiteral("QTD_ESTQ")));
+    for (int i = 0; i < ElementCount * CurrencyCount; ++i)
+        r.values[i] = number(rows.value(0, resultName(i)));
+    return r;
+}
+
+std::vector<Product> StatementInputs::selectProducts(const RangeSelection& r,
+                                                     const Sources& sources) {
+    QString sql = QStringLiteral(
+        " SELECT ENGAITCD.AITCD_COD_ITEM AS PRODUTO, "
+        "        ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA,"
+        "        ENGAITDT.AITDT_RV_LIB AS REVISAO ");
+    sql += r.salesFamily ? QStringLiteral(" FROM ADMAPEST, ENGAITDT, ENGAITCD, VNDADFIT, GRLAFAVE ")
+                         : QStringLiteral(" FROM ADMAPEST, ENGAITDT, ENGAITCD, GRLACOMC ");
+    sql += QStringLiteral(
+        " WHERE ENGAITCD.AITCD_COD_ITEM  >= ? "
+        "  AND  ENGAITCD.AITCD_COD_ITEM  <= ? ");
+    QVariantList p{common::padTo(r.itemFrom, 16), common::padTo(r.itemTo, 16)};
+    if (r.salesFamily)
+        sql += QStringLiteral(
+            "  AND  VNDADFIT.ADFIT_COD_ITEM   = ENGAITCD.AITCD_COD_ITEM "
+            "  AND  VNDADFIT.ADFIT_FAM_VENDA  = GRLAFAVE.AFAVE_CODIGO "
+            "  AND  GRLAFAVE.AFAVE_CODIGO    >= ? "
+            "  AND  GRLAFAVE.AFAVE_CODIGO    <= ? ");
+    else
+        sql += QStringLiteral(
+            "  AND  ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
+            "  AND  GRLACOMC.ACOMC_COD_COMC  >= ? "
+            "  AND  GRLACOMC.ACOMC_COD_COMC  <= ? ");
+    p << common::padTo(r.familyFrom, 10) << common::padTo(r.familyTo, 10);
+    sql += QStringLiteral(
+        "  AND  ENGAITDT.AITDT_EMPRESA  = ? "
+        "  AND  ENGAITDT.AITDT_UNIDADE  = ? "
+        "  AND  ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+        "  AND  EXISTS (SELECT 1 FROM GRLAPROC "
+        " WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA "
+        "  AND  APROC_TIPO IN ('F','X')) ");
+    p << company_ << unit_;
+    sql += sources.budgetStructure ? QStringLiteral(
+                                         "  AND  EXISTS (SELECT 1 FROM EstruturaOrc  "
+                                         " WHERE CodigoEmp     = ENGAITDT.AITDT_EMPRESA "
+                                         "  AND  CodigoUnidade = ENGAITDT.AITDT_UNIDADE "
+                                         "  AND  Produto       = ENGAITDT.AITDT_COD_ITEM "
+                                         "  AND  RevProd       = ENGAITDT.AITDT_RV_LIB) ")
+                                   : QStringLiteral(
+                                         "  AND  EXISTS (SELECT 1 FROM ENGAESTE  "
+                                         " WHERE AESTE_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM "
+                                         "  AND  AESTE_REV_PRODUTO = ENGAITDT.AITDT_RV_LIB) ");
+    sql += QStringLiteral(
+        "  AND  ADMAPEST.APEST_EMPRESA  = ENGAITDT.AITDT_EMPRESA "
+        "  AND  ADMAPEST.APEST_UNIDADE  = ENGAITDT.AITDT_UNIDADE "
+        "  AND  ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM ");
+    if (!r.applicationFrom.trimmed().isEmpty() || r.applicationTo != QString(15, u'Z')) {
+        sql += QStringLiteral(
+            " AND EXISTS (SELECT 1 FROM ORCAORPR "
+            " WHERE ORCAORPR.AORPR_EMPRESA     = ENGAITDT.AITDT_EMPRESA "
+            "  AND  ORCAORPR.AORPR_UNIDADE     = ENGAITDT.AITDT_UNIDADE "
+            "  AND  ORCAORPR.AORPR_COD_PRODUTO = ENGAITDT.AITDT_COD_ITEM "
+            "  AND  ORCAORPR.AORPR_APLICACAO  >= ? "
+            "  AND  ORCAORPR.AORPR_APLICACAO  <= ?) ");
+        p << common::padTo(r.applicationFrom, 15) << common::padTo(r.applicationTo, 15);
+    }
+    sql += QStringLiteral("  ORDER BY 1 ");
+    const platform::RowSet rows = read(sql, p);
+    std::vector<Product> products;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        products.push_back({rows.text(i, QStringLiteral("PRODUTO")),
+                            rows.text(i, QStringLiteral("REVISAO")),
+                            rows.text(i, QStringLiteral("PROCEDENCIA"))});
+    return products;
+}
+
+std::optional<Product> StatementInputs::findProduct(const QString& item, const QString& revision,
+                                                    const Sources& sources) {
+    QString sql = QStringLiteral(
+        "SELECT ENGAITCD.AITCD_COD_ITEM AS PRODUTO, ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA "
+        " FROM ADMAPEST, ENGAITDT, ENGAITCD "
+        " WHERE ENGAITCD.AITCD_COD_ITEM = ? AND ENGAITDT.AITDT_EMPRESA = ? "
+        "  AND ENGAITDT.AITDT_UNIDADE = ? AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+        "  AND EXISTS (SELECT 1 FROM GRLAPROC WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA "
+        "  AND APROC_TIPO IN ('F','X')) ");
+    sql += sources.budgetStructure
+               ? QStringLiteral(
+                     " AND EXISTS (SELECT 1 FROM EstruturaOrc WHERE CodigoEmp = "
+                     "ENGAITDT.AITDT_EMPRESA AND CodigoUnidade = ENGAITDT.AITDT_UNIDADE "
+                     "AND Produto = ENGAITDT.AITDT_COD_ITEM AND RevProd = ?) ")
+               : QStringLiteral(
+                     " AND EXISTS (SELECT 1 FROM ENGAESTE WHERE AESTE_COD_PRODUTO = "
+                     "ENGAITCD.AITCD_COD_ITEM AND AESTE_REV_PRODUTO = ?) ");
+    sql += QStringLiteral(
+        " AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
+        " AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
+        " AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM ORDER BY 1");
+    const platform::RowSet rows = read(sql, {item, company_, unit_, revision});
+    if (rows.isEmpty()) return std::nullopt;
+    return Product{rows.text(0, QStringLiteral("PRODUTO")), revision,
+                   rows.text(0, QStringLiteral("PROCEDENCIA"))};
+}
+
+OriginKind StatementInputs::originKind(const QString& procedence) {
+    const platform::RowSet rows = read(
+        QStringLiteral("SELECT APROC_TIPO FROM GRLAPROC WHERE APROC_CODIGO = ? "), {procedence});
+    const QString type = rows.isEmpty() ? QString() : rows.text(0, QStringLiteral("APROC_TIPO"));
+    if (type == QLatin1String("F")) return OriginKind::Fabricated;
+    if (type == QLatin1String("X")) return OriginKind::Phantom;
+    return OriginKind::Purchased;
+}
+
+std::vector<StructureLine> StatementInputs::structureLines(const QString& item,
+                                                           const QString& revision,
+                                                           const Sources& sources) {
+    platform::RowSet rows;
+    if (sources.budgetStructure)
+        rows = read(QStringLiteral(
+                        "SELECT EstruturaOrc.Produto as AESTE_COD_PRODUTO, EstruturaOrc.RevProd as "
+                        "AESTE_REV_PRODUTO, EstruturaOrc.Componente as AESTE_COD_COMP, "
+                        "EstruturaOrc.RevComp as AESTE_REV_COMP, EstruturaOrc.Quantidade as "
+                        "AESTE_QNT_UTIL, AITDT_PROCEDENCIA "
+                        " FROM EstruturaOrc, ENGAITDT, ENGAITCD "
+                        " WHERE EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? "
+                        "  AND EstruturaOrc.Produto = ? AND EstruturaOrc.RevProd = ? "
+                        "  AND ENGAITCD.AITCD_COD_ITEM = EstruturaOrc.Componente "
+                        "  AND ENGAITDT.AITDT_EMPRESA = EstruturaOrc.CodigoEmp "
+                        "  AND ENGAITDT.AITDT_UNIDADE = EstruturaOrc.CodigoUnidade "
+                        "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                        " ORDER BY EstruturaOrc.Sequencia"),
+                    {company_, unit_, item, revision});
+    else
+        rows = read(QStringLiteral(
+                        "SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
+                        "AESTE_REV_COMP, AESTE_QNT_UTIL, AITDT_PROCEDENCIA "
+                        " FROM ENGAESTE NOVOESTR, ENGAITDT, ENGAITCD "
+                        " WHERE NOVOESTR.AESTE_COD_PRODUTO = ? AND NOVOESTR.AESTE_REV_PRODUTO = ? "
+                        "  AND ENGAITCD.AITCD_COD_ITEM = NOVOESTR.AESTE_COD_COMP "
+                        "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
+                        "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                        " ORDER BY AESTE_SEQUENCIA"),
+                    {item, revision, company_, unit_});
+    std::vector<StructureLine> lines;
+    lines.reserve(rows.rowCount());
+    for (int i = 0; i < rows.rowCount(); ++i)
+        lines.push_back({rows.text(i, QStringLiteral("AESTE_COD_PRODUTO")),
+                         rows.text(i, QStringLiteral("AESTE_REV_PRODUTO")),
+                         rows.text(i, QStringLiteral("AESTE_COD_COMP")),
+                         rows.text(i, QStringLiteral("AESTE_REV_COMP")),
+                         number(rows.value(i, QStringLiteral("AESTE_QNT_UTIL"))),
+                         rows.text(i, QStringLiteral("AITDT_PROCEDENCIA"))});
+    return lines;
+}
+
+std::vector<StandardCostRow> StatementInputs::standardCost(const QString& type, const QString& item,
+                                                           const QString& revision,
+                                                           const QString& cutOff) {
+    // The division is made in floating point: an SQLite column holding whole
+    // numbers would otherwise divide as integers.
+    const platform::RowSet rows =
+        read(QStringLiteral(
+                 "SELECT ORCAORCA.AORCA_COMPONENTE   AS CODCOMPONENTE,"
+                 " ORCAORCA.AORCA_DATA  AS DATA,"
+                 " (ORCAORCA.AORCA_VALOR_UNI_01*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_01,"
+                 " (ORCAORCA.AORCA_VALOR_UNI_02*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_02,"
+                 " (ORCAORCA.AORCA_VALOR_UNI_03*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_03 "
+                 " FROM ORCAORCA "
+                 "WHERE ORCAORCA.AORCA_TIPO       = ? "
+                 " AND  ORCAORCA.AORCA_COD_ITEM   = ? "
+                 " AND  ORCAORCA.AORCA_REV_ITEM   = ? "
+                 " AND  ORCAORCA.AORCA_QTD_ORCADA <> 0 "
+                 " AND  ORCAORCA.AORCA_DATA = (SELECT MAX(ORNOVA.AORCA_DATA) FROM ORCAORCA ORNOVA "
+                 "WHERE ORNOVA.AORCA_TIPO     = ORCAORCA.AORCA_TIPO "
+                 " AND  ORNOVA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+                 " AND  ORNOVA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM "
+                 " AND  ORNOVA.AORCA_DATA    <= ?) "
+                 " ORDER BY ORCAORCA.AORCA_COMPONENTE "),
+             {type, item, revision, cutOff});
+    std::vector<StandardCostRow> out;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        out.push_back({rows.text(i, QStringLiteral("CODCOMPONENTE")),
+                       rows.text(i, QStringLiteral("DATA")),
+                       {number(rows.value(i, QStringLiteral("TOTAL_01"))),
+                        number(rows.value(i, QStringLiteral("TOTAL_02"))),
+                        number(rows.value(i, QStringLiteral("TOTAL_03")))}});
+    return out;
+}
+
+std::vector<SheetLine> StatementInputs::sheetLines(const QString& item, const QString& revision,
+                                                   const Sources& sources) {
+    // The lines themselves, not their sum per sub-centre: the engine leaves out a
+    // line whose batch is not above zero, and says so.
+    platform::RowSet rows;
+    if (sources.budgetSheet) {
+        rows = read(QStringLiteral("SELECT Subcentro AS SBCT, LoteProducao AS LOTE, "
+                                   "Execucao AS EXECUCAO, Preparacao AS PREPARACAO "
+                                   " FROM FolhaOperOrc "
+                                   " WHERE CodigoEmp     = ? "
+                                   "  AND  CodigoUnidade = ? "
+                                   "  AND  CodigoItem    = ? "
+                                   "  AND  RevItem       = ? "
+                                   " ORDER BY Subcentro, Operacao "),
+                    {company_, unit_, item, revision});
+    } else {
+        const platform::RowSet ref =
+            read(QStringLiteral("SELECT AIREF_COD_ITEM,AIREF_REV_ITEM,AIREF_REV_FO FROM ENGAIREF "
+                                " WHERE AIREF_COD_ITEM = ? "
+                                "  AND  AIREF_REV_ITEM = ? "),
+                 {item, revision});
+        if (ref.isEmpty()) return {};
+        rows = read(QStringLiteral("SELECT AFOSC_SUBCENTRO AS SBCT, AFOSC_LT_PRODUCAO AS LOTE, "
+                                   "AFOSC_EXECUCAO AS EXECUCAO, AFOSC_PREPARACAO AS PREPARACAO "
+                                   " FROM ENGAFOSC "
+                                   " WHERE AFOSC_COD_ITEM = ? "
+                                   "  AND  AFOSC_REV_ITEM = ? "
+                                   "  AND  AFOSC_REV_FO   = ? "
+                                   " ORDER BY AFOSC_SUBCENTRO, AFOSC_OPERACAO "),
+                    {item, revision, ref.text(0, QStringLiteral("AIREF_REV_FO"))});
+    }
+    std::vector<SheetLine> lines;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        lines.push_back({rows.text(i, QStringLiteral("SBCT")),
+                         optionalNumber(rows.value(i, QStringLiteral("LOTE"))),
+                         optionalNumber(rows.value(i, QStringLiteral("EXECUCAO"))),
+                         optionalNumber(rows.value(i, QStringLiteral("PREPARACAO")))});
+    return lines;
+}
+
+std::vector<RateRow> StatementInputs::rates(const QString& subcentre, const QString& cutOff) {
+    const platform::RowSet rows =
+        read(QStringLiteral("SELECT ATAXA_COMPONENTE,ATAXA_DATA_INICIO,ATAXA_DATA_FINAL,"
+                            "ATAXA_VALOR_01,ATAXA_VALOR_02,ATAXA_VALOR_03 "
+                            " FROM ORCATAXA "
+                            " WHERE ATAXA_EMPRESA      = ? "
+                            "  AND  ATAXA_UNIDADE      = ? "
+                            "  AND  ATAXA_SUBCENTRO    = ? "
+                            "  AND  ATAXA_DATA_INICIO <= ? "
+                            "  AND  ATAXA_DATA_FINAL  >= ? "
+                            " ORDER BY ATAXA_COMPONENTE "),
+             {company_, unit_, subcentre, cutOff, cutOff});
+    std::vector<RateRow> out;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        out.push_back({rows.text(i, QStringLiteral("ATAXA_COMPONENTE")),
+                       {number(rows.value(i, QStringLiteral("ATAXA_VALOR_01"))),
+                        number(rows.value(i, QStringLiteral("ATAXA_VALOR_02"))),
+                        number(rows.value(i, QStringLiteral("ATAXA_VALOR_03")))}});
+    return out;
+}
+
+std::optional<StockRecord> StatementInputs::latestIssue(const QString& item,
+                                                        const QString& cutOff) {
+    const QString c = concat();
+    const QString sql = movementSelect() + QStringLiteral(" FROM ADMATRNS ") +
+                        QStringLiteral(
+                            " WHERE ATRNS_EMPRESA  = ? "
+                            "  AND  ATRNS_UNIDADE  = ? "
+                            "  AND  ATRNS_COD_ITEM = ? "
+                            "  AND  ATRNS_QTD_ESTOQUE <> 0 ") +
+                        valueTest(movementColumns()) +
+                        QStringLiteral("  AND  ATRNS_SINAL    = '-' ") +
+                        QStringLiteral(
+                            "  AND  ATRNS_DATA%1ATRNS_HORA = (SELECT MAX(TRNSNOVA.ATRNS_DATA%1"
+                            "TRNSNOVA.ATRNS_HORA) FROM ADMATRNS TRNSNOVA ")
+                            .arg(c) +
+                        QStringLiteral(
+                            " WHERE TRNSNOVA.ATRNS_EMPRESA = ? "
+                            "  AND  TRNSNOVA.ATRNS_UNIDADE = ? "
+                            "  AND  TRNSNOVA.ATRNS_COD_ITEM = ? "
+                            "  AND  TRNSNOVA.ATRNS_QTD_ESTOQUE <> 0 "
+                            "  AND  TRNSNOVA.ATRNS_SINAL = '-' ") +
+                        valueTest(movementColumns(QStringLiteral("TRNSNOVA."))) +
+                        QStringLiteral(
+                            "  AND  TRNSNOVA.ATRNS_DATA <= ?) "
+                            " ORDER BY ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, ATRNS_SINAL, "
+                            "ATRNS_DATA, ATRNS_HORA DESC ");
+    return firstRecord(sql, {company_, unit_, item, company_, unit_, item, cutOff});
+}
+
+std::optional<StockRecord> StatementInputs::latestReceipt(const QString& item,
+                                                          const QString& cutOff) {
+    const QString c = concat();
+    const QString sql = movementSelect() + QStringLiteral(" FROM ADMATRNS, ADMANRTR ") +
+                        QStringLiteral(
+                            " WHERE ATRNS_EMPRESA  = ? "
+                            "  AND  ATRNS_UNIDADE  = ? "
+                            "  AND  ATRNS_COD_ITEM = ? "
+                            "  AND  ATRNS_EMPRESA = ANRTR_EMPRESA "
+                            "  AND  ATRNS_UNIDADE = ANRTR_UNIDADE "
+                            "  AND  ATRNS_COD_ITEM = ANRTR_COD_ITEM "
+                            "  AND  ATRNS_DOCUMENTO = ANRTR_DOCUMENTO "
+                            "  AND  ATRNS_NUM_DOCUM = ANRTR_NUM_DOCUM "
+                            "  AND  ATRNS_LOCALIZACAO = ANRTR_LOCALIZACAO "
+                            "  AND  ANRTR_QTD_ESTOQUE <> 0 ") +
+                        valueTest(movementColumns()) +
+                        QStringLiteral(
+                            "  AND  ATRNS_LOTE = ANRTR_LOTE "
+                            "  AND  ATRNS_DATA = ANRTR_DATA "
+                            "  AND  ATRNS_HORA = ANRTR_HORA "
+                            "  AND  ADMANRTR.ANRTR_DATA%1ADMANRTR.ANRTR_HORA <= (SELECT "
+                            "MAX(NRTRNOVA.ANRTR_DATA%1NRTRNOVA.ANRTR_HORA) FROM ADMANRTR NRTRNOVA ")
+                            .arg(c) +
+                        QStringLiteral(
+                            " WHERE NRTRNOVA.ANRTR_EMPRESA = ADMANRTR.ANRTR_EMPRESA "
+                            "  AND  NRTRNOVA.ANRTR_UNIDADE = ADMANRTR.ANRTR_UNIDADE "
+                            "  AND  NRTRNOVA.ANRTR_COD_ITEM = ADMANRTR.ANRTR_COD_ITEM "
+                            "  AND  NRTRNOVA.ANRTR_QTD_ESTOQUE <> 0 "
+                            "  AND  NRTRNOVA.ANRTR_DATA <= ?) "
+                            " ORDER BY ADMANRTR.ANRTR_DATA DESC, ADMANRTR.ANRTR_HORA DESC ");
+    return firstRecord(sql, {company_, unit_, item, cutOff});
+}
+
+std::optional<StockRecord> StatementInputs::latestReceivingDay(const QString& item,
+                                                               const QString& cutOff) {
+    QString sql =
+        QStringLiteral("SELECT ANRMI_DATA_CONF AS DATA, SUM(ANRMI_QTD_ACEITA) AS QTD_ESTQ,");
+    const QStringList cols = valueColumns(
+        [](QLatin1String e, int n) { return QStringLiteral("ABENE_VALOR_%1%2").arg(e).arg(n); });
+    for (int i = 0; i < cols.size(); ++i)
+        sql += QStringLiteral(" SUM(") + cols[i] + QStringLiteral(") AS ") + resultName(i) +
+               (i + 1 < cols.size() ? u',' : u' ');
+    sql += QStringLiteral(
+               " FROM CSTABENE, ADMANRMI"
+               " WHERE ABENE_EMPRESA   = ? "
+               "  AND  ABENE_UNIDADE   = ? "
+               "  AND  ABENE_EMPRESA   = ANRMI_EMPRESA"
+               "  AND  ABENE_UNIDADE   = ANRMI_UNIDADE"
+               "  AND  ABENE_NUM_NRM   = ANRMI_NUM_NRM"
+               "  AND  ABENE_LINHA_NRM = ANRMI_LINHA_NRM"
+               "  AND  ANRMI_COD_ITEM  = ? "
+               "  AND  ANRMI_QTD_ACEITA <> 0") +
+           valueTest(cols) +
+           QStringLiteral(
+               "  AND  ADMANRMI.ANRMI_DATA_CONF <= (SELECT MAX(ANRMI_DATA_CONF) "
+               "FROM ADMANRMI NRTRNOVA"
+               " WHERE NRTRNOVA.ANRMI_EMPRESA = ADMANRMI.ANRMI_EMPRESA"
+               "  AND  NRTRNOVA.ANRMI_UNIDADE = ADMANRMI.ANRMI_UNIDADE"
+               "  AND  NRTRNOVA.ANRMI_COD_ITEM = ADMANRMI.ANRMI_COD_ITEM"
+               "  AND  NRTRNOVA.ANRMI_QTD_ACEITA <> 0"
+               "  AND  NRTRNOVA.ANRMI_DATA_CONF <= ?) "
+               " GROUP BY ANRMI_DATA_CONF"
+               " ORDER BY 1 DESC");
+    return firstRecord(sql, {company_, unit_, item, cutOff});
+}
+
+std::optional<StockRecord> StatementInputs::latestProductionReceipt(const QString& item,
+                                                                    const QString& cutOff) {
+    const QString c = concat();
+    const QString sql = movementSelect() + QStringLiteral(" FROM ADMATRNS, CPRAOPTR ") +
+                        QStringLiteral(
+                            " WHERE ATRNS_EMPRESA  = ? "
+                            "  AND  ATRNS_UNIDADE  = ? "
+                            "  AND  ATRNS_COD_ITEM = ? "
+                            "  AND  ATRNS_EMPRESA = AOPTR_EMPRESA "
+                            "  AND  ATRNS_UNIDADE = AOPTR_UNIDADE "
+                            "  AND  ATRNS_COD_ITEM = AOPTR_COD_ITEM "
+                            "  AND  ATRNS_DOCUMENTO = AOPTR_DOCUMENTO "
+                            "  AND  ATRNS_NUM_DOCUM = AOPTR_NUM_DOCUM "
+                            "  AND  ATRNS_LOCALIZACAO = AOPTR_LOCALIZACAO "
+                            "  AND  AOPTR_QTD_ESTOQUE <> 0 ") +
+                        valueTest(movementColumns()) +
+                        QStringLiteral(
+                            "  AND  ATRNS_LOTE = AOPTR_LOTE "
+                            "  AND  ATRNS_DATA = AOPTR_DATA "
+                            "  AND  ATRNS_HORA = AOPTR_HORA "
+                            "  AND  CPRAOPTR.AOPTR_DATA%1CPRAOPTR.AOPTR_HORA <= (SELECT "
+                            "MAX(OPTRNOVA.AOPTR_DATA%1OPTRNOVA.AOPTR_HORA) FROM CPRAOPTR OPTRNOVA ")
+                            .arg(c) +
+                        QStringLiteral(
+                            " WHERE OPTRNOVA.AOPTR_EMPRESA = CPRAOPTR.AOPTR_EMPRESA "
+                            "  AND  OPTRNOVA.AOPTR_UNIDADE = CPRAOPTR.AOPTR_UNIDADE "
+                            "  AND  OPTRNOVA.AOPTR_COD_ITEM = CPRAOPTR.AOPTR_COD_ITEM "
+                            "  AND  OPTRNOVA.AOPTR_QTD_ESTOQUE <> 0 "
+                            "  AND  OPTRNOVA.AOPTR_DATA <= ?) "
+                            " ORDER BY CPRAOPTR.AOPTR_DATA DESC, CPRAOPTR.AOPTR_HORA DESC ");
+    return firstRecord(sql, {company_, unit_, item, cutOff});
+}
+
+}  // namespace calculation

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "calculation/calculation_inputs.h"
+#include "platform/database.h"
+
+namespace calculation {
+
+// The inputs read one statement per question, as the calculation windows always
+// read them: simple, and right for one small product; every value is bound.
+class StatementInputs : public CalculationInputs {
+  public:
+    // company 2, unit 8 characters; dbKind chooses the concatenation operator.
+    StatementInputs(platform::Database& db, QString company, QString unit, QString dbKind);
+
+    std::vector<Product> selectProducts(const RangeSelection& ranges,
+                                        const Sources& sources) override;
+    std::optional<Product> findProduct(const QString& item, const QString& revision,
+                                       const Sources& sources) override;
+    OriginKind originKind(const QString& procedence) override;
+    std::vector<StructureLine> structureLines(const QString& item, const QString& revision,
+                                              const Sources& sources) override;
+    std::vector<StandardCostRow> standardCost(const QString& type, const QString& item,
+                                              const QString& revision,
+                                              const QString& cutOff) override;
+    std::vector<SheetLine> sheetLines(const QString& item, const QString& revision,
+                                      const Sources& sources) override;
+    std::vector<RateRow> rates(const QString& subcentre, const QString& cutOff) override;
+    std::optional<StockRecord> latestIssue(const QString& item, const QString& cutOff) override;
+    std::optional<StockRecord> latestReceipt(const QString& item, const QString& cutOff) override;
+    std::optional<StockRecord> latestReceivingDay(const QString& item,
+                                                  const QString& cutOff) override;
+    std::optional<StockRecord> latestProductionReceipt(const QString& item,
+                                                       const QString& cutOff) override;
+
+    // Statements sent so far.
+    long statements() const { return statements_; }
+
+  private:
+    platform::RowSet read(const QString& sql, const QVariantList& params);
+    std::optional<StockRecord> firstRecord(const QString& sql, const QVariantList& params);
+    // "||" or "+", by the kind of database.
+    QString concat() const;
+
+    platform::Database& db_;
+    QString company_;
+    QString unit_;
+    QString dbKind_;
+    long statements_ = 0;
+};
+
+}  // namespace calculation

@@ -1,0 +1,485 @@
+#include <gtest/gtest.h>
+
+#include "calculation/cost_engine.h"
+#include "calculation_fixture.h"
+#include "common/session.h"
+
+using namespace calculation;
+using calctest::Stored;
+
+namespace {
+
+class EngineTest : public calctest::CalculationFixture {
+  protected:
+    static WorkRow row(const char* item, const char* procedence, double quantity) {
+        const QString code = common::padTo(item, 16);
+        return {code, "01", code, "01", "1", procedence, quantity, 1.0, -1};
+    }
+
+    static const CostTable::Entry& entry(const CostTable& t, const char* component) {
+        for (const CostTable::Entry& e : t.entries())
+            if (e.component == QLatin1String(component)) return e;
+        static const CostTable::Entry none;
+        return none;
+    }
+
+    static void expectMoney(const Money& m, double v1, double v2, double v3) {
+        EXPECT_NEAR(m[0], v1, 1e-9);
+        EXPECT_NEAR(m[1], v2, 1e-9);
+        EXPECT_NEAR(m[2], v3, 1e-9);
+    }
+
+    // Product A: fabricated B (2 of purchased C, operations of its own) and
+    // purchased D; operations on A too.
+    void productWithSubAssembly() {
+        for (const auto& [c, p] :
+             {std::pair{"A", "F"}, std::pair{"B", "F"}, std::pair{"C", "C"}, std::pair{"D", "C"}})
+            item(c, p);
+        line("A", "B", 1);
+        line("A", "D", 1);
+        line("B", "C", 2);
+        sheet("B", "S1", 1, 1, 0);
+        sheet("A", "S1", 1, 2, 0);
+        rate("S1", "002", 3, 0.6, 0.3);
+    }
+};
+
+// ----- The readers, each on one row
+
+TEST_F(EngineTest, StandardCostTakesTheLatestBudgetAtOrBeforeTheCutOff) {
+    item("C", "C");
+    budget("P", "C", "20231201", "002", 1, 99, 99, 99);  // an older date: not taken
+    budget("P", "C", "20240101", "001", 10, 250, 50, 40);
+    budget("P", "C", "20240701", "001", 1, 999, 999, 999);  // after the cut-off
+    engine().begin(request("P"), common::padTo("A", 16), "01");
+    engine().itemCost().clear();
+    engine().costFromStandard(row("C", "C", 4));
+    expectMoney(entry(engine().itemCost(), "001").material, 100, 20, 16);
+    expectMoney(entry(engine().rowCost(), "001").material, 100, 20, 16);
+    expectMoney(entry(engine().itemCost(), "002").material, 0, 0, 0);
+    EXPECT_EQ(engine().sourceDate(), QStringLiteral("20240101"));
+
+    engine().costFromStandard(row("C", "F", 4));  // fabricated: nothing read
+    EXPECT_EQ(engine().sourceDate(), QString());
+    expectMoney(entry(engine().itemCost(), "001").material, 100, 20, 16);
+}
+
+TEST_F(EngineTest, OperationCostValuesTheDemandAtTheSubcentreRates) {
+    item("B", "F");
+    sheet("B", "S", 50, 0.5, 2);
+    rate("S", "002", 40, 8, 6.5);
+    rate("S", "003", 1, 1, 1, "20240701", "20241231");  // not valid at the cut-off
+    engine().begin(request("P"), common::padTo("B", 16), "01");
+    engine().itemCost().clear();
+    engine().costOperations(row("B", "F", 100));
+    expectMoney(entry(engine().itemCost(), "002").process, 120, 24, 19.5);
+    expectMoney(entry(engine().rowCost(), "002").process, 120, 24, 19.5);
+    expectMoney(entry(engine().itemCost(), "003").process, 0, 0, 0);
+}
+
+TEST_F(EngineTest, AverageCostTakesTheLatestIssue) {
+    item("A", "F");
+    item("C", "C");
+    movement("C", "20240601", "10:00", "-", 20, 100, 20, 10);
+    movement("C", "20240601", "09:00", "-", 1, 999, 0, 0);  // earlier that day
+    movement("C", "20240620", "10:00", "+", 1, 999, 0, 0);  // a receipt
+    movement("C", "20240701", "10:00", "-", 1, 999, 0, 0);  // after the cut-off
+    movement("C", "20240615", "10:00", "-", 0, 999, 0, 0);  // no quantity
+    engine().begin(request("M"), common::padTo("A", 16), "01");
+    engine().itemCost().clear();
+    engine().costFromAverage(row("C", "C", 3));
+    expectMoney(entry(engine().itemCost(), "001").material, 15, 3, 1.5);
+    EXPECT_EQ(engine().sourceDate(), QStringLiteral("20240601"));
+    EXPECT_EQ(engine().cutOffDate(), QStringLiteral("20240630"));  // another item's date
+}
+
+TEST_F(EngineTest, LastEntrySumsTheReceivingNotesOfTheLatestDayWithoutReceipts) {
+    item("C", "C");
+    noteLine("N1", "1", "C", 10, "20240610", 50);
+    noteLine("N2", "1", "C", 30, "20240610", 150);
+    noteLine("N0", "1", "C", 1, "20240501", 999);
+    noteLine("N9", "1", "C", 1, "20240701", 999);
+    engine().begin(request("E"), common::padTo("A", 16), "01");
+    engine().itemCost().clear();
+    engine().costFromLastEntry(row("C", "C", 2));
+    expectMoney(entry(engine().itemCost(), "001").material, 10, 0, 0);
+    EXPECT_EQ(engine().sourceDate(), QStringLiteral("20240610"));
+}
+
+TEST_F(EngineTest, LastEntryTakesTheNotesWhenTheLatestReceiptHasNoStockQuantity) {
+    item("C", "C");
+    movement("C", "20240501", "08:00", "+", 10, 100, 20, 10, "NF", "1");
+    receipt("C", "20240501", "08:00", 10, "NF", "1");
+    // A later receipt whose movement has no stock quantity: it cannot give a unit
+    // cost, so the next source (the notes) is tried.
+    movement("C", "20240601", "08:00", "+", 0, 50, 0, 0, "NF", "2");
+    receipt("C", "20240601", "08:00", 5, "NF", "2");
+    noteLine("N1", "1", "C", 4, "20240415", 20);
+    engine().begin(request("E"), common::padTo("A", 16), "01");
+    engine().itemCost().clear();
+    engine().costFromLastEntry(row("C", "C", 2));
+    expectMoney(entry(engine().itemCost(), "001").material, 10, 0, 0);
+    EXPECT_EQ(engine().sourceDate(), QStringLiteral("20240415"));
+}
+
+TEST_F(EngineTest, LastCostOfAFabricatedItemIsItsLatestProductionReceipt) {
+    item("A", "F");
+    item("B", "F");
+    movement("B", "20240520", "08:00", "+", 4, 40, 8, 4, "OP", "7");
+    productionReceipt("B", "20240520", "08:00", 4, "7");
+    movement("B", "20240525", "08:00", "+", 1, 999, 0, 0, "NF", "1");
+    receipt("B", "20240525", "08:00", 1);  // a purchase receipt: not for a fabricated item
+    engine().begin(request("U"), common::padTo("A", 16), "01");
+    engine().itemCost().clear();
+    engine().costFromLastCost(row("B", "F", 3));
+    expectMoney(entry(engine().itemCost(), "001").material, 30, 6, 3);
+    EXPECT_EQ(engine().sourceDate(), QStringLiteral("20240520"));
+}
+
+// ----- Whole products, by type: what ends up stored
+
+struct TypeCase {
+    const char* type;
+    std::vector<Stored> stored;  // besides the fixture's own budgets
+};
+
+TEST_F(EngineTest, ProductWithSubAssemblyStoresEachFabricatedItemAndForEntryItsPurchases) {
+    productWithSubAssembly();
+    budget("P", "C", "20240101", "001", 1, 10, 2, 1);
+    budget("P", "D", "20240101", "001", 1, 5, 1, 0.5);
+    movement("C", "20240501", "08:00", "+", 10, 100, 20, 10, "NF", "1");
+    receipt("C", "20240501", "08:00", 10, "NF", "1");
+    noteLine("N1", "1", "D", 4, "20240415", 20);
+    const std::vector<Stored> fixtureRows{
+        {"P", "C", "01", "20240101", "001", 1, 10, 2, 1, "20240101"},
+        {"P", "D", "01", "20240101", "001", 1, 5, 1, 0.5, "20240101"}};
+    const std::vector<TypeCase> cases{
+        {"P",
+         {{"P", "B", "01", "20240630", "001", 1, 20, 4, 2},
+          {"P", "B", "01", "20240630", "002", 1, 3, 0.6, 0.3},
+          {"P", "A", "01", "20240630", "001", 1, 25, 5, 2.5},
+          {"P", "A", "01", "20240630", "002", 1, 9, 1.8, 0.9}}},
+        {"E",
+         {{"E", "C", "01", "20240501", "001", 2, 20, 4, 2},
+          {"E", "D", "01", "20240415", "001", 1, 5, 0, 0},
+          {"E", "B", "01", "20240630", "001", 1, 20, 4, 2},
+          {"E", "B", "01", "20240630", "002", 1, 3, 0.6, 0.3},
+          {"E", "A", "01", "20240630", "001", 1, 25, 4, 2},
+          {"E", "A", "01", "20240630", "002", 1, 9, 1.8, 0.9}}},
+    };
+    for (const TypeCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        db().execute(QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_TIPO = ?"), {"E"});
+        const RunResult r = engine().calculateItem(request(c.type), common::padTo("A", 16), "01");
+        EXPECT_EQ(r.productsStored, 1);
+        EXPECT_TRUE(r.issues.empty());
+        std::vector<Stored> expected = fixtureRows;
+        expected.insert(expected.end(), c.stored.begin(), c.stored.end());
+        if (QLatin1String(c.type) == QLatin1String("P")) {
+            calctest::ExpectStored(expected, storedRows());
+        } else {
+            std::vector<Stored> all = storedRows(), typed;
+            for (const Stored& s : all)
+                if (s.type == QLatin1String("E")) typed.push_back(s);
+            calctest::ExpectStored(c.stored, typed);
+        }
+    }
+}
+
+TEST_F(EngineTest, AverageCostStoresTheProductAndEachComponentButNotItsPhantom) {
+    for (const auto& [c, p] : {std::pair{"A", "F"}, std::pair{"H", "X"}, std::pair{"K", "C"},
+                               std::pair{"L", "C"}, std::pair{"N", "C"}})
+        item(c, p);
+    line("A", "H", 1);
+    line("A", "N", 1);
+    line("H", "K", 2);
+    line("H", "L", 1);
+    movement("K", "20240601", "08:00", "-", 10, 50, 10, 5);
+    movement("L", "20240601", "08:00", "-", 1, 7, 0, 0);
+    movement("N", "20240601", "08:00", "-", 2, 8, 2, 0);
+    sheet("A", "S1", 1, 1, 0);
+    sheet("H", "S1", 1, 0.5, 0);
+    rate("S1", "002", 3, 0.6, 0.3);
+    const RunResult r = engine().calculateItem(request("M"), common::padTo("A", 16), "01");
+    EXPECT_EQ(r.productsStored, 1);
+    calctest::ExpectStored({{"M", "K", "01", "20240601", "001", 2, 10, 2, 1},
+                            {"M", "L", "01", "20240601", "001", 1, 7, 0, 0},
+                            {"M", "N", "01", "20240601", "001", 1, 4, 1, 0},
+                            {"M", "A", "01", "20240630", "001", 1, 21, 3, 1},
+                            {"M", "A", "01", "20240630", "002", 1, 4.5, 0.9, 0.45}},
+                           storedRows());
+}
+
+TEST_F(EngineTest, LastCostKeepsTheBudgetOfAFabricatedComponentWithoutSource) {
+    for (const auto& [c, p] : {std::pair{"A", "F"}, std::pair{"F1", "F"}, std::pair{"N", "C"}})
+        item(c, p);
+    line("A", "F1", 1);
+    line("A", "N", 1);
+    budget("U", "F1", "20240630", "001", 1, 77, 7, 0.7);
+    movement("N", "20240501", "08:00", "+", 1, 6, 0, 0);
+    receipt("N", "20240501", "08:00", 1);
+    engine().calculateItem(request("U"), common::padTo("A", 16), "01");
+    calctest::ExpectStored({{"U", "F1", "01", "20240630", "001", 1, 77, 7, 0.7},
+                            {"U", "N", "01", "20240501", "001", 1, 6, 0, 0},
+                            {"U", "A", "01", "20240630", "001", 1, 6, 0, 0}},
+                           storedRows());
+}
+
+TEST_F(EngineTest, StorageWritesNegativesAsZeroDeletesEmptyComponentsAndSkipsTinyQuantities) {
+    item("A", "F");
+    item("C", "C");
+    line("A", "C", 1);
+    budget("P", "C", "20240101", "001", 1, 3, -1, 0);
+    budget("P", "A", "20240630", "003", 1, 8, 8, 8);  // a component now without cost
+    engine().calculateItem(request("P"), common::padTo("A", 16), "01");
+    calctest::ExpectStored({{"P", "C", "01", "20240101", "001", 1, 3, -1, 0, "20240101"},
+                            {"P", "A", "01", "20240630", "001", 1, 3, 0, 0}},
+                           storedRows());
+
+    // 0.0004 of the product: its components with cost are not written, and a row
+    // already there stays as it was;
+    budget("P", "A", "20240630", "002", 1, 1, 1, 1);
+    engine().calculateItem(request("P", 0.0004), common::padTo("A", 16), "01");
+    // with zero totals the row at the key is deleted all the same.
+    calctest::ExpectStored({{"P", "C", "01", "20240101", "001", 1, 3, -1, 0, "20240101"},
+                            {"P", "A", "01", "20240630", "001", 1, 3, 0, 0}},
+                           storedRows());
+}
+
+TEST_F(EngineTest, ZeroBatchAddsNoDemandAndIsReported) {
+    item("A", "F");
+    item("C", "C");
+    line("A", "C", 1);
+    sheet("A", "S1", 0, 5, 5, "010");  // batch 0
+    sheet("A", "S1", 2, 1, 1, "020");
+    rate("S1", "002", 10, 0, 0);
+    const RunResult r = engine().calculateItem(request("P", 4), common::padTo("A", 16), "01");
+    ASSERT_EQ(r.issues.size(), 1u);
+    EXPECT_EQ(r.issues[0].kind, IssueKind::ZeroBatch);
+    EXPECT_EQ(r.issues[0].product, QStringLiteral("A"));
+    // (4 / 2) x 1 + 1 = 3 hours at 10.
+    calctest::ExpectStored({{"P", "A", "01", "20240630", "002", 4, 30, 0, 0}}, storedRows());
+}
+
+TEST_F(EngineTest, AProductStopsWholeWhenARowIsLockedByAnotherWorkstation) {
+    productWithSubAssembly();
+    budget("P", "C", "20240101", "001", 1, 10, 2, 1);
+    budget("P", "A", "20240630", "002", 1, 1, 1, 1);
+    const std::vector<Stored> before = storedRows();
+    engine();
+    db().setLockTimeout(200);
+    auto other = fresh->connect();
+    other->begin();
+    // B's rows come first; A's row of 002 is held by the other workstation.
+    other->execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_DT_ULT_ATUAL = '20990101' "
+                                  "WHERE AORCA_COD_ITEM = ? AND AORCA_COMPONENTE = '002'"),
+                   {common::padTo("A", 16)});
+    const RunResult r = engine().calculateItem(request("P"), common::padTo("A", 16), "01");
+    other->rollback();
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.productsStored, 0);
+    ASSERT_EQ(r.issues.size(), 1u);
+    EXPECT_EQ(r.issues[0].kind, IssueKind::Failure);
+    EXPECT_EQ(r.issues[0].product, QStringLiteral("A"));
+    EXPECT_EQ(r.issues[0].text,
+              QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário"));
+    calctest::ExpectStored(before, storedRows());  // nothing of B either
+}
+
+TEST_F(EngineTest, AQuantityOrValueTheTableCannotHoldStopsOnlyThatProduct) {
+    struct Case {
+        const char* name;
+        double quantity;
+        double unitValue;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"quantity", 100000000, 1, "Quantidade orçada do item A excede a permitida"},
+        {"value", 1000, 1e8, "Valor orçado do item A, componente 001, excede o permitido"},
+    };
+    item("A", "F");
+    item("C", "C");
+    line("A", "C", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("DELETE FROM ORCAORCA"));
+        budget("P", "C", "20240101", "001", 1, c.unitValue, 0, 0);
+        const RunResult r =
+            engine().calculateItem(request("P", c.quantity), common::padTo("A", 16), "01");
+        EXPECT_FALSE(r.stopped);
+        ASSERT_EQ(r.issues.size(), 1u);
+        EXPECT_EQ(r.issues[0].kind, IssueKind::ValueLimit);
+        EXPECT_EQ(r.issues[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(storedRows().size(), 1u);  // C's own budget only
+    }
+}
+
+TEST_F(EngineTest, OperationCostEdgeCases) {
+    struct Case {
+        const char* name;
+        double quantity;
+        double execution, setup;
+        double expected;  // process value of component 002, currency 1 (rate 1)
+    };
+    // Demand (Q / 10) x execution + setup, rounded to 3 decimals, at rate 1 plus
+    // a second valid period of rate 1 for the same component: twice the demand.
+    const std::vector<Case> cases{
+        {"rounded up", 12.3456, 1, 0, 2 * 1.235},
+        {"below half a thousandth", 0.004, 1, 0, 0},
+        {"quantity zero: set-up alone", 0, 1, 2.5, 2 * 2.5},
+    };
+    item("B", "F");
+    rate("S", "002", 1, 0, 0, "20240101", "20240630");  // ends on the cut-off
+    rate("S", "002", 1, 0, 0, "20240630", "20241231");  // begins on it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("DELETE FROM FolhaOperOrc"));
+        sheet("B", "S", 10, c.execution, c.setup);
+        engine().begin(request("P"), common::padTo("B", 16), "01");
+        engine().itemCost().clear();
+        engine().costOperations(row("B", "F", c.quantity));
+        EXPECT_NEAR(entry(engine().itemCost(), "002").process[0], c.expected, 1e-9);
+    }
+}
+
+TEST_F(EngineTest, EngineeringSheetIsReadThroughTheItemRevisionsSheetRevision) {
+    item("B", "F");
+    rate("S", "002", 2, 0, 0);
+    insert("ENGAFOSC",
+           {"AFOSC_COD_ITEM", "AFOSC_REV_ITEM", "AFOSC_REV_FO", "AFOSC_OPERACAO", "AFOSC_PRIO_SCT",
+            "AFOSC_SUBCENTRO", "AFOSC_LT_PRODUCAO", "AFOSC_EXECUCAO", "AFOSC_PREPARACAO"},
+           {common::padTo("B", 16), "01", "03", "010", "01", common::padTo("S", 15), 1, 1.5, 0});
+    insert("ENGAFOSC",
+           {"AFOSC_COD_ITEM", "AFOSC_REV_ITEM", "AFOSC_REV_FO", "AFOSC_OPERACAO", "AFOSC_PRIO_SCT",
+            "AFOSC_SUBCENTRO", "AFOSC_LT_PRODUCAO", "AFOSC_EXECUCAO", "AFOSC_PREPARACAO"},
+           {common::padTo("B", 16), "01", "02", "010", "00", common::padTo("S", 15), 1, 99, 0});
+    sheet("B", "S", 1, 7, 0);  // the budget sheet, not read
+    CalculationRequest req = request("P");
+    req.sources.budgetSheet = false;
+    for (bool withRevision : {false, true}) {
+        SCOPED_TRACE(withRevision);
+        if (withRevision)
+            insert("ENGAIREF", {"AIREF_COD_ITEM", "AIREF_REV_ITEM", "AIREF_REV_FO"},
+                   {common::padTo("B", 16), "01", "03"});
+        engine().begin(req, common::padTo("B", 16), "01");
+        engine().itemCost().clear();
+        engine().costOperations(row("B", "F", 2));
+        EXPECT_NEAR(entry(engine().itemCost(), "002").process[0], withRevision ? 6.0 : 0.0, 1e-9);
+    }
+}
+
+TEST_F(EngineTest, AverageCostOfTheProductItselfMovesTheCutOff) {
+    item("A", "F");
+    line("A", "A", 1, "001", true);  // only in the engineering structure: read below by hand
+    movement("A", "20240301", "08:00", "-", 2, 10, 0, 0);
+    engine().begin(request("M"), common::padTo("A", 16), "01");
+    engine().itemCost().clear();
+    engine().costFromAverage(row("A", "F", 1));
+    EXPECT_EQ(engine().sourceDate(), QStringLiteral("20240301"));
+    EXPECT_EQ(engine().cutOffDate(), QStringLiteral("20240301"));
+    expectMoney(entry(engine().itemCost(), "001").material, 5, 0, 0);
+}
+
+TEST_F(EngineTest, RangeSelectionTakesTheFabricatedAndPhantomProductsOfTheRanges) {
+    for (const auto& [c, p] : {std::pair{"A", "F"}, std::pair{"B", "F"}, std::pair{"H", "X"},
+                               std::pair{"N", "F"}, std::pair{"C", "C"}})
+        item(c, p);
+    insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {common::padTo("FAM", 10), "Fam"});
+    insert("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO"}, {common::padTo("V1", 10), "V1"});
+    insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"},
+           {common::padTo("B", 16), common::padTo("V1", 10)});
+    insert("ORCAORPR",
+           {"AORPR_EMPRESA", "AORPR_UNIDADE", "AORPR_APLICACAO", "AORPR_COD_PRODUTO",
+            "AORPR_REV_PRODUTO"},
+           {"01", calctest::kUnit, common::padTo("APL1", 15), common::padTo("H", 16), "07"});
+    line("A", "C", 1);
+    line("B", "C", 1);
+    line("H", "C", 1);
+    line("N", "C", 1, "001", true);  // an engineering structure only
+    line("C", "A", 1);               // a purchased item is never a product
+
+    struct Case {
+        const char* name;
+        RangeSelection ranges;
+        bool budgetStructure;
+        QStringList products;
+    };
+    RangeSelection items;
+    items.itemFrom = "B";
+    items.itemTo = "H";
+    RangeSelection sales;
+    sales.salesFamily = true;
+    RangeSelection noFamily;
+    noFamily.familyFrom = "G";
+    RangeSelection application;
+    application.applicationFrom = "APL1";
+    application.applicationTo = "APL1";
+    const std::vector<Case> cases{
+        {"everything", {}, true, {"A", "B", "H"}},
+        {"engineering structures", {}, false, {"N"}},
+        {"item range", items, true, {"B", "H"}},
+        {"sales family", sales, true, {"B"}},
+        {"material family outside the range", noFamily, true, {}},
+        {"application budgets, whatever their revision", application, true, {"H"}},
+    };
+    engine();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sources s;
+        s.budgetStructure = c.budgetStructure;
+        QStringList got;
+        for (const Product& p : inputs_->selectProducts(c.ranges, s)) {
+            got << p.item.trimmed();
+            EXPECT_EQ(p.revision, QStringLiteral("01"));
+        }
+        EXPECT_EQ(got, c.products);
+    }
+}
+
+// A writer that refuses the n-th product as a lock held elsewhere would.
+class RefusingWriter : public BudgetWriter {
+  public:
+    RefusingWriter(BudgetWriter& inner, int refuse) : inner_(inner), refuse_(refuse) {}
+    void storeProduct(const std::vector<BudgetWrite>& writes) override {
+        if (++calls_ == refuse_)
+            throw platform::DbException({platform::dberr::RecordLocked, "locked", "db", {}});
+        inner_.storeProduct(writes);
+    }
+
+  private:
+    BudgetWriter& inner_;
+    int refuse_;
+    int calls_ = 0;
+};
+
+TEST_F(EngineTest, RangeRunGoesOnPastACycleAndStopsAtALock) {
+    for (const auto& [c, p] : {std::pair{"A", "F"}, std::pair{"B", "F"}, std::pair{"E", "F"},
+                               std::pair{"G", "F"}, std::pair{"C", "C"}})
+        item(c, p);
+    insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {common::padTo("FAM", 10), "Fam"});
+    line("A", "C", 1);
+    line("B", "E", 1);  // B → E → B
+    line("E", "B", 1);
+    line("G", "C", 1);
+    budget("P", "C", "20240101", "001", 1, 2, 0, 0);
+    engine();  // settings loaded
+    RefusingWriter refusing(*writer_, 2);
+    CostEngine lockedEngine(engine().settings(), *inputs_, refusing);
+    const RunResult r = lockedEngine.calculateRange(request("P"), RangeSelection{});
+    EXPECT_EQ(r.productsSelected, 4);  // A, B, E, G
+    EXPECT_EQ(r.productsStored, 1);    // A; B and E stop on the cycle; G is refused
+    EXPECT_TRUE(r.stopped);
+    ASSERT_EQ(r.issues.size(), 3u);
+    EXPECT_EQ(r.issues[0].kind, IssueKind::Cycle);
+    EXPECT_EQ(r.issues[0].text, QStringLiteral("Estrutura circular: B → E → B"));
+    EXPECT_EQ(r.issues[1].product, QStringLiteral("E"));
+    EXPECT_EQ(r.issues[2].kind, IssueKind::Failure);
+    EXPECT_EQ(r.issues[2].product, QStringLiteral("G"));
+    EXPECT_EQ(r.issues[2].text,
+              QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário"));
+    calctest::ExpectStored({{"P", "C", "01", "20240101", "001", 1, 2, 0, 0, "20240101"},
+                            {"P", "A", "01", "20240630", "001", 1, 2, 0, 0}},
+                           storedRows());
+}
+
+}  // namespace
