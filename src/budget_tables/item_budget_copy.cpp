@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "budget_tables/item_budget_store.h"
-#include "budget_tables/record_locks.h"
+#include "budget_tables/record_writes.h"
 #include "common/errors.h"
 #include "common/locks.h"
 #include "common/session.h"

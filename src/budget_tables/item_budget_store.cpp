@@ -1,6 +1,6 @@
 #include "budget_tables/item_budget_store.h"
 
-#include "budget_tables/record_locks.h"
+#include "budget_tables/record_writes.h"
 #include "common/errors.h"
 #include "common/field_checks.h"
 #include "common/locks.h"

@@ -2,7 +2,7 @@
 
 #include "budget_tables/budget_table.h"
 #include "budget_tables/price_percent_store.h"
-#include "budget_tables/record_locks.h"
+#include "budget_tables/record_writes.h"
 #include "common/errors.h"
 #include "common/session.h"
 #include "common/text.h"

@@ -1,6 +1,6 @@
 #include "budget_tables/price_percent_store.h"
 
-#include "budget_tables/record_locks.h"
+#include "budget_tables/record_writes.h"
 #include "common/errors.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
@@ -28,22 +28,6 @@ double numberOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 const QString kPairCondition =
     QStringLiteral(" EMPRESA = ? AND UNIDADE = ? AND FAMILIA = ? AND TABELA_PRECO = ? ");
-
-SaveResult outcome(SaveOutcome o, const QString& message = {}) {
-    SaveResult r;
-    r.outcome = o;
-    r.message = message;
-    return r;
-}
-
-SaveResult refusal(const std::exception& e, bool deleting) {
-    const auto refused = RefusalOf(e);
-    if (!refused) throw;
-    if (*refused == RefusedWrite::RecordLocked)
-        return outcome(SaveOutcome::RecordLocked,
-                       common::RecordLockedMessage + (deleting ? QStringLiteral(".") : QString()));
-    return outcome(SaveOutcome::RelatedRecords, RelatedRecordsMessage);
-}
 
 }  // namespace
 
@@ -254,17 +238,17 @@ void PricePercentStore::insertLine(const PricePair& p, const QString& currency,
 SaveResult PricePercentStore::include(const PricePair& pair, const QString& currency,
                                       const std::vector<PriceLineEntry>& entries) {
     const QString refused = limitMessage(entries);
-    if (!refused.isEmpty()) return outcome(SaveOutcome::Refused, refused);
+    if (!refused.isEmpty()) return SaveRefused(SaveOutcome::Refused, refused);
     const PricePair p{padTo(pair.family, FamilyWidth), keyText(pair.priceTable, PriceTableWidth)};
     const QString cur = keyText(currency, CurrencyWidth);
     RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
-    if (!lock.take()) return outcome(SaveOutcome::InUse, FamilyInUseMessage);
+    if (!lock.take()) return SaveRefused(SaveOutcome::InUse, FamilyInUseMessage);
     SaveResult r;
     try {
         const QString today = TodayText();
         platform::Transaction tx(db_);
         // Read again under the lock: another workstation may have stored the pair.
-        if (!load(p).empty()) return outcome(SaveOutcome::Conflict, PricePairAlreadyExistsMessage);
+        if (!load(p).empty()) return SaveRefused(SaveOutcome::Conflict, PricePairAlreadyExistsMessage);
         for (const PriceLineEntry& e : entries) {
             if (!e.anyPositive()) continue;
             insertLine(p, cur, e, today);
@@ -272,7 +256,7 @@ SaveResult PricePercentStore::include(const PricePair& pair, const QString& curr
         }
         tx.commit();
     } catch (const std::exception& e) {
-        return refusal(e, false);
+        return SaveFailure(e, false);
     }
     return r;
 }
@@ -280,11 +264,11 @@ SaveResult PricePercentStore::include(const PricePair& pair, const QString& curr
 SaveResult PricePercentStore::alter(const PricePair& pair, const QString& currency,
                                     const std::vector<PriceLineEntry>& entries) {
     const QString refused = limitMessage(entries);
-    if (!refused.isEmpty()) return outcome(SaveOutcome::Refused, refused);
+    if (!refused.isEmpty()) return SaveRefused(SaveOutcome::Refused, refused);
     const PricePair p{padTo(pair.family, FamilyWidth), keyText(pair.priceTable, PriceTableWidth)};
     const QString cur = keyText(currency, CurrencyWidth);
     RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
-    if (!lock.take()) return outcome(SaveOutcome::InUse, FamilyInUseMessage);
+    if (!lock.take()) return SaveRefused(SaveOutcome::InUse, FamilyInUseMessage);
     SaveResult r;
     try {
         const QString today = TodayText();
@@ -334,7 +318,7 @@ SaveResult PricePercentStore::alter(const PricePair& pair, const QString& curren
                         QVariantList{cur} << pairKey);
         tx.commit();
     } catch (const std::exception& e) {
-        return refusal(e, false);
+        return SaveFailure(e, false);
     }
     return r;
 }
@@ -342,7 +326,7 @@ SaveResult PricePercentStore::alter(const PricePair& pair, const QString& curren
 SaveResult PricePercentStore::remove(const PricePair& pair) {
     const PricePair p{padTo(pair.family, FamilyWidth), keyText(pair.priceTable, PriceTableWidth)};
     RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
-    if (!lock.take()) return outcome(SaveOutcome::InUse, FamilyInUseMessage);
+    if (!lock.take()) return SaveRefused(SaveOutcome::InUse, FamilyInUseMessage);
     SaveResult r;
     try {
         platform::Transaction tx(db_);
@@ -350,7 +334,7 @@ SaveResult PricePercentStore::remove(const PricePair& pair) {
                                 {company_, unit_, p.family, p.priceTable});
         tx.commit();
     } catch (const std::exception& e) {
-        return refusal(e, true);
+        return SaveFailure(e, true);
     }
     return r;
 }

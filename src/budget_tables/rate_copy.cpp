@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "budget_tables/record_locks.h"
+#include "budget_tables/record_writes.h"
 #include "common/errors.h"
 #include "common/session.h"
 #include "common/text.h"
@@ -176,12 +176,8 @@ RateCopyResult CopyCostModuleRates(platform::Database& db, const QString& compan
                      .isEmpty();
             const QVariantList key{emp, uni, sub, start, end, component};
             if (!conflict) {
-                db.execute(QStringLiteral("INSERT INTO ORCATAXA (ATAXA_EMPRESA, ATAXA_UNIDADE, "
-                                          "ATAXA_SUBCENTRO, ATAXA_DATA_INICIO, ATAXA_DATA_FINAL, "
-                                          "ATAXA_COMPONENTE, ATAXA_DT_ULT_ATUAL, ATAXA_VALOR_01, "
-                                          "ATAXA_VALOR_02, ATAXA_VALOR_03) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           QVariantList(key) << lastUpdate << values[0] << values[1] << values[2]);
+                InsertRateRow(db, emp, uni, {sub, start, end}, component, lastUpdate,
+                              {values[0], values[1], values[2]});
                 ++r.copied;
             } else {
                 int updated = 0;

@@ -1,6 +1,6 @@
 #include "budget_tables/rate_store.h"
 
-#include "budget_tables/record_locks.h"
+#include "budget_tables/record_writes.h"
 #include "common/errors.h"
 #include "common/lookups.h"
 #include "common/session.h"
@@ -22,23 +22,6 @@ const QString kPeriodCondition = QStringLiteral(
     " AND ATAXA_DATA_INICIO = ? AND ATAXA_DATA_FINAL = ? ");
 
 double numberOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
-
-SaveResult outcome(SaveOutcome o, const QString& message = {}) {
-    SaveResult r;
-    r.outcome = o;
-    r.message = message;
-    return r;
-}
-
-// The expected refusals of the database as outcomes; anything else goes on up.
-SaveResult refusal(const std::exception& e, bool deleting) {
-    const auto refused = RefusalOf(e);
-    if (!refused) throw;
-    if (*refused == RefusedWrite::RecordLocked)
-        return outcome(SaveOutcome::RecordLocked,
-                       common::RecordLockedMessage + (deleting ? QStringLiteral(".") : QString()));
-    return outcome(SaveOutcome::RelatedRecords, RelatedRecordsMessage);
-}
 
 }  // namespace
 
@@ -209,18 +192,19 @@ QString RateStore::limitMessage(const std::vector<ComponentEntry>& entries) {
     return {};
 }
 
-namespace {
-
-void insertRate(platform::Database& db, const QString& company, const QString& unit,
-                const RatePeriod& p, const QString& component, const QString& today,
-                const std::array<QString, 3>& values) {
+void InsertRateRow(platform::Database& db, const QString& company, const QString& unit,
+                   const RatePeriod& p, const QString& component, const QString& lastUpdate,
+                   const std::array<QString, 3>& values) {
     db.execute(QStringLiteral("INSERT INTO ORCATAXA (ATAXA_EMPRESA, ATAXA_UNIDADE, "
                               "ATAXA_SUBCENTRO, ATAXA_DATA_INICIO, ATAXA_DATA_FINAL, "
                               "ATAXA_COMPONENTE, ATAXA_DT_ULT_ATUAL, ATAXA_VALOR_01, "
                               "ATAXA_VALOR_02, ATAXA_VALOR_03) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {company, unit, p.subcentre, p.start, p.end, component, today, values[0],
+               {padTo(company, 2), padTo(unit, 8), p.padded().subcentre, p.start, p.end,
+                padTo(component, ComponentWidth), lastUpdate, values[0],
                 values[1], values[2]});
 }
+
+namespace {
 
 std::array<QString, 3> twoDecimals(const CurrencyValues& v) {
     return {common::DecText2x13(v[0]), common::DecText2x13(v[1]), common::DecText2x13(v[2])};
@@ -231,11 +215,11 @@ std::array<QString, 3> twoDecimals(const CurrencyValues& v) {
 SaveResult RateStore::include(const RatePeriod& period,
                               const std::vector<ComponentEntry>& entries) {
     const QString refused = limitMessage(entries);
-    if (!refused.isEmpty()) return outcome(SaveOutcome::Refused, refused);
+    if (!refused.isEmpty()) return SaveRefused(SaveOutcome::Refused, refused);
     const RatePeriod p = period.padded();
-    if (p.end < p.start) return outcome(SaveOutcome::Refused, RateEndBeforeStartMessage);
+    if (p.end < p.start) return SaveRefused(SaveOutcome::Refused, RateEndBeforeStartMessage);
     RecordLock lock(db_, RateLockTable, p.subcentre, RateProgramId);
-    if (!lock.take()) return outcome(SaveOutcome::InUse, SubcentreInUseMessage);
+    if (!lock.take()) return SaveRefused(SaveOutcome::InUse, SubcentreInUseMessage);
     SaveResult r;
     try {
         const QString today = TodayText();
@@ -243,26 +227,26 @@ SaveResult RateStore::include(const RatePeriod& period,
         // Tested again under the lock: another workstation may have stored a period
         // since the dates were confirmed.
         if (checkPeriod(p) != PeriodVerdict::Free)
-            return outcome(SaveOutcome::Conflict, RatePeriodConflictMessage);
+            return SaveRefused(SaveOutcome::Conflict, RatePeriodConflictMessage);
         for (const PlannedWrite& w : PlanInclude(entries)) {
             if (w.action != RowWrite::Insert) continue;
-            insertRate(db_, company_, unit_, p, padTo(w.entry.component, ComponentWidth), today,
+            InsertRateRow(db_, company_, unit_, p, padTo(w.entry.component, ComponentWidth), today,
                        twoDecimals(w.entry.values));
             ++r.inserted;
         }
         tx.commit();
     } catch (const std::exception& e) {
-        return refusal(e, false);
+        return SaveFailure(e, false);
     }
     return r;
 }
 
 SaveResult RateStore::alter(const RatePeriod& period, const std::vector<ComponentEntry>& entries) {
     const QString refused = limitMessage(entries);
-    if (!refused.isEmpty()) return outcome(SaveOutcome::Refused, refused);
+    if (!refused.isEmpty()) return SaveRefused(SaveOutcome::Refused, refused);
     const RatePeriod p = period.padded();
     RecordLock lock(db_, RateLockTable, p.subcentre, RateProgramId);
-    if (!lock.take()) return outcome(SaveOutcome::InUse, SubcentreInUseMessage);
+    if (!lock.take()) return SaveRefused(SaveOutcome::InUse, SubcentreInUseMessage);
     SaveResult r;
     try {
         const QString today = TodayText();
@@ -273,7 +257,7 @@ SaveResult RateStore::alter(const RatePeriod& period, const std::vector<Componen
             const QString component = padTo(w.entry.component, ComponentWidth);
             switch (w.action) {
                 case RowWrite::Insert:
-                    insertRate(db_, company_, unit_, p, component, today,
+                    InsertRateRow(db_, company_, unit_, p, component, today,
                                twoDecimals(w.entry.values));
                     ++r.inserted;
                     break;
@@ -306,7 +290,7 @@ SaveResult RateStore::alter(const RatePeriod& period, const std::vector<Componen
         }
         tx.commit();
     } catch (const std::exception& e) {
-        return refusal(e, false);
+        return SaveFailure(e, false);
     }
     return r;
 }
@@ -314,7 +298,7 @@ SaveResult RateStore::alter(const RatePeriod& period, const std::vector<Componen
 SaveResult RateStore::remove(const RatePeriod& period) {
     const RatePeriod p = period.padded();
     RecordLock lock(db_, RateLockTable, p.subcentre, RateProgramId);
-    if (!lock.take()) return outcome(SaveOutcome::InUse, SubcentreInUseMessage);
+    if (!lock.take()) return SaveRefused(SaveOutcome::InUse, SubcentreInUseMessage);
     SaveResult r;
     try {
         platform::Transaction tx(db_);
@@ -322,7 +306,7 @@ SaveResult RateStore::remove(const RatePeriod& period) {
                                 {company_, unit_, p.subcentre, p.start, p.end});
         tx.commit();
     } catch (const std::exception& e) {
-        return refusal(e, true);
+        return SaveFailure(e, true);
     }
     return r;
 }

@@ -6,6 +6,7 @@
 
 #include "budget_tables/budget_table.h"
 #include "budget_tables/item_budget_store.h"
+#include "budget_tables/record_writes.h"
 #include "budget_tables/value_grid.h"
 #include "platform/database.h"
 
@@ -79,27 +80,6 @@ enum class PeriodVerdict {
 
 // The message of a period the window refuses; empty for Free and Stored.
 QString PeriodMessage(PeriodVerdict verdict);
-
-// The outcome of a save of the rates or percentages windows. Unexpected database
-// failures are not outcomes: they are thrown (platform::Failure) after the
-// transaction is rolled back and the lock given back.
-enum class SaveOutcome {
-    Written,         // the statements ran and were committed (possibly none)
-    InUse,           // the logical lock is held by someone: nothing written
-    Conflict,        // the key is stored already, or the period conflicts: nothing written
-    Refused,         // a value the table cannot hold: nothing written
-    RecordLocked,    // the database refused a statement on a locked row: rolled back
-    RelatedRecords,  // a delete refused because related rows exist: rolled back
-};
-
-struct SaveResult {
-    SaveOutcome outcome = SaveOutcome::Written;
-    int inserted = 0;
-    int updated = 0;
-    int deleted = 0;
-    QString message;  // what the window shows, where the outcome has a text
-    bool ok() const { return outcome == SaveOutcome::Written; }
-};
 
 // The record operations of the cost rates per sub-centre, without widgets: the
 // sub-centre check, the period rule, the period read, browse and navigation
@@ -177,6 +157,11 @@ std::vector<PlannedWrite> PlanRateAlter(const std::vector<ComponentEntry>& entri
 // stored value (DecText5x19), a changed one is written with two decimals.
 std::array<QString, 3> RateValuesToWrite(const CurrencyValues& entered,
                                          const CurrencyValues& stored);
+
+// Inserts one ORCATAXA row naming its columns, with the value texts as given.
+void InsertRateRow(platform::Database& db, const QString& company, const QString& unit,
+                   const RatePeriod& period, const QString& component, const QString& lastUpdate,
+                   const std::array<QString, 3>& values);
 
 // The pick lists of the sub-centre field: every sub-centre of the company (F2), or
 // those with rates of the company and unit (F3).

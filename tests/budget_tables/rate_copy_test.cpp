@@ -126,6 +126,35 @@ TEST_F(RateCopyTest, AFailureIsThrownAfterTheLocksAreGivenBack) {
     EXPECT_TRUE(lockRows().isEmpty());
 }
 
+TEST_F(RateCopyTest, ARowLockedInTheDatabaseEndsTheCopyAndCountsWhatItLeft) {
+    db().setLockTimeout(200);
+    auto other = fresh->connect();
+    other->begin();
+    // Another workstation is storing SC3's 002 of the new period right now.
+    other->execute(QStringLiteral("INSERT INTO ORCATAXA (ATAXA_EMPRESA, ATAXA_UNIDADE, "
+                                  "ATAXA_SUBCENTRO, ATAXA_DATA_INICIO, ATAXA_COMPONENTE, "
+                                  "ATAXA_DATA_FINAL) VALUES (?, ?, ?, ?, ?, ?)"),
+                   {"01", kUnit, padTo("SC3", 15), "20250101", "002", "20251231"});
+    const RateCopyResult r = copy("SC3", "SC3", "20250101", "20251231");
+    other->rollback();
+    if (testsupport::onPostgres()) {
+        EXPECT_EQ(r.outcome, RateCopyOutcome::RecordLocked);
+        EXPECT_EQ(r.copied, 1);      // 001, in its own transaction
+        EXPECT_EQ(r.leftByLock, 2);  // 002 and 003
+        EXPECT_EQ(r.message,
+                  QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro "
+                                 "usuário\nTaxas copiadas: 1. Taxas não copiadas por existir "
+                                 "vigência cadastrada: 0. Taxas não copiadas por registro "
+                                 "bloqueado: 2."));
+        EXPECT_TRUE(rateRows().contains("SC3|20250101|20251231|001|10.12345|2.00000|1.00000"));
+    } else {
+        // SQLite locks the whole file: the logical lock cannot even be written.
+        EXPECT_EQ(r.outcome, RateCopyOutcome::InUse);
+        EXPECT_EQ(rateRows().size(), 5);
+    }
+    EXPECT_TRUE(lockRows().isEmpty());
+}
+
 // ----- From the industrial cost module
 
 TEST_F(RateCopyTest, CostModuleRatesOfPeriodsWhollyInsideTheDatesAreCopied) {

@@ -55,4 +55,33 @@ class RangeLocks {
 enum class RefusedWrite { RecordLocked, RelatedRecords };
 std::optional<RefusedWrite> RefusalOf(const std::exception& failure);
 
+// The outcome of a save of the rates or percentages windows. Unexpected database
+// failures are not outcomes: they are thrown (platform::Failure) after the
+// transaction is rolled back and the lock given back.
+enum class SaveOutcome {
+    Written,         // the statements ran and were committed (possibly none)
+    InUse,           // the logical lock is held by someone: nothing written
+    Conflict,        // the key is stored already, or the period conflicts: nothing written
+    Refused,         // a value the table cannot hold: nothing written
+    RecordLocked,    // the database refused a statement on a locked row: rolled back
+    RelatedRecords,  // a delete refused because related rows exist: rolled back
+};
+
+struct SaveResult {
+    SaveOutcome outcome = SaveOutcome::Written;
+    int inserted = 0;
+    int updated = 0;
+    int deleted = 0;
+    QString message;  // what the window shows, where the outcome has a text
+    bool ok() const { return outcome == SaveOutcome::Written; }
+};
+
+// A save that wrote nothing, with its message.
+SaveResult SaveRefused(SaveOutcome outcome, const QString& message = {});
+
+// Called from a catch block of a save: the expected refusals of the database as
+// outcomes with their messages (a delete's lock message ends with a full stop);
+// anything else is thrown on.
+SaveResult SaveFailure(const std::exception& failure, bool deleting);
+
 }  // namespace budget_tables

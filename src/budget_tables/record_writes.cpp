@@ -1,5 +1,6 @@
-#include "budget_tables/record_locks.h"
+#include "budget_tables/record_writes.h"
 
+#include "budget_tables/item_budget_store.h"
 #include "common/errors.h"
 #include "common/locks.h"
 #include "platform/database.h"
@@ -26,10 +27,9 @@ RangeLocks::~RangeLocks() {
 }
 
 bool RangeLocks::take(const QString& key) {
-    // A failed attempt may have left a row behind as far as the database let it
-    // go; the blank-key release at the end covers it too.
+    if (common::LockRecord(table_, key, programId_, &db_)) return false;
     any_ = true;
-    return !common::LockRecord(table_, key, programId_, &db_);
+    return true;
 }
 
 std::optional<RefusedWrite> RefusalOf(const std::exception& failure) {
@@ -42,6 +42,22 @@ std::optional<RefusedWrite> RefusalOf(const std::exception& failure) {
         default:
             return std::nullopt;
     }
+}
+
+SaveResult SaveRefused(SaveOutcome outcome, const QString& message) {
+    SaveResult r;
+    r.outcome = outcome;
+    r.message = message;
+    return r;
+}
+
+SaveResult SaveFailure(const std::exception& failure, bool deleting) {
+    const auto refused = RefusalOf(failure);
+    if (!refused) throw;
+    if (*refused == RefusedWrite::RecordLocked)
+        return SaveRefused(SaveOutcome::RecordLocked,
+                           common::RecordLockedMessage + (deleting ? QStringLiteral(".") : QString()));
+    return SaveRefused(SaveOutcome::RelatedRecords, RelatedRecordsMessage);
 }
 
 }  // namespace budget_tables
