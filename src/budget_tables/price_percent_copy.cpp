@@ -27,6 +27,16 @@ PriceCopyResult withOutcome(PriceCopyOutcome o, const QString& message = {}) {
 
 }  // namespace
 
+QString CheckPriceCopyRange(const QString& familyFrom, const QString& familyTo,
+                            QString* cleanFrom, QString* cleanTo) {
+    const QString from = familyText(familyFrom).left(FamilyWidth);
+    const QString to = familyText(familyTo).left(FamilyWidth);
+    if (from > to) return PriceCopyRangeMessage;
+    if (cleanFrom) *cleanFrom = from;
+    if (cleanTo) *cleanTo = to;
+    return {};
+}
+
 QString PriceCopySummaryMessage(const PriceCopyResult& r) {
     QString text =
         QStringLiteral("Percentuais copiados: %1. Percentuais mantidos por já existirem: %2.")

@@ -16,6 +16,12 @@ inline const QString PriceCopyNoSourceMessage =
 inline const QString PriceCopyRangeMessage = QStringLiteral(
     "O Código do item inicial deverá ser menor ou igual a final. Verifique e corrija.");
 
+// The range check of the copy (its ValidateParams): both codes with apostrophes as
+// blanks, filled or cut to 10. The message when the initial family is above the
+// final one (the final field takes the focus), or empty with the cleaned codes.
+QString CheckPriceCopyRange(const QString& familyFrom, const QString& familyTo,
+                            QString* cleanFrom = nullptr, QString* cleanTo = nullptr);
+
 // Every row of the source family (all its price tables and lines) to every sales
 // family between the two codes (filled or cut to 10).
 struct PriceCopyRequest {

@@ -4,6 +4,7 @@
 
 #include "budget_tables/record_writes.h"
 #include "common/errors.h"
+#include "common/field_checks.h"
 #include "common/session.h"
 #include "common/text.h"
 
@@ -47,6 +48,24 @@ bool lockedRecord(const std::exception& e) {
 }
 
 }  // namespace
+
+CopyFieldCheck CheckRateCopyFields(const QString& subcentreFrom, const QString& subcentreTo,
+                                   const QString& startText, const QString& endText,
+                                   RateCopyFields* fields) {
+    RateCopyFields f;
+    f.subcentreFrom = codeText(subcentreFrom).left(SubcentreWidth);
+    f.subcentreTo = codeText(subcentreTo).left(SubcentreWidth);
+    if (f.subcentreFrom > f.subcentreTo) return {CopyField::SubcentreTo, RateCopyRangeMessage};
+    const auto start = common::ReadDateDigits(common::DateDigits(startText));
+    if (!start) return {CopyField::Start, RateCopyInvalidDateMessage};
+    const auto end = common::ReadDateDigits(common::DateDigits(endText));
+    if (!end) return {CopyField::End, RateCopyInvalidDateMessage};
+    if (*end < *start) return {CopyField::End, RateCopyEndBeforeStartMessage};
+    f.start = start->toString(QStringLiteral("yyyyMMdd"));
+    f.end = end->toString(QStringLiteral("yyyyMMdd"));
+    if (fields) *fields = f;
+    return {};
+}
 
 QString RateCopySummaryMessage(const RateCopyResult& r) {
     QString text = QStringLiteral("Taxas copiadas: %1.").arg(r.copied);

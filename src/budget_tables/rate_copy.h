@@ -24,6 +24,31 @@ inline const QString RateCopyEndBeforeStartMessage =
 inline const QString CostRateKindMissingMessage =
     QStringLiteral("Selecione o tipo de taxa a copiar. Verifique e corrija.");
 
+// The checks of a copy dialog's fields before a copy (its ValidateParams), in their
+// order: the sub-centre range (codes with apostrophes as blanks, filled or cut to
+// 15; the initial not above the final), the new period's start and end (masked
+// texts DD/MM/YYYY, two-digit years expanded; each must be a date, the end not
+// before the start). The field of the first refusal takes the focus.
+enum class CopyField { None, SubcentreTo, Start, End };
+
+struct RateCopyFields {
+    QString subcentreFrom;  // 15 characters
+    QString subcentreTo;
+    QString start;  // YYYYMMDD
+    QString end;
+};
+
+struct CopyFieldCheck {
+    CopyField field = CopyField::None;
+    QString message;
+    bool ok() const { return field == CopyField::None; }
+};
+
+// The first refusal, or ok with `fields` filled.
+CopyFieldCheck CheckRateCopyFields(const QString& subcentreFrom, const QString& subcentreTo,
+                                   const QString& startText, const QString& endText,
+                                   RateCopyFields* fields);
+
 // The copy of one stored period of one sub-centre to a new period of every
 // sub-centre of the company in a range (dates YYYYMMDD).
 struct RateCopyRequest {

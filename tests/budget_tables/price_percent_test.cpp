@@ -272,6 +272,14 @@ TEST_F(PricePercentTest, ACopyMeetingAFamilyInUseWritesNothingAndLeavesNoLock) {
     EXPECT_EQ(priceRows(), before);
     EXPECT_EQ(lockRows(), QStringList({"GRLAFAVE|FAM3|JOAO|ERPQVORCF"}));
 
+    EXPECT_EQ(CheckPriceCopyRange("FAM2", "FAM1"),
+              QStringLiteral("O Código do item inicial deverá ser menor ou igual a final. "
+                             "Verifique e corrija."));
+    QString from, to;
+    EXPECT_TRUE(CheckPriceCopyRange("FAM'1", "ZZZZZZZZZZZZ", &from, &to).isEmpty());
+    EXPECT_EQ(from, padTo("FAM 1", 10));
+    EXPECT_EQ(to, QStringLiteral("ZZZZZZZZZZ"));
+
     r = CopyPricePercentages(db(), "01", kUnit, "ADMIN", {"FAM1", "X", "Y"});
     EXPECT_EQ(r.outcome, PriceCopyOutcome::NoFamilies);
     EXPECT_EQ(r.message, QStringLiteral("Não existem Famílias de Vendas a serem tratadas no "

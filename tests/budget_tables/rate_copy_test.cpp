@@ -155,6 +155,39 @@ TEST_F(RateCopyTest, ARowLockedInTheDatabaseEndsTheCopyAndCountsWhatItLeft) {
     EXPECT_TRUE(lockRows().isEmpty());
 }
 
+TEST_F(RateCopyTest, TheDialogsFieldsAreCheckedInTheirOrder) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* start;
+        const char* end;
+        CopyField field;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"SC2", "SC1", "01/01/2025", "31/12/2025", CopyField::SubcentreTo,
+         "O Subcentro inicial deverá ser menor ou igual a final. Verifique e corrija."},
+        {"", "ZZZZZZZZZZZZZZZZ", "  /  /    ", "31/12/2025", CopyField::Start,
+         "Data inválida, formato incorreto."},
+        {"", "ZZZZZZZZZZZZZZZ", "01/01/2025", "31/02/2025", CopyField::End,
+         "Data inválida, formato incorreto."},
+        {"", "ZZZZZZZZZZZZZZZ", "01/01/2025", "31/12/2024", CopyField::End,
+         "Data Final deve ser maior ou igual a data inicial"},
+        {"SC'1", "SC1", "01/01/25", "01/01/25", CopyField::None, ""},
+    };
+    for (const Case& c : cases) {
+        RateCopyFields fields;
+        const CopyFieldCheck check = CheckRateCopyFields(c.from, c.to, c.start, c.end, &fields);
+        EXPECT_EQ(check.field, c.field) << c.from << c.start << c.end;
+        EXPECT_EQ(check.message, QString::fromUtf8(c.message)) << c.from << c.start << c.end;
+        if (check.ok()) {
+            EXPECT_EQ(fields.subcentreFrom, padTo("SC 1", 15));
+            EXPECT_EQ(fields.start, QStringLiteral("20250101"));
+            EXPECT_EQ(fields.end, QStringLiteral("20250101"));
+        }
+    }
+}
+
 // ----- From the industrial cost module
 
 TEST_F(RateCopyTest, CostModuleRatesOfPeriodsWhollyInsideTheDatesAreCopied) {
