@@ -27,8 +27,8 @@ PriceCopyResult withOutcome(PriceCopyOutcome o, const QString& message = {}) {
 
 }  // namespace
 
-QString CheckPriceCopyRange(const QString& familyFrom, const QString& familyTo,
-                            QString* cleanFrom, QString* cleanTo) {
+QString CheckPriceCopyRange(const QString& familyFrom, const QString& familyTo, QString* cleanFrom,
+                            QString* cleanTo) {
     const QString from = familyText(familyFrom).left(FamilyWidth);
     const QString to = familyText(familyTo).left(FamilyWidth);
     if (from > to) return PriceCopyRangeMessage;

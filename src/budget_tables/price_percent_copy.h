@@ -9,8 +9,8 @@ namespace budget_tables {
 // The copy's own program id on the family locks.
 inline const QString PricePercentCopyProgramId = QStringLiteral("ERPQVORCFC");
 
-inline const QString PriceCopyNoFamiliesMessage = QStringLiteral(
-    "Não existem Famílias de Vendas a serem tratadas no intervalo informado.");
+inline const QString PriceCopyNoFamiliesMessage =
+    QStringLiteral("Não existem Famílias de Vendas a serem tratadas no intervalo informado.");
 inline const QString PriceCopyNoSourceMessage =
     QStringLiteral("Não existe informação de custo de orçamento para registro selecionado.");
 inline const QString PriceCopyRangeMessage = QStringLiteral(

@@ -83,8 +83,7 @@ const QString& PriceLineGrid::cellText(int row, int column) const {
 PriceValueVerdict PriceLineGrid::enterValue(int row, int column, const QString& typed) {
     const bool percent = column == PercentColumn;
     double v = 0.0;
-    const ValueVerdict read =
-        ReadValue(typed, percent ? PercentLimit : AddedValueLimit, &v);
+    const ValueVerdict read = ReadValue(typed, percent ? PercentLimit : AddedValueLimit, &v);
     if (read == ValueVerdict::Invalid) return PriceValueVerdict::Invalid;
     const bool otherFilled = cellValue(row, percent ? AddedValueColumn : PercentColumn) != 0.0;
     if (otherFilled) return PriceValueVerdict::Both;
@@ -128,10 +127,10 @@ std::optional<QString> PricePercentStore::findFamily(const QString& family) cons
 }
 
 std::optional<QString> PricePercentStore::findPriceTable(const QString& priceTable) const {
-    const platform::RowSet rows = db_.read(
-        QStringLiteral("SELECT DESC_TAB_PRECO FROM GRLATAPR "
-                       " WHERE EMPRESA = ? AND UNIDADE = ? AND TABELA_PRECO = ?"),
-        {company_, unit_, keyText(priceTable, PriceTableWidth)});
+    const platform::RowSet rows =
+        db_.read(QStringLiteral("SELECT DESC_TAB_PRECO FROM GRLATAPR "
+                                " WHERE EMPRESA = ? AND UNIDADE = ? AND TABELA_PRECO = ?"),
+                 {company_, unit_, keyText(priceTable, PriceTableWidth)});
     if (rows.isEmpty()) return std::nullopt;
     return rows.text(0, QStringLiteral("DESC_TAB_PRECO"));
 }
@@ -164,14 +163,14 @@ std::vector<PriceLineRow> PricePercentStore::next(const PricePair& pair) const {
     return neighbour(pair, true);
 }
 
-std::vector<PriceLineRow> PricePercentStore::neighbour(const PricePair& pair,
-                                                       bool forward) const {
+std::vector<PriceLineRow> PricePercentStore::neighbour(const PricePair& pair, bool forward) const {
     // Family and price table are compared as one text.
     const QString pairText =
         QStringLiteral("FAMILIA ") + common::SqlConcat() + QStringLiteral(" TABELA_PRECO");
     const QString sql =
-        QStringLiteral("SELECT %1(%2) AS NAVKEY FROM PercFamPV WHERE EMPRESA = ? AND UNIDADE = ? "
-                       " AND %2 %3 ?")
+        QStringLiteral(
+            "SELECT %1(%2) AS NAVKEY FROM PercFamPV WHERE EMPRESA = ? AND UNIDADE = ? "
+            " AND %2 %3 ?")
             .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), pairText,
                  forward ? QStringLiteral(">") : QStringLiteral("<"));
     const QString family = padTo(pair.family, FamilyWidth);
@@ -248,7 +247,8 @@ SaveResult PricePercentStore::include(const PricePair& pair, const QString& curr
         const QString today = TodayText();
         platform::Transaction tx(db_);
         // Read again under the lock: another workstation may have stored the pair.
-        if (!load(p).empty()) return SaveRefused(SaveOutcome::Conflict, PricePairAlreadyExistsMessage);
+        if (!load(p).empty())
+            return SaveRefused(SaveOutcome::Conflict, PricePairAlreadyExistsMessage);
         for (const PriceLineEntry& e : entries) {
             if (!e.anyPositive()) continue;
             insertLine(p, cur, e, today);
@@ -340,8 +340,8 @@ SaveResult PricePercentStore::remove(const PricePair& pair) {
 }
 
 LookupQuery FamilyLookup(const QString& company, const QString& unit, int functionKey) {
-    QString sql = QStringLiteral(
-        "SELECT AFAVE_CODIGO AS Codigo, AFAVE_DESCRICAO AS Nome FROM GRLAFAVE ");
+    QString sql =
+        QStringLiteral("SELECT AFAVE_CODIGO AS Codigo, AFAVE_DESCRICAO AS Nome FROM GRLAFAVE ");
     QVariantList params;
     if (functionKey == 3) {
         sql += QStringLiteral(
@@ -368,8 +368,8 @@ LookupQuery PriceTableLookup(const QString& company, const QString& unit, bool o
             "AND PercFamPV.UNIDADE = GRLATAPR.UNIDADE "
             "AND PercFamPV.TABELA_PRECO = GRLATAPR.TABELA_PRECO)");
     sql += QStringLiteral(" ORDER BY 1");
-    return {QStringLiteral("Selecione uma Tabela de Preços"), sql,
-            {padTo(company, 2), padTo(unit, 8)}};
+    return {
+        QStringLiteral("Selecione uma Tabela de Preços"), sql, {padTo(company, 2), padTo(unit, 8)}};
 }
 
 LookupQuery CurrencyLookup() {

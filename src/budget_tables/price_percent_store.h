@@ -136,13 +136,13 @@ class PriceLineGrid {
 
 // One line of the percentages' browse grid.
 struct PriceBrowseRow {
-    QString family;       // trimmed
-    QString priceTable;   // trimmed
-    QString currency;     // trimmed
+    QString family;             // trimmed
+    QString priceTable;         // trimmed
+    QString currency;           // trimmed
     QString familyDescription;  // trimmed
     QString tableDescription;   // trimmed
-    QString lastUpdate;   // YYYYMMDD
-    QString user;         // trimmed
+    QString lastUpdate;         // YYYYMMDD
+    QString user;               // trimmed
 };
 
 // The record operations of the price-formation percentages, without widgets.

@@ -70,8 +70,8 @@ CopyFieldCheck CheckRateCopyFields(const QString& subcentreFrom, const QString& 
 QString RateCopySummaryMessage(const RateCopyResult& r) {
     QString text = QStringLiteral("Taxas copiadas: %1.").arg(r.copied);
     if (r.replaced > 0) text += QStringLiteral(" Taxas substituídas: %1.").arg(r.replaced);
-    text += QStringLiteral(" Taxas não copiadas por existir vigência cadastrada: %1.")
-                .arg(r.conflicts);
+    text +=
+        QStringLiteral(" Taxas não copiadas por existir vigência cadastrada: %1.").arg(r.conflicts);
     if (r.leftByLock > 0)
         text += QStringLiteral(" Taxas não copiadas por registro bloqueado: %1.").arg(r.leftByLock);
     return text;
@@ -149,10 +149,11 @@ RateCopyResult CopyCostModuleRates(platform::Database& db, const QString& compan
     // The filter of both reads: the range, periods wholly within the dates and a rate
     // of the chosen kind above 0.
     const QString filter =
-        QStringLiteral(" FROM CSTATCTR WHERE ATCTR_EMPRESA = ? AND ATCTR_UNIDADE = ? "
-                       "   AND ATCTR_SUBCENTRO >= ? AND ATCTR_SUBCENTRO <= ? "
-                       "   AND ATCTR_DATA_INICIO >= ? AND ATCTR_DATA_FINAL <= ? "
-                       "   AND (ATCTR_VAL_%1_01 > 0 OR ATCTR_VAL_%1_02 > 0 OR ATCTR_VAL_%1_03 > 0) ")
+        QStringLiteral(
+            " FROM CSTATCTR WHERE ATCTR_EMPRESA = ? AND ATCTR_UNIDADE = ? "
+            "   AND ATCTR_SUBCENTRO >= ? AND ATCTR_SUBCENTRO <= ? "
+            "   AND ATCTR_DATA_INICIO >= ? AND ATCTR_DATA_FINAL <= ? "
+            "   AND (ATCTR_VAL_%1_01 > 0 OR ATCTR_VAL_%1_02 > 0 OR ATCTR_VAL_%1_03 > 0) ")
             .arg(kind);
     const QVariantList filterParams{emp, uni, from, to, request.start, request.end};
 
@@ -202,11 +203,12 @@ RateCopyResult CopyCostModuleRates(platform::Database& db, const QString& compan
                 int updated = 0;
                 if (request.replace)
                     updated = db.execute(
-                        QStringLiteral("UPDATE ORCATAXA SET ATAXA_VALOR_01 = ?, ATAXA_VALOR_02 = ?, "
-                                       "ATAXA_VALOR_03 = ?, ATAXA_DT_ULT_ATUAL = ? "
-                                       " WHERE ATAXA_EMPRESA = ? AND ATAXA_UNIDADE = ? "
-                                       "   AND ATAXA_SUBCENTRO = ? AND ATAXA_DATA_INICIO = ? "
-                                       "   AND ATAXA_DATA_FINAL = ? AND ATAXA_COMPONENTE = ? "),
+                        QStringLiteral(
+                            "UPDATE ORCATAXA SET ATAXA_VALOR_01 = ?, ATAXA_VALOR_02 = ?, "
+                            "ATAXA_VALOR_03 = ?, ATAXA_DT_ULT_ATUAL = ? "
+                            " WHERE ATAXA_EMPRESA = ? AND ATAXA_UNIDADE = ? "
+                            "   AND ATAXA_SUBCENTRO = ? AND ATAXA_DATA_INICIO = ? "
+                            "   AND ATAXA_DATA_FINAL = ? AND ATAXA_COMPONENTE = ? "),
                         QVariantList{values[0], values[1], values[2], lastUpdate} << key);
                 if (updated > 0)
                     ++r.replaced;

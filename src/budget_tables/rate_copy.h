@@ -13,10 +13,10 @@ inline const QString CostModuleCopyProgramId = QStringLiteral("ERPQVORCTCC");
 
 inline const QString RateCopyNoSubcentresMessage =
     QStringLiteral("Não existem subcentros a serem tratados no intervalo informado.");
-inline const QString RateCopyNoSourceMessage = QStringLiteral(
-    "Não existe informação taxas de custo de orçamento para registro selecionado.");
-inline const QString RateCopyRangeMessage = QStringLiteral(
-    "O Subcentro inicial deverá ser menor ou igual a final. Verifique e corrija.");
+inline const QString RateCopyNoSourceMessage =
+    QStringLiteral("Não existe informação taxas de custo de orçamento para registro selecionado.");
+inline const QString RateCopyRangeMessage =
+    QStringLiteral("O Subcentro inicial deverá ser menor ou igual a final. Verifique e corrija.");
 inline const QString RateCopyInvalidDateMessage =
     QStringLiteral("Data inválida, formato incorreto.");
 inline const QString RateCopyEndBeforeStartMessage =

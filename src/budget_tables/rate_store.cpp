@@ -67,7 +67,8 @@ std::optional<RatePeriod> RateStore::periodAt(const QString& subcentre,
                        " ORDER BY ATAXA_DATA_INICIO, ATAXA_DATA_FINAL"),
         {company_, unit_, padTo(subcentre, SubcentreWidth), start, start, start});
     if (rows.isEmpty()) return std::nullopt;
-    return RatePeriod{padTo(subcentre, SubcentreWidth), rows.text(0, QStringLiteral("ATAXA_DATA_INICIO")),
+    return RatePeriod{padTo(subcentre, SubcentreWidth),
+                      rows.text(0, QStringLiteral("ATAXA_DATA_INICIO")),
                       rows.text(0, QStringLiteral("ATAXA_DATA_FINAL"))};
 }
 
@@ -127,8 +128,9 @@ std::vector<RateRow> RateStore::next(const QString& subcentre) const {
 
 std::vector<RateRow> RateStore::neighbour(const QString& subcentre, bool forward) const {
     const QString sql =
-        QStringLiteral("SELECT %1(ATAXA_SUBCENTRO) FROM ORCATAXA "
-                       " WHERE ATAXA_EMPRESA = ? AND ATAXA_UNIDADE = ? AND ATAXA_SUBCENTRO %2 ?")
+        QStringLiteral(
+            "SELECT %1(ATAXA_SUBCENTRO) FROM ORCATAXA "
+            " WHERE ATAXA_EMPRESA = ? AND ATAXA_UNIDADE = ? AND ATAXA_SUBCENTRO %2 ?")
             .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"),
                  forward ? QStringLiteral(">") : QStringLiteral("<"));
     QString found =
@@ -195,13 +197,13 @@ QString RateStore::limitMessage(const std::vector<ComponentEntry>& entries) {
 void InsertRateRow(platform::Database& db, const QString& company, const QString& unit,
                    const RatePeriod& p, const QString& component, const QString& lastUpdate,
                    const std::array<QString, 3>& values) {
-    db.execute(QStringLiteral("INSERT INTO ORCATAXA (ATAXA_EMPRESA, ATAXA_UNIDADE, "
-                              "ATAXA_SUBCENTRO, ATAXA_DATA_INICIO, ATAXA_DATA_FINAL, "
-                              "ATAXA_COMPONENTE, ATAXA_DT_ULT_ATUAL, ATAXA_VALOR_01, "
-                              "ATAXA_VALOR_02, ATAXA_VALOR_03) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {padTo(company, 2), padTo(unit, 8), p.padded().subcentre, p.start, p.end,
-                padTo(component, ComponentWidth), lastUpdate, values[0],
-                values[1], values[2]});
+    db.execute(
+        QStringLiteral("INSERT INTO ORCATAXA (ATAXA_EMPRESA, ATAXA_UNIDADE, "
+                       "ATAXA_SUBCENTRO, ATAXA_DATA_INICIO, ATAXA_DATA_FINAL, "
+                       "ATAXA_COMPONENTE, ATAXA_DT_ULT_ATUAL, ATAXA_VALOR_01, "
+                       "ATAXA_VALOR_02, ATAXA_VALOR_03) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {padTo(company, 2), padTo(unit, 8), p.padded().subcentre, p.start, p.end,
+         padTo(component, ComponentWidth), lastUpdate, values[0], values[1], values[2]});
 }
 
 namespace {
@@ -231,7 +233,7 @@ SaveResult RateStore::include(const RatePeriod& period,
         for (const PlannedWrite& w : PlanInclude(entries)) {
             if (w.action != RowWrite::Insert) continue;
             InsertRateRow(db_, company_, unit_, p, padTo(w.entry.component, ComponentWidth), today,
-                       twoDecimals(w.entry.values));
+                          twoDecimals(w.entry.values));
             ++r.inserted;
         }
         tx.commit();
@@ -258,7 +260,7 @@ SaveResult RateStore::alter(const RatePeriod& period, const std::vector<Componen
             switch (w.action) {
                 case RowWrite::Insert:
                     InsertRateRow(db_, company_, unit_, p, component, today,
-                               twoDecimals(w.entry.values));
+                                  twoDecimals(w.entry.values));
                     ++r.inserted;
                     break;
                 case RowWrite::Update: {
@@ -269,8 +271,9 @@ SaveResult RateStore::alter(const RatePeriod& period, const std::vector<Componen
                     QVariantList params{values[0], values[1], values[2], today};
                     params << key << component;
                     r.updated += db_.execute(
-                        QStringLiteral("UPDATE ORCATAXA SET ATAXA_VALOR_01 = ?, ATAXA_VALOR_02 = ?, "
-                                       "ATAXA_VALOR_03 = ?, ATAXA_DT_ULT_ATUAL = ? WHERE ") +
+                        QStringLiteral(
+                            "UPDATE ORCATAXA SET ATAXA_VALOR_01 = ?, ATAXA_VALOR_02 = ?, "
+                            "ATAXA_VALOR_03 = ?, ATAXA_DT_ULT_ATUAL = ? WHERE ") +
                             kPeriodCondition + QStringLiteral(" AND ATAXA_COMPONENTE = ? "),
                         params);
                     break;

@@ -61,9 +61,9 @@ struct Subcentre {
 
 // One line of the rates' browse grid.
 struct RateBrowseRow {
-    QString subcentre;  // trimmed
-    QString start;      // YYYYMMDD
-    QString end;        // YYYYMMDD
+    QString subcentre;    // trimmed
+    QString start;        // YYYYMMDD
+    QString end;          // YYYYMMDD
     QString description;  // trimmed
     QString lastUpdate;   // YYYYMMDD
     bool inactive = false;

@@ -55,8 +55,9 @@ SaveResult SaveFailure(const std::exception& failure, bool deleting) {
     const auto refused = RefusalOf(failure);
     if (!refused) throw;
     if (*refused == RefusedWrite::RecordLocked)
-        return SaveRefused(SaveOutcome::RecordLocked,
-                           common::RecordLockedMessage + (deleting ? QStringLiteral(".") : QString()));
+        return SaveRefused(
+            SaveOutcome::RecordLocked,
+            common::RecordLockedMessage + (deleting ? QStringLiteral(".") : QString()));
     return SaveRefused(SaveOutcome::RelatedRecords, RelatedRecordsMessage);
 }
 

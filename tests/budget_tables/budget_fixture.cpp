@@ -120,11 +120,10 @@ void BudgetFixture::failWritesWhere(const QString& table, const QString& column,
                                     const QString& value) {
     const QString name = QStringLiteral("fail_") + table.toLower();
     if (testsupport::onPostgres()) {
-        db().execute(
-            QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $$ BEGIN "
-                           "IF NEW.%2 = '%3' THEN RAISE EXCEPTION 'falha simulada'; "
-                           "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
-                .arg(name, column, value));
+        db().execute(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $$ BEGIN "
+                                    "IF NEW.%2 = '%3' THEN RAISE EXCEPTION 'falha simulada'; "
+                                    "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                         .arg(name, column, value));
         db().execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE ON %2 "
                                     "FOR EACH ROW EXECUTE FUNCTION %1()")
                          .arg(name, table));
@@ -181,12 +180,11 @@ void BudgetFixture::priceRegisters() {
     for (const auto& [code, name] : {std::pair{"FAM1", "Ventiladores"},
                                      std::pair{"FAM2", "Motores"}, std::pair{"FAM3", "Hélices"}})
         insert("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO"}, {padTo(code, 10), name});
-    for (const auto& [code, name] :
-         {std::pair{"T1", "Tabela um"}, std::pair{"T2", "Tabela dois"}})
+    for (const auto& [code, name] : {std::pair{"T1", "Tabela um"}, std::pair{"T2", "Tabela dois"}})
         insert("GRLATAPR", {"EMPRESA", "UNIDADE", "TABELA_PRECO", "DESC_TAB_PRECO"},
                {"01", kUnit, padTo(code, 5), name});
-    for (const auto& [code, name] : {std::pair{"01", "Impostos  "}, std::pair{"02", "Margem"},
-                                     std::pair{"03", "Frete"}})
+    for (const auto& [code, name] :
+         {std::pair{"01", "Impostos  "}, std::pair{"02", "Margem"}, std::pair{"03", "Frete"}})
         insert("GRLADPCO", {"ADPCO_EMPRESA", "ADPCO_UNIDADE", "ADPCO_LINHA", "ADPCO_DESCRICAO"},
                {"01", kUnit, code, name});
     for (const char* code : {"R$", "US$"})
@@ -204,9 +202,9 @@ void BudgetFixture::priceRow(const QString& family, const QString& table, const 
 }
 
 QStringList BudgetFixture::priceRows() {
-    const auto r = db().read(QStringLiteral(
-        "SELECT FAMILIA, TABELA_PRECO, LINHA, MOEDA, PERCPRECO, VALADICIONAL "
-        "FROM PercFamPV ORDER BY 1, 2, 3"));
+    const auto r = db().read(
+        QStringLiteral("SELECT FAMILIA, TABELA_PRECO, LINHA, MOEDA, PERCPRECO, VALADICIONAL "
+                       "FROM PercFamPV ORDER BY 1, 2, 3"));
     QStringList out;
     for (int i = 0; i < r.rowCount(); ++i) {
         QStringList cells;

@@ -66,7 +66,8 @@ TEST_F(DemoBudgets, TheRateAndPercentageWindowsHaveRecordsToShow) {
     ASSERT_TRUE(period.has_value());
     BudgetValueGrid grid(RateValueLimit);
     grid.load(db(), "01", unit);
-    for (const RateRow& r : rates.load(*period)) EXPECT_TRUE(grid.showValues(r.component, r.values, 2));
+    for (const RateRow& r : rates.load(*period))
+        EXPECT_TRUE(grid.showValues(r.component, r.values, 2));
     EXPECT_EQ(grid.cellText(1, 0), QStringLiteral("45,00"));
     EXPECT_FALSE(rates.next("").empty());
 

@@ -1,9 +1,8 @@
-#include "budget_tables/price_percent_copy.h"
-#include "budget_tables/price_percent_store.h"
-
 #include <gtest/gtest.h>
 
 #include "budget_fixture.h"
+#include "budget_tables/price_percent_copy.h"
+#include "budget_tables/price_percent_store.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
 
@@ -185,9 +184,8 @@ TEST_F(PricePercentTest, IncluirAlterarAndExcluirKeepOnePairWithOneCurrency) {
     db().execute(QStringLiteral("UPDATE PercFamPV SET DATAATUAL = '20200101'"));
     r = store().alter(pair, "US$", {{"01", 0, 0}, {"02", 0, 4}, {"03", 0, 7}});
     EXPECT_EQ(r.updated, 2);
-    EXPECT_EQ(stamps("FAM1", "T1"),
-              QStringList({"02|" + today() + "|ADMIN", "03|" + today() + "|ADMIN",
-                           "09|20200101|OUTRO"}));
+    EXPECT_EQ(stamps("FAM1", "T1"), QStringList({"02|" + today() + "|ADMIN",
+                                                 "03|" + today() + "|ADMIN", "09|20200101|OUTRO"}));
     EXPECT_EQ(store().load(pair).back().currency, padTo("US$", 5));
 
     // Unchanged: nothing written.
@@ -250,12 +248,11 @@ TEST_F(PricePercentTest, TheCopyAddsMissingLinesAndNeverOverwrites) {
     EXPECT_EQ(r.kept, 4);    // FAM1's own three and FAM2's T1/01
     EXPECT_EQ(r.message, QStringLiteral("Percentuais copiados: 5. Percentuais mantidos por já "
                                         "existirem: 4."));
-    EXPECT_EQ(priceRows(),
-              QStringList({"FAM1|T1|01|R$|10.00|0.00", "FAM1|T1|02|US$|0.00|5.00",
-                           "FAM1|T2|01|R$|12.00|0.00", "FAM2|T1|01|US$|99.00|0.00",
-                           "FAM2|T1|02|US$|0.00|5.00", "FAM2|T2|01|R$|12.00|0.00",
-                           "FAM3|T1|01|R$|10.00|0.00", "FAM3|T1|02|US$|0.00|5.00",
-                           "FAM3|T2|01|R$|12.00|0.00"}));
+    EXPECT_EQ(priceRows(), QStringList({"FAM1|T1|01|R$|10.00|0.00", "FAM1|T1|02|US$|0.00|5.00",
+                                        "FAM1|T2|01|R$|12.00|0.00", "FAM2|T1|01|US$|99.00|0.00",
+                                        "FAM2|T1|02|US$|0.00|5.00", "FAM2|T2|01|R$|12.00|0.00",
+                                        "FAM3|T1|01|R$|10.00|0.00", "FAM3|T1|02|US$|0.00|5.00",
+                                        "FAM3|T2|01|R$|12.00|0.00"}));
     EXPECT_EQ(stamps("FAM3", "T1"),
               QStringList({"01|" + today() + "|ADMIN", "02|" + today() + "|ADMIN"}));
     EXPECT_EQ(stamps("FAM2", "T1").first(), QStringLiteral("01|20200101|OUTRO"));

@@ -58,8 +58,7 @@ TEST_F(RateCopyTest, EachTargetComponentWithASharedDayKeepsWhatItHas) {
                                         "vigência cadastrada: 5."));
     const QStringList rows = rateRowsWithDates();
     EXPECT_TRUE(rows.contains("SC2|20240701|20251231|003|4.00000|0.00000|0.00000|" + today()));
-    EXPECT_TRUE(
-        rows.contains("SC3|20240701|20251231|001|10.12345|2.00000|1.00000|" + today()));
+    EXPECT_TRUE(rows.contains("SC3|20240701|20251231|001|10.12345|2.00000|1.00000|" + today()));
     EXPECT_TRUE(rows.contains("SC3|20240701|20251231|002|3.00000|0.00000|0.00000|" + today()));
     EXPECT_TRUE(rows.contains("SC3|20240701|20251231|003|4.00000|0.00000|0.00000|" + today()));
     EXPECT_EQ(rows.size(), 9);
@@ -107,9 +106,8 @@ TEST_F(RateCopyTest, NothingToCopyOrNoTargetTakesNoLock) {
     EXPECT_EQ(none.outcome, RateCopyOutcome::NoSubcentres);
     EXPECT_EQ(none.message,
               QStringLiteral("Não existem subcentros a serem tratados no intervalo informado."));
-    const RateCopyResult noSource =
-        CopyRates(db(), "01", kUnit, {{"SC3", "20240101", "20241231"}, "SC1", "SC2", "20250101",
-                                      "20251231"});
+    const RateCopyResult noSource = CopyRates(
+        db(), "01", kUnit, {{"SC3", "20240101", "20241231"}, "SC1", "SC2", "20250101", "20251231"});
     EXPECT_EQ(noSource.outcome, RateCopyOutcome::NoSource);
     EXPECT_EQ(noSource.message, QStringLiteral("Não existe informação taxas de custo de "
                                                "orçamento para registro selecionado."));
@@ -198,19 +196,20 @@ TEST_F(RateCopyTest, CostModuleRatesOfPeriodsWhollyInsideTheDatesAreCopied) {
     const QStringList before = rateRows();
     // 01/02/2024 to 31/12/2025 leaves SC3's 2024 period out.
     RateCopyResult r = CopyCostModuleRates(
-        db(), "01", kUnit, {"", "ZZZZZZZZZZZZZZZ", "20240201", "20251231", CostRateKind::Projected});
+        db(), "01", kUnit,
+        {"", "ZZZZZZZZZZZZZZZ", "20240201", "20251231", CostRateKind::Projected});
     EXPECT_EQ(r.copied, 1);
     EXPECT_EQ(r.conflicts, 0);
-    EXPECT_TRUE(rateRowsWithDates().contains(
-        "SC2|20250101|20251231|001|1.50000|0.00000|0.00000|20240315"));
+    EXPECT_TRUE(
+        rateRowsWithDates().contains("SC2|20250101|20251231|001|1.50000|0.00000|0.00000|20240315"));
     db().execute(QStringLiteral("DELETE FROM ORCATAXA WHERE ATAXA_DATA_INICIO = '20250101'"));
     ASSERT_EQ(rateRows(), before);
 
     r = CopyCostModuleRates(db(), "01", kUnit,
                             {"SC3", "SC3", "20240101", "20241231", CostRateKind::Projected});
     EXPECT_EQ(r.copied, 1);
-    EXPECT_TRUE(rateRowsWithDates().contains(
-        "SC3|20240101|20241231|001|5.00000|6.00000|7.00000|20240315"));
+    EXPECT_TRUE(
+        rateRowsWithDates().contains("SC3|20240101|20241231|001|5.00000|6.00000|7.00000|20240315"));
     r = CopyCostModuleRates(db(), "01", kUnit,
                             {"SC3", "SC3", "20240101", "20241231", CostRateKind::Actual});
     EXPECT_EQ(r.copied, 1);  // 002 now; 001 conflicts
@@ -229,8 +228,8 @@ TEST_F(RateCopyTest, ReplacingRewritesOnlyRowsOfTheSamePeriodAndComponent) {
     costRow("SC2", "20240101", "20241231", "003", {30, 0, 0}, {});  // free component
     costRow("SC2", "20240201", "20241231", "002", {80, 0, 0}, {});  // overlapping period
 
-    const CostRateCopyRequest keep{"SC2", "SC2", "20240101", "20241231",
-                                   CostRateKind::Projected, false};
+    const CostRateCopyRequest keep{"SC2", "SC2", "20240101", "20241231", CostRateKind::Projected,
+                                   false};
     RateCopyResult r = CopyCostModuleRates(db(), "01", kUnit, keep);
     EXPECT_EQ(r.copied, 1);
     EXPECT_EQ(r.conflicts, 2);
@@ -258,7 +257,8 @@ TEST_F(RateCopyTest, ACostModuleCopyStopsAtATargetInUse) {
     lockedElsewhere("ORCATAXA", padTo("SC3", 15), "ERPQVORCT");
     const QStringList before = rateRows();
     const RateCopyResult r = CopyCostModuleRates(
-        db(), "01", kUnit, {"", "ZZZZZZZZZZZZZZZ", "20250101", "20251231", CostRateKind::Projected});
+        db(), "01", kUnit,
+        {"", "ZZZZZZZZZZZZZZZ", "20250101", "20251231", CostRateKind::Projected});
     EXPECT_EQ(r.outcome, RateCopyOutcome::InUse);
     EXPECT_EQ(rateRows(), before);
     EXPECT_EQ(lockRows(), QStringList({"ORCATAXA|SC3|JOAO|ERPQVORCT"}));

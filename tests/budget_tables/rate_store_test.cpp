@@ -88,8 +88,9 @@ TEST_F(RateStoreTest, PeriodsOfASubcentreNeverShareADay) {
     }
     // The periods of another sub-centre do not count.
     EXPECT_EQ(store().checkPeriod({"SC2", "20241231", "20250331"}), PeriodVerdict::Free);
-    EXPECT_EQ(PeriodMessage(PeriodVerdict::Conflict),
-              QStringLiteral("Existe vigência cadastrada para esta data. Corrija e tente novamente."));
+    EXPECT_EQ(
+        PeriodMessage(PeriodVerdict::Conflict),
+        QStringLiteral("Existe vigência cadastrada para esta data. Corrija e tente novamente."));
     EXPECT_EQ(PeriodMessage(PeriodVerdict::EndBeforeStart),
               QStringLiteral("Data final menor que data de início. Corrija e tente novamente."));
     EXPECT_TRUE(PeriodMessage(PeriodVerdict::Free).isEmpty());
@@ -265,8 +266,9 @@ TEST_F(RateStoreTest, AFailureHalfWayThroughASaveIsThrownAndLeavesNothingBehind)
     EXPECT_THROW(store().alter(year2024, entries({0, 0, 0}, {9, 0, 0}, {1, 0, 0})),
                  platform::Failure);
     EXPECT_EQ(rateRows(), before);
-    EXPECT_THROW(store().include({"SC2", "20250101", "20251231"}, entries({1, 0, 0}, {}, {2, 0, 0})),
-                 platform::Failure);
+    EXPECT_THROW(
+        store().include({"SC2", "20250101", "20251231"}, entries({1, 0, 0}, {}, {2, 0, 0})),
+        platform::Failure);
     EXPECT_EQ(rateRows(), before);
     EXPECT_TRUE(lockRows().isEmpty());
 }
