@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "budget_tables/item_budget_store.h"
+#include "budget_tables/record_writes.h"
 #include "common/errors.h"
 #include "common/locks.h"
 #include "common/session.h"
@@ -18,29 +19,6 @@ QString keyText(QString text, int width) {
     common::QuoteToSpace(text);
     return padTo(text, width);
 }
-
-// The copy's locks on the items of its range; every one of them is given back when
-// the copy ends.
-class RangeLocks {
-  public:
-    explicit RangeLocks(platform::Database& db) : db_(db) {}
-    ~RangeLocks() {
-        if (any_) common::UnlockRecord(ItemLockTable, QString(), ItemBudgetCopyProgramId, &db_);
-    }
-    RangeLocks(const RangeLocks&) = delete;
-    RangeLocks& operator=(const RangeLocks&) = delete;
-
-    // False when the item is in use.
-    bool take(const QString& item) {
-        if (common::LockRecord(ItemLockTable, item, ItemBudgetCopyProgramId, &db_)) return false;
-        any_ = true;
-        return true;
-    }
-
-  private:
-    platform::Database& db_;
-    bool any_ = false;
-};
 
 CopyResult withOutcome(CopyOutcome o, const QString& message = {}) {
     CopyResult r;
@@ -74,7 +52,7 @@ CopyResult CopyItemBudgets(platform::Database& db, const CopyRequest& request) {
         {itemFrom, itemTo, revisionFrom, revisionTo});
     if (items.isEmpty()) return withOutcome(CopyOutcome::NoItems, CopyNoItemsMessage);
 
-    RangeLocks locks(db);
+    RangeLocks locks(db, ItemLockTable, ItemBudgetCopyProgramId);
     for (int i = 0; i < items.rowCount(); ++i)
         if (!locks.take(items.value(i, 0).toString()))
             return withOutcome(CopyOutcome::InUse, ItemInUseMessage);

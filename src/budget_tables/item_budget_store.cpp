@@ -1,5 +1,6 @@
 #include "budget_tables/item_budget_store.h"
 
+#include "budget_tables/record_writes.h"
 #include "common/errors.h"
 #include "common/field_checks.h"
 #include "common/locks.h"
@@ -13,30 +14,6 @@ namespace budget_tables {
 using common::padTo;
 
 namespace {
-
-// The lock of one write: taken by `take`, given back when the guard ends, whatever
-// way the write ends.
-class ItemLock {
-  public:
-    ItemLock(platform::Database& db, const QString& item)
-        : db_(db), item_(padTo(item, ItemWidth)) {}
-    ~ItemLock() {
-        if (held_) common::UnlockRecord(ItemLockTable, item_, ItemBudgetProgramId, &db_);
-    }
-    ItemLock(const ItemLock&) = delete;
-    ItemLock& operator=(const ItemLock&) = delete;
-
-    // False when the item is in use.
-    bool take() {
-        held_ = !common::LockRecord(ItemLockTable, item_, ItemBudgetProgramId, &db_);
-        return held_;
-    }
-
-  private:
-    platform::Database& db_;
-    QString item_;
-    bool held_ = false;
-};
 
 WriteResult outcome(WriteOutcome o, const QString& message = {}) {
     WriteResult r;
@@ -198,7 +175,7 @@ WriteResult ItemBudgetStore::include(const BudgetKey& key, double quantity,
     const QString refusal = limitMessage(quantity, entries);
     if (!refusal.isEmpty()) return outcome(WriteOutcome::Refused, refusal);
     const BudgetKey k = key.padded();
-    ItemLock lock(db_, k.item);
+    RecordLock lock(db_, ItemLockTable, k.item, ItemBudgetProgramId);
     if (!lock.take()) return outcome(WriteOutcome::InUse, ItemInUseMessage);
     WriteResult r;
     try {
@@ -228,7 +205,7 @@ WriteResult ItemBudgetStore::alter(const BudgetKey& key, double quantity,
     const QString refusal = limitMessage(quantity, entries);
     if (!refusal.isEmpty()) return outcome(WriteOutcome::Refused, refusal);
     const BudgetKey k = key.padded();
-    ItemLock lock(db_, k.item);
+    RecordLock lock(db_, ItemLockTable, k.item, ItemBudgetProgramId);
     if (!lock.take()) return outcome(WriteOutcome::InUse, ItemInUseMessage);
     WriteResult r;
     {
@@ -266,7 +243,7 @@ WriteResult ItemBudgetStore::alter(const BudgetKey& key, double quantity,
 WriteResult ItemBudgetStore::remove() {
     if (!loaded_) return outcome(WriteOutcome::NothingLoaded);
     const BudgetKey k = *loaded_;
-    ItemLock lock(db_, k.item);
+    RecordLock lock(db_, ItemLockTable, k.item, ItemBudgetProgramId);
     if (!lock.take()) return outcome(WriteOutcome::InUse, ItemInUseMessage);
     WriteResult r;
     BudgetTable table(db_);

@@ -52,7 +52,9 @@ QString ValueMessage(ValueVerdict verdict) {
     return {};
 }
 
-QString ValueText(double value) { return platform::regionalLocale().toString(value, 'f', 5); }
+QString ValueText(double value, int decimals) {
+    return platform::regionalLocale().toString(value, 'f', decimals);
+}
 
 double CellValue(const QString& cellText) {
     if (cellText.trimmed().isEmpty()) return 0.0;
@@ -128,6 +130,14 @@ BudgetTotals BudgetValueGrid::showStored(const std::vector<BudgetRow>& rows) {
     return totals(rows.empty() ? 0.0 : rows.front().quantity);
 }
 
+bool BudgetValueGrid::showValues(const QString& componentCode, const CurrencyValues& values,
+                                 int decimals) {
+    const int row = rowOf(componentCode);
+    if (row < 0) return false;
+    for (int c = 0; c < 3; ++c) rows_[row].cells[c] = ValueText(values[c], decimals);
+    return true;
+}
+
 BudgetTotals BudgetValueGrid::totals(double quantity) const {
     BudgetTotals t;
     for (int row = 0; row < rowCount(); ++row)
@@ -148,19 +158,19 @@ std::vector<ComponentEntry> BudgetValueGrid::entries() const {
     return out;
 }
 
-std::optional<ValueCell> CellAfterEnter(ValueCell cell, int rowCount) {
-    if (cell.currency < 2) return ValueCell{cell.row, cell.currency + 1};
+std::optional<ValueCell> CellAfterEnter(ValueCell cell, int rowCount, int columns) {
+    if (cell.currency < columns - 1) return ValueCell{cell.row, cell.currency + 1};
     if (cell.row + 1 < rowCount) return ValueCell{cell.row + 1, 0};
     return std::nullopt;
 }
 
-ValueCell CellAfterArrow(ValueCell cell, ArrowKey key, int rowCount) {
+ValueCell CellAfterArrow(ValueCell cell, ArrowKey key, int rowCount, int columns) {
     switch (key) {
         case ArrowKey::Left:
             if (cell.currency > 0) --cell.currency;
             break;
         case ArrowKey::Right:
-            if (cell.currency < 2) ++cell.currency;
+            if (cell.currency < columns - 1) ++cell.currency;
             break;
         case ArrowKey::Up:
             if (cell.row > 0) --cell.row;

@@ -36,8 +36,9 @@ ValueVerdict ReadValue(const QString& text, double limit, double* value = nullpt
 // The message of a refused value; empty for Ok.
 QString ValueMessage(ValueVerdict verdict);
 
-// "##,###,##0.00000" in the regional form: 1234.5 gives "1.234,50000".
-QString ValueText(double value);
+// "##,###,##0.00000" in the regional form: 1234.5 gives "1.234,50000"; with
+// decimals 2 "##,###,##0.00", as the rates and percentages are shown.
+QString ValueText(double value, int decimals = 5);
 
 // A cell's value: its text read in the regional form; an empty cell (or one that
 // holds no number) counts as 0.
@@ -101,6 +102,9 @@ class BudgetValueGrid {
     // grid row is left out. Returns the totals over the shown rows for the budget's
     // quantity.
     BudgetTotals showStored(const std::vector<BudgetRow>& rows);
+    // Writes stored values, formatted with the decimals given, into the row of their
+    // component; false (nothing shown) when the component has no row.
+    bool showValues(const QString& componentCode, const CurrencyValues& values, int decimals);
 
     // Totals of the cells as they stand, for a quantity.
     BudgetTotals totals(double quantity) const;
@@ -130,12 +134,13 @@ struct ValueCell {
 
 // The cell after a value is confirmed with Enter: one currency to the right, from the
 // last currency to the first of the next row; nothing after the last cell of the
-// last row, where the focus leaves the grid for the record buttons.
-std::optional<ValueCell> CellAfterEnter(ValueCell cell, int rowCount);
+// last row, where the focus leaves the grid for the record buttons. A grid of
+// other value columns (the percentages have two) gives their count.
+std::optional<ValueCell> CellAfterEnter(ValueCell cell, int rowCount, int columns = 3);
 
 enum class ArrowKey { Left, Right, Up, Down };
 // The cell an arrow key moves to; at the grid's edges the cell stays where it is.
-ValueCell CellAfterArrow(ValueCell cell, ArrowKey key, int rowCount);
+ValueCell CellAfterArrow(ValueCell cell, ArrowKey key, int rowCount, int columns = 3);
 
 // ----- The save rule
 

@@ -487,12 +487,6 @@ void ChildWindow::action(QPushButton* button, void (W::*handler)()) {
     });
 }
 
-// The messages of the handler policy.
-inline const QString RelatedRowsMessage =
-    QStringLiteral("Informações não podem ser excluídas, há registros associados a elas.");
-inline const QString DuplicateRecordMessage =
-    QStringLiteral("Registro já cadastrado, verifique e corrija.");
-
 namespace detail {
 template <class T>
 struct WindowOf;

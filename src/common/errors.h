@@ -10,6 +10,12 @@ namespace common {
 // The message of a write refused because another user holds the row.
 inline const QString RecordLockedMessage =
     QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
+// A delete refused because other rows refer to the record.
+inline const QString RelatedRowsMessage =
+    QStringLiteral("Informações não podem ser excluídas, há registros associados a elas.");
+// A write refused because the record's key is stored already.
+inline const QString DuplicateRecordMessage =
+    QStringLiteral("Registro já cadastrado, verifique e corrija.");
 
 // The text of the standard error box: number, description, source, the window
 // activated last and, when it is not blank, the context. Every line ends with a

@@ -113,22 +113,114 @@ QStringList BudgetFixture::lockRows() {
 }
 
 void BudgetFixture::failWritesOfComponent(const QString& component) {
+    failWritesWhere(QStringLiteral("ORCAORCA"), QStringLiteral("AORCA_COMPONENTE"), component);
+}
+
+void BudgetFixture::failWritesWhere(const QString& table, const QString& column,
+                                    const QString& value) {
+    const QString name = QStringLiteral("fail_") + table.toLower();
     if (testsupport::onPostgres()) {
-        db().execute(
-            QStringLiteral("CREATE FUNCTION fail_component() RETURNS trigger AS $$ BEGIN "
-                           "IF NEW.AORCA_COMPONENTE = '%1' THEN RAISE EXCEPTION 'falha simulada'; "
-                           "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
-                .arg(component));
-        db().execute(
-            QStringLiteral("CREATE TRIGGER fail_component BEFORE INSERT OR UPDATE ON ORCAORCA "
-                           "FOR EACH ROW EXECUTE FUNCTION fail_component()"));
+        db().execute(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $$ BEGIN "
+                                    "IF NEW.%2 = '%3' THEN RAISE EXCEPTION 'falha simulada'; "
+                                    "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                         .arg(name, column, value));
+        db().execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE ON %2 "
+                                    "FOR EACH ROW EXECUTE FUNCTION %1()")
+                         .arg(name, table));
     } else {
         for (const char* event : {"INSERT", "UPDATE"})
-            db().execute(QStringLiteral("CREATE TRIGGER fail_component_%1 BEFORE %1 ON ORCAORCA "
-                                        "WHEN NEW.AORCA_COMPONENTE = '%2' "
+            db().execute(QStringLiteral("CREATE TRIGGER %1_%2 BEFORE %2 ON %3 "
+                                        "WHEN NEW.%4 = '%5' "
                                         "BEGIN SELECT RAISE(ABORT, 'falha simulada'); END")
-                             .arg(QString::fromLatin1(event), component));
+                             .arg(name, QString::fromLatin1(event), table, column, value));
     }
+}
+
+void BudgetFixture::subcentres() {
+    const QStringList columns{"EMPRESA", "SUBCENTRO", "DESC_SUBCENTRO", "STATUS_SUBCENTRO"};
+    insert("GRLASBCT", columns, {"01", padTo("SC1", 15), "Usinagem", "S"});
+    insert("GRLASBCT", columns, {"01", padTo("SC2", 15), "Montagem", "S"});
+    insert("GRLASBCT", columns, {"01", padTo("SC3", 15), "Pintura", "N"});
+    insert("GRLASBCT", columns, {"02", padTo("SC9", 15), "Outra empresa", "S"});
+}
+
+void BudgetFixture::rateRow(const QString& subcentre, const QString& start, const QString& end,
+                            const QString& component, double v1, double v2, double v3,
+                            const QString& lastUpdate) {
+    insert("ORCATAXA",
+           {"ATAXA_EMPRESA", "ATAXA_UNIDADE", "ATAXA_SUBCENTRO", "ATAXA_DATA_INICIO",
+            "ATAXA_COMPONENTE", "ATAXA_DATA_FINAL", "ATAXA_DT_ULT_ATUAL", "ATAXA_VALOR_01",
+            "ATAXA_VALOR_02", "ATAXA_VALOR_03"},
+           {"01", kUnit, padTo(subcentre, 15), start, component, end, lastUpdate, v1, v2, v3});
+}
+
+QStringList BudgetFixture::rateRows() {
+    QStringList out;
+    for (const QString& row : rateRowsWithDates()) out << row.section(u'|', 0, 6);
+    return out;
+}
+
+QStringList BudgetFixture::rateRowsWithDates() {
+    const auto r = db().read(QStringLiteral(
+        "SELECT ATAXA_SUBCENTRO, ATAXA_DATA_INICIO, ATAXA_DATA_FINAL, ATAXA_COMPONENTE, "
+        "ATAXA_VALOR_01, ATAXA_VALOR_02, ATAXA_VALOR_03, ATAXA_DT_ULT_ATUAL "
+        "FROM ORCATAXA ORDER BY 1, 2, 3, 4"));
+    QStringList out;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < 4; ++c) cells << r.value(i, c).toString().trimmed();
+        for (int c = 4; c < 7; ++c) cells << number(r.value(i, c), 5);
+        cells << r.value(i, 7).toString();
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+void BudgetFixture::priceRegisters() {
+    for (const auto& [code, name] : {std::pair{"FAM1", "Ventiladores"},
+                                     std::pair{"FAM2", "Motores"}, std::pair{"FAM3", "Hélices"}})
+        insert("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO"}, {padTo(code, 10), name});
+    for (const auto& [code, name] : {std::pair{"T1", "Tabela um"}, std::pair{"T2", "Tabela dois"}})
+        insert("GRLATAPR", {"EMPRESA", "UNIDADE", "TABELA_PRECO", "DESC_TAB_PRECO"},
+               {"01", kUnit, padTo(code, 5), name});
+    for (const auto& [code, name] :
+         {std::pair{"01", "Impostos  "}, std::pair{"02", "Margem"}, std::pair{"03", "Frete"}})
+        insert("GRLADPCO", {"ADPCO_EMPRESA", "ADPCO_UNIDADE", "ADPCO_LINHA", "ADPCO_DESCRICAO"},
+               {"01", kUnit, code, name});
+    for (const char* code : {"R$", "US$"})
+        insert("GRLAMOED", {"AMOED_CODIGO", "AMOED_DESCRICAO"}, {padTo(code, 5), code});
+}
+
+void BudgetFixture::priceRow(const QString& family, const QString& table, const QString& line,
+                             const QString& currency, double percent, double value,
+                             const QString& date, const QString& user) {
+    insert("PercFamPV",
+           {"EMPRESA", "UNIDADE", "FAMILIA", "TABELA_PRECO", "LINHA", "MOEDA", "PERCPRECO",
+            "VALADICIONAL", "DATAATUAL", "MATRATUAL"},
+           {"01", kUnit, padTo(family, 10), padTo(table, 5), line, padTo(currency, 5), percent,
+            value, date, padTo(user, 15)});
+}
+
+QStringList BudgetFixture::priceRows() {
+    const auto r = db().read(
+        QStringLiteral("SELECT FAMILIA, TABELA_PRECO, LINHA, MOEDA, PERCPRECO, VALADICIONAL "
+                       "FROM PercFamPV ORDER BY 1, 2, 3"));
+    QStringList out;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < 4; ++c) cells << r.value(i, c).toString().trimmed();
+        for (int c = 4; c < 6; ++c) cells << number(r.value(i, c), 2);
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+void BudgetFixture::lockedElsewhere(const QString& table, const QString& key,
+                                    const QString& program) {
+    auto other = fresh->connect();
+    other->execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, "
+                                  "ALOCK_MATRICULA, ALOCK_PROGRAMA) VALUES (?, ?, ?, ?)"),
+                   {padTo(table, 8), padTo(key, 80), padTo("JOAO", 15), padTo(program, 40)});
 }
 
 void BudgetFixture::failResultsReset() {

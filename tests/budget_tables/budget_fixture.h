@@ -38,6 +38,36 @@ class BudgetFixture : public testsupport::DatabaseTest {
     // Makes every write of a component row with this code fail inside the database
     // (a trigger), as a failure half-way through a save would.
     void failWritesOfComponent(const QString& component);
+    // The same for every insert or update of `table` whose `column` holds `value`.
+    void failWritesWhere(const QString& table, const QString& column, const QString& value);
+
+    // ----- Rates and price-formation percentages
+
+    // Sub-centres SC1 "Usinagem", SC2 "Montagem" and SC3 "Pintura" (inactive) of
+    // company 01, SC9 of company 02.
+    void subcentres();
+    // One ORCATAXA row of company 01 and the unit, as another program left it.
+    void rateRow(const QString& subcentre, const QString& start, const QString& end,
+                 const QString& component, double v1, double v2 = 0.0, double v3 = 0.0,
+                 const QString& lastUpdate = QStringLiteral("20200101"));
+    // The rows of ORCATAXA as "sub|start|end|component|v1|v2|v3", trimmed, values
+    // with five decimals.
+    QStringList rateRows();
+    // The same with the date of last update after the values.
+    QStringList rateRowsWithDates();
+
+    // Sales families FAM1, FAM2, FAM3, price tables T1 and T2 of company 01 and the
+    // unit, index lines 01 to 03, currencies R$ and US$.
+    void priceRegisters();
+    void priceRow(const QString& family, const QString& table, const QString& line,
+                  const QString& currency, double percent, double value,
+                  const QString& date = QStringLiteral("20200101"),
+                  const QString& user = QStringLiteral("OUTRO"));
+    // The rows of PercFamPV as "family|table|line|currency|percent|value", trimmed.
+    QStringList priceRows();
+
+    // A lock held by another workstation's user.
+    void lockedElsewhere(const QString& table, const QString& key, const QString& program);
     // Makes every update of ORCAORES fail.
     void failResultsReset();
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "budget_tables/item_budget_store.h"
+#include "budget_tables/price_percent_store.h"
+#include "budget_tables/rate_store.h"
 #include "budget_tables/value_grid.h"
 #include "common/lookups.h"
 #include "dbscripts.h"
@@ -45,6 +47,42 @@ TEST_F(DemoBudgets, TheBudgetWindowHasBudgetsToShowOnFirstStart) {
     }
     // Stepping from an empty window reaches the first budget.
     EXPECT_FALSE(store.next("M", "").empty());
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
+TEST_F(DemoBudgets, TheRateAndPercentageWindowsHaveRecordsToShow) {
+    const QString unit = common::DefaultUnit();
+    RateStore rates(db(), "01", unit);
+    // Every sub-centre of the company has its rates of 2024, the assembly line those of
+    // 2023 as well; no two periods of a sub-centre share a day.
+    const auto all = rates.browse("", true);
+    EXPECT_EQ(all.size(), 5u);
+    for (const RateBrowseRow& row : all) {
+        EXPECT_EQ(rates.checkPeriod({row.subcentre, row.start, row.end}), PeriodVerdict::Stored)
+            << row.subcentre.toStdString();
+        EXPECT_TRUE(rates.findSubcentre(row.subcentre).has_value());
+    }
+    const auto period = rates.periodAt("MONTAGEM", "20240615");
+    ASSERT_TRUE(period.has_value());
+    BudgetValueGrid grid(RateValueLimit);
+    grid.load(db(), "01", unit);
+    for (const RateRow& r : rates.load(*period))
+        EXPECT_TRUE(grid.showValues(r.component, r.values, 2));
+    EXPECT_EQ(grid.cellText(1, 0), QStringLiteral("45,00"));
+    EXPECT_FALSE(rates.next("").empty());
+
+    // The fans' price formation on the standard table: two percentages and a freight.
+    PricePercentStore prices(db(), "01", unit, "ADMIN");
+    ASSERT_TRUE(prices.findFamily("VENT").has_value());
+    ASSERT_TRUE(prices.findPriceTable("TB001").has_value());
+    PriceLineGrid lines;
+    lines.load(db(), "01", unit);
+    ASSERT_FALSE(lines.noLines());
+    lines.showStored(prices.load({"VENT", "TB001"}));
+    EXPECT_EQ(lines.cellText(0, PercentColumn), QStringLiteral("18,00"));
+    EXPECT_EQ(lines.cellText(2, AddedValueColumn), QStringLiteral("12,50"));
+    EXPECT_TRUE(PricePercentStore::limitMessage(lines.entries()).isEmpty());
+    EXPECT_EQ(prices.browse().size(), 1u);
     EXPECT_TRUE(dialogs->messages().empty());
 }
 

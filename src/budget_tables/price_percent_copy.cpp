@@ -1,0 +1,123 @@
+#include "budget_tables/price_percent_copy.h"
+
+#include "budget_tables/budget_table.h"
+#include "budget_tables/price_percent_store.h"
+#include "budget_tables/record_writes.h"
+#include "common/errors.h"
+#include "common/session.h"
+#include "common/text.h"
+
+namespace budget_tables {
+
+using common::padTo;
+
+namespace {
+
+QString familyText(QString text) {
+    common::QuoteToSpace(text);
+    return padTo(text, FamilyWidth);
+}
+
+PriceCopyResult withOutcome(PriceCopyOutcome o, const QString& message = {}) {
+    PriceCopyResult r;
+    r.outcome = o;
+    r.message = message;
+    return r;
+}
+
+}  // namespace
+
+QString CheckPriceCopyRange(const QString& familyFrom, const QString& familyTo, QString* cleanFrom,
+                            QString* cleanTo) {
+    const QString from = familyText(familyFrom).left(FamilyWidth);
+    const QString to = familyText(familyTo).left(FamilyWidth);
+    if (from > to) return PriceCopyRangeMessage;
+    if (cleanFrom) *cleanFrom = from;
+    if (cleanTo) *cleanTo = to;
+    return {};
+}
+
+QString PriceCopySummaryMessage(const PriceCopyResult& r) {
+    QString text =
+        QStringLiteral("Percentuais copiados: %1. Percentuais mantidos por já existirem: %2.")
+            .arg(r.copied)
+            .arg(r.kept);
+    if (r.leftByLock > 0)
+        text += QStringLiteral(" Percentuais não copiados por registro bloqueado: %1.")
+                    .arg(r.leftByLock);
+    return text;
+}
+
+PriceCopyResult CopyPricePercentages(platform::Database& db, const QString& company,
+                                     const QString& unit, const QString& user,
+                                     const PriceCopyRequest& request) {
+    const QString emp = padTo(company, 2);
+    const QString uni = padTo(unit, 8);
+    const QString from = familyText(request.familyFrom);
+    const QString to = familyText(request.familyTo);
+
+    const platform::RowSet families =
+        db.read(QStringLiteral("SELECT AFAVE_CODIGO FROM GRLAFAVE "
+                               " WHERE AFAVE_CODIGO >= ? AND AFAVE_CODIGO <= ? ORDER BY 1"),
+                {from, to});
+    if (families.isEmpty())
+        return withOutcome(PriceCopyOutcome::NoFamilies, PriceCopyNoFamiliesMessage);
+
+    RangeLocks locks(db, FamilyLockTable, PricePercentCopyProgramId);
+    for (int i = 0; i < families.rowCount(); ++i)
+        if (!locks.take(families.value(i, 0).toString()))
+            return withOutcome(PriceCopyOutcome::InUse, FamilyInUseMessage);
+
+    const platform::RowSet source = db.read(
+        QStringLiteral("SELECT TABELA_PRECO, LINHA, MOEDA, PERCPRECO, VALADICIONAL FROM PercFamPV "
+                       " WHERE EMPRESA = ? AND UNIDADE = ? AND FAMILIA = ? "
+                       " ORDER BY LINHA, TABELA_PRECO"),
+        {emp, uni, padTo(request.sourceFamily, FamilyWidth)});
+    if (source.isEmpty()) return withOutcome(PriceCopyOutcome::NoSource, PriceCopyNoSourceMessage);
+
+    PriceCopyResult r;
+    const QString today = TodayText();
+    const QString matricula = padTo(user, 15);
+    const int perRow = families.rowCount();
+    for (int i = 0; i < source.rowCount(); ++i) {
+        const QVariant percent = source.value(i, QStringLiteral("PERCPRECO"));
+        const QVariant added = source.value(i, QStringLiteral("VALADICIONAL"));
+        const QString table = source.text(i, QStringLiteral("TABELA_PRECO"));
+        const QString line = source.text(i, QStringLiteral("LINHA"));
+        try {
+            platform::Transaction tx(db);
+            // By position, in the table's column order, into every family of the range
+            // without the price table and line.
+            const int inserted = db.execute(
+                QStringLiteral(
+                    "INSERT INTO PercFamPV SELECT CAST(? AS VARCHAR(2)), CAST(? AS VARCHAR(8)), "
+                    "GRLAFAVE.AFAVE_CODIGO, CAST(? AS VARCHAR(5)), CAST(? AS VARCHAR(2)), "
+                    "CAST(? AS VARCHAR(5)), CAST(? AS NUMERIC(13,2)), CAST(? AS NUMERIC(13,2)), "
+                    "CAST(? AS VARCHAR(8)), CAST(? AS VARCHAR(15)) FROM GRLAFAVE "
+                    " WHERE GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? "
+                    "   AND NOT EXISTS (SELECT 1 FROM PercFamPV "
+                    "        WHERE PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ? "
+                    "          AND PercFamPV.FAMILIA = GRLAFAVE.AFAVE_CODIGO "
+                    "          AND PercFamPV.TABELA_PRECO = ? AND PercFamPV.LINHA = ?)"),
+                {emp, uni, table, line, source.text(i, QStringLiteral("MOEDA")),
+                 common::DecText2x13(percent.isNull() ? 0.0 : percent.toDouble()),
+                 common::DecText2x13(added.isNull() ? 0.0 : added.toDouble()), today, matricula,
+                 from, to, emp, uni, table, line});
+            tx.commit();
+            r.copied += inserted;
+            r.kept += perRow - inserted;
+        } catch (const std::exception& e) {
+            const auto refused = RefusalOf(e);
+            if (!refused || *refused != RefusedWrite::RecordLocked) throw;
+            r.outcome = PriceCopyOutcome::RecordLocked;
+            r.leftByLock = (source.rowCount() - i) * perRow;
+            break;
+        }
+    }
+    r.message = PriceCopySummaryMessage(r);
+    if (r.outcome == PriceCopyOutcome::RecordLocked)
+        r.message = common::RecordLockedMessage + QStringLiteral("\n") + r.message;
+    return r;
+}
+
+}  // namespace budget_tables

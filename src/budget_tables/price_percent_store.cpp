@@ -1,0 +1,382 @@
+#include "budget_tables/price_percent_store.h"
+
+#include "budget_tables/record_writes.h"
+#include "common/errors.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "common/text.h"
+
+namespace budget_tables {
+
+using common::padTo;
+
+namespace {
+
+const QString kZero = QStringLiteral("0");
+
+QString trimmedRight(QString text) {
+    while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+    return text;
+}
+
+QString keyText(QString text, int width) {
+    common::QuoteToSpace(text);
+    return padTo(text, width);
+}
+
+double numberOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+const QString kPairCondition =
+    QStringLiteral(" EMPRESA = ? AND UNIDADE = ? AND FAMILIA = ? AND TABELA_PRECO = ? ");
+
+}  // namespace
+
+PricePair PricePair::padded() const {
+    return {padTo(family, FamilyWidth), padTo(priceTable, PriceTableWidth)};
+}
+
+QString PriceValueMessage(PriceValueVerdict verdict) {
+    switch (verdict) {
+        case PriceValueVerdict::Invalid:
+            return InvalidValueMessage;
+        case PriceValueVerdict::PercentTooLarge:
+            return PercentTooLargeMessage;
+        case PriceValueVerdict::ValueTooLarge:
+            return ValueTooLargeMessage;
+        case PriceValueVerdict::Both:
+            return PercentOrValueMessage;
+        case PriceValueVerdict::Ok:
+            break;
+    }
+    return {};
+}
+
+// ----- The grid
+
+void PriceLineGrid::load(platform::Database& db, const QString& company, const QString& unit) {
+    rows_.clear();
+    const platform::RowSet lines = db.read(
+        QStringLiteral("SELECT ADPCO_LINHA, ADPCO_DESCRICAO FROM GRLADPCO "
+                       " WHERE ADPCO_EMPRESA = ? AND ADPCO_UNIDADE = ? ORDER BY ADPCO_LINHA"),
+        {padTo(company, 2), padTo(unit, 8)});
+    noLines_ = lines.isEmpty();
+    for (int i = 0; i < lines.rowCount(); ++i)
+        rows_.push_back({{lines.text(i, QStringLiteral("ADPCO_LINHA")),
+                          trimmedRight(lines.text(i, QStringLiteral("ADPCO_DESCRICAO")))},
+                         {kZero, kZero}});
+}
+
+void PriceLineGrid::clear() {
+    for (Row& row : rows_) row.cells = {kZero, kZero};
+}
+
+int PriceLineGrid::rowOf(const QString& lineCode) const {
+    for (int i = 0; i < rowCount(); ++i)
+        if (rows_[i].line.code == lineCode) return i;
+    return -1;
+}
+
+const QString& PriceLineGrid::cellText(int row, int column) const {
+    return rows_.at(row).cells.at(column);
+}
+
+PriceValueVerdict PriceLineGrid::enterValue(int row, int column, const QString& typed) {
+    const bool percent = column == PercentColumn;
+    double v = 0.0;
+    const ValueVerdict read = ReadValue(typed, percent ? PercentLimit : AddedValueLimit, &v);
+    if (read == ValueVerdict::Invalid) return PriceValueVerdict::Invalid;
+    const bool otherFilled = cellValue(row, percent ? AddedValueColumn : PercentColumn) != 0.0;
+    if (otherFilled) return PriceValueVerdict::Both;
+    if (read == ValueVerdict::TooLarge)
+        return percent ? PriceValueVerdict::PercentTooLarge : PriceValueVerdict::ValueTooLarge;
+    rows_.at(row).cells.at(column) = common::regionalNumberText(v);
+    return PriceValueVerdict::Ok;
+}
+
+void PriceLineGrid::clearCell(int row, int column) { rows_.at(row).cells.at(column).clear(); }
+
+void PriceLineGrid::showStored(const std::vector<PriceLineRow>& rows) {
+    clear();
+    for (const PriceLineRow& stored : rows) {
+        const int row = rowOf(stored.line);
+        if (row < 0) continue;
+        rows_[row].cells = {ValueText(stored.percent, 2), ValueText(stored.addedValue, 2)};
+    }
+}
+
+std::vector<PriceLineEntry> PriceLineGrid::entries() const {
+    std::vector<PriceLineEntry> out;
+    for (int row = 0; row < rowCount(); ++row)
+        out.push_back({rows_[row].line.code, cellValue(row, PercentColumn),
+                       cellValue(row, AddedValueColumn)});
+    return out;
+}
+
+// ----- The store
+
+PricePercentStore::PricePercentStore(platform::Database& db, QString company, QString unit,
+                                     QString user)
+    : db_(db), company_(padTo(company, 2)), unit_(padTo(unit, 8)), user_(padTo(user, 15)) {}
+
+std::optional<QString> PricePercentStore::findFamily(const QString& family) const {
+    const platform::RowSet rows =
+        db_.read(QStringLiteral("SELECT AFAVE_DESCRICAO FROM GRLAFAVE WHERE AFAVE_CODIGO = ?"),
+                 {keyText(family, FamilyWidth).left(FamilyWidth)});
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.text(0, QStringLiteral("AFAVE_DESCRICAO"));
+}
+
+std::optional<QString> PricePercentStore::findPriceTable(const QString& priceTable) const {
+    const platform::RowSet rows =
+        db_.read(QStringLiteral("SELECT DESC_TAB_PRECO FROM GRLATAPR "
+                                " WHERE EMPRESA = ? AND UNIDADE = ? AND TABELA_PRECO = ?"),
+                 {company_, unit_, keyText(priceTable, PriceTableWidth)});
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.text(0, QStringLiteral("DESC_TAB_PRECO"));
+}
+
+std::vector<PriceLineRow> PricePercentStore::load(const PricePair& pair) const {
+    const PricePair p = pair.padded();
+    const platform::RowSet rows = db_.read(
+        QStringLiteral("SELECT FAMILIA, TABELA_PRECO, LINHA, MOEDA, PERCPRECO, VALADICIONAL, "
+                       "DATAATUAL, MATRATUAL FROM PercFamPV WHERE ") +
+            kPairCondition + QStringLiteral(" ORDER BY LINHA"),
+        {company_, unit_, p.family, p.priceTable});
+    std::vector<PriceLineRow> out;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        out.push_back({{rows.text(i, QStringLiteral("FAMILIA")),
+                        rows.text(i, QStringLiteral("TABELA_PRECO"))},
+                       rows.text(i, QStringLiteral("LINHA")),
+                       rows.text(i, QStringLiteral("MOEDA")),
+                       numberOf(rows.value(i, QStringLiteral("PERCPRECO"))),
+                       numberOf(rows.value(i, QStringLiteral("VALADICIONAL"))),
+                       rows.text(i, QStringLiteral("DATAATUAL")),
+                       rows.text(i, QStringLiteral("MATRATUAL"))});
+    return out;
+}
+
+std::vector<PriceLineRow> PricePercentStore::previous(const PricePair& pair) const {
+    return neighbour(pair, false);
+}
+
+std::vector<PriceLineRow> PricePercentStore::next(const PricePair& pair) const {
+    return neighbour(pair, true);
+}
+
+std::vector<PriceLineRow> PricePercentStore::neighbour(const PricePair& pair, bool forward) const {
+    // Family and price table are compared as one text.
+    const QString pairText =
+        QStringLiteral("FAMILIA ") + common::SqlConcat() + QStringLiteral(" TABELA_PRECO");
+    const QString sql =
+        QStringLiteral(
+            "SELECT %1(%2) AS NAVKEY FROM PercFamPV WHERE EMPRESA = ? AND UNIDADE = ? "
+            " AND %2 %3 ?")
+            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), pairText,
+                 forward ? QStringLiteral(">") : QStringLiteral("<"));
+    const QString family = padTo(pair.family, FamilyWidth);
+    const QString table = keyText(pair.priceTable, PriceTableWidth);
+    QString found = db_.read(sql, {company_, unit_, family + table}).value(0, 0).toString();
+    if (found.isEmpty()) {
+        // Past the last (or first) pair: on from the other end.
+        const QString wrap = forward ? QString(FamilyWidth + PriceTableWidth, u' ')
+                                     : QString(FamilyWidth, u'Z') + table;
+        found = db_.read(sql, {company_, unit_, wrap}).value(0, 0).toString();
+    }
+    if (found.isEmpty()) return {};
+    return load({found.left(FamilyWidth), found.mid(FamilyWidth)});
+}
+
+std::vector<PriceBrowseRow> PricePercentStore::browse() const {
+    const platform::RowSet rows = db_.read(
+        QStringLiteral(
+            "SELECT PercFamPV.FAMILIA, PercFamPV.TABELA_PRECO, PercFamPV.MOEDA, "
+            "GRLAFAVE.AFAVE_DESCRICAO, GRLATAPR.DESC_TAB_PRECO, PercFamPV.DATAATUAL, "
+            "PercFamPV.MATRATUAL FROM PercFamPV, GRLAFAVE, GRLATAPR "
+            "WHERE PercFamPV.FAMILIA = GRLAFAVE.AFAVE_CODIGO "
+            "  AND PercFamPV.EMPRESA = GRLATAPR.EMPRESA AND PercFamPV.UNIDADE = GRLATAPR.UNIDADE "
+            "  AND PercFamPV.TABELA_PRECO = GRLATAPR.TABELA_PRECO "
+            "  AND PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ? "
+            "GROUP BY PercFamPV.FAMILIA, PercFamPV.TABELA_PRECO, PercFamPV.MOEDA, "
+            "GRLAFAVE.AFAVE_DESCRICAO, GRLATAPR.DESC_TAB_PRECO, PercFamPV.DATAATUAL, "
+            "PercFamPV.MATRATUAL ORDER BY 1, 2"),
+        {company_, unit_});
+    std::vector<PriceBrowseRow> out;
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        PriceBrowseRow b;
+        b.family = rows.value(i, 0).toString().trimmed();
+        b.priceTable = rows.value(i, 1).toString().trimmed();
+        b.currency = rows.value(i, 2).toString().trimmed();
+        b.familyDescription = rows.value(i, 3).toString().trimmed();
+        b.tableDescription = rows.value(i, 4).toString().trimmed();
+        b.lastUpdate = rows.value(i, 5).toString();
+        b.user = rows.value(i, 6).toString().trimmed();
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+QString PricePercentStore::limitMessage(const std::vector<PriceLineEntry>& entries) {
+    for (const PriceLineEntry& e : entries) {
+        if (!(e.percent >= 0.0) || !(e.addedValue >= 0.0)) return InvalidValueMessage;
+        if (e.percent > 0.0 && e.addedValue > 0.0) return PercentOrValueMessage;
+        if (e.percent > PercentLimit) return PercentTooLargeMessage;
+        if (e.addedValue > AddedValueLimit) return ValueTooLargeMessage;
+    }
+    return {};
+}
+
+void PricePercentStore::insertLine(const PricePair& p, const QString& currency,
+                                   const PriceLineEntry& e, const QString& today) {
+    db_.execute(QStringLiteral("INSERT INTO PercFamPV (EMPRESA, UNIDADE, FAMILIA, TABELA_PRECO, "
+                               "LINHA, MOEDA, PERCPRECO, VALADICIONAL, DATAATUAL, MATRATUAL) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {company_, unit_, p.family, p.priceTable, e.line, currency,
+                 common::DecText2x13(e.percent), common::DecText2x13(e.addedValue), today, user_});
+}
+
+SaveResult PricePercentStore::include(const PricePair& pair, const QString& currency,
+                                      const std::vector<PriceLineEntry>& entries) {
+    const QString refused = limitMessage(entries);
+    if (!refused.isEmpty()) return SaveRefused(SaveOutcome::Refused, refused);
+    const PricePair p{padTo(pair.family, FamilyWidth), keyText(pair.priceTable, PriceTableWidth)};
+    const QString cur = keyText(currency, CurrencyWidth);
+    RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
+    if (!lock.take()) return SaveRefused(SaveOutcome::InUse, FamilyInUseMessage);
+    SaveResult r;
+    try {
+        const QString today = TodayText();
+        platform::Transaction tx(db_);
+        // Read again under the lock: another workstation may have stored the pair.
+        if (!load(p).empty())
+            return SaveRefused(SaveOutcome::Conflict, PricePairAlreadyExistsMessage);
+        for (const PriceLineEntry& e : entries) {
+            if (!e.anyPositive()) continue;
+            insertLine(p, cur, e, today);
+            ++r.inserted;
+        }
+        tx.commit();
+    } catch (const std::exception& e) {
+        return SaveFailure(e, false);
+    }
+    return r;
+}
+
+SaveResult PricePercentStore::alter(const PricePair& pair, const QString& currency,
+                                    const std::vector<PriceLineEntry>& entries) {
+    const QString refused = limitMessage(entries);
+    if (!refused.isEmpty()) return SaveRefused(SaveOutcome::Refused, refused);
+    const PricePair p{padTo(pair.family, FamilyWidth), keyText(pair.priceTable, PriceTableWidth)};
+    const QString cur = keyText(currency, CurrencyWidth);
+    RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
+    if (!lock.take()) return SaveRefused(SaveOutcome::InUse, FamilyInUseMessage);
+    SaveResult r;
+    try {
+        const QString today = TodayText();
+        platform::Transaction tx(db_);
+        const std::vector<PriceLineRow> stored = load(p);
+        const QVariantList pairKey{company_, unit_, p.family, p.priceTable};
+        bool currencyChanged = false;
+        for (const PriceLineRow& row : stored)
+            if (row.currency != cur) currencyChanged = true;
+        for (const PriceLineEntry& e : entries) {
+            const PriceLineRow* found = nullptr;
+            for (const PriceLineRow& row : stored)
+                if (row.line == e.line) found = &row;
+            if (!found) {
+                if (e.anyPositive()) {
+                    insertLine(p, cur, e, today);
+                    ++r.inserted;
+                }
+                continue;
+            }
+            const QVariantList lineKey = QVariantList(pairKey) << e.line;
+            if (!e.anyPositive()) {
+                r.deleted += db_.execute(QStringLiteral("DELETE FROM PercFamPV WHERE ") +
+                                             kPairCondition + QStringLiteral(" AND LINHA = ? "),
+                                         lineKey);
+                continue;
+            }
+            // Compared as they are written, so a value read back equals the same
+            // value typed.
+            const bool same =
+                found->currency == cur &&
+                common::DecText2x13(e.percent) == common::DecText2x13(found->percent) &&
+                common::DecText2x13(e.addedValue) == common::DecText2x13(found->addedValue);
+            if (same) continue;
+            r.updated += db_.execute(
+                QStringLiteral("UPDATE PercFamPV SET MOEDA = ?, DATAATUAL = ?, PERCPRECO = ?, "
+                               "VALADICIONAL = ?, MATRATUAL = ? WHERE ") +
+                    kPairCondition + QStringLiteral(" AND LINHA = ? "),
+                QVariantList{cur, today, common::DecText2x13(e.percent),
+                             common::DecText2x13(e.addedValue), user_}
+                    << lineKey);
+        }
+        // The pair has one currency: rows not in the grid take it too, keeping their
+        // date and user.
+        if (currencyChanged)
+            db_.execute(QStringLiteral("UPDATE PercFamPV SET MOEDA = ? WHERE ") + kPairCondition,
+                        QVariantList{cur} << pairKey);
+        tx.commit();
+    } catch (const std::exception& e) {
+        return SaveFailure(e, false);
+    }
+    return r;
+}
+
+SaveResult PricePercentStore::remove(const PricePair& pair) {
+    const PricePair p{padTo(pair.family, FamilyWidth), keyText(pair.priceTable, PriceTableWidth)};
+    RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
+    if (!lock.take()) return SaveRefused(SaveOutcome::InUse, FamilyInUseMessage);
+    SaveResult r;
+    try {
+        platform::Transaction tx(db_);
+        r.deleted = db_.execute(QStringLiteral("DELETE FROM PercFamPV WHERE ") + kPairCondition,
+                                {company_, unit_, p.family, p.priceTable});
+        tx.commit();
+    } catch (const std::exception& e) {
+        return SaveFailure(e, true);
+    }
+    return r;
+}
+
+LookupQuery FamilyLookup(const QString& company, const QString& unit, int functionKey) {
+    QString sql =
+        QStringLiteral("SELECT AFAVE_CODIGO AS Codigo, AFAVE_DESCRICAO AS Nome FROM GRLAFAVE ");
+    QVariantList params;
+    if (functionKey == 3) {
+        sql += QStringLiteral(
+            " WHERE EXISTS (SELECT 1 FROM PercFamPV WHERE PercFamPV.FAMILIA = "
+            "GRLAFAVE.AFAVE_CODIGO AND PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ?)");
+        params << padTo(company, 2) << padTo(unit, 8);
+    } else if (functionKey == 4) {
+        sql += QStringLiteral(
+            " WHERE EXISTS (SELECT 1 FROM ORCAORCA, VNDADFIT "
+            "WHERE VNDADFIT.ADFIT_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+            "AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO)");
+    }
+    sql += QStringLiteral(" ORDER BY 1");
+    return {QStringLiteral("Selecione uma Família de Vendas"), sql, params};
+}
+
+LookupQuery PriceTableLookup(const QString& company, const QString& unit, bool onlyWithRows) {
+    QString sql = QStringLiteral(
+        "SELECT TABELA_PRECO AS Codigo, DESC_TAB_PRECO AS Nome FROM GRLATAPR "
+        " WHERE EMPRESA = ? AND UNIDADE = ? ");
+    if (onlyWithRows)
+        sql += QStringLiteral(
+            " AND EXISTS (SELECT 1 FROM PercFamPV WHERE PercFamPV.EMPRESA = GRLATAPR.EMPRESA "
+            "AND PercFamPV.UNIDADE = GRLATAPR.UNIDADE "
+            "AND PercFamPV.TABELA_PRECO = GRLATAPR.TABELA_PRECO)");
+    sql += QStringLiteral(" ORDER BY 1");
+    return {
+        QStringLiteral("Selecione uma Tabela de Preços"), sql, {padTo(company, 2), padTo(unit, 8)}};
+}
+
+LookupQuery CurrencyLookup() {
+    return {QStringLiteral("Selecione uma Moeda"),
+            QStringLiteral("SELECT AMOED_CODIGO AS Codigo, AMOED_DESCRICAO AS Nome FROM GRLAMOED "
+                           "ORDER BY 1"),
+            {}};
+}
+
+}  // namespace budget_tables

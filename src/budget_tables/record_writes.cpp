@@ -1,0 +1,64 @@
+#include "budget_tables/record_writes.h"
+
+#include "budget_tables/item_budget_store.h"
+#include "common/errors.h"
+#include "common/locks.h"
+#include "platform/database.h"
+
+namespace budget_tables {
+
+RecordLock::RecordLock(platform::Database& db, QString table, QString key, QString programId)
+    : db_(db), table_(std::move(table)), key_(std::move(key)), programId_(std::move(programId)) {}
+
+RecordLock::~RecordLock() {
+    if (held_) common::UnlockRecord(table_, key_, programId_, &db_);
+}
+
+bool RecordLock::take() {
+    held_ = !common::LockRecord(table_, key_, programId_, &db_);
+    return held_;
+}
+
+RangeLocks::RangeLocks(platform::Database& db, QString table, QString programId)
+    : db_(db), table_(std::move(table)), programId_(std::move(programId)) {}
+
+RangeLocks::~RangeLocks() {
+    if (any_) common::UnlockRecord(table_, QString(), programId_, &db_);
+}
+
+bool RangeLocks::take(const QString& key) {
+    if (common::LockRecord(table_, key, programId_, &db_)) return false;
+    any_ = true;
+    return true;
+}
+
+std::optional<RefusedWrite> RefusalOf(const std::exception& failure) {
+    switch (common::ErrorInfoOf(failure).number) {
+        case platform::dberr::RecordLocked:
+            return RefusedWrite::RecordLocked;
+        case platform::dberr::RelatedRecordsExist:
+        case platform::dberr::RelatedRecordsExistDelete:
+            return RefusedWrite::RelatedRecords;
+        default:
+            return std::nullopt;
+    }
+}
+
+SaveResult SaveRefused(SaveOutcome outcome, const QString& message) {
+    SaveResult r;
+    r.outcome = outcome;
+    r.message = message;
+    return r;
+}
+
+SaveResult SaveFailure(const std::exception& failure, bool deleting) {
+    const auto refused = RefusalOf(failure);
+    if (!refused) throw;
+    if (*refused == RefusedWrite::RecordLocked)
+        return SaveRefused(
+            SaveOutcome::RecordLocked,
+            common::RecordLockedMessage + (deleting ? QStringLiteral(".") : QString()));
+    return SaveRefused(SaveOutcome::RelatedRecords, common::RelatedRowsMessage);
+}
+
+}  // namespace budget_tables
