@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "budget_tables/budget_records.h"
 #include "budget_tables/item_budget_store.h"
 #include "common/errors.h"
 #include "common/locks.h"
@@ -13,11 +14,6 @@ namespace budget_tables {
 using common::padTo;
 
 namespace {
-
-QString keyText(QString text, int width) {
-    common::QuoteToSpace(text);
-    return padTo(text, width);
-}
 
 // The copy's locks on the items of its range; every one of them is given back when
 // the copy ends.
@@ -58,10 +54,10 @@ QString CopySummaryMessage(int copied, int kept) {
 }
 
 CopyResult CopyItemBudgets(platform::Database& db, const CopyRequest& request) {
-    const QString itemFrom = keyText(request.itemFrom, ItemWidth);
-    const QString itemTo = keyText(request.itemTo, ItemWidth);
-    const QString revisionFrom = keyText(request.revisionFrom, RevisionWidth);
-    const QString revisionTo = keyText(request.revisionTo, RevisionWidth);
+    const QString itemFrom = KeyText(request.itemFrom, ItemWidth);
+    const QString itemTo = KeyText(request.itemTo, ItemWidth);
+    const QString revisionFrom = KeyText(request.revisionFrom, RevisionWidth);
+    const QString revisionTo = KeyText(request.revisionTo, RevisionWidth);
 
     const platform::RowSet items = db.read(
         QStringLiteral("SELECT AITCD_COD_ITEM FROM ENGAITCD "
