@@ -76,8 +76,8 @@ TEST_F(DemoBudgets, TheDemoProductsHaveBudgetStructuresAndOperationSheets) {
     EXPECT_DOUBLE_EQ(fan[2].quantity, 6.0);
 
     OperationSheetStore sheets(db(), "01", unit);
-    for (const auto& [item, rev] : {std::pair{"VENT-100", "02"}, std::pair{"MOTOR-01", "01"},
-                                    std::pair{"HELICE-30", "01"}}) {
+    for (const auto& [item, rev] :
+         {std::pair{"VENT-100", "02"}, std::pair{"MOTOR-01", "01"}, std::pair{"HELICE-30", "01"}}) {
         const auto ops = sheets.browse(item, rev);
         ASSERT_FALSE(ops.empty()) << item;
         for (const OperationBrowseRow& op : ops) {

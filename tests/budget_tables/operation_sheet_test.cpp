@@ -226,4 +226,33 @@ TEST_F(OperationSheetTest, PickListsOfferSubcentresItemsAndRevisions) {
     EXPECT_TRUE(store().timeUnitMissing("HR"));
 }
 
+TEST_F(OperationSheetTest, LockedOperationStopsTheCopyAndSaysItIsIncomplete) {
+    engineeringOperation("P", "00010", "MONTAGEM", 10, 2);
+    engineeringOperation("P", "00020", "MONTAGEM", 4, 1);
+    engineeringOperation("P", "00030", "MONTAGEM", 4, 1);
+    ASSERT_TRUE(store().include(line("P", "00020")).ok());
+    if (!testsupport::onPostgres()) GTEST_SKIP() << "SQLite locks the whole file";
+    db().setLockTimeout(200);
+    auto other = fresh->connect();
+    other->begin();
+    other->execute(QStringLiteral("UPDATE FolhaOperOrc SET CodigoMatricula = 'JOAO'"));
+    const auto r = copy(true);
+    other->rollback();
+    EXPECT_EQ(r.outcome, SheetCopyOutcome::RecordLocked);
+    EXPECT_EQ(r.inserted, 1);
+    EXPECT_TRUE(r.message.contains(CopyIncompleteMessage));
+    EXPECT_TRUE(r.message.contains(QStringLiteral("Operações incluídas: 1.")));
+    // The operation written before the locked one stays; the one after is not written.
+    EXPECT_EQ(sheetRows().size(), 2);
+}
+
+TEST_F(OperationSheetTest, UnexpectedFailureInTheCopyIsRolledBackAndPropagates) {
+    engineeringOperation("P", "00010", "MONTAGEM", 10, 2);
+    engineeringOperation("P", "00020", "MONTAGEM", 4, 1);
+    failWrites("FolhaOperOrc", "Operacao", "00020");
+    EXPECT_THROW(copy(), platform::Failure);
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(sheetRows(), QStringList({"P 01|00010|MONTAGEM|10.000|10.00|5.00|2"}));
+}
+
 }  // namespace

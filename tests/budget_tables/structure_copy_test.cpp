@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "budget_tables/structure_store.h"
+#include "common/session.h"
 #include "structure_fixture.h"
 
 using namespace budget_tables;
@@ -96,6 +97,36 @@ TEST_F(StructureCopyTest, SubassemblyUnderTwoParentsAndAFirstLevelLineOfTheProdu
                                             "C 01|010|CHAPA 01|KG|0.2500",
                                             "P 01|010|A 01|PC|1.0000", "P 01|020|B 01|PC|1.0000"}));
     EXPECT_EQ(r.cycles, QStringList({"P 01 > P 01"}));
+}
+
+TEST_F(StructureCopyTest, FailureInsideAnExpansionStopsTheRunAndKeepsWhatWasWritten) {
+    engineering("P", "010", "A", 2);
+    engineering("P", "020", "C", 1);
+    engineering("A", "010", "B", 3);
+    failWrites("EstruturaOrc", "Componente", common::padTo("B", 16));
+    EXPECT_THROW(copy(true), platform::Failure);
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(structureRows(), QStringList({"P 01|010|A 01|PC|2.0000"}));
+}
+
+TEST_F(StructureCopyTest, LockedLineStopsTheRunAndSaysItIsIncomplete) {
+    engineering("P", "010", "A", 2);
+    engineering("P", "020", "B", 1);
+    ASSERT_EQ(copy(false).inserted, 2);
+    if (!testsupport::onPostgres()) GTEST_SKIP() << "SQLite locks the whole file";
+    db().setLockTimeout(200);
+    auto other = fresh->connect();
+    other->begin();
+    other->execute(QStringLiteral("UPDATE EstruturaOrc SET CodigoMatricula = 'JOAO' "
+                                  "WHERE Componente = ?"),
+                   {common::padTo("B", 16)});
+    const auto r = copy(false);
+    other->rollback();
+    EXPECT_EQ(r.outcome, StructureCopyOutcome::RecordLocked);
+    EXPECT_EQ(r.updated, 1);
+    EXPECT_TRUE(r.message.startsWith(
+        QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário")));
+    EXPECT_TRUE(r.message.contains(QStringLiteral("incompleta")));
 }
 
 }  // namespace

@@ -70,6 +70,25 @@ void StructureFixture::engineeringOperation(const QString& item, const QString& 
             run, operators});
 }
 
+void StructureFixture::failWrites(const QString& table, const QString& column,
+                                  const QString& value) {
+    if (testsupport::onPostgres()) {
+        db().execute(QStringLiteral("CREATE FUNCTION fail_write() RETURNS trigger AS $$ BEGIN "
+                                    "IF NEW.%1 = '%2' THEN RAISE EXCEPTION 'falha simulada'; "
+                                    "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                         .arg(column, value));
+        db().execute(QStringLiteral("CREATE TRIGGER fail_write BEFORE INSERT OR UPDATE ON %1 "
+                                    "FOR EACH ROW EXECUTE FUNCTION fail_write()")
+                         .arg(table));
+    } else {
+        for (const char* event : {"INSERT", "UPDATE"})
+            db().execute(QStringLiteral("CREATE TRIGGER fail_write_%1 BEFORE %1 ON %2 "
+                                        "WHEN NEW.%3 = '%4' "
+                                        "BEGIN SELECT RAISE(ABORT, 'falha simulada'); END")
+                             .arg(QString::fromLatin1(event), table, column, value));
+    }
+}
+
 QStringList StructureFixture::structureRows() {
     const auto r = db().read(QStringLiteral(
         "SELECT Produto, RevProd, Sequencia, Componente, RevComp, UnidProjeto, Quantidade "

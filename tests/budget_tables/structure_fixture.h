@@ -30,6 +30,10 @@ class StructureFixture : public testsupport::DatabaseTest {
                               const QVariant& operators, double setup = 10, double run = 5,
                               const QString& revision = "01");
 
+    // Makes every insert or update of the table fail inside the database (a trigger)
+    // when the column holds the value, as a failure half-way through a run would.
+    void failWrites(const QString& table, const QString& column, const QString& value);
+
     // EstruturaOrc as "product rev|seq|component rev|unit|quantity", trimmed,
     // quantity with 4 decimals.
     QStringList structureRows();

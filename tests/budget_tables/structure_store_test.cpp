@@ -228,4 +228,14 @@ TEST_F(StructureStoreTest, PickListsOfferTheItemsAndRevisionsInStructures) {
               QStringLiteral("Selecione um Código de Item"));
 }
 
+TEST_F(StructureStoreTest, UnexpectedFailureIsRolledBackAndPropagates) {
+    ASSERT_TRUE(include("P", "001", "A").ok());
+    failWrites("EstruturaOrc", "Componente", padTo("B", 16));
+    EXPECT_THROW(include("P", "002", "B"), platform::Failure);
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(structureRows(), QStringList({"P 01|001|A 01|PC|1.0000"}));
+    // The connection goes on working.
+    EXPECT_TRUE(include("P", "003", "CHAPA", 1, "KG  ", "KG  ").ok());
+}
+
 }  // namespace
