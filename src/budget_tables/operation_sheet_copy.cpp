@@ -139,9 +139,9 @@ SheetCopyResult CopyEngineeringSheets(platform::Database& db, const QString& com
         line.setupTime = numberOf(rows.value(i, QStringLiteral("PREPARACAO")));
         line.runTime = numberOf(rows.value(i, QStringLiteral("EXECUCAO")));
         line.operators = operatorsOf(rows.value(i, QStringLiteral("NRO_OPERADOR")));
-        // A batch of 0 would divide by zero in every costing; one too large, or a time
-        // too large, cannot be written.
-        if (!(line.batch > 0.0) || line.batch > common::MaxQuantity ||
+        // A batch not above 0 (or written as 0) would divide by zero in every costing;
+        // a batch or a time too large cannot be written.
+        if (!OperationSheetStore::BatchLimitMessage(line.batch).isEmpty() ||
             line.setupTime > MaxWritableTime || line.runTime > MaxWritableTime) {
             ++result.skipped;
             continue;

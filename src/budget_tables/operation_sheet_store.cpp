@@ -157,9 +157,15 @@ QString OperationSheetStore::NumberText(SheetNumber field, double value) {
     return {};
 }
 
+QString OperationSheetStore::BatchLimitMessage(double batch) {
+    // A batch below the third decimal would be written as zero.
+    if (!(batch >= 0.0005)) return InvalidQuantityMessage;
+    if (batch > common::MaxQuantity) return QuantityTooLargeMessage;
+    return {};
+}
+
 QString OperationSheetStore::LimitMessage(const OperationLine& line) {
-    if (!(line.batch > 0.0)) return InvalidQuantityMessage;
-    if (line.batch > common::MaxQuantity) return QuantityTooLargeMessage;
+    if (const QString refusal = BatchLimitMessage(line.batch); !refusal.isEmpty()) return refusal;
     for (double t : {line.setupTime, line.runTime}) {
         if (!(t >= 0.0)) return InvalidValueMessage;
         if (t > MaxSheetTime) return ValueTooLargeMessage;

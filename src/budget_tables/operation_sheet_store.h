@@ -126,6 +126,8 @@ class OperationSheetStore {
     int updateLine(const OperationLine& line, const QString& stamp);
     // The refusal of values the table cannot hold; empty when they can be written.
     static QString LimitMessage(const OperationLine& line);
+    // The refusal of a batch: not above 0, written as 0, or too large.
+    static QString BatchLimitMessage(double batch);
 
   private:
     std::optional<OperationLine> neighbour(const QString& item, const QString& revision,

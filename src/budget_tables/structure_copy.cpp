@@ -71,8 +71,9 @@ class StructureCopy {
                 // The product's lines carry the product and revision of the dialog.
                 line.parent = product;
                 line.parentRevision = revision;
-                write(line);
-                if (request_.integral) expand(line.component, line.componentRevision);
+                // A line that was skipped is not expanded either.
+                if (write(line) && request_.integral)
+                    expand(line.component, line.componentRevision);
             }
         } catch (const LineLocked&) {
             result_.outcome = StructureCopyOutcome::RecordLocked;

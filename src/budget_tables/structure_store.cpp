@@ -111,9 +111,9 @@ StructureItemCheck ProductStructureStore::checkProduct(const QString& text) cons
 StructureItemCheck ProductStructureStore::checkComponent(const QString& text,
                                                          const QString& product) const {
     const QString code = KeyText(text, ItemWidth);
-    if (text.trimmed().isEmpty()) return {std::nullopt, ItemBlankMessage};
     if (code.trimmed() == KeyText(product, ItemWidth).trimmed())
         return {std::nullopt, ComponentIsProductMessage};
+    if (text.trimmed().isEmpty()) return {std::nullopt, ItemBlankMessage};
     auto item = readItem(code, false);
     if (!item) return {std::nullopt, ItemNotFoundMessage};
     return {item, {}};

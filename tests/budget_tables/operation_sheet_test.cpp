@@ -145,15 +145,16 @@ TEST_F(OperationSheetTest, CopySkipsBatchesNotAboveZeroAndCountsEveryLine) {
     engineeringOperation("P", "00010", "MONTAGEM", 10, 2);
     engineeringOperation("P", "00020", "PINTURA", 0, 1);               // batch 0: skipped
     engineeringOperation("P", "00030", "MONTAGEM", 5, QVariant());     // no operators: 0
+    engineeringOperation("P", "00040", "MONTAGEM", 0.0001, 1);         // written as 0: skipped
     engineeringOperation("P", "00010", "MONTAGEM", 8, 1, 1, 1, "02");  // not released
     engineeringOperation("CHAPA", "00010", "MONTAGEM", 8, 1);          // purchased: not copied
     const auto r = copy();
     EXPECT_EQ(r.outcome, SheetCopyOutcome::Copied);
     EXPECT_EQ(r.inserted, 2);
-    EXPECT_EQ(r.skipped, 1);
+    EXPECT_EQ(r.skipped, 2);
     EXPECT_EQ(r.message,
               QStringLiteral("Operações incluídas: 2. Operações atualizadas: 0. Operações "
-                             "mantidas: 0. Operações ignoradas por lote de produção inválido: 1."));
+                             "mantidas: 0. Operações ignoradas por lote de produção inválido: 2."));
     EXPECT_EQ(sheetRows(), QStringList({"P 01|00010|MONTAGEM|10.000|10.00|5.00|2",
                                         "P 01|00030|MONTAGEM|5.000|10.00|5.00|0"}));
 
@@ -231,7 +232,6 @@ TEST_F(OperationSheetTest, LockedOperationStopsTheCopyAndSaysItIsIncomplete) {
     engineeringOperation("P", "00020", "MONTAGEM", 4, 1);
     engineeringOperation("P", "00030", "MONTAGEM", 4, 1);
     ASSERT_TRUE(store().include(line("P", "00020")).ok());
-    if (!testsupport::onPostgres()) GTEST_SKIP() << "SQLite locks the whole file";
     db().setLockTimeout(200);
     auto other = fresh->connect();
     other->begin();
@@ -239,11 +239,13 @@ TEST_F(OperationSheetTest, LockedOperationStopsTheCopyAndSaysItIsIncomplete) {
     const auto r = copy(true);
     other->rollback();
     EXPECT_EQ(r.outcome, SheetCopyOutcome::RecordLocked);
-    EXPECT_EQ(r.inserted, 1);
+    // PostgreSQL locks the row, SQLite the whole file: there the first write stops.
+    const int before = testsupport::onPostgres() ? 1 : 0;
+    EXPECT_EQ(r.inserted, before);
     EXPECT_TRUE(r.message.contains(CopyIncompleteMessage));
-    EXPECT_TRUE(r.message.contains(QStringLiteral("Operações incluídas: 1.")));
+    EXPECT_TRUE(r.message.contains(QStringLiteral("Operações incluídas: %1.").arg(before)));
     // The operation written before the locked one stays; the one after is not written.
-    EXPECT_EQ(sheetRows().size(), 2);
+    EXPECT_EQ(sheetRows().size(), 1 + before);
 }
 
 TEST_F(OperationSheetTest, UnexpectedFailureInTheCopyIsRolledBackAndPropagates) {

@@ -113,7 +113,6 @@ TEST_F(StructureCopyTest, LockedLineStopsTheRunAndSaysItIsIncomplete) {
     engineering("P", "010", "A", 2);
     engineering("P", "020", "B", 1);
     ASSERT_EQ(copy(false).inserted, 2);
-    if (!testsupport::onPostgres()) GTEST_SKIP() << "SQLite locks the whole file";
     db().setLockTimeout(200);
     auto other = fresh->connect();
     other->begin();
@@ -123,7 +122,8 @@ TEST_F(StructureCopyTest, LockedLineStopsTheRunAndSaysItIsIncomplete) {
     const auto r = copy(false);
     other->rollback();
     EXPECT_EQ(r.outcome, StructureCopyOutcome::RecordLocked);
-    EXPECT_EQ(r.updated, 1);
+    // PostgreSQL locks the row, SQLite the whole file: there the first write stops.
+    EXPECT_EQ(r.updated, testsupport::onPostgres() ? 1 : 0);
     EXPECT_TRUE(r.message.startsWith(
         QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário")));
     EXPECT_TRUE(r.message.contains(QStringLiteral("incompleta")));

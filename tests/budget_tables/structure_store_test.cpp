@@ -193,7 +193,6 @@ TEST_F(StructureStoreTest, PreviousAndNextStepThroughProductsAndWrapRound) {
 
 TEST_F(StructureStoreTest, LockedLineIsRolledBackAndSaidSo) {
     ASSERT_TRUE(include("P", "001", "A").ok());
-    if (!testsupport::onPostgres()) GTEST_SKIP() << "SQLite locks the whole file";
     db().setLockTimeout(200);
     auto other = fresh->connect();
     other->begin();
