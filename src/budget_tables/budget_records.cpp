@@ -36,7 +36,7 @@ QString WriteStamp() {
 bool RevisionExists(platform::Database& db, const QString& item, const QString& revision) {
     return !db.read(QStringLiteral("SELECT AIREV_REV_ITEM FROM ENGAIREV "
                                    " WHERE AIREV_COD_ITEM = ? AND AIREV_REV_ITEM = ?"),
-                    {KeyText(item, ItemWidth), KeyText(revision, RevisionWidth)})
+                    {common::padTo(item, ItemWidth), KeyText(revision, RevisionWidth)})
                 .isEmpty();
 }
 

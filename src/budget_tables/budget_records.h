@@ -23,7 +23,8 @@ std::optional<double> ReadTypedNumber(const QString& text);
 // The date-time literal of a write: the server's clock to the minute, seconds 00.
 QString WriteStamp();
 
-// Whether ENGAIREV holds the revision of the item (both filled to their widths).
+// Whether ENGAIREV holds the revision of the item: the item as checked, the typed
+// revision without apostrophes, both filled to their widths.
 bool RevisionExists(platform::Database& db, const QString& item, const QString& revision);
 
 // The expected outcomes of one record's write. Any other failure is rolled back

@@ -1,7 +1,6 @@
 #include "budget_tables/structure_store.h"
 
 #include <QHash>
-#include <QSet>
 #include <cmath>
 
 #include "common/errors.h"
@@ -261,7 +260,6 @@ QStringList ProductStructureStore::cyclePath(const StructureKey& key) const {
     // product closes the cycle. Each item and revision is visited once.
     using Node = std::pair<QString, QString>;
     QHash<QString, QString> cameFrom;  // node text -> parent node text
-    QHash<QString, Node> nodes;
     const QString first = nodeText(k.component, k.componentRevision);
     cameFrom.insert(first, start);
     std::vector<Node> queue{{k.component, k.componentRevision}};
