@@ -15,6 +15,8 @@ namespace budget_tables {
 inline constexpr int ItemWidth = 16;
 inline constexpr int RevisionWidth = 2;
 inline constexpr int ComponentWidth = 3;
+inline constexpr int SubcentreWidth = 15;
+inline constexpr int FamilyWidth = 10;
 
 // The three parallel values of a cost, one per cost currency of the company.
 using CurrencyValues = std::array<double, 3>;

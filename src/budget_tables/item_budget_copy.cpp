@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "budget_tables/budget_records.h"
 #include "budget_tables/item_budget_store.h"
 #include "budget_tables/record_writes.h"
 #include "common/errors.h"
@@ -14,11 +15,6 @@ namespace budget_tables {
 using common::padTo;
 
 namespace {
-
-QString keyText(QString text, int width) {
-    common::QuoteToSpace(text);
-    return padTo(text, width);
-}
 
 CopyResult withOutcome(CopyOutcome o, const QString& message = {}) {
     CopyResult r;
@@ -36,10 +32,10 @@ QString CopySummaryMessage(int copied, int kept) {
 }
 
 CopyResult CopyItemBudgets(platform::Database& db, const CopyRequest& request) {
-    const QString itemFrom = keyText(request.itemFrom, ItemWidth);
-    const QString itemTo = keyText(request.itemTo, ItemWidth);
-    const QString revisionFrom = keyText(request.revisionFrom, RevisionWidth);
-    const QString revisionTo = keyText(request.revisionTo, RevisionWidth);
+    const QString itemFrom = KeyText(request.itemFrom, ItemWidth);
+    const QString itemTo = KeyText(request.itemTo, ItemWidth);
+    const QString revisionFrom = KeyText(request.revisionFrom, RevisionWidth);
+    const QString revisionTo = KeyText(request.revisionTo, RevisionWidth);
 
     const platform::RowSet items = db.read(
         QStringLiteral("SELECT AITCD_COD_ITEM FROM ENGAITCD "

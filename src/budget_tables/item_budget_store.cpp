@@ -1,5 +1,6 @@
 #include "budget_tables/item_budget_store.h"
 
+#include "budget_tables/budget_records.h"
 #include "budget_tables/record_writes.h"
 #include "common/errors.h"
 #include "common/field_checks.h"
@@ -63,12 +64,7 @@ std::optional<BudgetItem> ItemBudgetStore::findItem(const QString& item) const {
 }
 
 bool ItemBudgetStore::revisionExists(const QString& item, const QString& revision) const {
-    QString rev = revision;
-    common::QuoteToSpace(rev);
-    return !db_.read(QStringLiteral("SELECT AIREV_REV_ITEM FROM ENGAIREV "
-                                    " WHERE AIREV_COD_ITEM = ? AND AIREV_REV_ITEM = ?"),
-                     {padTo(item, ItemWidth), padTo(rev, RevisionWidth)})
-                .isEmpty();
+    return RevisionExists(db_, item, revision);
 }
 
 std::vector<BudgetRow> ItemBudgetStore::load(const BudgetKey& key) {

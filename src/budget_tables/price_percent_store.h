@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "budget_tables/budget_table.h"
 #include "budget_tables/item_budget_store.h"
 #include "budget_tables/rate_store.h"
 #include "budget_tables/value_grid.h"
@@ -12,7 +13,6 @@
 namespace budget_tables {
 
 // Widths of the PercFamPV keys (filled with blanks).
-inline constexpr int FamilyWidth = 10;
 inline constexpr int PriceTableWidth = 5;
 inline constexpr int CurrencyWidth = 5;
 

@@ -13,7 +13,6 @@
 namespace budget_tables {
 
 // Width of a sub-centre code as GRLASBCT and ORCATAXA store it (filled with blanks).
-inline constexpr int SubcentreWidth = 15;
 
 // The logical lock of a rate write: the sub-centre, under the rates' table name.
 inline const QString RateLockTable = QStringLiteral("ORCATAXA");

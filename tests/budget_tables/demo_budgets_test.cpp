@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "budget_tables/item_budget_store.h"
+#include "budget_tables/operation_sheet_store.h"
 #include "budget_tables/price_percent_store.h"
 #include "budget_tables/rate_store.h"
+#include "budget_tables/structure_store.h"
 #include "budget_tables/value_grid.h"
 #include "common/lookups.h"
 #include "dbscripts.h"
@@ -83,6 +85,44 @@ TEST_F(DemoBudgets, TheRateAndPercentageWindowsHaveRecordsToShow) {
     EXPECT_EQ(lines.cellText(2, AddedValueColumn), QStringLiteral("12,50"));
     EXPECT_TRUE(PricePercentStore::limitMessage(lines.entries()).isEmpty());
     EXPECT_EQ(prices.browse().size(), 1u);
+}
+
+TEST_F(DemoBudgets, TheDemoProductsHaveBudgetStructuresAndOperationSheets) {
+    const QString unit = common::DefaultUnit();
+    ProductStructureStore structures(db(), "01", unit);
+    for (const char* product : {"VENT-100", "MOTOR-01", "HELICE-30"}) {
+        const auto item = structures.checkProduct(product).item;
+        ASSERT_TRUE(item) << product;
+        const auto lines = structures.browse(product, item->releasedRevision);
+        EXPECT_FALSE(lines.empty()) << product;
+        for (const StructureBrowseRow& l : lines) {
+            EXPECT_FALSE(l.description.isEmpty()) << l.component.toStdString();
+            // Every line may be shown in its component's stock unit.
+            EXPECT_TRUE(structures.checkUnit(l.projectUnit, l.stockUnit).message.isEmpty());
+            // The demo tree has no cycle.
+            EXPECT_TRUE(structures
+                            .cyclePath({product, item->releasedRevision, l.sequence, l.component,
+                                        l.componentRevision})
+                            .isEmpty());
+        }
+    }
+    // The fan's released revision: motor, blade, screws and sheet.
+    const auto fan = structures.browse("VENT-100", "02");
+    ASSERT_EQ(fan.size(), 4u);
+    EXPECT_EQ(fan[2].component.trimmed(), QStringLiteral("PARAF-M4"));
+    EXPECT_DOUBLE_EQ(fan[2].quantity, 6.0);
+
+    OperationSheetStore sheets(db(), "01", unit);
+    for (const auto& [item, rev] :
+         {std::pair{"VENT-100", "02"}, std::pair{"MOTOR-01", "01"}, std::pair{"HELICE-30", "01"}}) {
+        const auto ops = sheets.browse(item, rev);
+        ASSERT_FALSE(ops.empty()) << item;
+        for (const OperationBrowseRow& op : ops) {
+            EXPECT_GT(op.batch, 0.0);
+            EXPECT_FALSE(op.subcentreDescription.isEmpty()) << item;
+        }
+    }
+    EXPECT_TRUE(sheets.next("", ""));
     EXPECT_TRUE(dialogs->messages().empty());
 }
 

@@ -1,0 +1,60 @@
+#include "budget_tables/budget_records.h"
+
+#include <cmath>
+#include <limits>
+
+#include "budget_tables/budget_table.h"
+#include "budget_tables/item_budget_store.h"
+#include "common/errors.h"
+#include "common/field_checks.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "common/text.h"
+#include "platform/database.h"
+
+namespace budget_tables {
+
+QString KeyText(QString text, int width) {
+    common::QuoteToSpace(text);
+    return common::padTo(text, width);
+}
+
+std::optional<double> ReadTypedNumber(const QString& text) {
+    // The quantity reader sets the value once the text has read as a number,
+    // whatever its bounds say.
+    double value = std::numeric_limits<double>::quiet_NaN();
+    common::ReadQuantity(text, &value);
+    if (std::isnan(value)) return std::nullopt;
+    return value;
+}
+
+QString WriteStamp() {
+    return common::SqlDateTime(common::ServerNow().toString(QStringLiteral("ddMMyyyyHHmm")) +
+                               QStringLiteral("00"));
+}
+
+bool RevisionExists(platform::Database& db, const QString& item, const QString& revision) {
+    return !db.read(QStringLiteral("SELECT AIREV_REV_ITEM FROM ENGAIREV "
+                                   " WHERE AIREV_COD_ITEM = ? AND AIREV_REV_ITEM = ?"),
+                    {common::padTo(item, ItemWidth), KeyText(revision, RevisionWidth)})
+                .isEmpty();
+}
+
+std::optional<RecordResult> ExpectedFailure(const std::exception& e, bool deleting) {
+    const int number = common::ErrorInfoOf(e).number;
+    RecordResult r;
+    if (number == platform::dberr::RecordLocked) {
+        r.outcome = RecordOutcome::RecordLocked;
+        r.message = common::RecordLockedMessage + (deleting ? QStringLiteral(".") : QString());
+        return r;
+    }
+    if (deleting && (number == platform::dberr::RelatedRecordsExist ||
+                     number == platform::dberr::RelatedRecordsExistDelete)) {
+        r.outcome = RecordOutcome::RelatedRecords;
+        r.message = common::RelatedRowsMessage;
+        return r;
+    }
+    return std::nullopt;
+}
+
+}  // namespace budget_tables

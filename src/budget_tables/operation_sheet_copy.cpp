@@ -1,0 +1,175 @@
+#include "budget_tables/operation_sheet_copy.h"
+
+#include <cmath>
+
+#include "budget_tables/budget_records.h"
+#include "budget_tables/operation_sheet_store.h"
+#include "common/errors.h"
+#include "common/field_checks.h"
+#include "common/session.h"
+#include "common/text.h"
+#include "platform/database.h"
+
+namespace budget_tables {
+
+namespace {
+
+// The largest time DecText2x13 writes (ten integer digits).
+constexpr double MaxWritableTime = 9999999999.99;
+
+double numberOf(const QVariant& v) {
+    if (v.isNull()) return 0.0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+// The number of operators: 0 when blank or not a number, else its whole part.
+int operatorsOf(const QVariant& v) {
+    if (v.isNull()) return 0;
+    const QString text = v.toString().trimmed();
+    if (text.isEmpty()) return 0;
+    bool ok = false;
+    double d = text.toDouble(&ok);
+    if (!ok) d = common::readRegionalNumber(text, &ok);
+    if (!ok) return 0;
+    return static_cast<int>(std::trunc(d));
+}
+
+}  // namespace
+
+SheetCopyRequest SheetCopyRequest::padded() const {
+    SheetCopyRequest r = *this;
+    r.familyFrom = KeyText(familyFrom, FamilyWidth);
+    r.familyTo = KeyText(familyTo, FamilyWidth);
+    r.itemFrom = KeyText(itemFrom, ItemWidth);
+    r.itemTo = KeyText(itemTo, ItemWidth);
+    r.revisionFrom = KeyText(revisionFrom, RevisionWidth);
+    r.revisionTo = KeyText(revisionTo, RevisionWidth);
+    return r;
+}
+
+RangeCheck CheckSheetCopyRanges(const SheetCopyRequest& request) {
+    const SheetCopyRequest r = request.padded();
+    if (r.familyFrom > r.familyTo) return {FamilyRangeMessage, RangeField::FamilyFrom};
+    if (r.itemFrom > r.itemTo) return {ItemRangeMessage, RangeField::ItemTo};
+    if (r.revisionFrom > r.revisionTo) return {RevisionRangeMessage, RangeField::ItemTo};
+    return {};
+}
+
+QString SheetCopySummary(const SheetCopyResult& result) {
+    return QStringLiteral(
+               "Operações incluídas: %1. Operações atualizadas: %2. Operações mantidas: %3. "
+               "Operações ignoradas por lote de produção inválido: %4.")
+        .arg(result.inserted)
+        .arg(result.updated)
+        .arg(result.kept)
+        .arg(result.skipped);
+}
+
+LookupQuery SheetFamilyLookup() {
+    return {
+        QStringLiteral("Selecione uma Família de Materiais"),
+        QStringLiteral("SELECT ACOMC_COD_COMC AS Codigo, ACOMC_DESCR_COMC AS Nome FROM GRLACOMC "
+                       " WHERE EXISTS (SELECT 1 FROM ENGAFOSC, ENGAITCD "
+                       "  WHERE AFOSC_COD_ITEM = AITCD_COD_ITEM "
+                       "    AND AITCD_COMMC_CODE = ACOMC_COD_COMC) ORDER BY 1"),
+        {}};
+}
+
+LookupQuery AnyRevisionLookup() {
+    return {QStringLiteral("Selecione uma revisão"),
+            QStringLiteral("SELECT DISTINCT AIREV_REV_ITEM AS Codigo, ' ' AS Nome FROM ENGAIREV "
+                           " ORDER BY 1"),
+            {}};
+}
+
+SheetCopyResult CopyEngineeringSheets(platform::Database& db, const QString& company,
+                                      const QString& unit, const SheetCopyRequest& request) {
+    SheetCopyResult result;
+    const RangeCheck range = CheckSheetCopyRanges(request);
+    if (!range.message.isEmpty()) {
+        result.outcome = SheetCopyOutcome::Refused;
+        result.focus = range.focus;
+        result.message = range.message;
+        return result;
+    }
+    const SheetCopyRequest r = request.padded();
+    const QString companyCode = common::padTo(company, 2);
+    const QString unitCode = common::padTo(unit, 8);
+    QString sql = QStringLiteral(
+        "SELECT AFOSC_COD_ITEM AS COD_ITEM, AFOSC_REV_ITEM AS REV_ITEM, "
+        "AFOSC_OPERACAO AS OPERACAO, AFOSC_SUBCENTRO AS SUBCENTRO, "
+        "AFOSC_PREPARACAO AS PREPARACAO, AFOSC_EXECUCAO AS EXECUCAO, "
+        "AFOSC_LT_PRODUCAO AS LT_PRODUCAO, AFOSC_NRO_OPERADOR AS NRO_OPERADOR "
+        "FROM ENGAFOSC, ENGAITCD WHERE AFOSC_COD_ITEM = AITCD_COD_ITEM "
+        "  AND AFOSC_COD_ITEM >= ? AND AFOSC_COD_ITEM <= ? AND AFOSC_PRIO_SCT = '00' "
+        "  AND EXISTS (SELECT 1 FROM GRLACOMC WHERE ACOMC_COD_COMC = AITCD_COMMC_CODE "
+        "              AND ACOMC_COD_COMC >= ? AND ACOMC_COD_COMC <= ?) "
+        "  AND EXISTS (SELECT 1 FROM ENGAITDT, GRLAPROC WHERE AITDT_EMPRESA = ? "
+        "              AND AITDT_UNIDADE = ? AND AITDT_COD_ITEM = AFOSC_COD_ITEM "
+        "              AND APROC_CODIGO = AITDT_PROCEDENCIA AND APROC_TIPO <> 'C') ");
+    QVariantList params{r.itemFrom, r.itemTo, r.familyFrom, r.familyTo, companyCode, unitCode};
+    if (r.latestRevision) {
+        sql += QStringLiteral(
+            " AND EXISTS (SELECT 1 FROM ENGAITDT WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? "
+            "             AND AITDT_COD_ITEM = AFOSC_COD_ITEM AND AITDT_RV_LIB = AFOSC_REV_ITEM) ");
+        params << companyCode << unitCode;
+    } else {
+        sql += QStringLiteral(" AND AFOSC_REV_ITEM >= ? AND AFOSC_REV_ITEM <= ? ");
+        params << r.revisionFrom << r.revisionTo;
+    }
+    sql += QStringLiteral(" ORDER BY 1, 2, 3");
+    const platform::RowSet rows = db.read(sql, params);
+    if (rows.isEmpty()) {
+        result.outcome = SheetCopyOutcome::NoSource;
+        result.message = SheetCopyNoSourceMessage;
+        return result;
+    }
+
+    OperationSheetStore store(db, company, unit);
+    const QString stamp = WriteStamp();
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        OperationLine line;
+        line.key = {rows.text(i, QStringLiteral("COD_ITEM")),
+                    rows.text(i, QStringLiteral("REV_ITEM")),
+                    rows.text(i, QStringLiteral("OPERACAO"))};
+        line.subcentre = rows.text(i, QStringLiteral("SUBCENTRO"));
+        line.batch = numberOf(rows.value(i, QStringLiteral("LT_PRODUCAO")));
+        line.setupTime = numberOf(rows.value(i, QStringLiteral("PREPARACAO")));
+        line.runTime = numberOf(rows.value(i, QStringLiteral("EXECUCAO")));
+        line.operators = operatorsOf(rows.value(i, QStringLiteral("NRO_OPERADOR")));
+        // A batch not above 0 (or written as 0) would divide by zero in every costing;
+        // a batch or a time too large cannot be written.
+        if (!OperationSheetStore::BatchLimitMessage(line.batch).isEmpty() ||
+            line.setupTime > MaxWritableTime || line.runTime > MaxWritableTime) {
+            ++result.skipped;
+            continue;
+        }
+        try {
+            platform::Transaction tx(db);
+            if (!store.find(line.key)) {
+                store.insertLine(line, stamp);
+                ++result.inserted;
+            } else if (r.update) {
+                store.updateLine(line, stamp);
+                ++result.updated;
+            } else {
+                ++result.kept;
+                continue;
+            }
+            tx.commit();
+        } catch (const std::exception& e) {
+            if (common::ErrorInfoOf(e).number != platform::dberr::RecordLocked) throw;
+            // The rows written so far stay; the run stops at the locked one.
+            result.outcome = SheetCopyOutcome::RecordLocked;
+            result.message = common::RecordLockedMessage + u'\n' + CopyIncompleteMessage + u'\n' +
+                             SheetCopySummary(result);
+            return result;
+        }
+    }
+    result.message = SheetCopySummary(result);
+    return result;
+}
+
+}  // namespace budget_tables

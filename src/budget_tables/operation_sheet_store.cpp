@@ -1,0 +1,388 @@
+#include "budget_tables/operation_sheet_store.h"
+
+#include <cmath>
+
+#include "common/errors.h"
+#include "common/field_checks.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "common/text.h"
+#include "platform/database.h"
+#include "platform/system.h"
+
+namespace budget_tables {
+
+using common::padTo;
+
+namespace {
+
+const QString kKeyCondition = QStringLiteral(
+    " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND CodigoItem = ? AND RevItem = ? "
+    "   AND Operacao = ? ");
+
+double numberOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+QString rightTrimmed(QString s) {
+    while (s.endsWith(u' ')) s.chop(1);
+    return s;
+}
+
+OperationLine lineOf(const platform::RowSet& rows, int i) {
+    OperationLine l;
+    l.key = {rows.text(i, QStringLiteral("CodigoItem")), rows.text(i, QStringLiteral("RevItem")),
+             rows.text(i, QStringLiteral("Operacao"))};
+    l.subcentre = rows.text(i, QStringLiteral("Subcentro"));
+    l.batch = numberOf(rows.value(i, QStringLiteral("LoteProducao")));
+    l.setupTime = numberOf(rows.value(i, QStringLiteral("Preparacao")));
+    l.runTime = numberOf(rows.value(i, QStringLiteral("Execucao")));
+    l.operators = static_cast<int>(numberOf(rows.value(i, QStringLiteral("NroOperador"))));
+    l.lastWrite = rows.value(i, QStringLiteral("DataAtual")).toDateTime();
+    l.user = rows.text(i, QStringLiteral("CodigoMatricula"));
+    return l;
+}
+
+}  // namespace
+
+OperationKey OperationKey::padded() const {
+    return {KeyText(item, ItemWidth), KeyText(revision, RevisionWidth),
+            KeyText(operation, OperationWidth)};
+}
+
+OperationSheetStore::OperationSheetStore(platform::Database& db, QString company, QString unit)
+    : db_(db), company_(padTo(company, 2)), unit_(padTo(unit, 8)) {}
+
+QVariantList OperationSheetStore::keyValues(const OperationKey& key) const {
+    const OperationKey k = key.padded();
+    return {company_, unit_, k.item, k.revision, k.operation};
+}
+
+StructureItemCheck OperationSheetStore::checkItem(const QString& text) const {
+    if (text.trimmed().isEmpty()) return {std::nullopt, ItemBlankMessage};
+    const QString code = KeyText(text, ItemWidth);
+    const platform::RowSet rows = db_.read(
+        QStringLiteral("SELECT AITCD_COD_ITEM AS COD_ITEM, AITCD_DESCRICAO AS DESCRICAO, "
+                       "AITCD_UNID_MEDIDA AS UNID_MEDIDA, AITDT_PROCEDENCIA AS PROCEDENCIA, "
+                       "AITDT_RV_LIB AS RV_LIB FROM ENGAITCD, ENGAITDT "
+                       " WHERE ENGAITCD.AITCD_COD_ITEM = ? AND ENGAITDT.AITDT_EMPRESA = ? "
+                       "   AND ENGAITDT.AITDT_UNIDADE = ? "
+                       "   AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ORDER BY 1"),
+        {code, company_, unit_});
+    if (rows.isEmpty()) return {std::nullopt, ItemNotFoundMessage};
+    StructureItem item;
+    item.code = code;
+    item.description = rows.text(0, QStringLiteral("DESCRICAO"));
+    item.unitOfMeasure = rows.text(0, QStringLiteral("UNID_MEDIDA"));
+    item.procedence = rows.text(0, QStringLiteral("PROCEDENCIA"));
+    item.releasedRevision = rows.text(0, QStringLiteral("RV_LIB"));
+    item.inactive = common::ItemInactiveFlag(code) == QLatin1String("S");
+    if (!common::OriginIsTypeF(item.procedence) && !common::OriginIsTypeX(item.procedence))
+        return {item, SheetOriginMessage};
+    return {item, {}};
+}
+
+bool OperationSheetStore::revisionExists(const QString& item, const QString& revision) const {
+    return RevisionExists(db_, item, revision);
+}
+
+QString OperationSheetStore::OperationText(const QString& typed, QString* message) {
+    QString t = typed;
+    common::QuoteToSpace(t);
+    t = t.trimmed();
+    QString refusal;
+    // The text must be a whole number before it is converted.
+    const double value = t.isEmpty() ? std::nan("") : ReadTypedNumber(t).value_or(std::nan(""));
+    if (std::isnan(value) || std::floor(value) != value || value > 99999.0)
+        refusal = OperationInvalidMessage;
+    else if (!(value > 0.0))
+        refusal = OperationZeroMessage;
+    if (message) *message = refusal;
+    if (!refusal.isEmpty()) return {};
+    return QString::number(static_cast<int>(value)).rightJustified(OperationWidth, u'0');
+}
+
+QString OperationSheetStore::OperationDisplay(const QString& stored) {
+    const QString s = padTo(stored, OperationWidth);
+    return s.left(2) + u'.' + s.mid(2);
+}
+
+std::optional<QString> OperationSheetStore::subcentreDescription(const QString& subcentre) const {
+    const platform::RowSet rows =
+        db_.read(QStringLiteral("SELECT DESC_SUBCENTRO FROM GRLASBCT WHERE EMPRESA = ? "
+                                "   AND SUBCENTRO = ? AND STATUS_SUBCENTRO = 'S' ORDER BY 1"),
+                 {company_, KeyText(subcentre, SubcentreWidth)});
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.text(0, QStringLiteral("DESC_SUBCENTRO"));
+}
+
+bool OperationSheetStore::timeUnitMissing(const QString& code) const {
+    return db_
+        .read(QStringLiteral("SELECT AUNIM_DESC_ABREV FROM GRLAUNIM WHERE AUNIM_CODIGO = ?"),
+              {padTo(code, UnitWidth)})
+        .isEmpty();
+}
+
+QString OperationSheetStore::NumberMessage(SheetNumber field, const QString& typed, double* value) {
+    const std::optional<double> v = ReadTypedNumber(typed);
+    if (value) *value = v.value_or(0.0);
+    switch (field) {
+        case SheetNumber::Batch:
+            if (!v || !(*v > 0.0)) return InvalidQuantityMessage;
+            if (*v > common::MaxQuantity) return QuantityTooLargeMessage;
+            return {};
+        case SheetNumber::SetupTime:
+        case SheetNumber::RunTime:
+            if (!v || !(*v >= 0.0)) return InvalidValueMessage;
+            if (*v > MaxSheetTime) return ValueTooLargeMessage;
+            return {};
+        case SheetNumber::Operators:
+            if (!v || !(*v >= 0.0)) return InvalidQuantityMessage;
+            if (std::round(*v) > MaxOperators) return QuantityTooLargeMessage;
+            return {};
+    }
+    return {};
+}
+
+QString OperationSheetStore::NumberText(SheetNumber field, double value) {
+    const QLocale locale = platform::regionalLocale();
+    switch (field) {
+        case SheetNumber::Batch:
+            return locale.toString(value, 'f', 3);
+        case SheetNumber::SetupTime:
+        case SheetNumber::RunTime:
+            return locale.toString(value, 'f', 2);
+        case SheetNumber::Operators:
+            return QString::number(static_cast<long long>(std::round(value)));
+    }
+    return {};
+}
+
+QString OperationSheetStore::BatchLimitMessage(double batch) {
+    // A batch below the third decimal would be written as zero.
+    if (!(batch >= 0.0005)) return InvalidQuantityMessage;
+    if (batch > common::MaxQuantity) return QuantityTooLargeMessage;
+    return {};
+}
+
+QString OperationSheetStore::LimitMessage(const OperationLine& line) {
+    if (const QString refusal = BatchLimitMessage(line.batch); !refusal.isEmpty()) return refusal;
+    for (double t : {line.setupTime, line.runTime}) {
+        if (!(t >= 0.0)) return InvalidValueMessage;
+        if (t > MaxSheetTime) return ValueTooLargeMessage;
+    }
+    if (line.operators < 0) return InvalidQuantityMessage;
+    if (line.operators > MaxOperators) return QuantityTooLargeMessage;
+    return {};
+}
+
+std::optional<OperationLine> OperationSheetStore::find(const OperationKey& key) const {
+    const platform::RowSet rows =
+        db_.read(QStringLiteral("SELECT * FROM FolhaOperOrc") + kKeyCondition +
+                     QStringLiteral(" ORDER BY 1, 2, 3, 4, 5"),
+                 keyValues(key));
+    if (rows.isEmpty()) return std::nullopt;
+    return lineOf(rows, 0);
+}
+
+std::vector<OperationBrowseRow> OperationSheetStore::browse(const QString& item,
+                                                            const QString& revision) const {
+    // The sub-centre is the company's; an operation whose sub-centre is missing is
+    // listed all the same, without a description.
+    const platform::RowSet rows = db_.read(
+        QStringLiteral(
+            "SELECT F.Operacao AS OPER, F.Subcentro AS SUBC, F.LoteProducao AS LOTE, "
+            "F.Preparacao AS PREP, F.Execucao AS EXEC, F.NroOperador AS NOPER, "
+            "S.DESC_SUBCENTRO AS DESCR, F.DataAtual AS DATAATUAL, F.CodigoMatricula AS MATR "
+            "FROM FolhaOperOrc F LEFT JOIN GRLASBCT S "
+            "  ON S.EMPRESA = F.CodigoEmp AND S.SUBCENTRO = F.Subcentro "
+            " WHERE F.CodigoEmp = ? AND F.CodigoUnidade = ? AND F.CodigoItem = ? "
+            "   AND F.RevItem = ? ORDER BY 1"),
+        {company_, unit_, KeyText(item, ItemWidth), KeyText(revision, RevisionWidth)});
+    std::vector<OperationBrowseRow> out;
+    out.reserve(rows.rowCount());
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        OperationBrowseRow r;
+        r.operation = rows.text(i, QStringLiteral("OPER"));
+        r.subcentre = rows.text(i, QStringLiteral("SUBC"));
+        r.batch = numberOf(rows.value(i, QStringLiteral("LOTE")));
+        r.setupTime = numberOf(rows.value(i, QStringLiteral("PREP")));
+        r.runTime = numberOf(rows.value(i, QStringLiteral("EXEC")));
+        r.operators = static_cast<int>(numberOf(rows.value(i, QStringLiteral("NOPER"))));
+        r.subcentreDescription = rows.text(i, QStringLiteral("DESCR"));
+        r.user = rightTrimmed(rows.text(i, QStringLiteral("MATR")));
+        r.lastWrite = rows.value(i, QStringLiteral("DATAATUAL")).toDateTime();
+        out.push_back(r);
+    }
+    return out;
+}
+
+std::optional<OperationLine> OperationSheetStore::previous(const QString& item,
+                                                           const QString& revision) const {
+    return neighbour(item, revision, false);
+}
+
+std::optional<OperationLine> OperationSheetStore::next(const QString& item,
+                                                       const QString& revision) const {
+    return neighbour(item, revision, true);
+}
+
+std::optional<OperationLine> OperationSheetStore::neighbour(const QString& item,
+                                                            const QString& revision,
+                                                            bool forward) const {
+    const QString keyText =
+        QStringLiteral("CodigoItem ") + common::SqlConcat() + QStringLiteral(" RevItem");
+    const QString sql = QStringLiteral(
+                            "SELECT %1(%2) AS NAVKEY FROM FolhaOperOrc "
+                            " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND %2 %3 ?")
+                            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), keyText,
+                                 forward ? QStringLiteral(">") : QStringLiteral("<"));
+    QString found =
+        db_.read(sql, {company_, unit_, padTo(item, ItemWidth) + padTo(revision, RevisionWidth)})
+            .value(0, 0)
+            .toString();
+    if (found.isEmpty()) {
+        const QString wrap = forward ? QString(ItemWidth + RevisionWidth, u' ')
+                                     : QString(ItemWidth + RevisionWidth, u'Z');
+        found = db_.read(sql, {company_, unit_, wrap}).value(0, 0).toString();
+    }
+    if (found.isEmpty()) return std::nullopt;
+    const platform::RowSet rows = db_.read(
+        QStringLiteral("SELECT * FROM FolhaOperOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
+                       "   AND CodigoItem = ? AND RevItem = ? ORDER BY 1, 2, 3, 4, 5"),
+        {company_, unit_, found.left(ItemWidth), padTo(found.mid(ItemWidth), RevisionWidth)});
+    if (rows.isEmpty()) return std::nullopt;
+    return lineOf(rows, 0);
+}
+
+void OperationSheetStore::insertLine(const OperationLine& line, const QString& stamp) {
+    QVariantList params = keyValues(line.key);
+    params << KeyText(line.subcentre, SubcentreWidth) << common::DecText3x14(line.batch)
+           << common::DecText2x13(line.setupTime) << common::DecText2x13(line.runTime)
+           << line.operators << common::ctx().userMatricula;
+    db_.execute(QStringLiteral("INSERT INTO FolhaOperOrc (CodigoEmp, CodigoUnidade, CodigoItem, "
+                               "RevItem, Operacao, Subcentro, LoteProducao, Preparacao, "
+                               "Execucao, NroOperador, DataAtual, CodigoMatricula) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %1, ?)")
+                    .arg(stamp),
+                params);
+}
+
+int OperationSheetStore::updateLine(const OperationLine& line, const QString& stamp) {
+    QVariantList params{
+        common::DecText3x14(line.batch),         common::DecText2x13(line.setupTime),
+        common::DecText2x13(line.runTime),       line.operators,
+        KeyText(line.subcentre, SubcentreWidth), common::ctx().userMatricula};
+    params << keyValues(line.key);
+    return db_.execute(
+        QStringLiteral("UPDATE FolhaOperOrc SET LoteProducao = ?, Preparacao = ?, Execucao = ?, "
+                       "NroOperador = ?, Subcentro = ?, DataAtual = %1, CodigoMatricula = ?")
+                .arg(stamp) +
+            kKeyCondition,
+        params);
+}
+
+RecordResult OperationSheetStore::include(const OperationLine& line) {
+    RecordResult r;
+    if (const QString refusal = LimitMessage(line); !refusal.isEmpty()) {
+        r.outcome = RecordOutcome::Refused;
+        r.message = refusal;
+        return r;
+    }
+    const QString stamp = WriteStamp();
+    try {
+        platform::Transaction tx(db_);
+        // Read again inside the transaction: another user may have stored the key.
+        if (find(line.key)) {
+            r.outcome = RecordOutcome::AlreadyExists;
+            r.message = OperationExistsMessage;
+            return r;
+        }
+        insertLine(line, stamp);
+        r.affected = 1;
+        tx.commit();
+    } catch (const std::exception& e) {
+        if (auto expected = ExpectedFailure(e, false)) return *expected;
+        if (common::ErrorInfoOf(e).number == platform::dberr::DuplicateKey) {
+            r.outcome = RecordOutcome::AlreadyExists;
+            r.message = OperationExistsMessage;
+            return r;
+        }
+        throw;
+    }
+    return r;
+}
+
+RecordResult OperationSheetStore::alter(const OperationLine& line) {
+    RecordResult r;
+    if (const QString refusal = LimitMessage(line); !refusal.isEmpty()) {
+        r.outcome = RecordOutcome::Refused;
+        r.message = refusal;
+        return r;
+    }
+    const QString stamp = WriteStamp();
+    try {
+        platform::Transaction tx(db_);
+        r.affected = updateLine(line, stamp);
+        tx.commit();
+    } catch (const std::exception& e) {
+        if (auto expected = ExpectedFailure(e, false)) return *expected;
+        throw;
+    }
+    return r;
+}
+
+RecordResult OperationSheetStore::remove(const OperationKey& key) {
+    RecordResult r;
+    try {
+        platform::Transaction tx(db_);
+        r.affected =
+            db_.execute(QStringLiteral("DELETE FROM FolhaOperOrc") + kKeyCondition, keyValues(key));
+        tx.commit();
+    } catch (const std::exception& e) {
+        if (auto expected = ExpectedFailure(e, true)) return *expected;
+        throw;
+    }
+    return r;
+}
+
+LookupQuery SubcentreLookup(const QString& company) {
+    return {QStringLiteral("Selecione um Subcentro"),
+            QStringLiteral("SELECT SUBCENTRO AS Codigo, DESC_SUBCENTRO AS Nome FROM GRLASBCT "
+                           " WHERE EMPRESA = ? AND STATUS_SUBCENTRO = 'S' ORDER BY 1"),
+            {padTo(company, 2)}};
+}
+
+LookupQuery SheetItemLookup(const QString& company, const QString& unit, bool engineering) {
+    if (engineering)
+        return {QStringLiteral("Selecione um Código de Item"),
+                QStringLiteral("SELECT AITCD_COD_ITEM AS Codigo, AITCD_DESCRICAO AS Nome "
+                               "FROM ENGAITCD WHERE EXISTS (SELECT 1 FROM ENGAFOSC "
+                               " WHERE AFOSC_COD_ITEM = AITCD_COD_ITEM) ORDER BY 1"),
+                {}};
+    return {QStringLiteral("Selecione um Código de Item"),
+            QStringLiteral("SELECT AITCD_COD_ITEM AS Codigo, AITCD_DESCRICAO AS Nome "
+                           "FROM ENGAITCD WHERE EXISTS (SELECT 1 FROM FolhaOperOrc "
+                           " WHERE CodigoEmp = ? AND CodigoUnidade = ? "
+                           "   AND CodigoItem = AITCD_COD_ITEM) ORDER BY 1"),
+            {padTo(company, 2), padTo(unit, 8)}};
+}
+
+LookupQuery SheetRevisionLookup(const QString& company, const QString& unit, const QString& item,
+                                bool engineering) {
+    LookupQuery q = RevisionLookup(item, false);
+    const qsizetype order = q.sql.lastIndexOf(QStringLiteral(" ORDER BY"));
+    if (engineering) {
+        q.sql.insert(order, QStringLiteral(" AND EXISTS (SELECT 1 FROM ENGAFOSC WHERE "
+                                           "AFOSC_COD_ITEM = AIREV_COD_ITEM AND "
+                                           "AFOSC_REV_ITEM = AIREV_REV_ITEM)"));
+    } else {
+        q.sql.insert(order, QStringLiteral(" AND EXISTS (SELECT 1 FROM FolhaOperOrc WHERE "
+                                           "CodigoEmp = ? AND CodigoUnidade = ? AND "
+                                           "CodigoItem = AIREV_COD_ITEM AND "
+                                           "RevItem = AIREV_REV_ITEM)"));
+        q.params << padTo(company, 2) << padTo(unit, 8);
+    }
+    return q;
+}
+
+}  // namespace budget_tables

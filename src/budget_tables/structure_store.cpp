@@ -1,0 +1,472 @@
+#include "budget_tables/structure_store.h"
+
+#include <QHash>
+#include <cmath>
+
+#include "common/errors.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "common/text.h"
+#include "platform/database.h"
+#include "platform/system.h"
+
+namespace budget_tables {
+
+using common::padTo;
+
+namespace {
+
+const QString kKeyCondition = QStringLiteral(
+    " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND Produto = ? AND RevProd = ? "
+    "   AND Sequencia = ? AND Componente = ? AND RevComp = ? ");
+
+double numberOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+double factorOrOne(const QString& from, const QString& to) {
+    const double f = common::UnitConversionFactor(padTo(from, UnitWidth), padTo(to, UnitWidth));
+    return f == 0.0 ? 1.0 : f;
+}
+
+StructureLine lineOf(const platform::RowSet& rows, int i) {
+    StructureLine l;
+    l.key = {rows.text(i, QStringLiteral("Produto")), rows.text(i, QStringLiteral("RevProd")),
+             rows.text(i, QStringLiteral("Sequencia")), rows.text(i, QStringLiteral("Componente")),
+             rows.text(i, QStringLiteral("RevComp"))};
+    l.projectUnit = rows.text(i, QStringLiteral("UnidProjeto"));
+    l.quantity = numberOf(rows.value(i, QStringLiteral("Quantidade")));
+    l.lastWrite = rows.value(i, QStringLiteral("DataAtual")).toDateTime();
+    l.user = rows.text(i, QStringLiteral("CodigoMatricula"));
+    return l;
+}
+
+QString nodeText(const QString& item, const QString& revision) {
+    return item.trimmed() + u' ' + revision.trimmed();
+}
+
+// The stored quantity as the table gets it: the number with its ten decimals
+// written out, so that small values are not read in the exponent form.
+QString quantityText(double stored) {
+    return common::DecText10x19(QString::number(stored, 'f', 10));
+}
+
+RecordResult refused(const QString& message) {
+    RecordResult r;
+    r.outcome = RecordOutcome::Refused;
+    r.message = message;
+    return r;
+}
+
+}  // namespace
+
+StructureKey StructureKey::padded() const {
+    return {KeyText(product, ItemWidth), KeyText(productRevision, RevisionWidth),
+            KeyText(sequence, SequenceWidth), KeyText(component, ItemWidth),
+            KeyText(componentRevision, RevisionWidth)};
+}
+
+ProductStructureStore::ProductStructureStore(platform::Database& db, QString company, QString unit)
+    : db_(db), company_(padTo(company, 2)), unit_(padTo(unit, 8)) {}
+
+QVariantList ProductStructureStore::keyValues(const StructureKey& key) const {
+    const StructureKey k = key.padded();
+    return {company_,   unit_,       k.product,          k.productRevision,
+            k.sequence, k.component, k.componentRevision};
+}
+
+std::optional<StructureItem> ProductStructureStore::readItem(const QString& code,
+                                                             bool onlyWithStructure) const {
+    QString sql = QStringLiteral(
+        "SELECT AITCD_COD_ITEM AS COD_ITEM, AITCD_DESCRICAO AS DESCRICAO, "
+        "AITCD_UNID_MEDIDA AS UNID_MEDIDA, AITDT_PROCEDENCIA AS PROCEDENCIA, "
+        "AITDT_RV_LIB AS RV_LIB FROM ENGAITCD, ENGAITDT "
+        " WHERE ENGAITCD.AITCD_COD_ITEM = ? AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+        "   AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? ");
+    // Only fabricated and phantom items have a structure of their own.
+    if (onlyWithStructure)
+        sql += QStringLiteral(
+            " AND EXISTS (SELECT 1 FROM GRLAPROC WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA "
+            "             AND APROC_TIPO IN ('F', 'X')) ");
+    sql += QStringLiteral(" ORDER BY 1");
+    const platform::RowSet rows = db_.read(sql, {code, company_, unit_});
+    if (rows.isEmpty()) return std::nullopt;
+    StructureItem item;
+    item.code = code;
+    item.description = rows.text(0, QStringLiteral("DESCRICAO"));
+    item.unitOfMeasure = rows.text(0, QStringLiteral("UNID_MEDIDA"));
+    item.procedence = rows.text(0, QStringLiteral("PROCEDENCIA"));
+    item.releasedRevision = rows.text(0, QStringLiteral("RV_LIB"));
+    item.inactive = common::ItemInactiveFlag(code) == QLatin1String("S");
+    return item;
+}
+
+StructureItemCheck ProductStructureStore::checkProduct(const QString& text) const {
+    if (text.trimmed().isEmpty()) return {std::nullopt, ItemBlankMessage};
+    auto item = readItem(KeyText(text, ItemWidth), true);
+    if (!item) return {std::nullopt, ProductNotFoundMessage};
+    return {item, {}};
+}
+
+StructureItemCheck ProductStructureStore::checkComponent(const QString& text,
+                                                         const QString& product) const {
+    const QString code = KeyText(text, ItemWidth);
+    if (code.trimmed() == KeyText(product, ItemWidth).trimmed())
+        return {std::nullopt, ComponentIsProductMessage};
+    if (text.trimmed().isEmpty()) return {std::nullopt, ItemBlankMessage};
+    auto item = readItem(code, false);
+    if (!item) return {std::nullopt, ItemNotFoundMessage};
+    return {item, {}};
+}
+
+bool ProductStructureStore::revisionExists(const QString& item, const QString& revision) const {
+    return RevisionExists(db_, item, revision);
+}
+
+QString ProductStructureStore::SequenceText(const QString& typed) {
+    const QString t = typed.trimmed();
+    // A text that is not a number is no sequence: it is never converted.
+    const std::optional<double> value = t.isEmpty() ? std::nullopt : ReadTypedNumber(t);
+    if (!value || !(*value > 0.0)) return QString(SequenceWidth, u' ');
+    return (QStringLiteral("000") + t).right(SequenceWidth);
+}
+
+QString ProductStructureStore::QuantityMessage(const QString& typed, double* value) {
+    const std::optional<double> q = ReadTypedNumber(typed);
+    if (value) *value = q.value_or(0.0);
+    if (!q || !(*q > 0.0)) return InvalidQuantityMessage;
+    if (*q > StructureQuantityLimit) return QuantityTooLargeMessage;
+    return {};
+}
+
+QString ProductStructureStore::QuantityText(double value) {
+    return platform::regionalLocale().toString(value, 'f', 10);
+}
+
+UnitCheck ProductStructureStore::checkUnit(const QString& unit, const QString& stockUnit) const {
+    if (unit.trimmed().isEmpty()) return {UnitBlankMessage, {}};
+    const QString code = KeyText(unit, UnitWidth);
+    const platform::RowSet rows = db_.read(
+        QStringLiteral("SELECT AUNIM_DESC_ABREV FROM GRLAUNIM WHERE AUNIM_CODIGO = ?"), {code});
+    if (rows.isEmpty()) return {UnitNotFoundMessage, {}};
+    UnitCheck r{{}, rows.text(0, QStringLiteral("AUNIM_DESC_ABREV"))};
+    const QString stock = padTo(stockUnit, UnitWidth);
+    if (code == stock) return r;
+    for (const auto& [from, to] : {std::pair{stock, code}, std::pair{code, stock}}) {
+        const bool found = !db_.read(QStringLiteral("SELECT AFCNV_FATOR FROM GRLAFCNV "
+                                                    " WHERE AFCNV_UM_ORIGEM = ? "
+                                                    "   AND AFCNV_UM_DESTINO = ?"),
+                                     {from, to})
+                                .isEmpty();
+        if (!found) {
+            r.message = QStringLiteral("Unidade de Medida não possui fator de conversão de ") +
+                        common::padTo(from, UnitWidth).trimmed() + QStringLiteral(" para ") +
+                        to.trimmed() + QStringLiteral(" cadastrado. Verifique e corrija");
+            return r;
+        }
+    }
+    return r;
+}
+
+std::optional<StructureLine> ProductStructureStore::find(const StructureKey& key) const {
+    const platform::RowSet rows =
+        db_.read(QStringLiteral("SELECT * FROM EstruturaOrc") + kKeyCondition, keyValues(key));
+    if (rows.isEmpty()) return std::nullopt;
+    return lineOf(rows, 0);
+}
+
+double ProductStructureStore::ShownQuantity(const StructureLine& line, const QString& stockUnit) {
+    return line.quantity * factorOrOne(line.projectUnit, stockUnit);
+}
+
+std::vector<StructureBrowseRow> ProductStructureStore::browse(const QString& product,
+                                                              const QString& revision) const {
+    const platform::RowSet rows = db_.read(
+        QStringLiteral(
+            "SELECT EstruturaOrc.Sequencia AS SEQ, EstruturaOrc.Componente AS COMP, "
+            "EstruturaOrc.RevComp AS REVCOMP, ENGAITCD.AITCD_UNID_MEDIDA AS UM, "
+            "EstruturaOrc.Quantidade AS QTD, EstruturaOrc.UnidProjeto AS UMPROJ, "
+            "ENGAITCD.AITCD_DESCRICAO AS DESCR, EstruturaOrc.CodigoMatricula AS MATR, "
+            "EstruturaOrc.DataAtual AS DATAATUAL FROM EstruturaOrc, ENGAITCD "
+            " WHERE ENGAITCD.AITCD_COD_ITEM = EstruturaOrc.Componente "
+            "   AND EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? "
+            "   AND EstruturaOrc.Produto = ? AND EstruturaOrc.RevProd = ? "
+            " ORDER BY EstruturaOrc.Sequencia, EstruturaOrc.Componente, EstruturaOrc.RevComp"),
+        {company_, unit_, padTo(product, ItemWidth), padTo(revision, RevisionWidth)});
+    std::vector<StructureBrowseRow> out;
+    out.reserve(rows.rowCount());
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        StructureBrowseRow r;
+        r.sequence = rows.text(i, QStringLiteral("SEQ"));
+        r.component = rows.text(i, QStringLiteral("COMP"));
+        r.componentRevision = rows.text(i, QStringLiteral("REVCOMP"));
+        r.stockUnit = rows.text(i, QStringLiteral("UM"));
+        r.quantity = numberOf(rows.value(i, QStringLiteral("QTD")));
+        r.projectUnit = rows.text(i, QStringLiteral("UMPROJ"));
+        r.description = rows.text(i, QStringLiteral("DESCR"));
+        while (r.description.endsWith(u' ')) r.description.chop(1);
+        r.user = rows.text(i, QStringLiteral("MATR"));
+        while (r.user.endsWith(u' ')) r.user.chop(1);
+        r.lastWrite = rows.value(i, QStringLiteral("DATAATUAL")).toDateTime();
+        r.inactive = common::ItemInactiveFlag(r.component) == QLatin1String("S");
+        out.push_back(r);
+    }
+    return out;
+}
+
+std::optional<StructureLine> ProductStructureStore::previous(const QString& product,
+                                                             const QString& revision) const {
+    return neighbour(product, revision, false);
+}
+
+std::optional<StructureLine> ProductStructureStore::next(const QString& product,
+                                                         const QString& revision) const {
+    return neighbour(product, revision, true);
+}
+
+std::optional<StructureLine> ProductStructureStore::neighbour(const QString& product,
+                                                              const QString& revision,
+                                                              bool forward) const {
+    const QString keyText =
+        QStringLiteral("Produto ") + common::SqlConcat() + QStringLiteral(" RevProd");
+    const QString sql = QStringLiteral(
+                            "SELECT %1(%2) AS NAVKEY FROM EstruturaOrc "
+                            " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND %2 %3 ?")
+                            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), keyText,
+                                 forward ? QStringLiteral(">") : QStringLiteral("<"));
+    const QString here = padTo(product, ItemWidth) + padTo(revision, RevisionWidth);
+    QString found = db_.read(sql, {company_, unit_, here}).value(0, 0).toString();
+    if (found.isEmpty()) {
+        // Past the last (or before the first): on from the other end.
+        const QString wrap = forward ? QString(ItemWidth + RevisionWidth, u' ')
+                                     : QString(ItemWidth + RevisionWidth, u'Z');
+        found = db_.read(sql, {company_, unit_, wrap}).value(0, 0).toString();
+    }
+    if (found.isEmpty()) return std::nullopt;
+    const platform::RowSet rows = db_.read(
+        QStringLiteral("SELECT * FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
+                       "   AND Produto = ? AND RevProd = ? "
+                       " ORDER BY Sequencia, Componente, RevComp"),
+        {company_, unit_, found.left(ItemWidth), padTo(found.mid(ItemWidth), RevisionWidth)});
+    if (rows.isEmpty()) return std::nullopt;
+    return lineOf(rows, 0);
+}
+
+QStringList ProductStructureStore::cyclePath(const StructureKey& key) const {
+    const StructureKey k = key.padded();
+    const QString start = nodeText(k.product, k.productRevision);
+    if (k.component.trimmed() == k.product.trimmed())
+        return {start, nodeText(k.component, k.componentRevision)};
+    // A breadth-first walk down the budget lines from the component; reaching the
+    // product closes the cycle. Each item and revision is visited once.
+    using Node = std::pair<QString, QString>;
+    QHash<QString, QString> cameFrom;  // node text -> parent node text
+    const QString first = nodeText(k.component, k.componentRevision);
+    cameFrom.insert(first, start);
+    std::vector<Node> queue{{k.component, k.componentRevision}};
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        const Node node = queue[i];
+        const QString here = nodeText(node.first, node.second);
+        const platform::RowSet rows =
+            db_.read(QStringLiteral("SELECT DISTINCT Componente, RevComp FROM EstruturaOrc "
+                                    " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND Produto = ? "
+                                    "   AND RevProd = ? ORDER BY 1, 2"),
+                     {company_, unit_, node.first, node.second});
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString comp = rows.value(r, 0).toString();
+            const QString rev = rows.value(r, 1).toString();
+            const QString text = nodeText(comp, rev);
+            if (comp == k.product && rev == k.productRevision) {
+                QStringList path{start};
+                QStringList back{here};
+                for (QString n = here; n != first;) {
+                    n = cameFrom.value(n);
+                    back.prepend(n);
+                }
+                path << back << start;
+                return path;
+            }
+            if (cameFrom.contains(text) || text == start) continue;
+            cameFrom.insert(text, here);
+            queue.push_back({comp, rev});
+        }
+    }
+    return {};
+}
+
+QString ProductStructureStore::CycleMessage(const QStringList& path) {
+    return QStringLiteral("O produto passaria a conter a si mesmo (%1). Verifique e corrija")
+        .arg(path.join(QStringLiteral(" > ")));
+}
+
+double ProductStructureStore::StoredQuantity(double typed, const QString& stockUnit,
+                                             const QString& projectUnit) {
+    return typed * factorOrOne(stockUnit, projectUnit);
+}
+
+QString ProductStructureStore::StoredQuantityMessage(double stored) {
+    if (!(stored > 0.0)) return InvalidQuantityMessage;
+    // The text the table gets must stand for the number: too many integer digits
+    // or a value below the smallest step would be written wrong or as zero.
+    QString text;
+    try {
+        text = quantityText(stored);
+    } catch (const platform::Failure&) {
+        return QuantityTooLargeMessage;
+    }
+    text.replace(u',', u'.');
+    bool ok = false;
+    const double back = text.toDouble(&ok);
+    if (!ok) return QuantityTooLargeMessage;
+    // Digits lost on the left make it too large; a value below the tenth decimal
+    // rounds to nothing.
+    if (back == 0.0 || std::fabs(back - stored) > std::max(1e-9, stored * 1e-9))
+        return stored >= 1.0 ? QuantityTooLargeMessage : InvalidQuantityMessage;
+    return {};
+}
+
+void ProductStructureStore::insertLine(const StructureKey& key, const QString& projectUnit,
+                                       double stored, const QString& stamp) {
+    QVariantList params = keyValues(key);
+    // Column order: the key has the sequence before the component.
+    params << padTo(projectUnit, UnitWidth) << quantityText(stored) << common::ctx().userMatricula;
+    db_.execute(QStringLiteral("INSERT INTO EstruturaOrc (CodigoEmp, CodigoUnidade, Produto, "
+                               "RevProd, Sequencia, Componente, RevComp, UnidProjeto, "
+                               "Quantidade, DataAtual, CodigoMatricula) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, %1, ?)")
+                    .arg(stamp),
+                params);
+}
+
+int ProductStructureStore::updateLine(const StructureKey& key, const QString& projectUnit,
+                                      double stored, const QString& stamp) {
+    QVariantList params{quantityText(stored), padTo(projectUnit, UnitWidth),
+                        common::ctx().userMatricula};
+    params << keyValues(key);
+    return db_.execute(QStringLiteral("UPDATE EstruturaOrc SET Quantidade = ?, UnidProjeto = ?, "
+                                      "DataAtual = %1, CodigoMatricula = ?")
+                               .arg(stamp) +
+                           kKeyCondition,
+                       params);
+}
+
+RecordResult ProductStructureStore::include(const StructureKey& key, const QString& projectUnit,
+                                            double typed, const QString& stockUnit) {
+    const double stored = StoredQuantity(typed, stockUnit, projectUnit);
+    const QString refusal = StoredQuantityMessage(stored);
+    if (!refusal.isEmpty()) return refused(refusal);
+    const QString stamp = WriteStamp();
+    RecordResult r;
+    try {
+        platform::Transaction tx(db_);
+        // Read again inside the transaction: another user may have stored the key.
+        if (find(key)) {
+            r.outcome = RecordOutcome::AlreadyExists;
+            r.message = StructureLineExistsMessage;
+            return r;
+        }
+        const QStringList path = cyclePath(key);
+        if (!path.isEmpty()) return refused(CycleMessage(path));
+        insertLine(key, projectUnit, stored, stamp);
+        r.affected = 1;
+        tx.commit();
+    } catch (const std::exception& e) {
+        if (auto expected = ExpectedFailure(e, false)) return *expected;
+        if (common::ErrorInfoOf(e).number == platform::dberr::DuplicateKey) {
+            r.outcome = RecordOutcome::AlreadyExists;
+            r.message = StructureLineExistsMessage;
+            return r;
+        }
+        throw;
+    }
+    return r;
+}
+
+RecordResult ProductStructureStore::alter(const StructureKey& key, const QString& projectUnit,
+                                          double typed, const QString& stockUnit) {
+    const double stored = StoredQuantity(typed, stockUnit, projectUnit);
+    const QString refusal = StoredQuantityMessage(stored);
+    if (!refusal.isEmpty()) return refused(refusal);
+    const QString stamp = WriteStamp();
+    RecordResult r;
+    try {
+        platform::Transaction tx(db_);
+        r.affected = updateLine(key, projectUnit, stored, stamp);
+        tx.commit();
+    } catch (const std::exception& e) {
+        if (auto expected = ExpectedFailure(e, false)) return *expected;
+        throw;
+    }
+    return r;
+}
+
+RecordResult ProductStructureStore::remove(const StructureKey& key) {
+    RecordResult r;
+    try {
+        platform::Transaction tx(db_);
+        r.affected =
+            db_.execute(QStringLiteral("DELETE FROM EstruturaOrc") + kKeyCondition, keyValues(key));
+        tx.commit();
+    } catch (const std::exception& e) {
+        if (auto expected = ExpectedFailure(e, true)) return *expected;
+        throw;
+    }
+    return r;
+}
+
+LookupQuery StructureProductLookup(const QString& company, const QString& unit) {
+    return {QStringLiteral("Selecione um Código de Item"),
+            QStringLiteral("SELECT AITCD_COD_ITEM AS Codigo, AITCD_DESCRICAO AS Nome FROM ENGAITCD "
+                           " WHERE EXISTS (SELECT 1 FROM EstruturaOrc WHERE CodigoEmp = ? "
+                           "   AND CodigoUnidade = ? AND Produto = AITCD_COD_ITEM) ORDER BY 1"),
+            {padTo(company, 2), padTo(unit, 8)}};
+}
+
+LookupQuery StructureComponentLookup(const QString& company, const QString& unit) {
+    return {QStringLiteral("Selecione um Código de Item"),
+            QStringLiteral("SELECT AITCD_COD_ITEM AS Codigo, AITCD_DESCRICAO AS Nome FROM ENGAITCD "
+                           " WHERE EXISTS (SELECT 1 FROM EstruturaOrc WHERE CodigoEmp = ? "
+                           "   AND CodigoUnidade = ? AND Componente = AITCD_COD_ITEM) ORDER BY 1"),
+            {padTo(company, 2), padTo(unit, 8)}};
+}
+
+LookupQuery StructureSubassemblyLookup(const QString& company, const QString& unit) {
+    return {
+        QStringLiteral("Selecione um Código de Item"),
+        QStringLiteral("SELECT AITCD_COD_ITEM AS Codigo, AITCD_DESCRICAO AS Nome FROM ENGAITCD "
+                       " WHERE EXISTS (SELECT 1 FROM EstruturaOrc WHERE CodigoEmp = ? "
+                       "   AND CodigoUnidade = ? AND Componente = AITCD_COD_ITEM) "
+                       "   AND EXISTS (SELECT 1 FROM ENGAITDT, GRLAPROC WHERE AITDT_EMPRESA = ? "
+                       "   AND AITDT_UNIDADE = ? AND AITDT_COD_ITEM = AITCD_COD_ITEM "
+                       "   AND APROC_CODIGO = AITDT_PROCEDENCIA AND APROC_TIPO IN ('F', 'X')) "
+                       " ORDER BY 1"),
+        {padTo(company, 2), padTo(unit, 8), padTo(company, 2), padTo(unit, 8)}};
+}
+
+LookupQuery StructureRevisionLookup(const QString& company, const QString& unit,
+                                    const QString& item, bool asComponent) {
+    LookupQuery q = RevisionLookup(item, false);
+    // The revision list ends in its ORDER BY: the condition goes before it.
+    const qsizetype order = q.sql.lastIndexOf(QStringLiteral(" ORDER BY"));
+    q.sql.insert(order, asComponent
+                            ? QStringLiteral(" AND EXISTS (SELECT 1 FROM EstruturaOrc WHERE "
+                                             "CodigoEmp = ? AND CodigoUnidade = ? AND Componente "
+                                             "= AIREV_COD_ITEM AND RevComp = AIREV_REV_ITEM)")
+                            : QStringLiteral(" AND EXISTS (SELECT 1 FROM EstruturaOrc WHERE "
+                                             "CodigoEmp = ? AND CodigoUnidade = ? AND Produto "
+                                             "= AIREV_COD_ITEM AND RevProd = AIREV_REV_ITEM)"));
+    q.params << padTo(company, 2) << padTo(unit, 8);
+    return q;
+}
+
+LookupQuery ConvertibleUnitLookup(const QString& stockUnit) {
+    const QString stock = padTo(stockUnit, UnitWidth);
+    return {QStringLiteral("Selecione uma Unidade de Medida"),
+            QStringLiteral("SELECT AUNIM_CODIGO AS Codigo, AUNIM_DESC_ABREV AS Nome FROM GRLAUNIM "
+                           " WHERE EXISTS (SELECT 1 FROM GRLAFCNV WHERE AFCNV_UM_ORIGEM = ? "
+                           "   AND AFCNV_UM_DESTINO = AUNIM_CODIGO) "
+                           "   AND EXISTS (SELECT 1 FROM GRLAFCNV WHERE AFCNV_UM_ORIGEM = "
+                           "   AUNIM_CODIGO AND AFCNV_UM_DESTINO = ?) ORDER BY 1"),
+            {stock, stock}};
+}
+
+}  // namespace budget_tables
