@@ -1,5 +1,7 @@
 #include "budget_tables/item_budget_store.h"
 
+#include "budget_tables/logical_lock.h"
+
 #include "common/errors.h"
 #include "common/field_checks.h"
 #include "common/locks.h"
@@ -14,28 +16,11 @@ using common::padTo;
 
 namespace {
 
-// The lock of one write: taken by `take`, given back when the guard ends, whatever
-// way the write ends.
-class ItemLock {
+// The lock of one budget write: the item, given back whatever way the write ends.
+class ItemLock : public LogicalLock {
   public:
     ItemLock(platform::Database& db, const QString& item)
-        : db_(db), item_(padTo(item, ItemWidth)) {}
-    ~ItemLock() {
-        if (held_) common::UnlockRecord(ItemLockTable, item_, ItemBudgetProgramId, &db_);
-    }
-    ItemLock(const ItemLock&) = delete;
-    ItemLock& operator=(const ItemLock&) = delete;
-
-    // False when the item is in use.
-    bool take() {
-        held_ = !common::LockRecord(ItemLockTable, item_, ItemBudgetProgramId, &db_);
-        return held_;
-    }
-
-  private:
-    platform::Database& db_;
-    QString item_;
-    bool held_ = false;
+        : LogicalLock(db, ItemLockTable, padTo(item, ItemWidth), ItemBudgetProgramId) {}
 };
 
 WriteResult outcome(WriteOutcome o, const QString& message = {}) {
