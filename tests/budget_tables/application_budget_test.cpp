@@ -3,7 +3,9 @@
 #include "budget_fixture.h"
 #include "budget_tables/application_budget_copy.h"
 #include "budget_tables/application_budget_store.h"
+#include "common/lookups.h"
 #include "common/session.h"
+#include "dbscripts.h"
 
 using namespace budget_tables;
 using common::padTo;
@@ -368,6 +370,30 @@ TEST_F(ApplicationBudgetTest, CopyRefusedWhileTheApplicationIsInUseOrTheSourceIs
     EXPECT_EQ(r.message, "Não existe informação de orçamento para registro selecionado.");
     EXPECT_EQ(lines().size(), 1);
     EXPECT_TRUE(lockRows().isEmpty());
+}
+
+// ----- Demo data
+
+class DemoApplicationBudgets : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        db().runScript(dbscripts::demoSql());
+    }
+};
+
+TEST_F(DemoApplicationBudgets, TheDemoApplicationHasLinesToShowOnFirstStart) {
+    ApplicationBudgetStore s(db(), "01", common::DefaultUnit());
+    EXPECT_TRUE(s.checkApplication("APL-2024-001").accepted());
+    const auto rows = s.browse("APL-2024-001", false);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const ApplicationBrowseRow& r : rows) {
+        EXPECT_TRUE(s.findItem(r.item).has_value()) << r.item.toStdString();
+        EXPECT_TRUE(s.revisionExists(r.item, r.revision)) << r.item.toStdString();
+        EXPECT_GT(r.quantity, 0.0);
+    }
+    EXPECT_TRUE(s.next({"", "", ""}).has_value());
+    EXPECT_TRUE(dialogs->messages().empty());
 }
 
 }  // namespace
