@@ -84,9 +84,9 @@ ApplicationCopyResult CopyApplicationBudgets(platform::Database& db, const QStri
                 "                      AND AORPR_COD_PRODUTO = AIREV_COD_ITEM "
                 "                      AND AORPR_REV_PRODUTO = AIREV_REV_ITEM)"),
             {co, un, source.application, TodayText(),
-             common::DecText3x14(quantity.isNull() ? QVariant(0.0) : quantity),
-             ApplicationLineType, ApplicationLineNoDate, r.range.itemFrom, r.range.itemTo,
-             r.range.revisionFrom, r.range.revisionTo, co, un, source.application});
+             common::DecText3x14(quantity.isNull() ? QVariant(0.0) : quantity), ApplicationLineType,
+             ApplicationLineNoDate, r.range.itemFrom, r.range.itemTo, r.range.revisionFrom,
+             r.range.revisionTo, co, un, source.application});
         tx.commit();
     } catch (const platform::Failure& e) {
         if (e.number() != platform::dberr::RecordLocked) throw;

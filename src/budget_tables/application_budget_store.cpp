@@ -73,9 +73,7 @@ std::optional<ApplicationBudgetRow> rowOf(const platform::RowSet& rows) {
 }
 
 // Quantities as the table keeps them (3 decimals) compare equal when they are.
-bool sameQuantity(double a, double b) {
-    return common::DecText3x14(a) == common::DecText3x14(b);
-}
+bool sameQuantity(double a, double b) { return common::DecText3x14(a) == common::DecText3x14(b); }
 
 }  // namespace
 
@@ -148,9 +146,9 @@ bool ApplicationBudgetStore::revisionExists(const QString& item, const QString& 
 
 std::optional<ApplicationBudgetRow> ApplicationBudgetStore::load(const ApplicationBudgetKey& key) {
     const ApplicationBudgetKey k = key.padded();
-    loaded_ = rowOf(db_.read(QStringLiteral("SELECT ") + kColumns +
-                                 QStringLiteral(" FROM ORCAORPR") + kKeyCondition,
-                             {company_, unit_, k.application, k.item, k.revision}));
+    loaded_ = rowOf(db_.read(
+        QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM ORCAORPR") + kKeyCondition,
+        {company_, unit_, k.application, k.item, k.revision}));
     return loaded_;
 }
 
@@ -166,17 +164,19 @@ std::optional<ApplicationBudgetRow> ApplicationBudgetStore::next(const Applicati
 std::optional<ApplicationBudgetRow> ApplicationBudgetStore::neighbour(
     const ApplicationBudgetKey& key, bool forward) {
     const QString cat = common::SqlConcat();
-    const QString keyText = QStringLiteral("AORPR_APLICACAO %1 AORPR_COD_PRODUTO %1 "
-                                           "AORPR_REV_PRODUTO")
+    const QString keyText = QStringLiteral(
+                                "AORPR_APLICACAO %1 AORPR_COD_PRODUTO %1 "
+                                "AORPR_REV_PRODUTO")
                                 .arg(cat);
-    const QString sql =
-        QStringLiteral("SELECT %1(%2) AS NAVKEY FROM ORCAORPR "
-                       " WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? AND %2 %3 ?")
-            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), keyText,
-                 forward ? QStringLiteral(">") : QStringLiteral("<"));
+    const QString sql = QStringLiteral(
+                            "SELECT %1(%2) AS NAVKEY FROM ORCAORPR "
+                            " WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? AND %2 %3 ?")
+                            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), keyText,
+                                 forward ? QStringLiteral(">") : QStringLiteral("<"));
     const ApplicationBudgetKey k = key.padded();
-    QString found =
-        db_.read(sql, {company_, unit_, k.application + k.item + k.revision}).value(0, 0).toString();
+    QString found = db_.read(sql, {company_, unit_, k.application + k.item + k.revision})
+                        .value(0, 0)
+                        .toString();
     if (found.isEmpty()) {
         // Past the last (or first) line: on from the other end.
         const int width = ApplicationWidth + ItemWidth + RevisionWidth;
@@ -222,8 +222,7 @@ std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& 
         r.lastUpdate = rows.text(i, QStringLiteral("DATAATUAL"));
         auto it = inactive.find(r.item);
         if (it == inactive.end())
-            it = inactive
-                     .emplace(r.item, common::ItemInactiveFlag(r.item) == QLatin1String("S"))
+            it = inactive.emplace(r.item, common::ItemInactiveFlag(r.item) == QLatin1String("S"))
                      .first;
         r.inactive = it->second;
         out.push_back(std::move(r));
@@ -246,13 +245,13 @@ WriteResult ApplicationBudgetStore::include(const ApplicationBudgetKey& key, dou
                       {company_, unit_, k.application, k.item, k.revision})
                  .isEmpty())
             return outcome(WriteOutcome::AlreadyExists, ApplicationBudgetExistsMessage);
-        db_.execute(QStringLiteral("INSERT INTO ORCAORPR ( AORPR_EMPRESA, AORPR_UNIDADE, "
-                                   "AORPR_APLICACAO, AORPR_COD_PRODUTO, AORPR_REV_PRODUTO, "
-                                   "AORPR_QTD_ORCADA, AORPR_DT_ULT_ATUAL, AORPR_TIPO, "
-                                   "AORPR_DT_ORCAMENTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {company_, unit_, k.application, k.item, k.revision,
-                     common::DecText3x14(quantity), today, ApplicationLineType,
-                     ApplicationLineNoDate});
+        db_.execute(
+            QStringLiteral("INSERT INTO ORCAORPR ( AORPR_EMPRESA, AORPR_UNIDADE, "
+                           "AORPR_APLICACAO, AORPR_COD_PRODUTO, AORPR_REV_PRODUTO, "
+                           "AORPR_QTD_ORCADA, AORPR_DT_ULT_ATUAL, AORPR_TIPO, "
+                           "AORPR_DT_ORCAMENTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {company_, unit_, k.application, k.item, k.revision, common::DecText3x14(quantity),
+             today, ApplicationLineType, ApplicationLineNoDate});
         tx.commit();
         r.inserted = 1;
     } catch (const platform::Failure& e) {
@@ -287,11 +286,11 @@ WriteResult ApplicationBudgetStore::alter(const ApplicationBudgetKey& key, doubl
                 QStringLiteral("UPDATE ORCAORPR SET AORPR_QTD_ORCADA = ?") + kKeyCondition,
                 QVariantList{common::DecText3x14(quantity)} + keyValues);
         } else {
-            r.updated = db_.execute(QStringLiteral("UPDATE ORCAORPR SET AORPR_QTD_ORCADA = ?, "
-                                                   "AORPR_DT_ULT_ATUAL = ?") +
-                                        kKeyCondition,
-                                    QVariantList{common::DecText3x14(quantity), TodayText()} +
-                                        keyValues);
+            r.updated =
+                db_.execute(QStringLiteral("UPDATE ORCAORPR SET AORPR_QTD_ORCADA = ?, "
+                                           "AORPR_DT_ULT_ATUAL = ?") +
+                                kKeyCondition,
+                            QVariantList{common::DecText3x14(quantity), TodayText()} + keyValues);
         }
         tx.commit();
     } catch (const platform::Failure& e) {
@@ -321,16 +320,15 @@ common::ResultTable ApplicationBrowseTable(const std::vector<ApplicationBrowseRo
     namespace align = platform::align;
     // The date column is as wide as a date; the hidden columns carry raw sort keys.
     const int dateWidth = (QStringLiteral("99/99/9999").size() + 2) * 100;
-    common::ResultTable t(
-        {{QStringLiteral("Aplicação"), align::LeftCenter},
-         {QStringLiteral("Código de Item"), align::LeftCenter},
-         {QStringLiteral("Rv"), align::LeftCenter},
-         {QStringLiteral("Quantidade"), align::RightCenter},
-         {QStringLiteral("Descrição"), align::LeftCenter, common::FitWidth, true},
-         {QStringLiteral("Ult. Atual."), align::CenterCenter, dateWidth},
-         {QString(), align::LeftCenter, common::HiddenWidth},
-         {QString(), align::LeftCenter, common::HiddenWidth}},
-        common::ResultKind::Browse);
+    common::ResultTable t({{QStringLiteral("Aplicação"), align::LeftCenter},
+                           {QStringLiteral("Código de Item"), align::LeftCenter},
+                           {QStringLiteral("Rv"), align::LeftCenter},
+                           {QStringLiteral("Quantidade"), align::RightCenter},
+                           {QStringLiteral("Descrição"), align::LeftCenter, common::FitWidth, true},
+                           {QStringLiteral("Ult. Atual."), align::CenterCenter, dateWidth},
+                           {QString(), align::LeftCenter, common::HiddenWidth},
+                           {QString(), align::LeftCenter, common::HiddenWidth}},
+                          common::ResultKind::Browse);
     for (const ApplicationBrowseRow& r : rows) {
         common::ResultRow row;
         QString raw = QString::number(r.quantity, 'f', 3);

@@ -28,8 +28,8 @@ inline const QString ApplicationBlankMessage =
     QStringLiteral("Aplicação inválida, Aplicação não pode ser brancos");
 inline const QString ApplicationNotPermittedMessage =
     QStringLiteral("Aplicação não cadastrada ou sem permissão. Verifique e corrija");
-inline const QString ApplicationClosedWithoutDateMessage = QStringLiteral(
-    "Aplicação já encerrada, mas sem data de encerramento. Verifique e corrija");
+inline const QString ApplicationClosedWithoutDateMessage =
+    QStringLiteral("Aplicação já encerrada, mas sem data de encerramento. Verifique e corrija");
 inline const QString ApplicationItemBlankMessage =
     QStringLiteral("Código de item inválido, não pode estar em branco.");
 inline const QString ApplicationBudgetExistsMessage = QStringLiteral(
@@ -86,8 +86,8 @@ struct ApplicationBrowseRow {
     QString item;
     QString revision;
     double quantity = 0.0;
-    QString description;  // of the item, trimmed
-    QString lastUpdate;   // YYYYMMDD
+    QString description;    // of the item, trimmed
+    QString lastUpdate;     // YYYYMMDD
     bool inactive = false;  // the item's document status is inactive
 };
 

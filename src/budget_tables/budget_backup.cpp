@@ -39,17 +39,16 @@ BackupResult RunBudgetBackup(platform::Database& db, const QDate& cutOff, const 
         r.staleDropped = db.execute(
             QStringLiteral("DELETE FROM LOGAORCA WHERE EXISTS (SELECT 1 FROM ORCAORCA WHERE ") +
             kSameKey + QStringLiteral(")"));
-        r.archived = db.execute(
-            QStringLiteral("INSERT INTO LOGAORCA ( %1 ) SELECT %1 FROM ORCAORCA "
-                           " WHERE AORCA_DATA < ? "
-                           "   AND NOT EXISTS (SELECT 1 FROM LOGAORCA WHERE %2)")
-                .arg(kColumns, kSameKey),
-            {dayAfter});
-        r.removed = db.execute(
-            QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_DATA < ? "
-                           "   AND EXISTS (SELECT 1 FROM LOGAORCA WHERE %1)")
-                .arg(kSameKey),
-            {dayAfter});
+        r.archived =
+            db.execute(QStringLiteral("INSERT INTO LOGAORCA ( %1 ) SELECT %1 FROM ORCAORCA "
+                                      " WHERE AORCA_DATA < ? "
+                                      "   AND NOT EXISTS (SELECT 1 FROM LOGAORCA WHERE %2)")
+                           .arg(kColumns, kSameKey),
+                       {dayAfter});
+        r.removed = db.execute(QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_DATA < ? "
+                                              "   AND EXISTS (SELECT 1 FROM LOGAORCA WHERE %1)")
+                                   .arg(kSameKey),
+                               {dayAfter});
         r.resultsReset = BudgetTable(db).resetResultsUpTo(
             cutOff.toString(QStringLiteral("yyyyMMdd")), company, unit);
         tx.commit();

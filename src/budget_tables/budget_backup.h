@@ -21,11 +21,11 @@ enum class BackupOutcome {
 
 struct BackupResult {
     BackupOutcome outcome = BackupOutcome::Done;
-    int staleDropped = 0;   // archive rows whose key was live again
-    int archived = 0;       // rows copied into the archive
-    int removed = 0;        // budget rows deleted
-    int resultsReset = 0;   // references of the company's and unit's results cleared
-    QString message;        // for RecordLocked
+    int staleDropped = 0;  // archive rows whose key was live again
+    int archived = 0;      // rows copied into the archive
+    int removed = 0;       // budget rows deleted
+    int resultsReset = 0;  // references of the company's and unit's results cleared
+    QString message;       // for RecordLocked
 };
 
 // Moves every budget row dated on or before the cut-off into the archive: drops the

@@ -93,14 +93,12 @@ std::vector<DeletionRow> QueryBudgetsForDeletion(platform::Database& db,
     std::vector<DeletionRow> out;
     out.reserve(rows.rowCount());
     for (int i = 0; i < rows.rowCount(); ++i) {
-        out.push_back({rows.text(i, QStringLiteral("FAMILIA")),
-                       rows.text(i, QStringLiteral("CODITEM")),
-                       rows.text(i, QStringLiteral("REVITEM")),
-                       rows.text(i, QStringLiteral("TIPOORC")),
-                       rows.text(i, QStringLiteral("DATAORC")),
-                       rows.text(i, QStringLiteral("DESCITEM")),
-                       rows.text(i, QStringLiteral("DATAATUAL")),
-                       rows.text(i, QStringLiteral("DESCFAMILIA"))});
+        out.push_back(
+            {rows.text(i, QStringLiteral("FAMILIA")), rows.text(i, QStringLiteral("CODITEM")),
+             rows.text(i, QStringLiteral("REVITEM")), rows.text(i, QStringLiteral("TIPOORC")),
+             rows.text(i, QStringLiteral("DATAORC")), rows.text(i, QStringLiteral("DESCITEM")),
+             rows.text(i, QStringLiteral("DATAATUAL")),
+             rows.text(i, QStringLiteral("DESCFAMILIA"))});
     }
     return out;
 }
@@ -125,8 +123,7 @@ common::ResultTable deletionTable() {
                            {QStringLiteral("Produto"), align::LeftCenter},
                            {QStringLiteral("Rv"), align::LeftCenter},
                            {QStringLiteral("Data"), align::CenterCenter, dateWidth},
-                           {QStringLiteral("Descrição"), align::LeftCenter, common::FitWidth,
-                            true},
+                           {QStringLiteral("Descrição"), align::LeftCenter, common::FitWidth, true},
                            {QStringLiteral("Ult. Atual."), align::CenterCenter, dateWidth},
                            {QString(), align::LeftCenter, common::HiddenWidth},
                            {QString(), align::LeftCenter, common::HiddenWidth}},
@@ -193,6 +190,24 @@ common::GridReport DeletionReport(const DeletionReportParams& p) {
     report.headingLineCount = 9;
     report.pageReserve = 1;
     return report;
+}
+
+LookupQuery DeletionFamilyLookup(bool salesFamilies) {
+    if (salesFamilies)
+        return {QStringLiteral("Selecione uma Família de Vendas em Orçamento"),
+                QStringLiteral("SELECT AFAVE_CODIGO AS Codigo, AFAVE_DESCRICAO AS Nome "
+                               "FROM GRLAFAVE WHERE EXISTS (SELECT 1 FROM VNDADFIT, ORCAORCA "
+                               " WHERE VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
+                               "   AND ORCAORCA.AORCA_COD_ITEM = VNDADFIT.ADFIT_COD_ITEM) "
+                               "ORDER BY 1"),
+                {}};
+    return {QStringLiteral("Selecione uma Família de Materiais em Orçamento"),
+            QStringLiteral("SELECT ACOMC_COD_COMC AS Codigo, ACOMC_DESCR_COMC AS Nome "
+                           "FROM GRLACOMC WHERE EXISTS (SELECT 1 FROM ENGAITCD, ORCAORCA "
+                           " WHERE ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
+                           "   AND ORCAORCA.AORCA_COD_ITEM = ENGAITCD.AITCD_COD_ITEM) "
+                           "ORDER BY 1"),
+            {}};
 }
 
 int DeletionRun::skipped() const {

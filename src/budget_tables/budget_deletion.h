@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "budget_tables/budget_table.h"
+#include "budget_tables/item_budget_store.h"
 #include "common/print_layout.h"
 #include "common/result_table.h"
 #include "platform/database.h"
@@ -16,11 +17,11 @@ inline const QString DeletionMenuCaption =
     QStringLiteral("2.1.9-. Exclusão de registros de Orçamento");
 inline const QString DeletionFamilyRangeMessage = QStringLiteral(
     "O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija");
-inline const QString DeletionItemRangeMessage = QStringLiteral(
-    "Código do Item inicial deverá ser menor que o final. Verifique e corrija");
+inline const QString DeletionItemRangeMessage =
+    QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija");
 inline const QString DeletionQuestionTitle = QStringLiteral("ATENÇÃO!");
-inline const QString DeletionConfirmQuestion = QStringLiteral(
-    "Os registros selecionados serão excluídos.\n\rDeseja prosseguir?");
+inline const QString DeletionConfirmQuestion =
+    QStringLiteral("Os registros selecionados serão excluídos.\n\rDeseja prosseguir?");
 inline const QString DeletionCancelledMessage = QStringLiteral("Operação cancelada pelo usuário");
 
 // What the deletion window selects: one budget type, a family range of the kind
@@ -100,6 +101,10 @@ struct DeletionReportParams {
 // The page layout of the printout: its title and filter lines, the captions line and
 // the grid's columns 0, 1, 2, 4, 3, 5 at characters 1, 12, 29, 32, 88, 99.
 common::GridReport DeletionReport(const DeletionReportParams& params);
+
+// The pick list of F2 on the family fields: the sales or material families of items
+// that have budgets.
+LookupQuery DeletionFamilyLookup(bool salesFamilies);
 
 // How long a deletion waits for an item in use before it skips the item's budget.
 struct DeletionLockWait {

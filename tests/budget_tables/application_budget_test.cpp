@@ -32,11 +32,11 @@ class ApplicationBudgetTest : public budgettest::BudgetFixture {
 
     void application(const QString& code, const QString& closed, const QString& closedOn,
                      const QString& permits, const QString& unit) {
-        insert("GRLAAPLC",
-               {"AAPLC_CODIGO", "AAPLC_DESCRICAO", "AAPLC_TIPO_EMPR", "AAPLC_COD_EMPR",
-                "AAPLC_ENCERRADA", "AAPLC_DATA_ENC"},
-               {padTo(code, 15), QStringLiteral("Aplicação ") + code, "C", "00012", closed,
-                closedOn});
+        insert(
+            "GRLAAPLC",
+            {"AAPLC_CODIGO", "AAPLC_DESCRICAO", "AAPLC_TIPO_EMPR", "AAPLC_COD_EMPR",
+             "AAPLC_ENCERRADA", "AAPLC_DATA_ENC"},
+            {padTo(code, 15), QStringLiteral("Aplicação ") + code, "C", "00012", closed, closedOn});
         insert("GRLAAPDT",
                {"AAPDT_EMPRESA", "AAPDT_UNIDADE", "AAPDT_APLICACAO", "AAPDT_PERMITE_ORC"},
                {"01", unit, padTo(code, 15), permits});
@@ -201,9 +201,9 @@ TEST_F(ApplicationBudgetTest, ApplicationInUseRefusesEveryWrite) {
     // The copy of another user holds the application.
     lockElsewhere("ORCAORPR", "APL-OK", "ERPQVORCAPC");
     auto s = store();
-    for (const WriteResult& r : {s.include({"APL-OK", "ITEM-A", "02"}, 1),
-                                 s.alter({"APL-OK", "ITEM-A", "01"}, 8),
-                                 s.remove({"APL-OK", "ITEM-A", "01"})}) {
+    for (const WriteResult& r :
+         {s.include({"APL-OK", "ITEM-A", "02"}, 1), s.alter({"APL-OK", "ITEM-A", "01"}, 8),
+          s.remove({"APL-OK", "ITEM-A", "01"})}) {
         EXPECT_EQ(r.outcome, WriteOutcome::InUse);
         EXPECT_EQ(r.message, "Aplicação em uso, tente mais tarde");
     }
@@ -214,13 +214,16 @@ TEST_F(ApplicationBudgetTest, ApplicationInUseRefusesEveryWrite) {
 TEST_F(ApplicationBudgetTest, UnexpectedFailureIsThrownAfterRollbackAndUnlock) {
     line("APL-OK", "ITEM-A", "01", 7);
     if (testsupport::onPostgres()) {
-        db().execute(QStringLiteral("CREATE FUNCTION fail_orpr() RETURNS trigger AS $$ BEGIN "
-                                    "RAISE EXCEPTION 'falha simulada'; END $$ LANGUAGE plpgsql"));
-        db().execute(QStringLiteral("CREATE TRIGGER fail_orpr BEFORE UPDATE ON ORCAORPR "
-                                    "FOR EACH ROW EXECUTE FUNCTION fail_orpr()"));
+        db().execute(
+            QStringLiteral("CREATE FUNCTION fail_orpr() RETURNS trigger AS $$ BEGIN "
+                           "RAISE EXCEPTION 'falha simulada'; END $$ LANGUAGE plpgsql"));
+        db().execute(
+            QStringLiteral("CREATE TRIGGER fail_orpr BEFORE UPDATE ON ORCAORPR "
+                           "FOR EACH ROW EXECUTE FUNCTION fail_orpr()"));
     } else {
-        db().execute(QStringLiteral("CREATE TRIGGER fail_orpr BEFORE UPDATE ON ORCAORPR "
-                                    "BEGIN SELECT RAISE(ABORT, 'falha simulada'); END"));
+        db().execute(
+            QStringLiteral("CREATE TRIGGER fail_orpr BEFORE UPDATE ON ORCAORPR "
+                           "BEGIN SELECT RAISE(ABORT, 'falha simulada'); END"));
     }
     auto s = store();
     EXPECT_THROW(s.alter({"APL-OK", "ITEM-A", "01"}, 8), platform::Failure);
@@ -247,9 +250,8 @@ TEST_F(ApplicationBudgetTest, BrowseAndNavigationStayInTheCompanyAndUnit) {
     EXPECT_EQ(t.column(0).caption, "Aplicação");
     EXPECT_TRUE(t.column(4).description);
     EXPECT_EQ(t.column(6).width, common::HiddenWidth);
-    EXPECT_EQ(t.row(2).cells,
-              QStringList({"APL-OK", "ITEM-B", "01", "1.234,500", "Produto B", "05/03/2024",
-                           "1234,500", "20240305"}));
+    EXPECT_EQ(t.row(2).cells, QStringList({"APL-OK", "ITEM-B", "01", "1.234,500", "Produto B",
+                                           "05/03/2024", "1234,500", "20240305"}));
     EXPECT_FALSE(t.row(1).foreColor.isValid());
     EXPECT_EQ(t.row(2).foreColor, QColor(0xFF, 0, 0));
     EXPECT_EQ(ApplicationBrowseTable({}).dataRows(), 0);
@@ -303,8 +305,8 @@ TEST_F(ApplicationBudgetTest, CopyToARevisionRangeLeavesExistingLines) {
     line("APL-OK", "ITEM-A", "01", 250);
     line("APL-OK", "ITEM-B", "01", 40, "20230505");
     line("APL-FECHADA", "ITEM-C", "01", 1);  // another application: no hindrance
-    const auto r = CopyApplicationBudgets(db(), "01", kUnitText,
-                                          {{"APL-OK", "ITEM-A", "01"}, "ITEM-A", "ITEM-C", "", "ZZ"});
+    const auto r = CopyApplicationBudgets(
+        db(), "01", kUnitText, {{"APL-OK", "ITEM-A", "01"}, "ITEM-A", "ITEM-C", "", "ZZ"});
     ASSERT_EQ(r.outcome, ApplicationCopyOutcome::Copied);
     EXPECT_EQ(r.copied, 2);  // ITEM-A 02 and ITEM-C 01 (no stock data: copied all the same)
     EXPECT_TRUE(r.message.isEmpty());
@@ -348,8 +350,8 @@ TEST_F(ApplicationBudgetTest, CopyRangesAreCheckedItemsFirst) {
     }
     EXPECT_EQ(CheckApplicationCopyRange("", "Z", "", "ZZZZ").revisionTo, "ZZ");
     line("APL-OK", "ITEM-A", "01", 250);
-    const auto r = CopyApplicationBudgets(db(), "01", kUnitText,
-                                          {{"APL-OK", "ITEM-A", "01"}, "ITEM-B", "ITEM-A", "", "ZZ"});
+    const auto r = CopyApplicationBudgets(
+        db(), "01", kUnitText, {{"APL-OK", "ITEM-A", "01"}, "ITEM-B", "ITEM-A", "", "ZZ"});
     EXPECT_EQ(r.outcome, ApplicationCopyOutcome::RangeRefused);
     EXPECT_EQ(lines().size(), 1);
 }

@@ -77,8 +77,7 @@ TEST_F(BudgetBackupTest, CutOffMovesExactlyTheRowsUpToItsDayAndASecondRunChanges
                                           "M|ITEM-A|01|20231231|002|20200101|10.000|20.00000",
                                           "P|ITEM-B|01|20230615|001|20200101|5.000|7.00000"}));
     // Only the references of the company and unit up to the cut-off are cleared.
-    EXPECT_EQ(resultRows(), QStringList({"01|01|M|ITEM-A|01|00000000",
-                                         "01|01|M|ITEM-A|01|20240101",
+    EXPECT_EQ(resultRows(), QStringList({"01|01|M|ITEM-A|01|00000000", "01|01|M|ITEM-A|01|20240101",
                                          "02|01|M|ITEM-A|01|20231231"}));
 
     const QStringList budgets = budgetRows();
@@ -97,14 +96,17 @@ TEST_F(BudgetBackupTest, ABudgetTheArchiveDoesNotHoldIsNeverDeleted) {
     // A row the archive refuses (its key held there by a row the copy cannot replace)
     // stays among the budgets: the deletion takes only rows the archive now holds.
     if (testsupport::onPostgres()) {
-        db().execute(QStringLiteral("CREATE FUNCTION skip_p() RETURNS trigger AS $$ BEGIN "
-                                    "IF NEW.AORCA_TIPO = 'P' THEN RETURN NULL; END IF; "
-                                    "RETURN NEW; END $$ LANGUAGE plpgsql"));
-        db().execute(QStringLiteral("CREATE TRIGGER skip_p BEFORE INSERT ON LOGAORCA "
-                                    "FOR EACH ROW EXECUTE FUNCTION skip_p()"));
+        db().execute(
+            QStringLiteral("CREATE FUNCTION skip_p() RETURNS trigger AS $$ BEGIN "
+                           "IF NEW.AORCA_TIPO = 'P' THEN RETURN NULL; END IF; "
+                           "RETURN NEW; END $$ LANGUAGE plpgsql"));
+        db().execute(
+            QStringLiteral("CREATE TRIGGER skip_p BEFORE INSERT ON LOGAORCA "
+                           "FOR EACH ROW EXECUTE FUNCTION skip_p()"));
     } else {
-        db().execute(QStringLiteral("CREATE TRIGGER skip_p BEFORE INSERT ON LOGAORCA "
-                                    "WHEN NEW.AORCA_TIPO = 'P' BEGIN SELECT RAISE(IGNORE); END"));
+        db().execute(
+            QStringLiteral("CREATE TRIGGER skip_p BEFORE INSERT ON LOGAORCA "
+                           "WHEN NEW.AORCA_TIPO = 'P' BEGIN SELECT RAISE(IGNORE); END"));
     }
     const BackupResult r = run(QDate(2023, 12, 31));
     ASSERT_EQ(r.outcome, BackupOutcome::Done);

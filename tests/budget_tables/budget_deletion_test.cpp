@@ -52,7 +52,8 @@ class BudgetDeletionTest : public budgettest::BudgetFixture {
         BudgetFixture::SetUp();
         insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {padTo("MAT1", 10), "Chapas"});
         insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {padTo("MAT2", 10), "Motores"});
-        insert("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO"}, {padTo("VEN1", 10), "Ventiladores"});
+        insert("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO"},
+               {padTo("VEN1", 10), "Ventiladores"});
         for (const auto& [item, family] : {std::pair{"ITEM-A", "MAT1"}, std::pair{"ITEM-B", "MAT2"},
                                            std::pair{"ITEM-C", "MAT1"}})
             db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_COMMC_CODE = ? "
@@ -162,12 +163,12 @@ TEST_F(BudgetDeletionTest, CountEqualsTheBudgetsDeletedAndALockedItemIsSkippedBy
               "2 registros excluídos.\n\r1 orçamentos não excluídos, item em uso:"
               "\n\rITEM-B Rv 01 Custo Médio 01/01/2024");
     // The P budget of ITEM-A is another budget; the C budget another type.
-    EXPECT_EQ(budgetRows(), QStringList({"C|ITEM-C|01|20230101|001|10.000|100.00000|0.00000|0.00000",
-                                         "M|ITEM-B|01|20240101|001|10.000|100.00000|0.00000|0.00000",
-                                         "M|ITEM-B|01|20240101|002|10.000|100.00000|0.00000|0.00000",
-                                         "P|ITEM-A|01|20240101|001|10.000|100.00000|0.00000|0.00000"}));
-    EXPECT_EQ(resultRows(), QStringList({"01|01|M|ITEM-A|01|00000000",
-                                         "01|01|M|ITEM-B|01|20240101",
+    EXPECT_EQ(budgetRows(),
+              QStringList({"C|ITEM-C|01|20230101|001|10.000|100.00000|0.00000|0.00000",
+                           "M|ITEM-B|01|20240101|001|10.000|100.00000|0.00000|0.00000",
+                           "M|ITEM-B|01|20240101|002|10.000|100.00000|0.00000|0.00000",
+                           "P|ITEM-A|01|20240101|001|10.000|100.00000|0.00000|0.00000"}));
+    EXPECT_EQ(resultRows(), QStringList({"01|01|M|ITEM-A|01|00000000", "01|01|M|ITEM-B|01|20240101",
                                          "02|01|M|ITEM-A|01|20240101"}));
     EXPECT_EQ(lockRows(), QStringList({"ENGAITCD|ITEM-B|JOAO|ERPQVORCA"}));
 
@@ -191,6 +192,50 @@ TEST_F(BudgetDeletionTest, EachBudgetIsDeletedByItsOwnType) {
     EXPECT_EQ(budgetRows().size(), 6);
     EXPECT_TRUE(listed(filter("C")).isEmpty());
     EXPECT_EQ(listed(filter("M")).size(), 3);
+}
+
+TEST_F(BudgetDeletionTest, ABudgetLockedInTheDatabaseIsRolledBackAndTheRunGoesOn) {
+    const auto rows = QueryBudgetsForDeletion(db(), CheckDeletionRanges(filter("M")).filter);
+    db().setLockTimeout(200);
+    auto other = fresh->connect();
+    other->begin();
+    other->execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_DT_ULT_ATUAL = '20990101' "
+                                  " WHERE AORCA_COD_ITEM = ?"),
+                   {padTo("ITEM-B", 16)});
+    const DeletionRun run = DeleteListedBudgets(db(), rows, "01", budgettest::kUnit, {1, 0});
+    other->rollback();
+    if (testsupport::onPostgres()) {
+        EXPECT_EQ(run.deleted, 2);
+        ASSERT_EQ(run.issues.size(), 1u);
+        EXPECT_EQ(run.issues[0].kind, DeletionIssue::Kind::RecordLocked);
+        EXPECT_EQ(run.issues[0].message,
+                  "Impossível gravar dados, Registro está bloqueado por outro usuário.");
+        EXPECT_EQ(run.skipped(), 0);
+        EXPECT_EQ(listed(filter("M")), QStringList({"MAT2|ITEM-B|01|M|20240101|20200101"}));
+    } else {
+        // SQLite locks the whole file: not even the item lock can be written.
+        EXPECT_EQ(run.deleted, 0);
+        EXPECT_EQ(run.skipped(), 3);
+        EXPECT_EQ(listed(filter("M")).size(), 3);
+    }
+    EXPECT_EQ(resultRows().filter("ITEM-B").first(), "01|01|M|ITEM-B|01|20240101");
+    EXPECT_TRUE(lockRows().isEmpty());
+}
+
+TEST_F(BudgetDeletionTest, FamilyPickListsOfferFamiliesOfItemsWithBudgets) {
+    const LookupQuery materials = DeletionFamilyLookup(false);
+    EXPECT_EQ(materials.caption, "Selecione uma Família de Materiais em Orçamento");
+    const auto m = db().read(materials.sql, materials.params);
+    ASSERT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(m.text(1, "Codigo").trimmed(), "MAT2");
+    db().execute(QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_COD_ITEM = ?"),
+                 {padTo("ITEM-B", 16)});
+    EXPECT_EQ(db().read(materials.sql, materials.params).rowCount(), 1);
+    const LookupQuery sales = DeletionFamilyLookup(true);
+    EXPECT_EQ(sales.caption, "Selecione uma Família de Vendas em Orçamento");
+    const auto v = db().read(sales.sql, sales.params);
+    ASSERT_EQ(v.rowCount(), 1);
+    EXPECT_EQ(v.text(0, "Nome"), "Ventiladores");
 }
 
 TEST_F(BudgetDeletionTest, AFailingResultsResetKeepsThatBudgetAndIsThrown) {
@@ -244,8 +289,8 @@ class DeletionPrintout : public BudgetDeletionTest {
     }
     common::GridReport report() {
         const DeletionFilter f = CheckDeletionRanges(filter("M")).filter;
-        return DeletionReport({"Custo Médio", false, f.familyFrom, f.familyTo, f.itemFrom,
-                               f.itemTo, "01012024", ""});
+        return DeletionReport(
+            {"Custo Médio", false, f.familyFrom, f.familyTo, f.itemFrom, f.itemTo, "01012024", ""});
     }
 };
 
@@ -288,7 +333,7 @@ TEST_F(DeletionPrintout, ExportsTheGridToACsvFile) {
     const QStringList written = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
     ASSERT_GE(written.size(), 5);
     EXPECT_EQ(written[0], "sep=;");
-    EXPECT_TRUE(written[1].startsWith("Família;Produto;Rv;Data;Descrição;Ult. Atual.")) 
+    EXPECT_TRUE(written[1].startsWith("Família;Produto;Rv;Data;Descrição;Ult. Atual."))
         << written[1].toStdString();
     EXPECT_TRUE(written[2].startsWith("MAT1;ITEM-A;01;01/01/2024;Produto A;15/03/2024"))
         << written[2].toStdString();
