@@ -1,5 +1,8 @@
 #include "budget_tables/record_writes.h"
 
+#include <QThread>
+#include <algorithm>
+
 #include "budget_tables/item_budget_store.h"
 #include "common/errors.h"
 #include "common/locks.h"
@@ -15,8 +18,16 @@ RecordLock::~RecordLock() {
 }
 
 bool RecordLock::take() {
-    held_ = !common::LockRecord(table_, key_, programId_, &db_);
+    if (!held_) held_ = !common::LockRecord(table_, key_, programId_, &db_);
     return held_;
+}
+
+bool RecordLock::takeWithin(int attempts, int pauseMs) {
+    for (int i = 0; i < std::max(attempts, 1); ++i) {
+        if (i > 0 && pauseMs > 0) QThread::msleep(static_cast<unsigned long>(pauseMs));
+        if (take()) return true;
+    }
+    return false;
 }
 
 RangeLocks::RangeLocks(platform::Database& db, QString table, QString programId)

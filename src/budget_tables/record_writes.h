@@ -19,8 +19,12 @@ class RecordLock {
     RecordLock(const RecordLock&) = delete;
     RecordLock& operator=(const RecordLock&) = delete;
 
-    // False when the key is in use.
+    // False when the key is in use (by anyone, the same user included).
     bool take();
+    // Tries `attempts` times (at least once), pausing `pauseMs` between tries, while
+    // the key is in use; false when it stayed in use.
+    bool takeWithin(int attempts, int pauseMs);
+    bool held() const { return held_; }
 
   private:
     platform::Database& db_;

@@ -1,0 +1,100 @@
+#include "budget_tables/application_budget_copy.h"
+
+#include "budget_tables/record_writes.h"
+#include "common/errors.h"
+#include "common/session.h"
+#include "common/text.h"
+
+namespace budget_tables {
+
+using common::padTo;
+
+namespace {
+
+QString rangeText(QString text, int width) {
+    common::QuoteToSpace(text);
+    return padTo(text, width);
+}
+
+}  // namespace
+
+ApplicationCopyRange CheckApplicationCopyRange(const QString& itemFrom, const QString& itemTo,
+                                               const QString& revisionFrom,
+                                               const QString& revisionTo) {
+    ApplicationCopyRange r;
+    r.itemFrom = rangeText(itemFrom, ItemWidth);
+    r.itemTo = rangeText(itemTo, ItemWidth);
+    r.revisionFrom = rangeText(revisionFrom, RevisionWidth);
+    r.revisionTo = rangeText(revisionTo, RevisionWidth);
+    if (r.itemFrom > r.itemTo) {
+        r.failure = ApplicationCopyRange::Failure::Items;
+        r.message = ApplicationCopyItemRangeMessage;
+    } else if (r.revisionFrom > r.revisionTo) {
+        r.failure = ApplicationCopyRange::Failure::Revisions;
+        r.message = ApplicationCopyRevisionRangeMessage;
+    }
+    return r;
+}
+
+ApplicationCopyResult CopyApplicationBudgets(platform::Database& db, const QString& company,
+                                             const QString& unit,
+                                             const ApplicationCopyRequest& request) {
+    ApplicationCopyResult r;
+    r.range = CheckApplicationCopyRange(request.itemFrom, request.itemTo, request.revisionFrom,
+                                        request.revisionTo);
+    if (!r.range.ok()) {
+        r.outcome = ApplicationCopyOutcome::RangeRefused;
+        r.message = r.range.message;
+        return r;
+    }
+    const ApplicationBudgetKey source = request.source.padded();
+    const QString co = padTo(company, 2);
+    const QString un = padTo(unit, 8);
+
+    RecordLock lock(db, ApplicationLockTable, source.application, ApplicationCopyProgramId);
+    if (!lock.take()) {
+        r.outcome = ApplicationCopyOutcome::InUse;
+        r.message = ApplicationInUseMessage;
+        return r;
+    }
+    const platform::RowSet stored = db.read(
+        QStringLiteral("SELECT AORPR_QTD_ORCADA FROM ORCAORPR "
+                       " WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? AND AORPR_APLICACAO = ? "
+                       "   AND AORPR_COD_PRODUTO = ? AND AORPR_REV_PRODUTO = ?"),
+        {co, un, source.application, source.item, source.revision});
+    if (stored.isEmpty()) {
+        r.outcome = ApplicationCopyOutcome::NoSource;
+        r.message = ApplicationCopyNoSourceMessage;
+        return r;
+    }
+    const QVariant quantity = stored.value(0, 0);
+    try {
+        platform::Transaction tx(db);
+        // By position, in the table's column order.
+        r.copied = db.execute(
+            QStringLiteral(
+                "INSERT INTO ORCAORPR SELECT ?, ?, ?, AIREV_COD_ITEM, AIREV_REV_ITEM, ?, "
+                "       CAST(? AS NUMERIC(15,3)), ?, ? "
+                "  FROM ENGAIREV "
+                " WHERE AIREV_COD_ITEM >= ? AND AIREV_COD_ITEM <= ? "
+                "   AND AIREV_REV_ITEM >= ? AND AIREV_REV_ITEM <= ? "
+                "   AND NOT EXISTS (SELECT 1 FROM ORCAORPR "
+                "                    WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? "
+                "                      AND AORPR_APLICACAO = ? "
+                "                      AND AORPR_COD_PRODUTO = AIREV_COD_ITEM "
+                "                      AND AORPR_REV_PRODUTO = AIREV_REV_ITEM)"),
+            {co, un, source.application, TodayText(),
+             common::DecText3x14(quantity.isNull() ? QVariant(0.0) : quantity), ApplicationLineType,
+             ApplicationLineNoDate, r.range.itemFrom, r.range.itemTo, r.range.revisionFrom,
+             r.range.revisionTo, co, un, source.application});
+        tx.commit();
+    } catch (const platform::Failure& e) {
+        if (e.number() != platform::dberr::RecordLocked) throw;
+        r.copied = 0;
+        r.outcome = ApplicationCopyOutcome::RecordLocked;
+        r.message = common::RecordLockedMessage;
+    }
+    return r;
+}
+
+}  // namespace budget_tables

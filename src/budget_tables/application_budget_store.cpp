@@ -1,0 +1,356 @@
+#include "budget_tables/application_budget_store.h"
+
+#include <map>
+
+#include "budget_tables/record_writes.h"
+#include "common/errors.h"
+#include "common/field_checks.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "common/text.h"
+
+namespace budget_tables {
+
+using common::padTo;
+
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "AORPR_EMPRESA, AORPR_UNIDADE, AORPR_APLICACAO, AORPR_COD_PRODUTO, AORPR_REV_PRODUTO, "
+    "AORPR_DT_ULT_ATUAL, AORPR_QTD_ORCADA, AORPR_TIPO, AORPR_DT_ORCAMENTO");
+const QString kKeyCondition = QStringLiteral(
+    " WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? AND AORPR_APLICACAO = ? "
+    "   AND AORPR_COD_PRODUTO = ? AND AORPR_REV_PRODUTO = ? ");
+
+double numberOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+// The lock of one write on the application's lines.
+class ApplicationLock : public RecordLock {
+  public:
+    ApplicationLock(platform::Database& db, const QString& application)
+        : RecordLock(db, ApplicationLockTable, padTo(application, ApplicationWidth),
+                     ApplicationBudgetProgramId) {}
+};
+
+WriteResult outcome(WriteOutcome o, const QString& message = {}) {
+    WriteResult r;
+    r.outcome = o;
+    r.message = message;
+    return r;
+}
+
+std::optional<ApplicationBudgetRow> rowOf(const platform::RowSet& rows) {
+    if (rows.isEmpty()) return std::nullopt;
+    ApplicationBudgetRow r;
+    r.key.application = rows.text(0, QStringLiteral("AORPR_APLICACAO"));
+    r.key.item = rows.text(0, QStringLiteral("AORPR_COD_PRODUTO"));
+    r.key.revision = rows.text(0, QStringLiteral("AORPR_REV_PRODUTO"));
+    r.lastUpdate = rows.text(0, QStringLiteral("AORPR_DT_ULT_ATUAL"));
+    r.quantity = numberOf(rows.value(0, QStringLiteral("AORPR_QTD_ORCADA")));
+    r.type = rows.text(0, QStringLiteral("AORPR_TIPO"));
+    r.budgetDate = rows.text(0, QStringLiteral("AORPR_DT_ORCAMENTO"));
+    return r;
+}
+
+// Quantities as the table keeps them (3 decimals) compare equal when they are.
+bool sameQuantity(double a, double b) { return common::DecText3x14(a) == common::DecText3x14(b); }
+
+}  // namespace
+
+QString ApplicationClosedMessage(const QString& closingDate) {
+    return QStringLiteral("Aplicação já encerrada, data de encerramento ") +
+           ShownDate(closingDate) + QStringLiteral(". Verifique e corrija");
+}
+
+QString ShownDate(const QString& yyyymmdd) {
+    if (yyyymmdd.size() != 8) return yyyymmdd;
+    return yyyymmdd.mid(6, 2) + u'/' + yyyymmdd.mid(4, 2) + u'/' + yyyymmdd.left(4);
+}
+
+ApplicationBudgetKey ApplicationBudgetKey::padded() const {
+    auto fill = [](QString text, int width) {
+        common::QuoteToSpace(text);
+        return padTo(text, width);
+    };
+    return {fill(application, ApplicationWidth), fill(item, ItemWidth),
+            fill(revision, RevisionWidth)};
+}
+
+ApplicationBudgetStore::ApplicationBudgetStore(platform::Database& db, QString company,
+                                               QString unit)
+    : db_(db), company_(padTo(company, 2)), unit_(padTo(unit, 8)) {}
+
+ApplicationCheck ApplicationBudgetStore::checkApplication(const QString& text) const {
+    ApplicationCheck c;
+    if (text.trimmed().isEmpty()) {
+        c.code = text;
+        c.verdict = ApplicationCheck::Verdict::Blank;
+        c.message = ApplicationBlankMessage;
+        return c;
+    }
+    QString code = text;
+    common::QuoteToSpace(code);
+    c.code = padTo(code, ApplicationWidth);
+    if (!common::ApplicationExists(c.code, {}, company_,
+                                   QStringLiteral(" AND AAPDT_UNIDADE = ? "
+                                                  " AND AAPDT_PERMITE_ORC = 'S' "),
+                                   {}, {unit_})) {
+        c.verdict = ApplicationCheck::Verdict::NotPermitted;
+        c.message = ApplicationNotPermittedMessage;
+        return c;
+    }
+    c.description = common::ApplicationDescription(c.code, QStringLiteral("N"));
+    const QString closed = common::ApplicationClosedDate(c.code);
+    if (closed != QLatin1String("FALSE")) {
+        c.verdict = ApplicationCheck::Verdict::Closed;
+        c.message = closed.trimmed().isEmpty() || closed == ApplicationLineNoDate
+                        ? ApplicationClosedWithoutDateMessage
+                        : ApplicationClosedMessage(closed);
+        return c;
+    }
+    const QString party = common::ApplicationPartyText(c.code, QStringLiteral("N"));
+    c.partyType = party.mid(0, 1);
+    c.partyCode = party.mid(2, 5);
+    c.partyName = party.mid(8, 55);
+    c.verdict = ApplicationCheck::Verdict::Accepted;
+    return c;
+}
+
+std::optional<BudgetItem> ApplicationBudgetStore::findItem(const QString& item) const {
+    return ItemBudgetStore(db_, company_, unit_).findItem(item);
+}
+
+bool ApplicationBudgetStore::revisionExists(const QString& item, const QString& revision) const {
+    return ItemBudgetStore(db_, company_, unit_).revisionExists(item, revision);
+}
+
+std::optional<ApplicationBudgetRow> ApplicationBudgetStore::load(const ApplicationBudgetKey& key) {
+    const ApplicationBudgetKey k = key.padded();
+    loaded_ = rowOf(db_.read(
+        QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM ORCAORPR") + kKeyCondition,
+        {company_, unit_, k.application, k.item, k.revision}));
+    return loaded_;
+}
+
+std::optional<ApplicationBudgetRow> ApplicationBudgetStore::previous(
+    const ApplicationBudgetKey& key) {
+    return neighbour(key, false);
+}
+
+std::optional<ApplicationBudgetRow> ApplicationBudgetStore::next(const ApplicationBudgetKey& key) {
+    return neighbour(key, true);
+}
+
+std::optional<ApplicationBudgetRow> ApplicationBudgetStore::neighbour(
+    const ApplicationBudgetKey& key, bool forward) {
+    const QString cat = common::SqlConcat();
+    const QString keyText = QStringLiteral(
+                                "AORPR_APLICACAO %1 AORPR_COD_PRODUTO %1 "
+                                "AORPR_REV_PRODUTO")
+                                .arg(cat);
+    const QString sql = QStringLiteral(
+                            "SELECT %1(%2) AS NAVKEY FROM ORCAORPR "
+                            " WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? AND %2 %3 ?")
+                            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), keyText,
+                                 forward ? QStringLiteral(">") : QStringLiteral("<"));
+    const ApplicationBudgetKey k = key.padded();
+    QString found = db_.read(sql, {company_, unit_, k.application + k.item + k.revision})
+                        .value(0, 0)
+                        .toString();
+    if (found.isEmpty()) {
+        // Past the last (or first) line: on from the other end.
+        const int width = ApplicationWidth + ItemWidth + RevisionWidth;
+        const QString wrap = forward ? QString(width, u' ') : QString(width, u'Z');
+        found = db_.read(sql, {company_, unit_, wrap}).value(0, 0).toString();
+    }
+    if (found.isEmpty()) {
+        loaded_.reset();
+        return std::nullopt;
+    }
+    return load({found.left(ApplicationWidth), found.mid(ApplicationWidth, ItemWidth),
+                 found.mid(ApplicationWidth + ItemWidth)});
+}
+
+std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& application,
+                                                                 bool all) const {
+    QString sql = QStringLiteral(
+        "SELECT ORCAORPR.AORPR_APLICACAO AS APLICACAO, ORCAORPR.AORPR_COD_PRODUTO AS CODITEM, "
+        "ORCAORPR.AORPR_REV_PRODUTO AS REVITEM, ORCAORPR.AORPR_QTD_ORCADA AS QUANTIDADE, "
+        "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ORCAORPR.AORPR_DT_ULT_ATUAL AS DATAATUAL "
+        "FROM ORCAORPR, ENGAITCD "
+        "WHERE ORCAORPR.AORPR_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM "
+        "  AND ORCAORPR.AORPR_EMPRESA = ? AND ORCAORPR.AORPR_UNIDADE = ? ");
+    QVariantList params{company_, unit_};
+    if (!all) {
+        QString code = application;
+        common::QuoteToSpace(code);
+        sql += QStringLiteral(" AND ORCAORPR.AORPR_APLICACAO = ? ");
+        params << padTo(code, ApplicationWidth);
+    }
+    sql += QStringLiteral(" ORDER BY 1, 2, 3");
+    const platform::RowSet rows = db_.read(sql, params);
+    std::map<QString, bool> inactive;  // one status read per item
+    std::vector<ApplicationBrowseRow> out;
+    out.reserve(rows.rowCount());
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        ApplicationBrowseRow r;
+        r.application = rows.text(i, QStringLiteral("APLICACAO"));
+        r.item = rows.text(i, QStringLiteral("CODITEM"));
+        r.revision = rows.text(i, QStringLiteral("REVITEM"));
+        r.quantity = numberOf(rows.value(i, QStringLiteral("QUANTIDADE")));
+        r.description = rows.text(i, QStringLiteral("DESCITEM")).trimmed();
+        r.lastUpdate = rows.text(i, QStringLiteral("DATAATUAL"));
+        auto it = inactive.find(r.item);
+        if (it == inactive.end())
+            it = inactive.emplace(r.item, common::ItemInactiveFlag(r.item) == QLatin1String("S"))
+                     .first;
+        r.inactive = it->second;
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+WriteResult ApplicationBudgetStore::include(const ApplicationBudgetKey& key, double quantity) {
+    const QString refusal = ItemBudgetStore::limitMessage(quantity, {});
+    if (!refusal.isEmpty()) return outcome(WriteOutcome::Refused, refusal);
+    const ApplicationBudgetKey k = key.padded();
+    ApplicationLock lock(db_, k.application);
+    if (!lock.take()) return outcome(WriteOutcome::InUse, ApplicationInUseMessage);
+    WriteResult r;
+    try {
+        const QString today = TodayText();
+        platform::Transaction tx(db_);
+        // Read again under the lock: another workstation may have stored the key.
+        if (!db_.read(QStringLiteral("SELECT AORPR_APLICACAO FROM ORCAORPR") + kKeyCondition,
+                      {company_, unit_, k.application, k.item, k.revision})
+                 .isEmpty())
+            return outcome(WriteOutcome::AlreadyExists, ApplicationBudgetExistsMessage);
+        db_.execute(
+            QStringLiteral("INSERT INTO ORCAORPR ( AORPR_EMPRESA, AORPR_UNIDADE, "
+                           "AORPR_APLICACAO, AORPR_COD_PRODUTO, AORPR_REV_PRODUTO, "
+                           "AORPR_QTD_ORCADA, AORPR_DT_ULT_ATUAL, AORPR_TIPO, "
+                           "AORPR_DT_ORCAMENTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {company_, unit_, k.application, k.item, k.revision, common::DecText3x14(quantity),
+             today, ApplicationLineType, ApplicationLineNoDate});
+        tx.commit();
+        r.inserted = 1;
+    } catch (const platform::Failure& e) {
+        // A line of the key that went in meanwhile without the lock.
+        if (e.number() == platform::dberr::DuplicateKey) {
+            return outcome(WriteOutcome::AlreadyExists, ApplicationBudgetExistsMessage);
+        }
+        throw;
+    }
+    return r;
+}
+
+WriteResult ApplicationBudgetStore::alter(const ApplicationBudgetKey& key, double quantity) {
+    const QString refusal = ItemBudgetStore::limitMessage(quantity, {});
+    if (!refusal.isEmpty()) return outcome(WriteOutcome::Refused, refusal);
+    const ApplicationBudgetKey k = key.padded();
+    ApplicationLock lock(db_, k.application);
+    if (!lock.take()) return outcome(WriteOutcome::InUse, ApplicationInUseMessage);
+    WriteResult r;
+    const QVariantList keyValues{company_, unit_, k.application, k.item, k.revision};
+    platform::Transaction tx(db_);
+    const auto stored = rowOf(db_.read(
+        QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM ORCAORPR") + kKeyCondition,
+        keyValues));
+    if (!stored) return outcome(WriteOutcome::NothingLoaded);
+    if (sameQuantity(stored->quantity, quantity)) {
+        // The same quantity keeps its date of last update.
+        r.updated =
+            db_.execute(QStringLiteral("UPDATE ORCAORPR SET AORPR_QTD_ORCADA = ?") + kKeyCondition,
+                        QVariantList{common::DecText3x14(quantity)} + keyValues);
+    } else {
+        r.updated =
+            db_.execute(QStringLiteral("UPDATE ORCAORPR SET AORPR_QTD_ORCADA = ?, "
+                                       "AORPR_DT_ULT_ATUAL = ?") +
+                            kKeyCondition,
+                        QVariantList{common::DecText3x14(quantity), TodayText()} + keyValues);
+    }
+    tx.commit();
+    return r;
+}
+
+WriteResult ApplicationBudgetStore::remove(const ApplicationBudgetKey& key) {
+    const ApplicationBudgetKey k = key.padded();
+    ApplicationLock lock(db_, k.application);
+    if (!lock.take()) return outcome(WriteOutcome::InUse, ApplicationInUseMessage);
+    WriteResult r;
+    platform::Transaction tx(db_);
+    r.deleted = db_.execute(QStringLiteral("DELETE FROM ORCAORPR") + kKeyCondition,
+                            {company_, unit_, k.application, k.item, k.revision});
+    tx.commit();
+    if (loaded_ && loaded_->key == k) loaded_.reset();
+    return r;
+}
+
+common::ResultTable ApplicationBrowseTable(const std::vector<ApplicationBrowseRow>& rows) {
+    namespace align = platform::align;
+    // The date column is as wide as a date; the hidden columns carry raw sort keys.
+    const int dateWidth = (QStringLiteral("99/99/9999").size() + 2) * 100;
+    common::ResultTable t({{QStringLiteral("Aplicação"), align::LeftCenter},
+                           {QStringLiteral("Código de Item"), align::LeftCenter},
+                           {QStringLiteral("Rv"), align::LeftCenter},
+                           {QStringLiteral("Quantidade"), align::RightCenter},
+                           {QStringLiteral("Descrição"), align::LeftCenter, common::FitWidth, true},
+                           {QStringLiteral("Ult. Atual."), align::CenterCenter, dateWidth},
+                           {QString(), align::LeftCenter, common::HiddenWidth},
+                           {QString(), align::LeftCenter, common::HiddenWidth}},
+                          common::ResultKind::Browse);
+    for (const ApplicationBrowseRow& r : rows) {
+        common::ResultRow row;
+        QString raw = QString::number(r.quantity, 'f', 3);
+        raw.replace(u'.', u',');
+        row.cells = {r.application.trimmed(),
+                     r.item.trimmed(),
+                     r.revision,
+                     common::QuantityText(r.quantity),
+                     r.description,
+                     ShownDate(r.lastUpdate),
+                     raw,
+                     r.lastUpdate};
+        if (r.inactive) row.foreColor = QColor(0xFF, 0, 0);
+        if (!t.append(std::move(row))) break;
+    }
+    return t;
+}
+
+HeaderSort ApplicationBrowseSort(int clickedColumn, bool toggle) {
+    namespace so = platform::sortorder;
+    switch (clickedColumn) {
+        case 3:
+            return {6, toggle ? so::NumericDescending : so::NumericAscending};
+        case 5:
+            return {7, toggle ? so::NumericDescending : so::NumericAscending};
+        default:
+            return {clickedColumn, toggle ? so::StringAscending : so::StringDescending};
+    }
+}
+
+LookupQuery ApplicationsWithBudgetLookup(const QString& company, const QString& unit) {
+    return {QStringLiteral("Selecione uma Aplicação"),
+            QStringLiteral("SELECT AAPLC_CODIGO AS Codigo, AAPLC_DESCRICAO AS Nome FROM GRLAAPLC "
+                           " WHERE EXISTS (SELECT 1 FROM ORCAORPR "
+                           "                WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? "
+                           "                  AND AORPR_APLICACAO = AAPLC_CODIGO) "
+                           " ORDER BY 1"),
+            {padTo(company, 2), padTo(unit, 8)}};
+}
+
+LookupQuery ApplicationRevisionLookup(const QString& item, bool onlyWithBudget,
+                                      const QString& company, const QString& unit) {
+    LookupQuery q = RevisionLookup(item, false);
+    if (!onlyWithBudget) return q;
+    q.sql.replace(QStringLiteral(" ORDER BY 1"),
+                  QStringLiteral(" AND EXISTS (SELECT 1 FROM ORCAORPR "
+                                 "WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? "
+                                 "AND AORPR_COD_PRODUTO = AIREV_COD_ITEM "
+                                 "AND AORPR_REV_PRODUTO = AIREV_REV_ITEM) ORDER BY 1"));
+    q.params << padTo(company, 2) << padTo(unit, 8);
+    return q;
+}
+
+}  // namespace budget_tables

@@ -1,0 +1,64 @@
+#include "budget_tables/budget_backup.h"
+
+#include "budget_tables/budget_table.h"
+#include "common/errors.h"
+#include "common/field_checks.h"
+
+namespace budget_tables {
+
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
+    "AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
+    "AORCA_VALOR_UNI_03");
+
+// The five key columns of an archive row equal those of the budget row.
+const QString kSameKey = QStringLiteral(
+    "LOGAORCA.AORCA_TIPO = ORCAORCA.AORCA_TIPO "
+    "AND LOGAORCA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+    "AND LOGAORCA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM "
+    "AND LOGAORCA.AORCA_DATA = ORCAORCA.AORCA_DATA "
+    "AND LOGAORCA.AORCA_COMPONENTE = ORCAORCA.AORCA_COMPONENTE");
+
+}  // namespace
+
+std::optional<QDate> ReadCutOffDate(const QString& maskedText) {
+    const QString digits = common::DateDigits(maskedText);
+    if (digits.isEmpty()) return std::nullopt;
+    return common::ReadDateDigits(digits);
+}
+
+BackupResult RunBudgetBackup(platform::Database& db, const QDate& cutOff, const QString& company,
+                             const QString& unit) {
+    // Rows dated before the day after the cut-off are those on or before it.
+    const QString dayAfter = cutOff.addDays(1).toString(QStringLiteral("yyyyMMdd"));
+    BackupResult r;
+    try {
+        platform::Transaction tx(db);
+        r.staleDropped = db.execute(
+            QStringLiteral("DELETE FROM LOGAORCA WHERE EXISTS (SELECT 1 FROM ORCAORCA WHERE ") +
+            kSameKey + QStringLiteral(")"));
+        r.archived =
+            db.execute(QStringLiteral("INSERT INTO LOGAORCA ( %1 ) SELECT %1 FROM ORCAORCA "
+                                      " WHERE AORCA_DATA < ? "
+                                      "   AND NOT EXISTS (SELECT 1 FROM LOGAORCA WHERE %2)")
+                           .arg(kColumns, kSameKey),
+                       {dayAfter});
+        r.removed = db.execute(QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_DATA < ? "
+                                              "   AND EXISTS (SELECT 1 FROM LOGAORCA WHERE %1)")
+                                   .arg(kSameKey),
+                               {dayAfter});
+        r.resultsReset = BudgetTable(db).resetResultsUpTo(
+            cutOff.toString(QStringLiteral("yyyyMMdd")), company, unit);
+        tx.commit();
+    } catch (const platform::Failure& e) {
+        if (e.number() != platform::dberr::RecordLocked) throw;
+        r = BackupResult{};
+        r.outcome = BackupOutcome::RecordLocked;
+        r.message = common::RecordLockedMessage;
+    }
+    return r;
+}
+
+}  // namespace budget_tables

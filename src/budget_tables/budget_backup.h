@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+#include "platform/database.h"
+
+namespace budget_tables {
+
+inline const QString BackupInvalidDateMessage = QStringLiteral("Data inválida, formato incorreto");
+
+// The cut-off date as typed in the masked field (DD/MM/YYYY, a two-digit year
+// expanded); empty when it is blank or no date.
+std::optional<QDate> ReadCutOffDate(const QString& maskedText);
+
+enum class BackupOutcome {
+    Done,          // archived, removed and references cleared, all committed together
+    RecordLocked,  // the database refused a statement on a locked row: nothing changed
+};
+
+struct BackupResult {
+    BackupOutcome outcome = BackupOutcome::Done;
+    int staleDropped = 0;  // archive rows whose key was live again
+    int archived = 0;      // rows copied into the archive
+    int removed = 0;       // budget rows deleted
+    int resultsReset = 0;  // references of the company's and unit's results cleared
+    QString message;       // for RecordLocked
+};
+
+// Moves every budget row dated on or before the cut-off into the archive: drops the
+// archive rows whose key is live again, copies the rows up to the cut-off that the
+// archive lacks, deletes from the budgets only the rows the archive now holds (on the
+// key), and clears the company's and unit's results references up to the cut-off;
+// all in one transaction, so a failure changes nothing and a budget written meanwhile
+// is either archived or left where it is. Takes no logical lock. Any failure other
+// than a locked row is thrown after the rollback.
+BackupResult RunBudgetBackup(platform::Database& db, const QDate& cutOff, const QString& company,
+                             const QString& unit);
+
+}  // namespace budget_tables

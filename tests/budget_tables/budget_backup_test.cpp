@@ -1,0 +1,149 @@
+#include "budget_tables/budget_backup.h"
+
+#include <gtest/gtest.h>
+
+#include "budget_fixture.h"
+#include "common/session.h"
+
+using namespace budget_tables;
+using common::padTo;
+
+namespace {
+
+class BudgetBackupTest : public budgettest::BudgetFixture {
+  protected:
+    void SetUp() override {
+        BudgetFixture::SetUp();
+        budgetRow("M", "ITEM-A", "01", "20231231", "001", 10, 100);
+        budgetRow("M", "ITEM-A", "01", "20231231", "002", 10, 20);
+        budgetRow("P", "ITEM-B", "01", "20230615", "001", 5, 7);
+        budgetRow("M", "ITEM-A", "01", "20240101", "001", 10, 300);
+        budgetRow("U", "ITEM-C", "01", "20240105", "003", 2, 9);
+        // Archived earlier and entered again: the live rows win.
+        archiveRow("M", "ITEM-A", "01", "20231231", "001", 1, 1);
+        archiveRow("U", "ITEM-C", "01", "20240105", "003", 1, 1);
+        // Archived earlier and never entered again: stays.
+        archiveRow("E", "ITEM-B", "01", "20200101", "001", 3, 33);
+
+        resultRow("01", budgettest::kUnit, "M", "ITEM-A", "01", "20231231");
+        resultRow("01", budgettest::kUnit, "M", "ITEM-A", "01", "20240101");
+        resultRow("02", budgettest::kUnit, "M", "ITEM-A", "01", "20231231");
+    }
+
+    void archiveRow(const QString& type, const QString& item, const QString& revision,
+                    const QString& date, const QString& component, double quantity, double v1) {
+        insert("LOGAORCA",
+               {"AORCA_TIPO", "AORCA_COD_ITEM", "AORCA_REV_ITEM", "AORCA_DATA", "AORCA_COMPONENTE",
+                "AORCA_DT_ULT_ATUAL", "AORCA_QTD_ORCADA", "AORCA_VALOR_UNI_01",
+                "AORCA_VALOR_UNI_02", "AORCA_VALOR_UNI_03"},
+               {type, padTo(item, 16), padTo(revision, 2), date, component, "20190101", quantity,
+                v1, 0, 0});
+    }
+
+    QStringList archiveRows() {
+        const auto r = db().read(QStringLiteral(
+            "SELECT AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
+            "AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01 FROM LOGAORCA "
+            "ORDER BY 1, 2, 3, 4, 5"));
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < 6; ++c) cells << r.value(i, c).toString().trimmed();
+            cells << QString::number(r.value(i, 6).toDouble(), 'f', 3)
+                  << QString::number(r.value(i, 7).toDouble(), 'f', 5);
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+
+    BackupResult run(const QDate& cutOff) {
+        return RunBudgetBackup(db(), cutOff, "01", budgettest::kUnit);
+    }
+};
+
+TEST_F(BudgetBackupTest, CutOffMovesExactlyTheRowsUpToItsDayAndASecondRunChangesNothing) {
+    const BackupResult r = run(QDate(2023, 12, 31));
+    ASSERT_EQ(r.outcome, BackupOutcome::Done);
+    EXPECT_EQ(r.staleDropped, 2);
+    EXPECT_EQ(r.archived, 3);
+    EXPECT_EQ(r.removed, 3);
+    EXPECT_EQ(budgetRows(),
+              QStringList({"M|ITEM-A|01|20240101|001|10.000|300.00000|0.00000|0.00000",
+                           "U|ITEM-C|01|20240105|003|2.000|9.00000|0.00000|0.00000"}));
+    // The live rows replaced the stale copy of the same key; the one of a budget dated
+    // after the cut-off is gone from the archive, its live row stays.
+    EXPECT_EQ(archiveRows(), QStringList({"E|ITEM-B|01|20200101|001|20190101|3.000|33.00000",
+                                          "M|ITEM-A|01|20231231|001|20200101|10.000|100.00000",
+                                          "M|ITEM-A|01|20231231|002|20200101|10.000|20.00000",
+                                          "P|ITEM-B|01|20230615|001|20200101|5.000|7.00000"}));
+    // Only the references of the company and unit up to the cut-off are cleared.
+    EXPECT_EQ(resultRows(), QStringList({"01|01|M|ITEM-A|01|00000000", "01|01|M|ITEM-A|01|20240101",
+                                         "02|01|M|ITEM-A|01|20231231"}));
+
+    const QStringList budgets = budgetRows();
+    const QStringList archive = archiveRows();
+    const QStringList results = resultRows();
+    const BackupResult again = run(QDate(2023, 12, 31));
+    ASSERT_EQ(again.outcome, BackupOutcome::Done);
+    EXPECT_EQ(again.archived, 0);
+    EXPECT_EQ(again.removed, 0);
+    EXPECT_EQ(budgetRows(), budgets);
+    EXPECT_EQ(archiveRows(), archive);
+    EXPECT_EQ(resultRows(), results);
+}
+
+TEST_F(BudgetBackupTest, ABudgetTheArchiveDoesNotHoldIsNeverDeleted) {
+    // A row the archive refuses (its key held there by a row the copy cannot replace)
+    // stays among the budgets: the deletion takes only rows the archive now holds.
+    if (testsupport::onPostgres()) {
+        db().execute(
+            QStringLiteral("CREATE FUNCTION skip_p() RETURNS trigger AS $$ BEGIN "
+                           "IF NEW.AORCA_TIPO = 'P' THEN RETURN NULL; END IF; "
+                           "RETURN NEW; END $$ LANGUAGE plpgsql"));
+        db().execute(
+            QStringLiteral("CREATE TRIGGER skip_p BEFORE INSERT ON LOGAORCA "
+                           "FOR EACH ROW EXECUTE FUNCTION skip_p()"));
+    } else {
+        db().execute(
+            QStringLiteral("CREATE TRIGGER skip_p BEFORE INSERT ON LOGAORCA "
+                           "WHEN NEW.AORCA_TIPO = 'P' BEGIN SELECT RAISE(IGNORE); END"));
+    }
+    const BackupResult r = run(QDate(2023, 12, 31));
+    ASSERT_EQ(r.outcome, BackupOutcome::Done);
+    EXPECT_EQ(r.removed, 2);
+    EXPECT_TRUE(budgetRows().contains("P|ITEM-B|01|20230615|001|5.000|7.00000|0.00000|0.00000"));
+}
+
+TEST_F(BudgetBackupTest, AFailureInAnyStepChangesNothing) {
+    failResultsReset();
+    const QStringList budgets = budgetRows();
+    const QStringList archive = archiveRows();
+    EXPECT_THROW(run(QDate(2023, 12, 31)), platform::Failure);
+    EXPECT_EQ(budgetRows(), budgets);
+    EXPECT_EQ(archiveRows(), archive);
+    EXPECT_FALSE(db().inTransaction());
+}
+
+TEST_F(BudgetBackupTest, RowLockedByAnotherWorkstationChangesNothingAndSaysSo) {
+    db().setLockTimeout(200);
+    auto other = fresh->connect();
+    other->begin();
+    other->execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_DT_ULT_ATUAL = '20990101'"));
+    const BackupResult r = run(QDate(2023, 12, 31));
+    other->rollback();
+    EXPECT_EQ(r.outcome, BackupOutcome::RecordLocked);
+    EXPECT_EQ(r.message, "Impossível gravar dados, Registro está bloqueado por outro usuário");
+    EXPECT_EQ(budgetRows().size(), 5);
+    EXPECT_EQ(archiveRows().size(), 3);
+}
+
+TEST(CutOffDate, ReadsTheMaskedFieldWithItsYearExpanded) {
+    EXPECT_EQ(ReadCutOffDate("31/12/2023"), QDate(2023, 12, 31));
+    EXPECT_EQ(ReadCutOffDate("31/12/23"), QDate(2023, 12, 31));
+    EXPECT_FALSE(ReadCutOffDate("  /  /    ").has_value());
+    EXPECT_FALSE(ReadCutOffDate("").has_value());
+    EXPECT_FALSE(ReadCutOffDate("31/02/2023").has_value());
+    EXPECT_EQ(BackupInvalidDateMessage, "Data inválida, formato incorreto");
+}
+
+}  // namespace
