@@ -33,13 +33,6 @@ class ApplicationLock : public RecordLock {
                      ApplicationBudgetProgramId) {}
 };
 
-WriteResult outcome(WriteOutcome o, const QString& message = {}) {
-    WriteResult r;
-    r.outcome = o;
-    r.message = message;
-    return r;
-}
-
 std::optional<ApplicationBudgetRow> rowOf(const platform::RowSet& rows) {
     if (rows.isEmpty()) return std::nullopt;
     ApplicationBudgetRow r;
@@ -213,10 +206,10 @@ std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& 
 
 WriteResult ApplicationBudgetStore::include(const ApplicationBudgetKey& key, double quantity) {
     const QString refusal = ItemBudgetStore::limitMessage(quantity, {});
-    if (!refusal.isEmpty()) return outcome(WriteOutcome::Refused, refusal);
+    if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
     const ApplicationBudgetKey k = key.padded();
     ApplicationLock lock(db_, k.application);
-    if (!lock.take()) return outcome(WriteOutcome::InUse, ApplicationInUseMessage);
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, ApplicationInUseMessage);
     WriteResult r;
     try {
         const QString today = TodayText();
@@ -225,7 +218,7 @@ WriteResult ApplicationBudgetStore::include(const ApplicationBudgetKey& key, dou
         if (!db_.read(QStringLiteral("SELECT AORPR_APLICACAO FROM ORCAORPR") + kKeyCondition,
                       {company_, unit_, k.application, k.item, k.revision})
                  .isEmpty())
-            return outcome(WriteOutcome::AlreadyExists, ApplicationBudgetExistsMessage);
+            return NotWritten(WriteOutcome::AlreadyExists, ApplicationBudgetExistsMessage);
         db_.execute(
             QStringLiteral("INSERT INTO ORCAORPR ( AORPR_EMPRESA, AORPR_UNIDADE, "
                            "AORPR_APLICACAO, AORPR_COD_PRODUTO, AORPR_REV_PRODUTO, "
@@ -238,7 +231,7 @@ WriteResult ApplicationBudgetStore::include(const ApplicationBudgetKey& key, dou
     } catch (const platform::Failure& e) {
         // A line of the key that went in meanwhile without the lock.
         if (e.number() == platform::dberr::DuplicateKey) {
-            return outcome(WriteOutcome::AlreadyExists, ApplicationBudgetExistsMessage);
+            return NotWritten(WriteOutcome::AlreadyExists, ApplicationBudgetExistsMessage);
         }
         throw;
     }
@@ -247,17 +240,17 @@ WriteResult ApplicationBudgetStore::include(const ApplicationBudgetKey& key, dou
 
 WriteResult ApplicationBudgetStore::alter(const ApplicationBudgetKey& key, double quantity) {
     const QString refusal = ItemBudgetStore::limitMessage(quantity, {});
-    if (!refusal.isEmpty()) return outcome(WriteOutcome::Refused, refusal);
+    if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
     const ApplicationBudgetKey k = key.padded();
     ApplicationLock lock(db_, k.application);
-    if (!lock.take()) return outcome(WriteOutcome::InUse, ApplicationInUseMessage);
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, ApplicationInUseMessage);
     WriteResult r;
     const QVariantList keyValues{company_, unit_, k.application, k.item, k.revision};
     platform::Transaction tx(db_);
     const auto stored = rowOf(db_.read(
         QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM ORCAORPR") + kKeyCondition,
         keyValues));
-    if (!stored) return outcome(WriteOutcome::NothingLoaded);
+    if (!stored) return NotWritten(WriteOutcome::NothingLoaded);
     if (sameQuantity(stored->quantity, quantity)) {
         // The same quantity keeps its date of last update.
         r.updated =
@@ -277,7 +270,7 @@ WriteResult ApplicationBudgetStore::alter(const ApplicationBudgetKey& key, doubl
 WriteResult ApplicationBudgetStore::remove(const ApplicationBudgetKey& key) {
     const ApplicationBudgetKey k = key.padded();
     ApplicationLock lock(db_, k.application);
-    if (!lock.take()) return outcome(WriteOutcome::InUse, ApplicationInUseMessage);
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, ApplicationInUseMessage);
     WriteResult r;
     platform::Transaction tx(db_);
     r.deleted = db_.execute(QStringLiteral("DELETE FROM ORCAORPR") + kKeyCondition,

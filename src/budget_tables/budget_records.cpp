@@ -40,21 +40,4 @@ bool RevisionExists(platform::Database& db, const QString& item, const QString& 
                 .isEmpty();
 }
 
-std::optional<RecordResult> ExpectedFailure(const std::exception& e, bool deleting) {
-    const int number = common::ErrorInfoOf(e).number;
-    RecordResult r;
-    if (number == platform::dberr::RecordLocked) {
-        r.outcome = RecordOutcome::RecordLocked;
-        r.message = common::RecordLockedMessage + (deleting ? QStringLiteral(".") : QString());
-        return r;
-    }
-    if (deleting && (number == platform::dberr::RelatedRecordsExist ||
-                     number == platform::dberr::RelatedRecordsExistDelete)) {
-        r.outcome = RecordOutcome::RelatedRecords;
-        r.message = common::RelatedRowsMessage;
-        return r;
-    }
-    return std::nullopt;
-}
-
 }  // namespace budget_tables

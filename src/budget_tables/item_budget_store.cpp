@@ -14,16 +14,7 @@ namespace budget_tables {
 
 using common::padTo;
 
-namespace {
-
-WriteResult outcome(WriteOutcome o, const QString& message = {}) {
-    WriteResult r;
-    r.outcome = o;
-    r.message = message;
-    return r;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 QString BudgetTypeCaption(const QString& code) {
     const int index = QStringLiteral("MPUEC").indexOf(code);
@@ -169,10 +160,10 @@ QString ItemBudgetStore::limitMessage(double quantity, const std::vector<Compone
 WriteResult ItemBudgetStore::include(const BudgetKey& key, double quantity,
                                      const std::vector<ComponentEntry>& entries) {
     const QString refusal = limitMessage(quantity, entries);
-    if (!refusal.isEmpty()) return outcome(WriteOutcome::Refused, refusal);
+    if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
     const BudgetKey k = key.padded();
     RecordLock lock(db_, ItemLockTable, k.item, ItemBudgetProgramId);
-    if (!lock.take()) return outcome(WriteOutcome::InUse, ItemInUseMessage);
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, ItemInUseMessage);
     WriteResult r;
     try {
         const QString today = TodayText();
@@ -181,7 +172,7 @@ WriteResult ItemBudgetStore::include(const BudgetKey& key, double quantity,
         // Read again under the lock and inside the transaction: another workstation
         // may have stored the key since it was checked.
         if (!table.readBudget(k).empty())
-            return outcome(WriteOutcome::AlreadyExists, BudgetAlreadyExistsMessage);
+            return NotWritten(WriteOutcome::AlreadyExists, BudgetAlreadyExistsMessage);
         for (const PlannedWrite& w : PlanInclude(entries)) {
             if (w.action != RowWrite::Insert) continue;
             table.insertRow(k, w.entry.component, today, quantity, w.entry.values);
@@ -191,7 +182,7 @@ WriteResult ItemBudgetStore::include(const BudgetKey& key, double quantity,
     } catch (const platform::Failure& f) {
         // A row of the key that went in meanwhile without the lock.
         if (f.number() != platform::dberr::DuplicateKey) throw;
-        return outcome(WriteOutcome::AlreadyExists, BudgetAlreadyExistsMessage);
+        return NotWritten(WriteOutcome::AlreadyExists, BudgetAlreadyExistsMessage);
     }
     return r;
 }
@@ -199,10 +190,10 @@ WriteResult ItemBudgetStore::include(const BudgetKey& key, double quantity,
 WriteResult ItemBudgetStore::alter(const BudgetKey& key, double quantity,
                                    const std::vector<ComponentEntry>& entries) {
     const QString refusal = limitMessage(quantity, entries);
-    if (!refusal.isEmpty()) return outcome(WriteOutcome::Refused, refusal);
+    if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
     const BudgetKey k = key.padded();
     RecordLock lock(db_, ItemLockTable, k.item, ItemBudgetProgramId);
-    if (!lock.take()) return outcome(WriteOutcome::InUse, ItemInUseMessage);
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, ItemInUseMessage);
     WriteResult r;
     {
         const QString today = TodayText();
@@ -237,10 +228,10 @@ WriteResult ItemBudgetStore::alter(const BudgetKey& key, double quantity,
 }
 
 WriteResult ItemBudgetStore::remove() {
-    if (!loaded_) return outcome(WriteOutcome::NothingLoaded);
+    if (!loaded_) return NotWritten(WriteOutcome::NothingLoaded);
     const BudgetKey k = *loaded_;
     RecordLock lock(db_, ItemLockTable, k.item, ItemBudgetProgramId);
-    if (!lock.take()) return outcome(WriteOutcome::InUse, ItemInUseMessage);
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, ItemInUseMessage);
     WriteResult r;
     BudgetTable table(db_);
     platform::Transaction tx(db_);

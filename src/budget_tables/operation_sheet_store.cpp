@@ -281,67 +281,43 @@ int OperationSheetStore::updateLine(const OperationLine& line, const QString& st
         params);
 }
 
-RecordResult OperationSheetStore::include(const OperationLine& line) {
-    RecordResult r;
-    if (const QString refusal = LimitMessage(line); !refusal.isEmpty()) {
-        r.outcome = RecordOutcome::Refused;
-        r.message = refusal;
-        return r;
-    }
+WriteResult OperationSheetStore::include(const OperationLine& line) {
+    if (const QString refusal = LimitMessage(line); !refusal.isEmpty())
+        return NotWritten(WriteOutcome::Refused, refusal);
     const QString stamp = WriteStamp();
+    WriteResult r;
     try {
         platform::Transaction tx(db_);
         // Read again inside the transaction: another user may have stored the key.
-        if (find(line.key)) {
-            r.outcome = RecordOutcome::AlreadyExists;
-            r.message = OperationExistsMessage;
-            return r;
-        }
+        if (find(line.key)) return NotWritten(WriteOutcome::AlreadyExists, OperationExistsMessage);
         insertLine(line, stamp);
-        r.affected = 1;
+        r.inserted = 1;
         tx.commit();
     } catch (const std::exception& e) {
-        if (auto expected = ExpectedFailure(e, false)) return *expected;
-        if (common::ErrorInfoOf(e).number == platform::dberr::DuplicateKey) {
-            r.outcome = RecordOutcome::AlreadyExists;
-            r.message = OperationExistsMessage;
-            return r;
-        }
-        throw;
+        // A line of the key that went in meanwhile.
+        if (common::ErrorInfoOf(e).number != platform::dberr::DuplicateKey) throw;
+        return NotWritten(WriteOutcome::AlreadyExists, OperationExistsMessage);
     }
     return r;
 }
 
-RecordResult OperationSheetStore::alter(const OperationLine& line) {
-    RecordResult r;
-    if (const QString refusal = LimitMessage(line); !refusal.isEmpty()) {
-        r.outcome = RecordOutcome::Refused;
-        r.message = refusal;
-        return r;
-    }
+WriteResult OperationSheetStore::alter(const OperationLine& line) {
+    if (const QString refusal = LimitMessage(line); !refusal.isEmpty())
+        return NotWritten(WriteOutcome::Refused, refusal);
     const QString stamp = WriteStamp();
-    try {
-        platform::Transaction tx(db_);
-        r.affected = updateLine(line, stamp);
-        tx.commit();
-    } catch (const std::exception& e) {
-        if (auto expected = ExpectedFailure(e, false)) return *expected;
-        throw;
-    }
+    WriteResult r;
+    platform::Transaction tx(db_);
+    r.updated = updateLine(line, stamp);
+    tx.commit();
     return r;
 }
 
-RecordResult OperationSheetStore::remove(const OperationKey& key) {
-    RecordResult r;
-    try {
-        platform::Transaction tx(db_);
-        r.affected =
-            db_.execute(QStringLiteral("DELETE FROM FolhaOperOrc") + kKeyCondition, keyValues(key));
-        tx.commit();
-    } catch (const std::exception& e) {
-        if (auto expected = ExpectedFailure(e, true)) return *expected;
-        throw;
-    }
+WriteResult OperationSheetStore::remove(const OperationKey& key) {
+    WriteResult r;
+    platform::Transaction tx(db_);
+    r.deleted =
+        db_.execute(QStringLiteral("DELETE FROM FolhaOperOrc") + kKeyCondition, keyValues(key));
+    tx.commit();
     return r;
 }
 

@@ -107,8 +107,7 @@ PriceCopyResult CopyPricePercentages(platform::Database& db, const QString& comp
             r.copied += inserted;
             r.kept += perRow - inserted;
         } catch (const std::exception& e) {
-            const auto refused = RefusalOf(e);
-            if (!refused || *refused != RefusedWrite::RecordLocked) throw;
+            if (!IsRecordLocked(e)) throw;
             r.outcome = PriceCopyOutcome::RecordLocked;
             r.leftByLock = (source.rowCount() - i) * perRow;
             break;

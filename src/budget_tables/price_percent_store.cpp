@@ -234,108 +234,96 @@ void PricePercentStore::insertLine(const PricePair& p, const QString& currency,
                  common::DecText2x13(e.percent), common::DecText2x13(e.addedValue), today, user_});
 }
 
-SaveResult PricePercentStore::include(const PricePair& pair, const QString& currency,
-                                      const std::vector<PriceLineEntry>& entries) {
+WriteResult PricePercentStore::include(const PricePair& pair, const QString& currency,
+                                       const std::vector<PriceLineEntry>& entries) {
     const QString refused = limitMessage(entries);
-    if (!refused.isEmpty()) return SaveRefused(SaveOutcome::Refused, refused);
+    if (!refused.isEmpty()) return NotWritten(WriteOutcome::Refused, refused);
     const PricePair p{padTo(pair.family, FamilyWidth), keyText(pair.priceTable, PriceTableWidth)};
     const QString cur = keyText(currency, CurrencyWidth);
     RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
-    if (!lock.take()) return SaveRefused(SaveOutcome::InUse, FamilyInUseMessage);
-    SaveResult r;
-    try {
-        const QString today = TodayText();
-        platform::Transaction tx(db_);
-        // Read again under the lock: another workstation may have stored the pair.
-        if (!load(p).empty())
-            return SaveRefused(SaveOutcome::Conflict, PricePairAlreadyExistsMessage);
-        for (const PriceLineEntry& e : entries) {
-            if (!e.anyPositive()) continue;
-            insertLine(p, cur, e, today);
-            ++r.inserted;
-        }
-        tx.commit();
-    } catch (const std::exception& e) {
-        return SaveFailure(e, false);
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, FamilyInUseMessage);
+    WriteResult r;
+    const QString today = TodayText();
+    platform::Transaction tx(db_);
+    // Read again under the lock: another workstation may have stored the pair.
+    if (!load(p).empty())
+        return NotWritten(WriteOutcome::AlreadyExists, PricePairAlreadyExistsMessage);
+    for (const PriceLineEntry& e : entries) {
+        if (!e.anyPositive()) continue;
+        insertLine(p, cur, e, today);
+        ++r.inserted;
     }
+    tx.commit();
     return r;
 }
 
-SaveResult PricePercentStore::alter(const PricePair& pair, const QString& currency,
-                                    const std::vector<PriceLineEntry>& entries) {
+WriteResult PricePercentStore::alter(const PricePair& pair, const QString& currency,
+                                     const std::vector<PriceLineEntry>& entries) {
     const QString refused = limitMessage(entries);
-    if (!refused.isEmpty()) return SaveRefused(SaveOutcome::Refused, refused);
+    if (!refused.isEmpty()) return NotWritten(WriteOutcome::Refused, refused);
     const PricePair p{padTo(pair.family, FamilyWidth), keyText(pair.priceTable, PriceTableWidth)};
     const QString cur = keyText(currency, CurrencyWidth);
     RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
-    if (!lock.take()) return SaveRefused(SaveOutcome::InUse, FamilyInUseMessage);
-    SaveResult r;
-    try {
-        const QString today = TodayText();
-        platform::Transaction tx(db_);
-        const std::vector<PriceLineRow> stored = load(p);
-        const QVariantList pairKey{company_, unit_, p.family, p.priceTable};
-        bool currencyChanged = false;
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, FamilyInUseMessage);
+    WriteResult r;
+    const QString today = TodayText();
+    platform::Transaction tx(db_);
+    const std::vector<PriceLineRow> stored = load(p);
+    const QVariantList pairKey{company_, unit_, p.family, p.priceTable};
+    bool currencyChanged = false;
+    for (const PriceLineRow& row : stored)
+        if (row.currency != cur) currencyChanged = true;
+    for (const PriceLineEntry& e : entries) {
+        const PriceLineRow* found = nullptr;
         for (const PriceLineRow& row : stored)
-            if (row.currency != cur) currencyChanged = true;
-        for (const PriceLineEntry& e : entries) {
-            const PriceLineRow* found = nullptr;
-            for (const PriceLineRow& row : stored)
-                if (row.line == e.line) found = &row;
-            if (!found) {
-                if (e.anyPositive()) {
-                    insertLine(p, cur, e, today);
-                    ++r.inserted;
-                }
-                continue;
+            if (row.line == e.line) found = &row;
+        if (!found) {
+            if (e.anyPositive()) {
+                insertLine(p, cur, e, today);
+                ++r.inserted;
             }
-            const QVariantList lineKey = QVariantList(pairKey) << e.line;
-            if (!e.anyPositive()) {
-                r.deleted += db_.execute(QStringLiteral("DELETE FROM PercFamPV WHERE ") +
-                                             kPairCondition + QStringLiteral(" AND LINHA = ? "),
-                                         lineKey);
-                continue;
-            }
-            // Compared as they are written, so a value read back equals the same
-            // value typed.
-            const bool same =
-                found->currency == cur &&
-                common::DecText2x13(e.percent) == common::DecText2x13(found->percent) &&
-                common::DecText2x13(e.addedValue) == common::DecText2x13(found->addedValue);
-            if (same) continue;
-            r.updated += db_.execute(
-                QStringLiteral("UPDATE PercFamPV SET MOEDA = ?, DATAATUAL = ?, PERCPRECO = ?, "
-                               "VALADICIONAL = ?, MATRATUAL = ? WHERE ") +
-                    kPairCondition + QStringLiteral(" AND LINHA = ? "),
-                QVariantList{cur, today, common::DecText2x13(e.percent),
-                             common::DecText2x13(e.addedValue), user_}
-                    << lineKey);
+            continue;
         }
-        // The pair has one currency: rows not in the grid take it too, keeping their
-        // date and user.
-        if (currencyChanged)
-            db_.execute(QStringLiteral("UPDATE PercFamPV SET MOEDA = ? WHERE ") + kPairCondition,
-                        QVariantList{cur} << pairKey);
-        tx.commit();
-    } catch (const std::exception& e) {
-        return SaveFailure(e, false);
+        const QVariantList lineKey = QVariantList(pairKey) << e.line;
+        if (!e.anyPositive()) {
+            r.deleted += db_.execute(QStringLiteral("DELETE FROM PercFamPV WHERE ") +
+                                         kPairCondition + QStringLiteral(" AND LINHA = ? "),
+                                     lineKey);
+            continue;
+        }
+        // Compared as they are written, so a value read back equals the same
+        // value typed.
+        const bool same =
+            found->currency == cur &&
+            common::DecText2x13(e.percent) == common::DecText2x13(found->percent) &&
+            common::DecText2x13(e.addedValue) == common::DecText2x13(found->addedValue);
+        if (same) continue;
+        r.updated += db_.execute(
+            QStringLiteral("UPDATE PercFamPV SET MOEDA = ?, DATAATUAL = ?, PERCPRECO = ?, "
+                           "VALADICIONAL = ?, MATRATUAL = ? WHERE ") +
+                kPairCondition + QStringLiteral(" AND LINHA = ? "),
+            QVariantList{cur, today, common::DecText2x13(e.percent),
+                         common::DecText2x13(e.addedValue), user_}
+                << lineKey);
     }
+    // The pair has one currency: rows not in the grid take it too, keeping their
+    // date and user.
+    if (currencyChanged)
+        db_.execute(QStringLiteral("UPDATE PercFamPV SET MOEDA = ? WHERE ") + kPairCondition,
+                    QVariantList{cur} << pairKey);
+    tx.commit();
     return r;
 }
 
-SaveResult PricePercentStore::remove(const PricePair& pair) {
+WriteResult PricePercentStore::remove(const PricePair& pair) {
     const PricePair p{padTo(pair.family, FamilyWidth), keyText(pair.priceTable, PriceTableWidth)};
     RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
-    if (!lock.take()) return SaveRefused(SaveOutcome::InUse, FamilyInUseMessage);
-    SaveResult r;
-    try {
-        platform::Transaction tx(db_);
-        r.deleted = db_.execute(QStringLiteral("DELETE FROM PercFamPV WHERE ") + kPairCondition,
-                                {company_, unit_, p.family, p.priceTable});
-        tx.commit();
-    } catch (const std::exception& e) {
-        return SaveFailure(e, true);
-    }
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, FamilyInUseMessage);
+    WriteResult r;
+    platform::Transaction tx(db_);
+    r.deleted = db_.execute(QStringLiteral("DELETE FROM PercFamPV WHERE ") + kPairCondition,
+                            {company_, unit_, p.family, p.priceTable});
+    tx.commit();
     return r;
 }
 

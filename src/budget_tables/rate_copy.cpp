@@ -41,12 +41,6 @@ bool lockAll(RangeLocks& locks, const QStringList& targets) {
     return true;
 }
 
-// The rows a refused record leaves: the one refused and those after it.
-bool lockedRecord(const std::exception& e) {
-    const auto refused = RefusalOf(e);
-    return refused && *refused == RefusedWrite::RecordLocked;
-}
-
 }  // namespace
 
 CopyFieldCheck CheckRateCopyFields(const QString& subcentreFrom, const QString& subcentreTo,
@@ -126,7 +120,7 @@ RateCopyResult CopyRates(platform::Database& db, const QString& company, const Q
             r.copied += inserted;
             r.conflicts += perRow - inserted;
         } catch (const std::exception& e) {
-            if (!lockedRecord(e)) throw;
+            if (!IsRecordLocked(e)) throw;
             r.outcome = RateCopyOutcome::RecordLocked;
             r.leftByLock = static_cast<int>(source.size() - i) * perRow;
             break;
@@ -217,7 +211,7 @@ RateCopyResult CopyCostModuleRates(platform::Database& db, const QString& compan
             }
             tx.commit();
         } catch (const std::exception& e) {
-            if (!lockedRecord(e)) throw;
+            if (!IsRecordLocked(e)) throw;
             r.outcome = RateCopyOutcome::RecordLocked;
             r.leftByLock = rates.rowCount() - i;
             break;

@@ -3,7 +3,6 @@
 #include <QThread>
 #include <algorithm>
 
-#include "budget_tables/item_budget_store.h"
 #include "common/errors.h"
 #include "common/locks.h"
 #include "platform/database.h"
@@ -43,33 +42,15 @@ bool RangeLocks::take(const QString& key) {
     return true;
 }
 
-std::optional<RefusedWrite> RefusalOf(const std::exception& failure) {
-    switch (common::ErrorInfoOf(failure).number) {
-        case platform::dberr::RecordLocked:
-            return RefusedWrite::RecordLocked;
-        case platform::dberr::RelatedRecordsExist:
-        case platform::dberr::RelatedRecordsExistDelete:
-            return RefusedWrite::RelatedRecords;
-        default:
-            return std::nullopt;
-    }
+bool IsRecordLocked(const std::exception& failure) {
+    return common::ErrorInfoOf(failure).number == platform::dberr::RecordLocked;
 }
 
-SaveResult SaveRefused(SaveOutcome outcome, const QString& message) {
-    SaveResult r;
+WriteResult NotWritten(WriteOutcome outcome, const QString& message) {
+    WriteResult r;
     r.outcome = outcome;
     r.message = message;
     return r;
-}
-
-SaveResult SaveFailure(const std::exception& failure, bool deleting) {
-    const auto refused = RefusalOf(failure);
-    if (!refused) throw;
-    if (*refused == RefusedWrite::RecordLocked)
-        return SaveRefused(
-            SaveOutcome::RecordLocked,
-            common::RecordLockedMessage + (deleting ? QStringLiteral(".") : QString()));
-    return SaveRefused(SaveOutcome::RelatedRecords, common::RelatedRowsMessage);
 }
 
 }  // namespace budget_tables

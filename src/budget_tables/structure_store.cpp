@@ -50,13 +50,6 @@ QString quantityText(double stored) {
     return common::DecText10x19(QString::number(stored, 'f', 10));
 }
 
-RecordResult refused(const QString& message) {
-    RecordResult r;
-    r.outcome = RecordOutcome::Refused;
-    r.message = message;
-    return r;
-}
-
 }  // namespace
 
 StructureKey StructureKey::padded() const {
@@ -349,67 +342,49 @@ int ProductStructureStore::updateLine(const StructureKey& key, const QString& pr
                        params);
 }
 
-RecordResult ProductStructureStore::include(const StructureKey& key, const QString& projectUnit,
-                                            double typed, const QString& stockUnit) {
+WriteResult ProductStructureStore::include(const StructureKey& key, const QString& projectUnit,
+                                           double typed, const QString& stockUnit) {
     const double stored = StoredQuantity(typed, stockUnit, projectUnit);
     const QString refusal = StoredQuantityMessage(stored);
-    if (!refusal.isEmpty()) return refused(refusal);
+    if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
     const QString stamp = WriteStamp();
-    RecordResult r;
+    WriteResult r;
     try {
         platform::Transaction tx(db_);
         // Read again inside the transaction: another user may have stored the key.
-        if (find(key)) {
-            r.outcome = RecordOutcome::AlreadyExists;
-            r.message = StructureLineExistsMessage;
-            return r;
-        }
+        if (find(key)) return NotWritten(WriteOutcome::AlreadyExists, StructureLineExistsMessage);
         const QStringList path = cyclePath(key);
-        if (!path.isEmpty()) return refused(CycleMessage(path));
+        if (!path.isEmpty()) return NotWritten(WriteOutcome::Refused, CycleMessage(path));
         insertLine(key, projectUnit, stored, stamp);
-        r.affected = 1;
+        r.inserted = 1;
         tx.commit();
     } catch (const std::exception& e) {
-        if (auto expected = ExpectedFailure(e, false)) return *expected;
-        if (common::ErrorInfoOf(e).number == platform::dberr::DuplicateKey) {
-            r.outcome = RecordOutcome::AlreadyExists;
-            r.message = StructureLineExistsMessage;
-            return r;
-        }
-        throw;
+        // A line of the key that went in meanwhile.
+        if (common::ErrorInfoOf(e).number != platform::dberr::DuplicateKey) throw;
+        return NotWritten(WriteOutcome::AlreadyExists, StructureLineExistsMessage);
     }
     return r;
 }
 
-RecordResult ProductStructureStore::alter(const StructureKey& key, const QString& projectUnit,
-                                          double typed, const QString& stockUnit) {
+WriteResult ProductStructureStore::alter(const StructureKey& key, const QString& projectUnit,
+                                         double typed, const QString& stockUnit) {
     const double stored = StoredQuantity(typed, stockUnit, projectUnit);
     const QString refusal = StoredQuantityMessage(stored);
-    if (!refusal.isEmpty()) return refused(refusal);
+    if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
     const QString stamp = WriteStamp();
-    RecordResult r;
-    try {
-        platform::Transaction tx(db_);
-        r.affected = updateLine(key, projectUnit, stored, stamp);
-        tx.commit();
-    } catch (const std::exception& e) {
-        if (auto expected = ExpectedFailure(e, false)) return *expected;
-        throw;
-    }
+    WriteResult r;
+    platform::Transaction tx(db_);
+    r.updated = updateLine(key, projectUnit, stored, stamp);
+    tx.commit();
     return r;
 }
 
-RecordResult ProductStructureStore::remove(const StructureKey& key) {
-    RecordResult r;
-    try {
-        platform::Transaction tx(db_);
-        r.affected =
-            db_.execute(QStringLiteral("DELETE FROM EstruturaOrc") + kKeyCondition, keyValues(key));
-        tx.commit();
-    } catch (const std::exception& e) {
-        if (auto expected = ExpectedFailure(e, true)) return *expected;
-        throw;
-    }
+WriteResult ProductStructureStore::remove(const StructureKey& key) {
+    WriteResult r;
+    platform::Transaction tx(db_);
+    r.deleted =
+        db_.execute(QStringLiteral("DELETE FROM EstruturaOrc") + kKeyCondition, keyValues(key));
+    tx.commit();
     return r;
 }
 

@@ -147,18 +147,18 @@ class ProductStructureStore {
     // large, or below its smallest step); empty when it can be written.
     static QString StoredQuantityMessage(double stored);
 
-    // ----- Writes (each in one transaction; unexpected failures are rolled back and
-    // propagate)
+    // ----- Writes (each in one transaction; a database failure, a locked row or
+    // related rows included, is rolled back and thrown as platform::Failure)
 
     // Inserts the line after reading its key again inside the transaction and after
     // checking that it closes no cycle. The quantity is the typed one, in the stock unit.
-    RecordResult include(const StructureKey& key, const QString& projectUnit, double typed,
-                         const QString& stockUnit);
+    WriteResult include(const StructureKey& key, const QString& projectUnit, double typed,
+                        const QString& stockUnit);
     // Updates quantity, project unit, stamp and user of the line.
-    RecordResult alter(const StructureKey& key, const QString& projectUnit, double typed,
-                       const QString& stockUnit);
+    WriteResult alter(const StructureKey& key, const QString& projectUnit, double typed,
+                      const QString& stockUnit);
     // Deletes the line the key fields name.
-    RecordResult remove(const StructureKey& key);
+    WriteResult remove(const StructureKey& key);
 
     // The statements shared with the copy from engineering; they run in the open
     // transaction. The quantity is the stored one; the stamp a WriteStamp().
