@@ -1,5 +1,6 @@
 #include "budget_tables/application_budget_copy.h"
 
+#include "budget_tables/budget_records.h"
 #include "budget_tables/record_writes.h"
 #include "common/errors.h"
 #include "common/session.h"
@@ -9,23 +10,14 @@ namespace budget_tables {
 
 using common::padTo;
 
-namespace {
-
-QString rangeText(QString text, int width) {
-    common::QuoteToSpace(text);
-    return padTo(text, width);
-}
-
-}  // namespace
-
 ApplicationCopyRange CheckApplicationCopyRange(const QString& itemFrom, const QString& itemTo,
                                                const QString& revisionFrom,
                                                const QString& revisionTo) {
     ApplicationCopyRange r;
-    r.itemFrom = rangeText(itemFrom, ItemWidth);
-    r.itemTo = rangeText(itemTo, ItemWidth);
-    r.revisionFrom = rangeText(revisionFrom, RevisionWidth);
-    r.revisionTo = rangeText(revisionTo, RevisionWidth);
+    r.itemFrom = KeyText(itemFrom, ItemWidth);
+    r.itemTo = KeyText(itemTo, ItemWidth);
+    r.revisionFrom = KeyText(revisionFrom, RevisionWidth);
+    r.revisionTo = KeyText(revisionTo, RevisionWidth);
     if (r.itemFrom > r.itemTo) {
         r.failure = ApplicationCopyRange::Failure::Items;
         r.message = ApplicationCopyItemRangeMessage;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "budget_tables/budget_records.h"
 #include "budget_tables/record_writes.h"
 #include "common/errors.h"
 #include "common/field_checks.h"
@@ -23,8 +24,6 @@ const QString kKeyCondition = QStringLiteral(
     " WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? AND AORPR_APLICACAO = ? "
     "   AND AORPR_COD_PRODUTO = ? AND AORPR_REV_PRODUTO = ? ");
 
-double numberOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
-
 // The lock of one write on the application's lines.
 class ApplicationLock : public RecordLock {
   public:
@@ -40,7 +39,7 @@ std::optional<ApplicationBudgetRow> rowOf(const platform::RowSet& rows) {
     r.key.item = rows.text(0, QStringLiteral("AORPR_COD_PRODUTO"));
     r.key.revision = rows.text(0, QStringLiteral("AORPR_REV_PRODUTO"));
     r.lastUpdate = rows.text(0, QStringLiteral("AORPR_DT_ULT_ATUAL"));
-    r.quantity = numberOf(rows.value(0, QStringLiteral("AORPR_QTD_ORCADA")));
+    r.quantity = NumberOf(rows.value(0, QStringLiteral("AORPR_QTD_ORCADA")));
     r.type = rows.text(0, QStringLiteral("AORPR_TIPO"));
     r.budgetDate = rows.text(0, QStringLiteral("AORPR_DT_ORCAMENTO"));
     return r;
@@ -62,12 +61,8 @@ QString ShownDate(const QString& yyyymmdd) {
 }
 
 ApplicationBudgetKey ApplicationBudgetKey::padded() const {
-    auto fill = [](QString text, int width) {
-        common::QuoteToSpace(text);
-        return padTo(text, width);
-    };
-    return {fill(application, ApplicationWidth), fill(item, ItemWidth),
-            fill(revision, RevisionWidth)};
+    return {KeyText(application, ApplicationWidth), KeyText(item, ItemWidth),
+            KeyText(revision, RevisionWidth)};
 }
 
 ApplicationBudgetStore::ApplicationBudgetStore(platform::Database& db, QString company,
@@ -82,9 +77,7 @@ ApplicationCheck ApplicationBudgetStore::checkApplication(const QString& text) c
         c.message = ApplicationBlankMessage;
         return c;
     }
-    QString code = text;
-    common::QuoteToSpace(code);
-    c.code = padTo(code, ApplicationWidth);
+    c.code = KeyText(text, ApplicationWidth);
     if (!common::ApplicationExists(c.code, {}, company_,
                                    QStringLiteral(" AND AAPDT_UNIDADE = ? "
                                                   " AND AAPDT_PERMITE_ORC = 'S' "),
@@ -176,10 +169,8 @@ std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& 
         "  AND ORCAORPR.AORPR_EMPRESA = ? AND ORCAORPR.AORPR_UNIDADE = ? ");
     QVariantList params{company_, unit_};
     if (!all) {
-        QString code = application;
-        common::QuoteToSpace(code);
         sql += QStringLiteral(" AND ORCAORPR.AORPR_APLICACAO = ? ");
-        params << padTo(code, ApplicationWidth);
+        params << KeyText(application, ApplicationWidth);
     }
     sql += QStringLiteral(" ORDER BY 1, 2, 3");
     const platform::RowSet rows = db_.read(sql, params);
@@ -191,7 +182,7 @@ std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& 
         r.application = rows.text(i, QStringLiteral("APLICACAO"));
         r.item = rows.text(i, QStringLiteral("CODITEM"));
         r.revision = rows.text(i, QStringLiteral("REVITEM"));
-        r.quantity = numberOf(rows.value(i, QStringLiteral("QUANTIDADE")));
+        r.quantity = NumberOf(rows.value(i, QStringLiteral("QUANTIDADE")));
         r.description = rows.text(i, QStringLiteral("DESCITEM")).trimmed();
         r.lastUpdate = rows.text(i, QStringLiteral("DATAATUAL"));
         auto it = inactive.find(r.item);

@@ -1,6 +1,7 @@
 #include "budget_tables/budget_deletion.h"
 
 #include "budget_tables/application_budget_store.h"
+#include "budget_tables/budget_records.h"
 #include "budget_tables/item_budget_store.h"
 #include "budget_tables/record_writes.h"
 #include "common/errors.h"
@@ -14,11 +15,6 @@ using common::padTo;
 
 namespace {
 
-QString rangeText(QString text, int width) {
-    common::QuoteToSpace(text);
-    return padTo(text, width);
-}
-
 // A masked date's digits DDMMYYYY as "00/00/0000"; empty when blank.
 QString headingDate(const QString& digits) {
     const QString d = digits.trimmed();
@@ -31,10 +27,10 @@ QString headingDate(const QString& digits) {
 DeletionRangeCheck CheckDeletionRanges(const DeletionFilter& filter) {
     DeletionRangeCheck c;
     c.filter = filter;
-    c.filter.familyFrom = rangeText(filter.familyFrom, FamilyWidth);
-    c.filter.familyTo = rangeText(filter.familyTo, FamilyWidth);
-    c.filter.itemFrom = rangeText(filter.itemFrom, ItemWidth);
-    c.filter.itemTo = rangeText(filter.itemTo, ItemWidth);
+    c.filter.familyFrom = KeyText(filter.familyFrom, FamilyWidth);
+    c.filter.familyTo = KeyText(filter.familyTo, FamilyWidth);
+    c.filter.itemFrom = KeyText(filter.itemFrom, ItemWidth);
+    c.filter.itemTo = KeyText(filter.itemTo, ItemWidth);
     if (c.filter.familyFrom > c.filter.familyTo) {
         c.failure = DeletionRangeCheck::Failure::Families;
         c.message = DeletionFamilyRangeMessage;

@@ -19,6 +19,8 @@ QString KeyText(QString text, int width) {
     return common::padTo(text, width);
 }
 
+double NumberOf(const QVariant& value) { return value.isNull() ? 0.0 : value.toDouble(); }
+
 std::optional<double> ReadTypedNumber(const QString& text) {
     // The quantity reader sets the value once the text has read as a number,
     // whatever its bounds say.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 namespace platform {
@@ -14,6 +15,9 @@ namespace budget_tables {
 // A key field as the tables store it: every apostrophe a blank, filled with blanks
 // (or cut) to the width.
 QString KeyText(QString text, int width);
+
+// A number column of a row read back: a null (or anything not a number) as 0.
+double NumberOf(const QVariant& value);
 
 // A typed number read the way the program reads every typed number (ToNumber,
 // then the regional form); empty when the text is not a number as a whole.

@@ -49,9 +49,7 @@ CopyResult CopyItemBudgets(platform::Database& db, const CopyRequest& request) {
     if (items.isEmpty()) return withOutcome(CopyOutcome::NoItems, CopyNoItemsMessage);
 
     RangeLocks locks(db, ItemLockTable, ItemBudgetCopyProgramId);
-    for (int i = 0; i < items.rowCount(); ++i)
-        if (!locks.take(items.value(i, 0).toString()))
-            return withOutcome(CopyOutcome::InUse, ItemInUseMessage);
+    if (!locks.takeAll(items)) return withOutcome(CopyOutcome::InUse, ItemInUseMessage);
 
     CopyResult r;
     {

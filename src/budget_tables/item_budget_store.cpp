@@ -14,8 +14,6 @@ namespace budget_tables {
 
 using common::padTo;
 
-namespace {}  // namespace
-
 QString BudgetTypeCaption(const QString& code) {
     const int index = QStringLiteral("MPUEC").indexOf(code);
     if (code.size() != 1 || index < 0) return {};
@@ -26,9 +24,7 @@ ItemBudgetStore::ItemBudgetStore(platform::Database& db, QString company, QStrin
     : db_(db), company_(padTo(company, 2)), unit_(padTo(unit, 8)) {}
 
 std::optional<BudgetItem> ItemBudgetStore::findItem(const QString& item) const {
-    QString code = item;
-    common::QuoteToSpace(code);
-    code = padTo(code, ItemWidth);
+    const QString code = KeyText(item, ItemWidth);
     const platform::RowSet rows = db_.read(
         QStringLiteral("SELECT AITCD_COD_ITEM AS COD_ITEM, AITCD_DESCRICAO AS DESCRICAO, "
                        "AITCD_UNID_MEDIDA AS UNID_MEDIDA, AITDT_PROCEDENCIA AS PROCEDENCIA, "

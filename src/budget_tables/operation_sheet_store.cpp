@@ -21,8 +21,6 @@ const QString kKeyCondition = QStringLiteral(
     " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND CodigoItem = ? AND RevItem = ? "
     "   AND Operacao = ? ");
 
-double numberOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
-
 QString rightTrimmed(QString s) {
     while (s.endsWith(u' ')) s.chop(1);
     return s;
@@ -33,10 +31,10 @@ OperationLine lineOf(const platform::RowSet& rows, int i) {
     l.key = {rows.text(i, QStringLiteral("CodigoItem")), rows.text(i, QStringLiteral("RevItem")),
              rows.text(i, QStringLiteral("Operacao"))};
     l.subcentre = rows.text(i, QStringLiteral("Subcentro"));
-    l.batch = numberOf(rows.value(i, QStringLiteral("LoteProducao")));
-    l.setupTime = numberOf(rows.value(i, QStringLiteral("Preparacao")));
-    l.runTime = numberOf(rows.value(i, QStringLiteral("Execucao")));
-    l.operators = static_cast<int>(numberOf(rows.value(i, QStringLiteral("NroOperador"))));
+    l.batch = NumberOf(rows.value(i, QStringLiteral("LoteProducao")));
+    l.setupTime = NumberOf(rows.value(i, QStringLiteral("Preparacao")));
+    l.runTime = NumberOf(rows.value(i, QStringLiteral("Execucao")));
+    l.operators = static_cast<int>(NumberOf(rows.value(i, QStringLiteral("NroOperador"))));
     l.lastWrite = rows.value(i, QStringLiteral("DataAtual")).toDateTime();
     l.user = rows.text(i, QStringLiteral("CodigoMatricula"));
     return l;
@@ -204,10 +202,10 @@ std::vector<OperationBrowseRow> OperationSheetStore::browse(const QString& item,
         OperationBrowseRow r;
         r.operation = rows.text(i, QStringLiteral("OPER"));
         r.subcentre = rows.text(i, QStringLiteral("SUBC"));
-        r.batch = numberOf(rows.value(i, QStringLiteral("LOTE")));
-        r.setupTime = numberOf(rows.value(i, QStringLiteral("PREP")));
-        r.runTime = numberOf(rows.value(i, QStringLiteral("EXEC")));
-        r.operators = static_cast<int>(numberOf(rows.value(i, QStringLiteral("NOPER"))));
+        r.batch = NumberOf(rows.value(i, QStringLiteral("LOTE")));
+        r.setupTime = NumberOf(rows.value(i, QStringLiteral("PREP")));
+        r.runTime = NumberOf(rows.value(i, QStringLiteral("EXEC")));
+        r.operators = static_cast<int>(NumberOf(rows.value(i, QStringLiteral("NOPER"))));
         r.subcentreDescription = rows.text(i, QStringLiteral("DESCR"));
         r.user = rightTrimmed(rows.text(i, QStringLiteral("MATR")));
         r.lastWrite = rows.value(i, QStringLiteral("DATAATUAL")).toDateTime();

@@ -1,5 +1,6 @@
 #include "budget_tables/price_percent_copy.h"
 
+#include "budget_tables/budget_records.h"
 #include "budget_tables/budget_table.h"
 #include "budget_tables/price_percent_store.h"
 #include "budget_tables/record_writes.h"
@@ -13,11 +14,6 @@ using common::padTo;
 
 namespace {
 
-QString familyText(QString text) {
-    common::QuoteToSpace(text);
-    return padTo(text, FamilyWidth);
-}
-
 PriceCopyResult withOutcome(PriceCopyOutcome o, const QString& message = {}) {
     PriceCopyResult r;
     r.outcome = o;
@@ -29,8 +25,8 @@ PriceCopyResult withOutcome(PriceCopyOutcome o, const QString& message = {}) {
 
 QString CheckPriceCopyRange(const QString& familyFrom, const QString& familyTo, QString* cleanFrom,
                             QString* cleanTo) {
-    const QString from = familyText(familyFrom).left(FamilyWidth);
-    const QString to = familyText(familyTo).left(FamilyWidth);
+    const QString from = KeyText(familyFrom, FamilyWidth);
+    const QString to = KeyText(familyTo, FamilyWidth);
     if (from > to) return PriceCopyRangeMessage;
     if (cleanFrom) *cleanFrom = from;
     if (cleanTo) *cleanTo = to;
@@ -53,8 +49,8 @@ PriceCopyResult CopyPricePercentages(platform::Database& db, const QString& comp
                                      const PriceCopyRequest& request) {
     const QString emp = padTo(company, 2);
     const QString uni = padTo(unit, 8);
-    const QString from = familyText(request.familyFrom);
-    const QString to = familyText(request.familyTo);
+    const QString from = KeyText(request.familyFrom, FamilyWidth);
+    const QString to = KeyText(request.familyTo, FamilyWidth);
 
     const platform::RowSet families =
         db.read(QStringLiteral("SELECT AFAVE_CODIGO FROM GRLAFAVE "
@@ -64,9 +60,7 @@ PriceCopyResult CopyPricePercentages(platform::Database& db, const QString& comp
         return withOutcome(PriceCopyOutcome::NoFamilies, PriceCopyNoFamiliesMessage);
 
     RangeLocks locks(db, FamilyLockTable, PricePercentCopyProgramId);
-    for (int i = 0; i < families.rowCount(); ++i)
-        if (!locks.take(families.value(i, 0).toString()))
-            return withOutcome(PriceCopyOutcome::InUse, FamilyInUseMessage);
+    if (!locks.takeAll(families)) return withOutcome(PriceCopyOutcome::InUse, FamilyInUseMessage);
 
     const platform::RowSet source = db.read(
         QStringLiteral("SELECT TABELA_PRECO, LINHA, MOEDA, PERCPRECO, VALADICIONAL FROM PercFamPV "

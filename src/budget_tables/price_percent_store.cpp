@@ -1,5 +1,6 @@
 #include "budget_tables/price_percent_store.h"
 
+#include "budget_tables/budget_records.h"
 #include "budget_tables/record_writes.h"
 #include "common/errors.h"
 #include "common/session.h"
@@ -18,13 +19,6 @@ QString trimmedRight(QString text) {
     while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
     return text;
 }
-
-QString keyText(QString text, int width) {
-    common::QuoteToSpace(text);
-    return padTo(text, width);
-}
-
-double numberOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 const QString kPairCondition =
     QStringLiteral(" EMPRESA = ? AND UNIDADE = ? AND FAMILIA = ? AND TABELA_PRECO = ? ");
@@ -121,7 +115,7 @@ PricePercentStore::PricePercentStore(platform::Database& db, QString company, QS
 std::optional<QString> PricePercentStore::findFamily(const QString& family) const {
     const platform::RowSet rows =
         db_.read(QStringLiteral("SELECT AFAVE_DESCRICAO FROM GRLAFAVE WHERE AFAVE_CODIGO = ?"),
-                 {keyText(family, FamilyWidth).left(FamilyWidth)});
+                 {KeyText(family, FamilyWidth).left(FamilyWidth)});
     if (rows.isEmpty()) return std::nullopt;
     return rows.text(0, QStringLiteral("AFAVE_DESCRICAO"));
 }
@@ -130,7 +124,7 @@ std::optional<QString> PricePercentStore::findPriceTable(const QString& priceTab
     const platform::RowSet rows =
         db_.read(QStringLiteral("SELECT DESC_TAB_PRECO FROM GRLATAPR "
                                 " WHERE EMPRESA = ? AND UNIDADE = ? AND TABELA_PRECO = ?"),
-                 {company_, unit_, keyText(priceTable, PriceTableWidth)});
+                 {company_, unit_, KeyText(priceTable, PriceTableWidth)});
     if (rows.isEmpty()) return std::nullopt;
     return rows.text(0, QStringLiteral("DESC_TAB_PRECO"));
 }
@@ -148,8 +142,8 @@ std::vector<PriceLineRow> PricePercentStore::load(const PricePair& pair) const {
                         rows.text(i, QStringLiteral("TABELA_PRECO"))},
                        rows.text(i, QStringLiteral("LINHA")),
                        rows.text(i, QStringLiteral("MOEDA")),
-                       numberOf(rows.value(i, QStringLiteral("PERCPRECO"))),
-                       numberOf(rows.value(i, QStringLiteral("VALADICIONAL"))),
+                       NumberOf(rows.value(i, QStringLiteral("PERCPRECO"))),
+                       NumberOf(rows.value(i, QStringLiteral("VALADICIONAL"))),
                        rows.text(i, QStringLiteral("DATAATUAL")),
                        rows.text(i, QStringLiteral("MATRATUAL"))});
     return out;
@@ -174,7 +168,7 @@ std::vector<PriceLineRow> PricePercentStore::neighbour(const PricePair& pair, bo
             .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), pairText,
                  forward ? QStringLiteral(">") : QStringLiteral("<"));
     const QString family = padTo(pair.family, FamilyWidth);
-    const QString table = keyText(pair.priceTable, PriceTableWidth);
+    const QString table = KeyText(pair.priceTable, PriceTableWidth);
     QString found = db_.read(sql, {company_, unit_, family + table}).value(0, 0).toString();
     if (found.isEmpty()) {
         // Past the last (or first) pair: on from the other end.
@@ -238,8 +232,8 @@ WriteResult PricePercentStore::include(const PricePair& pair, const QString& cur
                                        const std::vector<PriceLineEntry>& entries) {
     const QString refused = limitMessage(entries);
     if (!refused.isEmpty()) return NotWritten(WriteOutcome::Refused, refused);
-    const PricePair p{padTo(pair.family, FamilyWidth), keyText(pair.priceTable, PriceTableWidth)};
-    const QString cur = keyText(currency, CurrencyWidth);
+    const PricePair p{padTo(pair.family, FamilyWidth), KeyText(pair.priceTable, PriceTableWidth)};
+    const QString cur = KeyText(currency, CurrencyWidth);
     RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
     if (!lock.take()) return NotWritten(WriteOutcome::InUse, FamilyInUseMessage);
     WriteResult r;
@@ -261,8 +255,8 @@ WriteResult PricePercentStore::alter(const PricePair& pair, const QString& curre
                                      const std::vector<PriceLineEntry>& entries) {
     const QString refused = limitMessage(entries);
     if (!refused.isEmpty()) return NotWritten(WriteOutcome::Refused, refused);
-    const PricePair p{padTo(pair.family, FamilyWidth), keyText(pair.priceTable, PriceTableWidth)};
-    const QString cur = keyText(currency, CurrencyWidth);
+    const PricePair p{padTo(pair.family, FamilyWidth), KeyText(pair.priceTable, PriceTableWidth)};
+    const QString cur = KeyText(currency, CurrencyWidth);
     RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
     if (!lock.take()) return NotWritten(WriteOutcome::InUse, FamilyInUseMessage);
     WriteResult r;
@@ -316,7 +310,7 @@ WriteResult PricePercentStore::alter(const PricePair& pair, const QString& curre
 }
 
 WriteResult PricePercentStore::remove(const PricePair& pair) {
-    const PricePair p{padTo(pair.family, FamilyWidth), keyText(pair.priceTable, PriceTableWidth)};
+    const PricePair p{padTo(pair.family, FamilyWidth), KeyText(pair.priceTable, PriceTableWidth)};
     RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
     if (!lock.take()) return NotWritten(WriteOutcome::InUse, FamilyInUseMessage);
     WriteResult r;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "budget_tables/budget_records.h"
 #include "budget_tables/record_writes.h"
 #include "common/errors.h"
 #include "common/field_checks.h"
@@ -13,11 +14,6 @@ namespace budget_tables {
 using common::padTo;
 
 namespace {
-
-QString codeText(QString text) {
-    common::QuoteToSpace(text);
-    return padTo(text, SubcentreWidth);
-}
 
 RateCopyResult withOutcome(RateCopyOutcome o, const QString& message = {}) {
     RateCopyResult r;
@@ -34,21 +30,14 @@ const QString kConflict = QStringLiteral(
     "   AND ORCATAXA.ATAXA_SUBCENTRO = %1 AND ORCATAXA.ATAXA_COMPONENTE = ? "
     "   AND ORCATAXA.ATAXA_DATA_INICIO <= ? AND ORCATAXA.ATAXA_DATA_FINAL >= ? ");
 
-// Locks every target; false (and no lock left) when one is in use.
-bool lockAll(RangeLocks& locks, const QStringList& targets) {
-    for (const QString& t : targets)
-        if (!locks.take(t)) return false;
-    return true;
-}
-
 }  // namespace
 
 CopyFieldCheck CheckRateCopyFields(const QString& subcentreFrom, const QString& subcentreTo,
                                    const QString& startText, const QString& endText,
                                    RateCopyFields* fields) {
     RateCopyFields f;
-    f.subcentreFrom = codeText(subcentreFrom).left(SubcentreWidth);
-    f.subcentreTo = codeText(subcentreTo).left(SubcentreWidth);
+    f.subcentreFrom = KeyText(subcentreFrom, SubcentreWidth);
+    f.subcentreTo = KeyText(subcentreTo, SubcentreWidth);
     if (f.subcentreFrom > f.subcentreTo) return {CopyField::SubcentreTo, RateCopyRangeMessage};
     const auto start = common::ReadDateDigits(common::DateDigits(startText));
     if (!start) return {CopyField::Start, RateCopyInvalidDateMessage};
@@ -75,8 +64,8 @@ RateCopyResult CopyRates(platform::Database& db, const QString& company, const Q
                          const RateCopyRequest& request) {
     const QString emp = padTo(company, 2);
     const QString uni = padTo(unit, 8);
-    const QString from = codeText(request.subcentreFrom);
-    const QString to = codeText(request.subcentreTo);
+    const QString from = KeyText(request.subcentreFrom, SubcentreWidth);
+    const QString to = KeyText(request.subcentreTo, SubcentreWidth);
 
     const platform::RowSet targetRows =
         db.read(QStringLiteral("SELECT SUBCENTRO FROM GRLASBCT "
@@ -85,18 +74,17 @@ RateCopyResult CopyRates(platform::Database& db, const QString& company, const Q
                 {emp, from, to});
     if (targetRows.isEmpty())
         return withOutcome(RateCopyOutcome::NoSubcentres, RateCopyNoSubcentresMessage);
-    QStringList targets;
-    for (int i = 0; i < targetRows.rowCount(); ++i) targets << targetRows.value(i, 0).toString();
 
     RangeLocks locks(db, RateLockTable, RateCopyProgramId);
-    if (!lockAll(locks, targets)) return withOutcome(RateCopyOutcome::InUse, SubcentreInUseMessage);
+    if (!locks.takeAll(targetRows))
+        return withOutcome(RateCopyOutcome::InUse, SubcentreInUseMessage);
 
     const std::vector<RateRow> source = RateStore(db, emp, uni).load(request.source);
     if (source.empty()) return withOutcome(RateCopyOutcome::NoSource, RateCopyNoSourceMessage);
 
     RateCopyResult r;
     const QString today = TodayText();
-    const int perRow = static_cast<int>(targets.size());
+    const int perRow = targetRows.rowCount();
     for (std::size_t i = 0; i < source.size(); ++i) {
         const RateRow& row = source[i];
         try {
@@ -136,8 +124,8 @@ RateCopyResult CopyCostModuleRates(platform::Database& db, const QString& compan
                                    const QString& unit, const CostRateCopyRequest& request) {
     const QString emp = padTo(company, 2);
     const QString uni = padTo(unit, 8);
-    const QString from = codeText(request.subcentreFrom);
-    const QString to = codeText(request.subcentreTo);
+    const QString from = KeyText(request.subcentreFrom, SubcentreWidth);
+    const QString to = KeyText(request.subcentreTo, SubcentreWidth);
     const QString kind =
         request.kind == CostRateKind::Projected ? QStringLiteral("PROJ") : QStringLiteral("REAL");
     // The filter of both reads: the range, periods wholly within the dates and a rate
@@ -156,11 +144,10 @@ RateCopyResult CopyCostModuleRates(platform::Database& db, const QString& compan
         filterParams);
     if (targetRows.isEmpty())
         return withOutcome(RateCopyOutcome::NoSubcentres, RateCopyNoSubcentresMessage);
-    QStringList targets;
-    for (int i = 0; i < targetRows.rowCount(); ++i) targets << targetRows.value(i, 0).toString();
 
     RangeLocks locks(db, RateLockTable, CostModuleCopyProgramId);
-    if (!lockAll(locks, targets)) return withOutcome(RateCopyOutcome::InUse, SubcentreInUseMessage);
+    if (!locks.takeAll(targetRows))
+        return withOutcome(RateCopyOutcome::InUse, SubcentreInUseMessage);
 
     const platform::RowSet rates = db.read(
         QStringLiteral("SELECT ATCTR_SUBCENTRO AS SUBCENTRO, ATCTR_DATA_INICIO AS DATA_INICIO, "

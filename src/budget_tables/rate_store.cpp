@@ -1,5 +1,6 @@
 #include "budget_tables/rate_store.h"
 
+#include "budget_tables/budget_records.h"
 #include "budget_tables/record_writes.h"
 #include "common/errors.h"
 #include "common/lookups.h"
@@ -20,8 +21,6 @@ const QString kColumns = QStringLiteral(
 const QString kPeriodCondition = QStringLiteral(
     " ATAXA_EMPRESA = ? AND ATAXA_UNIDADE = ? AND ATAXA_SUBCENTRO = ? "
     " AND ATAXA_DATA_INICIO = ? AND ATAXA_DATA_FINAL = ? ");
-
-double numberOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 }  // namespace
 
@@ -44,10 +43,8 @@ RateStore::RateStore(platform::Database& db, QString company, QString unit)
     : db_(db), company_(padTo(company, 2)), unit_(padTo(unit, 8)) {}
 
 std::optional<Subcentre> RateStore::findSubcentre(const QString& code) const {
-    QString text = code;
-    common::QuoteToSpace(text);
+    const QString text = KeyText(code, SubcentreWidth);
     if (text.trimmed().isEmpty()) return std::nullopt;
-    text = padTo(text, SubcentreWidth);
     const platform::RowSet rows =
         db_.read(QStringLiteral("SELECT SUBCENTRO, DESC_SUBCENTRO FROM GRLASBCT "
                                 " WHERE EMPRESA = ? AND SUBCENTRO = ?"),
@@ -106,7 +103,7 @@ std::vector<RateRow> RateStore::read(const QString& where, const QVariantList& p
         r.component = rows.text(i, QStringLiteral("ATAXA_COMPONENTE"));
         r.lastUpdate = rows.text(i, QStringLiteral("ATAXA_DT_ULT_ATUAL"));
         for (int c = 0; c < 3; ++c)
-            r.values[c] = numberOf(rows.value(i, QStringLiteral("ATAXA_VALOR_0%1").arg(c + 1)));
+            r.values[c] = NumberOf(rows.value(i, QStringLiteral("ATAXA_VALOR_0%1").arg(c + 1)));
         out.push_back(std::move(r));
     }
     return out;

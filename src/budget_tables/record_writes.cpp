@@ -42,6 +42,12 @@ bool RangeLocks::take(const QString& key) {
     return true;
 }
 
+bool RangeLocks::takeAll(const platform::RowSet& keys) {
+    for (int i = 0; i < keys.rowCount(); ++i)
+        if (!take(keys.value(i, 0).toString())) return false;
+    return true;
+}
+
 bool IsRecordLocked(const std::exception& failure) {
     return common::ErrorInfoOf(failure).number == platform::dberr::RecordLocked;
 }

@@ -5,7 +5,8 @@
 
 namespace platform {
 class Database;
-}
+class RowSet;
+}  // namespace platform
 
 namespace budget_tables {
 
@@ -44,6 +45,9 @@ class RangeLocks {
 
     // False when the key is in use.
     bool take(const QString& key);
+    // Every key of the first column of the rows, in order; false at the first in use
+    // (the locks already taken are given back with the guard).
+    bool takeAll(const platform::RowSet& keys);
 
   private:
     platform::Database& db_;

@@ -21,8 +21,6 @@ const QString kKeyCondition = QStringLiteral(
     " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND Produto = ? AND RevProd = ? "
     "   AND Sequencia = ? AND Componente = ? AND RevComp = ? ");
 
-double numberOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
-
 double factorOrOne(const QString& from, const QString& to) {
     const double f = common::UnitConversionFactor(padTo(from, UnitWidth), padTo(to, UnitWidth));
     return f == 0.0 ? 1.0 : f;
@@ -34,7 +32,7 @@ StructureLine lineOf(const platform::RowSet& rows, int i) {
              rows.text(i, QStringLiteral("Sequencia")), rows.text(i, QStringLiteral("Componente")),
              rows.text(i, QStringLiteral("RevComp"))};
     l.projectUnit = rows.text(i, QStringLiteral("UnidProjeto"));
-    l.quantity = numberOf(rows.value(i, QStringLiteral("Quantidade")));
+    l.quantity = NumberOf(rows.value(i, QStringLiteral("Quantidade")));
     l.lastWrite = rows.value(i, QStringLiteral("DataAtual")).toDateTime();
     l.user = rows.text(i, QStringLiteral("CodigoMatricula"));
     return l;
@@ -193,7 +191,7 @@ std::vector<StructureBrowseRow> ProductStructureStore::browse(const QString& pro
         r.component = rows.text(i, QStringLiteral("COMP"));
         r.componentRevision = rows.text(i, QStringLiteral("REVCOMP"));
         r.stockUnit = rows.text(i, QStringLiteral("UM"));
-        r.quantity = numberOf(rows.value(i, QStringLiteral("QTD")));
+        r.quantity = NumberOf(rows.value(i, QStringLiteral("QTD")));
         r.projectUnit = rows.text(i, QStringLiteral("UMPROJ"));
         r.description = rows.text(i, QStringLiteral("DESCR"));
         while (r.description.endsWith(u' ')) r.description.chop(1);
