@@ -108,7 +108,7 @@ std::optional<BudgetItem> ApplicationBudgetStore::findItem(const QString& item) 
 }
 
 bool ApplicationBudgetStore::revisionExists(const QString& item, const QString& revision) const {
-    return ItemBudgetStore(db_, company_, unit_).revisionExists(item, revision);
+    return RevisionExists(db_, item, revision);
 }
 
 std::optional<ApplicationBudgetRow> ApplicationBudgetStore::load(const ApplicationBudgetKey& key) {
@@ -130,26 +130,14 @@ std::optional<ApplicationBudgetRow> ApplicationBudgetStore::next(const Applicati
 
 std::optional<ApplicationBudgetRow> ApplicationBudgetStore::neighbour(
     const ApplicationBudgetKey& key, bool forward) {
-    const QString cat = common::SqlConcat();
-    const QString keyText = QStringLiteral(
-                                "AORPR_APLICACAO %1 AORPR_COD_PRODUTO %1 "
-                                "AORPR_REV_PRODUTO")
-                                .arg(cat);
-    const QString sql = QStringLiteral(
-                            "SELECT %1(%2) AS NAVKEY FROM ORCAORPR "
-                            " WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? AND %2 %3 ?")
-                            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), keyText,
-                                 forward ? QStringLiteral(">") : QStringLiteral("<"));
     const ApplicationBudgetKey k = key.padded();
-    QString found = db_.read(sql, {company_, unit_, k.application + k.item + k.revision})
-                        .value(0, 0)
-                        .toString();
-    if (found.isEmpty()) {
-        // Past the last (or first) line: on from the other end.
-        const int width = ApplicationWidth + ItemWidth + RevisionWidth;
-        const QString wrap = forward ? QString(width, u' ') : QString(width, u'Z');
-        found = db_.read(sql, {company_, unit_, wrap}).value(0, 0).toString();
-    }
+    const QString found = NeighbourKey(
+        db_, QStringLiteral("ORCAORPR"),
+        {QStringLiteral("AORPR_APLICACAO"), QStringLiteral("AORPR_COD_PRODUTO"),
+         QStringLiteral("AORPR_REV_PRODUTO")},
+        QStringLiteral("AORPR_EMPRESA = ? AND AORPR_UNIDADE = ?"), {company_, unit_},
+        k.application + k.item + k.revision,
+        QString(ApplicationWidth + ItemWidth + RevisionWidth, forward ? u' ' : u'Z'), forward);
     if (found.isEmpty()) {
         loaded_.reset();
         return std::nullopt;

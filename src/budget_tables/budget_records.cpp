@@ -30,6 +30,21 @@ std::optional<double> ReadTypedNumber(const QString& text) {
     return value;
 }
 
+QString NeighbourKey(platform::Database& db, const QString& table, const QStringList& keyColumns,
+                     const QString& condition, const QVariantList& conditionValues,
+                     const QString& here, const QString& wrap, bool forward) {
+    const QString keyText = keyColumns.join(u' ' + common::SqlConcat() + u' ');
+    const QString sql =
+        QStringLiteral("SELECT %1(%2) AS NAVKEY FROM %3 WHERE %4%2 %5 ?")
+            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), keyText, table,
+                 condition.isEmpty() ? QString() : condition + QStringLiteral(" AND "),
+                 forward ? QStringLiteral(">") : QStringLiteral("<"));
+    const QString found = db.read(sql, conditionValues + QVariantList{here}).value(0, 0).toString();
+    if (!found.isEmpty()) return found;
+    // Past the last (or before the first): on from the other end.
+    return db.read(sql, conditionValues + QVariantList{wrap}).value(0, 0).toString();
+}
+
 QString WriteStamp() {
     return common::SqlDateTime(common::ServerNow().toString(QStringLiteral("ddMMyyyyHHmm")) +
                                QStringLiteral("00"));

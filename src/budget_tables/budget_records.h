@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 #include <optional>
 
 namespace platform {
@@ -22,6 +24,15 @@ double NumberOf(const QVariant& value);
 // A typed number read the way the program reads every typed number (ToNumber,
 // then the regional form); empty when the text is not a number as a whole.
 std::optional<double> ReadTypedNumber(const QString& text);
+
+// "A&nterior" and "&Próximo" of the record windows: the key text right after (or
+// before) `here` among the key columns of `table` read as one text, within
+// `condition` (its values bound first; empty for the whole table). When there is
+// none, the search runs once more from `wrap`, the other end. Empty when none is
+// found either way.
+QString NeighbourKey(platform::Database& db, const QString& table, const QStringList& keyColumns,
+                     const QString& condition, const QVariantList& conditionValues,
+                     const QString& here, const QString& wrap, bool forward);
 
 // The date-time literal of a write: the server's clock to the minute, seconds 00.
 QString WriteStamp();

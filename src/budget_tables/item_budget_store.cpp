@@ -76,17 +76,12 @@ std::vector<BudgetRow> ItemBudgetStore::neighbour(const QString& type, const QSt
                                                   bool forward) {
     // Type and item are compared as one text. The neighbouring type and item is read
     // first, then its newest budget date, so that only one budget's rows are fetched.
-    const QString keyText =
-        QStringLiteral("AORCA_TIPO ") + common::SqlConcat() + QStringLiteral(" AORCA_COD_ITEM");
-    const QString sql = QStringLiteral("SELECT %1(%2) AS NAVKEY FROM ORCAORCA WHERE %2 %3 ?")
-                            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), keyText,
-                                 forward ? QStringLiteral(">") : QStringLiteral("<"));
-    QString found = db_.read(sql, {type + padTo(item, ItemWidth)}).value(0, 0).toString();
-    if (found.isEmpty()) {
-        // Past the last (or first) item: on from the other end of the same type.
-        const QString wrapItem = forward ? QString(ItemWidth, u' ') : QString(ItemWidth, u'Z');
-        found = db_.read(sql, {type + wrapItem}).value(0, 0).toString();
-    }
+    // Past the last (or first) item the search goes on from the other end of the
+    // same type.
+    const QString found = NeighbourKey(
+        db_, QStringLiteral("ORCAORCA"),
+        {QStringLiteral("AORCA_TIPO"), QStringLiteral("AORCA_COD_ITEM")}, {}, {},
+        type + padTo(item, ItemWidth), type + QString(ItemWidth, forward ? u' ' : u'Z'), forward);
     if (found.isEmpty()) {
         loaded_.reset();
         return {};

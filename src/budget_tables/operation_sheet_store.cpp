@@ -57,24 +57,9 @@ QVariantList OperationSheetStore::keyValues(const OperationKey& key) const {
 
 StructureItemCheck OperationSheetStore::checkItem(const QString& text) const {
     if (text.trimmed().isEmpty()) return {std::nullopt, ItemBlankMessage};
-    const QString code = KeyText(text, ItemWidth);
-    const platform::RowSet rows = db_.read(
-        QStringLiteral("SELECT AITCD_COD_ITEM AS COD_ITEM, AITCD_DESCRICAO AS DESCRICAO, "
-                       "AITCD_UNID_MEDIDA AS UNID_MEDIDA, AITDT_PROCEDENCIA AS PROCEDENCIA, "
-                       "AITDT_RV_LIB AS RV_LIB FROM ENGAITCD, ENGAITDT "
-                       " WHERE ENGAITCD.AITCD_COD_ITEM = ? AND ENGAITDT.AITDT_EMPRESA = ? "
-                       "   AND ENGAITDT.AITDT_UNIDADE = ? "
-                       "   AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ORDER BY 1"),
-        {code, company_, unit_});
-    if (rows.isEmpty()) return {std::nullopt, ItemNotFoundMessage};
-    StructureItem item;
-    item.code = code;
-    item.description = rows.text(0, QStringLiteral("DESCRICAO"));
-    item.unitOfMeasure = rows.text(0, QStringLiteral("UNID_MEDIDA"));
-    item.procedence = rows.text(0, QStringLiteral("PROCEDENCIA"));
-    item.releasedRevision = rows.text(0, QStringLiteral("RV_LIB"));
-    item.inactive = common::ItemInactiveFlag(code) == QLatin1String("S");
-    if (!common::OriginIsTypeF(item.procedence) && !common::OriginIsTypeX(item.procedence))
+    const auto item = ReadStructureItem(db_, company_, unit_, KeyText(text, ItemWidth), false);
+    if (!item) return {std::nullopt, ItemNotFoundMessage};
+    if (!common::OriginIsTypeF(item->procedence) && !common::OriginIsTypeX(item->procedence))
         return {item, SheetOriginMessage};
     return {item, {}};
 }
@@ -227,22 +212,12 @@ std::optional<OperationLine> OperationSheetStore::next(const QString& item,
 std::optional<OperationLine> OperationSheetStore::neighbour(const QString& item,
                                                             const QString& revision,
                                                             bool forward) const {
-    const QString keyText =
-        QStringLiteral("CodigoItem ") + common::SqlConcat() + QStringLiteral(" RevItem");
-    const QString sql = QStringLiteral(
-                            "SELECT %1(%2) AS NAVKEY FROM FolhaOperOrc "
-                            " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND %2 %3 ?")
-                            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), keyText,
-                                 forward ? QStringLiteral(">") : QStringLiteral("<"));
-    QString found =
-        db_.read(sql, {company_, unit_, padTo(item, ItemWidth) + padTo(revision, RevisionWidth)})
-            .value(0, 0)
-            .toString();
-    if (found.isEmpty()) {
-        const QString wrap = forward ? QString(ItemWidth + RevisionWidth, u' ')
-                                     : QString(ItemWidth + RevisionWidth, u'Z');
-        found = db_.read(sql, {company_, unit_, wrap}).value(0, 0).toString();
-    }
+    const QString found =
+        NeighbourKey(db_, QStringLiteral("FolhaOperOrc"),
+                     {QStringLiteral("CodigoItem"), QStringLiteral("RevItem")},
+                     QStringLiteral("CodigoEmp = ? AND CodigoUnidade = ?"), {company_, unit_},
+                     padTo(item, ItemWidth) + padTo(revision, RevisionWidth),
+                     QString(ItemWidth + RevisionWidth, forward ? u' ' : u'Z'), forward);
     if (found.isEmpty()) return std::nullopt;
     const platform::RowSet rows = db_.read(
         QStringLiteral("SELECT * FROM FolhaOperOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "

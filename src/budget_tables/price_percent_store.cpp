@@ -158,24 +158,16 @@ std::vector<PriceLineRow> PricePercentStore::next(const PricePair& pair) const {
 }
 
 std::vector<PriceLineRow> PricePercentStore::neighbour(const PricePair& pair, bool forward) const {
-    // Family and price table are compared as one text.
-    const QString pairText =
-        QStringLiteral("FAMILIA ") + common::SqlConcat() + QStringLiteral(" TABELA_PRECO");
-    const QString sql =
-        QStringLiteral(
-            "SELECT %1(%2) AS NAVKEY FROM PercFamPV WHERE EMPRESA = ? AND UNIDADE = ? "
-            " AND %2 %3 ?")
-            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), pairText,
-                 forward ? QStringLiteral(">") : QStringLiteral("<"));
+    // Family and price table are compared as one text; backwards the search starts
+    // again from the last family with the same price table.
     const QString family = padTo(pair.family, FamilyWidth);
     const QString table = KeyText(pair.priceTable, PriceTableWidth);
-    QString found = db_.read(sql, {company_, unit_, family + table}).value(0, 0).toString();
-    if (found.isEmpty()) {
-        // Past the last (or first) pair: on from the other end.
-        const QString wrap = forward ? QString(FamilyWidth + PriceTableWidth, u' ')
-                                     : QString(FamilyWidth, u'Z') + table;
-        found = db_.read(sql, {company_, unit_, wrap}).value(0, 0).toString();
-    }
+    const QString found = NeighbourKey(
+        db_, QStringLiteral("PercFamPV"),
+        {QStringLiteral("FAMILIA"), QStringLiteral("TABELA_PRECO")},
+        QStringLiteral("EMPRESA = ? AND UNIDADE = ?"), {company_, unit_}, family + table,
+        forward ? QString(FamilyWidth + PriceTableWidth, u' ') : QString(FamilyWidth, u'Z') + table,
+        forward);
     if (found.isEmpty()) return {};
     return load({found.left(FamilyWidth), found.mid(FamilyWidth)});
 }

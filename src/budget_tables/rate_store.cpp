@@ -124,20 +124,10 @@ std::vector<RateRow> RateStore::next(const QString& subcentre) const {
 }
 
 std::vector<RateRow> RateStore::neighbour(const QString& subcentre, bool forward) const {
-    const QString sql =
-        QStringLiteral(
-            "SELECT %1(ATAXA_SUBCENTRO) FROM ORCATAXA "
-            " WHERE ATAXA_EMPRESA = ? AND ATAXA_UNIDADE = ? AND ATAXA_SUBCENTRO %2 ?")
-            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"),
-                 forward ? QStringLiteral(">") : QStringLiteral("<"));
-    QString found =
-        db_.read(sql, {company_, unit_, padTo(subcentre, SubcentreWidth)}).value(0, 0).toString();
-    if (found.isEmpty()) {
-        // Past the last (or first) sub-centre: on from the other end.
-        const QString wrap =
-            forward ? QString(SubcentreWidth, u' ') : QString(SubcentreWidth, u'Z');
-        found = db_.read(sql, {company_, unit_, wrap}).value(0, 0).toString();
-    }
+    const QString found = NeighbourKey(
+        db_, QStringLiteral("ORCATAXA"), {QStringLiteral("ATAXA_SUBCENTRO")},
+        QStringLiteral("ATAXA_EMPRESA = ? AND ATAXA_UNIDADE = ?"), {company_, unit_},
+        padTo(subcentre, SubcentreWidth), QString(SubcentreWidth, forward ? u' ' : u'Z'), forward);
     if (found.isEmpty()) return {};
     const platform::RowSet latest = db_.read(
         QStringLiteral("SELECT ATAXA_DATA_INICIO, ATAXA_DATA_FINAL FROM ORCATAXA "

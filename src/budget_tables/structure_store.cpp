@@ -65,8 +65,9 @@ QVariantList ProductStructureStore::keyValues(const StructureKey& key) const {
             k.sequence, k.component, k.componentRevision};
 }
 
-std::optional<StructureItem> ProductStructureStore::readItem(const QString& code,
-                                                             bool onlyWithStructure) const {
+std::optional<StructureItem> ReadStructureItem(platform::Database& db, const QString& company,
+                                               const QString& unit, const QString& code,
+                                               bool onlyWithStructure) {
     QString sql = QStringLiteral(
         "SELECT AITCD_COD_ITEM AS COD_ITEM, AITCD_DESCRICAO AS DESCRICAO, "
         "AITCD_UNID_MEDIDA AS UNID_MEDIDA, AITDT_PROCEDENCIA AS PROCEDENCIA, "
@@ -79,7 +80,7 @@ std::optional<StructureItem> ProductStructureStore::readItem(const QString& code
             " AND EXISTS (SELECT 1 FROM GRLAPROC WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA "
             "             AND APROC_TIPO IN ('F', 'X')) ");
     sql += QStringLiteral(" ORDER BY 1");
-    const platform::RowSet rows = db_.read(sql, {code, company_, unit_});
+    const platform::RowSet rows = db.read(sql, {code, company, unit});
     if (rows.isEmpty()) return std::nullopt;
     StructureItem item;
     item.code = code;
@@ -93,7 +94,7 @@ std::optional<StructureItem> ProductStructureStore::readItem(const QString& code
 
 StructureItemCheck ProductStructureStore::checkProduct(const QString& text) const {
     if (text.trimmed().isEmpty()) return {std::nullopt, ItemBlankMessage};
-    auto item = readItem(KeyText(text, ItemWidth), true);
+    auto item = ReadStructureItem(db_, company_, unit_, KeyText(text, ItemWidth), true);
     if (!item) return {std::nullopt, ProductNotFoundMessage};
     return {item, {}};
 }
@@ -104,7 +105,7 @@ StructureItemCheck ProductStructureStore::checkComponent(const QString& text,
     if (code.trimmed() == KeyText(product, ItemWidth).trimmed())
         return {std::nullopt, ComponentIsProductMessage};
     if (text.trimmed().isEmpty()) return {std::nullopt, ItemBlankMessage};
-    auto item = readItem(code, false);
+    auto item = ReadStructureItem(db_, company_, unit_, code, false);
     if (!item) return {std::nullopt, ItemNotFoundMessage};
     return {item, {}};
 }
@@ -217,21 +218,11 @@ std::optional<StructureLine> ProductStructureStore::next(const QString& product,
 std::optional<StructureLine> ProductStructureStore::neighbour(const QString& product,
                                                               const QString& revision,
                                                               bool forward) const {
-    const QString keyText =
-        QStringLiteral("Produto ") + common::SqlConcat() + QStringLiteral(" RevProd");
-    const QString sql = QStringLiteral(
-                            "SELECT %1(%2) AS NAVKEY FROM EstruturaOrc "
-                            " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND %2 %3 ?")
-                            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), keyText,
-                                 forward ? QStringLiteral(">") : QStringLiteral("<"));
-    const QString here = padTo(product, ItemWidth) + padTo(revision, RevisionWidth);
-    QString found = db_.read(sql, {company_, unit_, here}).value(0, 0).toString();
-    if (found.isEmpty()) {
-        // Past the last (or before the first): on from the other end.
-        const QString wrap = forward ? QString(ItemWidth + RevisionWidth, u' ')
-                                     : QString(ItemWidth + RevisionWidth, u'Z');
-        found = db_.read(sql, {company_, unit_, wrap}).value(0, 0).toString();
-    }
+    const QString found = NeighbourKey(
+        db_, QStringLiteral("EstruturaOrc"), {QStringLiteral("Produto"), QStringLiteral("RevProd")},
+        QStringLiteral("CodigoEmp = ? AND CodigoUnidade = ?"), {company_, unit_},
+        padTo(product, ItemWidth) + padTo(revision, RevisionWidth),
+        QString(ItemWidth + RevisionWidth, forward ? u' ' : u'Z'), forward);
     if (found.isEmpty()) return std::nullopt;
     const platform::RowSet rows = db_.read(
         QStringLiteral("SELECT * FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "

@@ -46,6 +46,12 @@ struct StructureItem {
     bool inactive = false;     // accepted, but marked
 };
 
+// The item of the code (filled to 16) as the company and unit keep it; with
+// `onlyWithStructure`, only a fabricated or phantom one.
+std::optional<StructureItem> ReadStructureItem(platform::Database& db, const QString& company,
+                                               const QString& unit, const QString& code,
+                                               bool onlyWithStructure);
+
 // The outcome of an item check: the item, or the message that refuses it.
 struct StructureItemCheck {
     std::optional<StructureItem> item;
@@ -168,7 +174,6 @@ class ProductStructureStore {
                    const QString& stamp);
 
   private:
-    std::optional<StructureItem> readItem(const QString& code, bool onlyWithStructure) const;
     std::optional<StructureLine> neighbour(const QString& product, const QString& revision,
                                            bool forward) const;
     QVariantList keyValues(const StructureKey& key) const;
