@@ -290,18 +290,6 @@ common::ResultTable ApplicationBrowseTable(const std::vector<ApplicationBrowseRo
     return t;
 }
 
-HeaderSort ApplicationBrowseSort(int clickedColumn, bool toggle) {
-    namespace so = platform::sortorder;
-    switch (clickedColumn) {
-        case 3:
-            return {6, toggle ? so::NumericDescending : so::NumericAscending};
-        case 5:
-            return {7, toggle ? so::NumericDescending : so::NumericAscending};
-        default:
-            return {clickedColumn, toggle ? so::StringAscending : so::StringDescending};
-    }
-}
-
 LookupQuery ApplicationsWithBudgetLookup(const QString& company, const QString& unit) {
     return {QStringLiteral("Selecione uma Aplicação"),
             QStringLiteral("SELECT AAPLC_CODIGO AS Codigo, AAPLC_DESCRICAO AS Nome FROM GRLAAPLC "

@@ -159,15 +159,6 @@ class ApplicationBudgetStore {
 // quantity and the date; lines of inactive items in red; one blank row when empty.
 common::ResultTable ApplicationBrowseTable(const std::vector<ApplicationBrowseRow>& rows);
 
-// The sort of a click on the browse grid's header column (0 to 5): the column sorted
-// (3 sorts by 6, 5 by 7) and the order for the window's toggle (off: texts descending
-// and numbers ascending; on: the other way).
-struct HeaderSort {
-    int column = 0;
-    int order = 0;
-};
-HeaderSort ApplicationBrowseSort(int clickedColumn, bool toggle);
-
 // The pick lists of the window: F3 on the application (applications with lines of the
 // company and unit), F2 and F3 on the revision (the item's revisions; F3 only those
 // with a line of the company and unit, any application).

@@ -149,18 +149,6 @@ common::ResultTable DeletionCountTable(int count) {
     return t;
 }
 
-DeletionSort DeletionGridSort(int clickedColumn, bool toggle) {
-    namespace so = platform::sortorder;
-    switch (clickedColumn) {
-        case 3:
-            return {6, toggle ? so::NumericDescending : so::NumericAscending};
-        case 5:
-            return {7, toggle ? so::NumericDescending : so::NumericAscending};
-        default:
-            return {clickedColumn, toggle ? so::StringAscending : so::StringDescending};
-    }
-}
-
 common::GridReport DeletionReport(const DeletionReportParams& p) {
     using common::PrintAlign;
     common::GridReport report;

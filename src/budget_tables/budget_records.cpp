@@ -11,6 +11,7 @@
 #include "common/sqldialect.h"
 #include "common/text.h"
 #include "platform/database.h"
+#include "platform/grid.h"
 
 namespace budget_tables {
 
@@ -43,6 +44,18 @@ QString NeighbourKey(platform::Database& db, const QString& table, const QString
     if (!found.isEmpty()) return found;
     // Past the last (or before the first): on from the other end.
     return db.read(sql, conditionValues + QVariantList{wrap}).value(0, 0).toString();
+}
+
+HeaderSort BudgetGridSort(int clickedColumn, bool toggle) {
+    namespace so = platform::sortorder;
+    switch (clickedColumn) {
+        case 3:
+            return {6, toggle ? so::NumericDescending : so::NumericAscending};
+        case 5:
+            return {7, toggle ? so::NumericDescending : so::NumericAscending};
+        default:
+            return {clickedColumn, toggle ? so::StringAscending : so::StringDescending};
+    }
 }
 
 QString WriteStamp() {

@@ -34,6 +34,16 @@ QString NeighbourKey(platform::Database& db, const QString& table, const QString
                      const QString& condition, const QVariantList& conditionValues,
                      const QString& here, const QString& wrap, bool forward);
 
+// The sort of a click on a header column (0 to 5) of the grids of application
+// budgets and of budgets to delete: the column sorted (3 by its hidden raw column 6,
+// 5 by 7) and the order for the window's toggle (off: texts descending and numbers
+// ascending; on: the other way).
+struct HeaderSort {
+    int column = 0;
+    int order = 0;
+};
+HeaderSort BudgetGridSort(int clickedColumn, bool toggle);
+
 // The date-time literal of a write: the server's clock to the minute, seconds 00.
 QString WriteStamp();
 
