@@ -60,32 +60,24 @@ ApplicationCopyResult CopyApplicationBudgets(platform::Database& db, const QStri
         return r;
     }
     const QVariant quantity = stored.value(0, 0);
-    try {
-        platform::Transaction tx(db);
-        // By position, in the table's column order.
-        r.copied = db.execute(
-            QStringLiteral(
-                "INSERT INTO ORCAORPR SELECT ?, ?, ?, AIREV_COD_ITEM, AIREV_REV_ITEM, ?, "
-                "       CAST(? AS NUMERIC(15,3)), ?, ? "
-                "  FROM ENGAIREV "
-                " WHERE AIREV_COD_ITEM >= ? AND AIREV_COD_ITEM <= ? "
-                "   AND AIREV_REV_ITEM >= ? AND AIREV_REV_ITEM <= ? "
-                "   AND NOT EXISTS (SELECT 1 FROM ORCAORPR "
-                "                    WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? "
-                "                      AND AORPR_APLICACAO = ? "
-                "                      AND AORPR_COD_PRODUTO = AIREV_COD_ITEM "
-                "                      AND AORPR_REV_PRODUTO = AIREV_REV_ITEM)"),
-            {co, un, source.application, TodayText(),
-             common::DecText3x14(quantity.isNull() ? QVariant(0.0) : quantity), ApplicationLineType,
-             ApplicationLineNoDate, r.range.itemFrom, r.range.itemTo, r.range.revisionFrom,
-             r.range.revisionTo, co, un, source.application});
-        tx.commit();
-    } catch (const platform::Failure& e) {
-        if (e.number() != platform::dberr::RecordLocked) throw;
-        r.copied = 0;
-        r.outcome = ApplicationCopyOutcome::RecordLocked;
-        r.message = common::RecordLockedMessage;
-    }
+    platform::Transaction tx(db);
+    // By position, in the table's column order.
+    r.copied = db.execute(
+        QStringLiteral("INSERT INTO ORCAORPR SELECT ?, ?, ?, AIREV_COD_ITEM, AIREV_REV_ITEM, ?, "
+                       "       CAST(? AS NUMERIC(15,3)), ?, ? "
+                       "  FROM ENGAIREV "
+                       " WHERE AIREV_COD_ITEM >= ? AND AIREV_COD_ITEM <= ? "
+                       "   AND AIREV_REV_ITEM >= ? AND AIREV_REV_ITEM <= ? "
+                       "   AND NOT EXISTS (SELECT 1 FROM ORCAORPR "
+                       "                    WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? "
+                       "                      AND AORPR_APLICACAO = ? "
+                       "                      AND AORPR_COD_PRODUTO = AIREV_COD_ITEM "
+                       "                      AND AORPR_REV_PRODUTO = AIREV_REV_ITEM)"),
+        {co, un, source.application, TodayText(),
+         common::DecText3x14(quantity.isNull() ? QVariant(0.0) : quantity), ApplicationLineType,
+         ApplicationLineNoDate, r.range.itemFrom, r.range.itemTo, r.range.revisionFrom,
+         r.range.revisionTo, co, un, source.application});
+    tx.commit();
     return r;
 }
 
