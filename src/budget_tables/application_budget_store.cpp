@@ -207,12 +207,9 @@ WriteResult ApplicationBudgetStore::include(const ApplicationBudgetKey& key, dou
              today, ApplicationLineType, ApplicationLineNoDate});
         tx.commit();
         r.inserted = 1;
-    } catch (const platform::Failure& e) {
-        // A line of the key that went in meanwhile without the lock.
-        if (e.number() == platform::dberr::DuplicateKey) {
-            return NotWritten(WriteOutcome::AlreadyExists, ApplicationBudgetExistsMessage);
-        }
-        throw;
+    } catch (const std::exception& e) {
+        if (!IsDuplicateKey(e)) throw;
+        return NotWritten(WriteOutcome::AlreadyExists, ApplicationBudgetExistsMessage);
     }
     return r;
 }

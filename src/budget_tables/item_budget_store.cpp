@@ -170,9 +170,8 @@ WriteResult ItemBudgetStore::include(const BudgetKey& key, double quantity,
             ++r.inserted;
         }
         tx.commit();
-    } catch (const platform::Failure& f) {
-        // A row of the key that went in meanwhile without the lock.
-        if (f.number() != platform::dberr::DuplicateKey) throw;
+    } catch (const std::exception& e) {
+        if (!IsDuplicateKey(e)) throw;
         return NotWritten(WriteOutcome::AlreadyExists, BudgetAlreadyExistsMessage);
     }
     return r;

@@ -153,7 +153,7 @@ SheetCopyResult CopyEngineeringSheets(platform::Database& db, const QString& com
             }
             tx.commit();
         } catch (const std::exception& e) {
-            if (common::ErrorInfoOf(e).number != platform::dberr::RecordLocked) throw;
+            if (!IsRecordLocked(e)) throw;
             // The rows written so far stay; the run stops at the locked one.
             result.outcome = SheetCopyOutcome::RecordLocked;
             result.message = common::RecordLockedMessage + u'\n' + CopyIncompleteMessage + u'\n' +

@@ -267,8 +267,7 @@ WriteResult OperationSheetStore::include(const OperationLine& line) {
         r.inserted = 1;
         tx.commit();
     } catch (const std::exception& e) {
-        // A line of the key that went in meanwhile.
-        if (common::ErrorInfoOf(e).number != platform::dberr::DuplicateKey) throw;
+        if (!IsDuplicateKey(e)) throw;
         return NotWritten(WriteOutcome::AlreadyExists, OperationExistsMessage);
     }
     return r;

@@ -52,6 +52,10 @@ bool IsRecordLocked(const std::exception& failure) {
     return common::ErrorInfoOf(failure).number == platform::dberr::RecordLocked;
 }
 
+bool IsDuplicateKey(const std::exception& failure) {
+    return common::ErrorInfoOf(failure).number == platform::dberr::DuplicateKey;
+}
+
 WriteResult NotWritten(WriteOutcome outcome, const QString& message) {
     WriteResult r;
     r.outcome = outcome;

@@ -59,6 +59,9 @@ class RangeLocks {
 // Whether a failed statement was refused by the database on a row locked by
 // another user: the one database refusal a copy loop counts and goes on after.
 bool IsRecordLocked(const std::exception& failure);
+// Whether an insert was refused because its key went in meanwhile (without the
+// lock, or before the key was read again): an AlreadyExists to the user.
+bool IsDuplicateKey(const std::exception& failure);
 
 // The expected outcomes of a write of the budget tables. A database failure (a row
 // locked in the database, related rows that keep a row from being deleted, anything

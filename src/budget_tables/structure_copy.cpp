@@ -138,7 +138,7 @@ class StructureCopy {
             ++result_.inserted;
             return true;
         } catch (const std::exception& e) {
-            if (common::ErrorInfoOf(e).number == platform::dberr::RecordLocked) throw LineLocked{};
+            if (IsRecordLocked(e)) throw LineLocked{};
             throw;
         }
     }

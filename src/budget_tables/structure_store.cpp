@@ -348,8 +348,7 @@ WriteResult ProductStructureStore::include(const StructureKey& key, const QStrin
         r.inserted = 1;
         tx.commit();
     } catch (const std::exception& e) {
-        // A line of the key that went in meanwhile.
-        if (common::ErrorInfoOf(e).number != platform::dberr::DuplicateKey) throw;
+        if (!IsDuplicateKey(e)) throw;
         return NotWritten(WriteOutcome::AlreadyExists, StructureLineExistsMessage);
     }
     return r;
