@@ -20,10 +20,10 @@ ApplicationCopyRange CheckApplicationCopyRange(const QString& itemFrom, const QS
     r.revisionTo = KeyText(revisionTo, RevisionWidth);
     if (r.itemFrom > r.itemTo) {
         r.failure = ApplicationCopyRange::Failure::Items;
-        r.message = ApplicationCopyItemRangeMessage;
+        r.message = ItemRangeMessage;
     } else if (r.revisionFrom > r.revisionTo) {
         r.failure = ApplicationCopyRange::Failure::Revisions;
-        r.message = ApplicationCopyRevisionRangeMessage;
+        r.message = RevisionRangeMessage;
     }
     return r;
 }

@@ -10,10 +10,6 @@ namespace budget_tables {
 // The copy's own program id on the application's lock.
 inline const QString ApplicationCopyProgramId = QStringLiteral("ERPQVORCAPC");
 
-inline const QString ApplicationCopyItemRangeMessage = QStringLiteral(
-    "O Código do item inicial deverá ser menor ou igual a final. Verifique e corrija.");
-inline const QString ApplicationCopyRevisionRangeMessage = QStringLiteral(
-    "O Código da revisão inicial deverá ser menor ou igual a final. Verifique e corrija.");
 inline const QString ApplicationCopyNoSourceMessage =
     QStringLiteral("Não existe informação de orçamento para registro selecionado.");
 

@@ -14,6 +14,12 @@ class Database;
 // typed numbers and the write stamp.
 namespace budget_tables {
 
+// The range checks of the copies: a first code after the last.
+inline const QString ItemRangeMessage = QStringLiteral(
+    "O Código do item inicial deverá ser menor ou igual a final. Verifique e corrija.");
+inline const QString RevisionRangeMessage = QStringLiteral(
+    "O Código da revisão inicial deverá ser menor ou igual a final. Verifique e corrija.");
+
 // A key field as the tables store it: every apostrophe a blank, filled with blanks
 // (or cut) to the width.
 QString KeyText(QString text, int width);

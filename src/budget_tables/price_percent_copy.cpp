@@ -12,22 +12,11 @@ namespace budget_tables {
 
 using common::padTo;
 
-namespace {
-
-PriceCopyResult withOutcome(PriceCopyOutcome o, const QString& message = {}) {
-    PriceCopyResult r;
-    r.outcome = o;
-    r.message = message;
-    return r;
-}
-
-}  // namespace
-
 QString CheckPriceCopyRange(const QString& familyFrom, const QString& familyTo, QString* cleanFrom,
                             QString* cleanTo) {
     const QString from = KeyText(familyFrom, FamilyWidth);
     const QString to = KeyText(familyTo, FamilyWidth);
-    if (from > to) return PriceCopyRangeMessage;
+    if (from > to) return ItemRangeMessage;
     if (cleanFrom) *cleanFrom = from;
     if (cleanTo) *cleanTo = to;
     return {};
@@ -57,17 +46,20 @@ PriceCopyResult CopyPricePercentages(platform::Database& db, const QString& comp
                                " WHERE AFAVE_CODIGO >= ? AND AFAVE_CODIGO <= ? ORDER BY 1"),
                 {from, to});
     if (families.isEmpty())
-        return withOutcome(PriceCopyOutcome::NoFamilies, PriceCopyNoFamiliesMessage);
+        return NothingDone<PriceCopyResult>(PriceCopyOutcome::NoFamilies,
+                                            PriceCopyNoFamiliesMessage);
 
     RangeLocks locks(db, FamilyLockTable, PricePercentCopyProgramId);
-    if (!locks.takeAll(families)) return withOutcome(PriceCopyOutcome::InUse, FamilyInUseMessage);
+    if (!locks.takeAll(families))
+        return NothingDone<PriceCopyResult>(PriceCopyOutcome::InUse, FamilyInUseMessage);
 
     const platform::RowSet source = db.read(
         QStringLiteral("SELECT TABELA_PRECO, LINHA, MOEDA, PERCPRECO, VALADICIONAL FROM PercFamPV "
                        " WHERE EMPRESA = ? AND UNIDADE = ? AND FAMILIA = ? "
                        " ORDER BY LINHA, TABELA_PRECO"),
         {emp, uni, padTo(request.sourceFamily, FamilyWidth)});
-    if (source.isEmpty()) return withOutcome(PriceCopyOutcome::NoSource, PriceCopyNoSourceMessage);
+    if (source.isEmpty())
+        return NothingDone<PriceCopyResult>(PriceCopyOutcome::NoSource, PriceCopyNoSourceMessage);
 
     PriceCopyResult r;
     const QString today = TodayText();

@@ -15,13 +15,6 @@ using common::padTo;
 
 namespace {
 
-RateCopyResult withOutcome(RateCopyOutcome o, const QString& message = {}) {
-    RateCopyResult r;
-    r.outcome = o;
-    r.message = message;
-    return r;
-}
-
 // A stored row of the company, unit, sub-centre and component whose period shares
 // a day with the period from ? to ? (bound in that order after the other keys).
 const QString kConflict = QStringLiteral(
@@ -73,14 +66,16 @@ RateCopyResult CopyRates(platform::Database& db, const QString& company, const Q
                                " ORDER BY 1"),
                 {emp, from, to});
     if (targetRows.isEmpty())
-        return withOutcome(RateCopyOutcome::NoSubcentres, RateCopyNoSubcentresMessage);
+        return NothingDone<RateCopyResult>(RateCopyOutcome::NoSubcentres,
+                                           RateCopyNoSubcentresMessage);
 
     RangeLocks locks(db, RateLockTable, RateCopyProgramId);
     if (!locks.takeAll(targetRows))
-        return withOutcome(RateCopyOutcome::InUse, SubcentreInUseMessage);
+        return NothingDone<RateCopyResult>(RateCopyOutcome::InUse, SubcentreInUseMessage);
 
     const std::vector<RateRow> source = RateStore(db, emp, uni).load(request.source);
-    if (source.empty()) return withOutcome(RateCopyOutcome::NoSource, RateCopyNoSourceMessage);
+    if (source.empty())
+        return NothingDone<RateCopyResult>(RateCopyOutcome::NoSource, RateCopyNoSourceMessage);
 
     RateCopyResult r;
     const QString today = TodayText();
@@ -143,11 +138,12 @@ RateCopyResult CopyCostModuleRates(platform::Database& db, const QString& compan
         QStringLiteral("SELECT DISTINCT ATCTR_SUBCENTRO") + filter + QStringLiteral(" ORDER BY 1"),
         filterParams);
     if (targetRows.isEmpty())
-        return withOutcome(RateCopyOutcome::NoSubcentres, RateCopyNoSubcentresMessage);
+        return NothingDone<RateCopyResult>(RateCopyOutcome::NoSubcentres,
+                                           RateCopyNoSubcentresMessage);
 
     RangeLocks locks(db, RateLockTable, CostModuleCopyProgramId);
     if (!locks.takeAll(targetRows))
-        return withOutcome(RateCopyOutcome::InUse, SubcentreInUseMessage);
+        return NothingDone<RateCopyResult>(RateCopyOutcome::InUse, SubcentreInUseMessage);
 
     const platform::RowSet rates = db.read(
         QStringLiteral("SELECT ATCTR_SUBCENTRO AS SUBCENTRO, ATCTR_DATA_INICIO AS DATA_INICIO, "

@@ -56,11 +56,4 @@ bool IsDuplicateKey(const std::exception& failure) {
     return common::ErrorInfoOf(failure).number == platform::dberr::DuplicateKey;
 }
 
-WriteResult NotWritten(WriteOutcome outcome, const QString& message) {
-    WriteResult r;
-    r.outcome = outcome;
-    r.message = message;
-    return r;
-}
-
 }  // namespace budget_tables

@@ -85,7 +85,18 @@ struct WriteResult {
     bool ok() const { return outcome == WriteOutcome::Written; }
 };
 
+// A result of a write or copy that did nothing: its outcome and the message shown.
+template <class Result>
+Result NothingDone(decltype(Result::outcome) outcome, const QString& message = {}) {
+    Result r;
+    r.outcome = outcome;
+    r.message = message;
+    return r;
+}
+
 // A write that wrote nothing, with its message.
-WriteResult NotWritten(WriteOutcome outcome, const QString& message = {});
+inline WriteResult NotWritten(WriteOutcome outcome, const QString& message = {}) {
+    return NothingDone<WriteResult>(outcome, message);
+}
 
 }  // namespace budget_tables
