@@ -44,8 +44,7 @@ std::optional<BudgetItem> ItemBudgetStore::findItem(const QString& item) const {
     found.unitOfMeasure = rows.text(0, QStringLiteral("UNID_MEDIDA"));
     found.procedence = rows.text(0, QStringLiteral("PROCEDENCIA"));
     found.releasedRevision = rows.text(0, QStringLiteral("RV_LIB"));
-    const QVariant batch = rows.value(0, QStringLiteral("LT_ECONOMICO"));
-    found.economicBatch = batch.isNull() ? 0.0 : batch.toDouble();
+    found.economicBatch = NumberOf(rows.value(0, QStringLiteral("LT_ECONOMICO")));
     found.inactive = common::ItemInactiveFlag(code) == QLatin1String("S");
     return found;
 }

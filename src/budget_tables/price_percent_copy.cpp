@@ -86,9 +86,8 @@ PriceCopyResult CopyPricePercentages(platform::Database& db, const QString& comp
                     "          AND PercFamPV.FAMILIA = GRLAFAVE.AFAVE_CODIGO "
                     "          AND PercFamPV.TABELA_PRECO = ? AND PercFamPV.LINHA = ?)"),
                 {emp, uni, table, line, source.text(i, QStringLiteral("MOEDA")),
-                 common::DecText2x13(percent.isNull() ? 0.0 : percent.toDouble()),
-                 common::DecText2x13(added.isNull() ? 0.0 : added.toDouble()), today, matricula,
-                 from, to, emp, uni, table, line});
+                 common::DecText2x13(NumberOf(percent)), common::DecText2x13(NumberOf(added)),
+                 today, matricula, from, to, emp, uni, table, line});
             tx.commit();
             r.copied += inserted;
             r.kept += perRow - inserted;

@@ -162,10 +162,9 @@ RateCopyResult CopyCostModuleRates(platform::Database& db, const QString& compan
         const QString component = rates.text(i, QStringLiteral("COMPONENTE"));
         const QString lastUpdate = rates.text(i, QStringLiteral("DATA_ULT_ATU"));
         QStringList values;
-        for (int c = 1; c <= 3; ++c) {
-            const QVariant v = rates.value(i, QStringLiteral("TAXA%1").arg(c));
-            values << common::DecText5x19(v.isNull() ? 0.0 : v.toDouble());
-        }
+        for (int c = 1; c <= 3; ++c)
+            values << common::DecText5x19(
+                NumberOf(rates.value(i, QStringLiteral("TAXA%1").arg(c))));
         try {
             platform::Transaction tx(db);
             const bool conflict =
