@@ -30,8 +30,6 @@ inline const QString ApplicationNotPermittedMessage =
     QStringLiteral("Aplicação não cadastrada ou sem permissão. Verifique e corrija");
 inline const QString ApplicationClosedWithoutDateMessage =
     QStringLiteral("Aplicação já encerrada, mas sem data de encerramento. Verifique e corrija");
-inline const QString ApplicationItemBlankMessage =
-    QStringLiteral("Código de item inválido, não pode estar em branco.");
 inline const QString ApplicationBudgetExistsMessage = QStringLiteral(
     "Orçamento já cadastrado por outro usuário para esta aplicação, item e revisão, verifique.");
 

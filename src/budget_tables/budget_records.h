@@ -14,6 +14,10 @@ class Database;
 // typed numbers and the write stamp.
 namespace budget_tables {
 
+// The copies of budgets and of price percentages when the source has nothing.
+inline const QString CopyNoSourceMessage =
+    QStringLiteral("Não existe informação de custo de orçamento para registro selecionado.");
+
 // The range checks of the copies: a first code after the last.
 inline const QString ItemRangeMessage = QStringLiteral(
     "O Código do item inicial deverá ser menor ou igual a final. Verifique e corrija.");

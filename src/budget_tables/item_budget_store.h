@@ -17,6 +17,8 @@ inline const QString ItemLockTable = QStringLiteral("ENGAITCD");
 inline const QString ItemBudgetProgramId = QStringLiteral("ERPQVORCA");
 
 // Messages of the budget writes and checks.
+inline const QString ItemBlankMessage =
+    QStringLiteral("Código de item inválido, não pode estar em branco.");
 inline const QString ItemInUseMessage = QStringLiteral("Código de Item em uso, tente mais tarde");
 inline const QString BudgetAlreadyExistsMessage = QStringLiteral(
     "Orçamento já cadastrado por outro usuário para este tipo, item, revisão e data, verifique.");

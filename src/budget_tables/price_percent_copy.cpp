@@ -59,7 +59,7 @@ PriceCopyResult CopyPricePercentages(platform::Database& db, const QString& comp
                        " ORDER BY LINHA, TABELA_PRECO"),
         {emp, uni, padTo(request.sourceFamily, FamilyWidth)});
     if (source.isEmpty())
-        return NothingDone<PriceCopyResult>(PriceCopyOutcome::NoSource, PriceCopyNoSourceMessage);
+        return NothingDone<PriceCopyResult>(PriceCopyOutcome::NoSource, CopyNoSourceMessage);
 
     PriceCopyResult r;
     const QString today = TodayText();

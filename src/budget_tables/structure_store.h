@@ -21,8 +21,6 @@ inline constexpr int UnitWidth = 4;
 inline constexpr double StructureQuantityLimit = 100000000.0;
 
 // Messages of the structure checks and writes.
-inline const QString ItemBlankMessage =
-    QStringLiteral("Código de item inválido, não pode estar em branco.");
 inline const QString ProductNotFoundMessage =
     QStringLiteral("Código de item não cadastrado ou procedência invalida, verifique e corrija");
 inline const QString ComponentIsProductMessage =
