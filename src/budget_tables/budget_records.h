@@ -10,8 +10,9 @@ namespace platform {
 class Database;
 }
 
-// What the record windows of the budget tables share without widgets: key texts,
-// typed numbers and the write stamp.
+// What the stores and copies of the budget tables share without widgets: key texts,
+// row and typed numbers, the messages of the copies' checks, the neighbouring-key
+// search, the grids' header sort, the write stamp and the revision check.
 namespace budget_tables {
 
 // The copies of budgets and of price percentages when the source has nothing.
