@@ -1,5 +1,6 @@
 #include "budget_tables/application_budget_copy.h"
 
+#include "budget_tables/budget_records.h"
 #include "budget_tables/record_writes.h"
 #include "common/errors.h"
 #include "common/session.h"
@@ -9,29 +10,20 @@ namespace budget_tables {
 
 using common::padTo;
 
-namespace {
-
-QString rangeText(QString text, int width) {
-    common::QuoteToSpace(text);
-    return padTo(text, width);
-}
-
-}  // namespace
-
 ApplicationCopyRange CheckApplicationCopyRange(const QString& itemFrom, const QString& itemTo,
                                                const QString& revisionFrom,
                                                const QString& revisionTo) {
     ApplicationCopyRange r;
-    r.itemFrom = rangeText(itemFrom, ItemWidth);
-    r.itemTo = rangeText(itemTo, ItemWidth);
-    r.revisionFrom = rangeText(revisionFrom, RevisionWidth);
-    r.revisionTo = rangeText(revisionTo, RevisionWidth);
+    r.itemFrom = KeyText(itemFrom, ItemWidth);
+    r.itemTo = KeyText(itemTo, ItemWidth);
+    r.revisionFrom = KeyText(revisionFrom, RevisionWidth);
+    r.revisionTo = KeyText(revisionTo, RevisionWidth);
     if (r.itemFrom > r.itemTo) {
         r.failure = ApplicationCopyRange::Failure::Items;
-        r.message = ApplicationCopyItemRangeMessage;
+        r.message = ItemRangeMessage;
     } else if (r.revisionFrom > r.revisionTo) {
         r.failure = ApplicationCopyRange::Failure::Revisions;
-        r.message = ApplicationCopyRevisionRangeMessage;
+        r.message = RevisionRangeMessage;
     }
     return r;
 }
@@ -68,32 +60,24 @@ ApplicationCopyResult CopyApplicationBudgets(platform::Database& db, const QStri
         return r;
     }
     const QVariant quantity = stored.value(0, 0);
-    try {
-        platform::Transaction tx(db);
-        // By position, in the table's column order.
-        r.copied = db.execute(
-            QStringLiteral(
-                "INSERT INTO ORCAORPR SELECT ?, ?, ?, AIREV_COD_ITEM, AIREV_REV_ITEM, ?, "
-                "       CAST(? AS NUMERIC(15,3)), ?, ? "
-                "  FROM ENGAIREV "
-                " WHERE AIREV_COD_ITEM >= ? AND AIREV_COD_ITEM <= ? "
-                "   AND AIREV_REV_ITEM >= ? AND AIREV_REV_ITEM <= ? "
-                "   AND NOT EXISTS (SELECT 1 FROM ORCAORPR "
-                "                    WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? "
-                "                      AND AORPR_APLICACAO = ? "
-                "                      AND AORPR_COD_PRODUTO = AIREV_COD_ITEM "
-                "                      AND AORPR_REV_PRODUTO = AIREV_REV_ITEM)"),
-            {co, un, source.application, TodayText(),
-             common::DecText3x14(quantity.isNull() ? QVariant(0.0) : quantity), ApplicationLineType,
-             ApplicationLineNoDate, r.range.itemFrom, r.range.itemTo, r.range.revisionFrom,
-             r.range.revisionTo, co, un, source.application});
-        tx.commit();
-    } catch (const platform::Failure& e) {
-        if (e.number() != platform::dberr::RecordLocked) throw;
-        r.copied = 0;
-        r.outcome = ApplicationCopyOutcome::RecordLocked;
-        r.message = common::RecordLockedMessage;
-    }
+    platform::Transaction tx(db);
+    // By position, in the table's column order.
+    r.copied = db.execute(
+        QStringLiteral("INSERT INTO ORCAORPR SELECT ?, ?, ?, AIREV_COD_ITEM, AIREV_REV_ITEM, ?, "
+                       "       CAST(? AS NUMERIC(15,3)), ?, ? "
+                       "  FROM ENGAIREV "
+                       " WHERE AIREV_COD_ITEM >= ? AND AIREV_COD_ITEM <= ? "
+                       "   AND AIREV_REV_ITEM >= ? AND AIREV_REV_ITEM <= ? "
+                       "   AND NOT EXISTS (SELECT 1 FROM ORCAORPR "
+                       "                    WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? "
+                       "                      AND AORPR_APLICACAO = ? "
+                       "                      AND AORPR_COD_PRODUTO = AIREV_COD_ITEM "
+                       "                      AND AORPR_REV_PRODUTO = AIREV_REV_ITEM)"),
+        {co, un, source.application, TodayText(),
+         common::DecText3x14(quantity.isNull() ? QVariant(0.0) : quantity), ApplicationLineType,
+         ApplicationLineNoDate, r.range.itemFrom, r.range.itemTo, r.range.revisionFrom,
+         r.range.revisionTo, co, un, source.application});
+    tx.commit();
     return r;
 }
 

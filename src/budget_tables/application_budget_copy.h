@@ -10,10 +10,6 @@ namespace budget_tables {
 // The copy's own program id on the application's lock.
 inline const QString ApplicationCopyProgramId = QStringLiteral("ERPQVORCAPC");
 
-inline const QString ApplicationCopyItemRangeMessage = QStringLiteral(
-    "O Código do item inicial deverá ser menor ou igual a final. Verifique e corrija.");
-inline const QString ApplicationCopyRevisionRangeMessage = QStringLiteral(
-    "O Código da revisão inicial deverá ser menor ou igual a final. Verifique e corrija.");
 inline const QString ApplicationCopyNoSourceMessage =
     QStringLiteral("Não existe informação de orçamento para registro selecionado.");
 
@@ -48,7 +44,6 @@ enum class ApplicationCopyOutcome {
     RangeRefused,  // a range check failed: nothing written
     InUse,         // the application is in use: nothing written
     NoSource,      // the source line is gone: nothing written
-    RecordLocked,  // the database refused the insert on a locked row: rolled back
 };
 
 struct ApplicationCopyResult {
@@ -61,8 +56,9 @@ struct ApplicationCopyResult {
 // Copies the source line's quantity to every registered revision (ENGAIREV) of the
 // item range within the revision range that has no line of the application in the
 // company and unit; lines that exist are kept. One insert in one transaction under
-// the application's lock (the copy's program id), released on every path. Any
-// unexpected database failure is thrown after the rollback.
+// the application's lock (the copy's program id), released on every path. A database
+// failure, a locked row included, is thrown (platform::Failure) after the rollback and
+// the lock's release.
 ApplicationCopyResult CopyApplicationBudgets(platform::Database& db, const QString& company,
                                              const QString& unit,
                                              const ApplicationCopyRequest& request);

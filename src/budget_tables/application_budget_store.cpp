@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "budget_tables/budget_records.h"
 #include "budget_tables/record_writes.h"
 #include "common/errors.h"
 #include "common/field_checks.h"
@@ -23,8 +24,6 @@ const QString kKeyCondition = QStringLiteral(
     " WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? AND AORPR_APLICACAO = ? "
     "   AND AORPR_COD_PRODUTO = ? AND AORPR_REV_PRODUTO = ? ");
 
-double numberOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
-
 // The lock of one write on the application's lines.
 class ApplicationLock : public RecordLock {
   public:
@@ -33,13 +32,6 @@ class ApplicationLock : public RecordLock {
                      ApplicationBudgetProgramId) {}
 };
 
-WriteResult outcome(WriteOutcome o, const QString& message = {}) {
-    WriteResult r;
-    r.outcome = o;
-    r.message = message;
-    return r;
-}
-
 std::optional<ApplicationBudgetRow> rowOf(const platform::RowSet& rows) {
     if (rows.isEmpty()) return std::nullopt;
     ApplicationBudgetRow r;
@@ -47,7 +39,7 @@ std::optional<ApplicationBudgetRow> rowOf(const platform::RowSet& rows) {
     r.key.item = rows.text(0, QStringLiteral("AORPR_COD_PRODUTO"));
     r.key.revision = rows.text(0, QStringLiteral("AORPR_REV_PRODUTO"));
     r.lastUpdate = rows.text(0, QStringLiteral("AORPR_DT_ULT_ATUAL"));
-    r.quantity = numberOf(rows.value(0, QStringLiteral("AORPR_QTD_ORCADA")));
+    r.quantity = NumberOf(rows.value(0, QStringLiteral("AORPR_QTD_ORCADA")));
     r.type = rows.text(0, QStringLiteral("AORPR_TIPO"));
     r.budgetDate = rows.text(0, QStringLiteral("AORPR_DT_ORCAMENTO"));
     return r;
@@ -69,12 +61,8 @@ QString ShownDate(const QString& yyyymmdd) {
 }
 
 ApplicationBudgetKey ApplicationBudgetKey::padded() const {
-    auto fill = [](QString text, int width) {
-        common::QuoteToSpace(text);
-        return padTo(text, width);
-    };
-    return {fill(application, ApplicationWidth), fill(item, ItemWidth),
-            fill(revision, RevisionWidth)};
+    return {KeyText(application, ApplicationWidth), KeyText(item, ItemWidth),
+            KeyText(revision, RevisionWidth)};
 }
 
 ApplicationBudgetStore::ApplicationBudgetStore(platform::Database& db, QString company,
@@ -89,9 +77,7 @@ ApplicationCheck ApplicationBudgetStore::checkApplication(const QString& text) c
         c.message = ApplicationBlankMessage;
         return c;
     }
-    QString code = text;
-    common::QuoteToSpace(code);
-    c.code = padTo(code, ApplicationWidth);
+    c.code = KeyText(text, ApplicationWidth);
     if (!common::ApplicationExists(c.code, {}, company_,
                                    QStringLiteral(" AND AAPDT_UNIDADE = ? "
                                                   " AND AAPDT_PERMITE_ORC = 'S' "),
@@ -122,7 +108,7 @@ std::optional<BudgetItem> ApplicationBudgetStore::findItem(const QString& item) 
 }
 
 bool ApplicationBudgetStore::revisionExists(const QString& item, const QString& revision) const {
-    return ItemBudgetStore(db_, company_, unit_).revisionExists(item, revision);
+    return RevisionExists(db_, item, revision);
 }
 
 std::optional<ApplicationBudgetRow> ApplicationBudgetStore::load(const ApplicationBudgetKey& key) {
@@ -144,26 +130,14 @@ std::optional<ApplicationBudgetRow> ApplicationBudgetStore::next(const Applicati
 
 std::optional<ApplicationBudgetRow> ApplicationBudgetStore::neighbour(
     const ApplicationBudgetKey& key, bool forward) {
-    const QString cat = common::SqlConcat();
-    const QString keyText = QStringLiteral(
-                                "AORPR_APLICACAO %1 AORPR_COD_PRODUTO %1 "
-                                "AORPR_REV_PRODUTO")
-                                .arg(cat);
-    const QString sql = QStringLiteral(
-                            "SELECT %1(%2) AS NAVKEY FROM ORCAORPR "
-                            " WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? AND %2 %3 ?")
-                            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), keyText,
-                                 forward ? QStringLiteral(">") : QStringLiteral("<"));
     const ApplicationBudgetKey k = key.padded();
-    QString found = db_.read(sql, {company_, unit_, k.application + k.item + k.revision})
-                        .value(0, 0)
-                        .toString();
-    if (found.isEmpty()) {
-        // Past the last (or first) line: on from the other end.
-        const int width = ApplicationWidth + ItemWidth + RevisionWidth;
-        const QString wrap = forward ? QString(width, u' ') : QString(width, u'Z');
-        found = db_.read(sql, {company_, unit_, wrap}).value(0, 0).toString();
-    }
+    const QString found = NeighbourKey(
+        db_, QStringLiteral("ORCAORPR"),
+        {QStringLiteral("AORPR_APLICACAO"), QStringLiteral("AORPR_COD_PRODUTO"),
+         QStringLiteral("AORPR_REV_PRODUTO")},
+        QStringLiteral("AORPR_EMPRESA = ? AND AORPR_UNIDADE = ?"), {company_, unit_},
+        k.application + k.item + k.revision,
+        QString(ApplicationWidth + ItemWidth + RevisionWidth, forward ? u' ' : u'Z'), forward);
     if (found.isEmpty()) {
         loaded_.reset();
         return std::nullopt;
@@ -183,10 +157,8 @@ std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& 
         "  AND ORCAORPR.AORPR_EMPRESA = ? AND ORCAORPR.AORPR_UNIDADE = ? ");
     QVariantList params{company_, unit_};
     if (!all) {
-        QString code = application;
-        common::QuoteToSpace(code);
         sql += QStringLiteral(" AND ORCAORPR.AORPR_APLICACAO = ? ");
-        params << padTo(code, ApplicationWidth);
+        params << KeyText(application, ApplicationWidth);
     }
     sql += QStringLiteral(" ORDER BY 1, 2, 3");
     const platform::RowSet rows = db_.read(sql, params);
@@ -198,7 +170,7 @@ std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& 
         r.application = rows.text(i, QStringLiteral("APLICACAO"));
         r.item = rows.text(i, QStringLiteral("CODITEM"));
         r.revision = rows.text(i, QStringLiteral("REVITEM"));
-        r.quantity = numberOf(rows.value(i, QStringLiteral("QUANTIDADE")));
+        r.quantity = NumberOf(rows.value(i, QStringLiteral("QUANTIDADE")));
         r.description = rows.text(i, QStringLiteral("DESCITEM")).trimmed();
         r.lastUpdate = rows.text(i, QStringLiteral("DATAATUAL"));
         auto it = inactive.find(r.item);
@@ -213,10 +185,10 @@ std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& 
 
 WriteResult ApplicationBudgetStore::include(const ApplicationBudgetKey& key, double quantity) {
     const QString refusal = ItemBudgetStore::limitMessage(quantity, {});
-    if (!refusal.isEmpty()) return outcome(WriteOutcome::Refused, refusal);
+    if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
     const ApplicationBudgetKey k = key.padded();
     ApplicationLock lock(db_, k.application);
-    if (!lock.take()) return outcome(WriteOutcome::InUse, ApplicationInUseMessage);
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, ApplicationInUseMessage);
     WriteResult r;
     try {
         const QString today = TodayText();
@@ -225,7 +197,7 @@ WriteResult ApplicationBudgetStore::include(const ApplicationBudgetKey& key, dou
         if (!db_.read(QStringLiteral("SELECT AORPR_APLICACAO FROM ORCAORPR") + kKeyCondition,
                       {company_, unit_, k.application, k.item, k.revision})
                  .isEmpty())
-            return outcome(WriteOutcome::AlreadyExists, ApplicationBudgetExistsMessage);
+            return NotWritten(WriteOutcome::AlreadyExists, ApplicationBudgetExistsMessage);
         db_.execute(
             QStringLiteral("INSERT INTO ORCAORPR ( AORPR_EMPRESA, AORPR_UNIDADE, "
                            "AORPR_APLICACAO, AORPR_COD_PRODUTO, AORPR_REV_PRODUTO, "
@@ -235,29 +207,26 @@ WriteResult ApplicationBudgetStore::include(const ApplicationBudgetKey& key, dou
              today, ApplicationLineType, ApplicationLineNoDate});
         tx.commit();
         r.inserted = 1;
-    } catch (const platform::Failure& e) {
-        // A line of the key that went in meanwhile without the lock.
-        if (e.number() == platform::dberr::DuplicateKey) {
-            return outcome(WriteOutcome::AlreadyExists, ApplicationBudgetExistsMessage);
-        }
-        throw;
+    } catch (const std::exception& e) {
+        if (!IsDuplicateKey(e)) throw;
+        return NotWritten(WriteOutcome::AlreadyExists, ApplicationBudgetExistsMessage);
     }
     return r;
 }
 
 WriteResult ApplicationBudgetStore::alter(const ApplicationBudgetKey& key, double quantity) {
     const QString refusal = ItemBudgetStore::limitMessage(quantity, {});
-    if (!refusal.isEmpty()) return outcome(WriteOutcome::Refused, refusal);
+    if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
     const ApplicationBudgetKey k = key.padded();
     ApplicationLock lock(db_, k.application);
-    if (!lock.take()) return outcome(WriteOutcome::InUse, ApplicationInUseMessage);
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, ApplicationInUseMessage);
     WriteResult r;
     const QVariantList keyValues{company_, unit_, k.application, k.item, k.revision};
     platform::Transaction tx(db_);
     const auto stored = rowOf(db_.read(
         QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM ORCAORPR") + kKeyCondition,
         keyValues));
-    if (!stored) return outcome(WriteOutcome::NothingLoaded);
+    if (!stored) return NotWritten(WriteOutcome::NothingLoaded);
     if (sameQuantity(stored->quantity, quantity)) {
         // The same quantity keeps its date of last update.
         r.updated =
@@ -277,7 +246,7 @@ WriteResult ApplicationBudgetStore::alter(const ApplicationBudgetKey& key, doubl
 WriteResult ApplicationBudgetStore::remove(const ApplicationBudgetKey& key) {
     const ApplicationBudgetKey k = key.padded();
     ApplicationLock lock(db_, k.application);
-    if (!lock.take()) return outcome(WriteOutcome::InUse, ApplicationInUseMessage);
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, ApplicationInUseMessage);
     WriteResult r;
     platform::Transaction tx(db_);
     r.deleted = db_.execute(QStringLiteral("DELETE FROM ORCAORPR") + kKeyCondition,
@@ -316,18 +285,6 @@ common::ResultTable ApplicationBrowseTable(const std::vector<ApplicationBrowseRo
         if (!t.append(std::move(row))) break;
     }
     return t;
-}
-
-HeaderSort ApplicationBrowseSort(int clickedColumn, bool toggle) {
-    namespace so = platform::sortorder;
-    switch (clickedColumn) {
-        case 3:
-            return {6, toggle ? so::NumericDescending : so::NumericAscending};
-        case 5:
-            return {7, toggle ? so::NumericDescending : so::NumericAscending};
-        default:
-            return {clickedColumn, toggle ? so::StringAscending : so::StringDescending};
-    }
 }
 
 LookupQuery ApplicationsWithBudgetLookup(const QString& company, const QString& unit) {

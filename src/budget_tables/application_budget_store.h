@@ -30,8 +30,6 @@ inline const QString ApplicationNotPermittedMessage =
     QStringLiteral("Aplicação não cadastrada ou sem permissão. Verifique e corrija");
 inline const QString ApplicationClosedWithoutDateMessage =
     QStringLiteral("Aplicação já encerrada, mas sem data de encerramento. Verifique e corrija");
-inline const QString ApplicationItemBlankMessage =
-    QStringLiteral("Código de item inválido, não pode estar em branco.");
 inline const QString ApplicationBudgetExistsMessage = QStringLiteral(
     "Orçamento já cadastrado por outro usuário para esta aplicação, item e revisão, verifique.");
 
@@ -158,15 +156,6 @@ class ApplicationBudgetStore {
 // "Descrição" (takes the room left), "Ult. Atual." and the hidden sort keys of the
 // quantity and the date; lines of inactive items in red; one blank row when empty.
 common::ResultTable ApplicationBrowseTable(const std::vector<ApplicationBrowseRow>& rows);
-
-// The sort of a click on the browse grid's header column (0 to 5): the column sorted
-// (3 sorts by 6, 5 by 7) and the order for the window's toggle (off: texts descending
-// and numbers ascending; on: the other way).
-struct HeaderSort {
-    int column = 0;
-    int order = 0;
-};
-HeaderSort ApplicationBrowseSort(int clickedColumn, bool toggle);
 
 // The pick lists of the window: F3 on the application (applications with lines of the
 // company and unit), F2 and F3 on the revision (the item's revisions; F3 only those

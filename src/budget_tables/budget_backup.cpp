@@ -34,30 +34,22 @@ BackupResult RunBudgetBackup(platform::Database& db, const QDate& cutOff, const 
     // Rows dated before the day after the cut-off are those on or before it.
     const QString dayAfter = cutOff.addDays(1).toString(QStringLiteral("yyyyMMdd"));
     BackupResult r;
-    try {
-        platform::Transaction tx(db);
-        r.staleDropped = db.execute(
-            QStringLiteral("DELETE FROM LOGAORCA WHERE EXISTS (SELECT 1 FROM ORCAORCA WHERE ") +
-            kSameKey + QStringLiteral(")"));
-        r.archived =
-            db.execute(QStringLiteral("INSERT INTO LOGAORCA ( %1 ) SELECT %1 FROM ORCAORCA "
-                                      " WHERE AORCA_DATA < ? "
-                                      "   AND NOT EXISTS (SELECT 1 FROM LOGAORCA WHERE %2)")
-                           .arg(kColumns, kSameKey),
-                       {dayAfter});
-        r.removed = db.execute(QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_DATA < ? "
-                                              "   AND EXISTS (SELECT 1 FROM LOGAORCA WHERE %1)")
-                                   .arg(kSameKey),
-                               {dayAfter});
-        r.resultsReset = BudgetTable(db).resetResultsUpTo(
-            cutOff.toString(QStringLiteral("yyyyMMdd")), company, unit);
-        tx.commit();
-    } catch (const platform::Failure& e) {
-        if (e.number() != platform::dberr::RecordLocked) throw;
-        r = BackupResult{};
-        r.outcome = BackupOutcome::RecordLocked;
-        r.message = common::RecordLockedMessage;
-    }
+    platform::Transaction tx(db);
+    r.staleDropped = db.execute(
+        QStringLiteral("DELETE FROM LOGAORCA WHERE EXISTS (SELECT 1 FROM ORCAORCA WHERE ") +
+        kSameKey + QStringLiteral(")"));
+    r.archived = db.execute(QStringLiteral("INSERT INTO LOGAORCA ( %1 ) SELECT %1 FROM ORCAORCA "
+                                           " WHERE AORCA_DATA < ? "
+                                           "   AND NOT EXISTS (SELECT 1 FROM LOGAORCA WHERE %2)")
+                                .arg(kColumns, kSameKey),
+                            {dayAfter});
+    r.removed = db.execute(QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_DATA < ? "
+                                          "   AND EXISTS (SELECT 1 FROM LOGAORCA WHERE %1)")
+                               .arg(kSameKey),
+                           {dayAfter});
+    r.resultsReset = BudgetTable(db).resetResultsUpTo(cutOff.toString(QStringLiteral("yyyyMMdd")),
+                                                      company, unit);
+    tx.commit();
     return r;
 }
 

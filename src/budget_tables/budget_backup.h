@@ -14,18 +14,12 @@ inline const QString BackupInvalidDateMessage = QStringLiteral("Data inválida, 
 // expanded); empty when it is blank or no date.
 std::optional<QDate> ReadCutOffDate(const QString& maskedText);
 
-enum class BackupOutcome {
-    Done,          // archived, removed and references cleared, all committed together
-    RecordLocked,  // the database refused a statement on a locked row: nothing changed
-};
-
+// What a backup did; archived, removed and references cleared were committed together.
 struct BackupResult {
-    BackupOutcome outcome = BackupOutcome::Done;
     int staleDropped = 0;  // archive rows whose key was live again
     int archived = 0;      // rows copied into the archive
     int removed = 0;       // budget rows deleted
     int resultsReset = 0;  // references of the company's and unit's results cleared
-    QString message;       // for RecordLocked
 };
 
 // Moves every budget row dated on or before the cut-off into the archive: drops the
@@ -33,8 +27,8 @@ struct BackupResult {
 // archive lacks, deletes from the budgets only the rows the archive now holds (on the
 // key), and clears the company's and unit's results references up to the cut-off;
 // all in one transaction, so a failure changes nothing and a budget written meanwhile
-// is either archived or left where it is. Takes no logical lock. Any failure other
-// than a locked row is thrown after the rollback.
+// is either archived or left where it is. Takes no logical lock. Any database failure,
+// a locked row included, is thrown (platform::Failure) after the rollback.
 BackupResult RunBudgetBackup(platform::Database& db, const QDate& cutOff, const QString& company,
                              const QString& unit);
 

@@ -1,6 +1,7 @@
 #include "budget_tables/budget_deletion.h"
 
 #include "budget_tables/application_budget_store.h"
+#include "budget_tables/budget_records.h"
 #include "budget_tables/item_budget_store.h"
 #include "budget_tables/record_writes.h"
 #include "common/errors.h"
@@ -14,11 +15,6 @@ using common::padTo;
 
 namespace {
 
-QString rangeText(QString text, int width) {
-    common::QuoteToSpace(text);
-    return padTo(text, width);
-}
-
 // A masked date's digits DDMMYYYY as "00/00/0000"; empty when blank.
 QString headingDate(const QString& digits) {
     const QString d = digits.trimmed();
@@ -31,10 +27,10 @@ QString headingDate(const QString& digits) {
 DeletionRangeCheck CheckDeletionRanges(const DeletionFilter& filter) {
     DeletionRangeCheck c;
     c.filter = filter;
-    c.filter.familyFrom = rangeText(filter.familyFrom, FamilyWidth);
-    c.filter.familyTo = rangeText(filter.familyTo, FamilyWidth);
-    c.filter.itemFrom = rangeText(filter.itemFrom, ItemWidth);
-    c.filter.itemTo = rangeText(filter.itemTo, ItemWidth);
+    c.filter.familyFrom = KeyText(filter.familyFrom, FamilyWidth);
+    c.filter.familyTo = KeyText(filter.familyTo, FamilyWidth);
+    c.filter.itemFrom = KeyText(filter.itemFrom, ItemWidth);
+    c.filter.itemTo = KeyText(filter.itemTo, ItemWidth);
     if (c.filter.familyFrom > c.filter.familyTo) {
         c.failure = DeletionRangeCheck::Failure::Families;
         c.message = DeletionFamilyRangeMessage;
@@ -151,18 +147,6 @@ common::ResultTable DeletionCountTable(int count) {
     cells[4] = CountText(count) + QStringLiteral(" registros a excluir.");
     t.append(cells);
     return t;
-}
-
-DeletionSort DeletionGridSort(int clickedColumn, bool toggle) {
-    namespace so = platform::sortorder;
-    switch (clickedColumn) {
-        case 3:
-            return {6, toggle ? so::NumericDescending : so::NumericAscending};
-        case 5:
-            return {7, toggle ? so::NumericDescending : so::NumericAscending};
-        default:
-            return {clickedColumn, toggle ? so::StringAscending : so::StringDescending};
-    }
 }
 
 common::GridReport DeletionReport(const DeletionReportParams& p) {

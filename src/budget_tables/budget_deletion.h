@@ -77,14 +77,6 @@ common::ResultTable DeletionResultTable(const std::vector<DeletionRow>& rows);
 // The grid when the user chose not to see the rows: the count to delete.
 common::ResultTable DeletionCountTable(int count);
 
-// The sort of a click on the grid's header column (0 to 5) for the window's toggle:
-// texts descending and dates (by their hidden raw columns) ascending when it is off.
-struct DeletionSort {
-    int column = 0;
-    int order = 0;
-};
-DeletionSort DeletionGridSort(int clickedColumn, bool toggle);
-
 // The parameters the printout's heading shows, as the fields hold them.
 struct DeletionReportParams {
     QString typeCaption;  // the type combo's text

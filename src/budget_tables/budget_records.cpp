@@ -11,6 +11,7 @@
 #include "common/sqldialect.h"
 #include "common/text.h"
 #include "platform/database.h"
+#include "platform/grid.h"
 
 namespace budget_tables {
 
@@ -19,6 +20,8 @@ QString KeyText(QString text, int width) {
     return common::padTo(text, width);
 }
 
+double NumberOf(const QVariant& value) { return value.isNull() ? 0.0 : value.toDouble(); }
+
 std::optional<double> ReadTypedNumber(const QString& text) {
     // The quantity reader sets the value once the text has read as a number,
     // whatever its bounds say.
@@ -26,6 +29,33 @@ std::optional<double> ReadTypedNumber(const QString& text) {
     common::ReadQuantity(text, &value);
     if (std::isnan(value)) return std::nullopt;
     return value;
+}
+
+QString NeighbourKey(platform::Database& db, const QString& table, const QStringList& keyColumns,
+                     const QString& condition, const QVariantList& conditionValues,
+                     const QString& here, const QString& wrap, bool forward) {
+    const QString keyText = keyColumns.join(u' ' + common::SqlConcat() + u' ');
+    const QString sql =
+        QStringLiteral("SELECT %1(%2) AS NAVKEY FROM %3 WHERE %4%2 %5 ?")
+            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), keyText, table,
+                 condition.isEmpty() ? QString() : condition + QStringLiteral(" AND "),
+                 forward ? QStringLiteral(">") : QStringLiteral("<"));
+    const QString found = db.read(sql, conditionValues + QVariantList{here}).value(0, 0).toString();
+    if (!found.isEmpty()) return found;
+    // Past the last (or before the first): on from the other end.
+    return db.read(sql, conditionValues + QVariantList{wrap}).value(0, 0).toString();
+}
+
+HeaderSort BudgetGridSort(int clickedColumn, bool toggle) {
+    namespace so = platform::sortorder;
+    switch (clickedColumn) {
+        case 3:
+            return {6, toggle ? so::NumericDescending : so::NumericAscending};
+        case 5:
+            return {7, toggle ? so::NumericDescending : so::NumericAscending};
+        default:
+            return {clickedColumn, toggle ? so::StringAscending : so::StringDescending};
+    }
 }
 
 QString WriteStamp() {
@@ -38,23 +68,6 @@ bool RevisionExists(platform::Database& db, const QString& item, const QString& 
                                    " WHERE AIREV_COD_ITEM = ? AND AIREV_REV_ITEM = ?"),
                     {common::padTo(item, ItemWidth), KeyText(revision, RevisionWidth)})
                 .isEmpty();
-}
-
-std::optional<RecordResult> ExpectedFailure(const std::exception& e, bool deleting) {
-    const int number = common::ErrorInfoOf(e).number;
-    RecordResult r;
-    if (number == platform::dberr::RecordLocked) {
-        r.outcome = RecordOutcome::RecordLocked;
-        r.message = common::RecordLockedMessage + (deleting ? QStringLiteral(".") : QString());
-        return r;
-    }
-    if (deleting && (number == platform::dberr::RelatedRecordsExist ||
-                     number == platform::dberr::RelatedRecordsExistDelete)) {
-        r.outcome = RecordOutcome::RelatedRecords;
-        r.message = common::RelatedRowsMessage;
-        return r;
-    }
-    return std::nullopt;
 }
 
 }  // namespace budget_tables

@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "budget_tables/budget_records.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
 #include "common/text.h"
@@ -24,8 +25,6 @@ QVariantList keyValues(const BudgetKey& key) {
 QVariantList fullKeyValues(const BudgetKey& key, const QString& component) {
     return keyValues(key) << padTo(component, ComponentWidth);
 }
-
-double numberOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 }  // namespace
 
@@ -111,10 +110,10 @@ std::vector<BudgetRow> BudgetTable::rowsOf(const platform::RowSet& rows) {
         r.key.date = rows.text(i, QStringLiteral("AORCA_DATA"));
         r.component = rows.text(i, QStringLiteral("AORCA_COMPONENTE"));
         r.lastUpdate = rows.text(i, QStringLiteral("AORCA_DT_ULT_ATUAL"));
-        r.quantity = numberOf(rows.value(i, QStringLiteral("AORCA_QTD_ORCADA")));
-        r.values = {numberOf(rows.value(i, QStringLiteral("AORCA_VALOR_UNI_01"))),
-                    numberOf(rows.value(i, QStringLiteral("AORCA_VALOR_UNI_02"))),
-                    numberOf(rows.value(i, QStringLiteral("AORCA_VALOR_UNI_03")))};
+        r.quantity = NumberOf(rows.value(i, QStringLiteral("AORCA_QTD_ORCADA")));
+        r.values = {NumberOf(rows.value(i, QStringLiteral("AORCA_VALOR_UNI_01"))),
+                    NumberOf(rows.value(i, QStringLiteral("AORCA_VALOR_UNI_02"))),
+                    NumberOf(rows.value(i, QStringLiteral("AORCA_VALOR_UNI_03")))};
         out.push_back(std::move(r));
     }
     return out;

@@ -14,17 +14,6 @@ namespace budget_tables {
 
 using common::padTo;
 
-namespace {
-
-CopyResult withOutcome(CopyOutcome o, const QString& message = {}) {
-    CopyResult r;
-    r.outcome = o;
-    r.message = message;
-    return r;
-}
-
-}  // namespace
-
 QString CopySummaryMessage(int copied, int kept) {
     return QStringLiteral("Orçamentos copiados: %1. Orçamentos mantidos por já existirem: %2.")
         .arg(copied)
@@ -46,19 +35,18 @@ CopyResult CopyItemBudgets(platform::Database& db, const CopyRequest& request) {
                        "                  AND ENGAIREV.AIREV_REV_ITEM <= ? ) "
                        " ORDER BY 1"),
         {itemFrom, itemTo, revisionFrom, revisionTo});
-    if (items.isEmpty()) return withOutcome(CopyOutcome::NoItems, CopyNoItemsMessage);
+    if (items.isEmpty()) return NothingDone<CopyResult>(CopyOutcome::NoItems, CopyNoItemsMessage);
 
     RangeLocks locks(db, ItemLockTable, ItemBudgetCopyProgramId);
-    for (int i = 0; i < items.rowCount(); ++i)
-        if (!locks.take(items.value(i, 0).toString()))
-            return withOutcome(CopyOutcome::InUse, ItemInUseMessage);
+    if (!locks.takeAll(items)) return NothingDone<CopyResult>(CopyOutcome::InUse, ItemInUseMessage);
 
     CopyResult r;
     {
         const QString today = TodayText();
         BudgetTable table(db);
         const std::vector<BudgetRow> source = table.readBudget(request.source.padded());
-        if (source.empty()) return withOutcome(CopyOutcome::NoSource, CopyNoSourceMessage);
+        if (source.empty())
+            return NothingDone<CopyResult>(CopyOutcome::NoSource, CopyNoSourceMessage);
 
         platform::Transaction tx(db);
         // Each target key with a note of whether it has rows, read under the locks.

@@ -12,8 +12,6 @@ inline const QString ItemBudgetCopyProgramId = QStringLiteral("ERPQVORCAC");
 
 inline const QString CopyNoItemsMessage =
     QStringLiteral("Não existem itens a serem tratados no intervalo informado.");
-inline const QString CopyNoSourceMessage =
-    QStringLiteral("Não existe informação de custo de orçamento para registro selecionado.");
 
 // What to copy: the source budget, and the targets: every revision of the item
 // range within the revision range, under the target type and date (YYYYMMDD).

@@ -14,17 +14,6 @@ namespace budget_tables {
 
 using common::padTo;
 
-namespace {
-
-WriteResult outcome(WriteOutcome o, const QString& message = {}) {
-    WriteResult r;
-    r.outcome = o;
-    r.message = message;
-    return r;
-}
-
-}  // namespace
-
 QString BudgetTypeCaption(const QString& code) {
     const int index = QStringLiteral("MPUEC").indexOf(code);
     if (code.size() != 1 || index < 0) return {};
@@ -35,9 +24,7 @@ ItemBudgetStore::ItemBudgetStore(platform::Database& db, QString company, QStrin
     : db_(db), company_(padTo(company, 2)), unit_(padTo(unit, 8)) {}
 
 std::optional<BudgetItem> ItemBudgetStore::findItem(const QString& item) const {
-    QString code = item;
-    common::QuoteToSpace(code);
-    code = padTo(code, ItemWidth);
+    const QString code = KeyText(item, ItemWidth);
     const platform::RowSet rows = db_.read(
         QStringLiteral("SELECT AITCD_COD_ITEM AS COD_ITEM, AITCD_DESCRICAO AS DESCRICAO, "
                        "AITCD_UNID_MEDIDA AS UNID_MEDIDA, AITDT_PROCEDENCIA AS PROCEDENCIA, "
@@ -57,8 +44,7 @@ std::optional<BudgetItem> ItemBudgetStore::findItem(const QString& item) const {
     found.unitOfMeasure = rows.text(0, QStringLiteral("UNID_MEDIDA"));
     found.procedence = rows.text(0, QStringLiteral("PROCEDENCIA"));
     found.releasedRevision = rows.text(0, QStringLiteral("RV_LIB"));
-    const QVariant batch = rows.value(0, QStringLiteral("LT_ECONOMICO"));
-    found.economicBatch = batch.isNull() ? 0.0 : batch.toDouble();
+    found.economicBatch = NumberOf(rows.value(0, QStringLiteral("LT_ECONOMICO")));
     found.inactive = common::ItemInactiveFlag(code) == QLatin1String("S");
     return found;
 }
@@ -89,17 +75,12 @@ std::vector<BudgetRow> ItemBudgetStore::neighbour(const QString& type, const QSt
                                                   bool forward) {
     // Type and item are compared as one text. The neighbouring type and item is read
     // first, then its newest budget date, so that only one budget's rows are fetched.
-    const QString keyText =
-        QStringLiteral("AORCA_TIPO ") + common::SqlConcat() + QStringLiteral(" AORCA_COD_ITEM");
-    const QString sql = QStringLiteral("SELECT %1(%2) AS NAVKEY FROM ORCAORCA WHERE %2 %3 ?")
-                            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), keyText,
-                                 forward ? QStringLiteral(">") : QStringLiteral("<"));
-    QString found = db_.read(sql, {type + padTo(item, ItemWidth)}).value(0, 0).toString();
-    if (found.isEmpty()) {
-        // Past the last (or first) item: on from the other end of the same type.
-        const QString wrapItem = forward ? QString(ItemWidth, u' ') : QString(ItemWidth, u'Z');
-        found = db_.read(sql, {type + wrapItem}).value(0, 0).toString();
-    }
+    // Past the last (or first) item the search goes on from the other end of the
+    // same type.
+    const QString found = NeighbourKey(
+        db_, QStringLiteral("ORCAORCA"),
+        {QStringLiteral("AORCA_TIPO"), QStringLiteral("AORCA_COD_ITEM")}, {}, {},
+        type + padTo(item, ItemWidth), type + QString(ItemWidth, forward ? u' ' : u'Z'), forward);
     if (found.isEmpty()) {
         loaded_.reset();
         return {};
@@ -169,10 +150,10 @@ QString ItemBudgetStore::limitMessage(double quantity, const std::vector<Compone
 WriteResult ItemBudgetStore::include(const BudgetKey& key, double quantity,
                                      const std::vector<ComponentEntry>& entries) {
     const QString refusal = limitMessage(quantity, entries);
-    if (!refusal.isEmpty()) return outcome(WriteOutcome::Refused, refusal);
+    if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
     const BudgetKey k = key.padded();
     RecordLock lock(db_, ItemLockTable, k.item, ItemBudgetProgramId);
-    if (!lock.take()) return outcome(WriteOutcome::InUse, ItemInUseMessage);
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, ItemInUseMessage);
     WriteResult r;
     try {
         const QString today = TodayText();
@@ -181,17 +162,16 @@ WriteResult ItemBudgetStore::include(const BudgetKey& key, double quantity,
         // Read again under the lock and inside the transaction: another workstation
         // may have stored the key since it was checked.
         if (!table.readBudget(k).empty())
-            return outcome(WriteOutcome::AlreadyExists, BudgetAlreadyExistsMessage);
+            return NotWritten(WriteOutcome::AlreadyExists, BudgetAlreadyExistsMessage);
         for (const PlannedWrite& w : PlanInclude(entries)) {
             if (w.action != RowWrite::Insert) continue;
             table.insertRow(k, w.entry.component, today, quantity, w.entry.values);
             ++r.inserted;
         }
         tx.commit();
-    } catch (const platform::Failure& f) {
-        // A row of the key that went in meanwhile without the lock.
-        if (f.number() != platform::dberr::DuplicateKey) throw;
-        return outcome(WriteOutcome::AlreadyExists, BudgetAlreadyExistsMessage);
+    } catch (const std::exception& e) {
+        if (!IsDuplicateKey(e)) throw;
+        return NotWritten(WriteOutcome::AlreadyExists, BudgetAlreadyExistsMessage);
     }
     return r;
 }
@@ -199,10 +179,10 @@ WriteResult ItemBudgetStore::include(const BudgetKey& key, double quantity,
 WriteResult ItemBudgetStore::alter(const BudgetKey& key, double quantity,
                                    const std::vector<ComponentEntry>& entries) {
     const QString refusal = limitMessage(quantity, entries);
-    if (!refusal.isEmpty()) return outcome(WriteOutcome::Refused, refusal);
+    if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
     const BudgetKey k = key.padded();
     RecordLock lock(db_, ItemLockTable, k.item, ItemBudgetProgramId);
-    if (!lock.take()) return outcome(WriteOutcome::InUse, ItemInUseMessage);
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, ItemInUseMessage);
     WriteResult r;
     {
         const QString today = TodayText();
@@ -237,10 +217,10 @@ WriteResult ItemBudgetStore::alter(const BudgetKey& key, double quantity,
 }
 
 WriteResult ItemBudgetStore::remove() {
-    if (!loaded_) return outcome(WriteOutcome::NothingLoaded);
+    if (!loaded_) return NotWritten(WriteOutcome::NothingLoaded);
     const BudgetKey k = *loaded_;
     RecordLock lock(db_, ItemLockTable, k.item, ItemBudgetProgramId);
-    if (!lock.take()) return outcome(WriteOutcome::InUse, ItemInUseMessage);
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, ItemInUseMessage);
     WriteResult r;
     BudgetTable table(db_);
     platform::Transaction tx(db_);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "budget_tables/budget_table.h"
+#include "budget_tables/record_writes.h"
 #include "budget_tables/value_grid.h"
 #include "platform/database.h"
 
@@ -16,6 +17,8 @@ inline const QString ItemLockTable = QStringLiteral("ENGAITCD");
 inline const QString ItemBudgetProgramId = QStringLiteral("ERPQVORCA");
 
 // Messages of the budget writes and checks.
+inline const QString ItemBlankMessage =
+    QStringLiteral("Código de item inválido, não pode estar em branco.");
 inline const QString ItemInUseMessage = QStringLiteral("Código de Item em uso, tente mais tarde");
 inline const QString BudgetAlreadyExistsMessage = QStringLiteral(
     "Orçamento já cadastrado por outro usuário para este tipo, item, revisão e data, verifique.");
@@ -52,24 +55,6 @@ struct BudgetBrowseRow {
 
 // The caption of a budget type code in the lists and grids; "" for another code.
 QString BudgetTypeCaption(const QString& code);
-
-enum class WriteOutcome {
-    Written,        // the statements ran and were committed (possibly none)
-    InUse,          // another user or window holds the item's lock: nothing written
-    AlreadyExists,  // Incluir found the key already stored: nothing written
-    NothingLoaded,  // Excluir without a loaded budget
-    Refused,        // a quantity or value the table cannot hold: nothing written
-};
-
-struct WriteResult {
-    WriteOutcome outcome = WriteOutcome::Written;
-    int inserted = 0;
-    int updated = 0;
-    int deleted = 0;
-    bool resultsReset = false;  // the budget's results references were cleared
-    QString message;            // what the window shows, where the outcome has a text
-    bool ok() const { return outcome == WriteOutcome::Written; }
-};
 
 // The record operations of the budgeted costs per item, without widgets: the item
 // and revision checks, the budget read, browse and navigation statements, and the

@@ -17,13 +17,6 @@ namespace {
 // The largest time DecText2x13 writes (ten integer digits).
 constexpr double MaxWritableTime = 9999999999.99;
 
-double numberOf(const QVariant& v) {
-    if (v.isNull()) return 0.0;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
 // The number of operators: 0 when blank or not a number, else its whole part.
 int operatorsOf(const QVariant& v) {
     if (v.isNull()) return 0;
@@ -135,9 +128,9 @@ SheetCopyResult CopyEngineeringSheets(platform::Database& db, const QString& com
                     rows.text(i, QStringLiteral("REV_ITEM")),
                     rows.text(i, QStringLiteral("OPERACAO"))};
         line.subcentre = rows.text(i, QStringLiteral("SUBCENTRO"));
-        line.batch = numberOf(rows.value(i, QStringLiteral("LT_PRODUCAO")));
-        line.setupTime = numberOf(rows.value(i, QStringLiteral("PREPARACAO")));
-        line.runTime = numberOf(rows.value(i, QStringLiteral("EXECUCAO")));
+        line.batch = NumberOf(rows.value(i, QStringLiteral("LT_PRODUCAO")));
+        line.setupTime = NumberOf(rows.value(i, QStringLiteral("PREPARACAO")));
+        line.runTime = NumberOf(rows.value(i, QStringLiteral("EXECUCAO")));
         line.operators = operatorsOf(rows.value(i, QStringLiteral("NRO_OPERADOR")));
         // A batch not above 0 (or written as 0) would divide by zero in every costing;
         // a batch or a time too large cannot be written.
@@ -160,7 +153,7 @@ SheetCopyResult CopyEngineeringSheets(platform::Database& db, const QString& com
             }
             tx.commit();
         } catch (const std::exception& e) {
-            if (common::ErrorInfoOf(e).number != platform::dberr::RecordLocked) throw;
+            if (!IsRecordLocked(e)) throw;
             // The rows written so far stay; the run stops at the locked one.
             result.outcome = SheetCopyOutcome::RecordLocked;
             result.message = common::RecordLockedMessage + u'\n' + CopyIncompleteMessage + u'\n' +

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "budget_tables/budget_records.h"
 #include "budget_tables/budget_table.h"
 #include "budget_tables/item_budget_store.h"
 
@@ -13,10 +14,6 @@ namespace budget_tables {
 
 inline const QString FamilyRangeMessage = QStringLiteral(
     "Família de Materiais inicial deverá ser menor que o final. Verifique e corrija");
-inline const QString ItemRangeMessage = QStringLiteral(
-    "O Código do item inicial deverá ser menor ou igual a final. Verifique e corrija.");
-inline const QString RevisionRangeMessage = QStringLiteral(
-    "O Código da revisão inicial deverá ser menor ou igual a final. Verifique e corrija.");
 inline const QString SheetCopyNoSourceMessage =
     QStringLiteral("Não existem itens para os parâmetros informados.");
 inline const QString CopyIncompleteMessage =

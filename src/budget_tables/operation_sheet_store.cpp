@@ -21,8 +21,6 @@ const QString kKeyCondition = QStringLiteral(
     " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND CodigoItem = ? AND RevItem = ? "
     "   AND Operacao = ? ");
 
-double numberOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
-
 QString rightTrimmed(QString s) {
     while (s.endsWith(u' ')) s.chop(1);
     return s;
@@ -33,10 +31,10 @@ OperationLine lineOf(const platform::RowSet& rows, int i) {
     l.key = {rows.text(i, QStringLiteral("CodigoItem")), rows.text(i, QStringLiteral("RevItem")),
              rows.text(i, QStringLiteral("Operacao"))};
     l.subcentre = rows.text(i, QStringLiteral("Subcentro"));
-    l.batch = numberOf(rows.value(i, QStringLiteral("LoteProducao")));
-    l.setupTime = numberOf(rows.value(i, QStringLiteral("Preparacao")));
-    l.runTime = numberOf(rows.value(i, QStringLiteral("Execucao")));
-    l.operators = static_cast<int>(numberOf(rows.value(i, QStringLiteral("NroOperador"))));
+    l.batch = NumberOf(rows.value(i, QStringLiteral("LoteProducao")));
+    l.setupTime = NumberOf(rows.value(i, QStringLiteral("Preparacao")));
+    l.runTime = NumberOf(rows.value(i, QStringLiteral("Execucao")));
+    l.operators = static_cast<int>(NumberOf(rows.value(i, QStringLiteral("NroOperador"))));
     l.lastWrite = rows.value(i, QStringLiteral("DataAtual")).toDateTime();
     l.user = rows.text(i, QStringLiteral("CodigoMatricula"));
     return l;
@@ -59,24 +57,9 @@ QVariantList OperationSheetStore::keyValues(const OperationKey& key) const {
 
 StructureItemCheck OperationSheetStore::checkItem(const QString& text) const {
     if (text.trimmed().isEmpty()) return {std::nullopt, ItemBlankMessage};
-    const QString code = KeyText(text, ItemWidth);
-    const platform::RowSet rows = db_.read(
-        QStringLiteral("SELECT AITCD_COD_ITEM AS COD_ITEM, AITCD_DESCRICAO AS DESCRICAO, "
-                       "AITCD_UNID_MEDIDA AS UNID_MEDIDA, AITDT_PROCEDENCIA AS PROCEDENCIA, "
-                       "AITDT_RV_LIB AS RV_LIB FROM ENGAITCD, ENGAITDT "
-                       " WHERE ENGAITCD.AITCD_COD_ITEM = ? AND ENGAITDT.AITDT_EMPRESA = ? "
-                       "   AND ENGAITDT.AITDT_UNIDADE = ? "
-                       "   AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ORDER BY 1"),
-        {code, company_, unit_});
-    if (rows.isEmpty()) return {std::nullopt, ItemNotFoundMessage};
-    StructureItem item;
-    item.code = code;
-    item.description = rows.text(0, QStringLiteral("DESCRICAO"));
-    item.unitOfMeasure = rows.text(0, QStringLiteral("UNID_MEDIDA"));
-    item.procedence = rows.text(0, QStringLiteral("PROCEDENCIA"));
-    item.releasedRevision = rows.text(0, QStringLiteral("RV_LIB"));
-    item.inactive = common::ItemInactiveFlag(code) == QLatin1String("S");
-    if (!common::OriginIsTypeF(item.procedence) && !common::OriginIsTypeX(item.procedence))
+    const auto item = ReadStructureItem(db_, company_, unit_, KeyText(text, ItemWidth), false);
+    if (!item) return {std::nullopt, ItemNotFoundMessage};
+    if (!common::OriginIsTypeF(item->procedence) && !common::OriginIsTypeX(item->procedence))
         return {item, SheetOriginMessage};
     return {item, {}};
 }
@@ -204,10 +187,10 @@ std::vector<OperationBrowseRow> OperationSheetStore::browse(const QString& item,
         OperationBrowseRow r;
         r.operation = rows.text(i, QStringLiteral("OPER"));
         r.subcentre = rows.text(i, QStringLiteral("SUBC"));
-        r.batch = numberOf(rows.value(i, QStringLiteral("LOTE")));
-        r.setupTime = numberOf(rows.value(i, QStringLiteral("PREP")));
-        r.runTime = numberOf(rows.value(i, QStringLiteral("EXEC")));
-        r.operators = static_cast<int>(numberOf(rows.value(i, QStringLiteral("NOPER"))));
+        r.batch = NumberOf(rows.value(i, QStringLiteral("LOTE")));
+        r.setupTime = NumberOf(rows.value(i, QStringLiteral("PREP")));
+        r.runTime = NumberOf(rows.value(i, QStringLiteral("EXEC")));
+        r.operators = static_cast<int>(NumberOf(rows.value(i, QStringLiteral("NOPER"))));
         r.subcentreDescription = rows.text(i, QStringLiteral("DESCR"));
         r.user = rightTrimmed(rows.text(i, QStringLiteral("MATR")));
         r.lastWrite = rows.value(i, QStringLiteral("DATAATUAL")).toDateTime();
@@ -229,22 +212,12 @@ std::optional<OperationLine> OperationSheetStore::next(const QString& item,
 std::optional<OperationLine> OperationSheetStore::neighbour(const QString& item,
                                                             const QString& revision,
                                                             bool forward) const {
-    const QString keyText =
-        QStringLiteral("CodigoItem ") + common::SqlConcat() + QStringLiteral(" RevItem");
-    const QString sql = QStringLiteral(
-                            "SELECT %1(%2) AS NAVKEY FROM FolhaOperOrc "
-                            " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND %2 %3 ?")
-                            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), keyText,
-                                 forward ? QStringLiteral(">") : QStringLiteral("<"));
-    QString found =
-        db_.read(sql, {company_, unit_, padTo(item, ItemWidth) + padTo(revision, RevisionWidth)})
-            .value(0, 0)
-            .toString();
-    if (found.isEmpty()) {
-        const QString wrap = forward ? QString(ItemWidth + RevisionWidth, u' ')
-                                     : QString(ItemWidth + RevisionWidth, u'Z');
-        found = db_.read(sql, {company_, unit_, wrap}).value(0, 0).toString();
-    }
+    const QString found =
+        NeighbourKey(db_, QStringLiteral("FolhaOperOrc"),
+                     {QStringLiteral("CodigoItem"), QStringLiteral("RevItem")},
+                     QStringLiteral("CodigoEmp = ? AND CodigoUnidade = ?"), {company_, unit_},
+                     padTo(item, ItemWidth) + padTo(revision, RevisionWidth),
+                     QString(ItemWidth + RevisionWidth, forward ? u' ' : u'Z'), forward);
     if (found.isEmpty()) return std::nullopt;
     const platform::RowSet rows = db_.read(
         QStringLiteral("SELECT * FROM FolhaOperOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
@@ -281,67 +254,42 @@ int OperationSheetStore::updateLine(const OperationLine& line, const QString& st
         params);
 }
 
-RecordResult OperationSheetStore::include(const OperationLine& line) {
-    RecordResult r;
-    if (const QString refusal = LimitMessage(line); !refusal.isEmpty()) {
-        r.outcome = RecordOutcome::Refused;
-        r.message = refusal;
-        return r;
-    }
+WriteResult OperationSheetStore::include(const OperationLine& line) {
+    if (const QString refusal = LimitMessage(line); !refusal.isEmpty())
+        return NotWritten(WriteOutcome::Refused, refusal);
     const QString stamp = WriteStamp();
+    WriteResult r;
     try {
         platform::Transaction tx(db_);
         // Read again inside the transaction: another user may have stored the key.
-        if (find(line.key)) {
-            r.outcome = RecordOutcome::AlreadyExists;
-            r.message = OperationExistsMessage;
-            return r;
-        }
+        if (find(line.key)) return NotWritten(WriteOutcome::AlreadyExists, OperationExistsMessage);
         insertLine(line, stamp);
-        r.affected = 1;
+        r.inserted = 1;
         tx.commit();
     } catch (const std::exception& e) {
-        if (auto expected = ExpectedFailure(e, false)) return *expected;
-        if (common::ErrorInfoOf(e).number == platform::dberr::DuplicateKey) {
-            r.outcome = RecordOutcome::AlreadyExists;
-            r.message = OperationExistsMessage;
-            return r;
-        }
-        throw;
+        if (!IsDuplicateKey(e)) throw;
+        return NotWritten(WriteOutcome::AlreadyExists, OperationExistsMessage);
     }
     return r;
 }
 
-RecordResult OperationSheetStore::alter(const OperationLine& line) {
-    RecordResult r;
-    if (const QString refusal = LimitMessage(line); !refusal.isEmpty()) {
-        r.outcome = RecordOutcome::Refused;
-        r.message = refusal;
-        return r;
-    }
+WriteResult OperationSheetStore::alter(const OperationLine& line) {
+    if (const QString refusal = LimitMessage(line); !refusal.isEmpty())
+        return NotWritten(WriteOutcome::Refused, refusal);
     const QString stamp = WriteStamp();
-    try {
-        platform::Transaction tx(db_);
-        r.affected = updateLine(line, stamp);
-        tx.commit();
-    } catch (const std::exception& e) {
-        if (auto expected = ExpectedFailure(e, false)) return *expected;
-        throw;
-    }
+    WriteResult r;
+    platform::Transaction tx(db_);
+    r.updated = updateLine(line, stamp);
+    tx.commit();
     return r;
 }
 
-RecordResult OperationSheetStore::remove(const OperationKey& key) {
-    RecordResult r;
-    try {
-        platform::Transaction tx(db_);
-        r.affected =
-            db_.execute(QStringLiteral("DELETE FROM FolhaOperOrc") + kKeyCondition, keyValues(key));
-        tx.commit();
-    } catch (const std::exception& e) {
-        if (auto expected = ExpectedFailure(e, true)) return *expected;
-        throw;
-    }
+WriteResult OperationSheetStore::remove(const OperationKey& key) {
+    WriteResult r;
+    platform::Transaction tx(db_);
+    r.deleted =
+        db_.execute(QStringLiteral("DELETE FROM FolhaOperOrc") + kKeyCondition, keyValues(key));
+    tx.commit();
     return r;
 }
 

@@ -113,13 +113,13 @@ class OperationSheetStore {
     std::optional<OperationLine> previous(const QString& item, const QString& revision) const;
     std::optional<OperationLine> next(const QString& item, const QString& revision) const;
 
-    // ----- Writes (each in one transaction; unexpected failures are rolled back and
-    // propagate)
+    // ----- Writes (each in one transaction; a database failure, a locked row or
+    // related rows included, is rolled back and thrown as platform::Failure)
 
     // Inserts the operation after reading its key again inside the transaction.
-    RecordResult include(const OperationLine& line);
-    RecordResult alter(const OperationLine& line);
-    RecordResult remove(const OperationKey& key);
+    WriteResult include(const OperationLine& line);
+    WriteResult alter(const OperationLine& line);
+    WriteResult remove(const OperationKey& key);
 
     // The statements shared with the copy; they run in the open transaction.
     void insertLine(const OperationLine& line, const QString& stamp);

@@ -1,5 +1,6 @@
 #include "budget_tables/price_percent_copy.h"
 
+#include "budget_tables/budget_records.h"
 #include "budget_tables/budget_table.h"
 #include "budget_tables/price_percent_store.h"
 #include "budget_tables/record_writes.h"
@@ -11,27 +12,11 @@ namespace budget_tables {
 
 using common::padTo;
 
-namespace {
-
-QString familyText(QString text) {
-    common::QuoteToSpace(text);
-    return padTo(text, FamilyWidth);
-}
-
-PriceCopyResult withOutcome(PriceCopyOutcome o, const QString& message = {}) {
-    PriceCopyResult r;
-    r.outcome = o;
-    r.message = message;
-    return r;
-}
-
-}  // namespace
-
 QString CheckPriceCopyRange(const QString& familyFrom, const QString& familyTo, QString* cleanFrom,
                             QString* cleanTo) {
-    const QString from = familyText(familyFrom).left(FamilyWidth);
-    const QString to = familyText(familyTo).left(FamilyWidth);
-    if (from > to) return PriceCopyRangeMessage;
+    const QString from = KeyText(familyFrom, FamilyWidth);
+    const QString to = KeyText(familyTo, FamilyWidth);
+    if (from > to) return ItemRangeMessage;
     if (cleanFrom) *cleanFrom = from;
     if (cleanTo) *cleanTo = to;
     return {};
@@ -53,27 +38,28 @@ PriceCopyResult CopyPricePercentages(platform::Database& db, const QString& comp
                                      const PriceCopyRequest& request) {
     const QString emp = padTo(company, 2);
     const QString uni = padTo(unit, 8);
-    const QString from = familyText(request.familyFrom);
-    const QString to = familyText(request.familyTo);
+    const QString from = KeyText(request.familyFrom, FamilyWidth);
+    const QString to = KeyText(request.familyTo, FamilyWidth);
 
     const platform::RowSet families =
         db.read(QStringLiteral("SELECT AFAVE_CODIGO FROM GRLAFAVE "
                                " WHERE AFAVE_CODIGO >= ? AND AFAVE_CODIGO <= ? ORDER BY 1"),
                 {from, to});
     if (families.isEmpty())
-        return withOutcome(PriceCopyOutcome::NoFamilies, PriceCopyNoFamiliesMessage);
+        return NothingDone<PriceCopyResult>(PriceCopyOutcome::NoFamilies,
+                                            PriceCopyNoFamiliesMessage);
 
     RangeLocks locks(db, FamilyLockTable, PricePercentCopyProgramId);
-    for (int i = 0; i < families.rowCount(); ++i)
-        if (!locks.take(families.value(i, 0).toString()))
-            return withOutcome(PriceCopyOutcome::InUse, FamilyInUseMessage);
+    if (!locks.takeAll(families))
+        return NothingDone<PriceCopyResult>(PriceCopyOutcome::InUse, FamilyInUseMessage);
 
     const platform::RowSet source = db.read(
         QStringLiteral("SELECT TABELA_PRECO, LINHA, MOEDA, PERCPRECO, VALADICIONAL FROM PercFamPV "
                        " WHERE EMPRESA = ? AND UNIDADE = ? AND FAMILIA = ? "
                        " ORDER BY LINHA, TABELA_PRECO"),
         {emp, uni, padTo(request.sourceFamily, FamilyWidth)});
-    if (source.isEmpty()) return withOutcome(PriceCopyOutcome::NoSource, PriceCopyNoSourceMessage);
+    if (source.isEmpty())
+        return NothingDone<PriceCopyResult>(PriceCopyOutcome::NoSource, CopyNoSourceMessage);
 
     PriceCopyResult r;
     const QString today = TodayText();
@@ -100,15 +86,13 @@ PriceCopyResult CopyPricePercentages(platform::Database& db, const QString& comp
                     "          AND PercFamPV.FAMILIA = GRLAFAVE.AFAVE_CODIGO "
                     "          AND PercFamPV.TABELA_PRECO = ? AND PercFamPV.LINHA = ?)"),
                 {emp, uni, table, line, source.text(i, QStringLiteral("MOEDA")),
-                 common::DecText2x13(percent.isNull() ? 0.0 : percent.toDouble()),
-                 common::DecText2x13(added.isNull() ? 0.0 : added.toDouble()), today, matricula,
-                 from, to, emp, uni, table, line});
+                 common::DecText2x13(NumberOf(percent)), common::DecText2x13(NumberOf(added)),
+                 today, matricula, from, to, emp, uni, table, line});
             tx.commit();
             r.copied += inserted;
             r.kept += perRow - inserted;
         } catch (const std::exception& e) {
-            const auto refused = RefusalOf(e);
-            if (!refused || *refused != RefusedWrite::RecordLocked) throw;
+            if (!IsRecordLocked(e)) throw;
             r.outcome = PriceCopyOutcome::RecordLocked;
             r.leftByLock = (source.rowCount() - i) * perRow;
             break;

@@ -11,10 +11,6 @@ inline const QString PricePercentCopyProgramId = QStringLiteral("ERPQVORCFC");
 
 inline const QString PriceCopyNoFamiliesMessage =
     QStringLiteral("Não existem Famílias de Vendas a serem tratadas no intervalo informado.");
-inline const QString PriceCopyNoSourceMessage =
-    QStringLiteral("Não existe informação de custo de orçamento para registro selecionado.");
-inline const QString PriceCopyRangeMessage = QStringLiteral(
-    "O Código do item inicial deverá ser menor ou igual a final. Verifique e corrija.");
 
 // The range check of the copy (its ValidateParams): both codes with apostrophes as
 // blanks, filled or cut to 10. The message when the initial family is above the

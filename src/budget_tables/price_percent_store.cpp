@@ -1,5 +1,6 @@
 #include "budget_tables/price_percent_store.h"
 
+#include "budget_tables/budget_records.h"
 #include "budget_tables/record_writes.h"
 #include "common/errors.h"
 #include "common/session.h"
@@ -18,13 +19,6 @@ QString trimmedRight(QString text) {
     while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
     return text;
 }
-
-QString keyText(QString text, int width) {
-    common::QuoteToSpace(text);
-    return padTo(text, width);
-}
-
-double numberOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 const QString kPairCondition =
     QStringLiteral(" EMPRESA = ? AND UNIDADE = ? AND FAMILIA = ? AND TABELA_PRECO = ? ");
@@ -121,7 +115,7 @@ PricePercentStore::PricePercentStore(platform::Database& db, QString company, QS
 std::optional<QString> PricePercentStore::findFamily(const QString& family) const {
     const platform::RowSet rows =
         db_.read(QStringLiteral("SELECT AFAVE_DESCRICAO FROM GRLAFAVE WHERE AFAVE_CODIGO = ?"),
-                 {keyText(family, FamilyWidth).left(FamilyWidth)});
+                 {KeyText(family, FamilyWidth).left(FamilyWidth)});
     if (rows.isEmpty()) return std::nullopt;
     return rows.text(0, QStringLiteral("AFAVE_DESCRICAO"));
 }
@@ -130,7 +124,7 @@ std::optional<QString> PricePercentStore::findPriceTable(const QString& priceTab
     const platform::RowSet rows =
         db_.read(QStringLiteral("SELECT DESC_TAB_PRECO FROM GRLATAPR "
                                 " WHERE EMPRESA = ? AND UNIDADE = ? AND TABELA_PRECO = ?"),
-                 {company_, unit_, keyText(priceTable, PriceTableWidth)});
+                 {company_, unit_, KeyText(priceTable, PriceTableWidth)});
     if (rows.isEmpty()) return std::nullopt;
     return rows.text(0, QStringLiteral("DESC_TAB_PRECO"));
 }
@@ -148,8 +142,8 @@ std::vector<PriceLineRow> PricePercentStore::load(const PricePair& pair) const {
                         rows.text(i, QStringLiteral("TABELA_PRECO"))},
                        rows.text(i, QStringLiteral("LINHA")),
                        rows.text(i, QStringLiteral("MOEDA")),
-                       numberOf(rows.value(i, QStringLiteral("PERCPRECO"))),
-                       numberOf(rows.value(i, QStringLiteral("VALADICIONAL"))),
+                       NumberOf(rows.value(i, QStringLiteral("PERCPRECO"))),
+                       NumberOf(rows.value(i, QStringLiteral("VALADICIONAL"))),
                        rows.text(i, QStringLiteral("DATAATUAL")),
                        rows.text(i, QStringLiteral("MATRATUAL"))});
     return out;
@@ -164,24 +158,16 @@ std::vector<PriceLineRow> PricePercentStore::next(const PricePair& pair) const {
 }
 
 std::vector<PriceLineRow> PricePercentStore::neighbour(const PricePair& pair, bool forward) const {
-    // Family and price table are compared as one text.
-    const QString pairText =
-        QStringLiteral("FAMILIA ") + common::SqlConcat() + QStringLiteral(" TABELA_PRECO");
-    const QString sql =
-        QStringLiteral(
-            "SELECT %1(%2) AS NAVKEY FROM PercFamPV WHERE EMPRESA = ? AND UNIDADE = ? "
-            " AND %2 %3 ?")
-            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), pairText,
-                 forward ? QStringLiteral(">") : QStringLiteral("<"));
+    // Family and price table are compared as one text; backwards the search starts
+    // again from the last family with the same price table.
     const QString family = padTo(pair.family, FamilyWidth);
-    const QString table = keyText(pair.priceTable, PriceTableWidth);
-    QString found = db_.read(sql, {company_, unit_, family + table}).value(0, 0).toString();
-    if (found.isEmpty()) {
-        // Past the last (or first) pair: on from the other end.
-        const QString wrap = forward ? QString(FamilyWidth + PriceTableWidth, u' ')
-                                     : QString(FamilyWidth, u'Z') + table;
-        found = db_.read(sql, {company_, unit_, wrap}).value(0, 0).toString();
-    }
+    const QString table = KeyText(pair.priceTable, PriceTableWidth);
+    const QString found = NeighbourKey(
+        db_, QStringLiteral("PercFamPV"),
+        {QStringLiteral("FAMILIA"), QStringLiteral("TABELA_PRECO")},
+        QStringLiteral("EMPRESA = ? AND UNIDADE = ?"), {company_, unit_}, family + table,
+        forward ? QString(FamilyWidth + PriceTableWidth, u' ') : QString(FamilyWidth, u'Z') + table,
+        forward);
     if (found.isEmpty()) return {};
     return load({found.left(FamilyWidth), found.mid(FamilyWidth)});
 }
@@ -234,108 +220,96 @@ void PricePercentStore::insertLine(const PricePair& p, const QString& currency,
                  common::DecText2x13(e.percent), common::DecText2x13(e.addedValue), today, user_});
 }
 
-SaveResult PricePercentStore::include(const PricePair& pair, const QString& currency,
-                                      const std::vector<PriceLineEntry>& entries) {
+WriteResult PricePercentStore::include(const PricePair& pair, const QString& currency,
+                                       const std::vector<PriceLineEntry>& entries) {
     const QString refused = limitMessage(entries);
-    if (!refused.isEmpty()) return SaveRefused(SaveOutcome::Refused, refused);
-    const PricePair p{padTo(pair.family, FamilyWidth), keyText(pair.priceTable, PriceTableWidth)};
-    const QString cur = keyText(currency, CurrencyWidth);
+    if (!refused.isEmpty()) return NotWritten(WriteOutcome::Refused, refused);
+    const PricePair p{padTo(pair.family, FamilyWidth), KeyText(pair.priceTable, PriceTableWidth)};
+    const QString cur = KeyText(currency, CurrencyWidth);
     RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
-    if (!lock.take()) return SaveRefused(SaveOutcome::InUse, FamilyInUseMessage);
-    SaveResult r;
-    try {
-        const QString today = TodayText();
-        platform::Transaction tx(db_);
-        // Read again under the lock: another workstation may have stored the pair.
-        if (!load(p).empty())
-            return SaveRefused(SaveOutcome::Conflict, PricePairAlreadyExistsMessage);
-        for (const PriceLineEntry& e : entries) {
-            if (!e.anyPositive()) continue;
-            insertLine(p, cur, e, today);
-            ++r.inserted;
-        }
-        tx.commit();
-    } catch (const std::exception& e) {
-        return SaveFailure(e, false);
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, FamilyInUseMessage);
+    WriteResult r;
+    const QString today = TodayText();
+    platform::Transaction tx(db_);
+    // Read again under the lock: another workstation may have stored the pair.
+    if (!load(p).empty())
+        return NotWritten(WriteOutcome::AlreadyExists, PricePairAlreadyExistsMessage);
+    for (const PriceLineEntry& e : entries) {
+        if (!e.anyPositive()) continue;
+        insertLine(p, cur, e, today);
+        ++r.inserted;
     }
+    tx.commit();
     return r;
 }
 
-SaveResult PricePercentStore::alter(const PricePair& pair, const QString& currency,
-                                    const std::vector<PriceLineEntry>& entries) {
+WriteResult PricePercentStore::alter(const PricePair& pair, const QString& currency,
+                                     const std::vector<PriceLineEntry>& entries) {
     const QString refused = limitMessage(entries);
-    if (!refused.isEmpty()) return SaveRefused(SaveOutcome::Refused, refused);
-    const PricePair p{padTo(pair.family, FamilyWidth), keyText(pair.priceTable, PriceTableWidth)};
-    const QString cur = keyText(currency, CurrencyWidth);
+    if (!refused.isEmpty()) return NotWritten(WriteOutcome::Refused, refused);
+    const PricePair p{padTo(pair.family, FamilyWidth), KeyText(pair.priceTable, PriceTableWidth)};
+    const QString cur = KeyText(currency, CurrencyWidth);
     RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
-    if (!lock.take()) return SaveRefused(SaveOutcome::InUse, FamilyInUseMessage);
-    SaveResult r;
-    try {
-        const QString today = TodayText();
-        platform::Transaction tx(db_);
-        const std::vector<PriceLineRow> stored = load(p);
-        const QVariantList pairKey{company_, unit_, p.family, p.priceTable};
-        bool currencyChanged = false;
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, FamilyInUseMessage);
+    WriteResult r;
+    const QString today = TodayText();
+    platform::Transaction tx(db_);
+    const std::vector<PriceLineRow> stored = load(p);
+    const QVariantList pairKey{company_, unit_, p.family, p.priceTable};
+    bool currencyChanged = false;
+    for (const PriceLineRow& row : stored)
+        if (row.currency != cur) currencyChanged = true;
+    for (const PriceLineEntry& e : entries) {
+        const PriceLineRow* found = nullptr;
         for (const PriceLineRow& row : stored)
-            if (row.currency != cur) currencyChanged = true;
-        for (const PriceLineEntry& e : entries) {
-            const PriceLineRow* found = nullptr;
-            for (const PriceLineRow& row : stored)
-                if (row.line == e.line) found = &row;
-            if (!found) {
-                if (e.anyPositive()) {
-                    insertLine(p, cur, e, today);
-                    ++r.inserted;
-                }
-                continue;
+            if (row.line == e.line) found = &row;
+        if (!found) {
+            if (e.anyPositive()) {
+                insertLine(p, cur, e, today);
+                ++r.inserted;
             }
-            const QVariantList lineKey = QVariantList(pairKey) << e.line;
-            if (!e.anyPositive()) {
-                r.deleted += db_.execute(QStringLiteral("DELETE FROM PercFamPV WHERE ") +
-                                             kPairCondition + QStringLiteral(" AND LINHA = ? "),
-                                         lineKey);
-                continue;
-            }
-            // Compared as they are written, so a value read back equals the same
-            // value typed.
-            const bool same =
-                found->currency == cur &&
-                common::DecText2x13(e.percent) == common::DecText2x13(found->percent) &&
-                common::DecText2x13(e.addedValue) == common::DecText2x13(found->addedValue);
-            if (same) continue;
-            r.updated += db_.execute(
-                QStringLiteral("UPDATE PercFamPV SET MOEDA = ?, DATAATUAL = ?, PERCPRECO = ?, "
-                               "VALADICIONAL = ?, MATRATUAL = ? WHERE ") +
-                    kPairCondition + QStringLiteral(" AND LINHA = ? "),
-                QVariantList{cur, today, common::DecText2x13(e.percent),
-                             common::DecText2x13(e.addedValue), user_}
-                    << lineKey);
+            continue;
         }
-        // The pair has one currency: rows not in the grid take it too, keeping their
-        // date and user.
-        if (currencyChanged)
-            db_.execute(QStringLiteral("UPDATE PercFamPV SET MOEDA = ? WHERE ") + kPairCondition,
-                        QVariantList{cur} << pairKey);
-        tx.commit();
-    } catch (const std::exception& e) {
-        return SaveFailure(e, false);
+        const QVariantList lineKey = QVariantList(pairKey) << e.line;
+        if (!e.anyPositive()) {
+            r.deleted += db_.execute(QStringLiteral("DELETE FROM PercFamPV WHERE ") +
+                                         kPairCondition + QStringLiteral(" AND LINHA = ? "),
+                                     lineKey);
+            continue;
+        }
+        // Compared as they are written, so a value read back equals the same
+        // value typed.
+        const bool same =
+            found->currency == cur &&
+            common::DecText2x13(e.percent) == common::DecText2x13(found->percent) &&
+            common::DecText2x13(e.addedValue) == common::DecText2x13(found->addedValue);
+        if (same) continue;
+        r.updated += db_.execute(
+            QStringLiteral("UPDATE PercFamPV SET MOEDA = ?, DATAATUAL = ?, PERCPRECO = ?, "
+                           "VALADICIONAL = ?, MATRATUAL = ? WHERE ") +
+                kPairCondition + QStringLiteral(" AND LINHA = ? "),
+            QVariantList{cur, today, common::DecText2x13(e.percent),
+                         common::DecText2x13(e.addedValue), user_}
+                << lineKey);
     }
+    // The pair has one currency: rows not in the grid take it too, keeping their
+    // date and user.
+    if (currencyChanged)
+        db_.execute(QStringLiteral("UPDATE PercFamPV SET MOEDA = ? WHERE ") + kPairCondition,
+                    QVariantList{cur} << pairKey);
+    tx.commit();
     return r;
 }
 
-SaveResult PricePercentStore::remove(const PricePair& pair) {
-    const PricePair p{padTo(pair.family, FamilyWidth), keyText(pair.priceTable, PriceTableWidth)};
+WriteResult PricePercentStore::remove(const PricePair& pair) {
+    const PricePair p{padTo(pair.family, FamilyWidth), KeyText(pair.priceTable, PriceTableWidth)};
     RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
-    if (!lock.take()) return SaveRefused(SaveOutcome::InUse, FamilyInUseMessage);
-    SaveResult r;
-    try {
-        platform::Transaction tx(db_);
-        r.deleted = db_.execute(QStringLiteral("DELETE FROM PercFamPV WHERE ") + kPairCondition,
-                                {company_, unit_, p.family, p.priceTable});
-        tx.commit();
-    } catch (const std::exception& e) {
-        return SaveFailure(e, true);
-    }
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, FamilyInUseMessage);
+    WriteResult r;
+    platform::Transaction tx(db_);
+    r.deleted = db_.execute(QStringLiteral("DELETE FROM PercFamPV WHERE ") + kPairCondition,
+                            {company_, unit_, p.family, p.priceTable});
+    tx.commit();
     return r;
 }
 

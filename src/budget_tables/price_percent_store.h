@@ -172,19 +172,20 @@ class PricePercentStore {
     std::vector<PriceBrowseRow> browse() const;
 
     // ----- Writes (each under the family's lock, released on every path, in one
-    // transaction)
+    // transaction; a database failure, a locked row or related rows included, is
+    // thrown as platform::Failure after the rollback and the lock's release)
 
     // Inserts every line with a value above 0, with the currency; a pair already
-    // stored is Conflict.
-    SaveResult include(const PricePair& pair, const QString& currency,
-                       const std::vector<PriceLineEntry>& entries);
+    // stored is AlreadyExists.
+    WriteResult include(const PricePair& pair, const QString& currency,
+                        const std::vector<PriceLineEntry>& entries);
     // Deletes lines without a value, updates changed lines (or every stored line when
     // the currency changed), inserts new ones; when a stored row had another currency,
     // every row of the pair takes the currency.
-    SaveResult alter(const PricePair& pair, const QString& currency,
-                     const std::vector<PriceLineEntry>& entries);
+    WriteResult alter(const PricePair& pair, const QString& currency,
+                      const std::vector<PriceLineEntry>& entries);
     // Deletes every row of the pair.
-    SaveResult remove(const PricePair& pair);
+    WriteResult remove(const PricePair& pair);
 
     // A percentage from 0 to 999.99, an added value from 0 to 9,999,999,999.99, never
     // both above 0 on a line: the refusal message, or empty.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "budget_tables/budget_records.h"
 #include "budget_tables/record_writes.h"
 #include "common/errors.h"
 #include "common/field_checks.h"
@@ -14,18 +15,6 @@ using common::padTo;
 
 namespace {
 
-QString codeText(QString text) {
-    common::QuoteToSpace(text);
-    return padTo(text, SubcentreWidth);
-}
-
-RateCopyResult withOutcome(RateCopyOutcome o, const QString& message = {}) {
-    RateCopyResult r;
-    r.outcome = o;
-    r.message = message;
-    return r;
-}
-
 // A stored row of the company, unit, sub-centre and component whose period shares
 // a day with the period from ? to ? (bound in that order after the other keys).
 const QString kConflict = QStringLiteral(
@@ -34,27 +23,14 @@ const QString kConflict = QStringLiteral(
     "   AND ORCATAXA.ATAXA_SUBCENTRO = %1 AND ORCATAXA.ATAXA_COMPONENTE = ? "
     "   AND ORCATAXA.ATAXA_DATA_INICIO <= ? AND ORCATAXA.ATAXA_DATA_FINAL >= ? ");
 
-// Locks every target; false (and no lock left) when one is in use.
-bool lockAll(RangeLocks& locks, const QStringList& targets) {
-    for (const QString& t : targets)
-        if (!locks.take(t)) return false;
-    return true;
-}
-
-// The rows a refused record leaves: the one refused and those after it.
-bool lockedRecord(const std::exception& e) {
-    const auto refused = RefusalOf(e);
-    return refused && *refused == RefusedWrite::RecordLocked;
-}
-
 }  // namespace
 
 CopyFieldCheck CheckRateCopyFields(const QString& subcentreFrom, const QString& subcentreTo,
                                    const QString& startText, const QString& endText,
                                    RateCopyFields* fields) {
     RateCopyFields f;
-    f.subcentreFrom = codeText(subcentreFrom).left(SubcentreWidth);
-    f.subcentreTo = codeText(subcentreTo).left(SubcentreWidth);
+    f.subcentreFrom = KeyText(subcentreFrom, SubcentreWidth);
+    f.subcentreTo = KeyText(subcentreTo, SubcentreWidth);
     if (f.subcentreFrom > f.subcentreTo) return {CopyField::SubcentreTo, RateCopyRangeMessage};
     const auto start = common::ReadDateDigits(common::DateDigits(startText));
     if (!start) return {CopyField::Start, RateCopyInvalidDateMessage};
@@ -81,8 +57,8 @@ RateCopyResult CopyRates(platform::Database& db, const QString& company, const Q
                          const RateCopyRequest& request) {
     const QString emp = padTo(company, 2);
     const QString uni = padTo(unit, 8);
-    const QString from = codeText(request.subcentreFrom);
-    const QString to = codeText(request.subcentreTo);
+    const QString from = KeyText(request.subcentreFrom, SubcentreWidth);
+    const QString to = KeyText(request.subcentreTo, SubcentreWidth);
 
     const platform::RowSet targetRows =
         db.read(QStringLiteral("SELECT SUBCENTRO FROM GRLASBCT "
@@ -90,19 +66,20 @@ RateCopyResult CopyRates(platform::Database& db, const QString& company, const Q
                                " ORDER BY 1"),
                 {emp, from, to});
     if (targetRows.isEmpty())
-        return withOutcome(RateCopyOutcome::NoSubcentres, RateCopyNoSubcentresMessage);
-    QStringList targets;
-    for (int i = 0; i < targetRows.rowCount(); ++i) targets << targetRows.value(i, 0).toString();
+        return NothingDone<RateCopyResult>(RateCopyOutcome::NoSubcentres,
+                                           RateCopyNoSubcentresMessage);
 
     RangeLocks locks(db, RateLockTable, RateCopyProgramId);
-    if (!lockAll(locks, targets)) return withOutcome(RateCopyOutcome::InUse, SubcentreInUseMessage);
+    if (!locks.takeAll(targetRows))
+        return NothingDone<RateCopyResult>(RateCopyOutcome::InUse, SubcentreInUseMessage);
 
     const std::vector<RateRow> source = RateStore(db, emp, uni).load(request.source);
-    if (source.empty()) return withOutcome(RateCopyOutcome::NoSource, RateCopyNoSourceMessage);
+    if (source.empty())
+        return NothingDone<RateCopyResult>(RateCopyOutcome::NoSource, RateCopyNoSourceMessage);
 
     RateCopyResult r;
     const QString today = TodayText();
-    const int perRow = static_cast<int>(targets.size());
+    const int perRow = targetRows.rowCount();
     for (std::size_t i = 0; i < source.size(); ++i) {
         const RateRow& row = source[i];
         try {
@@ -126,7 +103,7 @@ RateCopyResult CopyRates(platform::Database& db, const QString& company, const Q
             r.copied += inserted;
             r.conflicts += perRow - inserted;
         } catch (const std::exception& e) {
-            if (!lockedRecord(e)) throw;
+            if (!IsRecordLocked(e)) throw;
             r.outcome = RateCopyOutcome::RecordLocked;
             r.leftByLock = static_cast<int>(source.size() - i) * perRow;
             break;
@@ -142,8 +119,8 @@ RateCopyResult CopyCostModuleRates(platform::Database& db, const QString& compan
                                    const QString& unit, const CostRateCopyRequest& request) {
     const QString emp = padTo(company, 2);
     const QString uni = padTo(unit, 8);
-    const QString from = codeText(request.subcentreFrom);
-    const QString to = codeText(request.subcentreTo);
+    const QString from = KeyText(request.subcentreFrom, SubcentreWidth);
+    const QString to = KeyText(request.subcentreTo, SubcentreWidth);
     const QString kind =
         request.kind == CostRateKind::Projected ? QStringLiteral("PROJ") : QStringLiteral("REAL");
     // The filter of both reads: the range, periods wholly within the dates and a rate
@@ -161,12 +138,12 @@ RateCopyResult CopyCostModuleRates(platform::Database& db, const QString& compan
         QStringLiteral("SELECT DISTINCT ATCTR_SUBCENTRO") + filter + QStringLiteral(" ORDER BY 1"),
         filterParams);
     if (targetRows.isEmpty())
-        return withOutcome(RateCopyOutcome::NoSubcentres, RateCopyNoSubcentresMessage);
-    QStringList targets;
-    for (int i = 0; i < targetRows.rowCount(); ++i) targets << targetRows.value(i, 0).toString();
+        return NothingDone<RateCopyResult>(RateCopyOutcome::NoSubcentres,
+                                           RateCopyNoSubcentresMessage);
 
     RangeLocks locks(db, RateLockTable, CostModuleCopyProgramId);
-    if (!lockAll(locks, targets)) return withOutcome(RateCopyOutcome::InUse, SubcentreInUseMessage);
+    if (!locks.takeAll(targetRows))
+        return NothingDone<RateCopyResult>(RateCopyOutcome::InUse, SubcentreInUseMessage);
 
     const platform::RowSet rates = db.read(
         QStringLiteral("SELECT ATCTR_SUBCENTRO AS SUBCENTRO, ATCTR_DATA_INICIO AS DATA_INICIO, "
@@ -185,10 +162,9 @@ RateCopyResult CopyCostModuleRates(platform::Database& db, const QString& compan
         const QString component = rates.text(i, QStringLiteral("COMPONENTE"));
         const QString lastUpdate = rates.text(i, QStringLiteral("DATA_ULT_ATU"));
         QStringList values;
-        for (int c = 1; c <= 3; ++c) {
-            const QVariant v = rates.value(i, QStringLiteral("TAXA%1").arg(c));
-            values << common::DecText5x19(v.isNull() ? 0.0 : v.toDouble());
-        }
+        for (int c = 1; c <= 3; ++c)
+            values << common::DecText5x19(
+                NumberOf(rates.value(i, QStringLiteral("TAXA%1").arg(c))));
         try {
             platform::Transaction tx(db);
             const bool conflict =
@@ -217,7 +193,7 @@ RateCopyResult CopyCostModuleRates(platform::Database& db, const QString& compan
             }
             tx.commit();
         } catch (const std::exception& e) {
-            if (!lockedRecord(e)) throw;
+            if (!IsRecordLocked(e)) throw;
             r.outcome = RateCopyOutcome::RecordLocked;
             r.leftByLock = rates.rowCount() - i;
             break;

@@ -1,5 +1,6 @@
 #include "budget_tables/rate_store.h"
 
+#include "budget_tables/budget_records.h"
 #include "budget_tables/record_writes.h"
 #include "common/errors.h"
 #include "common/lookups.h"
@@ -20,8 +21,6 @@ const QString kColumns = QStringLiteral(
 const QString kPeriodCondition = QStringLiteral(
     " ATAXA_EMPRESA = ? AND ATAXA_UNIDADE = ? AND ATAXA_SUBCENTRO = ? "
     " AND ATAXA_DATA_INICIO = ? AND ATAXA_DATA_FINAL = ? ");
-
-double numberOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 }  // namespace
 
@@ -44,10 +43,8 @@ RateStore::RateStore(platform::Database& db, QString company, QString unit)
     : db_(db), company_(padTo(company, 2)), unit_(padTo(unit, 8)) {}
 
 std::optional<Subcentre> RateStore::findSubcentre(const QString& code) const {
-    QString text = code;
-    common::QuoteToSpace(text);
+    const QString text = KeyText(code, SubcentreWidth);
     if (text.trimmed().isEmpty()) return std::nullopt;
-    text = padTo(text, SubcentreWidth);
     const platform::RowSet rows =
         db_.read(QStringLiteral("SELECT SUBCENTRO, DESC_SUBCENTRO FROM GRLASBCT "
                                 " WHERE EMPRESA = ? AND SUBCENTRO = ?"),
@@ -106,7 +103,7 @@ std::vector<RateRow> RateStore::read(const QString& where, const QVariantList& p
         r.component = rows.text(i, QStringLiteral("ATAXA_COMPONENTE"));
         r.lastUpdate = rows.text(i, QStringLiteral("ATAXA_DT_ULT_ATUAL"));
         for (int c = 0; c < 3; ++c)
-            r.values[c] = numberOf(rows.value(i, QStringLiteral("ATAXA_VALOR_0%1").arg(c + 1)));
+            r.values[c] = NumberOf(rows.value(i, QStringLiteral("ATAXA_VALOR_0%1").arg(c + 1)));
         out.push_back(std::move(r));
     }
     return out;
@@ -127,20 +124,10 @@ std::vector<RateRow> RateStore::next(const QString& subcentre) const {
 }
 
 std::vector<RateRow> RateStore::neighbour(const QString& subcentre, bool forward) const {
-    const QString sql =
-        QStringLiteral(
-            "SELECT %1(ATAXA_SUBCENTRO) FROM ORCATAXA "
-            " WHERE ATAXA_EMPRESA = ? AND ATAXA_UNIDADE = ? AND ATAXA_SUBCENTRO %2 ?")
-            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"),
-                 forward ? QStringLiteral(">") : QStringLiteral("<"));
-    QString found =
-        db_.read(sql, {company_, unit_, padTo(subcentre, SubcentreWidth)}).value(0, 0).toString();
-    if (found.isEmpty()) {
-        // Past the last (or first) sub-centre: on from the other end.
-        const QString wrap =
-            forward ? QString(SubcentreWidth, u' ') : QString(SubcentreWidth, u'Z');
-        found = db_.read(sql, {company_, unit_, wrap}).value(0, 0).toString();
-    }
+    const QString found = NeighbourKey(
+        db_, QStringLiteral("ORCATAXA"), {QStringLiteral("ATAXA_SUBCENTRO")},
+        QStringLiteral("ATAXA_EMPRESA = ? AND ATAXA_UNIDADE = ?"), {company_, unit_},
+        padTo(subcentre, SubcentreWidth), QString(SubcentreWidth, forward ? u' ' : u'Z'), forward);
     if (found.isEmpty()) return {};
     const platform::RowSet latest = db_.read(
         QStringLiteral("SELECT ATAXA_DATA_INICIO, ATAXA_DATA_FINAL FROM ORCATAXA "
@@ -214,103 +201,90 @@ std::array<QString, 3> twoDecimals(const CurrencyValues& v) {
 
 }  // namespace
 
-SaveResult RateStore::include(const RatePeriod& period,
-                              const std::vector<ComponentEntry>& entries) {
+WriteResult RateStore::include(const RatePeriod& period,
+                               const std::vector<ComponentEntry>& entries) {
     const QString refused = limitMessage(entries);
-    if (!refused.isEmpty()) return SaveRefused(SaveOutcome::Refused, refused);
+    if (!refused.isEmpty()) return NotWritten(WriteOutcome::Refused, refused);
     const RatePeriod p = period.padded();
-    if (p.end < p.start) return SaveRefused(SaveOutcome::Refused, RateEndBeforeStartMessage);
+    if (p.end < p.start) return NotWritten(WriteOutcome::Refused, RateEndBeforeStartMessage);
     RecordLock lock(db_, RateLockTable, p.subcentre, RateProgramId);
-    if (!lock.take()) return SaveRefused(SaveOutcome::InUse, SubcentreInUseMessage);
-    SaveResult r;
-    try {
-        const QString today = TodayText();
-        platform::Transaction tx(db_);
-        // Tested again under the lock: another workstation may have stored a period
-        // since the dates were confirmed.
-        if (checkPeriod(p) != PeriodVerdict::Free)
-            return SaveRefused(SaveOutcome::Conflict, RatePeriodConflictMessage);
-        for (const PlannedWrite& w : PlanInclude(entries)) {
-            if (w.action != RowWrite::Insert) continue;
-            InsertRateRow(db_, company_, unit_, p, padTo(w.entry.component, ComponentWidth), today,
-                          twoDecimals(w.entry.values));
-            ++r.inserted;
-        }
-        tx.commit();
-    } catch (const std::exception& e) {
-        return SaveFailure(e, false);
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, SubcentreInUseMessage);
+    WriteResult r;
+    const QString today = TodayText();
+    platform::Transaction tx(db_);
+    // Tested again under the lock: another workstation may have stored a period
+    // since the dates were confirmed.
+    if (checkPeriod(p) != PeriodVerdict::Free)
+        return NotWritten(WriteOutcome::AlreadyExists, RatePeriodConflictMessage);
+    for (const PlannedWrite& w : PlanInclude(entries)) {
+        if (w.action != RowWrite::Insert) continue;
+        InsertRateRow(db_, company_, unit_, p, padTo(w.entry.component, ComponentWidth), today,
+                      twoDecimals(w.entry.values));
+        ++r.inserted;
     }
+    tx.commit();
     return r;
 }
 
-SaveResult RateStore::alter(const RatePeriod& period, const std::vector<ComponentEntry>& entries) {
+WriteResult RateStore::alter(const RatePeriod& period, const std::vector<ComponentEntry>& entries) {
     const QString refused = limitMessage(entries);
-    if (!refused.isEmpty()) return SaveRefused(SaveOutcome::Refused, refused);
+    if (!refused.isEmpty()) return NotWritten(WriteOutcome::Refused, refused);
     const RatePeriod p = period.padded();
     RecordLock lock(db_, RateLockTable, p.subcentre, RateProgramId);
-    if (!lock.take()) return SaveRefused(SaveOutcome::InUse, SubcentreInUseMessage);
-    SaveResult r;
-    try {
-        const QString today = TodayText();
-        platform::Transaction tx(db_);
-        const std::vector<RateRow> stored = load(p);
-        const QVariantList key{company_, unit_, p.subcentre, p.start, p.end};
-        for (const PlannedWrite& w : PlanRateAlter(entries, stored)) {
-            const QString component = padTo(w.entry.component, ComponentWidth);
-            switch (w.action) {
-                case RowWrite::Insert:
-                    InsertRateRow(db_, company_, unit_, p, component, today,
-                                  twoDecimals(w.entry.values));
-                    ++r.inserted;
-                    break;
-                case RowWrite::Update: {
-                    CurrencyValues before{};
-                    for (const RateRow& row : stored)
-                        if (row.component == w.entry.component) before = row.values;
-                    const auto values = RateValuesToWrite(w.entry.values, before);
-                    QVariantList params{values[0], values[1], values[2], today};
-                    params << key << component;
-                    r.updated += db_.execute(
-                        QStringLiteral(
-                            "UPDATE ORCATAXA SET ATAXA_VALOR_01 = ?, ATAXA_VALOR_02 = ?, "
-                            "ATAXA_VALOR_03 = ?, ATAXA_DT_ULT_ATUAL = ? WHERE ") +
-                            kPeriodCondition + QStringLiteral(" AND ATAXA_COMPONENTE = ? "),
-                        params);
-                    break;
-                }
-                case RowWrite::Delete: {
-                    QVariantList params = key;
-                    params << component;
-                    r.deleted += db_.execute(QStringLiteral("DELETE FROM ORCATAXA WHERE ") +
-                                                 kPeriodCondition +
-                                                 QStringLiteral(" AND ATAXA_COMPONENTE = ? "),
-                                             params);
-                    break;
-                }
-                case RowWrite::None:
-                    break;
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, SubcentreInUseMessage);
+    WriteResult r;
+    const QString today = TodayText();
+    platform::Transaction tx(db_);
+    const std::vector<RateRow> stored = load(p);
+    const QVariantList key{company_, unit_, p.subcentre, p.start, p.end};
+    for (const PlannedWrite& w : PlanRateAlter(entries, stored)) {
+        const QString component = padTo(w.entry.component, ComponentWidth);
+        switch (w.action) {
+            case RowWrite::Insert:
+                InsertRateRow(db_, company_, unit_, p, component, today,
+                              twoDecimals(w.entry.values));
+                ++r.inserted;
+                break;
+            case RowWrite::Update: {
+                CurrencyValues before{};
+                for (const RateRow& row : stored)
+                    if (row.component == w.entry.component) before = row.values;
+                const auto values = RateValuesToWrite(w.entry.values, before);
+                QVariantList params{values[0], values[1], values[2], today};
+                params << key << component;
+                r.updated += db_.execute(
+                    QStringLiteral("UPDATE ORCATAXA SET ATAXA_VALOR_01 = ?, ATAXA_VALOR_02 = ?, "
+                                   "ATAXA_VALOR_03 = ?, ATAXA_DT_ULT_ATUAL = ? WHERE ") +
+                        kPeriodCondition + QStringLiteral(" AND ATAXA_COMPONENTE = ? "),
+                    params);
+                break;
             }
+            case RowWrite::Delete: {
+                QVariantList params = key;
+                params << component;
+                r.deleted +=
+                    db_.execute(QStringLiteral("DELETE FROM ORCATAXA WHERE ") + kPeriodCondition +
+                                    QStringLiteral(" AND ATAXA_COMPONENTE = ? "),
+                                params);
+                break;
+            }
+            case RowWrite::None:
+                break;
         }
-        tx.commit();
-    } catch (const std::exception& e) {
-        return SaveFailure(e, false);
     }
+    tx.commit();
     return r;
 }
 
-SaveResult RateStore::remove(const RatePeriod& period) {
+WriteResult RateStore::remove(const RatePeriod& period) {
     const RatePeriod p = period.padded();
     RecordLock lock(db_, RateLockTable, p.subcentre, RateProgramId);
-    if (!lock.take()) return SaveRefused(SaveOutcome::InUse, SubcentreInUseMessage);
-    SaveResult r;
-    try {
-        platform::Transaction tx(db_);
-        r.deleted = db_.execute(QStringLiteral("DELETE FROM ORCATAXA WHERE ") + kPeriodCondition,
-                                {company_, unit_, p.subcentre, p.start, p.end});
-        tx.commit();
-    } catch (const std::exception& e) {
-        return SaveFailure(e, true);
-    }
+    if (!lock.take()) return NotWritten(WriteOutcome::InUse, SubcentreInUseMessage);
+    WriteResult r;
+    platform::Transaction tx(db_);
+    r.deleted = db_.execute(QStringLiteral("DELETE FROM ORCATAXA WHERE ") + kPeriodCondition,
+                            {company_, unit_, p.subcentre, p.start, p.end});
+    tx.commit();
     return r;
 }
 

@@ -121,15 +121,16 @@ class RateStore {
     std::vector<RateBrowseRow> browse(const QString& subcentre, bool all) const;
 
     // ----- Writes (each under the sub-centre's lock, released on every path, in one
-    // transaction)
+    // transaction; a database failure, a locked row or related rows included, is
+    // thrown as platform::Failure after the rollback and the lock's release)
 
     // Inserts every component with a rate above 0, after testing the period again
-    // under the lock: a stored or conflicting period is Conflict.
-    SaveResult include(const RatePeriod& period, const std::vector<ComponentEntry>& entries);
+    // under the lock: a stored or conflicting period is AlreadyExists.
+    WriteResult include(const RatePeriod& period, const std::vector<ComponentEntry>& entries);
     // Applies the save rule to every entry (see PlanRateAlter).
-    SaveResult alter(const RatePeriod& period, const std::vector<ComponentEntry>& entries);
+    WriteResult alter(const RatePeriod& period, const std::vector<ComponentEntry>& entries);
     // Deletes every row of the period as it is given (the dates of the fields).
-    SaveResult remove(const RatePeriod& period);
+    WriteResult remove(const RatePeriod& period);
 
     // Rates from 0 to 9,999,999,999.99: the refusal message, or empty.
     static QString limitMessage(const std::vector<ComponentEntry>& entries);

@@ -3,7 +3,6 @@
 #include <QThread>
 #include <algorithm>
 
-#include "budget_tables/item_budget_store.h"
 #include "common/errors.h"
 #include "common/locks.h"
 #include "platform/database.h"
@@ -43,33 +42,18 @@ bool RangeLocks::take(const QString& key) {
     return true;
 }
 
-std::optional<RefusedWrite> RefusalOf(const std::exception& failure) {
-    switch (common::ErrorInfoOf(failure).number) {
-        case platform::dberr::RecordLocked:
-            return RefusedWrite::RecordLocked;
-        case platform::dberr::RelatedRecordsExist:
-        case platform::dberr::RelatedRecordsExistDelete:
-            return RefusedWrite::RelatedRecords;
-        default:
-            return std::nullopt;
-    }
+bool RangeLocks::takeAll(const platform::RowSet& keys) {
+    for (int i = 0; i < keys.rowCount(); ++i)
+        if (!take(keys.value(i, 0).toString())) return false;
+    return true;
 }
 
-SaveResult SaveRefused(SaveOutcome outcome, const QString& message) {
-    SaveResult r;
-    r.outcome = outcome;
-    r.message = message;
-    return r;
+bool IsRecordLocked(const std::exception& failure) {
+    return common::ErrorInfoOf(failure).number == platform::dberr::RecordLocked;
 }
 
-SaveResult SaveFailure(const std::exception& failure, bool deleting) {
-    const auto refused = RefusalOf(failure);
-    if (!refused) throw;
-    if (*refused == RefusedWrite::RecordLocked)
-        return SaveRefused(
-            SaveOutcome::RecordLocked,
-            common::RecordLockedMessage + (deleting ? QStringLiteral(".") : QString()));
-    return SaveRefused(SaveOutcome::RelatedRecords, common::RelatedRowsMessage);
+bool IsDuplicateKey(const std::exception& failure) {
+    return common::ErrorInfoOf(failure).number == platform::dberr::DuplicateKey;
 }
 
 }  // namespace budget_tables

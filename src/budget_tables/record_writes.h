@@ -2,11 +2,11 @@
 
 #include <QString>
 #include <exception>
-#include <optional>
 
 namespace platform {
 class Database;
-}
+class RowSet;
+}  // namespace platform
 
 namespace budget_tables {
 
@@ -45,6 +45,9 @@ class RangeLocks {
 
     // False when the key is in use.
     bool take(const QString& key);
+    // Every key of the first column of the rows, in order; false at the first in use
+    // (the locks already taken are given back with the guard).
+    bool takeAll(const platform::RowSet& keys);
 
   private:
     platform::Database& db_;
@@ -53,39 +56,47 @@ class RangeLocks {
     bool any_ = false;
 };
 
-// What a failed write statement means to the user, when the database's refusal is
-// one of the expected ones: a row locked by another user, or related rows that keep
-// a row from being deleted.
-enum class RefusedWrite { RecordLocked, RelatedRecords };
-std::optional<RefusedWrite> RefusalOf(const std::exception& failure);
+// Whether a failed statement was refused by the database on a row locked by
+// another user: the one database refusal a copy loop counts and goes on after.
+bool IsRecordLocked(const std::exception& failure);
+// Whether an insert was refused because its key went in meanwhile (without the
+// lock, or before the key was read again): an AlreadyExists to the user.
+bool IsDuplicateKey(const std::exception& failure);
 
-// The outcome of a save of the rates or percentages windows. Unexpected database
-// failures are not outcomes: they are thrown (platform::Failure) after the
-// transaction is rolled back and the lock given back.
-enum class SaveOutcome {
-    Written,         // the statements ran and were committed (possibly none)
-    InUse,           // the logical lock is held by someone: nothing written
-    Conflict,        // the key is stored already, or the period conflicts: nothing written
-    Refused,         // a value the table cannot hold: nothing written
-    RecordLocked,    // the database refused a statement on a locked row: rolled back
-    RelatedRecords,  // a delete refused because related rows exist: rolled back
+// The expected outcomes of a write of the budget tables. A database failure (a row
+// locked in the database, related rows that keep a row from being deleted, anything
+// unexpected) is no outcome: it is thrown as platform::Failure after the
+// transaction has been rolled back and the lock given back.
+enum class WriteOutcome {
+    Written,        // the statements ran and were committed (possibly none)
+    InUse,          // another user or window holds the logical lock: nothing written
+    AlreadyExists,  // the key is stored already (or a stored period overlaps): nothing written
+    NothingLoaded,  // Excluir without a loaded record, or Alterar of a record gone
+    Refused,        // a value the table cannot hold, or a line that closes a cycle
 };
 
-struct SaveResult {
-    SaveOutcome outcome = SaveOutcome::Written;
+struct WriteResult {
+    WriteOutcome outcome = WriteOutcome::Written;
     int inserted = 0;
     int updated = 0;
     int deleted = 0;
-    QString message;  // what the window shows, where the outcome has a text
-    bool ok() const { return outcome == SaveOutcome::Written; }
+    bool resultsReset = false;  // the budget's results references were cleared
+    QString message;            // what the window shows, where the outcome has a text
+    bool ok() const { return outcome == WriteOutcome::Written; }
 };
 
-// A save that wrote nothing, with its message.
-SaveResult SaveRefused(SaveOutcome outcome, const QString& message = {});
+// A result of a write or copy that did nothing: its outcome and the message shown.
+template <class Result>
+Result NothingDone(decltype(Result::outcome) outcome, const QString& message = {}) {
+    Result r;
+    r.outcome = outcome;
+    r.message = message;
+    return r;
+}
 
-// Called from a catch block of a save: the expected refusals of the database as
-// outcomes with their messages (a delete's lock message ends with a full stop);
-// anything else is thrown on.
-SaveResult SaveFailure(const std::exception& failure, bool deleting);
+// A write that wrote nothing, with its message.
+inline WriteResult NotWritten(WriteOutcome outcome, const QString& message = {}) {
+    return NothingDone<WriteResult>(outcome, message);
+}
 
 }  // namespace budget_tables

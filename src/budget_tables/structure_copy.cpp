@@ -40,8 +40,7 @@ std::vector<EngineeringLine> readLevel(platform::Database& db, const QString& it
         l.sequence = rows.value(i, 4).toString();
         if (l.sequence == QLatin1String("000")) l.sequence = QString(SequenceWidth, u' ');
         l.projectUnit = rows.value(i, 5).toString();
-        const QVariant q = rows.value(i, 6);
-        l.quantity = q.isNull() ? 0.0 : q.toDouble();
+        l.quantity = NumberOf(rows.value(i, 6));
         out.push_back(l);
     }
     return out;
@@ -138,7 +137,7 @@ class StructureCopy {
             ++result_.inserted;
             return true;
         } catch (const std::exception& e) {
-            if (common::ErrorInfoOf(e).number == platform::dberr::RecordLocked) throw LineLocked{};
+            if (IsRecordLocked(e)) throw LineLocked{};
             throw;
         }
     }

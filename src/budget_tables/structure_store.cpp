@@ -21,8 +21,6 @@ const QString kKeyCondition = QStringLiteral(
     " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND Produto = ? AND RevProd = ? "
     "   AND Sequencia = ? AND Componente = ? AND RevComp = ? ");
 
-double numberOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
-
 double factorOrOne(const QString& from, const QString& to) {
     const double f = common::UnitConversionFactor(padTo(from, UnitWidth), padTo(to, UnitWidth));
     return f == 0.0 ? 1.0 : f;
@@ -34,7 +32,7 @@ StructureLine lineOf(const platform::RowSet& rows, int i) {
              rows.text(i, QStringLiteral("Sequencia")), rows.text(i, QStringLiteral("Componente")),
              rows.text(i, QStringLiteral("RevComp"))};
     l.projectUnit = rows.text(i, QStringLiteral("UnidProjeto"));
-    l.quantity = numberOf(rows.value(i, QStringLiteral("Quantidade")));
+    l.quantity = NumberOf(rows.value(i, QStringLiteral("Quantidade")));
     l.lastWrite = rows.value(i, QStringLiteral("DataAtual")).toDateTime();
     l.user = rows.text(i, QStringLiteral("CodigoMatricula"));
     return l;
@@ -48,13 +46,6 @@ QString nodeText(const QString& item, const QString& revision) {
 // written out, so that small values are not read in the exponent form.
 QString quantityText(double stored) {
     return common::DecText10x19(QString::number(stored, 'f', 10));
-}
-
-RecordResult refused(const QString& message) {
-    RecordResult r;
-    r.outcome = RecordOutcome::Refused;
-    r.message = message;
-    return r;
 }
 
 }  // namespace
@@ -74,8 +65,9 @@ QVariantList ProductStructureStore::keyValues(const StructureKey& key) const {
             k.sequence, k.component, k.componentRevision};
 }
 
-std::optional<StructureItem> ProductStructureStore::readItem(const QString& code,
-                                                             bool onlyWithStructure) const {
+std::optional<StructureItem> ReadStructureItem(platform::Database& db, const QString& company,
+                                               const QString& unit, const QString& code,
+                                               bool onlyWithStructure) {
     QString sql = QStringLiteral(
         "SELECT AITCD_COD_ITEM AS COD_ITEM, AITCD_DESCRICAO AS DESCRICAO, "
         "AITCD_UNID_MEDIDA AS UNID_MEDIDA, AITDT_PROCEDENCIA AS PROCEDENCIA, "
@@ -88,7 +80,7 @@ std::optional<StructureItem> ProductStructureStore::readItem(const QString& code
             " AND EXISTS (SELECT 1 FROM GRLAPROC WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA "
             "             AND APROC_TIPO IN ('F', 'X')) ");
     sql += QStringLiteral(" ORDER BY 1");
-    const platform::RowSet rows = db_.read(sql, {code, company_, unit_});
+    const platform::RowSet rows = db.read(sql, {code, company, unit});
     if (rows.isEmpty()) return std::nullopt;
     StructureItem item;
     item.code = code;
@@ -102,7 +94,7 @@ std::optional<StructureItem> ProductStructureStore::readItem(const QString& code
 
 StructureItemCheck ProductStructureStore::checkProduct(const QString& text) const {
     if (text.trimmed().isEmpty()) return {std::nullopt, ItemBlankMessage};
-    auto item = readItem(KeyText(text, ItemWidth), true);
+    auto item = ReadStructureItem(db_, company_, unit_, KeyText(text, ItemWidth), true);
     if (!item) return {std::nullopt, ProductNotFoundMessage};
     return {item, {}};
 }
@@ -113,7 +105,7 @@ StructureItemCheck ProductStructureStore::checkComponent(const QString& text,
     if (code.trimmed() == KeyText(product, ItemWidth).trimmed())
         return {std::nullopt, ComponentIsProductMessage};
     if (text.trimmed().isEmpty()) return {std::nullopt, ItemBlankMessage};
-    auto item = readItem(code, false);
+    auto item = ReadStructureItem(db_, company_, unit_, code, false);
     if (!item) return {std::nullopt, ItemNotFoundMessage};
     return {item, {}};
 }
@@ -200,7 +192,7 @@ std::vector<StructureBrowseRow> ProductStructureStore::browse(const QString& pro
         r.component = rows.text(i, QStringLiteral("COMP"));
         r.componentRevision = rows.text(i, QStringLiteral("REVCOMP"));
         r.stockUnit = rows.text(i, QStringLiteral("UM"));
-        r.quantity = numberOf(rows.value(i, QStringLiteral("QTD")));
+        r.quantity = NumberOf(rows.value(i, QStringLiteral("QTD")));
         r.projectUnit = rows.text(i, QStringLiteral("UMPROJ"));
         r.description = rows.text(i, QStringLiteral("DESCR"));
         while (r.description.endsWith(u' ')) r.description.chop(1);
@@ -226,21 +218,11 @@ std::optional<StructureLine> ProductStructureStore::next(const QString& product,
 std::optional<StructureLine> ProductStructureStore::neighbour(const QString& product,
                                                               const QString& revision,
                                                               bool forward) const {
-    const QString keyText =
-        QStringLiteral("Produto ") + common::SqlConcat() + QStringLiteral(" RevProd");
-    const QString sql = QStringLiteral(
-                            "SELECT %1(%2) AS NAVKEY FROM EstruturaOrc "
-                            " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND %2 %3 ?")
-                            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), keyText,
-                                 forward ? QStringLiteral(">") : QStringLiteral("<"));
-    const QString here = padTo(product, ItemWidth) + padTo(revision, RevisionWidth);
-    QString found = db_.read(sql, {company_, unit_, here}).value(0, 0).toString();
-    if (found.isEmpty()) {
-        // Past the last (or before the first): on from the other end.
-        const QString wrap = forward ? QString(ItemWidth + RevisionWidth, u' ')
-                                     : QString(ItemWidth + RevisionWidth, u'Z');
-        found = db_.read(sql, {company_, unit_, wrap}).value(0, 0).toString();
-    }
+    const QString found = NeighbourKey(
+        db_, QStringLiteral("EstruturaOrc"), {QStringLiteral("Produto"), QStringLiteral("RevProd")},
+        QStringLiteral("CodigoEmp = ? AND CodigoUnidade = ?"), {company_, unit_},
+        padTo(product, ItemWidth) + padTo(revision, RevisionWidth),
+        QString(ItemWidth + RevisionWidth, forward ? u' ' : u'Z'), forward);
     if (found.isEmpty()) return std::nullopt;
     const platform::RowSet rows = db_.read(
         QStringLiteral("SELECT * FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
@@ -349,67 +331,48 @@ int ProductStructureStore::updateLine(const StructureKey& key, const QString& pr
                        params);
 }
 
-RecordResult ProductStructureStore::include(const StructureKey& key, const QString& projectUnit,
-                                            double typed, const QString& stockUnit) {
+WriteResult ProductStructureStore::include(const StructureKey& key, const QString& projectUnit,
+                                           double typed, const QString& stockUnit) {
     const double stored = StoredQuantity(typed, stockUnit, projectUnit);
     const QString refusal = StoredQuantityMessage(stored);
-    if (!refusal.isEmpty()) return refused(refusal);
+    if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
     const QString stamp = WriteStamp();
-    RecordResult r;
+    WriteResult r;
     try {
         platform::Transaction tx(db_);
         // Read again inside the transaction: another user may have stored the key.
-        if (find(key)) {
-            r.outcome = RecordOutcome::AlreadyExists;
-            r.message = StructureLineExistsMessage;
-            return r;
-        }
+        if (find(key)) return NotWritten(WriteOutcome::AlreadyExists, StructureLineExistsMessage);
         const QStringList path = cyclePath(key);
-        if (!path.isEmpty()) return refused(CycleMessage(path));
+        if (!path.isEmpty()) return NotWritten(WriteOutcome::Refused, CycleMessage(path));
         insertLine(key, projectUnit, stored, stamp);
-        r.affected = 1;
+        r.inserted = 1;
         tx.commit();
     } catch (const std::exception& e) {
-        if (auto expected = ExpectedFailure(e, false)) return *expected;
-        if (common::ErrorInfoOf(e).number == platform::dberr::DuplicateKey) {
-            r.outcome = RecordOutcome::AlreadyExists;
-            r.message = StructureLineExistsMessage;
-            return r;
-        }
-        throw;
+        if (!IsDuplicateKey(e)) throw;
+        return NotWritten(WriteOutcome::AlreadyExists, StructureLineExistsMessage);
     }
     return r;
 }
 
-RecordResult ProductStructureStore::alter(const StructureKey& key, const QString& projectUnit,
-                                          double typed, const QString& stockUnit) {
+WriteResult ProductStructureStore::alter(const StructureKey& key, const QString& projectUnit,
+                                         double typed, const QString& stockUnit) {
     const double stored = StoredQuantity(typed, stockUnit, projectUnit);
     const QString refusal = StoredQuantityMessage(stored);
-    if (!refusal.isEmpty()) return refused(refusal);
+    if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
     const QString stamp = WriteStamp();
-    RecordResult r;
-    try {
-        platform::Transaction tx(db_);
-        r.affected = updateLine(key, projectUnit, stored, stamp);
-        tx.commit();
-    } catch (const std::exception& e) {
-        if (auto expected = ExpectedFailure(e, false)) return *expected;
-        throw;
-    }
+    WriteResult r;
+    platform::Transaction tx(db_);
+    r.updated = updateLine(key, projectUnit, stored, stamp);
+    tx.commit();
     return r;
 }
 
-RecordResult ProductStructureStore::remove(const StructureKey& key) {
-    RecordResult r;
-    try {
-        platform::Transaction tx(db_);
-        r.affected =
-            db_.execute(QStringLiteral("DELETE FROM EstruturaOrc") + kKeyCondition, keyValues(key));
-        tx.commit();
-    } catch (const std::exception& e) {
-        if (auto expected = ExpectedFailure(e, true)) return *expected;
-        throw;
-    }
+WriteResult ProductStructureStore::remove(const StructureKey& key) {
+    WriteResult r;
+    platform::Transaction tx(db_);
+    r.deleted =
+        db_.execute(QStringLiteral("DELETE FROM EstruturaOrc") + kKeyCondition, keyValues(key));
+    tx.commit();
     return r;
 }
 

@@ -21,8 +21,6 @@ inline constexpr int UnitWidth = 4;
 inline constexpr double StructureQuantityLimit = 100000000.0;
 
 // Messages of the structure checks and writes.
-inline const QString ItemBlankMessage =
-    QStringLiteral("Código de item inválido, não pode estar em branco.");
 inline const QString ProductNotFoundMessage =
     QStringLiteral("Código de item não cadastrado ou procedência invalida, verifique e corrija");
 inline const QString ComponentIsProductMessage =
@@ -45,6 +43,12 @@ struct StructureItem {
     QString releasedRevision;  // AITDT_RV_LIB
     bool inactive = false;     // accepted, but marked
 };
+
+// The item of the code (filled to 16) as the company and unit keep it; with
+// `onlyWithStructure`, only a fabricated or phantom one.
+std::optional<StructureItem> ReadStructureItem(platform::Database& db, const QString& company,
+                                               const QString& unit, const QString& code,
+                                               bool onlyWithStructure);
 
 // The outcome of an item check: the item, or the message that refuses it.
 struct StructureItemCheck {
@@ -147,18 +151,18 @@ class ProductStructureStore {
     // large, or below its smallest step); empty when it can be written.
     static QString StoredQuantityMessage(double stored);
 
-    // ----- Writes (each in one transaction; unexpected failures are rolled back and
-    // propagate)
+    // ----- Writes (each in one transaction; a database failure, a locked row or
+    // related rows included, is rolled back and thrown as platform::Failure)
 
     // Inserts the line after reading its key again inside the transaction and after
     // checking that it closes no cycle. The quantity is the typed one, in the stock unit.
-    RecordResult include(const StructureKey& key, const QString& projectUnit, double typed,
-                         const QString& stockUnit);
+    WriteResult include(const StructureKey& key, const QString& projectUnit, double typed,
+                        const QString& stockUnit);
     // Updates quantity, project unit, stamp and user of the line.
-    RecordResult alter(const StructureKey& key, const QString& projectUnit, double typed,
-                       const QString& stockUnit);
+    WriteResult alter(const StructureKey& key, const QString& projectUnit, double typed,
+                      const QString& stockUnit);
     // Deletes the line the key fields name.
-    RecordResult remove(const StructureKey& key);
+    WriteResult remove(const StructureKey& key);
 
     // The statements shared with the copy from engineering; they run in the open
     // transaction. The quantity is the stored one; the stamp a WriteStamp().
@@ -168,7 +172,6 @@ class ProductStructureStore {
                    const QString& stamp);
 
   private:
-    std::optional<StructureItem> readItem(const QString& code, bool onlyWithStructure) const;
     std::optional<StructureLine> neighbour(const QString& product, const QString& revision,
                                            bool forward) const;
     QVariantList keyValues(const StructureKey& key) const;

@@ -3,6 +3,7 @@
 #include "budget_fixture.h"
 #include "budget_tables/application_budget_copy.h"
 #include "budget_tables/application_budget_store.h"
+#include "budget_tables/budget_records.h"
 #include "common/lookups.h"
 #include "common/session.h"
 #include "dbscripts.h"
@@ -273,12 +274,12 @@ TEST_F(ApplicationBudgetTest, BrowseAndNavigationStayInTheCompanyAndUnit) {
 
 TEST_F(ApplicationBudgetTest, HeaderSortAlternatesTextsAndNumbers) {
     namespace so = platform::sortorder;
-    EXPECT_EQ(ApplicationBrowseSort(1, false).order, so::StringDescending);
-    EXPECT_EQ(ApplicationBrowseSort(1, true).order, so::StringAscending);
-    EXPECT_EQ(ApplicationBrowseSort(3, false).column, 6);
-    EXPECT_EQ(ApplicationBrowseSort(3, false).order, so::NumericAscending);
-    EXPECT_EQ(ApplicationBrowseSort(5, true).column, 7);
-    EXPECT_EQ(ApplicationBrowseSort(5, true).order, so::NumericDescending);
+    EXPECT_EQ(BudgetGridSort(1, false).order, so::StringDescending);
+    EXPECT_EQ(BudgetGridSort(1, true).order, so::StringAscending);
+    EXPECT_EQ(BudgetGridSort(3, false).column, 6);
+    EXPECT_EQ(BudgetGridSort(3, false).order, so::NumericAscending);
+    EXPECT_EQ(BudgetGridSort(5, true).column, 7);
+    EXPECT_EQ(BudgetGridSort(5, true).order, so::NumericDescending);
 }
 
 TEST_F(ApplicationBudgetTest, PickListsOfApplicationsAndRevisionsWithLines) {

@@ -4,8 +4,10 @@
 
 #include "budget_fixture.h"
 #include "common/session.h"
+#include "write_failure.h"
 
 using namespace budget_tables;
+using budgettest::FailureNumberOf;
 using common::padTo;
 
 namespace {
@@ -63,7 +65,6 @@ class BudgetBackupTest : public budgettest::BudgetFixture {
 
 TEST_F(BudgetBackupTest, CutOffMovesExactlyTheRowsUpToItsDayAndASecondRunChangesNothing) {
     const BackupResult r = run(QDate(2023, 12, 31));
-    ASSERT_EQ(r.outcome, BackupOutcome::Done);
     EXPECT_EQ(r.staleDropped, 2);
     EXPECT_EQ(r.archived, 3);
     EXPECT_EQ(r.removed, 3);
@@ -84,7 +85,6 @@ TEST_F(BudgetBackupTest, CutOffMovesExactlyTheRowsUpToItsDayAndASecondRunChanges
     const QStringList archive = archiveRows();
     const QStringList results = resultRows();
     const BackupResult again = run(QDate(2023, 12, 31));
-    ASSERT_EQ(again.outcome, BackupOutcome::Done);
     EXPECT_EQ(again.archived, 0);
     EXPECT_EQ(again.removed, 0);
     EXPECT_EQ(budgetRows(), budgets);
@@ -109,7 +109,6 @@ TEST_F(BudgetBackupTest, ABudgetTheArchiveDoesNotHoldIsNeverDeleted) {
                            "WHEN NEW.AORCA_TIPO = 'P' BEGIN SELECT RAISE(IGNORE); END"));
     }
     const BackupResult r = run(QDate(2023, 12, 31));
-    ASSERT_EQ(r.outcome, BackupOutcome::Done);
     EXPECT_EQ(r.removed, 2);
     EXPECT_TRUE(budgetRows().contains("P|ITEM-B|01|20230615|001|5.000|7.00000|0.00000|0.00000"));
 }
@@ -124,15 +123,15 @@ TEST_F(BudgetBackupTest, AFailureInAnyStepChangesNothing) {
     EXPECT_FALSE(db().inTransaction());
 }
 
-TEST_F(BudgetBackupTest, RowLockedByAnotherWorkstationChangesNothingAndSaysSo) {
+TEST_F(BudgetBackupTest, RowLockedByAnotherWorkstationChangesNothingAndIsThrown) {
     db().setLockTimeout(200);
     auto other = fresh->connect();
     other->begin();
     other->execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_DT_ULT_ATUAL = '20990101'"));
-    const BackupResult r = run(QDate(2023, 12, 31));
+    const int failure = FailureNumberOf([&] { run(QDate(2023, 12, 31)); });
     other->rollback();
-    EXPECT_EQ(r.outcome, BackupOutcome::RecordLocked);
-    EXPECT_EQ(r.message, "Impossível gravar dados, Registro está bloqueado por outro usuário");
+    EXPECT_EQ(failure, platform::dberr::RecordLocked);
+    EXPECT_FALSE(db().inTransaction());
     EXPECT_EQ(budgetRows().size(), 5);
     EXPECT_EQ(archiveRows().size(), 3);
 }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "budget_fixture.h"
+#include "budget_tables/budget_records.h"
 #include "common/grid_export.h"
 #include "common/print_layout.h"
 #include "common/session.h"
@@ -266,9 +267,9 @@ TEST_F(BudgetDeletionTest, GridRowsCountAndQuestions) {
               "A consulta retornou 5 registros.\n\rDeseja consultar os registros?");
     EXPECT_EQ(CountText(1234567), "1.234.567");
     EXPECT_EQ(CountText(0), "0");
-    EXPECT_EQ(DeletionGridSort(3, false).column, 6);
-    EXPECT_EQ(DeletionGridSort(5, false).column, 7);
-    EXPECT_EQ(DeletionGridSort(0, false).order, platform::sortorder::StringDescending);
+    EXPECT_EQ(BudgetGridSort(3, false).column, 6);
+    EXPECT_EQ(BudgetGridSort(5, false).column, 7);
+    EXPECT_EQ(BudgetGridSort(0, false).order, platform::sortorder::StringDescending);
 }
 
 class DeletionPrintout : public BudgetDeletionTest {

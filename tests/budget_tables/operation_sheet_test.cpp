@@ -101,9 +101,9 @@ TEST_F(OperationSheetTest, OperationsAreWrittenOneAtATimeAndListedWithTheirSubce
     ASSERT_TRUE(store().include(line("P", "00010")).ok());
     ASSERT_TRUE(store().include(line("P", "00020", 5, "SUMIU")).ok());  // sub-centre missing
     const auto again = store().include(line("P", "00010", 99));
-    EXPECT_EQ(again.outcome, RecordOutcome::AlreadyExists);
+    EXPECT_EQ(again.outcome, WriteOutcome::AlreadyExists);
     EXPECT_EQ(again.message, OperationExistsMessage);
-    EXPECT_EQ(store().include(line("P", "00030", 0)).outcome, RecordOutcome::Refused);
+    EXPECT_EQ(store().include(line("P", "00030", 0)).outcome, WriteOutcome::Refused);
 
     const auto rows = store().browse("P", "01");
     ASSERT_EQ(rows.size(), 2u);
@@ -115,8 +115,8 @@ TEST_F(OperationSheetTest, OperationsAreWrittenOneAtATimeAndListedWithTheirSubce
     EXPECT_EQ(rows[0].user, QStringLiteral("ADMIN"));
 
     OperationLine changed = line("P", "00010", 20, "MONTAGEM", 3);
-    EXPECT_EQ(store().alter(changed).affected, 1);
-    EXPECT_EQ(store().remove({"P", "01", "00020"}).affected, 1);
+    EXPECT_EQ(store().alter(changed).updated, 1);
+    EXPECT_EQ(store().remove({"P", "01", "00020"}).deleted, 1);
     EXPECT_EQ(sheetRows(), QStringList({"P 01|00010|MONTAGEM|20.000|15.00|7.50|3"}));
     const auto found = store().find({"P", "01", "00010"});
     ASSERT_TRUE(found);

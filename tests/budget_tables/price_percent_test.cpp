@@ -159,14 +159,14 @@ TEST_F(PricePercentTest, APairShowsItsLinesAndNavigationWraps) {
 
 TEST_F(PricePercentTest, IncluirAlterarAndExcluirKeepOnePairWithOneCurrency) {
     const PricePair pair{"FAM1", "T1"};
-    SaveResult r = store().include(pair, "R$", {{"01", 10, 0}, {"02", 0, 0}, {"03", 0, 7}});
+    WriteResult r = store().include(pair, "R$", {{"01", 10, 0}, {"02", 0, 0}, {"03", 0, 7}});
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.inserted, 2);
     EXPECT_EQ(priceRows(), QStringList({"FAM1|T1|01|R$|10.00|0.00", "FAM1|T1|03|R$|0.00|7.00"}));
     EXPECT_EQ(stamps("FAM1", "T1"),
               QStringList({"01|" + today() + "|ADMIN", "03|" + today() + "|ADMIN"}));
     // A pair already stored is not included twice.
-    EXPECT_EQ(store().include(pair, "R$", {{"02", 1, 0}}).outcome, SaveOutcome::Conflict);
+    EXPECT_EQ(store().include(pair, "R$", {{"02", 1, 0}}).outcome, WriteOutcome::AlreadyExists);
 
     // Another program's row of a line the grid does not show, in another currency.
     priceRow("FAM1", "T1", "09", "US$", 3, 0, "20200101", "OUTRO");
@@ -203,13 +203,13 @@ TEST_F(PricePercentTest, AFamilyInUseRefusesEveryWriteAndBadLinesAreRefused) {
     priceRow("FAM1", "T1", "01", "R$", 10, 0);
     lockedElsewhere("GRLAFAVE", padTo("FAM1", 10), "ERPQVORCFC");
     const QStringList before = priceRows();
-    const SaveResult results[] = {
+    const WriteResult results[] = {
         store().include({"FAM1", "T2"}, "R$", {{"01", 1, 0}}),
         store().alter({"FAM1", "T1"}, "R$", {{"01", 0, 0}}),
         store().remove({"FAM1", "T1"}),
     };
-    for (const SaveResult& r : results) {
-        EXPECT_EQ(r.outcome, SaveOutcome::InUse);
+    for (const WriteResult& r : results) {
+        EXPECT_EQ(r.outcome, WriteOutcome::InUse);
         EXPECT_EQ(r.message, QStringLiteral("Família de Vendas em uso, tente mais tarde"));
     }
     EXPECT_EQ(priceRows(), before);
@@ -226,8 +226,8 @@ TEST_F(PricePercentTest, AFamilyInUseRefusesEveryWriteAndBadLinesAreRefused) {
         {{"01", -1, 0}, "Valor inválido. Verifique e corrija"},
     };
     for (const Case& c : cases) {
-        const SaveResult r = store().include({"FAM2", "T1"}, "R$", {c.entry});
-        EXPECT_EQ(r.outcome, SaveOutcome::Refused);
+        const WriteResult r = store().include({"FAM2", "T1"}, "R$", {c.entry});
+        EXPECT_EQ(r.outcome, WriteOutcome::Refused);
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
     }
     EXPECT_EQ(priceRows(), before);

@@ -5,8 +5,10 @@
 #include "budget_fixture.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
+#include "write_failure.h"
 
 using namespace budget_tables;
+using budgettest::FailureNumberOf;
 using budgettest::kUnit;
 using common::padTo;
 
@@ -170,7 +172,7 @@ TEST_F(RateStoreTest, BrowseListsPeriodsNewestFirstAndMarksInactiveSubcentres) {
 
 TEST_F(RateStoreTest, IncluirStoresTheComponentsWithARateInOneGo) {
     const RatePeriod p{"SC1", "20250101", "20251231"};
-    const SaveResult r = store().include(p, entries({1.234, 0, 0}, {0, 0, 0}, {0, 0, 5}));
+    const WriteResult r = store().include(p, entries({1.234, 0, 0}, {0, 0, 0}, {0, 0, 5}));
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.inserted, 2);
     const QStringList rows = rateRowsWithDates();
@@ -181,7 +183,7 @@ TEST_F(RateStoreTest, IncluirStoresTheComponentsWithARateInOneGo) {
 
     // Every value zero: nothing stored, no message.
     const QStringList before = rateRows();
-    const SaveResult none =
+    const WriteResult none =
         store().include({"SC2", "20250101", "20251231"}, entries({0, 0, 0}, {0, 0, 0}, {0, 0, 0}));
     EXPECT_TRUE(none.ok());
     EXPECT_EQ(none.inserted, 0);
@@ -193,13 +195,13 @@ TEST_F(RateStoreTest, IncluirStoresTheComponentsWithARateInOneGo) {
 TEST_F(RateStoreTest, IncluirTestsThePeriodAgainUnderTheLock) {
     const QStringList before = rateRows();
     for (const RatePeriod& p : {RatePeriod{"SC1", "20241231", "20250331"}, year2024}) {
-        const SaveResult r = store().include(p, entries({1, 0, 0}, {0, 0, 0}, {0, 0, 0}));
-        EXPECT_EQ(r.outcome, SaveOutcome::Conflict);
+        const WriteResult r = store().include(p, entries({1, 0, 0}, {0, 0, 0}, {0, 0, 0}));
+        EXPECT_EQ(r.outcome, WriteOutcome::AlreadyExists);
         EXPECT_EQ(r.message, PeriodMessage(PeriodVerdict::Conflict));
     }
-    const SaveResult r =
+    const WriteResult r =
         store().include({"SC1", "20250510", "20250501"}, entries({1, 0, 0}, {}, {}));
-    EXPECT_EQ(r.outcome, SaveOutcome::Refused);
+    EXPECT_EQ(r.outcome, WriteOutcome::Refused);
     EXPECT_EQ(rateRows(), before);
     EXPECT_TRUE(lockRows().isEmpty());
 }
@@ -208,7 +210,7 @@ TEST_F(RateStoreTest, AlterarWritesOnlyWhatTheUserChanged) {
     rateRow("SC1", "20240101", "20241231", "003", 1.23456, 2.5, 0, "20200101");
     // The grid shows 10,50 2,00 1,00 / 3,00 0 0 / 1,23 2,50 0: the user sets 002 to
     // zero, raises nothing else, and changes the second currency of 001.
-    const SaveResult r =
+    const WriteResult r =
         store().alter(year2024, entries({10.5, 2.75, 1}, {0, 0, 0}, {1.23, 2.5, 0}));
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.updated, 1);
@@ -221,7 +223,7 @@ TEST_F(RateStoreTest, AlterarWritesOnlyWhatTheUserChanged) {
 
     // A component raised from zero goes in; changing one currency of a row of five
     // decimals keeps the other currencies' stored values.
-    const SaveResult again =
+    const WriteResult again =
         store().alter(year2024, entries({10.5, 2.75, 1}, {4, 0, 0}, {1.23, 3, 0}));
     EXPECT_EQ(again.inserted, 1);
     EXPECT_EQ(again.updated, 1);
@@ -235,7 +237,7 @@ TEST_F(RateStoreTest, ExcluirDeletesThePeriodOfTheDatesGiven) {
     rateRow("SC1", "20250101", "20251231", "001", 1);
     // An end changed without confirming it deletes nothing.
     EXPECT_EQ(store().remove({"SC1", "20240101", "20241130"}).deleted, 0);
-    const SaveResult r = store().remove(year2024);
+    const WriteResult r = store().remove(year2024);
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.deleted, 2);
     EXPECT_EQ(rateRows(), QStringList({"SC1|20250101|20251231|001|1.00000|0.00000|0.00000"}));
@@ -245,13 +247,13 @@ TEST_F(RateStoreTest, ExcluirDeletesThePeriodOfTheDatesGiven) {
 TEST_F(RateStoreTest, ASubcentreLockedElsewhereRefusesEveryWrite) {
     lockedElsewhere("ORCATAXA", padTo("SC1", 15), "ERPQVORCTC");
     const QStringList before = rateRows();
-    const SaveResult results[] = {
+    const WriteResult results[] = {
         store().include({"SC1", "20250101", "20251231"}, entries({1, 0, 0}, {}, {})),
         store().alter(year2024, entries({0, 0, 0}, {0, 0, 0}, {0, 0, 0})),
         store().remove(year2024),
     };
-    for (const SaveResult& r : results) {
-        EXPECT_EQ(r.outcome, SaveOutcome::InUse);
+    for (const WriteResult& r : results) {
+        EXPECT_EQ(r.outcome, WriteOutcome::InUse);
         EXPECT_EQ(r.message, QStringLiteral("Subcentro em uso, tente mais tarde"));
     }
     EXPECT_EQ(rateRows(), before);
@@ -273,25 +275,27 @@ TEST_F(RateStoreTest, AFailureHalfWayThroughASaveIsThrownAndLeavesNothingBehind)
     EXPECT_TRUE(lockRows().isEmpty());
 }
 
-TEST_F(RateStoreTest, ARowLockedInTheDatabaseRollsBackAndSaysSo) {
+TEST_F(RateStoreTest, ARowLockedInTheDatabaseIsThrownAfterTheRollback) {
     db().setLockTimeout(200);
     auto other = fresh->connect();
     other->begin();
     other->execute(QStringLiteral("UPDATE ORCATAXA SET ATAXA_DT_ULT_ATUAL = '20990101'"));
-    const auto altered = store().alter(year2024, entries({1, 0, 0}, {0, 0, 0}, {0, 0, 0}));
-    const auto removed = store().remove(year2024);
+    WriteResult altered;
+    WriteResult removed;
+    const int alterFailure = FailureNumberOf([&] {
+        altered = store().alter(year2024, entries({1, 0, 0}, {0, 0, 0}, {0, 0, 0}));
+    });
+    const int removeFailure = FailureNumberOf([&] { removed = store().remove(year2024); });
     other->rollback();
     if (testsupport::onPostgres()) {
-        EXPECT_EQ(altered.outcome, SaveOutcome::RecordLocked);
-        EXPECT_EQ(altered.message, QStringLiteral("Impossível gravar dados, Registro está "
-                                                  "bloqueado por outro usuário"));
-        EXPECT_EQ(removed.outcome, SaveOutcome::RecordLocked);
-        EXPECT_EQ(removed.message, QStringLiteral("Impossível gravar dados, Registro está "
-                                                  "bloqueado por outro usuário."));
+        EXPECT_EQ(alterFailure, platform::dberr::RecordLocked);
+        EXPECT_EQ(removeFailure, platform::dberr::RecordLocked);
     } else {
         // SQLite locks the whole file: the logical lock cannot even be written.
-        EXPECT_EQ(altered.outcome, SaveOutcome::InUse);
-        EXPECT_EQ(removed.outcome, SaveOutcome::InUse);
+        EXPECT_EQ(alterFailure, 0);
+        EXPECT_EQ(removeFailure, 0);
+        EXPECT_EQ(altered.outcome, WriteOutcome::InUse);
+        EXPECT_EQ(removed.outcome, WriteOutcome::InUse);
     }
     EXPECT_EQ(rateRows().size(), 2);
     EXPECT_TRUE(lockRows().isEmpty());
@@ -303,9 +307,9 @@ TEST_F(RateStoreTest, RatesTheTableCannotHoldAreRefused) {
               QStringLiteral("Valor excede o permitido. Verifique e corrija"));
     EXPECT_EQ(RateStore::limitMessage(entries({-1, 0, 0}, {}, {})),
               QStringLiteral("Valor inválido. Verifique e corrija"));
-    const SaveResult r =
+    const WriteResult r =
         store().include({"SC2", "20250101", "20251231"}, entries({-1, 0, 0}, {}, {}));
-    EXPECT_EQ(r.outcome, SaveOutcome::Refused);
+    EXPECT_EQ(r.outcome, WriteOutcome::Refused);
     EXPECT_TRUE(lockRows().isEmpty());
 }
 

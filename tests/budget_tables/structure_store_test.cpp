@@ -4,8 +4,10 @@
 
 #include "common/session.h"
 #include "structure_fixture.h"
+#include "write_failure.h"
 
 using namespace budget_tables;
+using budgettest::FailureNumberOf;
 using common::padTo;
 
 namespace {
@@ -24,9 +26,9 @@ class StructureStoreTest : public budgettest::StructureFixture {
     ProductStructureStore& store() { return *store_; }
 
     // A line written as the window writes it: typed quantity in the stock unit.
-    RecordResult include(const QString& product, const QString& seq, const QString& component,
-                         double typed = 1, const QString& unit = "PC  ",
-                         const QString& stock = "PC  ") {
+    WriteResult include(const QString& product, const QString& seq, const QString& component,
+                        double typed = 1, const QString& unit = "PC  ",
+                        const QString& stock = "PC  ") {
         return store().include({product, "01", seq, component, "01"}, unit, typed, stock);
     }
 
@@ -121,11 +123,11 @@ TEST_F(StructureStoreTest, QuantityTypedInTheStockUnitIsStoredInTheProjectUnitAn
 TEST_F(StructureStoreTest, QuantitiesTheTableCannotHoldAreRefusedNotCut) {
     // The bound of the field itself: 100,000,000 has nine integer digits.
     const auto big = include("P", "001", "CHAPA", 100000000, "KG  ", "KG  ");
-    EXPECT_EQ(big.outcome, RecordOutcome::Refused);
+    EXPECT_EQ(big.outcome, WriteOutcome::Refused);
     EXPECT_EQ(big.message, QuantityTooLargeMessage);
     // A quantity below the tenth decimal would be written as zero.
     const auto tiny = include("P", "001", "CHAPA", 0.00000001, "KG  ", "G   ");
-    EXPECT_EQ(tiny.outcome, RecordOutcome::Refused) << tiny.message.toStdString();
+    EXPECT_EQ(tiny.outcome, WriteOutcome::Refused) << tiny.message.toStdString();
     EXPECT_EQ(tiny.message, InvalidQuantityMessage);
     EXPECT_TRUE(structureRows().isEmpty());
     EXPECT_TRUE(ProductStructureStore::StoredQuantityMessage(99999999.5).isEmpty());
@@ -138,13 +140,13 @@ TEST_F(StructureStoreTest, QuantitiesTheTableCannotHoldAreRefusedNotCut) {
 TEST_F(StructureStoreTest, LineThatMakesAProductContainItselfIsRefusedNamingThePath) {
     ASSERT_TRUE(include("A", "001", "B").ok());
     const auto direct = include("B", "001", "A");
-    EXPECT_EQ(direct.outcome, RecordOutcome::Refused);
+    EXPECT_EQ(direct.outcome, WriteOutcome::Refused);
     EXPECT_EQ(direct.message,
               QStringLiteral("O produto passaria a conter a si mesmo (B 01 > A 01 > B 01). "
                              "Verifique e corrija"));
     ASSERT_TRUE(include("P", "001", "A").ok());
     const auto indirect = include("B", "002", "P");
-    EXPECT_EQ(indirect.outcome, RecordOutcome::Refused);
+    EXPECT_EQ(indirect.outcome, WriteOutcome::Refused);
     EXPECT_TRUE(indirect.message.contains(QStringLiteral("B 01 > P 01 > A 01 > B 01")))
         << indirect.message.toStdString();
     EXPECT_EQ(structureRows(), QStringList({"A 01|001|B 01|PC|1.0000", "P 01|001|A 01|PC|1.0000"}));
@@ -158,14 +160,14 @@ TEST_F(StructureStoreTest, IncludeAlterRemoveOneLineEachInItsTransaction) {
     ASSERT_TRUE(include("P", "   ", "B", 4).ok());  // a blank sequence
     // The key stored by another workstation meanwhile.
     const auto again = include("P", "001", "A", 5);
-    EXPECT_EQ(again.outcome, RecordOutcome::AlreadyExists);
+    EXPECT_EQ(again.outcome, WriteOutcome::AlreadyExists);
     EXPECT_EQ(again.message, StructureLineExistsMessage);
 
     const auto altered = store().alter({"P", "01", "002", "A", "01"}, "KG  ", 7, "PC  ");
     EXPECT_TRUE(altered.ok());
-    EXPECT_EQ(altered.affected, 1);
+    EXPECT_EQ(altered.updated, 1);
     const auto removed = store().remove({"P", "01", "001", "A", "01"});
-    EXPECT_EQ(removed.affected, 1);
+    EXPECT_EQ(removed.deleted, 1);
     EXPECT_EQ(structureRows(), QStringList({"P 01||B 01|PC|4.0000", "P 01|002|A 01|KG|7.0000"}));
     const auto rows = store().browse("P", "01");
     ASSERT_EQ(rows.size(), 2u);
@@ -191,20 +193,21 @@ TEST_F(StructureStoreTest, PreviousAndNextStepThroughProductsAndWrapRound) {
     EXPECT_EQ(n->key.product.trimmed(), QStringLiteral("P"));
 }
 
-TEST_F(StructureStoreTest, LockedLineIsRolledBackAndSaidSo) {
+TEST_F(StructureStoreTest, LockedLineIsRolledBackAndThrown) {
     ASSERT_TRUE(include("P", "001", "A").ok());
     db().setLockTimeout(200);
     auto other = fresh->connect();
     other->begin();
     other->execute(QStringLiteral("UPDATE EstruturaOrc SET CodigoMatricula = 'JOAO'"));
-    const auto altered = store().alter({"P", "01", "001", "A", "01"}, "PC  ", 9, "PC  ");
-    const auto removed = store().remove({"P", "01", "001", "A", "01"});
+    const int alterFailure = FailureNumberOf([&] {
+        store().alter({"P", "01", "001", "A", "01"}, "PC  ", 9, "PC  ");
+    });
+    const int removeFailure = FailureNumberOf([&] {
+        store().remove({"P", "01", "001", "A", "01"});
+    });
     other->rollback();
-    EXPECT_EQ(altered.outcome, RecordOutcome::RecordLocked);
-    EXPECT_EQ(altered.message,
-              QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário"));
-    EXPECT_EQ(removed.outcome, RecordOutcome::RecordLocked);
-    EXPECT_TRUE(removed.message.endsWith(u'.'));
+    EXPECT_EQ(alterFailure, platform::dberr::RecordLocked);
+    EXPECT_EQ(removeFailure, platform::dberr::RecordLocked);
     EXPECT_EQ(structureRows(), QStringList({"P 01|001|A 01|PC|1.0000"}));
 }
 
