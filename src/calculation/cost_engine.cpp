@@ -81,6 +81,16 @@ RunResult CostEngine::run(const CalculationRequest& request, const std::vector<P
             break;
         }
     }
+    // A writer that holds products back stores them now; a failure here stops
+    // the run as a failure of the last product would.
+    try {
+        writer_.finish();
+    } catch (const platform::Failure& failure) {
+        note(IssueKind::Failure, failure.number() == platform::dberr::RecordLocked
+                                     ? LockedMessage
+                                     : failure.error().description);
+        result.stopped = true;
+    }
     result.issues = issues_;
     return result;
 }
