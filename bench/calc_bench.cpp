@@ -1,7 +1,7 @@
 // Runs the range calculation of every product on a generated data set (or an
 // existing database) and prints the time of each phase. See the README.
-#include <QCommandLineParser>
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
@@ -53,7 +53,8 @@ class TimedWriter : public BudgetWriter {
 // connect string.
 QString freshPostgres(const QString& server, const QString& name) {
     {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bench-admin"));
+        QSqlDatabase admin =
+            QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bench-admin"));
         admin.setDatabaseName(server + QStringLiteral("Database=postgres;"));
         if (!admin.open()) throw std::runtime_error(admin.lastError().text().toStdString());
         QSqlQuery q(admin);
@@ -121,7 +122,8 @@ int main(int argc, char** argv) {
             kind = QStringLiteral("ORACLE");
             connect = freshPostgres(p.value("postgres"), p.value("pg-name"));
         } else {
-            connect = p.isSet("sqlite") ? p.value("sqlite") : tmp.filePath(QStringLiteral("bench.db"));
+            connect =
+                p.isSet("sqlite") ? p.value("sqlite") : tmp.filePath(QStringLiteral("bench.db"));
             QFile::remove(connect);
             {
                 QFile empty(connect);  // an empty file is an empty SQLite database
@@ -184,7 +186,8 @@ int main(int argc, char** argv) {
             BatchBudgetWriter batch(*db);
             TimedWriter writer(batch);
             t.restart();
-            const RunResult r = CostEngine(settings, inputs, writer).calculateRange(request, ranges);
+            const RunResult r =
+                CostEngine(settings, inputs, writer).calculateRange(request, ranges);
             const double runMs = t.nsecsElapsed() / 1e6;
             const double writeMs = writer.nanos / 1e6;
             line("read inputs", readMs);
@@ -206,13 +209,17 @@ int main(int argc, char** argv) {
             StatementInputs inputs(*db, QStringLiteral("01"), settings.unit, dbKind);
             StatementBudgetWriter rowWriter(*db);
             TimedWriter writer(rowWriter);
-            const RunResult r = CostEngine(settings, inputs, writer).calculateRange(request, ranges);
+            const RunResult r =
+                CostEngine(settings, inputs, writer).calculateRange(request, ranges);
             const double totalMs = total.nsecsElapsed() / 1e6;
             line("read+compute", totalMs - writer.nanos / 1e6,
-                 QStringLiteral("products %1, stored %2").arg(r.productsSelected).arg(r.productsStored));
+                 QStringLiteral("products %1, stored %2")
+                     .arg(r.productsSelected)
+                     .arg(r.productsStored));
             line("write", writer.nanos / 1e6);
             line("total", totalMs);
-            std::printf("%-16s %10ld\n", "statements", inputs.statements() + rowWriter.statements());
+            std::printf("%-16s %10ld\n", "statements",
+                        inputs.statements() + rowWriter.statements());
             std::printf("%-16s %10ld\n", "rows stored", rowWriter.rowsStored());
         }
     } catch (const std::exception& e) {

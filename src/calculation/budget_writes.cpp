@@ -80,47 +80,51 @@ void BatchBudgetWriter::storeProduct(const std::vector<BudgetWrite>& writes) {
 void BatchBudgetWriter::flush() {
     if (pending_.empty()) return;
     platform::Transaction tx(db_);
-    // Removals: the components of one item, revision and date in one condition,
-    // many conditions to a statement.
-    std::vector<const BudgetWrite*> removals;
+    // Removals: the items of one type, revision and date whose removed components
+    // are the same set go in one statement (items IN (...) and components IN (...)),
+    // which removes exactly those keys.
+    QHash<BudgetKey, QStringList> removedComponents;  // by type, item, revision, date
     for (const BudgetWrite& w : pending_)
-        if (w.remove) removals.push_back(&w);
-    std::stable_sort(removals.begin(), removals.end(),
-                     [](const BudgetWrite* a, const BudgetWrite* b) {
-                         return std::tie(a->key.type, a->key.item, a->key.revision, a->key.date) <
-                                std::tie(b->key.type, b->key.item, b->key.revision, b->key.date);
-                     });
-    constexpr int MaxValues = 500;
-    QString sql;
-    QVariantList params;
-    auto sendDelete = [&] {
-        if (params.isEmpty()) return;
-        db_.execute(QStringLiteral("DELETE FROM ORCAORCA WHERE ") + sql, params);
-        ++statements_;
-        sql.clear();
-        params.clear();
-    };
-    for (size_t i = 0; i < removals.size();) {
-        const BudgetKey& k = removals[i]->key;
-        QString group = QStringLiteral(
-            "(AORCA_TIPO = ? AND AORCA_COD_ITEM = ? AND AORCA_REV_ITEM = ? AND AORCA_DATA = ? "
-            "AND AORCA_COMPONENTE IN (?");
-        params << k.type << k.item << k.revision << k.date << k.component;
-        size_t j = i + 1;
-        for (; j < removals.size(); ++j) {
-            const BudgetKey& n = removals[j]->key;
-            if (n.type != k.type || n.item != k.item || n.revision != k.revision ||
-                n.date != k.date)
-                break;
-            group += QStringLiteral(",?");
-            params << n.component;
+        if (w.remove)
+            removedComponents[{w.key.type, w.key.item, w.key.revision, w.key.date, {}}]
+                << w.key.component;
+    QHash<QString, std::pair<QVariantList, QStringList>> groups;  // head and items
+    for (auto it = removedComponents.begin(); it != removedComponents.end(); ++it) {
+        QStringList components = it.value();
+        components.sort();
+        const BudgetKey& k = it.key();
+        const QString group =
+            k.type + u'\x1f' + k.revision + u'\x1f' + k.date + u'\x1f' + components.join(u',');
+        auto& g = groups[group];
+        if (g.first.isEmpty()) {
+            g.first << k.type << k.revision << k.date;
+            for (const QString& c : components) g.first << c;
         }
-        group += QStringLiteral("))");
-        sql += (sql.isEmpty() ? QString() : QStringLiteral(" OR ")) + group;
-        i = j;
-        if (params.size() >= MaxValues) sendDelete();
+        g.second << k.item;
     }
-    sendDelete();
+    constexpr int MaxItems = 400;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        const QVariantList& head = it.value().first;
+        const QStringList& items = it.value().second;
+        QString components = QStringLiteral("?");
+        for (int c = 4; c < head.size(); ++c) components += QStringLiteral(",?");
+        for (int from = 0; from < items.size(); from += MaxItems) {
+            const int count = std::min<int>(MaxItems, items.size() - from);
+            QVariantList params = head;
+            QString marks = QStringLiteral("?");
+            params << items[from];
+            for (int i = 1; i < count; ++i) {
+                marks += QStringLiteral(",?");
+                params << items[from + i];
+            }
+            db_.execute(QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_TIPO = ? AND "
+                                       "AORCA_REV_ITEM = ? AND AORCA_DATA = ? AND "
+                                       "AORCA_COMPONENTE IN (%1) AND AORCA_COD_ITEM IN (%2)")
+                            .arg(components, marks),
+                        params);
+            ++statements_;
+        }
+    }
 
     BulkInserter rows(
         db_, QStringLiteral("ORCAORCA"),

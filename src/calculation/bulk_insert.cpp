@@ -29,7 +29,8 @@ BulkInserter::BulkInserter(platform::Database& db, QString table, QStringList co
       table_(std::move(table)),
       suffix_(std::move(suffix)),
       columns_(std::move(columns)),
-      rowsPerStatement_(std::max<int>(1, MaxValuesPerStatement / std::max<int>(1, columns_.size()))) {
+      rowsPerStatement_(
+          std::max<int>(1, MaxValuesPerStatement / std::max<int>(1, columns_.size()))) {
     pending_.reserve(rowsPerStatement_ * columns_.size());
 }
 

@@ -11,8 +11,7 @@ namespace calculation {
 // Inserts rows into one table, many rows per statement, every value bound.
 class BulkInserter {
   public:
-    BulkInserter(platform::Database& db, QString table, QStringList columns,
-                 QString suffix = {});
+    BulkInserter(platform::Database& db, QString table, QStringList columns, QString suffix = {});
     ~BulkInserter();
     BulkInserter(const BulkInserter&) = delete;
     BulkInserter& operator=(const BulkInserter&) = delete;

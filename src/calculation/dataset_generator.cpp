@@ -78,10 +78,10 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
                           "ATABS_DESC_ABREV) VALUES (?, ?, ?)"),
            {QStringLiteral("PDRA"), QStringLiteral("PARAM-SIS      "),
             QStringLiteral("PARAMSIS01      ")});
-    single(QStringLiteral("INSERT INTO GRLAPCST (EMPRESA, UNIDADE, MOEDA_CUSTO1, MOEDA_CUSTO2, "
-                          "MOEDA_CUSTO3) VALUES (?, ?, ?, ?, ?)"),
-           {Company, Unit, QStringLiteral("R$   "), QStringLiteral("US$  "),
-            QStringLiteral("EUR  ")});
+    single(
+        QStringLiteral("INSERT INTO GRLAPCST (EMPRESA, UNIDADE, MOEDA_CUSTO1, MOEDA_CUSTO2, "
+                       "MOEDA_CUSTO3) VALUES (?, ?, ?, ?, ?)"),
+        {Company, Unit, QStringLiteral("R$   "), QStringLiteral("US$  "), QStringLiteral("EUR  ")});
     for (int i = 0; i < ElementCount; ++i)
         single(QStringLiteral("INSERT INTO GRLACMPC (ACMPC_EMPRESA, ACMPC_UNIDADE, ACMPC_CODIGO, "
                               "ACMPC_ABREVIADA) VALUES (?, ?, ?, ?)"),
@@ -95,9 +95,9 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
 
     BulkInserter itemCodes(db, QStringLiteral("ENGAITCD"),
                            {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_COMMC_CODE"});
-    BulkInserter itemData(db, QStringLiteral("ENGAITDT"),
-                          {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM", "AITDT_PROCEDENCIA",
-                           "AITDT_RV_LIB"});
+    BulkInserter itemData(
+        db, QStringLiteral("ENGAITDT"),
+        {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM", "AITDT_PROCEDENCIA", "AITDT_RV_LIB"});
     BulkInserter stockData(db, QStringLiteral("ADMAPEST"),
                            {"APEST_EMPRESA", "APEST_UNIDADE", "APEST_COD_ITEM"});
     BulkInserter structure(db, QStringLiteral("EstruturaOrc"),
@@ -111,10 +111,10 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
                         "Subcentro", "LoteProducao", "Execucao", "Preparacao"});
     BulkInserter sheetRef(db, QStringLiteral("ENGAIREF"),
                           {"AIREF_COD_ITEM", "AIREF_REV_ITEM", "AIREF_REV_FO"});
-    BulkInserter engSheet(db, QStringLiteral("ENGAFOSC"),
-                          {"AFOSC_COD_ITEM", "AFOSC_REV_ITEM", "AFOSC_REV_FO", "AFOSC_OPERACAO",
-                           "AFOSC_PRIO_SCT", "AFOSC_SUBCENTRO", "AFOSC_LT_PRODUCAO",
-                           "AFOSC_EXECUCAO", "AFOSC_PREPARACAO"});
+    BulkInserter engSheet(
+        db, QStringLiteral("ENGAFOSC"),
+        {"AFOSC_COD_ITEM", "AFOSC_REV_ITEM", "AFOSC_REV_FO", "AFOSC_OPERACAO", "AFOSC_PRIO_SCT",
+         "AFOSC_SUBCENTRO", "AFOSC_LT_PRODUCAO", "AFOSC_EXECUCAO", "AFOSC_PREPARACAO"});
     BulkInserter rates(db, QStringLiteral("ORCATAXA"),
                        {"ATAXA_EMPRESA", "ATAXA_UNIDADE", "ATAXA_SUBCENTRO", "ATAXA_DATA_INICIO",
                         "ATAXA_COMPONENTE", "ATAXA_DATA_FINAL", "ATAXA_VALOR_01", "ATAXA_VALOR_02",
@@ -140,8 +140,7 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
     BulkInserter notes(db, QStringLiteral("ADMANRMI"),
                        {"ANRMI_EMPRESA", "ANRMI_UNIDADE", "ANRMI_NUM_NRM", "ANRMI_LINHA_NRM",
                         "ANRMI_COD_ITEM", "ANRMI_QTD_ACEITA", "ANRMI_DATA_CONF"});
-    QStringList noteValueCols{"ABENE_EMPRESA", "ABENE_UNIDADE", "ABENE_NUM_NRM",
-                              "ABENE_LINHA_NRM"};
+    QStringList noteValueCols{"ABENE_EMPRESA", "ABENE_UNIDADE", "ABENE_NUM_NRM", "ABENE_LINHA_NRM"};
     noteValueCols << valueColumns(QStringLiteral("ABENE_VALOR_%1%2"));
     BulkInserter noteValues(db, QStringLiteral("CSTABENE"), noteValueCols);
 
@@ -155,10 +154,17 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
     long document = 0;
     auto addMovement = [&](const QString& item, const QString& date, const QString& time,
                            const QString& sign, double quantity, const QString& kind) {
-        QVariantList row{Company, Unit,          padded(item, 16),
-                         date,    time,          sign,
-                         quantity, kind,         QString::number(++document),
-                         QStringLiteral("ALM"), QStringLiteral("L1")};
+        QVariantList row{Company,
+                         Unit,
+                         padded(item, 16),
+                         date,
+                         time,
+                         sign,
+                         quantity,
+                         kind,
+                         QString::number(++document),
+                         QStringLiteral("ALM"),
+                         QStringLiteral("L1")};
         for (int n = 0; n < CurrencyCount; ++n)
             for (int e = 0; e < ElementCount; ++e)
                 row << (e < 3 ? rnd.between(0.0, 50.0, 2) * quantity / (n + 1.0) : 0.0);
@@ -169,17 +175,18 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
     auto addStock = [&](const QString& item, bool fabricated, int n) {
         // Issues on three days, some after mid-year; no two at the same time.
         for (int k = 0; k < 3; ++k)
-            addMovement(item, day(30 + rnd.below(300)),
-                        QStringLiteral("%1").arg(12 + k, 2, 10, QChar(u'0')) + QStringLiteral("0000"),
-                        QStringLiteral("-"), 1 + rnd.below(20), QStringLiteral("RQ"));
+            addMovement(
+                item, day(30 + rnd.below(300)),
+                QStringLiteral("%1").arg(12 + k, 2, 10, QChar(u'0')) + QStringLiteral("0000"),
+                QStringLiteral("-"), 1 + rnd.below(20), QStringLiteral("RQ"));
         if (fabricated) {
             if (n % 2 == 0) return;
             for (int k = 0; k < 2; ++k) {
                 const QString date = day(20 + rnd.below(300));
                 const QString time = QStringLiteral("1%1000").arg(k, 2, 10, QChar(u'0'));
                 const double q = 1 + rnd.below(50);
-                const QString doc = addMovement(item, date, time, QStringLiteral("+"), q,
-                                                QStringLiteral("OP"));
+                const QString doc =
+                    addMovement(item, date, time, QStringLiteral("+"), q, QStringLiteral("OP"));
                 production.add({Company, Unit, padded(item, 16), QStringLiteral("OP"), doc,
                                 QStringLiteral("ALM"), QStringLiteral("L1"), date, time, q});
                 ++counts.stockRows;
@@ -191,8 +198,8 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
                 const QString date = day(10 + rnd.below(300));
                 const QString time = QStringLiteral("0%1000").arg(k + 8, 2, 10, QChar(u'0'));
                 const double q = 1 + rnd.below(100);
-                const QString doc = addMovement(item, date, time, QStringLiteral("+"), q,
-                                                QStringLiteral("NF"));
+                const QString doc =
+                    addMovement(item, date, time, QStringLiteral("+"), q, QStringLiteral("NF"));
                 receipts.add({Company, Unit, padded(item, 16), QStringLiteral("NF"), doc,
                               QStringLiteral("ALM"), QStringLiteral("L1"), date, time, q});
                 ++counts.stockRows;
@@ -220,8 +227,8 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
     for (int s = 0; s < shape.subcentres; ++s) {
         const QString code = padded(QStringLiteral("SC%1").arg(s, 3, 10, QChar(u'0')), 15);
         subcentres << code;
-        for (const auto& [from, to] : {std::pair{"20230101", "20231231"},
-                                       std::pair{"20240101", "20241231"}})
+        for (const auto& [from, to] :
+             {std::pair{"20230101", "20231231"}, std::pair{"20240101", "20241231"}})
             for (const char* component : {"002", "003"}) {
                 rates.add({Company, Unit, code, QLatin1String(from), QLatin1String(component),
                            QLatin1String(to), rnd.between(1.0, 90.0, 4), rnd.between(0.1, 20.0, 4),
@@ -277,12 +284,12 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
                 structure.add({Company, Unit, padded(code, 16), Revision, seq,
                                padded(component, 16), Revision, q});
                 if (shape.engineering)
-                    engStructure.add({padded(code, 16), Revision, seq, padded(component, 16),
-                                      Revision, q});
+                    engStructure.add(
+                        {padded(code, 16), Revision, seq, padded(component, 16), Revision, q});
                 ++counts.structureLines;
             }
-            const int lines = shape.sheetLinesMin +
-                              rnd.below(shape.sheetLinesMax - shape.sheetLinesMin + 1);
+            const int lines =
+                shape.sheetLinesMin + rnd.below(shape.sheetLinesMax - shape.sheetLinesMin + 1);
             if (shape.engineering) sheetRef.add({padded(code, 16), Revision, QStringLiteral("A1")});
             for (int k = 0; k < lines; ++k) {
                 const QString op = QStringLiteral("%1").arg((k + 1) * 10, 3, 10, QChar(u'0'));

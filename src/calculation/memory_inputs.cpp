@@ -15,8 +15,25 @@ std::optional<double> optionalNumber(const QVariant& v) {
     return v.toDouble();
 }
 
-QString keyOf(const QString& item, const QString& revision) {
-    return item + u'\x1f' + revision;
+// The lines of one revision of an item, appended to in read order.
+template <typename T>
+std::vector<T>& linesOf(std::vector<std::pair<QString, std::vector<T>>>& revisions,
+                        const QString& revision) {
+    for (auto& [rev, lines] : revisions)
+        if (rev == revision) return lines;
+    revisions.emplace_back(revision, std::vector<T>{});
+    return revisions.back().second;
+}
+
+template <typename T>
+const std::vector<T>* find(
+    const QHash<QString, std::vector<std::pair<QString, std::vector<T>>>>& map, const QString& item,
+    const QString& revision) {
+    const auto it = map.constFind(item);
+    if (it == map.constEnd()) return nullptr;
+    for (const auto& [rev, lines] : *it)
+        if (rev == revision) return &lines;
+    return nullptr;
 }
 
 // The 24 value columns of a table, currency 1's eight elements first.
@@ -80,7 +97,8 @@ std::optional<Product> MemoryInputs::findProduct(const QString& item, const QStr
 void MemoryInputs::loadProcedences() {
     if (procedencesLoaded_) return;
     procedencesLoaded_ = true;
-    const platform::RowSet rows = read(QStringLiteral("SELECT APROC_CODIGO, APROC_TIPO FROM GRLAPROC"));
+    const platform::RowSet rows =
+        read(QStringLiteral("SELECT APROC_CODIGO, APROC_TIPO FROM GRLAPROC"));
     for (const QVariantList& r : rows.rows()) {
         const QString type = r[1].toString();
         procedences_.insert(r[0].toString(), type == QLatin1String("F")   ? OriginKind::Fabricated
@@ -118,26 +136,23 @@ void MemoryInputs::loadStructures(const Sources& sources) {
                         "EstruturaOrc.Sequencia"),
                     {company_, unit_});
     else
-        rows = read(QStringLiteral(
-                        "SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
-                        "AESTE_REV_COMP, AESTE_QNT_UTIL, AITDT_PROCEDENCIA "
-                        " FROM ENGAESTE NOVOESTR, ENGAITDT, ENGAITCD "
-                        " WHERE ENGAITCD.AITCD_COD_ITEM = NOVOESTR.AESTE_COD_COMP "
-                        "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
-                        "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-                        " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_SEQUENCIA"),
-                    {company_, unit_});
-    std::vector<StructureLine>* current = nullptr;
-    QString currentKey;
+        rows =
+            read(QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
+                                "AESTE_REV_COMP, AESTE_QNT_UTIL, AITDT_PROCEDENCIA "
+                                " FROM ENGAESTE NOVOESTR, ENGAITDT, ENGAITCD "
+                                " WHERE ENGAITCD.AITCD_COD_ITEM = NOVOESTR.AESTE_COD_COMP "
+                                "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
+                                "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                                " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_SEQUENCIA"),
+                 {company_, unit_});
     for (const QVariantList& r : rows.rows()) {
-        StructureLine l{intern(r[0].toString()), intern(r[1].toString()), intern(r[2].toString()),
-                        intern(r[3].toString()), number(r[4]),          intern(r[5].toString())};
-        const QString key = keyOf(l.product, l.productRevision);
-        if (!current || key != currentKey) {
-            currentKey = key;
-            current = &structures_[key];
-        }
-        current->push_back(std::move(l));
+        StructureLine l{intern(r[0].toString()),
+                        intern(r[1].toString()),
+                        intern(r[2].toString()),
+                        intern(r[3].toString()),
+                        number(r[4]),
+                        intern(r[5].toString())};
+        linesOf(structures_[l.product], l.productRevision).push_back(std::move(l));
     }
 }
 
@@ -145,7 +160,8 @@ std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,
                                                         const QString& revision,
                                                         const Sources& sources) {
     loadStructures(sources);
-    return structures_.value(keyOf(item, revision));
+    const std::vector<StructureLine>* lines = find(structures_, item, revision);
+    return lines ? *lines : std::vector<StructureLine>{};
 }
 
 void MemoryInputs::loadSheets(const Sources& sources) {
@@ -167,23 +183,17 @@ void MemoryInputs::loadSheets(const Sources& sources) {
             " WHERE AIREF_COD_ITEM = AFOSC_COD_ITEM AND AIREF_REV_ITEM = AFOSC_REV_ITEM "
             "  AND AIREF_REV_FO = AFOSC_REV_FO "
             " ORDER BY AFOSC_COD_ITEM, AFOSC_REV_ITEM, AFOSC_SUBCENTRO, AFOSC_OPERACAO"));
-    std::vector<SheetLine>* current = nullptr;
-    QString currentKey;
-    for (const QVariantList& r : rows.rows()) {
-        const QString key = keyOf(r[0].toString(), r[1].toString());
-        if (!current || key != currentKey) {
-            currentKey = key;
-            current = &sheets_[key];
-        }
-        current->push_back({intern(r[2].toString()), optionalNumber(r[3]), optionalNumber(r[4]),
-                            optionalNumber(r[5])});
-    }
+    for (const QVariantList& r : rows.rows())
+        linesOf(sheets_[intern(r[0].toString())], intern(r[1].toString()))
+            .push_back({intern(r[2].toString()), optionalNumber(r[3]), optionalNumber(r[4]),
+                        optionalNumber(r[5])});
 }
 
 std::vector<SheetLine> MemoryInputs::sheetLines(const QString& item, const QString& revision,
                                                 const Sources& sources) {
     loadSheets(sources);
-    return sheets_.value(keyOf(item, revision));
+    const std::vector<SheetLine>* lines = find(sheets_, item, revision);
+    return lines ? *lines : std::vector<SheetLine>{};
 }
 
 void MemoryInputs::loadRates() {
@@ -224,21 +234,21 @@ void MemoryInputs::loadBudgets(const QString& type) {
         " AND APROC_TIPO IN ('F','X'))");
     const platform::RowSet purchasedRows = read(purchased, {company_, unit_});
     for (const QVariantList& r : purchasedRows.rows()) items.insert(r[0].toString());
-    const platform::RowSet rows = read(
-        QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
-                       "AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
-                       "AORCA_VALOR_UNI_03 FROM ORCAORCA WHERE AORCA_TIPO = ? "
-                       " AND AORCA_COD_ITEM IN (") +
-            purchased +
-            QStringLiteral(") ORDER BY AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
-                           "AORCA_COMPONENTE"),
-        {type, company_, unit_});
+    const platform::RowSet rows =
+        read(QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
+                            "AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
+                            "AORCA_VALOR_UNI_03 FROM ORCAORCA WHERE AORCA_TIPO = ? "
+                            " AND AORCA_COD_ITEM IN (") +
+                 purchased +
+                 QStringLiteral(") ORDER BY AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+                                "AORCA_COMPONENTE"),
+             {type, company_, unit_});
     for (const QVariantList& r : rows.rows())
-        byItem[keyOf(r[0].toString(), r[1].toString())].push_back(
-            {intern(r[2].toString()),
-             intern(r[3].toString()),
-             optionalNumber(r[4]),
-             {number(r[5]), number(r[6]), number(r[7])}});
+        linesOf(byItem[r[0].toString()], intern(r[1].toString()))
+            .push_back({intern(r[2].toString()),
+                        intern(r[3].toString()),
+                        optionalNumber(r[4]),
+                        {number(r[5]), number(r[6]), number(r[7])}});
 }
 
 std::vector<StandardCostRow> MemoryInputs::standardCost(const QString& type, const QString& item,
@@ -253,15 +263,14 @@ std::vector<StandardCostRow> MemoryInputs::standardCost(const QString& type, con
     if (!lastBudgetItems_->contains(item))
         return statementInputs_.standardCost(type, item, revision, cutOff);
     std::vector<StandardCostRow> out;
-    const auto& byItem = *lastBudgets_;
-    const auto it = byItem.constFind(keyOf(item, revision));
-    if (it == byItem.constEnd()) return out;
+    const std::vector<BudgetRow>* rows = find(*lastBudgets_, item, revision);
+    if (!rows) return out;
     // The latest date at or before the cut-off, then its rows with a quantity.
     QString date;
-    for (const BudgetRow& b : *it)
+    for (const BudgetRow& b : *rows)
         if (b.date <= cutOff && b.date > date) date = b.date;
     if (date.isEmpty()) return out;
-    for (const BudgetRow& b : *it) {
+    for (const BudgetRow& b : *rows) {
         if (b.date != date || !b.quantity || *b.quantity == 0.0) continue;
         const double q = *b.quantity;
         out.push_back({b.component, b.date, {b.values[0] / q, b.values[1] / q, b.values[2] / q}});
@@ -275,14 +284,13 @@ void MemoryInputs::loadIssues() {
     if (issues_.loaded) return;
     issues_.loaded = true;
     const QStringList cols = valueColumns(QStringLiteral("ATRNS_VALOR_%1_0%2"));
-    const platform::RowSet rows =
-        read(QStringLiteral("SELECT ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA, ATRNS_QTD_ESTOQUE, ") +
-                 cols.join(u',') +
-                 QStringLiteral(" FROM ADMATRNS WHERE ATRNS_EMPRESA = ? AND ATRNS_UNIDADE = ? "
-                                " AND ATRNS_QTD_ESTOQUE <> 0 AND ATRNS_SINAL = '-' ") +
-                 nonZeroSum(cols) +
-                 QStringLiteral(" ORDER BY ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA"),
-             {company_, unit_});
+    const platform::RowSet rows = read(
+        QStringLiteral("SELECT ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA, ATRNS_QTD_ESTOQUE, ") +
+            cols.join(u',') +
+            QStringLiteral(" FROM ADMATRNS WHERE ATRNS_EMPRESA = ? AND ATRNS_UNIDADE = ? "
+                           " AND ATRNS_QTD_ESTOQUE <> 0 AND ATRNS_SINAL = '-' ") +
+            nonZeroSum(cols) + QStringLiteral(" ORDER BY ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA"),
+        {company_, unit_});
     for (const QVariantList& r : rows.rows()) {
         ItemStock& s = issues_.items[r[0].toString()];
         const QString date = r[1].toString();
@@ -363,8 +371,7 @@ void MemoryInputs::loadReceivingDays() {
                             " ORDER BY ANRMI_COD_ITEM, ANRMI_DATA_CONF"),
              {company_, unit_});
     for (const QVariantList& r : limits.rows())
-        receivingDays_.items[r[0].toString()].limits.emplace_back(r[1].toString(),
-                                                                  r[1].toString());
+        receivingDays_.items[r[0].toString()].limits.emplace_back(r[1].toString(), r[1].toString());
 }
 
 // The record with the greatest key not above the greatest bounding key whose
@@ -374,17 +381,15 @@ std::optional<StockRecord> MemoryInputs::latest(const Source& source, const QStr
     const auto it = source.items.constFind(item);
     if (it == source.items.constEnd()) return std::nullopt;
     const ItemStock& s = *it;
-    const auto limit =
-        std::upper_bound(s.limits.begin(), s.limits.end(), cutOff,
-                         [](const QString& c, const std::pair<QString, QString>& l) {
-                             return c < l.first;
-                         });
+    const auto limit = std::upper_bound(
+        s.limits.begin(), s.limits.end(), cutOff,
+        [](const QString& c, const std::pair<QString, QString>& l) { return c < l.first; });
     if (limit == s.limits.begin()) return std::nullopt;
     QString bound;
     for (auto l = s.limits.begin(); l != limit; ++l) bound = std::max(bound, l->second);
-    const auto rec = std::upper_bound(
-        s.records.begin(), s.records.end(), bound,
-        [](const QString& b, const KeyedRecord& r) { return b < r.key; });
+    const auto rec =
+        std::upper_bound(s.records.begin(), s.records.end(), bound,
+                         [](const QString& b, const KeyedRecord& r) { return b < r.key; });
     if (rec == s.records.begin()) return std::nullopt;
     return std::prev(rec)->record;
 }
@@ -394,8 +399,7 @@ std::optional<StockRecord> MemoryInputs::latestIssue(const QString& item, const 
     return latest(issues_, item, cutOff);
 }
 
-std::optional<StockRecord> MemoryInputs::latestReceipt(const QString& item,
-                                                       const QString& cutOff) {
+std::optional<StockRecord> MemoryInputs::latestReceipt(const QString& item, const QString& cutOff) {
     loadReceipts(receipts_, QStringLiteral("ADMANRTR"), QStringLiteral("ANRTR"));
     return latest(receipts_, item, cutOff);
 }

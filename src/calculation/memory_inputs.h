@@ -93,17 +93,20 @@ class MemoryInputs : public CalculationInputs {
     QSet<QString> pool_;
 
     std::optional<bool> structuresFromBudget_, sheetsFromBudget_;
-    QHash<QString, std::vector<StructureLine>> structures_;  // item \x1f revision
-    QHash<QString, std::vector<SheetLine>> sheets_;
+    // By item, then by revision: a look-up builds no key.
+    template <typename T>
+    using ByRevision = std::vector<std::pair<QString, std::vector<T>>>;
+    QHash<QString, ByRevision<StructureLine>> structures_;
+    QHash<QString, ByRevision<SheetLine>> sheets_;
     bool ratesLoaded_ = false;
     QHash<QString, std::vector<RateEntry>> rates_;
     bool procedencesLoaded_ = false;
     QHash<QString, OriginKind> procedences_;
     std::vector<std::pair<QString, OriginKind>> recentProcedences_;  // the few codes in use
-    QHash<QString, QHash<QString, std::vector<BudgetRow>>> budgets_;  // type, item \x1f rev
+    QHash<QString, QHash<QString, ByRevision<BudgetRow>>> budgets_;  // by type
     QHash<QString, QSet<QString>> budgetItems_;  // type: the purchased items read
     QString lastBudgetType_;
-    const QHash<QString, std::vector<BudgetRow>>* lastBudgets_ = nullptr;
+    const QHash<QString, ByRevision<BudgetRow>>* lastBudgets_ = nullptr;
     const QSet<QString>* lastBudgetItems_ = nullptr;
     Source issues_, receipts_, receivingDays_, productionReceipts_;
 };

@@ -113,17 +113,20 @@ TEST_F(DifferentialTest, BothImplementationsStoreTheSameBudgets) {
         s.oddities = true;
         GenerateDataset(db(), s);
 
-        std::vector<QVariantList> initial = db().read(QStringLiteral(
-            "SELECT AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
-            "AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
-            "AORCA_VALOR_UNI_03 FROM ORCAORCA")).rows();
+        std::vector<QVariantList> initial =
+            db()
+                .read(QStringLiteral(
+                    "SELECT AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+                    "AORCA_COMPONENTE, "
+                    "AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
+                    "AORCA_VALOR_UNI_03 FROM ORCAORCA"))
+                .rows();
         for (int level = 1; level <= shape.levels; ++level)
             for (const char* type : {"P", "E", "U", "M"})
                 for (const char* component : {"001", "002", "008"})
-                    initial.push_back({QLatin1String(type),
-                                       common::padTo(GeneratedProduct(level, 0), 16), "01",
-                                       "20240630", QLatin1String(component), "20240101", 1.0,
-                                       7.0, 7.0, 7.0});
+                    initial.push_back(
+                        {QLatin1String(type), common::padTo(GeneratedProduct(level, 0), 16), "01",
+                         "20240630", QLatin1String(component), "20240101", 1.0, 7.0, 7.0, 7.0});
 
         const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
         ASSERT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();
