@@ -39,6 +39,7 @@ void CostEngine::note(IssueKind kind, const QString& text) {
 
 void CostEngine::begin(const CalculationRequest& request, const QString& item,
                        const QString& revision) {
+    if (!running_) subExplosions_.clear();
     request_ = request;
     budgetDateText_ = request.budgetDate.toString(QStringLiteral("yyyyMMdd"));
     calcItem_ = item;
@@ -61,6 +62,8 @@ RunResult CostEngine::calculateRange(const CalculationRequest& request,
 }
 
 RunResult CostEngine::run(const CalculationRequest& request, const std::vector<Product>& products) {
+    subExplosions_.clear();
+    running_ = true;
     issues_.clear();
     noted_.clear();
     RunResult result;
@@ -91,6 +94,8 @@ RunResult CostEngine::run(const CalculationRequest& request, const std::vector<P
                                      : failure.error().description);
         result.stopped = true;
     }
+    running_ = false;
+    subExplosions_.clear();
     result.issues = issues_;
     return result;
 }
@@ -114,8 +119,17 @@ const WorkTable& CostEngine::explodeStructure(const QString& item, const QString
 }
 
 const WorkTable& CostEngine::explodeSubItem(const WorkRow& row) {
-    subTable_ = ExplodeLevels(inputs_, request_.sources, row.item, row.revision, row.procedence,
-                              row.quantity);
+    const QString key = row.item + u'\x1f' + row.revision + u'\x1f' + row.procedence;
+    auto it = subExplosions_.find(key);
+    if (it == subExplosions_.end())
+        it = subExplosions_.insert(key, ExplodeLevels(inputs_, request_.sources, row.item,
+                                                      row.revision, row.procedence, 1.0));
+    subTable_ = *it;
+    // As the explosion works them out: the item's quantity times 1.0, each row's
+    // quantity times its usage.
+    subTable_.front().quantity = row.quantity * 1.0;
+    for (size_t r = 1; r < subTable_.size(); ++r)
+        subTable_[r].quantity = row.quantity * subTable_[r].usage;
     return subTable_;
 }
 
