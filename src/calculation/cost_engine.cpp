@@ -39,7 +39,10 @@ void CostEngine::note(IssueKind kind, const QString& text) {
 
 void CostEngine::begin(const CalculationRequest& request, const QString& item,
                        const QString& revision) {
-    if (!running_) subExplosions_.clear();
+    if (!running_) {
+        subExplosions_.clear();
+        cachedRows_ = 0;
+    }
     request_ = request;
     budgetDateText_ = request.budgetDate.toString(QStringLiteral("yyyyMMdd"));
     calcItem_ = item;
@@ -63,6 +66,7 @@ RunResult CostEngine::calculateRange(const CalculationRequest& request,
 
 RunResult CostEngine::run(const CalculationRequest& request, const std::vector<Product>& products) {
     subExplosions_.clear();
+    cachedRows_ = 0;
     running_ = true;
     issues_.clear();
     noted_.clear();
@@ -96,6 +100,7 @@ RunResult CostEngine::run(const CalculationRequest& request, const std::vector<P
     }
     running_ = false;
     subExplosions_.clear();
+    cachedRows_ = 0;
     result.issues = issues_;
     return result;
 }
@@ -120,11 +125,20 @@ const WorkTable& CostEngine::explodeStructure(const QString& item, const QString
 
 const WorkTable& CostEngine::explodeSubItem(const WorkRow& row) {
     const QString key = row.item + u'\x1f' + row.revision + u'\x1f' + row.procedence;
-    auto it = subExplosions_.find(key);
-    if (it == subExplosions_.end())
-        it = subExplosions_.insert(key, ExplodeLevels(inputs_, request_.sources, row.item,
-                                                      row.revision, row.procedence, 1.0));
-    subTable_ = *it;
+    const auto it = subExplosions_.constFind(key);
+    if (it != subExplosions_.constEnd()) {
+        subTable_ = *it;
+    } else {
+        subTable_ =
+            ExplodeLevels(inputs_, request_.sources, row.item, row.revision, row.procedence, 1.0);
+        // The product's own table is not asked for again; the others are kept
+        // while the cache stays small.
+        const bool product = row.item == calcItem_ && row.revision == calcRevision_;
+        if (!product && cachedRows_ + subTable_.size() <= MaxCachedRows) {
+            cachedRows_ += subTable_.size();
+            subExplosions_.insert(key, subTable_);
+        }
+    }
     // As the explosion works them out: the item's quantity times 1.0, each row's
     // quantity times its usage.
     subTable_.front().quantity = row.quantity * 1.0;

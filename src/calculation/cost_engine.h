@@ -101,6 +101,8 @@ class CostEngine {
     // Kept for one run only; outside a run each begin() starts afresh.
     QHash<QString, WorkTable> subExplosions_;
     bool running_ = false;
+    size_t cachedRows_ = 0;
+    static constexpr size_t MaxCachedRows = 200000;
     std::vector<BudgetWrite> writes_;
     std::vector<RunIssue> issues_;
     QSet<QString> noted_;
