@@ -313,6 +313,10 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
         counts.statements += b->statements();
     }
     tx.commit();
+    // Statistics for the planner, as a database in use has them: without them a
+    // server may join the freshly filled tables row by row.
+    db.execute(QStringLiteral("ANALYZE"));
+    ++counts.statements;
     return counts;
 }
 
