@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -13,6 +14,10 @@ struct BudgetKey {
     QString type, item, revision, date, component;
     bool operator==(const BudgetKey&) const = default;
 };
+
+inline size_t qHash(const BudgetKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.type, k.item, k.revision, k.date, k.component);
+}
 
 // One write of the storage: the row at the key deleted, or stored with these
 // values (inserted or updated alike). Quantity and values are as stored: rounded
@@ -40,6 +45,8 @@ class BudgetWriter {
     // Throws platform::DbException (3158 for a row locked elsewhere) after
     // undoing whatever it wrote of this product.
     virtual void storeProduct(const std::vector<BudgetWrite>& writes) = 0;
+    // Called once at the end of a run: whatever is still held is stored.
+    virtual void finish() {}
 };
 
 // One transaction per product; a delete and, for a stored row, an insert per key.
@@ -52,6 +59,29 @@ class StatementBudgetWriter : public BudgetWriter {
 
   private:
     platform::Database& db_;
+    long statements_ = 0;
+    long rowsStored_ = 0;
+};
+
+// Holds the writes of many products, last write per key winning across them, and
+// stores them together: the removals in a few deletes, the rows in multi-row
+// inserts that replace a stored row of the same key. Each flush is one
+// transaction; a failure undoes the products of that flush only.
+class BatchBudgetWriter : public BudgetWriter {
+  public:
+    explicit BatchBudgetWriter(platform::Database& db, size_t flushRows = 200000)
+        : db_(db), flushRows_(flushRows) {}
+    void storeProduct(const std::vector<BudgetWrite>& writes) override;
+    void finish() override { flush(); }
+    void flush();
+    long statements() const { return statements_; }
+    long rowsStored() const { return rowsStored_; }
+
+  private:
+    platform::Database& db_;
+    size_t flushRows_;
+    std::vector<BudgetWrite> pending_;
+    QHash<BudgetKey, size_t> index_;
     long statements_ = 0;
     long rowsStored_ = 0;
 };

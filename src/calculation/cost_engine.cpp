@@ -39,6 +39,10 @@ void CostEngine::note(IssueKind kind, const QString& text) {
 
 void CostEngine::begin(const CalculationRequest& request, const QString& item,
                        const QString& revision) {
+    if (!running_) {
+        subExplosions_.clear();
+        cachedRows_ = 0;
+    }
     request_ = request;
     budgetDateText_ = request.budgetDate.toString(QStringLiteral("yyyyMMdd"));
     calcItem_ = item;
@@ -61,6 +65,9 @@ RunResult CostEngine::calculateRange(const CalculationRequest& request,
 }
 
 RunResult CostEngine::run(const CalculationRequest& request, const std::vector<Product>& products) {
+    subExplosions_.clear();
+    cachedRows_ = 0;
+    running_ = true;
     issues_.clear();
     noted_.clear();
     RunResult result;
@@ -81,6 +88,19 @@ RunResult CostEngine::run(const CalculationRequest& request, const std::vector<P
             break;
         }
     }
+    // A writer that holds products back stores them now; a failure here stops
+    // the run as a failure of the last product would.
+    try {
+        writer_.finish();
+    } catch (const platform::Failure& failure) {
+        note(IssueKind::Failure, failure.number() == platform::dberr::RecordLocked
+                                     ? LockedMessage
+                                     : failure.error().description);
+        result.stopped = true;
+    }
+    running_ = false;
+    subExplosions_.clear();
+    cachedRows_ = 0;
     result.issues = issues_;
     return result;
 }
@@ -104,8 +124,26 @@ const WorkTable& CostEngine::explodeStructure(const QString& item, const QString
 }
 
 const WorkTable& CostEngine::explodeSubItem(const WorkRow& row) {
-    subTable_ = ExplodeLevels(inputs_, request_.sources, row.item, row.revision, row.procedence,
-                              row.quantity);
+    const QString key = row.item + u'\x1f' + row.revision + u'\x1f' + row.procedence;
+    const auto it = subExplosions_.constFind(key);
+    if (it != subExplosions_.constEnd()) {
+        subTable_ = *it;
+    } else {
+        subTable_ =
+            ExplodeLevels(inputs_, request_.sources, row.item, row.revision, row.procedence, 1.0);
+        // The product's own table is not asked for again; the others are kept
+        // while the cache stays small.
+        const bool product = row.item == calcItem_ && row.revision == calcRevision_;
+        if (!product && cachedRows_ + subTable_.size() <= MaxCachedRows) {
+            cachedRows_ += subTable_.size();
+            subExplosions_.insert(key, subTable_);
+        }
+    }
+    // As the explosion works them out: the item's quantity times 1.0, each row's
+    // quantity times its usage.
+    subTable_.front().quantity = row.quantity * 1.0;
+    for (size_t r = 1; r < subTable_.size(); ++r)
+        subTable_[r].quantity = row.quantity * subTable_[r].usage;
     return subTable_;
 }
 

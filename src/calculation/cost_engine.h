@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <vector>
@@ -94,6 +95,14 @@ class CostEngine {
     QString sourceDate_;
     CostTable itemCost_, rowCost_;
     WorkTable table_, subTable_;
+    // The sub-item explosions of the run, for a unit quantity, by item and revision:
+    // a structure does not change during a run, and a row's quantity is the
+    // quantity times its usage, so a cached table gives the same rows.
+    // Kept for one run only; outside a run each begin() starts afresh.
+    QHash<QString, WorkTable> subExplosions_;
+    bool running_ = false;
+    size_t cachedRows_ = 0;
+    static constexpr size_t MaxCachedRows = 200000;
     std::vector<BudgetWrite> writes_;
     std::vector<RunIssue> issues_;
     QSet<QString> noted_;

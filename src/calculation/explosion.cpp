@@ -20,12 +20,11 @@ WorkTable seed(const QString& item, const QString& revision, const QString& proc
 // Refuses a component that already stands on the path from the top to `row`.
 void guardPath(const WorkTable& t, int row, const StructureLine& line) {
     bool cycle = false;
-    QStringList path;
-    for (int r = row; r >= 0; r = t[r].parentRow) {
-        path.prepend(t[r].item.trimmed());
-        if (t[r].item == line.component && t[r].revision == line.componentRevision) cycle = true;
-    }
+    for (int r = row; r >= 0 && !cycle; r = t[r].parentRow)
+        cycle = t[r].item == line.component && t[r].revision == line.componentRevision;
     if (!cycle) return;
+    QStringList path;
+    for (int r = row; r >= 0; r = t[r].parentRow) path.prepend(t[r].item.trimmed());
     path << line.component.trimmed();
     throw ProductStopped(IssueKind::Cycle,
                          QStringLiteral("Estrutura circular: ") + path.join(QStringLiteral(" → ")));
@@ -51,33 +50,42 @@ WorkTable ExplodeLevels(CalculationInputs& inputs, const Sources& sources, const
                         const QString& revision, const QString& procedence, double quantity,
                         size_t rowLimit) {
     WorkTable t = seed(item, revision, procedence, quantity);
+    // The marks as small numbers while exploding: -1 to expand ("P"), -2 new ("X"),
+    // otherwise the level; the texts are written once at the end.
+    std::vector<int> mark{-1};
+    const QString added = QStringLiteral("X");
     int level = 1;
     for (;;) {
         const int visited = static_cast<int>(t.size());
         for (int i = 0; i < visited; ++i) {
-            if (t[i].level != QLatin1String("P")) continue;
+            if (mark[i] != -1) continue;
             const double usage = t[i].usage;
             for (const StructureLine& line :
                  inputs.structureLines(t[i].item, t[i].revision, sources)) {
                 guardPath(t, i, line);
-                t.push_back(rowOf(line, QStringLiteral("X"), usage * line.quantity, quantity, i));
+                t.push_back(rowOf(line, added, usage * line.quantity, quantity, i));
+                mark.push_back(-2);
             }
             guardSize(t, rowLimit);
         }
         bool numbered = false, left = false;
-        for (WorkRow& r : t)
-            if (r.level == QLatin1String("P")) {
-                r.level = QString::number(level);
+        for (int& m : mark)
+            if (m == -1) {
+                m = level;
                 numbered = true;
             }
         if (numbered) ++level;
-        for (WorkRow& r : t)
-            if (r.level == QLatin1String("X")) {
-                r.level = QStringLiteral("P");
+        for (int& m : mark)
+            if (m == -2) {
+                m = -1;
                 left = true;
             }
-        if (!left) return t;
+        if (!left) break;
     }
+    std::vector<QString> levels;
+    for (int l = 0; l <= level; ++l) levels.push_back(QString::number(l));
+    for (size_t r = 0; r < t.size(); ++r) t[r].level = levels[mark[r]];
+    return t;
 }
 
 WorkTable ExplodePhantoms(CalculationInputs& inputs, const Sources& sources, const QString& item,

@@ -1,0 +1,419 @@
+#include "calculation/memory_inputs.h"
+
+#include <algorithm>
+
+#include "common/session.h"
+
+namespace calculation {
+
+namespace {
+
+double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+std::optional<double> optionalNumber(const QVariant& v) {
+    if (v.isNull()) return std::nullopt;
+    return v.toDouble();
+}
+
+// The lines of one revision of an item, appended to in read order.
+template <typename T>
+std::vector<T>& linesOf(std::vector<std::pair<QString, std::vector<T>>>& revisions,
+                        const QString& revision) {
+    for (auto& [rev, lines] : revisions)
+        if (rev == revision) return lines;
+    revisions.emplace_back(revision, std::vector<T>{});
+    return revisions.back().second;
+}
+
+template <typename T>
+const std::vector<T>* find(
+    const QHash<QString, std::vector<std::pair<QString, std::vector<T>>>>& map, const QString& item,
+    const QString& revision) {
+    const auto it = map.constFind(item);
+    if (it == map.constEnd()) return nullptr;
+    for (const auto& [rev, lines] : *it)
+        if (rev == revision) return &lines;
+    return nullptr;
+}
+
+// The 24 value columns of a table, currency 1's eight elements first.
+QStringList valueColumns(const QString& pattern) {
+    QStringList cols;
+    for (int n = 1; n <= CurrencyCount; ++n)
+        for (const char* e : ElementNames) cols << pattern.arg(QLatin1String(e)).arg(n);
+    return cols;
+}
+
+QString nonZeroSum(const QStringList& cols) {
+    return QStringLiteral(" AND (") + cols.join(QStringLiteral(" + ")) + QStringLiteral(") <> 0 ");
+}
+
+}  // namespace
+
+MemoryInputs::MemoryInputs(platform::Database& db, QString company, QString unit, QString dbKind)
+    : db_(db),
+      company_(common::padTo(company, 2)),
+      unit_(common::padTo(unit, 8)),
+      statementInputs_(db, company, unit, std::move(dbKind)) {}
+
+MemoryInputs::~MemoryInputs() = default;
+
+platform::RowSet MemoryInputs::read(const QString& sql, const QVariantList& params) {
+    ++statements_;
+    return db_.read(sql, params);
+}
+
+QString MemoryInputs::intern(const QString& s) {
+    const auto it = pool_.constFind(s);
+    if (it != pool_.constEnd()) return *it;
+    return *pool_.insert(s);
+}
+
+void MemoryInputs::preload(const QString& budgetType, const Sources& sources) {
+    loadProcedences();
+    loadStructures(sources);
+    loadSheets(sources);
+    loadRates();
+    if (budgetType == QLatin1String("P")) loadBudgets(budgetType);
+    if (budgetType == QLatin1String("M")) loadIssues();
+    if (budgetType == QLatin1String("E") || budgetType == QLatin1String("U")) {
+        loadReceipts(receipts_, QStringLiteral("ADMANRTR"), QStringLiteral("ANRTR"));
+        loadReceivingDays();
+    }
+    if (budgetType == QLatin1String("U"))
+        loadReceipts(productionReceipts_, QStringLiteral("CPRAOPTR"), QStringLiteral("AOPTR"));
+}
+
+std::vector<Product> MemoryInputs::selectProducts(const RangeSelection& ranges,
+                                                  const Sources& sources) {
+    return statementInputs_.selectProducts(ranges, sources);
+}
+
+std::optional<Product> MemoryInputs::findProduct(const QString& item, const QString& revision,
+                                                 const Sources& sources) {
+    return statementInputs_.findProduct(item, revision, sources);
+}
+
+void MemoryInputs::loadProcedences() {
+    if (procedencesLoaded_) return;
+    procedencesLoaded_ = true;
+    const platform::RowSet rows =
+        read(QStringLiteral("SELECT APROC_CODIGO, APROC_TIPO FROM GRLAPROC"));
+    for (const QVariantList& r : rows.rows()) {
+        const QString type = r[1].toString();
+        procedences_.insert(r[0].toString(), type == QLatin1String("F")   ? OriginKind::Fabricated
+                                             : type == QLatin1String("X") ? OriginKind::Phantom
+                                                                          : OriginKind::Purchased);
+    }
+}
+
+OriginKind MemoryInputs::originKind(const QString& procedence) {
+    for (const auto& [code, kind] : recentProcedences_)
+        if (code == procedence) return kind;
+    loadProcedences();
+    const OriginKind kind = procedences_.value(procedence, OriginKind::Purchased);
+    if (recentProcedences_.size() < 16) recentProcedences_.emplace_back(procedence, kind);
+    return kind;
+}
+
+void MemoryInputs::loadStructures(const Sources& sources) {
+    if (structuresFromBudget_ == sources.budgetStructure) return;
+    structuresFromBudget_ = sources.budgetStructure;
+    structures_.clear();
+    platform::RowSet rows;
+    if (sources.budgetStructure)
+        rows = read(QStringLiteral(
+                        "SELECT EstruturaOrc.Produto, EstruturaOrc.RevProd, "
+                        "EstruturaOrc.Componente, EstruturaOrc.RevComp, EstruturaOrc.Quantidade, "
+                        "AITDT_PROCEDENCIA "
+                        " FROM EstruturaOrc, ENGAITDT, ENGAITCD "
+                        " WHERE EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? "
+                        "  AND ENGAITCD.AITCD_COD_ITEM = EstruturaOrc.Componente "
+                        "  AND ENGAITDT.AITDT_EMPRESA = EstruturaOrc.CodigoEmp "
+                        "  AND ENGAITDT.AITDT_UNIDADE = EstruturaOrc.CodigoUnidade "
+                        "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                        " ORDER BY EstruturaOrc.Produto, EstruturaOrc.RevProd, "
+                        "EstruturaOrc.Sequencia"),
+                    {company_, unit_});
+    else
+        rows =
+            read(QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
+                                "AESTE_REV_COMP, AESTE_QNT_UTIL, AITDT_PROCEDENCIA "
+                                " FROM ENGAESTE NOVOESTR, ENGAITDT, ENGAITCD "
+                                " WHERE ENGAITCD.AITCD_COD_ITEM = NOVOESTR.AESTE_COD_COMP "
+                                "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
+                                "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                                " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_SEQUENCIA"),
+                 {company_, unit_});
+    for (const QVariantList& r : rows.rows()) {
+        StructureLine l{intern(r[0].toString()),
+                        intern(r[1].toString()),
+                        intern(r[2].toString()),
+                        intern(r[3].toString()),
+                        number(r[4]),
+                        intern(r[5].toString())};
+        linesOf(structures_[l.product], l.productRevision).push_back(std::move(l));
+    }
+}
+
+std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,
+                                                        const QString& revision,
+                                                        const Sources& sources) {
+    loadStructures(sources);
+    const std::vector<StructureLine>* lines = find(structures_, item, revision);
+    return lines ? *lines : std::vector<StructureLine>{};
+}
+
+void MemoryInputs::loadSheets(const Sources& sources) {
+    if (sheetsFromBudget_ == sources.budgetSheet) return;
+    sheetsFromBudget_ = sources.budgetSheet;
+    sheets_.clear();
+    platform::RowSet rows;
+    if (sources.budgetSheet)
+        rows = read(QStringLiteral("SELECT CodigoItem, RevItem, Subcentro, LoteProducao, "
+                                   "Execucao, Preparacao FROM FolhaOperOrc "
+                                   " WHERE CodigoEmp = ? AND CodigoUnidade = ? "
+                                   " ORDER BY CodigoItem, RevItem, Subcentro, Operacao"),
+                    {company_, unit_});
+    else
+        // The sheet revision each item revision uses, as its reference names it.
+        rows = read(QStringLiteral(
+            "SELECT AFOSC_COD_ITEM, AFOSC_REV_ITEM, AFOSC_SUBCENTRO, AFOSC_LT_PRODUCAO, "
+            "AFOSC_EXECUCAO, AFOSC_PREPARACAO FROM ENGAFOSC, ENGAIREF "
+            " WHERE AIREF_COD_ITEM = AFOSC_COD_ITEM AND AIREF_REV_ITEM = AFOSC_REV_ITEM "
+            "  AND AIREF_REV_FO = AFOSC_REV_FO "
+            " ORDER BY AFOSC_COD_ITEM, AFOSC_REV_ITEM, AFOSC_SUBCENTRO, AFOSC_OPERACAO"));
+    for (const QVariantList& r : rows.rows())
+        linesOf(sheets_[intern(r[0].toString())], intern(r[1].toString()))
+            .push_back({intern(r[2].toString()), optionalNumber(r[3]), optionalNumber(r[4]),
+                        optionalNumber(r[5])});
+}
+
+std::vector<SheetLine> MemoryInputs::sheetLines(const QString& item, const QString& revision,
+                                                const Sources& sources) {
+    loadSheets(sources);
+    const std::vector<SheetLine>* lines = find(sheets_, item, revision);
+    return lines ? *lines : std::vector<SheetLine>{};
+}
+
+void MemoryInputs::loadRates() {
+    if (ratesLoaded_) return;
+    ratesLoaded_ = true;
+    const platform::RowSet rows =
+        read(QStringLiteral("SELECT ATAXA_SUBCENTRO, ATAXA_COMPONENTE, ATAXA_DATA_INICIO, "
+                            "ATAXA_DATA_FINAL, ATAXA_VALOR_01, ATAXA_VALOR_02, ATAXA_VALOR_03 "
+                            " FROM ORCATAXA WHERE ATAXA_EMPRESA = ? AND ATAXA_UNIDADE = ? "
+                            " ORDER BY ATAXA_SUBCENTRO, ATAXA_COMPONENTE"),
+             {company_, unit_});
+    for (const QVariantList& r : rows.rows())
+        rates_[r[0].toString()].push_back({intern(r[1].toString()),
+                                           r[2].toString(),
+                                           r[3].toString(),
+                                           {number(r[4]), number(r[5]), number(r[6])}});
+}
+
+std::vector<RateRow> MemoryInputs::rates(const QString& subcentre, const QString& cutOff) {
+    loadRates();
+    std::vector<RateRow> out;
+    const auto it = rates_.constFind(subcentre);
+    if (it == rates_.constEnd()) return out;
+    for (const RateEntry& e : *it)
+        if (e.from <= cutOff && e.to >= cutOff) out.push_back({e.component, e.values});
+    return out;
+}
+
+void MemoryInputs::loadBudgets(const QString& type) {
+    if (budgets_.contains(type)) return;
+    auto& byItem = budgets_[type];
+    auto& items = budgetItems_[type];
+    // The purchased items of the company and unit: their budgets are not stored
+    // by a run, so what is read now stays true for the whole run.
+    const QString purchased = QStringLiteral(
+        "SELECT AITDT_COD_ITEM FROM ENGAITDT WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? "
+        " AND NOT EXISTS (SELECT 1 FROM GRLAPROC WHERE APROC_CODIGO = AITDT_PROCEDENCIA "
+        " AND APROC_TIPO IN ('F','X'))");
+    const platform::RowSet purchasedRows = read(purchased, {company_, unit_});
+    for (const QVariantList& r : purchasedRows.rows()) items.insert(r[0].toString());
+    const platform::RowSet rows =
+        read(QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
+                            "AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
+                            "AORCA_VALOR_UNI_03 FROM ORCAORCA WHERE AORCA_TIPO = ? "
+                            " AND AORCA_COD_ITEM IN (") +
+                 purchased +
+                 QStringLiteral(") ORDER BY AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+                                "AORCA_COMPONENTE"),
+             {type, company_, unit_});
+    for (const QVariantList& r : rows.rows())
+        linesOf(byItem[r[0].toString()], intern(r[1].toString()))
+            .push_back({intern(r[2].toString()),
+                        intern(r[3].toString()),
+                        optionalNumber(r[4]),
+                        {number(r[5]), number(r[6]), number(r[7])}});
+}
+
+std::vector<StandardCostRow> MemoryInputs::standardCost(const QString& type, const QString& item,
+                                                        const QString& revision,
+                                                        const QString& cutOff) {
+    if (!lastBudgets_ || type != lastBudgetType_) {
+        loadBudgets(type);
+        lastBudgetType_ = type;
+        lastBudgets_ = &budgets_[type];
+        lastBudgetItems_ = &budgetItems_[type];
+    }
+    if (!lastBudgetItems_->contains(item))
+        return statementInputs_.standardCost(type, item, revision, cutOff);
+    std::vector<StandardCostRow> out;
+    const std::vector<BudgetRow>* rows = find(*lastBudgets_, item, revision);
+    if (!rows) return out;
+    // The latest date at or before the cut-off, then its rows with a quantity.
+    QString date;
+    for (const BudgetRow& b : *rows)
+        if (b.date <= cutOff && b.date > date) date = b.date;
+    if (date.isEmpty()) return out;
+    for (const BudgetRow& b : *rows) {
+        if (b.date != date || !b.quantity || *b.quantity == 0.0) continue;
+        const double q = *b.quantity;
+        out.push_back({b.component, b.date, {b.values[0] / q, b.values[1] / q, b.values[2] / q}});
+    }
+    return out;
+}
+
+// The stock records: every source keeps, per item, the records in key order and
+// the rows that bound the key at a cut-off.
+void MemoryInputs::loadIssues() {
+    if (issues_.loaded) return;
+    issues_.loaded = true;
+    const QStringList cols = valueColumns(QStringLiteral("ATRNS_VALOR_%1_0%2"));
+    const platform::RowSet rows = read(
+        QStringLiteral("SELECT ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA, ATRNS_QTD_ESTOQUE, ") +
+            cols.join(u',') +
+            QStringLiteral(" FROM ADMATRNS WHERE ATRNS_EMPRESA = ? AND ATRNS_UNIDADE = ? "
+                           " AND ATRNS_QTD_ESTOQUE <> 0 AND ATRNS_SINAL = '-' ") +
+            nonZeroSum(cols) + QStringLiteral(" ORDER BY ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA"),
+        {company_, unit_});
+    for (const QVariantList& r : rows.rows()) {
+        ItemStock& s = issues_.items[r[0].toString()];
+        const QString date = r[1].toString();
+        const QString key = date + r[2].toString();
+        StockRecord rec;
+        rec.date = date;
+        rec.quantity = number(r[3]);
+        for (int i = 0; i < ElementCount * CurrencyCount; ++i) rec.values[i] = number(r[4 + i]);
+        s.records.push_back({key, std::move(rec)});
+        s.limits.emplace_back(date, key);
+    }
+}
+
+void MemoryInputs::loadReceipts(Source& source, const QString& table, const QString& prefix) {
+    if (source.loaded) return;
+    source.loaded = true;
+    const QStringList cols = valueColumns(QStringLiteral("ATRNS_VALOR_%1_0%2"));
+    const QString p = prefix + u'_';
+    const platform::RowSet rows = read(
+        QStringLiteral("SELECT ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA, ATRNS_QTD_ESTOQUE, ") +
+            cols.join(u',') + QStringLiteral(" FROM ADMATRNS, ") + table +
+            QStringLiteral(" WHERE ATRNS_EMPRESA = ? AND ATRNS_UNIDADE = ? "
+                           " AND ATRNS_EMPRESA = %1EMPRESA AND ATRNS_UNIDADE = %1UNIDADE "
+                           " AND ATRNS_COD_ITEM = %1COD_ITEM AND ATRNS_DOCUMENTO = %1DOCUMENTO "
+                           " AND ATRNS_NUM_DOCUM = %1NUM_DOCUM "
+                           " AND ATRNS_LOCALIZACAO = %1LOCALIZACAO AND %1QTD_ESTOQUE <> 0 "
+                           " AND ATRNS_LOTE = %1LOTE AND ATRNS_DATA = %1DATA "
+                           " AND ATRNS_HORA = %1HORA ")
+                .arg(p) +
+            nonZeroSum(cols) + QStringLiteral(" ORDER BY ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA"),
+        {company_, unit_});
+    for (const QVariantList& r : rows.rows()) {
+        StockRecord rec;
+        rec.date = r[1].toString();
+        rec.quantity = number(r[3]);
+        for (int i = 0; i < ElementCount * CurrencyCount; ++i) rec.values[i] = number(r[4 + i]);
+        source.items[r[0].toString()].records.push_back({rec.date + r[2].toString(), rec});
+    }
+    const platform::RowSet limits =
+        read(QStringLiteral("SELECT %1COD_ITEM, %1DATA, %1HORA FROM %2 WHERE %1EMPRESA = ? "
+                            " AND %1UNIDADE = ? AND %1QTD_ESTOQUE <> 0 "
+                            " ORDER BY %1COD_ITEM, %1DATA, %1HORA")
+                 .arg(p, table),
+             {company_, unit_});
+    for (const QVariantList& r : limits.rows()) {
+        const QString date = r[1].toString();
+        source.items[r[0].toString()].limits.emplace_back(date, date + r[2].toString());
+    }
+}
+
+void MemoryInputs::loadReceivingDays() {
+    if (receivingDays_.loaded) return;
+    receivingDays_.loaded = true;
+    const QStringList cols = valueColumns(QStringLiteral("ABENE_VALOR_%1%2"));
+    QString sums;
+    for (const QString& c : cols) sums += QStringLiteral(", SUM(") + c + u')';
+    const platform::RowSet rows = read(
+        QStringLiteral("SELECT ANRMI_COD_ITEM, ANRMI_DATA_CONF, SUM(ANRMI_QTD_ACEITA)") + sums +
+            QStringLiteral(" FROM CSTABENE, ADMANRMI WHERE ABENE_EMPRESA = ? AND ABENE_UNIDADE = ? "
+                           " AND ABENE_EMPRESA = ANRMI_EMPRESA AND ABENE_UNIDADE = ANRMI_UNIDADE "
+                           " AND ABENE_NUM_NRM = ANRMI_NUM_NRM "
+                           " AND ABENE_LINHA_NRM = ANRMI_LINHA_NRM AND ANRMI_QTD_ACEITA <> 0 ") +
+            nonZeroSum(cols) +
+            QStringLiteral(" GROUP BY ANRMI_COD_ITEM, ANRMI_DATA_CONF "
+                           " ORDER BY ANRMI_COD_ITEM, ANRMI_DATA_CONF"),
+        {company_, unit_});
+    for (const QVariantList& r : rows.rows()) {
+        StockRecord rec;
+        rec.date = r[1].toString();
+        rec.quantity = number(r[2]);
+        for (int i = 0; i < ElementCount * CurrencyCount; ++i) rec.values[i] = number(r[3 + i]);
+        receivingDays_.items[r[0].toString()].records.push_back({rec.date, rec});
+    }
+    const platform::RowSet limits =
+        read(QStringLiteral("SELECT ANRMI_COD_ITEM, ANRMI_DATA_CONF FROM ADMANRMI "
+                            " WHERE ANRMI_EMPRESA = ? AND ANRMI_UNIDADE = ? "
+                            " AND ANRMI_QTD_ACEITA <> 0 AND ANRMI_DATA_CONF IS NOT NULL "
+                            " ORDER BY ANRMI_COD_ITEM, ANRMI_DATA_CONF"),
+             {company_, unit_});
+    for (const QVariantList& r : limits.rows())
+        receivingDays_.items[r[0].toString()].limits.emplace_back(r[1].toString(), r[1].toString());
+}
+
+// The record with the greatest key not above the greatest bounding key whose
+// date is not after the cut-off.
+std::optional<StockRecord> MemoryInputs::latest(const Source& source, const QString& item,
+                                                const QString& cutOff) const {
+    const auto it = source.items.constFind(item);
+    if (it == source.items.constEnd()) return std::nullopt;
+    const ItemStock& s = *it;
+    const auto limit = std::upper_bound(
+        s.limits.begin(), s.limits.end(), cutOff,
+        [](const QString& c, const std::pair<QString, QString>& l) { return c < l.first; });
+    if (limit == s.limits.begin()) return std::nullopt;
+    QString bound;
+    for (auto l = s.limits.begin(); l != limit; ++l) bound = std::max(bound, l->second);
+    const auto rec =
+        std::upper_bound(s.records.begin(), s.records.end(), bound,
+                         [](const QString& b, const KeyedRecord& r) { return b < r.key; });
+    if (rec == s.records.begin()) return std::nullopt;
+    return std::prev(rec)->record;
+}
+
+std::optional<StockRecord> MemoryInputs::latestIssue(const QString& item, const QString& cutOff) {
+    loadIssues();
+    return latest(issues_, item, cutOff);
+}
+
+std::optional<StockRecord> MemoryInputs::latestReceipt(const QString& item, const QString& cutOff) {
+    loadReceipts(receipts_, QStringLiteral("ADMANRTR"), QStringLiteral("ANRTR"));
+    return latest(receipts_, item, cutOff);
+}
+
+std::optional<StockRecord> MemoryInputs::latestReceivingDay(const QString& item,
+                                                            const QString& cutOff) {
+    loadReceivingDays();
+    return latest(receivingDays_, item, cutOff);
+}
+
+std::optional<StockRecord> MemoryInputs::latestProductionReceipt(const QString& item,
+                                                                 const QString& cutOff) {
+    loadReceipts(productionReceipts_, QStringLiteral("CPRAOPTR"), QStringLiteral("AOPTR"));
+    return latest(productionReceipts_, item, cutOff);
+}
+
+}  // namespace calculation

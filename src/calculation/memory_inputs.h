@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <memory>
+
+#include "calculation/calculation_inputs.h"
+#include "calculation/statement_inputs.h"
+#include "platform/database.h"
+
+namespace calculation {
+
+// The inputs read once, a table at a time, and answered from memory: each kind of
+// input is read with one statement the first time it is asked for (or by
+// preload), and every later question is a look-up. The stock readers keep each
+// item's records in date order, so they answer for any cut-off date. The product
+// selections, and standard costs of items that are not purchased (which a run of
+// the same type may have stored meanwhile), are read with the statements.
+class MemoryInputs : public CalculationInputs {
+  public:
+    MemoryInputs(platform::Database& db, QString company, QString unit, QString dbKind);
+    ~MemoryInputs() override;
+
+    // Reads everything a run of the type with these sources asks for.
+    void preload(const QString& budgetType, const Sources& sources);
+
+    std::vector<Product> selectProducts(const RangeSelection& ranges,
+                                        const Sources& sources) override;
+    std::optional<Product> findProduct(const QString& item, const QString& revision,
+                                       const Sources& sources) override;
+    OriginKind originKind(const QString& procedence) override;
+    std::vector<StructureLine> structureLines(const QString& item, const QString& revision,
+                                              const Sources& sources) override;
+    std::vector<StandardCostRow> standardCost(const QString& type, const QString& item,
+                                              const QString& revision,
+                                              const QString& cutOff) override;
+    std::vector<SheetLine> sheetLines(const QString& item, const QString& revision,
+                                      const Sources& sources) override;
+    std::vector<RateRow> rates(const QString& subcentre, const QString& cutOff) override;
+    std::optional<StockRecord> latestIssue(const QString& item, const QString& cutOff) override;
+    std::optional<StockRecord> latestReceipt(const QString& item, const QString& cutOff) override;
+    std::optional<StockRecord> latestReceivingDay(const QString& item,
+                                                  const QString& cutOff) override;
+    std::optional<StockRecord> latestProductionReceipt(const QString& item,
+                                                       const QString& cutOff) override;
+
+    long statements() const { return statements_ + statementInputs_.statements(); }
+
+    // A stock record with the key its lookup orders by (date and time).
+    struct KeyedRecord {
+        QString key;
+        StockRecord record;
+    };
+    // The records of a source of one item in key order, and the keys (date and
+    // time, or date) of the rows its cut-off is taken from, with their dates.
+    struct ItemStock {
+        std::vector<KeyedRecord> records;
+        std::vector<std::pair<QString, QString>> limits;  // (date, key), in key order
+    };
+
+  private:
+    struct BudgetRow {
+        QString date, component;
+        std::optional<double> quantity;
+        Money values{};
+    };
+    struct RateEntry {
+        QString component, from, to;
+        Money values{};
+    };
+    struct Source {
+        bool loaded = false;
+        QHash<QString, ItemStock> items;
+    };
+
+    platform::RowSet read(const QString& sql, const QVariantList& params = {});
+    QString intern(const QString& s);
+    void loadStructures(const Sources& sources);
+    void loadSheets(const Sources& sources);
+    void loadRates();
+    void loadProcedences();
+    void loadBudgets(const QString& type);
+    void loadIssues();
+    void loadReceipts(Source& source, const QString& table, const QString& prefix);
+    void loadReceivingDays();
+    std::optional<StockRecord> latest(const Source& source, const QString& item,
+                                      const QString& cutOff) const;
+
+    platform::Database& db_;
+    QString company_, unit_;
+    StatementInputs statementInputs_;
+    long statements_ = 0;
+    QSet<QString> pool_;
+
+    std::optional<bool> structuresFromBudget_, sheetsFromBudget_;
+    // By item, then by revision: a look-up builds no key.
+    template <typename T>
+    using ByRevision = std::vector<std::pair<QString, std::vector<T>>>;
+    QHash<QString, ByRevision<StructureLine>> structures_;
+    QHash<QString, ByRevision<SheetLine>> sheets_;
+    bool ratesLoaded_ = false;
+    QHash<QString, std::vector<RateEntry>> rates_;
+    bool procedencesLoaded_ = false;
+    QHash<QString, OriginKind> procedences_;
+    std::vector<std::pair<QString, OriginKind>> recentProcedences_;  // the few codes in use
+    QHash<QString, QHash<QString, ByRevision<BudgetRow>>> budgets_;  // by type
+    QHash<QString, QSet<QString>> budgetItems_;  // type: the purchased items read
+    QString lastBudgetType_;
+    const QHash<QString, ByRevision<BudgetRow>>* lastBudgets_ = nullptr;
+    const QSet<QString>* lastBudgetItems_ = nullptr;
+    Source issues_, receipts_, receivingDays_, productionReceipts_;
+};
+
+}  // namespace calculation

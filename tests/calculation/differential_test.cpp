@@ -1,0 +1,172 @@
+// The two input implementations and the two writers store the same budgets: the
+// range run of every product, for every budget type and both sources, on
+// generated data sets of several shapes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "calculation/cost_engine.h"
+#include "calculation/dataset_generator.h"
+#include "calculation/memory_inputs.h"
+#include "calculation/statement_inputs.h"
+#include "support/test_database.h"
+
+namespace {
+
+using namespace calculation;
+
+struct Shape {
+    const char* name;
+    int levels, perLevel, lines, subLines, purchased, phantomEvery;
+};
+
+// Deep, wide, shared sub-assemblies (few items per level, many lines to them), phantoms.
+const Shape Shapes[] = {
+    {"deep", 6, 1, 3, 1, 6, 0},
+    {"wide", 2, 2, 20, 1, 20, 0},
+    {"shared", 4, 1, 4, 2, 8, 0},
+    {"phantoms", 3, 2, 5, 2, 10, 2},
+};
+
+struct StoredRow {
+    QString key;
+    QString lastUpdate;
+    qint64 quantity, v1, v2, v3;  // in thousandths and hundred-thousandths
+    bool operator==(const StoredRow&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const StoredRow& r) {
+    return os << r.key.toStdString() << " " << r.lastUpdate.toStdString() << " " << r.quantity
+              << " " << r.v1 << " " << r.v2 << " " << r.v3;
+}
+
+// The rows only one side stored, marked "-" (per row) and "+" (in memory).
+std::vector<std::string> differences(const std::vector<StoredRow>& a,
+                                     const std::vector<StoredRow>& b) {
+    std::vector<std::string> out;
+    auto show = [](const char* mark, const StoredRow& r) {
+        std::ostringstream os;
+        os << mark << r;
+        return os.str();
+    };
+    for (const StoredRow& r : a)
+        if (std::find(b.begin(), b.end(), r) == b.end()) out.push_back(show("-", r));
+    for (const StoredRow& r : b)
+        if (std::find(a.begin(), a.end(), r) == a.end()) out.push_back(show("+", r));
+    if (out.size() > 12) out.resize(12);
+    return out;
+}
+
+class DifferentialTest : public testsupport::DatabaseTest {
+  protected:
+    std::vector<StoredRow> stored() {
+        const platform::RowSet rows = db().read(QStringLiteral(
+            "SELECT AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
+            "AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
+            "AORCA_VALOR_UNI_03 FROM ORCAORCA ORDER BY 1, 2, 3, 4, 5"));
+        std::vector<StoredRow> out;
+        auto fixed = [](const QVariant& v, double scale) {
+            return static_cast<qint64>(std::llround(v.toDouble() * scale));
+        };
+        for (const QVariantList& r : rows.rows())
+            out.push_back({QStringList{r[0].toString(), r[1].toString(), r[2].toString(),
+                                       r[3].toString(), r[4].toString()}
+                               .join(u'|'),
+                           r[5].toString(), fixed(r[6], 1e3), fixed(r[7], 1e5), fixed(r[8], 1e5),
+                           fixed(r[9], 1e5)});
+        return out;
+    }
+
+    // The budgets stored before each run: the generated standard costs and, for
+    // some fabricated items, rows of every type at the budget date that a run
+    // replaces or removes.
+    void restore(const std::vector<QVariantList>& initial) {
+        platform::Transaction tx(db());
+        db().execute(QStringLiteral("DELETE FROM ORCAORCA"));
+        for (const QVariantList& r : initial)
+            db().execute(QStringLiteral("INSERT INTO ORCAORCA (AORCA_TIPO, AORCA_COD_ITEM, "
+                                        "AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
+                                        "AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, "
+                                        "AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
+                                        "AORCA_VALOR_UNI_03) VALUES (?,?,?,?,?,?,?,?,?,?)"),
+                         r);
+        tx.commit();
+    }
+};
+
+TEST_F(DifferentialTest, BothImplementationsStoreTheSameBudgets) {
+    for (const Shape& shape : Shapes) {
+        SCOPED_TRACE(shape.name);
+        TearDown();
+        SetUp();
+        DatasetShape s;
+        s.levels = shape.levels;
+        s.productsPerLevel = shape.perLevel;
+        s.linesPerProduct = shape.lines;
+        s.subAssemblyLines = shape.subLines;
+        s.purchasedItems = shape.purchased;
+        s.subcentres = 4;
+        s.phantomEvery = shape.phantomEvery;
+        s.engineering = true;
+        s.stock = true;
+        s.oddities = true;
+        GenerateDataset(db(), s);
+
+        std::vector<QVariantList> initial =
+            db()
+                .read(QStringLiteral(
+                    "SELECT AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+                    "AORCA_COMPONENTE, "
+                    "AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
+                    "AORCA_VALOR_UNI_03 FROM ORCAORCA"))
+                .rows();
+        for (int level = 1; level <= shape.levels; ++level)
+            for (const char* type : {"P", "E", "U", "M"})
+                for (const char* component : {"001", "002", "008"})
+                    initial.push_back(
+                        {QLatin1String(type), common::padTo(GeneratedProduct(level, 0), 16), "01",
+                         "20240630", QLatin1String(component), "20240101", 1.0, 7.0, 7.0, 7.0});
+
+        const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
+        ASSERT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();
+        for (const char* type : {"P", "E", "U", "M"})
+            for (const bool budgetSources : {true, false}) {
+                // The engineering sources are read the same way by every type.
+                if (!budgetSources && QLatin1String(type) != QLatin1String("P") &&
+                    QLatin1String(type) != QLatin1String("U"))
+                    continue;
+                SCOPED_TRACE(std::string(type) + (budgetSources ? " budget" : " engineering"));
+                CalculationRequest request;
+                request.budgetType = QLatin1String(type);
+                request.budgetDate = QDate(2024, 6, 30);
+                request.quantity = 3.0;
+                request.sources = {budgetSources, budgetSources};
+
+                restore(initial);
+                StatementInputs perRow(db(), "01", settings.unit, common::ctx().dbKind);
+                StatementBudgetWriter perRowWriter(db());
+                const RunResult a = CostEngine(settings, perRow, perRowWriter)
+                                        .calculateRange(request, RangeSelection{});
+                const std::vector<StoredRow> expected = stored();
+
+                restore(initial);
+                MemoryInputs memory(db(), "01", settings.unit, common::ctx().dbKind);
+                memory.preload(request.budgetType, request.sources);
+                BatchBudgetWriter batchWriter(db(), 50);  // several flushes in one run
+                const RunResult b = CostEngine(settings, memory, batchWriter)
+                                        .calculateRange(request, RangeSelection{});
+                const std::vector<StoredRow> actual = stored();
+
+                EXPECT_EQ(a.productsSelected, shape.levels * shape.perLevel);
+                EXPECT_EQ(a.productsStored, b.productsStored);
+                EXPECT_EQ(a.issues, b.issues);
+                EXPECT_GT(expected.size(), initial.size() / 2);
+                EXPECT_EQ(differences(expected, actual), std::vector<std::string>{});
+                EXPECT_LT(memory.statements(), 12);
+                EXPECT_LT(batchWriter.statements(), perRowWriter.statements());
+            }
+    }
+}
+
+}  // namespace
