@@ -12,37 +12,12 @@
 #include "common/print_layout.h"
 #include "common/session.h"
 #include "platform/printer.h"
+#include "support/expected_file.h"
 
 using namespace budget_tables;
 using common::padTo;
 
 namespace {
-
-// Compares a printout with its committed file under expected/. A missing file fails;
-// with CUSTO_WRITE_EXPECTED set the file is written (and the test still fails).
-::testing::AssertionResult matchesExpected(const QString& name, const QString& actual) {
-    const QString path = QStringLiteral(EXPECTED_DIR) + u'/' + name;
-    if (qEnvironmentVariableIsSet("CUSTO_WRITE_EXPECTED")) {
-        QDir().mkpath(QStringLiteral(EXPECTED_DIR));
-        QFile out(path);
-        if (out.open(QIODevice::WriteOnly)) out.write(actual.toUtf8());
-        return ::testing::AssertionFailure() << "written " << path.toStdString() << ": review it";
-    }
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return ::testing::AssertionFailure() << "no expected file " << path.toStdString();
-    const QStringList want = QString::fromUtf8(in.readAll()).split(u'\n');
-    const QStringList got = actual.split(u'\n');
-    for (qsizetype i = 0; i < std::max(want.size(), got.size()); ++i) {
-        const QString w = i < want.size() ? want[i] : QStringLiteral("<none>");
-        const QString g = i < got.size() ? got[i] : QStringLiteral("<none>");
-        if (w != g)
-            return ::testing::AssertionFailure()
-                   << name.toStdString() << " differs at line " << i + 1 << "\n  expected: ["
-                   << w.toStdString() << "]\n  actual:   [" << g.toStdString() << "]";
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // Material families MAT1 (ITEM-A, ITEM-C) and MAT2 (ITEM-B); sales family VEN1 (ITEM-A,
 // ITEM-B). Budgets of type M: ITEM-A 01 of 01/01/2024 with three components, ITEM-A
@@ -313,7 +288,8 @@ TEST_F(DeletionPrintout, PrintsTheLandscapePageWithItsHeadingToAPdf) {
     ASSERT_EQ(job.pages().size(), 1u);
     QString text;
     for (const QString& line : job.pageLines(0)) text += line + u'\n';
-    EXPECT_TRUE(matchesExpected(QStringLiteral("deletion_print.txt"), text));
+    EXPECT_TRUE(testsupport::MatchesExpectedFile(QStringLiteral(EXPECTED_DIR),
+                                                 QStringLiteral("deletion_print.txt"), text));
 
     platform::renderJob(job);
     QFile pdf(setup.fileName);

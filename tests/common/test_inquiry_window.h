@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/child_window.h"
+#include "support/expected_file.h"
 
 class QPushButton;
 
@@ -36,7 +37,7 @@ class TestInquiryWindow : public common::ChildWindow {
     std::vector<QStringList> rows_;
 };
 
-// Compares a printout or an export with its committed file under expected/. A missing
-// file fails; with CUSTO_WRITE_EXPECTED set the file is written (and the test still
-// fails, so that it is reviewed before it is committed).
-::testing::AssertionResult MatchesExpectedFile(const QString& name, const QString& actual);
+// Compares a printout or an export with its committed file under expected/.
+inline ::testing::AssertionResult MatchesExpectedFile(const QString& name, const QString& actual) {
+    return testsupport::MatchesExpectedFile(QStringLiteral(EXPECTED_DIR), name, actual);
+}
