@@ -32,5 +32,5 @@ build_project() {
     local dir=$1
     shift
     cmake -S "$CUSTO_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" -j"$(nproc)"
+    cmake --build "$dir" -j"${CUSTO_JOBS:-$(nproc)}"
 }
