@@ -130,8 +130,9 @@ common::ResultTable deletionTable() {
 
 }  // namespace
 
-common::ResultTable DeletionResultTable(const std::vector<DeletionRow>& rows) {
+common::ResultTable DeletionResultTable(const std::vector<DeletionRow>& rows, int capacity) {
     common::ResultTable t = deletionTable();
+    t.setCapacity(capacity);
     for (const DeletionRow& r : rows) {
         if (!t.append(QStringList{r.family.trimmed(), r.item.trimmed(), r.revision.trimmed(),
                                   ShownDate(r.date), r.description.trimmed(),

@@ -72,8 +72,10 @@ QString DeletionQueryQuestion(int count);
 
 // The grid of the window: "Família", "Produto", "Rv", "Data", "Descrição" (takes the
 // room left and gives it back), "Ult. Atual." and the hidden raw dates; "Sem
-// movimento" in the description column when empty.
-common::ResultTable DeletionResultTable(const std::vector<DeletionRow>& rows);
+// movimento" in the description column when empty. Rows beyond the grid's capacity
+// (in cells) are left out and the table says it is incomplete.
+common::ResultTable DeletionResultTable(const std::vector<DeletionRow>& rows,
+                                        int capacity = common::DefaultResultCapacity);
 // The grid when the user chose not to see the rows: the count to delete.
 common::ResultTable DeletionCountTable(int count);
 

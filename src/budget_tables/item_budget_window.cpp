@@ -189,13 +189,6 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
 
 frmMovQvTOrcItem::~frmMovQvTOrcItem() = default;
 
-template <class F>
-bool frmMovQvTOrcItem::guarded(F&& check) {
-    bool ok = false;
-    runAction([&] { ok = check(); });
-    return ok;
-}
-
 void frmMovQvTOrcItem::loadValueGrid() {
     if (store_) grdCadOrca->load(common::session().db(), store_->company(), store_->unit());
 }
@@ -366,35 +359,15 @@ void frmMovQvTOrcItem::navigate(bool forward) {
     replay(txtCodigoItem);
 }
 
-namespace {
-
-std::optional<WriteRefusal> refusalOf(const WriteResult& r) {
-    switch (r.outcome) {
-        case WriteOutcome::Written:
-        case WriteOutcome::NothingLoaded:
-            return std::nullopt;
-        case WriteOutcome::InUse:
-            // Nothing was written: the window stays as it is.
-            return WriteRefusal{r.message, platform::MsgIcon::None, false};
-        case WriteOutcome::AlreadyExists:
-            return WriteRefusal{r.message, platform::MsgIcon::Warning, true};
-        case WriteOutcome::Refused:
-            return WriteRefusal{r.message, platform::MsgIcon::Warning, false};
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
 std::optional<WriteRefusal> frmMovQvTOrcItem::includeRecord() {
-    return refusalOf(store_->include(key(), quantity(), grdCadOrca->entries()));
+    return RefusalOf(store_->include(key(), quantity(), grdCadOrca->entries()));
 }
 
 std::optional<WriteRefusal> frmMovQvTOrcItem::alterRecord() {
-    return refusalOf(store_->alter(key(), quantity(), grdCadOrca->entries()));
+    return RefusalOf(store_->alter(key(), quantity(), grdCadOrca->entries()));
 }
 
-std::optional<WriteRefusal> frmMovQvTOrcItem::deleteRecord() { return refusalOf(store_->remove()); }
+std::optional<WriteRefusal> frmMovQvTOrcItem::deleteRecord() { return RefusalOf(store_->remove()); }
 
 void frmMovQvTOrcItem::refreshRecord() { enter(txtDataOrc); }
 
