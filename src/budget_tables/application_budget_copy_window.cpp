@@ -38,12 +38,14 @@ frmMovQvTOrcAplC::frmMovQvTOrcAplC(QWidget* parent)
     setCaption(QStringLiteral("Copiar Informações de orçamento"));
     common::FormBuilder form(this);
     // The line copied: the application names the target as well and is not edited here.
-    txtAplicacao =
-        lockedBox(form, QStringLiteral("txtAplicação"), QStringLiteral("Aplicação"), ApplicationWidth);
-    txtCodigoItem =
-        lockedBox(form, QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), ItemWidth);
-    txtRevisao = lockedBox(form, QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
-    txtQuantidade = lockedBox(form, QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade"), 30);
+    txtAplicacao = lockedBox(form, QStringLiteral("txtAplicação"), QStringLiteral("Aplicação"),
+                             ApplicationWidth);
+    txtCodigoItem = lockedBox(form, QStringLiteral("txtCódigoItem"),
+                              QStringLiteral("Código do Item"), ItemWidth);
+    txtRevisao =
+        lockedBox(form, QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
+    txtQuantidade =
+        lockedBox(form, QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade"), 30);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form.row();
     lblDescricao = boxLabel(this, QStringLiteral("lblDescrição"));

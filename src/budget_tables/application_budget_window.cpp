@@ -55,7 +55,8 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
         form.text(QStringLiteral("txtAplicação"), QStringLiteral("Aplicação"), ApplicationWidth);
     lblDescAplicacao = form.label(QStringLiteral("lblDescAplicação"), {}, true);
     form.row();
-    txtTipoEmpresa = lockedBox(form, QStringLiteral("txtTipoEmpresa"), QStringLiteral("Empresa"), 5);
+    txtTipoEmpresa =
+        lockedBox(form, QStringLiteral("txtTipoEmpresa"), QStringLiteral("Empresa"), 5);
     txtCodigoEmpresa = lockedBox(form, QStringLiteral("txtCódigoEmpresa"), QString(), 5);
     lblNomeEmpresa = form.label(QStringLiteral("lblNomeEmpresa"), {}, true);
     form.row();

@@ -20,7 +20,7 @@ class frmMovQvTOrcApl : public MaintenanceWindow {
     explicit frmMovQvTOrcApl(QWidget* parent = nullptr);
     ~frmMovQvTOrcApl() override;
 
-    QLineEdit* txtAplicacao;  // txtAplicação
+    QLineEdit* txtAplicacao;   // txtAplicação
     QLabel* lblDescAplicacao;  // lblDescAplicação
     QLineEdit* txtTipoEmpresa;
     QLineEdit* txtCodigoEmpresa;  // txtCódigoEmpresa

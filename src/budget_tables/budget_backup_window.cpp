@@ -65,8 +65,7 @@ void frmMovQvTOrcBck::BackUp() {
         runAction([this] {
             const std::optional<QDate> cutOff = ReadCutOffDate(txtInicial->text());
             if (cutOff)
-                RunBudgetBackup(common::session().db(), *cutOff, common::ctx().companyCode,
-                                unit_);
+                RunBudgetBackup(common::session().db(), *cutOff, common::ctx().companyCode, unit_);
         });
         txtInicial->setFocus();
         cmdIncluir->setEnabled(false);

@@ -71,9 +71,8 @@ frmMovQvTOrcItemE::frmMovQvTOrcItemE(QWidget* parent)
     txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data"));
     captionOf(this, txtInicial, QStringLiteral("lblData"));
     txtFinal = form.text(QStringLiteral("txtFinal"), QString());
-    form.buttons(QueryButton | DeleteButton | PrintButton | ExportButton | ClearButton |
-                 EndButton);
-    form.resultGrid();
+    form.buttons(QueryButton | DeleteButton | PrintButton | ExportButton | ClearButton | EndButton);
+    form.resultGrid()->setMinimumHeight(160);
     form.hint();
 
     // ----- Fields, in the order of Enter
@@ -86,7 +85,8 @@ frmMovQvTOrcItemE::frmMovQvTOrcItemE(QWidget* parent)
         if (!replaying() && cmdExcluir->isEnabled()) Consultar();
     });
     familyKind({optVendas, optMateriais, lblFamilia, [this] { return cmdExcluir->isEnabled(); },
-                [this] { Consultar(); }, txtFamiliaInicial, QStringLiteral("Selecione uma opção.")});
+                [this] { Consultar(); }, txtFamiliaInicial,
+                QStringLiteral("Selecione uma opção.")});
     const auto families = [this] {
         const LookupQuery q = DeletionFamilyLookup(optVendas->isChecked());
         return std::optional<common::LookupRequest>({q.caption, q.sql, q.params});
@@ -146,7 +146,9 @@ frmMovQvTOrcItemE::frmMovQvTOrcItemE(QWidget* parent)
         printLayout().headingLines = heading.headingLines;
         return true;
     };
-    action(cmdExcluir, &frmMovQvTOrcItemE::Excluir);
+    // The deletion runs its own handler policy, so that the buttons it switches off are
+    // on again whatever way the run ends.
+    connect(cmdExcluir, &QPushButton::clicked, this, &frmMovQvTOrcItemE::Excluir);
     cmdExcluir->setEnabled(false);
 
     runAction([this] {
@@ -221,8 +223,8 @@ void frmMovQvTOrcItemE::Excluir() {
     std::optional<DeletionRun> run;
     // A failure that is no expected refusal ends the run; what it deleted stays deleted.
     runAction([this, &run] {
-        run = DeleteListedBudgets(common::session().db(), found_, common::ctx().companyCode,
-                                  unit_, lockWait_);
+        run = DeleteListedBudgets(common::session().db(), found_, common::ctx().companyCode, unit_,
+                                  lockWait_);
     });
     common::EnableNavButtons(windowButtons());
     cmdConsultar->setEnabled(true);

@@ -232,7 +232,23 @@ void ChildWindow::resultColumns(std::vector<ResultColumn> columns, ResultKind ki
 void ChildWindow::query(ResultTable&) {}
 
 void ChildWindow::showResult() {
-    if (grdconsulta) ShowResult(*grdconsulta, result_, {cmdImprimir, cmdGeraArq});
+    if (!grdconsulta) return;
+    ShowResult(*grdconsulta, result_, {cmdImprimir, cmdGeraArq});
+    growToContents();
+}
+
+void ChildWindow::growToContents() {
+    // A window in the main window's area has no minimum size of its own: when a control
+    // that was hidden shows (the grid of a first result), its frame grows to what the
+    // controls need rather than squeezing them.
+    if (!isVisible() || !layout()) return;
+    layout()->activate();
+    const QSize need = layout()->minimumSize();
+    const int dw = std::max(0, need.width() - width());
+    const int dh = std::max(0, need.height() - height());
+    if (dw == 0 && dh == 0) return;
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    frame->resize(frame->width() + dw, frame->height() + dh);
 }
 
 void ChildWindow::Consultar() {

@@ -446,6 +446,8 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     virtual void query(ResultTable& table);
     // The table shown again (after the window changed its rows or attributes).
     void showResult();
+    // The window's frame grown to what its controls need, when it is smaller.
+    void growToContents();
     ResultTable& mutableResult() { return result_; }
 
     // The messages of the failures the policy maps.

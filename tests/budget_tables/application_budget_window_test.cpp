@@ -15,6 +15,7 @@
 #include "budget_fixture.h"
 #include "budget_tables/application_budget_copy_window.h"
 #include "budget_tables/budget_records.h"
+#include "common/child_window.h"
 #include "common/session.h"
 #include "platform/grid.h"
 
@@ -49,6 +50,7 @@ class ApplicationBudgetWindowTest : public budgettest::BudgetFixture {
     }
     void TearDown() override {
         w.reset();
+        common::resetPickers();
         common::session().closeMainWindow = nullptr;
         BudgetFixture::TearDown();
     }
@@ -260,6 +262,51 @@ TEST_F(ApplicationBudgetWindowTest, ItemRevisionAndQuantityChecks) {
     EXPECT_TRUE(lines().isEmpty());
 }
 
+TEST_F(ApplicationBudgetWindowTest, LookUpsOfferApplicationsItemsAndRevisions) {
+    line("APL-OK", "ITEM-A", "02", 1);
+    // The pick list answers with the first code its statement reads.
+    QStringList captions;
+    common::pickers().pickList = [&](QWidget*) -> std::optional<QString> {
+        captions << common::ctx().lookupCaption;
+        const auto rows = db().read(common::ctx().lookupSql, common::ctx().lookupParams);
+        if (rows.isEmpty()) return std::nullopt;
+        return rows.value(0, 0).toString();
+    };
+    int applicationLists = 0;
+    common::pickers().applicationList = [&](QWidget*) -> std::optional<QString> {
+        ++applicationLists;
+        return QStringLiteral("APL-FECHADA");
+    };
+    std::vector<common::ItemSearchTick> ticks;
+    common::pickers().itemSearch = [&](QWidget*, const std::vector<common::ItemSearchTick>& t) {
+        ticks = t;
+        return std::optional<QString>(QStringLiteral("ITEM-A"));
+    };
+    open();
+    // F2: every application; the pick is confirmed as typed.
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("Aplicação já encerrada"));
+    QTest::keyClick(w->txtAplicacao, Qt::Key_F2);
+    EXPECT_EQ(applicationLists, 1);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    // F3: the applications with lines.
+    QTest::keyClick(w->txtAplicacao, Qt::Key_F3);
+    EXPECT_EQ(w->txtAplicacao->text().trimmed(), QStringLiteral("APL-OK"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCodigoItem);
+    QTest::keyClick(w->txtCodigoItem, Qt::Key_F2);
+    EXPECT_EQ(ticks.size(), 2u);
+    for (const auto& t : ticks) EXPECT_EQ(t.pair, common::ItemSearchPair::OrcamentoApl);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtRevisao);
+    // F2: the item's revisions; F3: only those with a line.
+    QTest::keyClick(w->txtRevisao, Qt::Key_F2);
+    EXPECT_EQ(w->txtRevisao->text(), QStringLiteral("01"));
+    w->txtRevisao->setFocus();
+    QTest::keyClick(w->txtRevisao, Qt::Key_F3);
+    EXPECT_EQ(w->txtRevisao->text(), QStringLiteral("02"));
+    EXPECT_EQ(recordButtonsOn(), QStringList({"cmdAlterar", "cmdExcluir", "cmdCopia"}));
+    EXPECT_EQ(captions, QStringList({"Selecione uma Aplicação", "Selecione uma revisão para o item",
+                                     "Selecione uma revisão para o item"}));
+}
+
 // ----- Writes
 
 TEST_F(ApplicationBudgetWindowTest, IncludeAlterAndDeleteOneLine) {
@@ -272,8 +319,8 @@ TEST_F(ApplicationBudgetWindowTest, IncludeAlterAndDeleteOneLine) {
     EXPECT_EQ(QApplication::focusWidget(), w->txtCodigoItem);
     EXPECT_EQ(w->txtAplicacao->text().trimmed(), QStringLiteral("APL-OK"));
     EXPECT_TRUE(recordButtonsOn().isEmpty());
-    EXPECT_EQ(browse(), QStringList({"APL-OK|ITEM-A|01|120,000|Produto A|" +
-                                     ShownDate(TodayText())}));
+    EXPECT_EQ(browse(),
+              QStringList({"APL-OK|ITEM-A|01|120,000|Produto A|" + ShownDate(TodayText())}));
     EXPECT_TRUE(lockRows().isEmpty());
 
     // An alteration that keeps the quantity keeps the date; another one sets it.
@@ -328,8 +375,11 @@ TEST_F(ApplicationBudgetWindowTest, TheBrowseGridShowsInactiveItemsInRedAndADoub
     EXPECT_EQ(browse(), QStringList({"APL-OK|ITEM-A|01|10,000|Produto A|05/01/2024",
                                      "APL-OK|ITEM-B|01|2,500|Produto B|06/01/2024"}));
     platform::Grid* grid = w->grdconsulta;
-    EXPECT_EQ(grid->cellForeColor(2, 1), QColor(0xFF, 0, 0));
-    EXPECT_NE(grid->cellForeColor(1, 1), QColor(0xFF, 0, 0));
+    // The inactive item's code and description in red, and nothing else.
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_EQ(grid->cellForeColor(2, c) == QColor(0xFF, 0, 0), c == 1 || c == 4) << c;
+        EXPECT_NE(grid->cellForeColor(1, c), QColor(0xFF, 0, 0)) << c;
+    }
     click(w->cmdTodos);
     EXPECT_EQ(browse().size(), 3);
 
@@ -358,7 +408,7 @@ TEST_F(ApplicationBudgetWindowTest, NavigationStepsThroughTheLinesAndWraps) {
         const char* quantity;
     } steps[] = {
         {true, "ITEM-B", "01", "3,000"},
-        {true, "ITEM-A", "01", "1,000"},  // past the last: the first
+        {true, "ITEM-A", "01", "1,000"},   // past the last: the first
         {false, "ITEM-B", "01", "3,000"},  // before the first: the last
     };
     for (const auto& s : steps) {
@@ -456,6 +506,39 @@ TEST_F(ApplicationBudgetWindowTest, TheCopyFillsRevisionsWithoutALineAndKeepsThe
     click(dialog->cmdFim);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w->isEnabled());
+}
+
+TEST_F(ApplicationBudgetWindowTest, ACopyOfALineDeletedMeanwhileSaysSoAndWritesNothing) {
+    line("APL-OK", "ITEM-A", "02", 40);
+    open();
+    typeKey("APL-OK", "ITEM-A", "02");
+    click(w->cmdCopia);
+    frmMovQvTOrcAplC* dialog = copyDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    const std::pair<QWidget*, const char*> hints[] = {
+        {dialog->txtCodigoItemInicial,
+         "Informe código de item inicial para a copia. F2 - Consulta códigos de itens."},
+        {dialog->txtRevisaoFinal,
+         "Informe a revisão final para a copia. F2 - Consulta códigos de revisão cadastrados."},
+        {dialog->cmdIncluir, "Copiar informações."},
+        {dialog->cmdFim, "Terminar a execução do programa"},
+    };
+    for (const auto& [control, hint] : hints) {
+        control->setFocus();
+        EXPECT_EQ(dialog->hintLabel()->text(), QString::fromUtf8(hint));
+    }
+    db().execute(QStringLiteral("DELETE FROM ORCAORPR"));
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("Não existe informação de orçamento para "
+                                                         "registro selecionado."));
+    click(dialog->cmdIncluir);
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_TRUE(lockRows().isEmpty());
+    EXPECT_TRUE(dialog->cmdIncluir->isEnabled());
+    click(dialog->cmdFim);
 }
 
 }  // namespace

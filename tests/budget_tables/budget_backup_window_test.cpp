@@ -38,9 +38,9 @@ class BudgetBackupWindowTest : public budgettest::BudgetFixture {
         budgetRow("M", "ITEM-A", "01", "20240101", "001", 10, 300);
         // Archived earlier and entered again after the cut-off: the live row stays.
         insert("LOGAORCA",
-               {"AORCA_TIPO", "AORCA_COD_ITEM", "AORCA_REV_ITEM", "AORCA_DATA",
-                "AORCA_COMPONENTE", "AORCA_DT_ULT_ATUAL", "AORCA_QTD_ORCADA",
-                "AORCA_VALOR_UNI_01", "AORCA_VALOR_UNI_02", "AORCA_VALOR_UNI_03"},
+               {"AORCA_TIPO", "AORCA_COD_ITEM", "AORCA_REV_ITEM", "AORCA_DATA", "AORCA_COMPONENTE",
+                "AORCA_DT_ULT_ATUAL", "AORCA_QTD_ORCADA", "AORCA_VALOR_UNI_01",
+                "AORCA_VALOR_UNI_02", "AORCA_VALOR_UNI_03"},
                {"M", padTo("ITEM-A", 16), "01", "20240101", "001", "20190101", 1, 1, 0, 0});
         resultRow("01", budgettest::kUnit, "M", "ITEM-A", "01", "20231231");
         resultRow("01", budgettest::kUnit, "M", "ITEM-A", "01", "20240101");
@@ -90,7 +90,8 @@ class BudgetBackupWindowTest : public budgettest::BudgetFixture {
 
 TEST_F(BudgetBackupWindowTest, OpensWithItsCaptionAndBackUpOffUntilADateIsConfirmed) {
     open();
-    EXPECT_TRUE(w->caption().startsWith(QStringLiteral("BackUp de orçamento - ADMIN (Metalúrgica Exe) - ")))
+    EXPECT_TRUE(
+        w->caption().startsWith(QStringLiteral("BackUp de orçamento - ADMIN (Metalúrgica Exe) - ")))
         << w->caption().toStdString();
     EXPECT_EQ(w->cmdIncluir->text(), QStringLiteral("&BackUp"));
     EXPECT_EQ(w->lblDataInicial->text(), QStringLiteral("Data do corte"));

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "budget_fixture.h"
+#include "common/child_window.h"
 #include "common/export_window.h"
 #include "common/print_layout.h"
 #include "common/session.h"
@@ -72,6 +73,7 @@ class BudgetDeletionWindowTest : public budgettest::BudgetFixture {
     }
     void TearDown() override {
         w.reset();
+        common::resetPickers();
         common::session().closeMainWindow = nullptr;
         BudgetFixture::TearDown();
     }
@@ -176,8 +178,8 @@ TEST_F(BudgetDeletionWindowTest, RangeChecksRefuseWithTheirMessagesAndFocus) {
         {"", "ZZZZZZZZZZ", "ITEM-B", "ITEM-A", "", "",
          "Código do Item inicial deverá ser menor que o final. Verifique e corrija",
          "txtProdutoInicial"},
-        {"", "ZZZZZZZZZZ", "", "ZZZZZZZZZZZZZZZZ", "31022024", "", "Data inválida, formato incorreto.",
-         "txtInicial"},
+        {"", "ZZZZZZZZZZ", "", "ZZZZZZZZZZZZZZZZ", "31022024", "",
+         "Data inválida, formato incorreto.", "txtInicial"},
         {"", "ZZZZZZZZZZ", "", "ZZZZZZZZZZZZZZZZ", "01022024", "01012024",
          "Data Final deve ser maior ou igual a data inicial", "txtFinal"},
     };
@@ -227,7 +229,8 @@ TEST_F(BudgetDeletionWindowTest, TheCountIsOfBudgetsDeletedAndALockedItemIsNamed
                              "MAT1|ITEM-A|02|01/02/2024|Produto A|01/01/2020",
                              "MAT2|ITEM-B|01|01/01/2024|Produto B|01/01/2020"};
     EXPECT_EQ(grid(), listed);
-    EXPECT_EQ(buttonsOn(), QStringList({"cmdConsultar", "cmdExcluir", "cmdImprimir", "cmdGeraArq"}));
+    EXPECT_EQ(buttonsOn(),
+              QStringList({"cmdConsultar", "cmdExcluir", "cmdImprimir", "cmdGeraArq"}));
 
     dialogs->clear();
     dialogs->expectMessage(MsgAnswer::Yes, kProceed);
@@ -289,6 +292,25 @@ TEST_F(BudgetDeletionWindowTest, AnsweringNoCancelsAndANewQueryOfNothingShowsSem
     EXPECT_EQ(buttonsOn(), QStringList({"cmdConsultar"}));
 }
 
+TEST_F(BudgetDeletionWindowTest, AnUnexpectedFailureIsShownAndTheWindowGoesOn) {
+    failResultsReset();
+    open();
+    chooseType(0);
+    query();
+    dialogs->clear();
+    dialogs->expectMessage(MsgAnswer::Yes, kProceed);
+    dialogs->expectMessage(MsgAnswer::Ok);  // the error box
+    click(w->cmdExcluir);
+    ASSERT_EQ(dialogs->messages().size(), 2u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_FALSE(dialogs->messages()[1].text.contains(QStringLiteral("registros excluídos")));
+    EXPECT_EQ(budgetRows().size(), 8);
+    EXPECT_TRUE(lockRows().isEmpty());
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(mainWindowCloses, 0);
+    for (QPushButton* b : {w->cmdConsultar, w->cmdLimpar, w->cmdFim})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+}
+
 TEST_F(BudgetDeletionWindowTest, SalesFamiliesListTheirItemsAndTheOptionRequeries) {
     open();
     chooseType(0);
@@ -300,6 +322,51 @@ TEST_F(BudgetDeletionWindowTest, SalesFamiliesListTheirItemsAndTheOptionRequerie
     EXPECT_EQ(grid(), QStringList({"VEN1|ITEM-A|01|01/01/2024|Produto A|15/03/2024",
                                    "VEN1|ITEM-A|02|01/02/2024|Produto A|01/01/2020",
                                    "VEN1|ITEM-B|01|01/01/2024|Produto B|01/01/2020"}));
+}
+
+TEST_F(BudgetDeletionWindowTest, FieldsAndButtonsShowTheirHintsAndF2OffersFamiliesWithBudgets) {
+    QStringList captions;
+    common::pickers().pickList = [&](QWidget*) -> std::optional<QString> {
+        captions << common::ctx().lookupCaption;
+        const auto rows = db().read(common::ctx().lookupSql, common::ctx().lookupParams);
+        if (rows.isEmpty()) return std::nullopt;
+        return rows.value(rows.rowCount() - 1, 0).toString();
+    };
+    open();
+    const std::pair<QWidget*, const char*> hints[] = {
+        {w->optVendas, "Selecione uma opção."},
+        {w->txtFamiliaInicial, "Informe o Código da Família inicial. F2 - Consulta Famílias."},
+        {w->txtProdutoFinal, "Informe o Código de Item final. F2 - Consulta Itens."},
+        {w->txtFinal, "Informe a data do registro final, F2 - Consulta calendário."},
+        {w->cmdFim, "Termina o programa"},
+    };
+    for (const auto& [control, text] : hints) {
+        control->setFocus();
+        EXPECT_EQ(hint(), QString::fromUtf8(text));
+    }
+    w->txtFamiliaFinal->setFocus();
+    QTest::keyClick(w->txtFamiliaFinal, Qt::Key_F2);
+    EXPECT_EQ(w->txtFamiliaFinal->text().trimmed(), QStringLiteral("MAT2"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtProdutoInicial);
+    QTest::mouseClick(w->optVendas, Qt::LeftButton, {}, QPoint(8, w->optVendas->height() / 2));
+    w->txtFamiliaInicial->setFocus();
+    QTest::keyClick(w->txtFamiliaInicial, Qt::Key_F2);
+    EXPECT_EQ(w->txtFamiliaInicial->text().trimmed(), QStringLiteral("VEN1"));
+    EXPECT_EQ(captions, QStringList({"Selecione uma Família de Materiais em Orçamento",
+                                     "Selecione uma Família de Vendas em Orçamento"}));
+    EXPECT_TRUE(dialogs->messages().empty());
+    // With a result, the grid and "&Excluir" take the focus and show theirs.
+    chooseType(0);
+    w->txtFamiliaInicial->clear();
+    w->txtFamiliaFinal->setText("ZZZZZZZZZZ");
+    query(MsgAnswer::No);
+    EXPECT_EQ(QApplication::focusWidget(), w->grdconsulta);
+    EXPECT_EQ(hint(), QStringLiteral("Consultando informações conforme parâmetros solicitados. "
+                                     "F2-Copia seleção "));
+    w->cmdExcluir->setFocus();
+    EXPECT_EQ(hint(), QStringLiteral("Excluir os registros de orçamento."));
+    w->cmdConsultar->setFocus();
+    EXPECT_EQ(hint(), QString());
 }
 
 class DeletionWindowOutput : public BudgetDeletionWindowTest {
@@ -353,7 +420,8 @@ TEST_F(DeletionWindowOutput, PrintingToAPdfGivesTheLandscapePageWithItsHeading) 
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
     EXPECT_EQ(QApplication::focusWidget(), w->cmdFim);
-    EXPECT_EQ(buttonsOn(), QStringList({"cmdConsultar", "cmdExcluir", "cmdImprimir", "cmdGeraArq"}));
+    EXPECT_EQ(buttonsOn(),
+              QStringList({"cmdConsultar", "cmdExcluir", "cmdImprimir", "cmdGeraArq"}));
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
