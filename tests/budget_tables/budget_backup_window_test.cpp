@@ -184,4 +184,26 @@ TEST_F(BudgetBackupWindowTest, AFailureChangesNothingAndTheWindowStaysOpen) {
     EXPECT_TRUE(w->cmdFim->isEnabled());
 }
 
+TEST_F(BudgetBackupWindowTest, ARowLockedByAnotherUserIsToldAndNothingMoves) {
+    open();
+    typeDate("31122023");
+    db().setLockTimeout(200);
+    auto other = fresh->connect();
+    other->begin();
+    other->execute(
+        QStringLiteral("UPDATE ORCAORCA SET AORCA_DT_ULT_ATUAL = '20990101' "
+                       " WHERE AORCA_TIPO = 'P'"));
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("Impossível gravar dados, Registro está "
+                                                         "bloqueado por outro usuário"));
+    click(w->cmdIncluir);
+    other->rollback();
+    ASSERT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(budgetRows().size(), 4);
+    EXPECT_EQ(archiveRows().size(), 1);
+    EXPECT_EQ(mainWindowCloses, 0);
+    EXPECT_TRUE(w->cmdLimpar->isEnabled());
+    EXPECT_TRUE(w->cmdFim->isEnabled());
+}
+
 }  // namespace
