@@ -204,7 +204,8 @@ int DeletionRun::skipped() const {
 
 DeletionRun DeleteListedBudgets(platform::Database& db, const std::vector<DeletionRow>& rows,
                                 const QString& company, const QString& unit,
-                                const DeletionLockWait& wait) {
+                                const DeletionLockWait& wait,
+                                const std::function<void(const DeletionIssue&)>& told) {
     DeletionRun run;
     BudgetTable table(db);
     for (const DeletionRow& row : rows) {
@@ -235,6 +236,7 @@ DeletionRun DeleteListedBudgets(platform::Database& db, const std::vector<Deleti
                 default:
                     throw;
             }
+            if (told) told(run.issues.back());
         }
     }
     return run;

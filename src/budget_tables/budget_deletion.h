@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "budget_tables/budget_table.h"
@@ -126,10 +127,11 @@ struct DeletionRun {
 // which is tried again within the wait while the item is in use. A budget whose item
 // stays in use is skipped and named; a refused one is rolled back; the run goes on.
 // Any unexpected failure is thrown after the budget's rollback and unlock; budgets
-// deleted before it stay deleted.
+// deleted before it stay deleted. `told` hears of each refused budget as it happens.
 DeletionRun DeleteListedBudgets(platform::Database& db, const std::vector<DeletionRow>& rows,
                                 const QString& company, const QString& unit,
-                                const DeletionLockWait& wait = {});
+                                const DeletionLockWait& wait = {},
+                                const std::function<void(const DeletionIssue&)>& told = {});
 
 // The closing message: the budgets deleted and, when some were skipped, which.
 QString DeletionSummaryMessage(const DeletionRun& run);

@@ -223,18 +223,17 @@ void frmMovQvTOrcItemE::Excluir() {
     std::optional<DeletionRun> run;
     // A failure that is no expected refusal ends the run; what it deleted stays deleted.
     runAction([this, &run] {
+        // A budget refused by the database is told as it happens; the run goes on.
+        const auto told = [](const DeletionIssue& refused) {
+            platform::showMessage(refused.message, platform::MsgButtons::Ok,
+                                  platform::MsgIcon::Warning);
+        };
         run = DeleteListedBudgets(common::session().db(), found_, common::ctx().companyCode, unit_,
-                                  lockWait_);
+                                  lockWait_, told);
     });
     common::EnableNavButtons(windowButtons());
     cmdConsultar->setEnabled(true);
-    if (run) {
-        for (const DeletionIssue& issue : run->issues)
-            if (issue.kind != DeletionIssue::Kind::ItemInUse)
-                platform::showMessage(issue.message, platform::MsgButtons::Ok,
-                                      platform::MsgIcon::Warning);
-        platform::showMessage(DeletionSummaryMessage(*run));
-    }
+    if (run) platform::showMessage(DeletionSummaryMessage(*run));
     txtTipoOrcInicial->setFocus();
 }
 

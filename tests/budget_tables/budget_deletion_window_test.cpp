@@ -292,6 +292,36 @@ TEST_F(BudgetDeletionWindowTest, AnsweringNoCancelsAndANewQueryOfNothingShowsSem
     EXPECT_EQ(buttonsOn(), QStringList({"cmdConsultar"}));
 }
 
+TEST_F(BudgetDeletionWindowTest, ABudgetLockedInTheDatabaseIsToldAndTheRunGoesOn) {
+    open();
+    w->setLockWait({1, 0});
+    chooseType(0);
+    query();
+    db().setLockTimeout(200);
+    auto other = fresh->connect();
+    other->begin();
+    other->execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_DT_ULT_ATUAL = '20990101' "
+                                  " WHERE AORCA_COD_ITEM = ?"),
+                   {padTo("ITEM-B", 16)});
+    dialogs->clear();
+    dialogs->expectMessage(MsgAnswer::Yes, kProceed);
+    if (testsupport::onPostgres()) {
+        dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("Impossível gravar dados, Registro "
+                                                             "está bloqueado por outro usuário."));
+        dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("2 registros excluídos."));
+    } else {
+        // SQLite locks the whole file: not even the item's lock can be written.
+        dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("0 registros excluídos.\n\r3 "
+                                                             "orçamentos não excluídos"));
+    }
+    click(w->cmdExcluir);
+    other->rollback();
+    EXPECT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(budgetRows().filter(QStringLiteral("M|ITEM-B")).size(), 2);
+    EXPECT_TRUE(lockRows().isEmpty());
+    EXPECT_EQ(mainWindowCloses, 0);
+}
+
 TEST_F(BudgetDeletionWindowTest, AnUnexpectedFailureIsShownAndTheWindowGoesOn) {
     failResultsReset();
     open();
