@@ -7,6 +7,7 @@
 
 #include "budget_tables/application_budget_copy.h"
 #include "budget_tables/budget_table.h"
+#include "budget_tables/window_parts.h"
 #include "common/focus.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
@@ -14,45 +15,26 @@
 
 namespace budget_tables {
 
-namespace {
-
-QLineEdit* lockedBox(common::FormBuilder& form, const QString& name, const QString& caption,
-                     int width) {
-    QLineEdit* box = form.text(name, caption, width);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    return box;
-}
-
-QLabel* boxLabel(QWidget* form, const QString& name) {
-    auto* label = new QLabel(form);
-    label->setObjectName(name);
-    label->setFrameShape(QFrame::Box);
-    return label;
-}
-
-}  // namespace
-
 frmMovQvTOrcAplC::frmMovQvTOrcAplC(QWidget* parent)
     : ChildWindow(QStringLiteral("frmMovQvTOrcAplC"), 0, parent) {
     setCaption(QStringLiteral("Copiar Informações de orçamento"));
     common::FormBuilder form(this);
     // The line copied: the application names the target as well and is not edited here.
-    txtAplicacao = lockedBox(form, QStringLiteral("txtAplicação"), QStringLiteral("Aplicação"),
+    txtAplicacao = LockedBox(form, QStringLiteral("txtAplicação"), QStringLiteral("Aplicação"),
                              ApplicationWidth);
-    txtCodigoItem = lockedBox(form, QStringLiteral("txtCódigoItem"),
+    txtCodigoItem = LockedBox(form, QStringLiteral("txtCódigoItem"),
                               QStringLiteral("Código do Item"), ItemWidth);
     txtRevisao =
-        lockedBox(form, QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
+        LockedBox(form, QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
     txtQuantidade =
-        lockedBox(form, QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade"), 30);
+        LockedBox(form, QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade"), 30);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form.row();
-    lblDescricao = boxLabel(this, QStringLiteral("lblDescrição"));
+    lblDescricao = BoxLabel(this, QStringLiteral("lblDescrição"));
     form.place(lblDescricao);
-    lblDescProcedencia = boxLabel(this, QStringLiteral("lblDescProcedencia"));
+    lblDescProcedencia = BoxLabel(this, QStringLiteral("lblDescProcedencia"));
     form.place(lblDescProcedencia, QStringLiteral("Procedência"));
-    lblDescUnidMedida = boxLabel(this, QStringLiteral("lblDescUnidMedida"));
+    lblDescUnidMedida = BoxLabel(this, QStringLiteral("lblDescUnidMedida"));
     form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
     // Where it goes.
     form.row();

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "budget_tables/application_budget_copy_window.h"
+#include "budget_tables/window_parts.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
@@ -17,32 +18,6 @@
 namespace budget_tables {
 
 namespace {
-
-// The caption label FormBuilder put above a control, under its own name.
-QLabel* captionOf(QWidget* form, QWidget* control, const QString& name) {
-    for (QLabel* label : form->findChildren<QLabel*>()) {
-        if (label->buddy() == control) {
-            label->setObjectName(name);
-            return label;
-        }
-    }
-    return nullptr;
-}
-
-QLabel* boxLabel(QWidget* form, const QString& name) {
-    auto* label = new QLabel(form);
-    label->setObjectName(name);
-    label->setFrameShape(QFrame::Box);
-    return label;
-}
-
-QLineEdit* lockedBox(common::FormBuilder& form, const QString& name, const QString& caption,
-                     int width) {
-    QLineEdit* box = form.text(name, caption, width);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    return box;
-}
 
 common::LookupRequest requestOf(const LookupQuery& q) { return {q.caption, q.sql, q.params}; }
 
@@ -56,8 +31,8 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
     lblDescAplicacao = form.label(QStringLiteral("lblDescAplicação"), {}, true);
     form.row();
     txtTipoEmpresa =
-        lockedBox(form, QStringLiteral("txtTipoEmpresa"), QStringLiteral("Empresa"), 5);
-    txtCodigoEmpresa = lockedBox(form, QStringLiteral("txtCódigoEmpresa"), QString(), 5);
+        LockedBox(form, QStringLiteral("txtTipoEmpresa"), QStringLiteral("Empresa"), 5);
+    txtCodigoEmpresa = LockedBox(form, QStringLiteral("txtCódigoEmpresa"), QString(), 5);
     lblNomeEmpresa = form.label(QStringLiteral("lblNomeEmpresa"), {}, true);
     form.row();
     txtCodigoItem =
@@ -66,22 +41,22 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
     lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
     lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     form.row();
-    lblDescProcedencia = boxLabel(this, QStringLiteral("lblDescProcedencia"));
+    lblDescProcedencia = BoxLabel(this, QStringLiteral("lblDescProcedencia"));
     form.place(lblDescProcedencia, QStringLiteral("Procedência"));
-    lblDescUnidMedida = boxLabel(this, QStringLiteral("lblDescUnidMedida"));
+    lblDescUnidMedida = BoxLabel(this, QStringLiteral("lblDescUnidMedida"));
     form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
     txtQuantidade =
         form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade a Orçar"), 14);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtQuantidade->setText(QStringLiteral("0"));
-    QLabel* lblAplicacao = captionOf(this, txtAplicacao, QStringLiteral("lblAplicação"));
-    QLabel* lblCodigoItem = captionOf(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
-    QLabel* lblRevisao = captionOf(this, txtRevisao, QStringLiteral("lblRevisão"));
-    captionOf(this, txtQuantidade, QStringLiteral("lblQuantidade"));
-    captionOf(this, txtTipoEmpresa, QStringLiteral("Label3"));
-    captionOf(this, lblDescProcedencia, QStringLiteral("Label1"));
-    captionOf(this, lblDescUnidMedida, QStringLiteral("Label2"));
+    QLabel* lblAplicacao = CaptionLabel(this, txtAplicacao, QStringLiteral("lblAplicação"));
+    QLabel* lblCodigoItem = CaptionLabel(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
+    QLabel* lblRevisao = CaptionLabel(this, txtRevisao, QStringLiteral("lblRevisão"));
+    CaptionLabel(this, txtQuantidade, QStringLiteral("lblQuantidade"));
+    CaptionLabel(this, txtTipoEmpresa, QStringLiteral("Label3"));
+    CaptionLabel(this, lblDescProcedencia, QStringLiteral("Label1"));
+    CaptionLabel(this, lblDescUnidMedida, QStringLiteral("Label2"));
 
     declareMaintenanceButtons(form,
                               {QStringLiteral("Incluir registro de orçamento para a aplicação"),

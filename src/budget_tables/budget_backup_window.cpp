@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "budget_tables/budget_backup.h"
+#include "budget_tables/window_parts.h"
 #include "common/field_checks.h"
 #include "common/focus.h"
 #include "common/form_builder.h"
@@ -18,13 +19,7 @@ frmMovQvTOrcBck::frmMovQvTOrcBck(QWidget* parent)
     : ChildWindow(QStringLiteral("frmMovQvTOrcBck"), 218, parent) {
     common::FormBuilder form(this);
     txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data do corte"));
-    lblDataInicial = nullptr;
-    for (QLabel* label : findChildren<QLabel*>()) {
-        if (label->buddy() == txtInicial) {
-            label->setObjectName(QStringLiteral("lblDataInicial"));
-            lblDataInicial = label;
-        }
-    }
+    lblDataInicial = CaptionLabel(this, txtInicial, QStringLiteral("lblDataInicial"));
     form.buttons(IncludeButton | ClearButton | EndButton);
     cmdIncluir->setText(QStringLiteral("&BackUp"));
     form.hint();

@@ -10,6 +10,7 @@
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/budget_table.h"
+#include "budget_tables/window_parts.h"
 #include "common/field_checks.h"
 #include "common/focus.h"
 #include "common/form_builder.h"
@@ -21,17 +22,6 @@
 namespace budget_tables {
 
 namespace {
-
-// The caption label FormBuilder put above a control, under its own name.
-QLabel* captionOf(QWidget* form, QWidget* control, const QString& name) {
-    for (QLabel* label : form->findChildren<QLabel*>()) {
-        if (label->buddy() == control) {
-            label->setObjectName(name);
-            return label;
-        }
-    }
-    return nullptr;
-}
 
 // YYYYMMDD of a masked date field; empty when it is blank.
 QString storedDate(const QLineEdit* box) {
@@ -45,7 +35,7 @@ frmMovQvTOrcItemE::frmMovQvTOrcItemE(QWidget* parent)
     : ChildWindow(QStringLiteral("frmMovQvTOrcItemE"), 219, parent) {
     common::FormBuilder form(this);
     txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
-    captionOf(this, txtTipoOrcInicial, QStringLiteral("lblTipo"));
+    CaptionLabel(this, txtTipoOrcInicial, QStringLiteral("lblTipo"));
     auto* frame = new QGroupBox(QStringLiteral("Família"), this);
     frame->setObjectName(QStringLiteral("fraFamilia"));
     auto* options = new QHBoxLayout(frame);
@@ -60,16 +50,16 @@ frmMovQvTOrcItemE::frmMovQvTOrcItemE(QWidget* parent)
     form.row();
     txtFamiliaInicial = form.text(QStringLiteral("txtFamiliaInicial"),
                                   QStringLiteral("Família de Materiais"), FamilyWidth);
-    lblFamilia = captionOf(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
+    lblFamilia = CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
     txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), FamilyWidth);
     form.row();
     txtProdutoInicial =
         form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), ItemWidth);
-    captionOf(this, txtProdutoInicial, QStringLiteral("lblCommodityCode"));
+    CaptionLabel(this, txtProdutoInicial, QStringLiteral("lblCommodityCode"));
     txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), ItemWidth);
     form.row();
     txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data"));
-    captionOf(this, txtInicial, QStringLiteral("lblData"));
+    CaptionLabel(this, txtInicial, QStringLiteral("lblData"));
     txtFinal = form.text(QStringLiteral("txtFinal"), QString());
     form.buttons(QueryButton | DeleteButton | PrintButton | ExportButton | ClearButton | EndButton);
     form.resultGrid()->setMinimumHeight(160);
