@@ -163,6 +163,7 @@ bool frmMovQvTOrcApl::checkApplication() {
     if (check.verdict == ApplicationCheck::Verdict::Blank)
         return refuse(txtAplicacao, check.message);
     txtAplicacao->setText(check.code);
+    txtAplicacao->setCursorPosition(0);  // the code, not the blanks that fill it
     if (!check.showsApplication()) return refuse(txtAplicacao, check.message);
     // The description and the browse grid follow a known application, closed or not.
     lblDescAplicacao->setText(check.description);
@@ -238,6 +239,7 @@ double frmMovQvTOrcApl::quantity() const {
 
 void frmMovQvTOrcApl::ShowApplicationBudget(const ApplicationBudgetRow& row) {
     txtAplicacao->setText(row.key.application);
+    txtAplicacao->setCursorPosition(0);
     txtCodigoItem->setText(row.key.item);
     txtRevisao->setText(row.key.revision);
     txtQuantidade->setText(common::QuantityText(row.quantity));
