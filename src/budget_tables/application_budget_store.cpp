@@ -281,7 +281,11 @@ common::ResultTable ApplicationBrowseTable(const std::vector<ApplicationBrowseRo
                      ShownDate(r.lastUpdate),
                      raw,
                      r.lastUpdate};
-        if (r.inactive) row.foreColor = QColor(0xFF, 0, 0);
+        // An inactive item: its code and description in red.
+        if (r.inactive) {
+            row.foreColor = QColor(0xFF, 0, 0);
+            row.foreColumns = {1, 4};
+        }
         if (!t.append(std::move(row))) break;
     }
     return t;

@@ -154,7 +154,8 @@ class ApplicationBudgetStore {
 
 // The browse grid's result: columns "Aplicação", "Código de Item", "Rv", "Quantidade",
 // "Descrição" (takes the room left), "Ult. Atual." and the hidden sort keys of the
-// quantity and the date; lines of inactive items in red; one blank row when empty.
+// quantity and the date; the item and description of inactive items in red; one blank
+// row when empty.
 common::ResultTable ApplicationBrowseTable(const std::vector<ApplicationBrowseRow>& rows);
 
 // The pick lists of the window: F3 on the application (applications with lines of the

@@ -130,8 +130,9 @@ common::ResultTable deletionTable() {
 
 }  // namespace
 
-common::ResultTable DeletionResultTable(const std::vector<DeletionRow>& rows) {
+common::ResultTable DeletionResultTable(const std::vector<DeletionRow>& rows, int capacity) {
     common::ResultTable t = deletionTable();
+    t.setCapacity(capacity);
     for (const DeletionRow& r : rows) {
         if (!t.append(QStringList{r.family.trimmed(), r.item.trimmed(), r.revision.trimmed(),
                                   ShownDate(r.date), r.description.trimmed(),
@@ -203,7 +204,8 @@ int DeletionRun::skipped() const {
 
 DeletionRun DeleteListedBudgets(platform::Database& db, const std::vector<DeletionRow>& rows,
                                 const QString& company, const QString& unit,
-                                const DeletionLockWait& wait) {
+                                const DeletionLockWait& wait,
+                                const std::function<void(const DeletionIssue&)>& told) {
     DeletionRun run;
     BudgetTable table(db);
     for (const DeletionRow& row : rows) {
@@ -234,6 +236,7 @@ DeletionRun DeleteListedBudgets(platform::Database& db, const std::vector<Deleti
                 default:
                     throw;
             }
+            if (told) told(run.issues.back());
         }
     }
     return run;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "budget_tables/budget_table.h"
@@ -72,8 +73,10 @@ QString DeletionQueryQuestion(int count);
 
 // The grid of the window: "Família", "Produto", "Rv", "Data", "Descrição" (takes the
 // room left and gives it back), "Ult. Atual." and the hidden raw dates; "Sem
-// movimento" in the description column when empty.
-common::ResultTable DeletionResultTable(const std::vector<DeletionRow>& rows);
+// movimento" in the description column when empty. Rows beyond the grid's capacity
+// (in cells) are left out and the table says it is incomplete.
+common::ResultTable DeletionResultTable(const std::vector<DeletionRow>& rows,
+                                        int capacity = common::DefaultResultCapacity);
 // The grid when the user chose not to see the rows: the count to delete.
 common::ResultTable DeletionCountTable(int count);
 
@@ -124,10 +127,11 @@ struct DeletionRun {
 // which is tried again within the wait while the item is in use. A budget whose item
 // stays in use is skipped and named; a refused one is rolled back; the run goes on.
 // Any unexpected failure is thrown after the budget's rollback and unlock; budgets
-// deleted before it stay deleted.
+// deleted before it stay deleted. `told` hears of each refused budget as it happens.
 DeletionRun DeleteListedBudgets(platform::Database& db, const std::vector<DeletionRow>& rows,
                                 const QString& company, const QString& unit,
-                                const DeletionLockWait& wait = {});
+                                const DeletionLockWait& wait = {},
+                                const std::function<void(const DeletionIssue&)>& told = {});
 
 // The closing message: the budgets deleted and, when some were skipped, which.
 QString DeletionSummaryMessage(const DeletionRun& run);

@@ -1,5 +1,8 @@
 #include "budget_tables/budget_windows.h"
 
+#include "budget_tables/application_budget_window.h"
+#include "budget_tables/budget_backup_window.h"
+#include "budget_tables/budget_deletion_window.h"
 #include "budget_tables/item_budget_window.h"
 #include "common/window_registry.h"
 
@@ -7,6 +10,9 @@ namespace budget_tables {
 
 void RegisterWindows() {
     common::registerWindow<frmMovQvTOrcItem>(QStringLiteral("frmMovQvTOrcItem"), 211);
+    common::registerWindow<frmMovQvTOrcApl>(QStringLiteral("frmMovQvTOrcApl"), 212);
+    common::registerWindow<frmMovQvTOrcBck>(QStringLiteral("frmMovQvTOrcBck"), 218);
+    common::registerWindow<frmMovQvTOrcItemE>(QStringLiteral("frmMovQvTOrcItemE"), 219);
 }
 
 }  // namespace budget_tables

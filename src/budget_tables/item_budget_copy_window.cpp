@@ -1,7 +1,6 @@
 #include "budget_tables/item_budget_copy_window.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +8,7 @@
 
 #include "budget_tables/item_budget_copy.h"
 #include "budget_tables/item_budget_store.h"
+#include "budget_tables/window_parts.h"
 #include "common/field_checks.h"
 #include "common/focus.h"
 #include "common/form_builder.h"
@@ -16,31 +16,12 @@
 
 namespace budget_tables {
 
-namespace {
-
-QLineEdit* lockedBox(common::FormBuilder& form, const QString& name, const QString& caption,
-                     int width) {
-    QLineEdit* box = form.text(name, caption, width);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    return box;
-}
-
-QLabel* boxLabel(QWidget* form, const QString& name) {
-    auto* label = new QLabel(form);
-    label->setObjectName(name);
-    label->setFrameShape(QFrame::Box);
-    return label;
-}
-
-}  // namespace
-
 frmMovQvTOrcItemC::frmMovQvTOrcItemC(QWidget* parent)
     : ChildWindow(QStringLiteral("frmMovQvTOrcItemC"), 0, parent) {
     setCaption(QStringLiteral("Copiar Informações de orçamento"));
     common::FormBuilder form(this);
     // The budget copied.
-    txtTipoOrc = lockedBox(form, QStringLiteral("txtTipoOrc"), QStringLiteral("Tipo"), 30);
+    txtTipoOrc = LockedBox(form, QStringLiteral("txtTipoOrc"), QStringLiteral("Tipo"), 30);
     xTipoOrc = new QLineEdit(this);
     xTipoOrc->setObjectName(QStringLiteral("xTipoOrc"));
     xTipoOrc->setMaxLength(50);
@@ -48,15 +29,15 @@ frmMovQvTOrcItemC::frmMovQvTOrcItemC(QWidget* parent)
     xTipoOrc->setEnabled(false);
     xTipoOrc->hide();
     txtCodigoItem =
-        lockedBox(form, QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
-    txtRevisao = lockedBox(form, QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
-    txtDataOrc = lockedBox(form, QStringLiteral("txtDataOrc"), QStringLiteral("Data"), 30);
+        LockedBox(form, QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
+    txtRevisao = LockedBox(form, QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
+    txtDataOrc = LockedBox(form, QStringLiteral("txtDataOrc"), QStringLiteral("Data"), 30);
     form.row();
-    lblDescricao = boxLabel(this, QStringLiteral("lblDescrição"));
+    lblDescricao = BoxLabel(this, QStringLiteral("lblDescrição"));
     form.place(lblDescricao);
-    lblDescProcedencia = boxLabel(this, QStringLiteral("lblDescProcedencia"));
+    lblDescProcedencia = BoxLabel(this, QStringLiteral("lblDescProcedencia"));
     form.place(lblDescProcedencia, QStringLiteral("Procedência"));
-    lblDescUnidMedida = boxLabel(this, QStringLiteral("lblDescUnidMedida"));
+    lblDescUnidMedida = BoxLabel(this, QStringLiteral("lblDescUnidMedida"));
     form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
     // Where it goes.
     form.row();
@@ -133,26 +114,12 @@ frmMovQvTOrcItemC::frmMovQvTOrcItemC(QWidget* parent)
     connect(txtTipoOrcInicial, &QComboBox::activated, this, [this] { enter(txtTipoOrcInicial); });
 
     // The hints of the buttons.
-    const std::pair<QPushButton*, QString> buttonHints[] = {
-        {cmdIncluir, QStringLiteral("Copiar informações.")},
-        {cmdLimpar, QStringLiteral("Cancelar a operação em andamento")},
-        {cmdFim, QStringLiteral("Terminar a execução do programa")}};
-    for (const auto& [button, hint] : buttonHints) {
-        button->setProperty("hint", hint);
-        button->installEventFilter(this);
-    }
+    controlHint(cmdIncluir, QStringLiteral("Copiar informações."));
+    controlHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
+    controlHint(cmdFim, QStringLiteral("Terminar a execução do programa"));
     connect(cmdIncluir, &QPushButton::clicked, this, &frmMovQvTOrcItemC::Copiar);
     // The dialog opens on the target type.
     txtTipoOrcInicial->setFocus();
-}
-
-bool frmMovQvTOrcItemC::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        const QVariant hint = watched->property("hint");
-        if (hint.isValid())
-            hintLabel()->setText(event->type() == QEvent::FocusIn ? hint.toString() : QString());
-    }
-    return ChildWindow::eventFilter(watched, event);
 }
 
 void frmMovQvTOrcItemC::setSource(const BudgetKey& source, const QString& description,

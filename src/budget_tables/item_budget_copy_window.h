@@ -42,7 +42,6 @@ class frmMovQvTOrcItemC : public common::ChildWindow {
 
   private:
     void Copiar();
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     BudgetKey source_;
 };

@@ -27,6 +27,22 @@ void setLabelColor(QLabel* label, const QColor& color) {
 
 }  // namespace
 
+std::optional<WriteRefusal> RefusalOf(const WriteResult& r) {
+    switch (r.outcome) {
+        case WriteOutcome::Written:
+        case WriteOutcome::NothingLoaded:
+            return std::nullopt;
+        case WriteOutcome::InUse:
+            // Nothing was written: the window stays as it is.
+            return WriteRefusal{r.message, platform::MsgIcon::None, false};
+        case WriteOutcome::AlreadyExists:
+            return WriteRefusal{r.message, platform::MsgIcon::Warning, true};
+        case WriteOutcome::Refused:
+            return WriteRefusal{r.message, platform::MsgIcon::Warning, false};
+    }
+    return std::nullopt;
+}
+
 MaintenanceWindow::MaintenanceWindow(const QString& formName, int functionCode, QWidget* parent)
     : ChildWindow(formName, functionCode, parent) {}
 
@@ -169,7 +185,7 @@ void MaintenanceWindow::ResetForm() {
         ChildWindow::ResetForm();
         LoadGrid();
     });
-    if (QWidget* home = homeField()) home->setFocus();
+    if (QWidget* home = clearedField()) home->setFocus();
 }
 
 // ----- Buttons

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "budget_tables/record_writes.h"
 #include "common/child_window.h"
 
 class QLabel;
@@ -23,6 +24,11 @@ struct WriteRefusal {
     platform::MsgIcon icon = platform::MsgIcon::Warning;
     bool refresh = true;
 };
+
+// What the window shows of a store's write: nothing when it wrote (or found nothing to
+// write), otherwise the refusal; a key in use or a value refused leaves the window as
+// it was, a key stored meanwhile refreshes it.
+std::optional<WriteRefusal> RefusalOf(const WriteResult& result);
 
 // The hints of the record buttons, which each member words for its own records.
 struct RecordHints {
@@ -88,8 +94,18 @@ class MaintenanceWindow : public common::ChildWindow {
     virtual void refreshRecord() = 0;
     // The copy button.
     virtual void openCopy() {}
-    // Where the focus goes after a write, a navigation and "&Limpar".
+    // Where the focus goes after a write, a navigation and "&Limpar" (after "&Limpar"
+    // elsewhere when the member says so).
     virtual QWidget* homeField() const;
+    virtual QWidget* clearedField() const { return homeField(); }
+
+    // A check's database work run by the handler policy; false when it failed there.
+    template <class F>
+    bool guarded(F&& check) {
+        bool ok = false;
+        runAction([&] { ok = check(); });
+        return ok;
+    }
 
     // "&Consulta Todos" was pressed and the grid not yet filled since.
     bool allKeysRequested() const { return allKeys_; }

@@ -33,6 +33,37 @@ namespace common {
 
 // ----- ChildWindow
 
+namespace {
+
+// The hint of a control shown while it has the focus; a message box in front takes no
+// hint away.
+class ButtonHints : public QObject {
+  public:
+    explicit ButtonHints(QLabel* label) : label_(label) {}
+    void add(QWidget* control, const QString& hint) {
+        hints_[control] = hint;
+        control->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool in = event->type() == QEvent::FocusIn;
+        if (!in && event->type() != QEvent::FocusOut) return false;
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!in && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
+            return false;
+        const auto hint = hints_.find(watched);
+        if (hint != hints_.end()) label_->setText(in ? hint->second : QString());
+        return false;
+    }
+
+  private:
+    QLabel* label_;
+    std::map<QObject*, QString> hints_;
+};
+
+}  // namespace
+
 ChildWindow::ChildWindow(const QString& formName, int functionCode, QWidget* parent)
     : QWidget(parent), FieldHost(this, Variant::Window), functionCode_(functionCode) {
     setObjectName(formName);
@@ -48,6 +79,11 @@ QLabel* ChildWindow::hintLabel() {
         hint_->setWordWrap(true);
     }
     return hint_;
+}
+
+void ChildWindow::controlHint(QWidget* control, const QString& hint) {
+    if (!buttonHints_) buttonHints_ = std::make_unique<ButtonHints>(hintLabel());
+    static_cast<ButtonHints*>(buttonHints_.get())->add(control, hint);
 }
 
 void ChildWindow::RegisterActiveForm() {
@@ -196,7 +232,23 @@ void ChildWindow::resultColumns(std::vector<ResultColumn> columns, ResultKind ki
 void ChildWindow::query(ResultTable&) {}
 
 void ChildWindow::showResult() {
-    if (grdconsulta) ShowResult(*grdconsulta, result_, {cmdImprimir, cmdGeraArq});
+    if (!grdconsulta) return;
+    ShowResult(*grdconsulta, result_, {cmdImprimir, cmdGeraArq});
+    growToContents();
+}
+
+void ChildWindow::growToContents() {
+    // A window in the main window's area has no minimum size of its own: when a control
+    // that was hidden shows (the grid of a first result), its frame grows to what the
+    // controls need rather than squeezing them.
+    if (!isVisible() || !layout()) return;
+    layout()->activate();
+    const QSize need = layout()->minimumSize();
+    const int dw = std::max(0, need.width() - width());
+    const int dh = std::max(0, need.height() - height());
+    if (dw == 0 && dh == 0) return;
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    frame->resize(frame->width() + dw, frame->height() + dh);
 }
 
 void ChildWindow::Consultar() {

@@ -83,6 +83,7 @@ struct FamilyKindOptions {
     std::function<bool()> resultsShown;  // when true a switch runs `requery`
     std::function<void()> requery;
     QWidget* focusOtherwise = nullptr;  // where the focus goes when no result is shown
+    QString hint = {};                  // of both options
 };
 // The pick list of the family kind in force.
 struct FamilySource {
@@ -360,6 +361,9 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     QLabel* hintLabel();
     // The button ResetForm enables again (cmdConsultar when the window has one).
     void setActionButton(QPushButton* button) { actionButton_ = button; }
+    // The hint of a control that is no field (a button, the result grid) in lblComentário
+    // while it has the focus, cleared when it loses it.
+    void controlHint(QWidget* control, const QString& hint);
 
     // CurrentFormName and CurrentFormCaption := this window's; runs on every activation.
     void RegisterActiveForm();
@@ -442,6 +446,8 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     virtual void query(ResultTable& table);
     // The table shown again (after the window changed its rows or attributes).
     void showResult();
+    // The window's frame grown to what its controls need, when it is smaller.
+    void growToContents();
     ResultTable& mutableResult() { return result_; }
 
     // The messages of the failures the policy maps.
@@ -472,6 +478,7 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     QWidget* buttonBar_ = nullptr;
     QPushButton* actionButton_ = nullptr;
     std::map<QWidget*, bool> designChecks_;  // check and option boxes as first shown
+    std::unique_ptr<QObject> buttonHints_;   // shows the hints of controlHint
     ResultTable resultShape_;                // the declared columns, no rows
     ResultTable result_;
     GridReport printLayout_;

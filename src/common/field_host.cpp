@@ -276,7 +276,7 @@ void FieldHost::rangeTest(QWidget* initial, QWidget* final, const QString& messa
 void FieldHost::familyKind(FamilyKindOptions options) {
     familyKind_ = std::move(options);
     for (QRadioButton* option : {familyKind_->sales, familyKind_->materials}) {
-        declare(option, Field::Kind::FamilyOption);
+        declare(option, Field::Kind::FamilyOption).hint_ = familyKind_->hint;
         QObject::connect(option, &QAbstractButton::clicked, host_, [this] { SwitchFamilyKind(); });
     }
 }

@@ -25,7 +25,10 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
         if (r > 0) grid.setCellAlignment(r, c, table.column(c).alignment);
         grid.setTextMatrix(r, c, text);
         if (row.bold) grid.setCellFontBold(r, c, true);
-        if (row.foreColor.isValid()) grid.setCellForeColor(r, c, row.foreColor);
+        if (row.foreColor.isValid() &&
+            (row.foreColumns.empty() ||
+             std::find(row.foreColumns.begin(), row.foreColumns.end(), c) != row.foreColumns.end()))
+            grid.setCellForeColor(r, c, row.foreColor);
         if (row.backColor.isValid()) grid.setCellBackColor(r, c, row.backColor);
     }
     if (row.hidden) grid.setRowHeightTwips(r, 0);

@@ -34,6 +34,7 @@ struct ResultRow {
     QColor foreColor = {};  // invalid: the grid's own
     QColor backColor = {};
     bool hidden = false;
+    std::vector<int> foreColumns = {};  // the columns foreColor colours; empty: every one
 };
 
 // Which capacity message a full result shows and what an empty one shows.

@@ -1,0 +1,315 @@
+#include "budget_tables/application_budget_window.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "budget_tables/application_budget_copy_window.h"
+#include "budget_tables/window_parts.h"
+#include "common/field_checks.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "common/text.h"
+#include "platform/grid.h"
+
+namespace budget_tables {
+
+namespace {
+
+common::LookupRequest requestOf(const LookupQuery& q) { return {q.caption, q.sql, q.params}; }
+
+}  // namespace
+
+frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
+    : MaintenanceWindow(QStringLiteral("frmMovQvTOrcApl"), 212, parent) {
+    common::FormBuilder form(this);
+    txtAplicacao =
+        form.text(QStringLiteral("txtAplicação"), QStringLiteral("Aplicação"), ApplicationWidth);
+    lblDescAplicacao = form.label(QStringLiteral("lblDescAplicação"), {}, true);
+    form.row();
+    txtTipoEmpresa =
+        LockedBox(form, QStringLiteral("txtTipoEmpresa"), QStringLiteral("Empresa"), 5);
+    txtCodigoEmpresa = LockedBox(form, QStringLiteral("txtCódigoEmpresa"), QString(), 5);
+    lblNomeEmpresa = form.label(QStringLiteral("lblNomeEmpresa"), {}, true);
+    form.row();
+    txtCodigoItem =
+        form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), ItemWidth);
+    lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
+    lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
+    lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    form.row();
+    lblDescProcedencia = BoxLabel(this, QStringLiteral("lblDescProcedencia"));
+    form.place(lblDescProcedencia, QStringLiteral("Procedência"));
+    lblDescUnidMedida = BoxLabel(this, QStringLiteral("lblDescUnidMedida"));
+    form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
+    txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
+    txtQuantidade =
+        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade a Orçar"), 14);
+    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtQuantidade->setText(QStringLiteral("0"));
+    QLabel* lblAplicacao = CaptionLabel(this, txtAplicacao, QStringLiteral("lblAplicação"));
+    QLabel* lblCodigoItem = CaptionLabel(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
+    QLabel* lblRevisao = CaptionLabel(this, txtRevisao, QStringLiteral("lblRevisão"));
+    CaptionLabel(this, txtQuantidade, QStringLiteral("lblQuantidade"));
+    CaptionLabel(this, txtTipoEmpresa, QStringLiteral("Label3"));
+    CaptionLabel(this, lblDescProcedencia, QStringLiteral("Label1"));
+    CaptionLabel(this, lblDescUnidMedida, QStringLiteral("Label2"));
+
+    declareMaintenanceButtons(form,
+                              {QStringLiteral("Incluir registro de orçamento para a aplicação"),
+                               QStringLiteral("Alterar o registro de orçamento para a aplicação"),
+                               QStringLiteral("Excluir o registro de orçamento para a aplicação.")},
+                              QStringLiteral("&Copiar"), true);
+    declareBrowse(form, ApplicationBrowseTable({}).columns(),
+                  {common::SortColumn::text(0), common::SortColumn::text(1),
+                   common::SortColumn::text(2), common::SortColumn::byKey(3, 6),
+                   common::SortColumn::text(4), common::SortColumn::byKey(5, 7)});
+    connect(grdconsulta, &platform::Grid::mouseDoubleClicked, this, &frmMovQvTOrcApl::loadRowKeys);
+    // The legend of the browse grid's red lines.
+    auto* legend = new QHBoxLayout;
+    auto* xDescritivo = new QLabel(this);
+    xDescritivo->setObjectName(QStringLiteral("xDescritivo"));
+    xDescritivo->setFixedSize(24, 12);
+    xDescritivo->setStyleSheet(QStringLiteral("background-color: #ffb0b0; border: 1px solid gray"));
+    auto* label11 = new QLabel(QStringLiteral("Itens Inativos"), this);
+    label11->setObjectName(QStringLiteral("Label11"));
+    legend->addWidget(xDescritivo);
+    legend->addWidget(label11);
+    legend->addStretch();
+    static_cast<QBoxLayout*>(layout())->addLayout(legend);
+    form.hint();
+
+    // ----- Keys and their checks
+    keyField(field(txtAplicacao)
+                 .hint(QStringLiteral("Informe o código da Aplicação. F2 - Consulta Aplicações, "
+                                      "F3 - Consulta Aplicação com orçamento"))
+                 .width(ApplicationWidth)
+                 .applicationList()
+                 .pickList(
+                     [this] {
+                         return std::optional<common::LookupRequest>(requestOf(
+                             ApplicationsWithBudgetLookup(store_->company(), store_->unit())));
+                     },
+                     Qt::Key_F3)
+                 .check(&frmMovQvTOrcApl::checkApplication),
+             txtAplicacao, lblAplicacao);
+    const std::vector<common::ItemSearchTick> bothApplicationBoxes = {
+        {common::ItemSearchPair::OrcamentoApl, common::Presence::Without},
+        {common::ItemSearchPair::OrcamentoApl, common::Presence::With}};
+    keyField(field(txtCodigoItem)
+                 .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item"))
+                 .width(ItemWidth)
+                 .itemSearch(bothApplicationBoxes)
+                 .check(&frmMovQvTOrcApl::checkItem),
+             txtCodigoItem, lblCodigoItem, [this] { LoadGrid(); });
+    const auto revisions = [this](bool onlyWithBudget) {
+        return std::optional<common::LookupRequest>(requestOf(ApplicationRevisionLookup(
+            txtCodigoItem->text(), onlyWithBudget, store_->company(), store_->unit())));
+    };
+    keyField(field(txtRevisao)
+                 .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do "
+                                      "item, F3 - Consulta revisões do item com orçamento por "
+                                      "Aplicação"))
+                 .width(RevisionWidth)
+                 .pickList([revisions] { return revisions(false); })
+                 .pickList([revisions] { return revisions(true); }, Qt::Key_F3)
+                 .check(&frmMovQvTOrcApl::checkRevision),
+             txtRevisao, lblRevisao);
+    quantityField(txtQuantidade)
+        .hint(QStringLiteral("Informe a quantidade a orçar."))
+        .resetTo(QString())
+        .next({cmdIncluir, cmdAlterar, cmdFim});
+
+    // ----- Opening
+    runAction([this] {
+        store_ = std::make_unique<ApplicationBudgetStore>(
+            common::session().db(), common::ctx().companyCode, common::DefaultUnit());
+        setCaption(QStringLiteral("Orçamento por Aplicação - ") +
+                   common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
+                   common::ctx().companyShortName + QStringLiteral(") - ") +
+                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    });
+    if (caption().isEmpty()) setCaption(QStringLiteral("Orçamento por Aplicação"));
+}
+
+frmMovQvTOrcApl::~frmMovQvTOrcApl() = default;
+
+// ----- The key checks
+
+void frmMovQvTOrcApl::clearApplicationLabels() {
+    txtTipoEmpresa->clear();
+    txtCodigoEmpresa->clear();
+    lblNomeEmpresa->clear();
+    lblDescAplicacao->clear();
+}
+
+void frmMovQvTOrcApl::clearItemLabels() {
+    for (QLabel* l : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
+        l->clear();
+}
+
+bool frmMovQvTOrcApl::checkApplication() {
+    clearApplicationLabels();
+    if (!store_) return false;
+    ApplicationCheck check;
+    if (!guarded([&] {
+            check = store_->checkApplication(txtAplicacao->text());
+            return true;
+        }))
+        return false;
+    if (check.verdict == ApplicationCheck::Verdict::Blank)
+        return refuse(txtAplicacao, check.message);
+    txtAplicacao->setText(check.code);
+    txtAplicacao->setCursorPosition(0);  // the code, not the blanks that fill it
+    if (!check.showsApplication()) return refuse(txtAplicacao, check.message);
+    // The description and the browse grid follow a known application, closed or not.
+    lblDescAplicacao->setText(check.description);
+    LoadGrid();
+    if (!check.accepted()) return refuse(txtAplicacao, check.message);
+    txtTipoEmpresa->setText(check.partyType);
+    txtCodigoEmpresa->setText(check.partyCode);
+    lblNomeEmpresa->setText(check.partyName);
+    advance({txtCodigoItem});
+    return true;
+}
+
+bool frmMovQvTOrcApl::checkItem() {
+    clearItemLabels();
+    if (txtCodigoItem->text().trimmed().isEmpty())
+        return refuse(txtCodigoItem,
+                      QStringLiteral("Código de item inválido, não pode estar em branco."));
+    QString code = txtCodigoItem->text();
+    common::QuoteToSpace(code);
+    txtCodigoItem->setText(common::padTo(code, ItemWidth));
+    std::optional<BudgetItem> item;
+    if (!guarded([&] {
+            item = store_->findItem(txtCodigoItem->text());
+            return true;
+        }))
+        return false;
+    if (!item) return refuse(txtCodigoItem, ItemNotKeptMessage);
+    lblDescricao->setText(item->description);
+    lblDescProcedencia->setText(item->procedence);
+    lblDescUnidMedida->setText(item->unitOfMeasure);
+    if (item->inactive) lblStatusInativo->setText(QStringLiteral("Item Inativo"));
+    markKey(txtCodigoItem);
+    if (!replaying()) {
+        txtRevisao->setText(item->releasedRevision);
+        txtQuantidade->setText(common::regionalNumberText(item->economicBatch));
+        advance({txtRevisao});
+    }
+    return true;
+}
+
+bool frmMovQvTOrcApl::checkRevision() {
+    QString revision = txtRevisao->text();
+    common::QuoteToSpace(revision);
+    txtRevisao->setText(common::padTo(revision, RevisionWidth));
+    bool exists = false;
+    if (!guarded([&] {
+            exists = store_->revisionExists(txtCodigoItem->text(), txtRevisao->text());
+            return true;
+        }))
+        return false;
+    if (!exists) return refuse(txtRevisao, RevisionNotFoundMessage);
+    markKey(txtRevisao);
+    return guarded([this] {
+        const std::optional<ApplicationBudgetRow> row = store_->load(key());
+        if (row && !replaying()) ShowApplicationBudget(*row);
+        setRecordFound(row.has_value());
+        advance({txtQuantidade});
+        return true;
+    });
+}
+
+// ----- The record
+
+ApplicationBudgetKey frmMovQvTOrcApl::key() const {
+    return {txtAplicacao->text(), txtCodigoItem->text(), txtRevisao->text()};
+}
+
+double frmMovQvTOrcApl::quantity() const {
+    double q = 0.0;
+    common::ReadQuantity(txtQuantidade->text(), &q);
+    return q;
+}
+
+void frmMovQvTOrcApl::ShowApplicationBudget(const ApplicationBudgetRow& row) {
+    txtAplicacao->setText(row.key.application);
+    txtAplicacao->setCursorPosition(0);
+    txtCodigoItem->setText(row.key.item);
+    txtRevisao->setText(row.key.revision);
+    txtQuantidade->setText(common::QuantityText(row.quantity));
+}
+
+void frmMovQvTOrcApl::fillBrowse(common::ResultTable& table) {
+    if (!store_) return;
+    const common::ResultTable rows = ApplicationBrowseTable(
+        store_->browse(common::padTo(txtAplicacao->text(), ApplicationWidth), allKeysRequested()));
+    for (int r = rows.fixedRows(); r < rows.rowCount(); ++r)
+        if (!table.append(rows.row(r))) return;
+}
+
+void frmMovQvTOrcApl::loadRowKeys() {
+    platform::Grid* grid = grdconsulta;
+    if (grid->mouseRow() <= 0) return;
+    const int r = grid->row();
+    if (r <= 0 || r >= grid->rows() || grid->textMatrix(r, 0).isEmpty()) return;
+    txtAplicacao->setText(grid->textMatrix(r, 0));
+    txtCodigoItem->setText(grid->textMatrix(r, 1));
+    txtRevisao->setText(grid->textMatrix(r, 2));
+    txtQuantidade->setText(grid->textMatrix(r, 3));
+    if (!replay(txtAplicacao) || !replay(txtCodigoItem)) return;
+    txtRevisao->setFocus();
+    enter(txtRevisao);
+}
+
+void frmMovQvTOrcApl::navigate(bool forward) {
+    const ApplicationBudgetKey typed = key().padded();
+    txtAplicacao->setText(typed.application);
+    txtCodigoItem->setText(typed.item);
+    txtRevisao->setText(typed.revision);
+    const std::optional<ApplicationBudgetRow> row =
+        forward ? store_->next(typed) : store_->previous(typed);
+    if (row) {
+        ShowApplicationBudget(*row);
+    } else {
+        const QChar wrap = forward ? u' ' : u'Z';
+        txtAplicacao->setText(QString(ApplicationWidth, wrap));
+        txtCodigoItem->setText(QString(ItemWidth, wrap));
+        txtRevisao->setText(QString(RevisionWidth, wrap));
+    }
+    if (replay(txtAplicacao) && replay(txtCodigoItem)) replay(txtRevisao);
+}
+
+std::optional<WriteRefusal> frmMovQvTOrcApl::includeRecord() {
+    return RefusalOf(store_->include(key(), quantity()));
+}
+
+std::optional<WriteRefusal> frmMovQvTOrcApl::alterRecord() {
+    return RefusalOf(store_->alter(key(), quantity()));
+}
+
+std::optional<WriteRefusal> frmMovQvTOrcApl::deleteRecord() {
+    return RefusalOf(store_->remove(key()));
+}
+
+void frmMovQvTOrcApl::refreshRecord() { enter(txtRevisao); }
+
+void frmMovQvTOrcApl::resetControls() {
+    clearApplicationLabels();
+    clearItemLabels();
+    if (store_) store_->forgetLoaded();
+}
+
+void frmMovQvTOrcApl::openCopy() {
+    auto* dialog = new frmMovQvTOrcAplC;
+    dialog->setSource(key().padded(), lblDescricao->text(), lblDescProcedencia->text(),
+                      lblDescUnidMedida->text(), txtQuantidade->text());
+    showCopyDialog(dialog);
+}
+
+}  // namespace budget_tables

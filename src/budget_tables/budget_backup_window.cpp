@@ -1,0 +1,71 @@
+#include "budget_tables/budget_backup_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "budget_tables/budget_backup.h"
+#include "budget_tables/window_parts.h"
+#include "common/field_checks.h"
+#include "common/focus.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+
+namespace budget_tables {
+
+frmMovQvTOrcBck::frmMovQvTOrcBck(QWidget* parent)
+    : ChildWindow(QStringLiteral("frmMovQvTOrcBck"), 218, parent) {
+    common::FormBuilder form(this);
+    txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data do corte"));
+    lblDataInicial = CaptionLabel(this, txtInicial, QStringLiteral("lblDataInicial"));
+    form.buttons(IncludeButton | ClearButton | EndButton);
+    cmdIncluir->setText(QStringLiteral("&BackUp"));
+    form.hint();
+
+    dateField(txtInicial)
+        .hint(QStringLiteral("Informe a data até onde serão efetuado o backup do orçamento. F2 - "
+                             "Consulta Calendário."))
+        .message(BackupInvalidDateMessage)
+        .blankRefused()
+        .check(&frmMovQvTOrcBck::checkDate)
+        .onFocusIn([this] { cmdIncluir->setEnabled(false); });
+    controlHint(cmdIncluir, QStringLiteral("Efetua backup do orçamento até a data informada"));
+    controlHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
+    controlHint(cmdFim, QStringLiteral("Terminar a execução do programa"));
+    connect(cmdIncluir, &QPushButton::clicked, this, &frmMovQvTOrcBck::BackUp);
+    cmdIncluir->setEnabled(false);
+
+    runAction([this] {
+        unit_ = common::DefaultUnit();
+        setCaption(QStringLiteral("BackUp de orçamento - ") +
+                   common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
+                   common::ctx().companyName.trimmed().left(15) + QStringLiteral(") - ") +
+                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    });
+    if (caption().isEmpty()) setCaption(QStringLiteral("BackUp de orçamento"));
+}
+
+bool frmMovQvTOrcBck::checkDate() {
+    cmdIncluir->setEnabled(true);
+    advance({cmdIncluir});
+    return true;
+}
+
+void frmMovQvTOrcBck::BackUp() {
+    common::DisableNavButtons(windowButtons());
+    if (ValidateParams()) {
+        cmdIncluir->setEnabled(false);
+        runAction([this] {
+            const std::optional<QDate> cutOff = ReadCutOffDate(txtInicial->text());
+            if (cutOff)
+                RunBudgetBackup(common::session().db(), *cutOff, common::ctx().companyCode, unit_);
+        });
+        txtInicial->setFocus();
+        cmdIncluir->setEnabled(false);
+    }
+    common::EnableNavButtons(windowButtons());
+}
+
+}  // namespace budget_tables

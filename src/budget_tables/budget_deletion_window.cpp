@@ -1,0 +1,237 @@
+#include "budget_tables/budget_deletion_window.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "budget_tables/budget_records.h"
+#include "budget_tables/budget_table.h"
+#include "budget_tables/window_parts.h"
+#include "common/field_checks.h"
+#include "common/focus.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "platform/grid.h"
+
+namespace budget_tables {
+
+namespace {
+
+// YYYYMMDD of a masked date field; empty when it is blank.
+QString storedDate(const QLineEdit* box) {
+    const auto date = common::ReadDateDigits(common::DateDigits(box->text()));
+    return date ? date->toString(QStringLiteral("yyyyMMdd")) : QString();
+}
+
+}  // namespace
+
+frmMovQvTOrcItemE::frmMovQvTOrcItemE(QWidget* parent)
+    : ChildWindow(QStringLiteral("frmMovQvTOrcItemE"), 219, parent) {
+    common::FormBuilder form(this);
+    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
+    CaptionLabel(this, txtTipoOrcInicial, QStringLiteral("lblTipo"));
+    auto* frame = new QGroupBox(QStringLiteral("Família"), this);
+    frame->setObjectName(QStringLiteral("fraFamilia"));
+    auto* options = new QHBoxLayout(frame);
+    optVendas = new QRadioButton(QStringLiteral("de Vendas"), frame);
+    optVendas->setObjectName(QStringLiteral("OptTipoFamilia(0)"));
+    optMateriais = new QRadioButton(QStringLiteral("de Materiais"), frame);
+    optMateriais->setObjectName(QStringLiteral("OptTipoFamilia(1)"));
+    optMateriais->setChecked(true);
+    options->addWidget(optVendas);
+    options->addWidget(optMateriais);
+    form.place(frame);
+    form.row();
+    txtFamiliaInicial = form.text(QStringLiteral("txtFamiliaInicial"),
+                                  QStringLiteral("Família de Materiais"), FamilyWidth);
+    lblFamilia = CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
+    txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), FamilyWidth);
+    form.row();
+    txtProdutoInicial =
+        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), ItemWidth);
+    CaptionLabel(this, txtProdutoInicial, QStringLiteral("lblCommodityCode"));
+    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), ItemWidth);
+    form.row();
+    txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data"));
+    CaptionLabel(this, txtInicial, QStringLiteral("lblData"));
+    txtFinal = form.text(QStringLiteral("txtFinal"), QString());
+    form.buttons(QueryButton | DeleteButton | PrintButton | ExportButton | ClearButton | EndButton);
+    form.resultGrid()->setMinimumHeight(160);
+    form.hint();
+
+    // ----- Fields, in the order of Enter
+    budgetTypeField(txtTipoOrcInicial)
+        .hint(QStringLiteral("Selecione o tipo de orçamento a calcular."))
+        .next(txtFamiliaInicial);
+    // The window opens with no type chosen; Limpar chooses the first.
+    txtTipoOrcInicial->setCurrentIndex(-1);
+    connect(txtTipoOrcInicial, &QComboBox::activated, this, [this] {
+        if (!replaying() && cmdExcluir->isEnabled()) Consultar();
+    });
+    familyKind({optVendas, optMateriais, lblFamilia, [this] { return cmdExcluir->isEnabled(); },
+                [this] { Consultar(); }, txtFamiliaInicial,
+                QStringLiteral("Selecione uma opção.")});
+    const auto families = [this] {
+        const LookupQuery q = DeletionFamilyLookup(optVendas->isChecked());
+        return std::optional<common::LookupRequest>({q.caption, q.sql, q.params});
+    };
+    field(txtFamiliaInicial)
+        .hint(QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."))
+        .width(FamilyWidth)
+        .padded()
+        .pickList(families)
+        .next(txtFamiliaFinal);
+    field(txtFamiliaFinal)
+        .hint(QStringLiteral("Informe o Código da Família final. F2 - Consulta Famílias."))
+        .rangeEnd(FamilyWidth)
+        .padded()
+        .pickList(families)
+        .next(txtProdutoInicial);
+    rangeTest(txtFamiliaInicial, txtFamiliaFinal, DeletionFamilyRangeMessage, txtFamiliaFinal);
+    const std::vector<common::ItemSearchTick> withBudget = {
+        {common::ItemSearchPair::Orcamento, common::Presence::With}};
+    field(txtProdutoInicial)
+        .hint(QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."))
+        .width(ItemWidth)
+        .padded()
+        .itemSearch(withBudget)
+        .next(txtProdutoFinal);
+    field(txtProdutoFinal)
+        .hint(QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."))
+        .rangeEnd(ItemWidth)
+        .padded()
+        .itemSearch(withBudget)
+        .next(txtInicial);
+    rangeTest(txtProdutoInicial, txtProdutoFinal, DeletionItemRangeMessage, txtProdutoInicial);
+    dateField(txtInicial)
+        .hint(QStringLiteral("Informe a data do registro inicial, F2 - Consulta calendário."))
+        .next(txtFinal);
+    dateField(txtFinal)
+        .hint(QStringLiteral("Informe a data do registro final, F2 - Consulta calendário."))
+        .rangeFrom(txtInicial, QStringLiteral("Data Final deve ser maior ou igual a data inicial"))
+        .next({cmdConsultar, cmdFim});
+
+    controlHint(grdconsulta, QStringLiteral("Consultando informações conforme parâmetros "
+                                            "solicitados. F2-Copia seleção "));
+    controlHint(cmdExcluir, QStringLiteral("Excluir os registros de orçamento."));
+    controlHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
+    controlHint(cmdFim, QStringLiteral("Termina o programa"));
+
+    // ----- The grid, its printout and the deletion
+    resultColumns(DeletionResultTable({}).columns());
+    sortColumns(grdconsulta, {common::SortColumn::text(0), common::SortColumn::text(1),
+                              common::SortColumn::text(2), common::SortColumn::byKey(3, 6),
+                              common::SortColumn::text(4), common::SortColumn::byKey(5, 7)});
+    printLayout() = DeletionReport(reportParams());
+    // The heading shows the fields as they stand when the printout starts.
+    printLayout().checkBeforePrinting = [this] {
+        const common::GridReport heading = DeletionReport(reportParams());
+        printLayout().title = heading.title;
+        printLayout().headingLines = heading.headingLines;
+        return true;
+    };
+    // The deletion runs its own handler policy, so that the buttons it switches off are
+    // on again whatever way the run ends.
+    connect(cmdExcluir, &QPushButton::clicked, this, &frmMovQvTOrcItemE::Excluir);
+    cmdExcluir->setEnabled(false);
+
+    runAction([this] {
+        unit_ = common::DefaultUnit();
+        setCaption(QStringLiteral("Exclusão de registros de Orçamento - ") +
+                   common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
+                   common::ctx().companyShortName + QStringLiteral(") - ") +
+                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    });
+    if (caption().isEmpty()) setCaption(QStringLiteral("Exclusão de registros de Orçamento"));
+}
+
+DeletionFilter frmMovQvTOrcItemE::filter() const {
+    DeletionFilter f;
+    f.type = budgetType(txtTipoOrcInicial);
+    f.salesFamilies = optVendas->isChecked();
+    f.familyFrom = txtFamiliaInicial->text();
+    f.familyTo = txtFamiliaFinal->text();
+    f.itemFrom = txtProdutoInicial->text();
+    f.itemTo = txtProdutoFinal->text();
+    f.dateFrom = storedDate(txtInicial);
+    f.dateTo = storedDate(txtFinal);
+    return f;
+}
+
+DeletionReportParams frmMovQvTOrcItemE::reportParams() const {
+    return {txtTipoOrcInicial->currentText(),
+            optVendas->isChecked(),
+            txtFamiliaInicial->text(),
+            txtFamiliaFinal->text(),
+            txtProdutoInicial->text(),
+            txtProdutoFinal->text(),
+            common::DateDigits(txtInicial->text()),
+            common::DateDigits(txtFinal->text())};
+}
+
+void frmMovQvTOrcItemE::DisableActionButtons() {
+    for (QPushButton* b : {cmdConsultar, cmdExcluir, cmdImprimir, cmdGeraArq}) b->setEnabled(false);
+}
+
+void frmMovQvTOrcItemE::query(common::ResultTable& table) {
+    cmdExcluir->setEnabled(false);
+    found_.clear();
+    const DeletionRangeCheck checked = CheckDeletionRanges(filter());
+    found_ = QueryBudgetsForDeletion(common::session().db(), checked.filter);
+    const int capacity = table.capacity();
+    if (found_.empty()) {
+        table = DeletionResultTable({}, capacity);
+        return;
+    }
+    const platform::MsgAnswer answer = platform::showMessage(
+        DeletionQueryQuestion(static_cast<int>(found_.size())), platform::MsgButtons::YesNo,
+        platform::MsgIcon::Warning, DeletionQuestionTitle, platform::MsgAnswer::No);
+    if (answer == platform::MsgAnswer::Yes)
+        table = DeletionResultTable(found_, capacity);
+    else
+        table = DeletionCountTable(static_cast<int>(found_.size()));
+    cmdExcluir->setEnabled(true);
+}
+
+void frmMovQvTOrcItemE::Excluir() {
+    const platform::MsgAnswer answer = platform::showMessage(
+        DeletionConfirmQuestion, platform::MsgButtons::YesNo, platform::MsgIcon::Warning,
+        DeletionQuestionTitle, platform::MsgAnswer::No);
+    if (answer != platform::MsgAnswer::Yes) {
+        platform::showMessage(DeletionCancelledMessage);
+        txtTipoOrcInicial->setFocus();
+        return;
+    }
+    common::DisableNavButtons(windowButtons());
+    DisableActionButtons();
+    std::optional<DeletionRun> run;
+    // A failure that is no expected refusal ends the run; what it deleted stays deleted.
+    runAction([this, &run] {
+        // A budget refused by the database is told as it happens; the run goes on.
+        const auto told = [](const DeletionIssue& refused) {
+            platform::showMessage(refused.message, platform::MsgButtons::Ok,
+                                  platform::MsgIcon::Warning);
+        };
+        run = DeleteListedBudgets(common::session().db(), found_, common::ctx().companyCode, unit_,
+                                  lockWait_, told);
+    });
+    common::EnableNavButtons(windowButtons());
+    cmdConsultar->setEnabled(true);
+    if (run) platform::showMessage(DeletionSummaryMessage(*run));
+    txtTipoOrcInicial->setFocus();
+}
+
+void frmMovQvTOrcItemE::resetControls() {
+    cmdExcluir->setEnabled(false);
+    found_.clear();
+    txtTipoOrcInicial->setCurrentIndex(0);
+    setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
+}
+
+}  // namespace budget_tables
