@@ -1,12 +1,16 @@
 #include "budget_tables/budget_windows.h"
 
 #include "budget_tables/item_budget_window.h"
+#include "budget_tables/operation_sheet_window.h"
+#include "budget_tables/structure_window.h"
 #include "common/window_registry.h"
 
 namespace budget_tables {
 
 void RegisterWindows() {
     common::registerWindow<frmMovQvTOrcItem>(QStringLiteral("frmMovQvTOrcItem"), 211);
+    common::registerWindow<frmMovQvTabEst>(QStringLiteral("frmMovQvTabEst"), 216);
+    common::registerWindow<frmMovQvTabFop>(QStringLiteral("frmMovQvTabFop"), 217);
 }
 
 }  // namespace budget_tables

@@ -23,25 +23,6 @@ namespace {
 
 const QString BudgetTypeCodes = QStringLiteral("MPUEC");
 
-// The caption label FormBuilder put above a control.
-QLabel* captionOf(QWidget* form, QWidget* control, const QString& name) {
-    for (QLabel* label : form->findChildren<QLabel*>()) {
-        if (label->buddy() == control) {
-            label->setObjectName(name);
-            return label;
-        }
-    }
-    return nullptr;
-}
-
-QLabel* boxLabel(QWidget* form, const QString& name, Qt::Alignment alignment = Qt::AlignLeft) {
-    auto* label = new QLabel(form);
-    label->setObjectName(name);
-    label->setFrameShape(QFrame::Box);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    return label;
-}
-
 // YYYYMMDD as DD/MM/YYYY.
 QString shownDate(const QString& stored) {
     if (stored.size() != 8) return stored;
@@ -68,19 +49,19 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
     form.row();
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
     txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
-    lblDescProcedencia = boxLabel(this, QStringLiteral("lblDescProcedencia"));
+    lblDescProcedencia = boxLabel(QStringLiteral("lblDescProcedencia"));
     form.place(lblDescProcedencia, QStringLiteral("Procedência"));
-    lblDescUnidMedida = boxLabel(this, QStringLiteral("lblDescUnidMedida"));
+    lblDescUnidMedida = boxLabel(QStringLiteral("lblDescUnidMedida"));
     form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
     txtQuantidade =
         form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtQuantidade->setText(QStringLiteral("0"));
-    QLabel* lblTipo = captionOf(this, txtTipoOrc, QStringLiteral("lblTipo"));
-    QLabel* lblCodigoItem = captionOf(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
-    QLabel* lblRevisao = captionOf(this, txtRevisao, QStringLiteral("lblRevisão"));
-    QLabel* lblDataOrc = captionOf(this, txtDataOrc, QStringLiteral("lblDataOrc"));
-    captionOf(this, txtQuantidade, QStringLiteral("lblQuantidade(0)"));
+    QLabel* lblTipo = captionLabel(txtTipoOrc, QStringLiteral("lblTipo"));
+    QLabel* lblCodigoItem = captionLabel(txtCodigoItem, QStringLiteral("lblCódigoItem"));
+    QLabel* lblRevisao = captionLabel(txtRevisao, QStringLiteral("lblRevisão"));
+    QLabel* lblDataOrc = captionLabel(txtDataOrc, QStringLiteral("lblDataOrc"));
+    captionLabel(txtQuantidade, QStringLiteral("lblQuantidade(0)"));
 
     // The value grid, and below it the totals per currency and per unit.
     auto* page = static_cast<QBoxLayout*>(layout());
@@ -97,9 +78,8 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
     totals->addWidget(lblTotal, 0, 0);
     totals->addWidget(lblUnit, 1, 0);
     for (int i = 0; i < 3; ++i) {
-        totalLabels[i] =
-            boxLabel(this, QStringLiteral("lblTotalMoeda%1").arg(i + 1), Qt::AlignRight);
-        unitLabels[i] = boxLabel(this, QStringLiteral("lblTotalUnit%1").arg(i + 1), Qt::AlignRight);
+        totalLabels[i] = boxLabel(QStringLiteral("lblTotalMoeda%1").arg(i + 1), Qt::AlignRight);
+        unitLabels[i] = boxLabel(QStringLiteral("lblTotalUnit%1").arg(i + 1), Qt::AlignRight);
         totals->addWidget(totalLabels[i], 0, i + 1);
         totals->addWidget(unitLabels[i], 1, i + 1);
         totals->setColumnStretch(i + 1, 1);
@@ -188,13 +168,6 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
 }
 
 frmMovQvTOrcItem::~frmMovQvTOrcItem() = default;
-
-template <class F>
-bool frmMovQvTOrcItem::guarded(F&& check) {
-    bool ok = false;
-    runAction([&] { ok = check(); });
-    return ok;
-}
 
 void frmMovQvTOrcItem::loadValueGrid() {
     if (store_) grdCadOrca->load(common::session().db(), store_->company(), store_->unit());
@@ -366,35 +339,17 @@ void frmMovQvTOrcItem::navigate(bool forward) {
     replay(txtCodigoItem);
 }
 
-namespace {
-
-std::optional<WriteRefusal> refusalOf(const WriteResult& r) {
-    switch (r.outcome) {
-        case WriteOutcome::Written:
-        case WriteOutcome::NothingLoaded:
-            return std::nullopt;
-        case WriteOutcome::InUse:
-            // Nothing was written: the window stays as it is.
-            return WriteRefusal{r.message, platform::MsgIcon::None, false};
-        case WriteOutcome::AlreadyExists:
-            return WriteRefusal{r.message, platform::MsgIcon::Warning, true};
-        case WriteOutcome::Refused:
-            return WriteRefusal{r.message, platform::MsgIcon::Warning, false};
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
 std::optional<WriteRefusal> frmMovQvTOrcItem::includeRecord() {
-    return refusalOf(store_->include(key(), quantity(), grdCadOrca->entries()));
+    return WriteRefusalOf(store_->include(key(), quantity(), grdCadOrca->entries()));
 }
 
 std::optional<WriteRefusal> frmMovQvTOrcItem::alterRecord() {
-    return refusalOf(store_->alter(key(), quantity(), grdCadOrca->entries()));
+    return WriteRefusalOf(store_->alter(key(), quantity(), grdCadOrca->entries()));
 }
 
-std::optional<WriteRefusal> frmMovQvTOrcItem::deleteRecord() { return refusalOf(store_->remove()); }
+std::optional<WriteRefusal> frmMovQvTOrcItem::deleteRecord() {
+    return WriteRefusalOf(store_->remove());
+}
 
 void frmMovQvTOrcItem::refreshRecord() { enter(txtDataOrc); }
 

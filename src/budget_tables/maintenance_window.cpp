@@ -27,6 +27,21 @@ void setLabelColor(QLabel* label, const QColor& color) {
 
 }  // namespace
 
+std::optional<WriteRefusal> WriteRefusalOf(const WriteResult& r) {
+    switch (r.outcome) {
+        case WriteOutcome::Written:
+        case WriteOutcome::NothingLoaded:
+            return std::nullopt;
+        case WriteOutcome::InUse:
+            return WriteRefusal{r.message, platform::MsgIcon::None, false};
+        case WriteOutcome::AlreadyExists:
+            return WriteRefusal{r.message, platform::MsgIcon::Warning, true};
+        case WriteOutcome::Refused:
+            return WriteRefusal{r.message, platform::MsgIcon::Warning, false};
+    }
+    return std::nullopt;
+}
+
 MaintenanceWindow::MaintenanceWindow(const QString& formName, int functionCode, QWidget* parent)
     : ChildWindow(formName, functionCode, parent) {}
 
@@ -130,14 +145,33 @@ bool MaintenanceWindow::eventFilter(QObject* watched, QEvent* event) {
 // ----- Record buttons and browse grid
 
 void MaintenanceWindow::DisableRecordButtons() {
-    for (QPushButton* b : {cmdIncluir, cmdAlterar, cmdExcluir, cmdCopia})
+    for (QPushButton* b :
+         {cmdIncluir, cmdAlterar, cmdExcluir, copyWithRecord_ ? cmdCopia : nullptr})
         if (b) b->setEnabled(false);
 }
 
 void MaintenanceWindow::setRecordFound(bool found) {
     if (cmdIncluir) cmdIncluir->setEnabled(!found);
-    for (QPushButton* b : {cmdAlterar, cmdExcluir, cmdCopia})
+    for (QPushButton* b : {cmdAlterar, cmdExcluir, copyWithRecord_ ? cmdCopia : nullptr})
         if (b) b->setEnabled(found);
+}
+
+QLabel* MaintenanceWindow::captionLabel(QWidget* control, const QString& name) {
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label->buddy() == control) {
+            label->setObjectName(name);
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+QLabel* MaintenanceWindow::boxLabel(const QString& name, Qt::Alignment alignment) {
+    auto* label = new QLabel(this);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::Box);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
 }
 
 void MaintenanceWindow::LoadGrid() {
@@ -240,8 +274,16 @@ void MaintenanceWindow::Copia() {
 void MaintenanceWindow::showCopyDialog(common::ChildWindow* dialog) {
     setEnabled(false);
     QPointer<MaintenanceWindow> self(this);
+    // Back from the dialog, the window starts again at its first key.
     connect(dialog, &common::ChildWindow::closed, this, [self] {
-        if (self) self->setEnabled(true);
+        if (!self) return;
+        self->setEnabled(true);
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(self->parentWidget());
+            frame && frame->mdiArea())
+            frame->mdiArea()->setActiveSubWindow(frame);
+        else
+            self->activateWindow();
+        if (QWidget* home = self->homeField()) home->setFocus();
     });
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "budget_tables/record_writes.h"
 #include "common/child_window.h"
 
 class QLabel;
@@ -23,6 +24,12 @@ struct WriteRefusal {
     platform::MsgIcon icon = platform::MsgIcon::Warning;
     bool refresh = true;
 };
+
+// What the window tells of a write's outcome: nothing when written (or nothing was
+// loaded); the lock message without an icon, leaving the window as it is; a key
+// stored meanwhile, with the window shown again from the table; a value or line the
+// table cannot take, leaving the window as it is.
+std::optional<WriteRefusal> WriteRefusalOf(const WriteResult& result);
 
 // The hints of the record buttons, which each member words for its own records.
 struct RecordHints {
@@ -72,8 +79,24 @@ class MaintenanceWindow : public common::ChildWindow {
     void declareBrowse(common::FormBuilder& form, std::vector<common::ResultColumn> columns,
                        std::vector<common::SortColumn> sortMap);
     // The copy dialog shown as a child window beside this one, which stays disabled
-    // until the dialog closes.
+    // until the dialog closes; the focus then goes to the first key field.
     void showCopyDialog(common::ChildWindow* dialog);
+    // The copy button goes with the record buttons (on with alter and delete, off with
+    // them) unless the member keeps it apart and switches it itself.
+    void copyApartFromRecord() { copyWithRecord_ = false; }
+
+    // ----- Controls every member places the same way
+    // The caption label FormBuilder put above a control, given its object name.
+    QLabel* captionLabel(QWidget* control, const QString& name);
+    // A bordered label showing a description beside a code.
+    QLabel* boxLabel(const QString& name, Qt::Alignment alignment = Qt::AlignLeft);
+    // A check's database work run by the handler policy; false when it failed there.
+    template <class F>
+    bool guarded(F&& check) {
+        bool ok = false;
+        runAction([&] { ok = check(); });
+        return ok;
+    }
 
     // ----- What each member supplies
     // The browse grid's rows (columns as declared).
@@ -118,6 +141,7 @@ class MaintenanceWindow : public common::ChildWindow {
     std::vector<std::pair<QPushButton*, QString>> buttonHints_;
     bool allKeys_ = false;
     bool refocusing_ = false;
+    bool copyWithRecord_ = true;
 };
 
 // The hint of the browse grid of every maintenance window.
