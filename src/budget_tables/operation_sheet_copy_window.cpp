@@ -155,8 +155,8 @@ void frmMovQvFopCarga::Copiar() {
     if (range.message.isEmpty()) {
         cmdIncluir->setEnabled(false);
         runAction([this, &copied, &request] {
-            copied = CopyEngineeringSheets(common::session().db(), common::ctx().companyCode,
-                                           unit_, request);
+            copied = CopyEngineeringSheets(common::session().db(), common::ctx().companyCode, unit_,
+                                           request);
         });
         cmdIncluir->setEnabled(true);
     } else {

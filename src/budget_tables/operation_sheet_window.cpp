@@ -56,7 +56,8 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
     lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     // The operation.
     form.row();
-    txtOperacao = form.text(QStringLiteral("txtOperacao"), QStringLiteral("Operação"), OperationWidth);
+    txtOperacao =
+        form.text(QStringLiteral("txtOperacao"), QStringLiteral("Operação"), OperationWidth);
     txtOperacao->setText(QStringLiteral("0"));
     txtSubcentro =
         form.text(QStringLiteral("txtSubcentro"), QStringLiteral("Subcentro"), SubcentreWidth);
@@ -95,13 +96,12 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
     const auto descending = [](int c, int key, common::SortKind kind) {
         return SortColumn{c, key, kind, false};
     };
-    declareBrowse(form, browseColumns(),
-                  {descending(0, 9, common::SortKind::Numeric), SortColumn::text(1),
-                   descending(2, 10, common::SortKind::Numeric),
-                   descending(3, 11, common::SortKind::Numeric),
-                   descending(4, 12, common::SortKind::Numeric),
-                   descending(5, 13, common::SortKind::Numeric), SortColumn::text(6),
-                   SortColumn::text(7), descending(8, 14, common::SortKind::Numeric)});
+    declareBrowse(
+        form, browseColumns(),
+        {descending(0, 9, common::SortKind::Numeric), SortColumn::text(1),
+         descending(2, 10, common::SortKind::Numeric), descending(3, 11, common::SortKind::Numeric),
+         descending(4, 12, common::SortKind::Numeric), descending(5, 13, common::SortKind::Numeric),
+         SortColumn::text(6), SortColumn::text(7), descending(8, 14, common::SortKind::Numeric)});
     connect(grdconsulta, &platform::Grid::mouseDoubleClicked, this, &frmMovQvTabFop::loadRowKeys);
     form.hint();
 
@@ -162,13 +162,21 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
         std::vector<QWidget*> next;
     };
     const NumberField numbers[] = {
-        {txtLoteProducao, SheetNumber::Batch, "Informe o lote de produção da operação.",
+        {txtLoteProducao,
+         SheetNumber::Batch,
+         "Informe o lote de produção da operação.",
          {txtTempoPrep}},
-        {txtTempoPrep, SheetNumber::SetupTime,
-         "Informe o tempo de preparo na unidade de medida indicada.", {txtTempoExec}},
-        {txtTempoExec, SheetNumber::RunTime,
-         "Informe o tempo de execução na unidade de medida indicada.", {txtQtdMaoObra}},
-        {txtQtdMaoObra, SheetNumber::Operators, "Informe a quantidade a usar na estrutura.",
+        {txtTempoPrep,
+         SheetNumber::SetupTime,
+         "Informe o tempo de preparo na unidade de medida indicada.",
+         {txtTempoExec}},
+        {txtTempoExec,
+         SheetNumber::RunTime,
+         "Informe o tempo de execução na unidade de medida indicada.",
+         {txtQtdMaoObra}},
+        {txtQtdMaoObra,
+         SheetNumber::Operators,
+         "Informe a quantidade a usar na estrutura.",
          {cmdIncluir, cmdAlterar, cmdFim}},
     };
     for (const NumberField& n : numbers) {
@@ -176,7 +184,8 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
         field(box)
             .hint(QString::fromUtf8(n.hint))
             .resetTo(QStringLiteral("0"))
-            .check([this, box, kind = n.kind, next = n.next] { return checkNumber(box, kind, next); })
+            .check(
+                [this, box, kind = n.kind, next = n.next] { return checkNumber(box, kind, next); })
             .onFocusOut([box] { box->setText(common::PlainQuantityText(box->text())); });
     }
 
@@ -189,8 +198,7 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
                    common::ctx().companyShortName + QStringLiteral(") - ") +
                    common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     });
-    if (caption().isEmpty())
-        setCaption(QStringLiteral("Folha de Operação do Item para Orçamento"));
+    if (caption().isEmpty()) setCaption(QStringLiteral("Folha de Operação do Item para Orçamento"));
     if (store_) {
         const QString unit = common::UnitMeasurePair().left(UnitWidth);
         bool missing = true;
@@ -365,21 +373,15 @@ void frmMovQvTabFop::ShowOperationRow(const OperationLine& l) {
 
 void frmMovQvTabFop::fillBrowse(common::ResultTable& table) {
     if (!store_) return;
-    for (const OperationBrowseRow& row : store_->browse(txtCodigoItem->text(), txtRevItem->text())) {
+    for (const OperationBrowseRow& row :
+         store_->browse(txtCodigoItem->text(), txtRevItem->text())) {
         if (!table.append(QStringList{
-                OperationSheetStore::OperationDisplay(row.operation),
-                row.subcentre,
-                gridNumber(row.batch, 3),
-                gridNumber(row.setupTime, 2),
-                gridNumber(row.runTime, 2),
-                QString::number(row.operators),
-                withoutTrailingBlanks(row.subcentreDescription),
+                OperationSheetStore::OperationDisplay(row.operation), row.subcentre,
+                gridNumber(row.batch, 3), gridNumber(row.setupTime, 2), gridNumber(row.runTime, 2),
+                QString::number(row.operators), withoutTrailingBlanks(row.subcentreDescription),
                 withoutTrailingBlanks(row.user),
-                row.lastWrite.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-                row.operation,
-                sortNumber(row.batch, 3),
-                sortNumber(row.setupTime, 2),
-                sortNumber(row.runTime, 2),
+                row.lastWrite.toString(QStringLiteral("dd/MM/yyyy HH:mm")), row.operation,
+                sortNumber(row.batch, 3), sortNumber(row.setupTime, 2), sortNumber(row.runTime, 2),
                 QString::number(row.operators),
                 row.lastWrite.toString(QStringLiteral("yyyyMMddHHmm"))}))
             return;

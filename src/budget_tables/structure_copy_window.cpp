@@ -42,8 +42,8 @@ frmMovQvEstCarga::frmMovQvEstCarga(QWidget* parent)
     common::FormBuilder form(this);
     txtCodigoItem = lockedBox(form, QStringLiteral("txtCódigoItem"),
                               QStringLiteral("Código do Item"), ItemWidth);
-    txtRevisao = lockedBox(form, QStringLiteral("txtRevisão"), QStringLiteral("Revisão"),
-                           RevisionWidth);
+    txtRevisao =
+        lockedBox(form, QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
     lblDescricao = boxLabel(this, QStringLiteral("lblDescrição"));
     form.place(lblDescricao);
     form.row();
@@ -52,7 +52,8 @@ frmMovQvEstCarga::frmMovQvEstCarga(QWidget* parent)
     lblDescUnidMedida = boxLabel(this, QStringLiteral("lblDescUnidMedida"));
     form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
     form.row();
-    optPrimeiroNivel = form.option(QStringLiteral("OptVer(0)"), QStringLiteral("Primeiro Nível"), true);
+    optPrimeiroNivel =
+        form.option(QStringLiteral("OptVer(0)"), QStringLiteral("Primeiro Nível"), true);
     optIntegral = form.option(QStringLiteral("OptVer(1)"), QStringLiteral("Estrutura Integral"));
     chkAltera = form.check(QStringLiteral("chkAltera"),
                            QStringLiteral("Atualiza informação dos registros existentes"), true);
@@ -108,8 +109,8 @@ void frmMovQvEstCarga::Copiar() {
         request.revision = txtRevisao->text();
         request.integral = optIntegral->isChecked();
         request.update = chkAltera->isChecked();
-        copied = CopyEngineeringStructure(common::session().db(), common::ctx().companyCode,
-                                          unit_, request);
+        copied = CopyEngineeringStructure(common::session().db(), common::ctx().companyCode, unit_,
+                                          request);
     });
     cmdIncluir->setEnabled(true);
     common::EnableNavButtons(windowButtons(), QStringLiteral("N"));
@@ -117,7 +118,8 @@ void frmMovQvEstCarga::Copiar() {
     // Only a run with something to tell says so: no source, a locked line, lines
     // skipped.
     if (copied && !copied->message.isEmpty())
-        platform::showMessage(copied->message, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        platform::showMessage(copied->message, platform::MsgButtons::Ok,
+                              platform::MsgIcon::Warning);
 }
 
 }  // namespace budget_tables

@@ -127,55 +127,54 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
     const auto revisions = [this](QLineEdit* itemField, bool used, bool asComponent) {
         if (!used) return request(RevisionLookup(itemField->text(), false));
         return request(StructureRevisionLookup(store_->company(), store_->unit(),
-                                               KeyText(itemField->text(), ItemWidth),
-                                               asComponent));
+                                               KeyText(itemField->text(), ItemWidth), asComponent));
     };
     // The copy acts on a confirmed product: changing the product or its revision
     // takes it away until the revision is confirmed again.
-    keyField(field(txtProduto)
-                 .hint(QStringLiteral(
-                     "Informe um código de item. F2 - Consulta Código de item, F3 - Consulta "
-                     "Produtos com estrutura, F4 - Consulta Componentes na estrutura"))
-                 .width(ItemWidth)
-                 .itemSearch(bothStructureBoxes)
-                 .pickList(
-                     [this] {
-                         return request(StructureProductLookup(store_->company(), store_->unit()));
-                     },
-                     Qt::Key_F3)
-                 .pickList(
-                     [this] {
-                         return request(
-                             StructureSubassemblyLookup(store_->company(), store_->unit()));
-                     },
-                     Qt::Key_F4)
-                 .check(&frmMovQvTabEst::checkProduct),
-             txtProduto, lblProduto, [this] {
-                 cmdCopia->setEnabled(false);
-                 LoadGrid();
-             });
-    keyField(field(txtRevProd)
-                 .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do "
-                                      "item. F3 - Consulta revisões do item usadas em estrutura."))
-                 .width(RevisionWidth)
-                 .pickList([revisions, this] { return revisions(txtProduto, false, false); })
-                 .pickList([revisions, this] { return revisions(txtProduto, true, false); },
-                           Qt::Key_F3)
-                 .check(&frmMovQvTabEst::checkProductRevision),
-             txtRevProd, lblRevProd, [this] { cmdCopia->setEnabled(false); });
-    keyField(field(txtComponente)
-                 .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item, "
-                                      "F3 - Consulta Componentes em estrutura"))
-                 .width(ItemWidth)
-                 .itemSearch(bothStructureBoxes)
-                 .pickList(
-                     [this] {
-                         return request(
-                             StructureComponentLookup(store_->company(), store_->unit()));
-                     },
-                     Qt::Key_F3)
-                 .check(&frmMovQvTabEst::checkComponent),
-             txtComponente, lblComponente);
+    keyField(
+        field(txtProduto)
+            .hint(QStringLiteral(
+                "Informe um código de item. F2 - Consulta Código de item, F3 - Consulta "
+                "Produtos com estrutura, F4 - Consulta Componentes na estrutura"))
+            .width(ItemWidth)
+            .itemSearch(bothStructureBoxes)
+            .pickList(
+                [this] {
+                    return request(StructureProductLookup(store_->company(), store_->unit()));
+                },
+                Qt::Key_F3)
+            .pickList(
+                [this] {
+                    return request(StructureSubassemblyLookup(store_->company(), store_->unit()));
+                },
+                Qt::Key_F4)
+            .check(&frmMovQvTabEst::checkProduct),
+        txtProduto, lblProduto, [this] {
+            cmdCopia->setEnabled(false);
+            LoadGrid();
+        });
+    keyField(
+        field(txtRevProd)
+            .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do "
+                                 "item. F3 - Consulta revisões do item usadas em estrutura."))
+            .width(RevisionWidth)
+            .pickList([revisions, this] { return revisions(txtProduto, false, false); })
+            .pickList([revisions, this] { return revisions(txtProduto, true, false); }, Qt::Key_F3)
+            .check(&frmMovQvTabEst::checkProductRevision),
+        txtRevProd, lblRevProd, [this] { cmdCopia->setEnabled(false); });
+    keyField(
+        field(txtComponente)
+            .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item, "
+                                 "F3 - Consulta Componentes em estrutura"))
+            .width(ItemWidth)
+            .itemSearch(bothStructureBoxes)
+            .pickList(
+                [this] {
+                    return request(StructureComponentLookup(store_->company(), store_->unit()));
+                },
+                Qt::Key_F3)
+            .check(&frmMovQvTabEst::checkComponent),
+        txtComponente, lblComponente);
     keyField(field(txtRevComp)
                  .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do "
                                       "item. F3 - Consulta revisões do item usadas em estrutura"))
@@ -396,18 +395,17 @@ void frmMovQvTabEst::fillBrowse(common::ResultTable& table) {
     if (!store_) return;
     for (const StructureBrowseRow& row : store_->browse(txtProduto->text(), txtRevProd->text())) {
         common::ResultRow shown;
-        shown.cells = QStringList{
-            row.sequence,
-            row.component,
-            row.componentRevision,
-            row.stockUnit,
-            ProductStructureStore::QuantityText(row.quantity),
-            row.projectUnit,
-            withoutTrailingBlanks(row.description),
-            withoutTrailingBlanks(row.user),
-            row.lastWrite.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-            sortNumber(row.quantity, 10),
-            row.lastWrite.toString(QStringLiteral("yyyyMMddHHmm"))};
+        shown.cells = QStringList{row.sequence,
+                                  row.component,
+                                  row.componentRevision,
+                                  row.stockUnit,
+                                  ProductStructureStore::QuantityText(row.quantity),
+                                  row.projectUnit,
+                                  withoutTrailingBlanks(row.description),
+                                  withoutTrailingBlanks(row.user),
+                                  row.lastWrite.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+                                  sortNumber(row.quantity, 10),
+                                  row.lastWrite.toString(QStringLiteral("yyyyMMddHHmm"))};
         if (row.inactive) {
             shown.foreColor = InactiveColor;
             shown.foreColorCells = {1, 6};
@@ -434,13 +432,13 @@ void frmMovQvTabEst::navigate(bool forward) {
 }
 
 std::optional<WriteRefusal> frmMovQvTabEst::includeRecord() {
-    return WriteRefusalOf(store_->include(key(), txtUnidMedida->text(), typedQuantity(),
-                                          lblDescUnidMedidaC->text()));
+    return WriteRefusalOf(
+        store_->include(key(), txtUnidMedida->text(), typedQuantity(), lblDescUnidMedidaC->text()));
 }
 
 std::optional<WriteRefusal> frmMovQvTabEst::alterRecord() {
-    return WriteRefusalOf(store_->alter(key(), txtUnidMedida->text(), typedQuantity(),
-                                        lblDescUnidMedidaC->text()));
+    return WriteRefusalOf(
+        store_->alter(key(), txtUnidMedida->text(), typedQuantity(), lblDescUnidMedidaC->text()));
 }
 
 std::optional<WriteRefusal> frmMovQvTabEst::deleteRecord() {

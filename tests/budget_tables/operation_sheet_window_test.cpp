@@ -145,7 +145,7 @@ TEST_F(OperationSheetWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus)
         const char* item;
         const char* revision;  // empty: the released one
         const char* operation;
-        const char* field;     // the field typed last, after a valid sub-centre and batch
+        const char* field;  // the field typed last, after a valid sub-centre and batch
         const char* typed;
         const char* message;
     };
@@ -154,7 +154,8 @@ TEST_F(OperationSheetWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus)
         {"NADA", "", "", "", "", "Código de item não cadastrado, verifique e corrija"},
         {"CHAPA", "", "", "", "",
          "O tipo de procedência do item não permite folha de operação, verifique e corrija"},
-        {"P", "09", "", "", "", "Revisão para o Código de Item não cadastrada, verifique e corrija"},
+        {"P", "09", "", "", "",
+         "Revisão para o Código de Item não cadastrada, verifique e corrija"},
         {"P", "", "0", "", "", "Operação inválida, não pode ser zero. Corrija e tente novamente."},
         {"P", "", "00000", "", "",
          "Operação inválida, não pode ser zero. Corrija e tente novamente."},
@@ -232,7 +233,8 @@ TEST_F(OperationSheetWindowTest, IncluirStoresTheOperationAsTypedAndTheGridShows
     EXPECT_EQ(QApplication::focusWidget(), w->txtCodigoItem);
 }
 
-TEST_F(OperationSheetWindowTest, ADoubleClickLoadsAnOperationForAlterarAndExcluirDeletesTheKeyShown) {
+TEST_F(OperationSheetWindowTest,
+       ADoubleClickLoadsAnOperationForAlterarAndExcluirDeletesTheKeyShown) {
     sheetRow("P", "00010", "MONTAGEM", 5);
     sheetRow("P", "00020", "MONTAGEM", 8);
     open();

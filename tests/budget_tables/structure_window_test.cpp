@@ -148,8 +148,7 @@ TEST_F(StructureWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus) {
         {"P", "", "NADA", "", "", "", "Código de item não cadastrado, verifique e corrija",
          "txtComponente"},
         {"P", "", "A", "1", "0", "", "Quantidade inválida. Verifique e corrija", "txtQuantidade"},
-        {"P", "", "A", "1", "abc", "", "Quantidade inválida. Verifique e corrija",
-         "txtQuantidade"},
+        {"P", "", "A", "1", "abc", "", "Quantidade inválida. Verifique e corrija", "txtQuantidade"},
         {"P", "", "A", "1", "100000001", "", "Quantidade excede a permitida. Verifique e corrija",
          "txtQuantidade"},
         {"P", "", "A", "1", "2", " ", "Unidade de Medida inválida. Não pode estar em branco.",
@@ -222,8 +221,7 @@ TEST_F(StructureWindowTest, TheQuantityIsTypedInTheStockUnitAndStoredInTheProjec
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
     EXPECT_EQ(structureRows(), QStringList({"P 01|005|CHAPA 01|G|2000.0000"}));
     // The grid shows the stored quantity in the project unit; the buttons are off.
-    EXPECT_EQ(browse(),
-              QStringList({"005|CHAPA|01|KG|2.000,0000000000|G|Item CHAPA|ADMIN"}));
+    EXPECT_EQ(browse(), QStringList({"005|CHAPA|01|KG|2.000,0000000000|G|Item CHAPA|ADMIN"}));
     for (QPushButton* b : {w->cmdIncluir, w->cmdAlterar, w->cmdExcluir})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_EQ(QApplication::focusWidget(), w->txtProduto);
@@ -235,6 +233,47 @@ TEST_F(StructureWindowTest, TheQuantityIsTypedInTheStockUnitAndStoredInTheProjec
     EXPECT_FALSE(w->cmdIncluir->isEnabled());
     EXPECT_TRUE(w->cmdAlterar->isEnabled());
     EXPECT_TRUE(w->cmdExcluir->isEnabled());
+}
+
+TEST_F(StructureWindowTest, AStoredQuantityTheTableCannotHoldIsRefusedAndNothingWritten) {
+    open();
+    // 100,000,000 KG is accepted as typed but would be stored as 100,000,000,000 G.
+    typeKey("P", "CHAPA", "1");
+    typeInto(w->txtQuantidade, "100000000");
+    typeInto(w->txtUnidMedida, "G");
+    dialogs->expectMessage(MsgAnswer::Ok, QuantityTooLargeMessage);
+    click(w->cmdIncluir);
+    ASSERT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+    EXPECT_TRUE(structureRows().isEmpty());
+    // The line stays on screen to be corrected, and then it is written.
+    EXPECT_TRUE(w->cmdIncluir->isEnabled());
+    typeInto(w->txtQuantidade, "0,5");
+    enterOn(w->txtUnidMedida);
+    click(w->cmdIncluir);
+    EXPECT_EQ(structureRows(), QStringList({"P 01|001|CHAPA 01|G|500.0000"}));
+}
+
+TEST_F(StructureWindowTest, AFailureWhileWritingShowsTheErrorAndKeepsTheWindowOpen) {
+    failWrites("EstruturaOrc", "Componente", common::padTo("A", 16));
+    int mainWindowCloses = 0;
+    common::session().closeMainWindow = [&] { ++mainWindowCloses; };
+    open();
+    typeKey("P", "A", "1");
+    typeInto(w->txtQuantidade, "2");
+    enterOn(w->txtUnidMedida);
+    dialogs->expectMessage(MsgAnswer::Ok);  // the error box
+    click(w->cmdIncluir);
+    common::session().closeMainWindow = nullptr;
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_TRUE(dialogs->messages()[0].text.contains("falha simulada"))
+        << dialogs->messages()[0].text.toStdString();
+    EXPECT_TRUE(structureRows().isEmpty());
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(mainWindowCloses, 0);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->cmdLimpar->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtProduto);
 }
 
 TEST_F(StructureWindowTest, SequencesAreThreeDigitsOrBlankAndEachMakesALine) {
@@ -297,8 +336,7 @@ TEST_F(StructureWindowTest, AlterarAndExcluirWriteTheLineTheKeyNames) {
     enterOn(w->txtUnidMedida);
     EXPECT_EQ(QApplication::focusWidget(), w->cmdAlterar);
     click(w->cmdAlterar);
-    EXPECT_EQ(structureRows(),
-              QStringList({"P 01|001|A 01|PC|2.5000", "P 01|002|B 01|PC|4.0000"}));
+    EXPECT_EQ(structureRows(), QStringList({"P 01|001|A 01|PC|2.5000", "P 01|002|B 01|PC|4.0000"}));
     EXPECT_EQ(browse().first(), QStringLiteral("001|A|01|PC|2,5000000000|PC|Item A|ADMIN"));
     EXPECT_FALSE(w->cmdAlterar->isEnabled());
 
@@ -376,7 +414,8 @@ TEST_F(StructureWindowTest, TheCopyButtonActsOnlyOnAConfirmedProduct) {
     EXPECT_EQ(label("lblDescriçãoP"), QString());
 }
 
-TEST_F(StructureWindowTest, TheCopyFromEngineeringWritesEachLevelOnceAndKeepsExistingLinesOnRequest) {
+TEST_F(StructureWindowTest,
+       TheCopyFromEngineeringWritesEachLevelOnceAndKeepsExistingLinesOnRequest) {
     engineering("P", "010", "A", 2);
     engineering("A", "010", "B", 3);
     engineering("A", "000", "CHAPA", 0.5, "KG");
