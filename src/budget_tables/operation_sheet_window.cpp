@@ -47,11 +47,11 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
     txtCodigoItem =
         form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código de Item"), ItemWidth);
     txtRevItem = form.text(QStringLiteral("txtRevItem"), QStringLiteral("Revisão"), RevisionWidth);
-    lblDescricaoP = form.label(QStringLiteral("lblDescriçãoP"), {}, true);
     lblDescProcedenciaP = boxLabel(QStringLiteral("lblDescProcedenciaP"));
     form.place(lblDescProcedenciaP, QStringLiteral("Procedência"));
     lblDescUnidMedidaP = boxLabel(QStringLiteral("lblDescUnidMedidaP"));
     form.place(lblDescUnidMedidaP, QStringLiteral("Unid. Medida"));
+    lblDescricaoP = form.label(QStringLiteral("lblDescriçãoP"), {}, true);
     lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
     lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     // The operation.
@@ -71,11 +71,12 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
         return box;
     };
     txtLoteProducao = number("txtLoteProducao", "Lote de Produção");
+    txtQtdMaoObra = number("txtQtdMaoObra", "Qtd. de Mão de Obra");
+    form.row();
     txtTempoPrep = number("txtTempoPrep", "Tempo de Preparo");
     lblUnidTempo0 = form.label(QStringLiteral("lblUnidTempo(0)"));
     txtTempoExec = number("txtTempoExec", "Tempo de Execução");
     lblUnidTempo1 = form.label(QStringLiteral("lblUnidTempo(1)"));
-    txtQtdMaoObra = number("txtQtdMaoObra", "Qtd. de Mão de Obra");
     QLabel* lblCodigoItem = captionLabel(txtCodigoItem, QStringLiteral("lblCodigoItem"));
     QLabel* lblRevItem = captionLabel(txtRevItem, QStringLiteral("lblRevItem"));
     QLabel* lblOperacao = captionLabel(txtOperacao, QStringLiteral("lblOperacao"));

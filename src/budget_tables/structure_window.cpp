@@ -45,11 +45,11 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
     // The product.
     txtProduto = form.text(QStringLiteral("txtProduto"), QStringLiteral("Produto"), ItemWidth);
     txtRevProd = form.text(QStringLiteral("txtRevProd"), QStringLiteral("Revisão"), RevisionWidth);
-    lblDescricaoP = form.label(QStringLiteral("lblDescriçãoP"), {}, true);
     lblDescProcedenciaP = boxLabel(QStringLiteral("lblDescProcedenciaP"));
     form.place(lblDescProcedenciaP, QStringLiteral("Procedência"));
     lblDescUnidMedidaP = boxLabel(QStringLiteral("lblDescUnidMedidaP"));
     form.place(lblDescUnidMedidaP, QStringLiteral("Unid. Medida"));
+    lblDescricaoP = form.label(QStringLiteral("lblDescriçãoP"), {}, true);
     lblStatusInativoP = form.label(QStringLiteral("lblStatusInativoP"));
     lblStatusInativoP->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     // The component.
@@ -57,11 +57,11 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
     txtComponente =
         form.text(QStringLiteral("txtComponente"), QStringLiteral("Componente"), ItemWidth);
     txtRevComp = form.text(QStringLiteral("txtRevComp"), QStringLiteral("Revisão"), RevisionWidth);
-    lblDescricaoC = form.label(QStringLiteral("lblDescriçãoC"), {}, true);
     lblDescProcedenciaC = boxLabel(QStringLiteral("lblDescProcedenciaC"));
     form.place(lblDescProcedenciaC, QStringLiteral("Procedência"));
     lblDescUnidMedidaC = boxLabel(QStringLiteral("lblDescUnidMedidaC"));
     form.place(lblDescUnidMedidaC, QStringLiteral("Unid. Medida"));
+    lblDescricaoC = form.label(QStringLiteral("lblDescriçãoC"), {}, true);
     lblStatusInativoC = form.label(QStringLiteral("lblStatusInativoC"));
     lblStatusInativoC->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     // The line.
