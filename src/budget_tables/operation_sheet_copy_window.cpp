@@ -50,6 +50,8 @@ frmMovQvFopCarga::frmMovQvFopCarga(QWidget* parent)
                            QStringLiteral("Atualiza informação dos registros existentes"), true);
     form.buttons(IncludeButton | ClearButton | EndButton);
     form.hint();
+    // The longer hints take two lines: the fields keep their height all the same.
+    hintLabel()->setMinimumHeight(2 * hintLabel()->fontMetrics().lineSpacing() + 6);
     setActionButton(cmdIncluir);
 
     // Enter moves on without checking; the ranges are checked by the copy.

@@ -43,6 +43,7 @@ class OperationSheetWindowTest : public budgettest::StructureFixture {
         if (frmMovQvFopCarga* d = copyDialog()) d->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         w.reset();
+        common::resetPickers();
         StructureFixture::TearDown();
     }
 
@@ -112,7 +113,22 @@ class OperationSheetWindowTest : public budgettest::StructureFixture {
         return nullptr;
     }
 
+    // The pick lists answer with nothing and record what they offered: caption, then
+    // "code|name" per row of their statement.
+    void recordPickLists() {
+        common::pickers().pickList = [this](QWidget*) -> std::optional<QString> {
+            QStringList offered{common::ctx().lookupCaption};
+            const auto rows = db().read(common::ctx().lookupSql, common::ctx().lookupParams);
+            for (int r = 0; r < rows.rowCount(); ++r)
+                offered << rows.value(r, 0).toString().trimmed() + u'|' +
+                               rows.value(r, 1).toString().trimmed();
+            lists << offered;
+            return std::nullopt;
+        };
+    }
+
     std::unique_ptr<frmMovQvTabFop> w;
+    QList<QStringList> lists;
 };
 
 TEST_F(OperationSheetWindowTest, OpensWithItsCaptionAndTheTimeUnit) {
@@ -200,6 +216,33 @@ TEST_F(OperationSheetWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus)
         EXPECT_EQ(QApplication::focusWidget()->objectName(), expectedFocus);
     }
     EXPECT_TRUE(sheetRows().isEmpty());
+}
+
+TEST_F(OperationSheetWindowTest, TheLookUpsOfferWhatTheFieldTakes) {
+    sheetRow("A", "00010", "MONTAGEM", 5);
+    engineeringOperation("P", "00010", "MONTAGEM", 10, 1);
+    recordPickLists();
+    open();
+    typeInto(w->txtCodigoItem, "P");
+    for (Qt::Key key : {Qt::Key_F3, Qt::Key_F4}) {
+        w->txtCodigoItem->setFocus();
+        QTest::keyClick(w->txtCodigoItem, key);
+    }
+    for (Qt::Key key : {Qt::Key_F2, Qt::Key_F4}) {
+        w->txtRevItem->setFocus();
+        QTest::keyClick(w->txtRevItem, key);
+    }
+    w->txtSubcentro->setFocus();
+    QTest::keyClick(w->txtSubcentro, Qt::Key_F2);
+    EXPECT_EQ(lists, QList<QStringList>(
+                         {{"Selecione um Código de Item", "A|Item A"},
+                          {"Selecione um Código de Item", "P|Item P"},
+                          {"Selecione uma revisão para o item", "01|02/01/2024", "02|02/01/2024"},
+                          {"Selecione uma revisão para o item", "01|02/01/2024"},
+                          {"Selecione um Subcentro", "MONTAGEM|Montagem"}}));
+    // A field the pick list left keeps the focus.
+    EXPECT_EQ(QApplication::focusWidget(), w->txtSubcentro);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
 TEST_F(OperationSheetWindowTest, IncluirStoresTheOperationAsTypedAndTheGridShowsIt) {

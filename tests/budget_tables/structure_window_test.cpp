@@ -40,6 +40,7 @@ class StructureWindowTest : public budgettest::StructureFixture {
     void TearDown() override {
         closeDialog();
         w.reset();
+        common::resetPickers();
         StructureFixture::TearDown();
     }
 
@@ -106,7 +107,24 @@ class StructureWindowTest : public budgettest::StructureFixture {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The pick lists answer with `pick` (nothing when empty) and record what they
+    // offered: caption, then "code|name" per row of their statement.
+    void recordPickLists() {
+        common::pickers().pickList = [this](QWidget*) -> std::optional<QString> {
+            QStringList offered{common::ctx().lookupCaption};
+            const auto rows = db().read(common::ctx().lookupSql, common::ctx().lookupParams);
+            for (int r = 0; r < rows.rowCount(); ++r)
+                offered << rows.value(r, 0).toString().trimmed() + u'|' +
+                               rows.value(r, 1).toString().trimmed();
+            lists << offered;
+            if (pick.isEmpty()) return std::nullopt;
+            return pick;
+        };
+    }
+
     std::unique_ptr<frmMovQvTabEst> w;
+    QList<QStringList> lists;
+    QString pick;
 };
 
 TEST_F(StructureWindowTest, OpensWithItsCaptionAndOnlyTheKeysUseful) {
@@ -200,6 +218,54 @@ TEST_F(StructureWindowTest, AProductShowsItsDataAndAnInactiveOneIsAccepted) {
     typeInto(w->txtComponente, "CHAPA");
     EXPECT_EQ(label("lblDescUnidMedidaC").trimmed(), QStringLiteral("KG"));
     EXPECT_EQ(QApplication::focusWidget(), w->txtRevComp);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(StructureWindowTest, TheLookUpsOfferWhatTheFieldTakes) {
+    line("P", "001", "A", 1);
+    line("P", "002", "CHAPA", 1, "KG");
+    line("A", "001", "B", 1);
+    recordPickLists();
+    std::vector<common::ItemSearchTick> ticked;
+    common::pickers().itemSearch = [&](QWidget*, const std::vector<common::ItemSearchTick>& t) {
+        ticked = t;
+        return std::optional<QString>("P");
+    };
+    open();
+    // F2 on the product: the item search, items with and without a budget structure;
+    // the pick is checked as if typed.
+    QTest::keyClick(w->txtProduto, Qt::Key_F2);
+    ASSERT_EQ(ticked.size(), 2u);
+    EXPECT_EQ(ticked[0].pair, common::ItemSearchPair::EstruturaOrc);
+    EXPECT_EQ(ticked[0].which, common::Presence::With);
+    EXPECT_EQ(ticked[1].which, common::Presence::Without);
+    EXPECT_EQ(label("lblDescriçãoP"), QStringLiteral("Item P"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtRevProd);
+    // F3 and F4 on the product: products with lines, and components with lines that
+    // are sub-assemblies.
+    pick = "A";
+    w->txtProduto->setFocus();
+    QTest::keyClick(w->txtProduto, Qt::Key_F3);
+    pick.clear();
+    QTest::keyClick(w->txtProduto, Qt::Key_F4);
+    w->txtRevProd->setFocus();
+    QTest::keyClick(w->txtRevProd, Qt::Key_F3);
+    w->txtComponente->setFocus();
+    QTest::keyClick(w->txtComponente, Qt::Key_F3);
+    ASSERT_EQ(lists.size(), 4);
+    EXPECT_EQ(lists[0], QStringList({"Selecione um Código de Item", "A|Item A", "P|Item P"}));
+    EXPECT_EQ(w->txtProduto->text().trimmed(), QStringLiteral("A"));
+    EXPECT_EQ(lists[1], QStringList({"Selecione um Código de Item", "A|Item A", "B|Item B"}));
+    EXPECT_EQ(lists[2], QStringList({"Selecione uma revisão para o item", "01|02/01/2024"}));
+    EXPECT_EQ(lists[3], QStringList({"Selecione um Código de Item", "A|Item A", "B|Item B",
+                                     "CHAPA|Item CHAPA"}));
+    // F2 on the unit: the units the component's stock unit converts to and back.
+    lists.clear();
+    typeKey("P", "CHAPA", "2");
+    w->txtUnidMedida->setFocus();
+    QTest::keyClick(w->txtUnidMedida, Qt::Key_F2);
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_EQ(lists[0], QStringList({"Selecione uma Unidade de Medida", "G|Grama"}));
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
