@@ -145,12 +145,17 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
                  .pickList([revisions] { return revisions(Qt::Key_F4); }, Qt::Key_F4)
                  .check(&frmMovQvTabFop::checkRevision),
              txtRevItem, lblRevItem);
+    // The operation shows as "00.010" while it has no focus, and as typed in it.
     keyField(field(txtOperacao)
                  .hint(QStringLiteral("Informe o código da operação."))
                  .width(OperationWidth)
                  .resetTo(QStringLiteral("0"))
-                 .check(&frmMovQvTabFop::checkOperation),
-             txtOperacao, lblOperacao);
+                 .check(&frmMovQvTabFop::checkOperation)
+                 .onFocusOut([this] { showOperation(operationDigits()); }),
+             txtOperacao, lblOperacao, [this] {
+                 txtOperacao->setText(operationDigits());
+                 txtOperacao->setMaxLength(OperationWidth);
+             });
     field(txtSubcentro)
         .hint(QStringLiteral("Informe o Subcentro. F2 - Consulta Subcentros."))
         .width(SubcentreWidth)
@@ -300,9 +305,9 @@ bool frmMovQvTabFop::checkRevision() {
 
 bool frmMovQvTabFop::checkOperation() {
     QString message;
-    const QString operation = OperationSheetStore::OperationText(txtOperacao->text(), &message);
+    const QString operation = OperationSheetStore::OperationText(operationDigits(), &message);
     if (!message.isEmpty()) return refuse(txtOperacao, message);
-    txtOperacao->setText(operation);
+    showOperation(operation);
     std::optional<OperationLine> stored;
     if (!guarded([&] {
             stored = store_->find(key());
@@ -344,8 +349,26 @@ bool frmMovQvTabFop::checkNumber(QLineEdit* box, SheetNumber kind, std::vector<Q
 
 // ----- The record
 
+QString frmMovQvTabFop::operationDigits() const {
+    QString text = txtOperacao->text();
+    const bool shown = text.size() == OperationWidth + 1 && text[2] == u'.';
+    if (shown) text.remove(2, 1);
+    return text;
+}
+
+void frmMovQvTabFop::showOperation(const QString& digits) {
+    bool stored = digits.size() == OperationWidth;
+    for (QChar c : digits) stored = stored && c.isDigit();
+    if (stored && !txtOperacao->hasFocus()) {
+        txtOperacao->setMaxLength(OperationWidth + 1);
+        txtOperacao->setText(OperationSheetStore::OperationDisplay(digits));
+    } else {
+        txtOperacao->setText(digits);
+    }
+}
+
 OperationKey frmMovQvTabFop::key() const {
-    return OperationKey{txtCodigoItem->text(), txtRevItem->text(), txtOperacao->text()};
+    return OperationKey{txtCodigoItem->text(), txtRevItem->text(), operationDigits()};
 }
 
 OperationLine frmMovQvTabFop::line() const {
@@ -364,7 +387,7 @@ OperationLine frmMovQvTabFop::line() const {
 void frmMovQvTabFop::ShowOperationRow(const OperationLine& l) {
     txtCodigoItem->setText(l.key.item);
     txtRevItem->setText(l.key.revision);
-    txtOperacao->setText(l.key.operation);
+    showOperation(l.key.operation);
     txtSubcentro->setText(l.subcentre);
     txtLoteProducao->setText(OperationSheetStore::NumberText(SheetNumber::Batch, l.batch));
     txtTempoPrep->setText(OperationSheetStore::NumberText(SheetNumber::SetupTime, l.setupTime));

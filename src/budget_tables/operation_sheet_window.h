@@ -63,6 +63,10 @@ class frmMovQvTabFop : public MaintenanceWindow {
     // The time unit beside both time fields and in the grid's headings.
     void showTimeUnit(const QString& unit);
     std::vector<common::ResultColumn> browseColumns() const;
+    // The operation as stored ("00010"), whether the field shows it so or as "00.010".
+    QString operationDigits() const;
+    // The operation into its field: "00.010" while the field has no focus.
+    void showOperation(const QString& digits);
     OperationKey key() const;
     OperationLine line() const;
 

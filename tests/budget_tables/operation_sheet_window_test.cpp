@@ -256,7 +256,8 @@ TEST_F(OperationSheetWindowTest, IncluirStoresTheOperationAsTypedAndTheGridShows
     EXPECT_EQ(QApplication::focusWidget(), w->txtRevItem);
     enterOn(w->txtRevItem);
     typeInto(w->txtOperacao, "10");
-    EXPECT_EQ(w->txtOperacao->text(), QStringLiteral("00010"));
+    // Stored as 00010, shown as 00.010 once the field has lost the focus.
+    EXPECT_EQ(w->txtOperacao->text(), QStringLiteral("00.010"));
     EXPECT_TRUE(w->cmdIncluir->isEnabled());
     EXPECT_FALSE(w->cmdAlterar->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), w->txtSubcentro);
@@ -288,7 +289,11 @@ TEST_F(OperationSheetWindowTest,
     const QRect second = grid->visualRect(grid->model()->index(2, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(w->txtOperacao->text(), QStringLiteral("00.020"));
+    w->txtOperacao->setFocus();
     EXPECT_EQ(w->txtOperacao->text(), QStringLiteral("00020"));
+    enterOn(w->txtOperacao);
+    EXPECT_EQ(w->txtOperacao->text(), QStringLiteral("00.020"));
     EXPECT_EQ(w->txtLoteProducao->text(), QStringLiteral("8,000"));
     EXPECT_EQ(label("lblDescSubcentro"), QStringLiteral("Montagem"));
     EXPECT_TRUE(w->cmdAlterar->isEnabled());
