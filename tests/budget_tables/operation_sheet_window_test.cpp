@@ -311,6 +311,27 @@ TEST_F(OperationSheetWindowTest,
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+TEST_F(OperationSheetWindowTest, AnOperationAnotherUserStoredMeanwhileIsReportedNotDoubled) {
+    open();
+    typeKey("P", "10");
+    ASSERT_TRUE(w->cmdIncluir->isEnabled());
+    typeValues("MONTAGEM", "10", "1", "1", "1");
+    // Another workstation stores the same operation before Incluir.
+    auto other = fresh->connect();
+    other->execute(QStringLiteral("INSERT INTO FolhaOperOrc (CodigoEmp, CodigoUnidade, "
+                                  "CodigoItem, RevItem, Operacao, Subcentro, LoteProducao, "
+                                  "Preparacao, Execucao, NroOperador, CodigoMatricula) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {"01", "01      ", common::padTo("P", 16), "01", "00010",
+                    common::padTo("MONTAGEM", 15), 4, 2, 2, 1, common::padTo("JOAO", 15)});
+    dialogs->expectMessage(MsgAnswer::Ok, OperationExistsMessage);
+    click(w->cmdIncluir);
+    ASSERT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(sheetRows(), QStringList({"P 01|00010|MONTAGEM|4.000|2.00|2.00|1"}));
+    EXPECT_EQ(browse().size(), 1);
+}
+
 TEST_F(OperationSheetWindowTest, TheGridListsOperationsOfMissingSubcentresOnceEach) {
     sheetRow("P", "00010", "MONTAGEM", 5);
     sheetRow("P", "00020", "SUMIDO", 8);
