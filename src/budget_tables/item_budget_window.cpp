@@ -131,8 +131,7 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
                  .check(&frmMovQvTOrcItem::checkItem),
              txtCodigoItem, lblCodigoItem, [this] { LoadGrid(); });
     const auto revisions = [this](bool onlyWithBudget) {
-        const LookupQuery q = RevisionLookup(txtCodigoItem->text(), onlyWithBudget);
-        return std::optional<common::LookupRequest>({q.caption, q.sql, q.params});
+        return PickListOf(RevisionLookup(txtCodigoItem->text(), onlyWithBudget));
     };
     keyField(field(txtRevisao)
                  .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões "

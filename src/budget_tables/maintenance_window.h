@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "budget_tables/item_budget_store.h"
 #include "budget_tables/record_writes.h"
 #include "common/child_window.h"
 
@@ -30,6 +31,17 @@ struct WriteRefusal {
 // stored meanwhile, with the window shown again from the table; a value or line the
 // table cannot take, leaving the window as it is.
 std::optional<WriteRefusal> WriteRefusalOf(const WriteResult& result);
+
+// A store's pick list as the field's look-up opens it.
+inline std::optional<common::LookupRequest> PickListOf(const LookupQuery& q) {
+    return common::LookupRequest{q.caption, q.sql, q.params};
+}
+
+// A number in a hidden sort column of a browse grid: plain digits and a decimal
+// point, which the grid's numeric sort reads in any regional setting.
+inline QString SortKeyNumber(double value, int decimals) {
+    return QString::number(value, 'f', decimals);
+}
 
 // The hints of the record buttons, which each member words for its own records.
 struct RecordHints {

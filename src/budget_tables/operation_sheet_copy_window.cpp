@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "budget_tables/budget_table.h"
+#include "budget_tables/maintenance_window.h"
 #include "budget_tables/operation_sheet_copy.h"
 #include "common/focus.h"
 #include "common/form_builder.h"
@@ -19,10 +20,6 @@ namespace budget_tables {
 namespace {
 
 const QString LastRevision = QStringLiteral("ZZ");
-
-std::optional<common::LookupRequest> request(const LookupQuery& q) {
-    return common::LookupRequest{q.caption, q.sql, q.params};
-}
 
 }  // namespace
 
@@ -55,8 +52,8 @@ frmMovQvFopCarga::frmMovQvFopCarga(QWidget* parent)
     setActionButton(cmdIncluir);
 
     // Enter moves on without checking; the ranges are checked by the copy.
-    const auto families = [] { return request(SheetFamilyLookup()); };
-    const auto revisions = [] { return request(AnyRevisionLookup()); };
+    const auto families = [] { return PickListOf(SheetFamilyLookup()); };
+    const auto revisions = [] { return PickListOf(AnyRevisionLookup()); };
     const std::vector<common::ItemSearchTick> withEngineeringSheet = {
         {common::ItemSearchPair::FOEng, common::Presence::With}};
     field(txtFamiliaInicial)

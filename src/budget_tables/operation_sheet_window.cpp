@@ -24,17 +24,9 @@ QString withoutTrailingBlanks(QString text) {
     return text;
 }
 
-// A number for a hidden sort column: plain digits and a decimal point, which the
-// grid's numeric sort reads in any regional setting.
-QString sortNumber(double value, int decimals) { return QString::number(value, 'f', decimals); }
-
 // A number of the grid: thousands separated, the decimals given.
 QString gridNumber(double value, int decimals) {
     return platform::regionalLocale().toString(value, 'f', decimals);
-}
-
-std::optional<common::LookupRequest> request(const LookupQuery& q) {
-    return common::LookupRequest{q.caption, q.sql, q.params};
 }
 
 }  // namespace
@@ -110,28 +102,29 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
     const std::vector<common::ItemSearchTick> bothSheetBoxes = {
         {common::ItemSearchPair::FOOrc, common::Presence::With},
         {common::ItemSearchPair::FOOrc, common::Presence::Without}};
-    keyField(field(txtCodigoItem)
-                 .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item, "
-                                      "F3 - Consulta Itens com FO de orçamento, F4 - Consulta "
-                                      "Itens com FO de engenharia"))
-                 .width(ItemWidth)
-                 .itemSearch(bothSheetBoxes)
-                 .pickList(
-                     [this] {
-                         return request(SheetItemLookup(store_->company(), store_->unit(), false));
-                     },
-                     Qt::Key_F3)
-                 .pickList(
-                     [this] {
-                         return request(SheetItemLookup(store_->company(), store_->unit(), true));
-                     },
-                     Qt::Key_F4)
-                 .check(&frmMovQvTabFop::checkItem),
-             txtCodigoItem, lblCodigoItem, [this] { LoadGrid(); });
+    keyField(
+        field(txtCodigoItem)
+            .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item, "
+                                 "F3 - Consulta Itens com FO de orçamento, F4 - Consulta "
+                                 "Itens com FO de engenharia"))
+            .width(ItemWidth)
+            .itemSearch(bothSheetBoxes)
+            .pickList(
+                [this] {
+                    return PickListOf(SheetItemLookup(store_->company(), store_->unit(), false));
+                },
+                Qt::Key_F3)
+            .pickList(
+                [this] {
+                    return PickListOf(SheetItemLookup(store_->company(), store_->unit(), true));
+                },
+                Qt::Key_F4)
+            .check(&frmMovQvTabFop::checkItem),
+        txtCodigoItem, lblCodigoItem, [this] { LoadGrid(); });
     const auto revisions = [this](int key) {
         const QString item = KeyText(txtCodigoItem->text(), ItemWidth);
-        if (key == Qt::Key_F2) return request(RevisionLookup(item, false));
-        return request(
+        if (key == Qt::Key_F2) return PickListOf(RevisionLookup(item, false));
+        return PickListOf(
             SheetRevisionLookup(store_->company(), store_->unit(), item, key == Qt::Key_F4));
     };
     keyField(field(txtRevItem)
@@ -159,7 +152,7 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
     field(txtSubcentro)
         .hint(QStringLiteral("Informe o Subcentro. F2 - Consulta Subcentros."))
         .width(SubcentreWidth)
-        .pickList([this] { return request(SubcentreLookup(store_->company())); })
+        .pickList([this] { return PickListOf(SubcentreLookup(store_->company())); })
         .check(&frmMovQvTabFop::checkSubcentre);
     struct NumberField {
         QLineEdit* box;
@@ -405,8 +398,8 @@ void frmMovQvTabFop::fillBrowse(common::ResultTable& table) {
                 QString::number(row.operators), withoutTrailingBlanks(row.subcentreDescription),
                 withoutTrailingBlanks(row.user),
                 row.lastWrite.toString(QStringLiteral("dd/MM/yyyy HH:mm")), row.operation,
-                sortNumber(row.batch, 3), sortNumber(row.setupTime, 2), sortNumber(row.runTime, 2),
-                QString::number(row.operators),
+                SortKeyNumber(row.batch, 3), SortKeyNumber(row.setupTime, 2),
+                SortKeyNumber(row.runTime, 2), QString::number(row.operators),
                 row.lastWrite.toString(QStringLiteral("yyyyMMddHHmm"))}))
             return;
     }

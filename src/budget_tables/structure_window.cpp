@@ -20,20 +20,12 @@ namespace budget_tables {
 
 namespace {
 
-// The red of the inactive components in the browse grid and its legend.
+// The red of the inactive components in the browse grid.
 const QColor InactiveColor(0xFF, 0x00, 0x00);
 
 QString withoutTrailingBlanks(QString text) {
     while (text.endsWith(u' ')) text.chop(1);
     return text;
-}
-
-// A number for a hidden sort column: plain digits and a decimal point, which the
-// grid's numeric sort reads in any regional setting.
-QString sortNumber(double value, int decimals) { return QString::number(value, 'f', decimals); }
-
-std::optional<common::LookupRequest> request(const LookupQuery& q) {
-    return common::LookupRequest{q.caption, q.sql, q.params};
 }
 
 }  // namespace
@@ -125,9 +117,9 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
         {common::ItemSearchPair::EstruturaOrc, common::Presence::With},
         {common::ItemSearchPair::EstruturaOrc, common::Presence::Without}};
     const auto revisions = [this](QLineEdit* itemField, bool used, bool asComponent) {
-        if (!used) return request(RevisionLookup(itemField->text(), false));
-        return request(StructureRevisionLookup(store_->company(), store_->unit(),
-                                               KeyText(itemField->text(), ItemWidth), asComponent));
+        if (!used) return PickListOf(RevisionLookup(itemField->text(), false));
+        return PickListOf(StructureRevisionLookup(
+            store_->company(), store_->unit(), KeyText(itemField->text(), ItemWidth), asComponent));
     };
     // The copy acts on a confirmed product: changing the product or its revision
     // takes it away until the revision is confirmed again.
@@ -140,12 +132,13 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
             .itemSearch(bothStructureBoxes)
             .pickList(
                 [this] {
-                    return request(StructureProductLookup(store_->company(), store_->unit()));
+                    return PickListOf(StructureProductLookup(store_->company(), store_->unit()));
                 },
                 Qt::Key_F3)
             .pickList(
                 [this] {
-                    return request(StructureSubassemblyLookup(store_->company(), store_->unit()));
+                    return PickListOf(
+                        StructureSubassemblyLookup(store_->company(), store_->unit()));
                 },
                 Qt::Key_F4)
             .check(&frmMovQvTabEst::checkProduct),
@@ -170,7 +163,7 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
             .itemSearch(bothStructureBoxes)
             .pickList(
                 [this] {
-                    return request(StructureComponentLookup(store_->company(), store_->unit()));
+                    return PickListOf(StructureComponentLookup(store_->company(), store_->unit()));
                 },
                 Qt::Key_F3)
             .check(&frmMovQvTabEst::checkComponent),
@@ -201,7 +194,7 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
         .hint(QStringLiteral(
             "Informe a Unidade de Medida de estoque Item. F2 - Consulta Unidades de Medida."))
         .width(UnitWidth)
-        .pickList([this] { return request(ConvertibleUnitLookup(lblDescUnidMedidaC->text())); })
+        .pickList([this] { return PickListOf(ConvertibleUnitLookup(lblDescUnidMedidaC->text())); })
         .check(&frmMovQvTabEst::checkUnit);
 
     // ----- Opening
@@ -404,7 +397,7 @@ void frmMovQvTabEst::fillBrowse(common::ResultTable& table) {
                                   withoutTrailingBlanks(row.description),
                                   withoutTrailingBlanks(row.user),
                                   row.lastWrite.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-                                  sortNumber(row.quantity, 10),
+                                  SortKeyNumber(row.quantity, 10),
                                   row.lastWrite.toString(QStringLiteral("yyyyMMddHHmm"))};
         if (row.inactive) {
             shown.foreColor = InactiveColor;
