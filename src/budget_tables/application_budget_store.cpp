@@ -284,7 +284,7 @@ common::ResultTable ApplicationBrowseTable(const std::vector<ApplicationBrowseRo
         // An inactive item: its code and description in red.
         if (r.inactive) {
             row.foreColor = QColor(0xFF, 0, 0);
-            row.foreColumns = {1, 4};
+            row.foreColorCells = {1, 4};
         }
         if (!t.append(std::move(row))) break;
     }

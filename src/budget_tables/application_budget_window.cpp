@@ -286,15 +286,15 @@ void frmMovQvTOrcApl::navigate(bool forward) {
 }
 
 std::optional<WriteRefusal> frmMovQvTOrcApl::includeRecord() {
-    return RefusalOf(store_->include(key(), quantity()));
+    return WriteRefusalOf(store_->include(key(), quantity()));
 }
 
 std::optional<WriteRefusal> frmMovQvTOrcApl::alterRecord() {
-    return RefusalOf(store_->alter(key(), quantity()));
+    return WriteRefusalOf(store_->alter(key(), quantity()));
 }
 
 std::optional<WriteRefusal> frmMovQvTOrcApl::deleteRecord() {
-    return RefusalOf(store_->remove(key()));
+    return WriteRefusalOf(store_->remove(key()));
 }
 
 void frmMovQvTOrcApl::refreshRecord() { enter(txtRevisao); }

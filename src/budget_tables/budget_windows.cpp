@@ -4,6 +4,8 @@
 #include "budget_tables/budget_backup_window.h"
 #include "budget_tables/budget_deletion_window.h"
 #include "budget_tables/item_budget_window.h"
+#include "budget_tables/operation_sheet_window.h"
+#include "budget_tables/structure_window.h"
 #include "common/window_registry.h"
 
 namespace budget_tables {
@@ -13,6 +15,8 @@ void RegisterWindows() {
     common::registerWindow<frmMovQvTOrcApl>(QStringLiteral("frmMovQvTOrcApl"), 212);
     common::registerWindow<frmMovQvTOrcBck>(QStringLiteral("frmMovQvTOrcBck"), 218);
     common::registerWindow<frmMovQvTOrcItemE>(QStringLiteral("frmMovQvTOrcItemE"), 219);
+    common::registerWindow<frmMovQvTabEst>(QStringLiteral("frmMovQvTabEst"), 216);
+    common::registerWindow<frmMovQvTabFop>(QStringLiteral("frmMovQvTabFop"), 217);
 }
 
 }  // namespace budget_tables

@@ -50,19 +50,19 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
     form.row();
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
     txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
-    lblDescProcedencia = BoxLabel(this, QStringLiteral("lblDescProcedencia"));
+    lblDescProcedencia = boxLabel(QStringLiteral("lblDescProcedencia"));
     form.place(lblDescProcedencia, QStringLiteral("Procedência"));
-    lblDescUnidMedida = BoxLabel(this, QStringLiteral("lblDescUnidMedida"));
+    lblDescUnidMedida = boxLabel(QStringLiteral("lblDescUnidMedida"));
     form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
     txtQuantidade =
         form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtQuantidade->setText(QStringLiteral("0"));
-    QLabel* lblTipo = CaptionLabel(this, txtTipoOrc, QStringLiteral("lblTipo"));
-    QLabel* lblCodigoItem = CaptionLabel(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
-    QLabel* lblRevisao = CaptionLabel(this, txtRevisao, QStringLiteral("lblRevisão"));
-    QLabel* lblDataOrc = CaptionLabel(this, txtDataOrc, QStringLiteral("lblDataOrc"));
-    CaptionLabel(this, txtQuantidade, QStringLiteral("lblQuantidade(0)"));
+    QLabel* lblTipo = captionLabel(txtTipoOrc, QStringLiteral("lblTipo"));
+    QLabel* lblCodigoItem = captionLabel(txtCodigoItem, QStringLiteral("lblCódigoItem"));
+    QLabel* lblRevisao = captionLabel(txtRevisao, QStringLiteral("lblRevisão"));
+    QLabel* lblDataOrc = captionLabel(txtDataOrc, QStringLiteral("lblDataOrc"));
+    captionLabel(txtQuantidade, QStringLiteral("lblQuantidade(0)"));
 
     // The value grid, and below it the totals per currency and per unit.
     auto* page = static_cast<QBoxLayout*>(layout());
@@ -79,9 +79,8 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
     totals->addWidget(lblTotal, 0, 0);
     totals->addWidget(lblUnit, 1, 0);
     for (int i = 0; i < 3; ++i) {
-        totalLabels[i] =
-            BoxLabel(this, QStringLiteral("lblTotalMoeda%1").arg(i + 1), Qt::AlignRight);
-        unitLabels[i] = BoxLabel(this, QStringLiteral("lblTotalUnit%1").arg(i + 1), Qt::AlignRight);
+        totalLabels[i] = boxLabel(QStringLiteral("lblTotalMoeda%1").arg(i + 1), Qt::AlignRight);
+        unitLabels[i] = boxLabel(QStringLiteral("lblTotalUnit%1").arg(i + 1), Qt::AlignRight);
         totals->addWidget(totalLabels[i], 0, i + 1);
         totals->addWidget(unitLabels[i], 1, i + 1);
         totals->setColumnStretch(i + 1, 1);
@@ -133,8 +132,7 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
                  .check(&frmMovQvTOrcItem::checkItem),
              txtCodigoItem, lblCodigoItem, [this] { LoadGrid(); });
     const auto revisions = [this](bool onlyWithBudget) {
-        const LookupQuery q = RevisionLookup(txtCodigoItem->text(), onlyWithBudget);
-        return std::optional<common::LookupRequest>({q.caption, q.sql, q.params});
+        return PickListOf(RevisionLookup(txtCodigoItem->text(), onlyWithBudget));
     };
     keyField(field(txtRevisao)
                  .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões "
@@ -342,14 +340,16 @@ void frmMovQvTOrcItem::navigate(bool forward) {
 }
 
 std::optional<WriteRefusal> frmMovQvTOrcItem::includeRecord() {
-    return RefusalOf(store_->include(key(), quantity(), grdCadOrca->entries()));
+    return WriteRefusalOf(store_->include(key(), quantity(), grdCadOrca->entries()));
 }
 
 std::optional<WriteRefusal> frmMovQvTOrcItem::alterRecord() {
-    return RefusalOf(store_->alter(key(), quantity(), grdCadOrca->entries()));
+    return WriteRefusalOf(store_->alter(key(), quantity(), grdCadOrca->entries()));
 }
 
-std::optional<WriteRefusal> frmMovQvTOrcItem::deleteRecord() { return RefusalOf(store_->remove()); }
+std::optional<WriteRefusal> frmMovQvTOrcItem::deleteRecord() {
+    return WriteRefusalOf(store_->remove());
+}
 
 void frmMovQvTOrcItem::refreshRecord() { enter(txtDataOrc); }
 

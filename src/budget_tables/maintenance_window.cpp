@@ -27,7 +27,7 @@ void setLabelColor(QLabel* label, const QColor& color) {
 
 }  // namespace
 
-std::optional<WriteRefusal> RefusalOf(const WriteResult& r) {
+std::optional<WriteRefusal> WriteRefusalOf(const WriteResult& r) {
     switch (r.outcome) {
         case WriteOutcome::Written:
         case WriteOutcome::NothingLoaded:
@@ -146,13 +146,14 @@ bool MaintenanceWindow::eventFilter(QObject* watched, QEvent* event) {
 // ----- Record buttons and browse grid
 
 void MaintenanceWindow::DisableRecordButtons() {
-    for (QPushButton* b : {cmdIncluir, cmdAlterar, cmdExcluir, cmdCopia})
+    for (QPushButton* b :
+         {cmdIncluir, cmdAlterar, cmdExcluir, copyWithRecord_ ? cmdCopia : nullptr})
         if (b) b->setEnabled(false);
 }
 
 void MaintenanceWindow::setRecordFound(bool found) {
     if (cmdIncluir) cmdIncluir->setEnabled(!found);
-    for (QPushButton* b : {cmdAlterar, cmdExcluir, cmdCopia})
+    for (QPushButton* b : {cmdAlterar, cmdExcluir, copyWithRecord_ ? cmdCopia : nullptr})
         if (b) b->setEnabled(found);
 }
 
@@ -256,8 +257,16 @@ void MaintenanceWindow::Copia() {
 void MaintenanceWindow::showCopyDialog(common::ChildWindow* dialog) {
     setEnabled(false);
     QPointer<MaintenanceWindow> self(this);
+    // Back from the dialog, the window starts again at its first key.
     connect(dialog, &common::ChildWindow::closed, this, [self] {
-        if (self) self->setEnabled(true);
+        if (!self) return;
+        self->setEnabled(true);
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(self->parentWidget());
+            frame && frame->mdiArea())
+            frame->mdiArea()->setActiveSubWindow(frame);
+        else
+            self->activateWindow();
+        if (QWidget* home = self->homeField()) home->setFocus();
     });
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());

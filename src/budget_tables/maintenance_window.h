@@ -5,7 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "budget_tables/item_budget_store.h"
 #include "budget_tables/record_writes.h"
+#include "budget_tables/window_parts.h"
 #include "common/child_window.h"
 
 class QLabel;
@@ -25,10 +27,22 @@ struct WriteRefusal {
     bool refresh = true;
 };
 
-// What the window shows of a store's write: nothing when it wrote (or found nothing to
-// write), otherwise the refusal; a key in use or a value refused leaves the window as
-// it was, a key stored meanwhile refreshes it.
-std::optional<WriteRefusal> RefusalOf(const WriteResult& result);
+// What the window tells of a write's outcome: nothing when written (or nothing was
+// loaded); the lock message without an icon, leaving the window as it is; a key
+// stored meanwhile, with the window shown again from the table; a value or line the
+// table cannot take, leaving the window as it is.
+std::optional<WriteRefusal> WriteRefusalOf(const WriteResult& result);
+
+// A store's pick list as the field's look-up opens it.
+inline std::optional<common::LookupRequest> PickListOf(const LookupQuery& q) {
+    return common::LookupRequest{q.caption, q.sql, q.params};
+}
+
+// A number in a hidden sort column of a browse grid: plain digits and a decimal
+// point, which the grid's numeric sort reads in any regional setting.
+inline QString SortKeyNumber(double value, int decimals) {
+    return QString::number(value, 'f', decimals);
+}
 
 // The hints of the record buttons, which each member words for its own records.
 struct RecordHints {
@@ -78,8 +92,28 @@ class MaintenanceWindow : public common::ChildWindow {
     void declareBrowse(common::FormBuilder& form, std::vector<common::ResultColumn> columns,
                        std::vector<common::SortColumn> sortMap);
     // The copy dialog shown as a child window beside this one, which stays disabled
-    // until the dialog closes.
+    // until the dialog closes; the focus then goes to the first key field.
     void showCopyDialog(common::ChildWindow* dialog);
+    // The copy button goes with the record buttons (on with alter and delete, off with
+    // them) unless the member keeps it apart and switches it itself.
+    void copyApartFromRecord() { copyWithRecord_ = false; }
+
+    // ----- Controls every member places the same way
+    // The caption label FormBuilder put above a control, given its object name.
+    QLabel* captionLabel(QWidget* control, const QString& name) {
+        return CaptionLabel(this, control, name);
+    }
+    // A bordered label showing a description beside a code.
+    QLabel* boxLabel(const QString& name, Qt::Alignment alignment = Qt::AlignLeft) {
+        return BoxLabel(this, name, alignment);
+    }
+    // A check's database work run by the handler policy; false when it failed there.
+    template <class F>
+    bool guarded(F&& check) {
+        bool ok = false;
+        runAction([&] { ok = check(); });
+        return ok;
+    }
 
     // ----- What each member supplies
     // The browse grid's rows (columns as declared).
@@ -98,14 +132,6 @@ class MaintenanceWindow : public common::ChildWindow {
     // elsewhere when the member says so).
     virtual QWidget* homeField() const;
     virtual QWidget* clearedField() const { return homeField(); }
-
-    // A check's database work run by the handler policy; false when it failed there.
-    template <class F>
-    bool guarded(F&& check) {
-        bool ok = false;
-        runAction([&] { ok = check(); });
-        return ok;
-    }
 
     // "&Consulta Todos" was pressed and the grid not yet filled since.
     bool allKeysRequested() const { return allKeys_; }
@@ -134,6 +160,7 @@ class MaintenanceWindow : public common::ChildWindow {
     std::vector<std::pair<QPushButton*, QString>> buttonHints_;
     bool allKeys_ = false;
     bool refocusing_ = false;
+    bool copyWithRecord_ = true;
 };
 
 // The hint of the browse grid of every maintenance window.

@@ -26,8 +26,7 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
         grid.setTextMatrix(r, c, text);
         if (row.bold) grid.setCellFontBold(r, c, true);
         if (row.foreColor.isValid() &&
-            (row.foreColumns.empty() ||
-             std::find(row.foreColumns.begin(), row.foreColumns.end(), c) != row.foreColumns.end()))
+            (row.foreColorCells.isEmpty() || row.foreColorCells.contains(c)))
             grid.setCellForeColor(r, c, row.foreColor);
         if (row.backColor.isValid()) grid.setCellBackColor(r, c, row.backColor);
     }

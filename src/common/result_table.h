@@ -34,7 +34,8 @@ struct ResultRow {
     QColor foreColor = {};  // invalid: the grid's own
     QColor backColor = {};
     bool hidden = false;
-    std::vector<int> foreColumns = {};  // the columns foreColor colours; empty: every one
+    // The cells foreColor is given to; empty: every cell of the row.
+    QList<int> foreColorCells = {};
 };
 
 // Which capacity message a full result shows and what an empty one shows.

@@ -1,0 +1,173 @@
+#include "budget_tables/operation_sheet_copy_window.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <optional>
+
+#include "budget_tables/budget_table.h"
+#include "budget_tables/maintenance_window.h"
+#include "budget_tables/operation_sheet_copy.h"
+#include "common/focus.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/session.h"
+
+namespace budget_tables {
+
+namespace {
+
+const QString LastRevision = QStringLiteral("ZZ");
+
+}  // namespace
+
+frmMovQvFopCarga::frmMovQvFopCarga(QWidget* parent)
+    : ChildWindow(QStringLiteral("frmMovQvFopCarga"), 0, parent) {
+    setCaption(QStringLiteral("Copiar da Folha de Operação de Engenharia"));
+    common::FormBuilder form(this);
+    form.note(QStringLiteral("lblFamilia"), QStringLiteral("Família de Materiais"));
+    txtFamiliaInicial =
+        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Inicial"), FamilyWidth);
+    txtFamiliaFinal =
+        form.text(QStringLiteral("txtFamiliaFinal"), QStringLiteral("Final"), FamilyWidth);
+    form.note(QStringLiteral("lblCommodityCode"), QStringLiteral("Código do Item"));
+    txtCodigoItemInicial =
+        form.text(QStringLiteral("txtCodigoItemInicial"), QStringLiteral("Inicial"), ItemWidth);
+    txtCodigoItemFinal =
+        form.text(QStringLiteral("txtCodigoItemFinal"), QStringLiteral("Final"), ItemWidth);
+    form.note(QStringLiteral("lblUnidade"), QStringLiteral("Rev."));
+    txtRevisaoInicial =
+        form.text(QStringLiteral("txtRevisãoInicial"), QStringLiteral("Inicial"), 8);
+    txtRevisaoFinal = form.text(QStringLiteral("txtRevisãoFinal"), QStringLiteral("Final"), 8);
+    form.row();
+    chkUltRev = form.check(QStringLiteral("chkUltRev"), QStringLiteral("Ultima revisão"), true);
+    chkAltera = form.check(QStringLiteral("chkAltera"),
+                           QStringLiteral("Atualiza informação dos registros existentes"), true);
+    form.buttons(IncludeButton | ClearButton | EndButton);
+    form.hint();
+    // The longer hints take two lines: the fields keep their height all the same.
+    hintLabel()->setMinimumHeight(2 * hintLabel()->fontMetrics().lineSpacing() + 6);
+    setActionButton(cmdIncluir);
+
+    // Enter moves on without checking; the ranges are checked by the copy.
+    const auto families = [] { return PickListOf(SheetFamilyLookup()); };
+    const auto revisions = [] { return PickListOf(AnyRevisionLookup()); };
+    const std::vector<common::ItemSearchTick> withEngineeringSheet = {
+        {common::ItemSearchPair::FOEng, common::Presence::With}};
+    field(txtFamiliaInicial)
+        .hint(QStringLiteral(
+            "Informe a Família de Materiais inicial. F2 - Consulta Família de Materiais."))
+        .width(FamilyWidth)
+        .pickList(families)
+        .next(txtFamiliaFinal);
+    field(txtFamiliaFinal)
+        .hint(QStringLiteral(
+            "Informe a Família de Materiais final. F2 - Consulta Família de Materiais."))
+        .rangeEnd(FamilyWidth)
+        .pickList(families)
+        .next(txtCodigoItemInicial);
+    field(txtCodigoItemInicial)
+        .hint(QStringLiteral(
+            "Informe código de item inicial para a copia. F2 - Consulta códigos de itens."))
+        .width(ItemWidth)
+        .itemSearch(withEngineeringSheet)
+        .next(txtCodigoItemFinal);
+    field(txtCodigoItemFinal)
+        .hint(QStringLiteral(
+            "Informe código de item Final para a copia. F2 - Consulta códigos de itens."))
+        .rangeEnd(ItemWidth)
+        .itemSearch(withEngineeringSheet)
+        .next(txtRevisaoInicial);
+    field(txtRevisaoInicial)
+        .hint(QStringLiteral("Informe a revisão inicial para a copia. F2 - Consulta códigos de "
+                             "revisão cadastrados."))
+        .width(8)
+        .pickList(revisions)
+        .next(txtRevisaoFinal);
+    field(txtRevisaoFinal)
+        .hint(QStringLiteral("Informe a revisão final para a copia. F2 - Consulta códigos de "
+                             "revisão cadastrados."))
+        .width(8)
+        .resetTo(LastRevision)
+        .pickList(revisions)
+        .next(cmdIncluir);
+    txtRevisaoFinal->setText(LastRevision);
+
+    const std::pair<QPushButton*, QString> buttonHints[] = {
+        {cmdIncluir,
+         QStringLiteral("Copiar folha de operação de engenharia para parâmetros informados.")},
+        {cmdLimpar, QStringLiteral("Cancelar a operação em andamento")},
+        {cmdFim, QStringLiteral("Terminar a execução do programa")}};
+    for (const auto& [button, hint] : buttonHints) {
+        button->setProperty("hint", hint);
+        button->installEventFilter(this);
+    }
+    connect(cmdIncluir, &QPushButton::clicked, this, &frmMovQvFopCarga::Copiar);
+    runAction([this] { unit_ = common::DefaultUnit(); });
+    cmdIncluir->setEnabled(true);
+    txtFamiliaInicial->setFocus();
+}
+
+bool frmMovQvFopCarga::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const QVariant hint = watched->property("hint");
+        if (hint.isValid())
+            hintLabel()->setText(event->type() == QEvent::FocusIn ? hint.toString() : QString());
+    }
+    return ChildWindow::eventFilter(watched, event);
+}
+
+void frmMovQvFopCarga::setRange(const QString& item, const QString& revision) {
+    txtCodigoItemInicial->setText(item);
+    txtCodigoItemFinal->setText(item);
+    txtRevisaoInicial->setText(revision);
+    txtRevisaoFinal->setText(revision);
+}
+
+void frmMovQvFopCarga::ResetForm() {
+    cmdIncluir->setEnabled(false);
+    ChildWindow::ResetForm();
+    chkUltRev->setChecked(true);
+    chkAltera->setChecked(true);
+    cmdIncluir->setEnabled(true);
+    cmdIncluir->setFocus();
+}
+
+void frmMovQvFopCarga::Copiar() {
+    common::DisableNavButtons(windowButtons(), QStringLiteral("N"));
+    SheetCopyRequest typed{txtFamiliaInicial->text(),    txtFamiliaFinal->text(),
+                           txtCodigoItemInicial->text(), txtCodigoItemFinal->text(),
+                           txtRevisaoInicial->text(),    txtRevisaoFinal->text(),
+                           chkUltRev->isChecked(),       chkAltera->isChecked()};
+    // The ranges as they are compared: without apostrophes, filled or cut to width.
+    const SheetCopyRequest request = typed.padded();
+    txtFamiliaInicial->setText(request.familyFrom);
+    txtFamiliaFinal->setText(request.familyTo);
+    txtCodigoItemInicial->setText(request.itemFrom);
+    txtCodigoItemFinal->setText(request.itemTo);
+    txtRevisaoInicial->setText(request.revisionFrom);
+    txtRevisaoFinal->setText(request.revisionTo);
+    std::optional<SheetCopyResult> copied;
+    const RangeCheck range = CheckSheetCopyRanges(request);
+    if (range.message.isEmpty()) {
+        cmdIncluir->setEnabled(false);
+        runAction([this, &copied, &request] {
+            copied = CopyEngineeringSheets(common::session().db(), common::ctx().companyCode, unit_,
+                                           request);
+        });
+        cmdIncluir->setEnabled(true);
+    } else {
+        platform::showMessage(range.message, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    }
+    common::EnableNavButtons(windowButtons(), QStringLiteral("N"));
+    cmdFim->setFocus();
+    if (copied && !copied->message.isEmpty())
+        platform::showMessage(copied->message, platform::MsgButtons::Ok,
+                              copied->outcome == SheetCopyOutcome::Copied
+                                  ? platform::MsgIcon::Information
+                                  : platform::MsgIcon::Warning);
+}
+
+}  // namespace budget_tables

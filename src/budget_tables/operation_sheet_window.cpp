@@ -1,0 +1,464 @@
+#include "budget_tables/operation_sheet_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+#include "budget_tables/operation_sheet_copy_window.h"
+#include "common/field_checks.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "common/text.h"
+#include "platform/grid.h"
+#include "platform/system.h"
+
+namespace budget_tables {
+
+namespace {
+
+QString withoutTrailingBlanks(QString text) {
+    while (text.endsWith(u' ')) text.chop(1);
+    return text;
+}
+
+// A number of the grid: thousands separated, the decimals given.
+QString gridNumber(double value, int decimals) {
+    return platform::regionalLocale().toString(value, 'f', decimals);
+}
+
+}  // namespace
+
+frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
+    : MaintenanceWindow(QStringLiteral("frmMovQvTabFop"), 217, parent) {
+    copyApartFromRecord();
+    common::FormBuilder form(this);
+    // The item.
+    txtCodigoItem =
+        form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código de Item"), ItemWidth);
+    txtRevItem = form.text(QStringLiteral("txtRevItem"), QStringLiteral("Revisão"), RevisionWidth);
+    lblDescProcedenciaP = boxLabel(QStringLiteral("lblDescProcedenciaP"));
+    form.place(lblDescProcedenciaP, QStringLiteral("Procedência"));
+    lblDescUnidMedidaP = boxLabel(QStringLiteral("lblDescUnidMedidaP"));
+    form.place(lblDescUnidMedidaP, QStringLiteral("Unid. Medida"));
+    lblDescricaoP = form.label(QStringLiteral("lblDescriçãoP"), {}, true);
+    lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
+    lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    // The operation.
+    form.row();
+    txtOperacao =
+        form.text(QStringLiteral("txtOperacao"), QStringLiteral("Operação"), OperationWidth);
+    txtOperacao->setText(QStringLiteral("0"));
+    txtSubcentro =
+        form.text(QStringLiteral("txtSubcentro"), QStringLiteral("Subcentro"), SubcentreWidth);
+    lblDescSubcentro = form.label(QStringLiteral("lblDescSubcentro"), {}, true);
+    // Its numbers.
+    form.row();
+    const auto number = [&form](const char* name, const char* caption) {
+        QLineEdit* box = form.text(QString::fromUtf8(name), QString::fromUtf8(caption), 14);
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        box->setText(QStringLiteral("0"));
+        return box;
+    };
+    txtLoteProducao = number("txtLoteProducao", "Lote de Produção");
+    txtQtdMaoObra = number("txtQtdMaoObra", "Qtd. de Mão de Obra");
+    form.row();
+    txtTempoPrep = number("txtTempoPrep", "Tempo de Preparo");
+    lblUnidTempo0 = form.label(QStringLiteral("lblUnidTempo(0)"));
+    txtTempoExec = number("txtTempoExec", "Tempo de Execução");
+    lblUnidTempo1 = form.label(QStringLiteral("lblUnidTempo(1)"));
+    QLabel* lblCodigoItem = captionLabel(txtCodigoItem, QStringLiteral("lblCodigoItem"));
+    QLabel* lblRevItem = captionLabel(txtRevItem, QStringLiteral("lblRevItem"));
+    QLabel* lblOperacao = captionLabel(txtOperacao, QStringLiteral("lblOperacao"));
+    captionLabel(txtSubcentro, QStringLiteral("lblSubcentro"));
+    captionLabel(txtLoteProducao, QStringLiteral("lblLoteProducao"));
+    captionLabel(txtTempoPrep, QStringLiteral("lblTempoPrep"));
+    captionLabel(txtTempoExec, QStringLiteral("lblTempoExec"));
+    captionLabel(txtQtdMaoObra, QStringLiteral("lblQtdMaoObra"));
+
+    declareMaintenanceButtons(
+        form,
+        {QStringLiteral("Incluir operação de FO de orçamento para o item"),
+         QStringLiteral("Alterar a operação da FO de orçamento para o item"),
+         QStringLiteral("Excluir a operação da FO de orçamento para o item.")},
+        QStringLiteral("&Copia FO de Engenharia"), false);
+
+    using common::SortColumn;
+    const auto descending = [](int c, int key, common::SortKind kind) {
+        return SortColumn{c, key, kind, false};
+    };
+    declareBrowse(
+        form, browseColumns(),
+        {descending(0, 9, common::SortKind::Numeric), SortColumn::text(1),
+         descending(2, 10, common::SortKind::Numeric), descending(3, 11, common::SortKind::Numeric),
+         descending(4, 12, common::SortKind::Numeric), descending(5, 13, common::SortKind::Numeric),
+         SortColumn::text(6), SortColumn::text(7), descending(8, 14, common::SortKind::Numeric)});
+    connect(grdconsulta, &platform::Grid::mouseDoubleClicked, this, &frmMovQvTabFop::loadRowKeys);
+    form.hint();
+
+    // ----- Keys and their checks
+    const std::vector<common::ItemSearchTick> bothSheetBoxes = {
+        {common::ItemSearchPair::FOOrc, common::Presence::With},
+        {common::ItemSearchPair::FOOrc, common::Presence::Without}};
+    keyField(
+        field(txtCodigoItem)
+            .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item, "
+                                 "F3 - Consulta Itens com FO de orçamento, F4 - Consulta "
+                                 "Itens com FO de engenharia"))
+            .width(ItemWidth)
+            .itemSearch(bothSheetBoxes)
+            .pickList(
+                [this] {
+                    return PickListOf(SheetItemLookup(store_->company(), store_->unit(), false));
+                },
+                Qt::Key_F3)
+            .pickList(
+                [this] {
+                    return PickListOf(SheetItemLookup(store_->company(), store_->unit(), true));
+                },
+                Qt::Key_F4)
+            .check(&frmMovQvTabFop::checkItem),
+        txtCodigoItem, lblCodigoItem, [this] { LoadGrid(); });
+    const auto revisions = [this](int key) {
+        const QString item = KeyText(txtCodigoItem->text(), ItemWidth);
+        if (key == Qt::Key_F2) return PickListOf(RevisionLookup(item, false));
+        return PickListOf(
+            SheetRevisionLookup(store_->company(), store_->unit(), item, key == Qt::Key_F4));
+    };
+    keyField(field(txtRevItem)
+                 .hint(QStringLiteral(
+                     "Informe uma revisão para o item. F2 - Consulta revisões do item. F3 - "
+                     "Consulta revisões do item usadas em FO de orçamento. F4 - Consulta "
+                     "revisões do item usadas em FO de engenharia."))
+                 .width(RevisionWidth)
+                 .pickList([revisions] { return revisions(Qt::Key_F2); })
+                 .pickList([revisions] { return revisions(Qt::Key_F3); }, Qt::Key_F3)
+                 .pickList([revisions] { return revisions(Qt::Key_F4); }, Qt::Key_F4)
+                 .check(&frmMovQvTabFop::checkRevision),
+             txtRevItem, lblRevItem);
+    // The operation shows as "00.010" while it has no focus, and as typed in it.
+    keyField(field(txtOperacao)
+                 .hint(QStringLiteral("Informe o código da operação."))
+                 .width(OperationWidth)
+                 .resetTo(QStringLiteral("0"))
+                 .check(&frmMovQvTabFop::checkOperation)
+                 .onFocusOut([this] { showOperation(operationDigits()); }),
+             txtOperacao, lblOperacao, [this] {
+                 txtOperacao->setText(operationDigits());
+                 txtOperacao->setMaxLength(OperationWidth);
+             });
+    field(txtSubcentro)
+        .hint(QStringLiteral("Informe o Subcentro. F2 - Consulta Subcentros."))
+        .width(SubcentreWidth)
+        .pickList([this] { return PickListOf(SubcentreLookup(store_->company())); })
+        .check(&frmMovQvTabFop::checkSubcentre);
+    struct NumberField {
+        QLineEdit* box;
+        SheetNumber kind;
+        const char* hint;
+        std::vector<QWidget*> next;
+    };
+    const NumberField numbers[] = {
+        {txtLoteProducao,
+         SheetNumber::Batch,
+         "Informe o lote de produção da operação.",
+         {txtTempoPrep}},
+        {txtTempoPrep,
+         SheetNumber::SetupTime,
+         "Informe o tempo de preparo na unidade de medida indicada.",
+         {txtTempoExec}},
+        {txtTempoExec,
+         SheetNumber::RunTime,
+         "Informe o tempo de execução na unidade de medida indicada.",
+         {txtQtdMaoObra}},
+        {txtQtdMaoObra,
+         SheetNumber::Operators,
+         "Informe a quantidade a usar na estrutura.",
+         {cmdIncluir, cmdAlterar, cmdFim}},
+    };
+    for (const NumberField& n : numbers) {
+        QLineEdit* box = n.box;
+        field(box)
+            .hint(QString::fromUtf8(n.hint))
+            .resetTo(QStringLiteral("0"))
+            .check(
+                [this, box, kind = n.kind, next = n.next] { return checkNumber(box, kind, next); })
+            .onFocusOut([box] { box->setText(common::PlainQuantityText(box->text())); });
+    }
+
+    // ----- Opening
+    runAction([this] {
+        store_ = std::make_unique<OperationSheetStore>(
+            common::session().db(), common::ctx().companyCode, common::DefaultUnit());
+        setCaption(QStringLiteral("Folha de Operação do Item para Orçamento - ") +
+                   common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
+                   common::ctx().companyShortName + QStringLiteral(") - ") +
+                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    });
+    if (caption().isEmpty()) setCaption(QStringLiteral("Folha de Operação do Item para Orçamento"));
+    if (store_) {
+        const QString unit = common::UnitMeasurePair().left(UnitWidth);
+        bool missing = true;
+        // A failure of the unit's check closes this window; the program goes on.
+        if (!guarded([&] {
+                missing = store_->timeUnitMissing(unit);
+                return true;
+            }))
+            QMetaObject::invokeMethod(this, &ChildWindow::CloseForm, Qt::QueuedConnection);
+        showTimeUnit(missing ? QString() : unit);
+    }
+    cmdCopia->setEnabled(true);
+}
+
+frmMovQvTabFop::~frmMovQvTabFop() = default;
+
+std::vector<common::ResultColumn> frmMovQvTabFop::browseColumns() const {
+    using common::ResultColumn;
+    using platform::align::CenterCenter;
+    using platform::align::LeftCenter;
+    using platform::align::RightCenter;
+    const QString unit = lblUnidTempo0 ? lblUnidTempo0->text().trimmed() : QString();
+    const ResultColumn hidden{QString(), LeftCenter, common::HiddenWidth};
+    return {ResultColumn{QStringLiteral("Operação"), LeftCenter},
+            ResultColumn{QStringLiteral("Subcentro"), LeftCenter},
+            ResultColumn{QStringLiteral("Lote Produção"), RightCenter},
+            ResultColumn{QStringLiteral("Tempo Prep.(") + unit + u')', RightCenter},
+            ResultColumn{QStringLiteral("Tempo Exec.(") + unit + u')', RightCenter},
+            ResultColumn{QStringLiteral("Mão de Obra"), RightCenter},
+            ResultColumn{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
+            ResultColumn{QStringLiteral("Ult.Atual."), LeftCenter},
+            ResultColumn{QString(), CenterCenter},
+            hidden,
+            hidden,
+            hidden,
+            hidden,
+            hidden,
+            hidden};
+}
+
+void frmMovQvTabFop::showTimeUnit(const QString& unit) {
+    lblUnidTempo0->setText(unit);
+    lblUnidTempo1->setText(unit);
+    resultColumns(browseColumns(), common::ResultKind::Browse);
+}
+
+// ----- The checks
+
+void frmMovQvTabFop::clearItemLabels() {
+    for (QLabel* l : {lblDescricaoP, lblDescProcedenciaP, lblDescUnidMedidaP, lblStatusInativo})
+        l->clear();
+}
+
+bool frmMovQvTabFop::checkItem() {
+    clearItemLabels();
+    if (!store_) return false;
+    StructureItemCheck checked;
+    if (!guarded([&] {
+            checked = store_->checkItem(txtCodigoItem->text());
+            return true;
+        }))
+        return false;
+    if (!checked.item) return refuse(txtCodigoItem, checked.message);
+    txtCodigoItem->setText(checked.item->code);
+    lblDescricaoP->setText(checked.item->description);
+    lblDescProcedenciaP->setText(checked.item->procedence);
+    lblDescUnidMedidaP->setText(checked.item->unitOfMeasure);
+    if (checked.item->inactive) lblStatusInativo->setText(QStringLiteral("Item Inativo"));
+    markKey(txtCodigoItem);
+    // An item of a procedence without sheets is shown, and refused.
+    if (!checked.message.isEmpty()) return refuse(txtCodigoItem, checked.message);
+    if (!replaying()) {
+        txtRevItem->setText(checked.item->releasedRevision);
+        advance({txtRevItem});
+    }
+    return true;
+}
+
+bool frmMovQvTabFop::checkRevision() {
+    txtRevItem->setText(KeyText(txtRevItem->text(), RevisionWidth));
+    bool exists = false;
+    if (!guarded([&] {
+            exists = store_->revisionExists(txtCodigoItem->text(), txtRevItem->text());
+            return true;
+        }))
+        return false;
+    bool ok = true;
+    if (!exists) {
+        ok = refuse(txtRevItem, RevisionNotFoundMessage);
+    } else {
+        markKey(txtRevItem);
+        advance({txtOperacao});
+    }
+    // The grid shows the item's operations, also when the revision was refused.
+    LoadGrid();
+    return ok;
+}
+
+bool frmMovQvTabFop::checkOperation() {
+    QString message;
+    const QString operation = OperationSheetStore::OperationText(operationDigits(), &message);
+    if (!message.isEmpty()) return refuse(txtOperacao, message);
+    showOperation(operation);
+    std::optional<OperationLine> stored;
+    if (!guarded([&] {
+            stored = store_->find(key());
+            return true;
+        }))
+        return false;
+    setRecordFound(stored.has_value());
+    if (stored && !replaying()) ShowOperationRow(*stored);
+    markKey(txtOperacao);
+    advance({txtSubcentro});
+    return true;
+}
+
+bool frmMovQvTabFop::checkSubcentre() {
+    lblDescSubcentro->clear();
+    if (txtSubcentro->text().trimmed().isEmpty())
+        return refuse(txtSubcentro, SheetSubcentreBlankMessage);
+    txtSubcentro->setText(KeyText(txtSubcentro->text(), SubcentreWidth));
+    std::optional<QString> description;
+    if (!guarded([&] {
+            description = store_->subcentreDescription(txtSubcentro->text());
+            return true;
+        }))
+        return false;
+    if (!description) return refuse(txtSubcentro, SheetSubcentreNotFoundMessage);
+    lblDescSubcentro->setText(*description);
+    advance({txtLoteProducao});
+    return true;
+}
+
+bool frmMovQvTabFop::checkNumber(QLineEdit* box, SheetNumber kind, std::vector<QWidget*> next) {
+    double value = 0.0;
+    const QString message = OperationSheetStore::NumberMessage(kind, box->text(), &value);
+    if (!message.isEmpty()) return refuse(box, message);
+    box->setText(OperationSheetStore::NumberText(kind, value));
+    advance(next);
+    return true;
+}
+
+// ----- The record
+
+QString frmMovQvTabFop::operationDigits() const {
+    QString text = txtOperacao->text();
+    const bool shown = text.size() == OperationWidth + 1 && text[2] == u'.';
+    if (shown) text.remove(2, 1);
+    return text;
+}
+
+void frmMovQvTabFop::showOperation(const QString& digits) {
+    bool stored = digits.size() == OperationWidth;
+    for (QChar c : digits) stored = stored && c.isDigit();
+    if (stored && !txtOperacao->hasFocus()) {
+        txtOperacao->setMaxLength(OperationWidth + 1);
+        txtOperacao->setText(OperationSheetStore::OperationDisplay(digits));
+    } else {
+        txtOperacao->setText(digits);
+    }
+}
+
+OperationKey frmMovQvTabFop::key() const {
+    return OperationKey{txtCodigoItem->text(), txtRevItem->text(), operationDigits()};
+}
+
+OperationLine frmMovQvTabFop::line() const {
+    OperationLine l;
+    l.key = key();
+    l.subcentre = txtSubcentro->text();
+    l.batch = ReadTypedNumber(txtLoteProducao->text()).value_or(0.0);
+    l.setupTime = ReadTypedNumber(txtTempoPrep->text()).value_or(0.0);
+    l.runTime = ReadTypedNumber(txtTempoExec->text()).value_or(0.0);
+    // The whole part of the number the field shows.
+    l.operators =
+        static_cast<int>(std::trunc(ReadTypedNumber(txtQtdMaoObra->text()).value_or(0.0)));
+    return l;
+}
+
+void frmMovQvTabFop::ShowOperationRow(const OperationLine& l) {
+    txtCodigoItem->setText(l.key.item);
+    txtRevItem->setText(l.key.revision);
+    showOperation(l.key.operation);
+    txtSubcentro->setText(l.subcentre);
+    txtLoteProducao->setText(OperationSheetStore::NumberText(SheetNumber::Batch, l.batch));
+    txtTempoPrep->setText(OperationSheetStore::NumberText(SheetNumber::SetupTime, l.setupTime));
+    txtTempoExec->setText(OperationSheetStore::NumberText(SheetNumber::RunTime, l.runTime));
+    txtQtdMaoObra->setText(OperationSheetStore::NumberText(SheetNumber::Operators, l.operators));
+}
+
+void frmMovQvTabFop::fillBrowse(common::ResultTable& table) {
+    if (!store_) return;
+    for (const OperationBrowseRow& row :
+         store_->browse(txtCodigoItem->text(), txtRevItem->text())) {
+        if (!table.append(QStringList{
+                OperationSheetStore::OperationDisplay(row.operation), row.subcentre,
+                gridNumber(row.batch, 3), gridNumber(row.setupTime, 2), gridNumber(row.runTime, 2),
+                QString::number(row.operators), withoutTrailingBlanks(row.subcentreDescription),
+                withoutTrailingBlanks(row.user),
+                row.lastWrite.toString(QStringLiteral("dd/MM/yyyy HH:mm")), row.operation,
+                SortKeyNumber(row.batch, 3), SortKeyNumber(row.setupTime, 2),
+                SortKeyNumber(row.runTime, 2), QString::number(row.operators),
+                row.lastWrite.toString(QStringLiteral("yyyyMMddHHmm"))}))
+            return;
+    }
+}
+
+void frmMovQvTabFop::loadRowKeys() {
+    platform::Grid* grid = grdconsulta;
+    if (grid->mouseRow() <= 0) return;
+    const int r = grid->row();
+    if (r <= 0 || r >= grid->rows() || grid->textMatrix(r, 0).isEmpty()) return;
+    // Only the operation: item and revision already name the grid's sheet.
+    txtOperacao->setText(grid->textMatrix(r, 9));
+    lblDescSubcentro->setText(grid->textMatrix(r, 6));
+    txtOperacao->setFocus();
+    enter(txtOperacao);
+}
+
+void frmMovQvTabFop::navigate(bool forward) {
+    const QString item = common::padTo(txtCodigoItem->text(), ItemWidth);
+    const QString revision = common::padTo(txtRevItem->text(), RevisionWidth);
+    txtCodigoItem->setText(item);
+    txtRevItem->setText(revision);
+    const std::optional<OperationLine> found =
+        forward ? store_->next(item, revision) : store_->previous(item, revision);
+    if (found) {
+        ShowOperationRow(*found);
+    } else {
+        txtCodigoItem->setText(QString(ItemWidth, forward ? u' ' : u'Z'));
+        txtRevItem->setText(QString(RevisionWidth, forward ? u' ' : u'Z'));
+    }
+    replay(txtCodigoItem);
+    replay(txtRevItem);
+}
+
+std::optional<WriteRefusal> frmMovQvTabFop::includeRecord() {
+    return WriteRefusalOf(store_->include(line()));
+}
+
+std::optional<WriteRefusal> frmMovQvTabFop::alterRecord() {
+    return WriteRefusalOf(store_->alter(line()));
+}
+
+std::optional<WriteRefusal> frmMovQvTabFop::deleteRecord() {
+    return WriteRefusalOf(store_->remove(key()));
+}
+
+void frmMovQvTabFop::resetControls() {
+    clearItemLabels();
+    lblDescSubcentro->clear();
+    // The time unit read again, shown without looking it up.
+    showTimeUnit(common::UnitMeasurePair().left(UnitWidth));
+    cmdCopia->setEnabled(true);
+}
+
+void frmMovQvTabFop::openCopy() {
+    auto* dialog = new frmMovQvFopCarga;
+    if (!txtCodigoItem->text().trimmed().isEmpty())
+        dialog->setRange(txtCodigoItem->text(), txtRevItem->text());
+    showCopyDialog(dialog);
+}
+
+}  // namespace budget_tables

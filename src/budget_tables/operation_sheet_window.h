@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "budget_tables/maintenance_window.h"
+#include "budget_tables/operation_sheet_store.h"
+
+class QLabel;
+
+namespace budget_tables {
+
+// Budget operation sheets (menu 2.1.7): for an item and revision of the company and
+// unit, one row per operation with its sub-centre, production batch, set-up and run
+// times (in the time unit of the planning parameters) and number of operators.
+class frmMovQvTabFop : public MaintenanceWindow {
+    Q_OBJECT
+  public:
+    explicit frmMovQvTabFop(QWidget* parent = nullptr);
+    ~frmMovQvTabFop() override;
+
+    QLineEdit* txtCodigoItem;  // txtCódigoItem
+    QLineEdit* txtRevItem;
+    QLineEdit* txtOperacao;
+    QLineEdit* txtSubcentro;
+    QLineEdit* txtLoteProducao;
+    QLineEdit* txtTempoPrep;
+    QLineEdit* txtTempoExec;
+    QLineEdit* txtQtdMaoObra;
+    QLabel* lblDescricaoP;  // lblDescriçãoP
+    QLabel* lblDescProcedenciaP;
+    QLabel* lblDescUnidMedidaP;
+    QLabel* lblStatusInativo;
+    QLabel* lblDescSubcentro;
+    QLabel* lblUnidTempo0;  // lblUnidTempo(0)
+    QLabel* lblUnidTempo1;  // lblUnidTempo(1)
+
+    // The record display: a stored operation into the fields.
+    void ShowOperationRow(const OperationLine& line);
+
+  protected:
+    void fillBrowse(common::ResultTable& table) override;
+    void navigate(bool forward) override;
+    std::optional<WriteRefusal> includeRecord() override;
+    std::optional<WriteRefusal> alterRecord() override;
+    std::optional<WriteRefusal> deleteRecord() override;
+    void refreshRecord() override {}
+    void openCopy() override;
+    QWidget* homeField() const override { return txtCodigoItem; }
+    void resetControls() override;
+
+  private:
+    bool checkItem();
+    bool checkRevision();
+    bool checkOperation();
+    bool checkSubcentre();
+    bool checkNumber(QLineEdit* box, SheetNumber kind, std::vector<QWidget*> next);
+    void loadRowKeys();
+    void clearItemLabels();
+    // The time unit beside both time fields and in the grid's headings.
+    void showTimeUnit(const QString& unit);
+    std::vector<common::ResultColumn> browseColumns() const;
+    // The operation as stored ("00010"), whether the field shows it so or as "00.010".
+    QString operationDigits() const;
+    // The operation into its field: "00.010" while the field has no focus.
+    void showOperation(const QString& digits);
+    OperationKey key() const;
+    OperationLine line() const;
+
+    std::unique_ptr<OperationSheetStore> store_;
+};
+
+}  // namespace budget_tables

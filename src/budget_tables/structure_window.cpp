@@ -1,0 +1,455 @@
+#include "budget_tables/structure_window.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "budget_tables/structure_copy_window.h"
+#include "common/field_checks.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "common/text.h"
+#include "platform/grid.h"
+#include "platform/system.h"
+
+namespace budget_tables {
+
+namespace {
+
+// The red of the inactive components in the browse grid.
+const QColor InactiveColor(0xFF, 0x00, 0x00);
+
+QString withoutTrailingBlanks(QString text) {
+    while (text.endsWith(u' ')) text.chop(1);
+    return text;
+}
+
+}  // namespace
+
+frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
+    : MaintenanceWindow(QStringLiteral("frmMovQvTabEst"), 216, parent) {
+    copyApartFromRecord();
+    common::FormBuilder form(this);
+    // The product.
+    txtProduto = form.text(QStringLiteral("txtProduto"), QStringLiteral("Produto"), ItemWidth);
+    txtRevProd = form.text(QStringLiteral("txtRevProd"), QStringLiteral("Revisão"), RevisionWidth);
+    lblDescProcedenciaP = boxLabel(QStringLiteral("lblDescProcedenciaP"));
+    form.place(lblDescProcedenciaP, QStringLiteral("Procedência"));
+    lblDescUnidMedidaP = boxLabel(QStringLiteral("lblDescUnidMedidaP"));
+    form.place(lblDescUnidMedidaP, QStringLiteral("Unid. Medida"));
+    lblDescricaoP = form.label(QStringLiteral("lblDescriçãoP"), {}, true);
+    lblStatusInativoP = form.label(QStringLiteral("lblStatusInativoP"));
+    lblStatusInativoP->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    // The component.
+    form.row();
+    txtComponente =
+        form.text(QStringLiteral("txtComponente"), QStringLiteral("Componente"), ItemWidth);
+    txtRevComp = form.text(QStringLiteral("txtRevComp"), QStringLiteral("Revisão"), RevisionWidth);
+    lblDescProcedenciaC = boxLabel(QStringLiteral("lblDescProcedenciaC"));
+    form.place(lblDescProcedenciaC, QStringLiteral("Procedência"));
+    lblDescUnidMedidaC = boxLabel(QStringLiteral("lblDescUnidMedidaC"));
+    form.place(lblDescUnidMedidaC, QStringLiteral("Unid. Medida"));
+    lblDescricaoC = form.label(QStringLiteral("lblDescriçãoC"), {}, true);
+    lblStatusInativoC = form.label(QStringLiteral("lblStatusInativoC"));
+    lblStatusInativoC->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    // The line.
+    form.row();
+    txtSequencia =
+        form.text(QStringLiteral("txtSequência"), QStringLiteral("Sequência"), SequenceWidth);
+    txtQuantidade = form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade"), 14);
+    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtQuantidade->setText(QStringLiteral("0"));
+    txtUnidMedida =
+        form.text(QStringLiteral("txtUnidMedida"), QStringLiteral("Unid. Medida"), UnitWidth);
+    lblDescUnidMedida = boxLabel(QStringLiteral("lblDescUnidMedida"));
+    form.place(lblDescUnidMedida);
+    auto* xDescritivo = new QFrame(this);
+    xDescritivo->setObjectName(QStringLiteral("xDescritivo"));
+    xDescritivo->setFixedSize(24, 14);
+    xDescritivo->setStyleSheet(QStringLiteral("background-color: #FF8080"));
+    form.place(xDescritivo);
+    form.label(QStringLiteral("Label11"), QStringLiteral("Itens Inativos"));
+    QLabel* lblProduto = captionLabel(txtProduto, QStringLiteral("lblProduto"));
+    QLabel* lblRevProd = captionLabel(txtRevProd, QStringLiteral("lblRevProd"));
+    QLabel* lblComponente = captionLabel(txtComponente, QStringLiteral("lblComponente"));
+    QLabel* lblRevComp = captionLabel(txtRevComp, QStringLiteral("lblRevComp"));
+    QLabel* lblSequencia = captionLabel(txtSequencia, QStringLiteral("lblSequência"));
+    captionLabel(txtQuantidade, QStringLiteral("lblQuantidade"));
+    captionLabel(txtUnidMedida, QStringLiteral("lblUnidMedida"));
+
+    declareMaintenanceButtons(
+        form,
+        {QStringLiteral("Incluir registro de estrutura de orçamento para o item"),
+         QStringLiteral("Alterar o registro de estrutura de orçamento para o item"),
+         QStringLiteral("Excluir o registro de estrutura de orçamento para o item.")},
+        QStringLiteral("&Copia Estrutura de Engenharia"), false);
+
+    using common::ResultColumn;
+    using common::SortColumn;
+    using platform::align::CenterCenter;
+    using platform::align::LeftCenter;
+    using platform::align::RightCenter;
+    declareBrowse(form,
+                  {ResultColumn{QStringLiteral("Seq."), LeftCenter},
+                   ResultColumn{QStringLiteral("Componente"), LeftCenter},
+                   ResultColumn{QStringLiteral("Rv"), LeftCenter},
+                   ResultColumn{QStringLiteral("U/M"), LeftCenter},
+                   ResultColumn{QStringLiteral("Quantidade"), RightCenter},
+                   ResultColumn{QStringLiteral("U/M Proj."), CenterCenter},
+                   ResultColumn{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
+                   ResultColumn{QStringLiteral("Ult.Atual."), LeftCenter},
+                   ResultColumn{QString(), CenterCenter},
+                   ResultColumn{QString(), LeftCenter, common::HiddenWidth},
+                   ResultColumn{QString(), LeftCenter, common::HiddenWidth}},
+                  {SortColumn::text(0), SortColumn::text(1), SortColumn::text(2),
+                   SortColumn::text(3), SortColumn::byKey(4, 9), SortColumn::text(5),
+                   SortColumn::text(6), SortColumn::text(7), SortColumn::byKey(8, 10)});
+    // A double-click loads the line of the product and revision in the fields.
+    rowKeys(grdconsulta, {{0, txtSequencia}, {1, txtComponente}, {2, txtRevComp}}, txtSequencia);
+    form.hint();
+
+    // ----- Keys and their checks
+    const std::vector<common::ItemSearchTick> bothStructureBoxes = {
+        {common::ItemSearchPair::EstruturaOrc, common::Presence::With},
+        {common::ItemSearchPair::EstruturaOrc, common::Presence::Without}};
+    const auto revisions = [this](QLineEdit* itemField, bool used, bool asComponent) {
+        if (!used) return PickListOf(RevisionLookup(itemField->text(), false));
+        return PickListOf(StructureRevisionLookup(
+            store_->company(), store_->unit(), KeyText(itemField->text(), ItemWidth), asComponent));
+    };
+    // The copy acts on a confirmed product: changing the product or its revision
+    // takes it away until the revision is confirmed again.
+    keyField(
+        field(txtProduto)
+            .hint(QStringLiteral(
+                "Informe um código de item. F2 - Consulta Código de item, F3 - Consulta "
+                "Produtos com estrutura, F4 - Consulta Componentes na estrutura"))
+            .width(ItemWidth)
+            .itemSearch(bothStructureBoxes)
+            .pickList(
+                [this] {
+                    return PickListOf(StructureProductLookup(store_->company(), store_->unit()));
+                },
+                Qt::Key_F3)
+            .pickList(
+                [this] {
+                    return PickListOf(
+                        StructureSubassemblyLookup(store_->company(), store_->unit()));
+                },
+                Qt::Key_F4)
+            .check(&frmMovQvTabEst::checkProduct),
+        txtProduto, lblProduto, [this] {
+            cmdCopia->setEnabled(false);
+            LoadGrid();
+        });
+    keyField(
+        field(txtRevProd)
+            .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do "
+                                 "item. F3 - Consulta revisões do item usadas em estrutura."))
+            .width(RevisionWidth)
+            .pickList([revisions, this] { return revisions(txtProduto, false, false); })
+            .pickList([revisions, this] { return revisions(txtProduto, true, false); }, Qt::Key_F3)
+            .check(&frmMovQvTabEst::checkProductRevision),
+        txtRevProd, lblRevProd, [this] { cmdCopia->setEnabled(false); });
+    keyField(
+        field(txtComponente)
+            .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item, "
+                                 "F3 - Consulta Componentes em estrutura"))
+            .width(ItemWidth)
+            .itemSearch(bothStructureBoxes)
+            .pickList(
+                [this] {
+                    return PickListOf(StructureComponentLookup(store_->company(), store_->unit()));
+                },
+                Qt::Key_F3)
+            .check(&frmMovQvTabEst::checkComponent),
+        txtComponente, lblComponente);
+    keyField(field(txtRevComp)
+                 .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do "
+                                      "item. F3 - Consulta revisões do item usadas em estrutura"))
+                 .width(RevisionWidth)
+                 .pickList([revisions, this] { return revisions(txtComponente, false, true); })
+                 .pickList([revisions, this] { return revisions(txtComponente, true, true); },
+                           Qt::Key_F3)
+                 .check(&frmMovQvTabEst::checkComponentRevision),
+             txtRevComp, lblRevComp);
+    keyField(field(txtSequencia)
+                 .hint(QStringLiteral("Informe a sequência númerica na estrutura."))
+                 .width(SequenceWidth)
+                 .check(&frmMovQvTabEst::checkSequence),
+             txtSequencia, lblSequencia);
+    field(txtQuantidade)
+        .hint(QStringLiteral("Informe a quantidade a usar na estrutura."))
+        .resetTo(QString())
+        .check(&frmMovQvTabEst::checkQuantity)
+        .onFocusOut([this] {
+            // NormaliseQuantity: the text as the number it reads.
+            txtQuantidade->setText(common::PlainQuantityText(txtQuantidade->text()));
+        });
+    field(txtUnidMedida)
+        .hint(QStringLiteral(
+            "Informe a Unidade de Medida de estoque Item. F2 - Consulta Unidades de Medida."))
+        .width(UnitWidth)
+        .pickList([this] { return PickListOf(ConvertibleUnitLookup(lblDescUnidMedidaC->text())); })
+        .check(&frmMovQvTabEst::checkUnit);
+
+    // ----- Opening
+    cmdCopia->setEnabled(false);
+    runAction([this] {
+        store_ = std::make_unique<ProductStructureStore>(
+            common::session().db(), common::ctx().companyCode, common::DefaultUnit());
+        setCaption(QStringLiteral("Estrutura de Produto para Orçamento - ") +
+                   common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
+                   common::ctx().companyShortName + QStringLiteral(") - ") +
+                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    });
+    if (caption().isEmpty()) setCaption(QStringLiteral("Estrutura de Produto para Orçamento"));
+}
+
+frmMovQvTabEst::~frmMovQvTabEst() = default;
+
+// ----- The key checks
+
+void frmMovQvTabEst::clearProductLabels() {
+    for (QLabel* l : {lblDescricaoP, lblDescProcedenciaP, lblDescUnidMedidaP, lblStatusInativoP})
+        l->clear();
+}
+
+void frmMovQvTabEst::clearComponentLabels() {
+    for (QLabel* l : {lblDescricaoC, lblDescProcedenciaC, lblDescUnidMedidaC, lblStatusInativoC})
+        l->clear();
+}
+
+bool frmMovQvTabEst::checkProduct() {
+    clearProductLabels();
+    if (!store_) return false;
+    StructureItemCheck checked;
+    if (!guarded([&] {
+            checked = store_->checkProduct(txtProduto->text());
+            return true;
+        }))
+        return false;
+    if (!checked.item) return refuse(txtProduto, checked.message);
+    txtProduto->setText(checked.item->code);
+    lblDescricaoP->setText(checked.item->description);
+    lblDescProcedenciaP->setText(checked.item->procedence);
+    lblDescUnidMedidaP->setText(checked.item->unitOfMeasure);
+    if (checked.item->inactive) lblStatusInativoP->setText(QStringLiteral("Produto Inativo"));
+    markKey(txtProduto);
+    if (!replaying()) {
+        txtRevProd->setText(checked.item->releasedRevision);
+        advance({txtRevProd});
+    }
+    return true;
+}
+
+bool frmMovQvTabEst::checkProductRevision() {
+    txtRevProd->setText(KeyText(txtRevProd->text(), RevisionWidth));
+    bool exists = false;
+    if (!guarded([&] {
+            exists = store_->revisionExists(txtProduto->text(), txtRevProd->text());
+            return true;
+        }))
+        return false;
+    bool ok = true;
+    if (!exists) {
+        cmdCopia->setEnabled(false);
+        ok = refuse(txtRevProd, RevisionNotFoundMessage);
+    } else {
+        markKey(txtRevProd);
+        cmdCopia->setEnabled(true);
+        advance({txtComponente});
+    }
+    // The grid shows the product's lines, also when the revision was refused.
+    LoadGrid();
+    return ok;
+}
+
+bool frmMovQvTabEst::checkComponent() {
+    clearComponentLabels();
+    if (!store_) return false;
+    StructureItemCheck checked;
+    if (!guarded([&] {
+            checked = store_->checkComponent(txtComponente->text(), txtProduto->text());
+            return true;
+        }))
+        return false;
+    if (!checked.item) return refuse(txtComponente, checked.message);
+    txtComponente->setText(checked.item->code);
+    lblDescricaoC->setText(checked.item->description);
+    lblDescProcedenciaC->setText(checked.item->procedence);
+    lblDescUnidMedidaC->setText(checked.item->unitOfMeasure);
+    if (checked.item->inactive) lblStatusInativoC->setText(QStringLiteral("Componente Inativo"));
+    markKey(txtComponente);
+    if (!replaying()) {
+        txtRevComp->setText(checked.item->releasedRevision);
+        advance({txtRevComp});
+    }
+    return true;
+}
+
+bool frmMovQvTabEst::checkComponentRevision() {
+    txtRevComp->setText(KeyText(txtRevComp->text(), RevisionWidth));
+    bool exists = false;
+    if (!guarded([&] {
+            exists = store_->revisionExists(txtComponente->text(), txtRevComp->text());
+            return true;
+        }))
+        return false;
+    if (!exists) return refuse(txtRevComp, RevisionNotFoundMessage);
+    markKey(txtRevComp);
+    advance({txtSequencia});
+    return true;
+}
+
+bool frmMovQvTabEst::checkSequence() {
+    const QString sequence = ProductStructureStore::SequenceText(txtSequencia->text());
+    txtSequencia->setText(sequence);
+    // The earlier keys are confirmed again, each saying why it refuses.
+    for (QWidget* key : {static_cast<QWidget*>(txtProduto), static_cast<QWidget*>(txtRevProd),
+                         static_cast<QWidget*>(txtComponente), static_cast<QWidget*>(txtRevComp)})
+        if (!replay(key)) return false;
+    // The focus given back after the grid was refilled trims a blank sequence.
+    txtSequencia->setText(sequence);
+    std::optional<StructureLine> line;
+    if (!guarded([&] {
+            line = store_->find(key());
+            return true;
+        }))
+        return false;
+    setRecordFound(line.has_value());
+    if (!replaying()) {
+        if (line)
+            ShowStructureRow(*line);
+        else
+            txtUnidMedida->clear();
+    }
+    if (txtUnidMedida->text().trimmed().isEmpty())
+        txtUnidMedida->setText(lblDescUnidMedidaC->text());
+    markKey(txtSequencia);
+    advance({txtQuantidade});
+    return true;
+}
+
+bool frmMovQvTabEst::checkQuantity() {
+    double value = 0.0;
+    const QString message = ProductStructureStore::QuantityMessage(txtQuantidade->text(), &value);
+    if (!message.isEmpty()) return refuse(txtQuantidade, message);
+    txtQuantidade->setText(ProductStructureStore::QuantityText(value));
+    advance({txtUnidMedida});
+    return true;
+}
+
+bool frmMovQvTabEst::checkUnit() {
+    lblDescUnidMedida->clear();
+    UnitCheck checked;
+    if (!guarded([&] {
+            checked = store_->checkUnit(txtUnidMedida->text(), lblDescUnidMedidaC->text());
+            return true;
+        }))
+        return false;
+    if (!txtUnidMedida->text().trimmed().isEmpty())
+        txtUnidMedida->setText(KeyText(txtUnidMedida->text(), UnitWidth));
+    lblDescUnidMedida->setText(checked.description);
+    if (!checked.message.isEmpty()) return refuse(txtUnidMedida, checked.message);
+    advance({cmdIncluir, cmdAlterar, cmdFim});
+    return true;
+}
+
+// ----- The record
+
+StructureKey frmMovQvTabEst::key() const {
+    return StructureKey{txtProduto->text(), txtRevProd->text(), txtSequencia->text(),
+                        txtComponente->text(), txtRevComp->text()};
+}
+
+double frmMovQvTabEst::typedQuantity() const {
+    return ReadTypedNumber(txtQuantidade->text()).value_or(0.0);
+}
+
+void frmMovQvTabEst::ShowStructureRow(const StructureLine& line) {
+    txtProduto->setText(line.key.product);
+    txtRevProd->setText(line.key.productRevision);
+    txtComponente->setText(line.key.component);
+    txtRevComp->setText(line.key.componentRevision);
+    txtSequencia->setText(line.key.sequence);
+    txtUnidMedida->setText(line.projectUnit);
+    // The component's labels and stock unit for the quantity shown.
+    replay(txtComponente);
+    txtQuantidade->setText(ProductStructureStore::QuantityText(
+        ProductStructureStore::ShownQuantity(line, lblDescUnidMedidaC->text())));
+}
+
+void frmMovQvTabEst::fillBrowse(common::ResultTable& table) {
+    if (!store_) return;
+    for (const StructureBrowseRow& row : store_->browse(txtProduto->text(), txtRevProd->text())) {
+        common::ResultRow shown;
+        shown.cells = QStringList{row.sequence,
+                                  row.component,
+                                  row.componentRevision,
+                                  row.stockUnit,
+                                  ProductStructureStore::QuantityText(row.quantity),
+                                  row.projectUnit,
+                                  withoutTrailingBlanks(row.description),
+                                  withoutTrailingBlanks(row.user),
+                                  row.lastWrite.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+                                  SortKeyNumber(row.quantity, 10),
+                                  row.lastWrite.toString(QStringLiteral("yyyyMMddHHmm"))};
+        if (row.inactive) {
+            shown.foreColor = InactiveColor;
+            shown.foreColorCells = {1, 6};
+        }
+        if (!table.append(shown)) return;
+    }
+}
+
+void frmMovQvTabEst::navigate(bool forward) {
+    const QString product = common::padTo(txtProduto->text(), ItemWidth);
+    const QString revision = common::padTo(txtRevProd->text(), RevisionWidth);
+    txtProduto->setText(product);
+    txtRevProd->setText(revision);
+    const std::optional<StructureLine> line =
+        forward ? store_->next(product, revision) : store_->previous(product, revision);
+    if (line) {
+        ShowStructureRow(*line);
+    } else {
+        txtProduto->setText(QString(ItemWidth, forward ? u' ' : u'Z'));
+        txtRevProd->setText(QString(RevisionWidth, forward ? u' ' : u'Z'));
+    }
+    replay(txtProduto);
+    replay(txtRevProd);
+}
+
+std::optional<WriteRefusal> frmMovQvTabEst::includeRecord() {
+    return WriteRefusalOf(
+        store_->include(key(), txtUnidMedida->text(), typedQuantity(), lblDescUnidMedidaC->text()));
+}
+
+std::optional<WriteRefusal> frmMovQvTabEst::alterRecord() {
+    return WriteRefusalOf(
+        store_->alter(key(), txtUnidMedida->text(), typedQuantity(), lblDescUnidMedidaC->text()));
+}
+
+std::optional<WriteRefusal> frmMovQvTabEst::deleteRecord() {
+    return WriteRefusalOf(store_->remove(key()));
+}
+
+void frmMovQvTabEst::resetControls() {
+    cmdCopia->setEnabled(false);
+    clearProductLabels();
+    clearComponentLabels();
+    lblDescUnidMedida->clear();
+}
+
+void frmMovQvTabEst::openCopy() {
+    auto* dialog = new frmMovQvEstCarga;
+    dialog->setProduct(txtProduto->text(), txtRevProd->text(), lblDescricaoP->text(),
+                       lblDescProcedenciaP->text(), lblDescUnidMedidaP->text());
+    showCopyDialog(dialog);
+}
+
+}  // namespace budget_tables

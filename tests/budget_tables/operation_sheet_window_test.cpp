@@ -1,0 +1,440 @@
+// The budget operation sheets as a user keeps them: keys and numbers typed and
+// confirmed with Enter, the buttons clicked, the copy from engineering run from its
+// dialog; then what the window shows, the messages it gave and what the database holds.
+#include "budget_tables/operation_sheet_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "budget_tables/operation_sheet_copy.h"
+#include "budget_tables/operation_sheet_copy_window.h"
+#include "budget_tables/operation_sheet_store.h"
+#include "common/session.h"
+#include "platform/grid.h"
+#include "structure_fixture.h"
+
+using namespace budget_tables;
+using platform::MsgAnswer;
+using platform::MsgIcon;
+
+namespace {
+
+class OperationSheetWindowTest : public budgettest::StructureFixture {
+  protected:
+    void SetUp() override {
+        StructureFixture::SetUp();
+        insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
+               {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
+        item("P", "F", "PC", "LB", "PA", {"02"});
+        item("A", "X", "PC", "IN", "PA");
+        item("CHAPA", "C", "KG", "LB", "MP");
+        insert("GRLAPPLN", {"EMPRESA", "UNIDADE", "UM_ORIGEM", "UM_DESTINO"},
+               {"01", "01      ", "H   ", "MIN "});
+        insert("GRLAUNIM", {"AUNIM_CODIGO", "AUNIM_DESC_ABREV"}, {"H   ", "Hora"});
+        common::ctx().companyShortName = QStringLiteral("METALEX");
+    }
+    void TearDown() override {
+        if (frmMovQvFopCarga* d = copyDialog()) d->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w.reset();
+        common::resetPickers();
+        StructureFixture::TearDown();
+    }
+
+    void open() {
+        w = std::make_unique<frmMovQvTabFop>();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->txtCodigoItem->setFocus();
+    }
+    static void typeInto(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    static void enterOn(QWidget* box) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    // Item and its released revision, operation.
+    void typeKey(const QString& item, const QString& operation) {
+        typeInto(w->txtCodigoItem, item);
+        enterOn(w->txtRevItem);
+        typeInto(w->txtOperacao, operation);
+    }
+    void typeValues(const QString& subcentre, const QString& batch, const QString& setup,
+                    const QString& run, const QString& operators) {
+        typeInto(w->txtSubcentro, subcentre);
+        typeInto(w->txtLoteProducao, batch);
+        typeInto(w->txtTempoPrep, setup);
+        typeInto(w->txtTempoExec, run);
+        typeInto(w->txtQtdMaoObra, operators);
+    }
+    void click(QPushButton* button) {
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QString label(const char* name) const {
+        return w->findChild<QLabel*>(QString::fromUtf8(name))->text();
+    }
+    // The browse grid's shown columns 0 to 7, one line per row, cells trimmed.
+    QStringList browse() const {
+        QStringList out;
+        platform::Grid* g = w->grdconsulta;
+        for (int r = 1; r < g->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 8; ++c) cells << g->textMatrix(r, c).trimmed();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    void sheetRow(const QString& item, const QString& operation, const QString& subcentre,
+                  double batch, const QString& revision = "01") {
+        insert("FolhaOperOrc",
+               {"CodigoEmp", "CodigoUnidade", "CodigoItem", "RevItem", "Operacao", "Subcentro",
+                "LoteProducao", "Preparacao", "Execucao", "NroOperador", "DataAtual",
+                "CodigoMatricula"},
+               {"01", "01      ", common::padTo(item, 16), revision, operation,
+                common::padTo(subcentre, 15), batch, 1, 2, 1,
+                QDateTime(QDate(2024, 6, 3), QTime(9, 30)), common::padTo("JOAO", 15)});
+    }
+    frmMovQvFopCarga* copyDialog() const {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<frmMovQvFopCarga*>(top))
+                if (d->isVisible()) return d;
+        return nullptr;
+    }
+
+    // The pick lists answer with nothing and record what they offered: caption, then
+    // "code|name" per row of their statement.
+    void recordPickLists() {
+        common::pickers().pickList = [this](QWidget*) -> std::optional<QString> {
+            QStringList offered{common::ctx().lookupCaption};
+            const auto rows = db().read(common::ctx().lookupSql, common::ctx().lookupParams);
+            for (int r = 0; r < rows.rowCount(); ++r)
+                offered << rows.value(r, 0).toString().trimmed() + u'|' +
+                               rows.value(r, 1).toString().trimmed();
+            lists << offered;
+            return std::nullopt;
+        };
+    }
+
+    std::unique_ptr<frmMovQvTabFop> w;
+    QList<QStringList> lists;
+};
+
+TEST_F(OperationSheetWindowTest, OpensWithItsCaptionAndTheTimeUnit) {
+    open();
+    EXPECT_TRUE(w->caption().startsWith(
+        QStringLiteral("Folha de Operação do Item para Orçamento - ADMIN (METALEX) - ")))
+        << w->caption().toStdString();
+    EXPECT_EQ(label("lblUnidTempo(0)").trimmed(), QStringLiteral("H"));
+    EXPECT_EQ(label("lblUnidTempo(1)").trimmed(), QStringLiteral("H"));
+    for (QPushButton* b : {w->cmdIncluir, w->cmdAlterar, w->cmdExcluir})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(w->cmdCopia->isEnabled());
+    EXPECT_EQ(w->grdconsulta->textMatrix(0, 3), QStringLiteral("Tempo Prep.(H)"));
+    EXPECT_EQ(w->grdconsulta->textMatrix(0, 4), QStringLiteral("Tempo Exec.(H)"));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(OperationSheetWindowTest, AnUnknownTimeUnitLeavesTheLabelsEmptyUntilLimpar) {
+    db().execute(QStringLiteral("DELETE FROM GRLAUNIM WHERE AUNIM_CODIGO = 'H   '"));
+    open();
+    EXPECT_EQ(label("lblUnidTempo(0)"), QString());
+    EXPECT_EQ(w->grdconsulta->textMatrix(0, 3), QStringLiteral("Tempo Prep.()"));
+    click(w->cmdLimpar);
+    EXPECT_EQ(label("lblUnidTempo(1)").trimmed(), QStringLiteral("H"));
+    EXPECT_EQ(w->grdconsulta->textMatrix(0, 4), QStringLiteral("Tempo Exec.(H)"));
+}
+
+TEST_F(OperationSheetWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus) {
+    struct Case {
+        const char* item;
+        const char* revision;  // empty: the released one
+        const char* operation;
+        const char* field;  // the field typed last, after a valid sub-centre and batch
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "", "", "", "", "Código de item inválido, não pode estar em branco."},
+        {"NADA", "", "", "", "", "Código de item não cadastrado, verifique e corrija"},
+        {"CHAPA", "", "", "", "",
+         "O tipo de procedência do item não permite folha de operação, verifique e corrija"},
+        {"P", "09", "", "", "",
+         "Revisão para o Código de Item não cadastrada, verifique e corrija"},
+        {"P", "", "0", "", "", "Operação inválida, não pode ser zero. Corrija e tente novamente."},
+        {"P", "", "00000", "", "",
+         "Operação inválida, não pode ser zero. Corrija e tente novamente."},
+        {"P", "", "abc", "", "", "Operação inválida. Corrija e tente novamente."},
+        {"P", "", "10", "txtSubcentro", " ", "Subcentro inválido. Corrija e tente novamente."},
+        {"P", "", "10", "txtSubcentro", "PINTURA",
+         "Subcentro não cadastrado ou inativo, verifique e corrija"},
+        {"P", "", "10", "txtLoteProducao", "0", "Quantidade inválida. Verifique e corrija"},
+        {"P", "", "10", "txtLoteProducao", "x", "Quantidade inválida. Verifique e corrija"},
+        {"P", "", "10", "txtTempoPrep", "1000000", "Valor excede o permitido. Verifique e corrija"},
+        {"P", "", "10", "txtTempoExec", "-1", "Valor inválido. Verifique e corrija"},
+        {"P", "", "10", "txtQtdMaoObra", "1000",
+         "Quantidade excede a permitida. Verifique e corrija"},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.message));
+        typeInto(w->txtCodigoItem, QString::fromUtf8(c.item));
+        QString expectedFocus = QStringLiteral("txtCódigoItem");
+        if (*c.revision) {
+            typeInto(w->txtRevItem, QString::fromUtf8(c.revision));
+            expectedFocus = QStringLiteral("txtRevItem");
+        } else if (*c.operation) {
+            enterOn(w->txtRevItem);
+            typeInto(w->txtOperacao, QString::fromUtf8(c.operation));
+            expectedFocus = QStringLiteral("txtOperacao");
+        }
+        if (*c.field) {
+            const QString name = QString::fromUtf8(c.field);
+            if (name != QLatin1String("txtSubcentro")) typeInto(w->txtSubcentro, "MONTAGEM");
+            if (name != QLatin1String("txtSubcentro") && name != QLatin1String("txtLoteProducao"))
+                typeInto(w->txtLoteProducao, "10");
+            typeInto(w->findChild<QLineEdit*>(name), QString::fromUtf8(c.typed));
+            expectedFocus = name;
+        }
+        ASSERT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join('\n').toStdString();
+        EXPECT_EQ(dialogs->messages()[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), expectedFocus);
+    }
+    EXPECT_TRUE(sheetRows().isEmpty());
+}
+
+TEST_F(OperationSheetWindowTest, TheLookUpsOfferWhatTheFieldTakes) {
+    sheetRow("A", "00010", "MONTAGEM", 5);
+    engineeringOperation("P", "00010", "MONTAGEM", 10, 1);
+    recordPickLists();
+    open();
+    typeInto(w->txtCodigoItem, "P");
+    for (Qt::Key key : {Qt::Key_F3, Qt::Key_F4}) {
+        w->txtCodigoItem->setFocus();
+        QTest::keyClick(w->txtCodigoItem, key);
+    }
+    for (Qt::Key key : {Qt::Key_F2, Qt::Key_F4}) {
+        w->txtRevItem->setFocus();
+        QTest::keyClick(w->txtRevItem, key);
+    }
+    w->txtSubcentro->setFocus();
+    QTest::keyClick(w->txtSubcentro, Qt::Key_F2);
+    EXPECT_EQ(lists, QList<QStringList>(
+                         {{"Selecione um Código de Item", "A|Item A"},
+                          {"Selecione um Código de Item", "P|Item P"},
+                          {"Selecione uma revisão para o item", "01|02/01/2024", "02|02/01/2024"},
+                          {"Selecione uma revisão para o item", "01|02/01/2024"},
+                          {"Selecione um Subcentro", "MONTAGEM|Montagem"}}));
+    // A field the pick list left keeps the focus.
+    EXPECT_EQ(QApplication::focusWidget(), w->txtSubcentro);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(OperationSheetWindowTest, IncluirStoresTheOperationAsTypedAndTheGridShowsIt) {
+    open();
+    typeInto(w->txtCodigoItem, "A");
+    EXPECT_EQ(label("lblStatusInativo"), QStringLiteral("Item Inativo"));
+    typeInto(w->txtCodigoItem, "P");
+    EXPECT_EQ(label("lblStatusInativo"), QString());
+    EXPECT_EQ(label("lblDescriçãoP"), QStringLiteral("Item P"));
+    EXPECT_EQ(w->txtRevItem->text(), QStringLiteral("01"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtRevItem);
+    enterOn(w->txtRevItem);
+    typeInto(w->txtOperacao, "10");
+    // Stored as 00010, shown as 00.010 once the field has lost the focus.
+    EXPECT_EQ(w->txtOperacao->text(), QStringLiteral("00.010"));
+    EXPECT_TRUE(w->cmdIncluir->isEnabled());
+    EXPECT_FALSE(w->cmdAlterar->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtSubcentro);
+    typeValues("MONTAGEM", "10", "1,5", "0", "2,7");
+    EXPECT_EQ(label("lblDescSubcentro"), QStringLiteral("Montagem"));
+    EXPECT_EQ(w->txtLoteProducao->text(), QStringLiteral("10,000"));
+    EXPECT_EQ(w->txtTempoPrep->text(), QStringLiteral("1,50"));
+    EXPECT_EQ(w->txtTempoExec->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(w->txtQtdMaoObra->text(), QStringLiteral("3"));
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdIncluir);
+    click(w->cmdIncluir);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(sheetRows(), QStringList({"P 01|00010|MONTAGEM|10.000|1.50|0.00|3"}));
+    EXPECT_EQ(browse(), QStringList({"00.010|MONTAGEM|10,000|1,50|0,00|3|Montagem|ADMIN"}));
+    for (QPushButton* b : {w->cmdIncluir, w->cmdAlterar, w->cmdExcluir})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCodigoItem);
+}
+
+TEST_F(OperationSheetWindowTest,
+       ADoubleClickLoadsAnOperationForAlterarAndExcluirDeletesTheKeyShown) {
+    sheetRow("P", "00010", "MONTAGEM", 5);
+    sheetRow("P", "00020", "MONTAGEM", 8);
+    open();
+    typeInto(w->txtCodigoItem, "P");
+    enterOn(w->txtRevItem);
+    ASSERT_EQ(browse().size(), 2);
+    platform::Grid* grid = w->grdconsulta;
+    const QRect second = grid->visualRect(grid->model()->index(2, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(w->txtOperacao->text(), QStringLiteral("00.020"));
+    w->txtOperacao->setFocus();
+    EXPECT_EQ(w->txtOperacao->text(), QStringLiteral("00020"));
+    enterOn(w->txtOperacao);
+    EXPECT_EQ(w->txtOperacao->text(), QStringLiteral("00.020"));
+    EXPECT_EQ(w->txtLoteProducao->text(), QStringLiteral("8,000"));
+    EXPECT_EQ(label("lblDescSubcentro"), QStringLiteral("Montagem"));
+    EXPECT_TRUE(w->cmdAlterar->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtSubcentro);
+    typeValues("MONTAGEM", "12", "3", "4", "2");
+    click(w->cmdAlterar);
+    EXPECT_EQ(sheetRows(), QStringList({"P 01|00010|MONTAGEM|5.000|1.00|2.00|1",
+                                        "P 01|00020|MONTAGEM|12.000|3.00|4.00|2"}));
+    // Excluir deletes the key in the fields, also one changed since its check.
+    typeKey("P", "20");
+    w->txtOperacao->setText("00010");
+    click(w->cmdExcluir);
+    EXPECT_EQ(sheetRows(), QStringList({"P 01|00020|MONTAGEM|12.000|3.00|4.00|2"}));
+    EXPECT_EQ(browse().size(), 1);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(OperationSheetWindowTest, AnOperationAnotherUserStoredMeanwhileIsReportedNotDoubled) {
+    open();
+    typeKey("P", "10");
+    ASSERT_TRUE(w->cmdIncluir->isEnabled());
+    typeValues("MONTAGEM", "10", "1", "1", "1");
+    // Another workstation stores the same operation before Incluir.
+    auto other = fresh->connect();
+    other->execute(QStringLiteral("INSERT INTO FolhaOperOrc (CodigoEmp, CodigoUnidade, "
+                                  "CodigoItem, RevItem, Operacao, Subcentro, LoteProducao, "
+                                  "Preparacao, Execucao, NroOperador, CodigoMatricula) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {"01", "01      ", common::padTo("P", 16), "01", "00010",
+                    common::padTo("MONTAGEM", 15), 4, 2, 2, 1, common::padTo("JOAO", 15)});
+    dialogs->expectMessage(MsgAnswer::Ok, OperationExistsMessage);
+    click(w->cmdIncluir);
+    ASSERT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(sheetRows(), QStringList({"P 01|00010|MONTAGEM|4.000|2.00|2.00|1"}));
+    EXPECT_EQ(browse().size(), 1);
+}
+
+TEST_F(OperationSheetWindowTest, TheGridListsOperationsOfMissingSubcentresOnceEach) {
+    sheetRow("P", "00010", "MONTAGEM", 5);
+    sheetRow("P", "00020", "SUMIDO", 8);
+    open();
+    typeInto(w->txtCodigoItem, "P");
+    // A refused revision shows the item's operations all the same.
+    dialogs->expectMessage(MsgAnswer::Ok, RevisionNotFoundMessage);
+    typeInto(w->txtRevItem, "09");
+    typeInto(w->txtRevItem, "01");
+    EXPECT_EQ(browse(), QStringList({"00.010|MONTAGEM|5,000|1,00|2,00|1|Montagem|JOAO",
+                                     "00.020|SUMIDO|8,000|1,00|2,00|1||JOAO"}));
+}
+
+TEST_F(OperationSheetWindowTest, NavigationStepsByItemAndOnAnEmptyTableSaysWhy) {
+    open();
+    dialogs->expectMessage(MsgAnswer::Ok, ItemBlankMessage);
+    dialogs->expectMessage(MsgAnswer::Ok, RevisionNotFoundMessage);
+    click(w->cmdProximo);
+    EXPECT_EQ(dialogs->messageTexts(), QStringList({ItemBlankMessage, RevisionNotFoundMessage}));
+    dialogs->clear();
+    dialogs->expectMessage(MsgAnswer::Ok, ItemNotFoundMessage);
+    dialogs->expectMessage(MsgAnswer::Ok, RevisionNotFoundMessage);
+    click(w->cmdAnterior);
+    EXPECT_EQ(w->txtCodigoItem->text(), QString(16, u'Z'));
+    EXPECT_EQ(dialogs->messageTexts(), QStringList({ItemNotFoundMessage, RevisionNotFoundMessage}));
+
+    dialogs->clear();
+    sheetRow("A", "00010", "MONTAGEM", 5);
+    sheetRow("P", "00010", "MONTAGEM", 7, "02");
+    for (const char* expected : {"A 01", "P 02", "A 01"}) {
+        click(w->cmdProximo);
+        EXPECT_EQ(w->txtCodigoItem->text().trimmed() + u' ' + w->txtRevItem->text(),
+                  QString::fromUtf8(expected));
+        EXPECT_EQ(QApplication::focusWidget(), w->txtCodigoItem);
+    }
+    EXPECT_EQ(w->txtLoteProducao->text(), QStringLiteral("5,000"));
+    EXPECT_EQ(label("lblStatusInativo"), QStringLiteral("Item Inativo"));
+    EXPECT_EQ(browse().size(), 1);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(OperationSheetWindowTest, TheCopyFromEngineeringSkipsBadBatchesAndCountsWhatItDid) {
+    engineeringOperation("P", "00010", "MONTAGEM", 10, 2, 3, 4);
+    engineeringOperation("P", "00020", "MONTAGEM", 0, 1);  // no batch: skipped
+    engineeringOperation("P", "00030", "MONTAGEM", 5, 1);
+    sheetRow("P", "00030", "MONTAGEM", 99);
+    open();
+    typeInto(w->txtCodigoItem, "P");
+    enterOn(w->txtRevItem);
+    click(w->cmdCopia);
+    frmMovQvFopCarga* dialog = copyDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ(dialog->caption(), QStringLiteral("Copiar da Folha de Operação de Engenharia"));
+    EXPECT_EQ(dialog->txtCodigoItemInicial->text().trimmed(), QStringLiteral("P"));
+    EXPECT_EQ(dialog->txtCodigoItemFinal->text().trimmed(), QStringLiteral("P"));
+    EXPECT_EQ(dialog->txtRevisaoInicial->text(), QStringLiteral("01"));
+    EXPECT_EQ(dialog->txtRevisaoFinal->text(), QStringLiteral("01"));
+    EXPECT_EQ(dialog->txtFamiliaFinal->text(), QStringLiteral("ZZZZZZZZZZ"));
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+
+    // A family range the wrong way round: nothing read.
+    dialog->txtFamiliaInicial->setText("ZZ");
+    dialog->txtFamiliaFinal->setText("AA");
+    dialogs->expectMessage(MsgAnswer::Ok, FamilyRangeMessage);
+    click(dialog->cmdIncluir);
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->cmdFim);
+
+    // Existing operations left as they are: one inserted, one kept, one skipped.
+    dialogs->clear();
+    dialog->txtFamiliaInicial->clear();
+    dialog->txtFamiliaFinal->setText("ZZZZZZZZZZ");
+    QTest::mouseClick(dialog->chkAltera, Qt::LeftButton);
+    SheetCopyResult counts;
+    counts.inserted = 1;
+    counts.kept = 1;
+    counts.skipped = 1;
+    dialogs->expectMessage(MsgAnswer::Ok, SheetCopySummary(counts));
+    click(dialog->cmdIncluir);
+    ASSERT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Information);
+    EXPECT_EQ(sheetRows(), QStringList({"P 01|00010|MONTAGEM|10.000|3.00|4.00|2",
+                                        "P 01|00030|MONTAGEM|99.000|1.00|2.00|1"}));
+
+    // Refreshing them: the engineering values.
+    dialogs->clear();
+    QTest::mouseClick(dialog->chkAltera, Qt::LeftButton);
+    counts = {};
+    counts.updated = 2;
+    counts.skipped = 1;
+    dialogs->expectMessage(MsgAnswer::Ok, SheetCopySummary(counts));
+    click(dialog->cmdIncluir);
+    EXPECT_EQ(sheetRows(), QStringList({"P 01|00010|MONTAGEM|10.000|3.00|4.00|2",
+                                        "P 01|00030|MONTAGEM|5.000|10.00|5.00|1"}));
+
+    click(dialog->cmdFim);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w->isEnabled());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCodigoItem);
+    EXPECT_EQ(browse().size(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,561 @@
+// The budget product structures as a user keeps them: keys typed and confirmed with
+// Enter, the buttons clicked, the copy from engineering run from its dialog; then what
+// the window shows, the messages it gave and what the database holds.
+#include "budget_tables/structure_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "budget_tables/structure_copy.h"
+#include "budget_tables/structure_copy_window.h"
+#include "budget_tables/structure_store.h"
+#include "common/session.h"
+#include "platform/grid.h"
+#include "structure_fixture.h"
+
+using namespace budget_tables;
+using platform::MsgAnswer;
+using platform::MsgIcon;
+
+namespace {
+
+class StructureWindowTest : public budgettest::StructureFixture {
+  protected:
+    void SetUp() override {
+        StructureFixture::SetUp();
+        insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
+               {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
+        for (const char* code : {"P", "A", "B"}) item(code, "F");
+        item("INATIVO", "X", "PC", "IN");
+        item("CHAPA", "C", "KG", "LB", "MP", {"02"});
+        common::ctx().companyShortName = QStringLiteral("METALEX");
+    }
+    void TearDown() override {
+        closeDialog();
+        w.reset();
+        common::resetPickers();
+        StructureFixture::TearDown();
+    }
+
+    void open() {
+        w = std::make_unique<frmMovQvTabEst>();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->txtProduto->setFocus();
+    }
+    static void typeInto(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    static void enterOn(QWidget* box) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    // Product and revision (the released one), component and revision, sequence.
+    void typeKey(const QString& product, const QString& component, const QString& sequence) {
+        typeInto(w->txtProduto, product);
+        enterOn(w->txtRevProd);
+        typeInto(w->txtComponente, component);
+        enterOn(w->txtRevComp);
+        typeInto(w->txtSequencia, sequence);
+    }
+    void click(QPushButton* button) {
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QString label(const char* name) const {
+        return w->findChild<QLabel*>(QString::fromUtf8(name))->text();
+    }
+    // The browse grid's shown columns 0 to 7, one line per row, cells trimmed.
+    QStringList browse() const {
+        QStringList out;
+        platform::Grid* g = w->grdconsulta;
+        for (int r = 1; r < g->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 8; ++c) cells << g->textMatrix(r, c).trimmed();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    void line(const QString& product, const QString& sequence, const QString& component,
+              double quantity, const QString& unit = "PC") {
+        insert("EstruturaOrc",
+               {"CodigoEmp", "CodigoUnidade", "Produto", "RevProd", "Sequencia", "Componente",
+                "RevComp", "UnidProjeto", "Quantidade", "DataAtual", "CodigoMatricula"},
+               {"01", "01      ", common::padTo(product, 16), "01", sequence,
+                common::padTo(component, 16), "01", common::padTo(unit, 4), quantity,
+                QDateTime(QDate(2024, 6, 3), QTime(9, 30)), common::padTo("JOAO", 15)});
+    }
+    frmMovQvEstCarga* copyDialog() const {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<frmMovQvEstCarga*>(top))
+                if (d->isVisible()) return d;
+        return nullptr;
+    }
+    void closeDialog() {
+        if (frmMovQvEstCarga* d = copyDialog()) d->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The pick lists answer with `pick` (nothing when empty) and record what they
+    // offered: caption, then "code|name" per row of their statement.
+    void recordPickLists() {
+        common::pickers().pickList = [this](QWidget*) -> std::optional<QString> {
+            QStringList offered{common::ctx().lookupCaption};
+            const auto rows = db().read(common::ctx().lookupSql, common::ctx().lookupParams);
+            for (int r = 0; r < rows.rowCount(); ++r)
+                offered << rows.value(r, 0).toString().trimmed() + u'|' +
+                               rows.value(r, 1).toString().trimmed();
+            lists << offered;
+            if (pick.isEmpty()) return std::nullopt;
+            return pick;
+        };
+    }
+
+    std::unique_ptr<frmMovQvTabEst> w;
+    QList<QStringList> lists;
+    QString pick;
+};
+
+TEST_F(StructureWindowTest, OpensWithItsCaptionAndOnlyTheKeysUseful) {
+    open();
+    EXPECT_TRUE(w->caption().startsWith(
+        QStringLiteral("Estrutura de Produto para Orçamento - ADMIN (METALEX) - ")))
+        << w->caption().toStdString();
+    EXPECT_EQ(w->cmdCopia->text(), QStringLiteral("&Copia Estrutura de Engenharia"));
+    for (QPushButton* b : {w->cmdIncluir, w->cmdAlterar, w->cmdExcluir, w->cmdCopia})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(label("lblComentário"),
+              QStringLiteral("Informe um código de item. F2 - Consulta Código de item, F3 - "
+                             "Consulta Produtos com estrutura, F4 - Consulta Componentes na "
+                             "estrutura"));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(StructureWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus) {
+    struct Case {
+        const char* product;
+        const char* revision;  // empty: the released one
+        const char* component;
+        const char* sequence;
+        const char* quantity;
+        const char* unit;
+        const char* message;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"", "", "", "", "", "", "Código de item inválido, não pode estar em branco.",
+         "txtProduto"},
+        {"CHAPA", "", "", "", "", "",
+         "Código de item não cadastrado ou procedência invalida, verifique e corrija",
+         "txtProduto"},
+        {"P", "09", "", "", "", "",
+         "Revisão para o Código de Item não cadastrada, verifique e corrija", "txtRevProd"},
+        {"P", "", "P", "", "", "", "Componente não pode ser igual a Produto, verifique e corrija.",
+         "txtComponente"},
+        {"P", "", "NADA", "", "", "", "Código de item não cadastrado, verifique e corrija",
+         "txtComponente"},
+        {"P", "", "A", "1", "0", "", "Quantidade inválida. Verifique e corrija", "txtQuantidade"},
+        {"P", "", "A", "1", "abc", "", "Quantidade inválida. Verifique e corrija", "txtQuantidade"},
+        {"P", "", "A", "1", "100000001", "", "Quantidade excede a permitida. Verifique e corrija",
+         "txtQuantidade"},
+        {"P", "", "A", "1", "2", " ", "Unidade de Medida inválida. Não pode estar em branco.",
+         "txtUnidMedida"},
+        {"P", "", "A", "1", "2", "XX", "Unidade de Medida não cadastrada. Verifique e corrija",
+         "txtUnidMedida"},
+        {"P", "", "A", "1", "2", "KG",
+         "Unidade de Medida não possui fator de conversão de PC para KG cadastrado. Verifique e "
+         "corrija",
+         "txtUnidMedida"},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.message));
+        typeInto(w->txtProduto, QString::fromUtf8(c.product));
+        if (*c.revision)
+            typeInto(w->txtRevProd, QString::fromUtf8(c.revision));
+        else if (*c.component)
+            enterOn(w->txtRevProd);
+        if (*c.component) {
+            typeInto(w->txtComponente, QString::fromUtf8(c.component));
+            if (*c.sequence) enterOn(w->txtRevComp);
+        }
+        if (*c.sequence) typeInto(w->txtSequencia, QString::fromUtf8(c.sequence));
+        if (*c.quantity) typeInto(w->txtQuantidade, QString::fromUtf8(c.quantity));
+        if (*c.unit) typeInto(w->txtUnidMedida, QString::fromUtf8(c.unit));
+        ASSERT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join('\n').toStdString();
+        EXPECT_EQ(dialogs->messages()[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf8(c.field));
+    }
+    EXPECT_TRUE(structureRows().isEmpty());
+}
+
+TEST_F(StructureWindowTest, AProductShowsItsDataAndAnInactiveOneIsAccepted) {
+    open();
+    typeInto(w->txtProduto, "INATIVO");
+    EXPECT_EQ(label("lblDescriçãoP"), QStringLiteral("Item INATIVO"));
+    EXPECT_EQ(label("lblDescProcedenciaP"), QStringLiteral("X"));
+    EXPECT_EQ(label("lblDescUnidMedidaP").trimmed(), QStringLiteral("PC"));
+    EXPECT_EQ(label("lblStatusInativoP"), QStringLiteral("Produto Inativo"));
+    EXPECT_EQ(w->txtRevProd->text(), QStringLiteral("01"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtRevProd);
+    // A purchased item may be a component.
+    enterOn(w->txtRevProd);
+    typeInto(w->txtComponente, "CHAPA");
+    EXPECT_EQ(label("lblDescUnidMedidaC").trimmed(), QStringLiteral("KG"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtRevComp);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(StructureWindowTest, TheLookUpsOfferWhatTheFieldTakes) {
+    line("P", "001", "A", 1);
+    line("P", "002", "CHAPA", 1, "KG");
+    line("A", "001", "B", 1);
+    recordPickLists();
+    std::vector<common::ItemSearchTick> ticked;
+    common::pickers().itemSearch = [&](QWidget*, const std::vector<common::ItemSearchTick>& t) {
+        ticked = t;
+        return std::optional<QString>("P");
+    };
+    open();
+    // F2 on the product: the item search, items with and without a budget structure;
+    // the pick is checked as if typed.
+    QTest::keyClick(w->txtProduto, Qt::Key_F2);
+    ASSERT_EQ(ticked.size(), 2u);
+    EXPECT_EQ(ticked[0].pair, common::ItemSearchPair::EstruturaOrc);
+    EXPECT_EQ(ticked[0].which, common::Presence::With);
+    EXPECT_EQ(ticked[1].which, common::Presence::Without);
+    EXPECT_EQ(label("lblDescriçãoP"), QStringLiteral("Item P"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtRevProd);
+    // F3 and F4 on the product: products with lines, and components with lines that
+    // are sub-assemblies.
+    pick = "A";
+    w->txtProduto->setFocus();
+    QTest::keyClick(w->txtProduto, Qt::Key_F3);
+    pick.clear();
+    QTest::keyClick(w->txtProduto, Qt::Key_F4);
+    w->txtRevProd->setFocus();
+    QTest::keyClick(w->txtRevProd, Qt::Key_F3);
+    w->txtComponente->setFocus();
+    QTest::keyClick(w->txtComponente, Qt::Key_F3);
+    ASSERT_EQ(lists.size(), 4);
+    EXPECT_EQ(lists[0], QStringList({"Selecione um Código de Item", "A|Item A", "P|Item P"}));
+    EXPECT_EQ(w->txtProduto->text().trimmed(), QStringLiteral("A"));
+    EXPECT_EQ(lists[1], QStringList({"Selecione um Código de Item", "A|Item A", "B|Item B"}));
+    EXPECT_EQ(lists[2], QStringList({"Selecione uma revisão para o item", "01|02/01/2024"}));
+    EXPECT_EQ(lists[3], QStringList({"Selecione um Código de Item", "A|Item A", "B|Item B",
+                                     "CHAPA|Item CHAPA"}));
+    // F2 on the unit: the units the component's stock unit converts to and back.
+    lists.clear();
+    typeKey("P", "CHAPA", "2");
+    w->txtUnidMedida->setFocus();
+    QTest::keyClick(w->txtUnidMedida, Qt::Key_F2);
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_EQ(lists[0], QStringList({"Selecione uma Unidade de Medida", "G|Grama"}));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(StructureWindowTest, TheQuantityIsTypedInTheStockUnitAndStoredInTheProjectUnit) {
+    open();
+    typeKey("P", "CHAPA", "5");
+    EXPECT_EQ(w->txtSequencia->text(), QStringLiteral("005"));
+    EXPECT_TRUE(w->cmdIncluir->isEnabled());
+    EXPECT_FALSE(w->cmdAlterar->isEnabled());
+    // The empty unit takes the component's stock unit.
+    EXPECT_EQ(w->txtUnidMedida->text().trimmed(), QStringLiteral("KG"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtQuantidade);
+    typeInto(w->txtQuantidade, "2");
+    EXPECT_EQ(w->txtQuantidade->text(), QStringLiteral("2,0000000000"));
+    typeInto(w->txtUnidMedida, "G");
+    EXPECT_EQ(label("lblDescUnidMedida"), QStringLiteral("Grama"));
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdIncluir);
+    click(w->cmdIncluir);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(structureRows(), QStringList({"P 01|005|CHAPA 01|G|2000.0000"}));
+    // The grid shows the stored quantity in the project unit; the buttons are off.
+    EXPECT_EQ(browse(), QStringList({"005|CHAPA|01|KG|2.000,0000000000|G|Item CHAPA|ADMIN"}));
+    for (QPushButton* b : {w->cmdIncluir, w->cmdAlterar, w->cmdExcluir})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w->txtProduto);
+
+    // Loaded again, the line shows the quantity in the stock unit.
+    typeKey("P", "CHAPA", "5");
+    EXPECT_EQ(w->txtQuantidade->text(), QStringLiteral("2,0000000000"));
+    EXPECT_EQ(w->txtUnidMedida->text().trimmed(), QStringLiteral("G"));
+    EXPECT_FALSE(w->cmdIncluir->isEnabled());
+    EXPECT_TRUE(w->cmdAlterar->isEnabled());
+    EXPECT_TRUE(w->cmdExcluir->isEnabled());
+}
+
+TEST_F(StructureWindowTest, AStoredQuantityTheTableCannotHoldIsRefusedAndNothingWritten) {
+    open();
+    // 100,000,000 KG is accepted as typed but would be stored as 100,000,000,000 G.
+    typeKey("P", "CHAPA", "1");
+    typeInto(w->txtQuantidade, "100000000");
+    typeInto(w->txtUnidMedida, "G");
+    dialogs->expectMessage(MsgAnswer::Ok, QuantityTooLargeMessage);
+    click(w->cmdIncluir);
+    ASSERT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+    EXPECT_TRUE(structureRows().isEmpty());
+    // The line stays on screen to be corrected, and then it is written.
+    EXPECT_TRUE(w->cmdIncluir->isEnabled());
+    typeInto(w->txtQuantidade, "0,5");
+    enterOn(w->txtUnidMedida);
+    click(w->cmdIncluir);
+    EXPECT_EQ(structureRows(), QStringList({"P 01|001|CHAPA 01|G|500.0000"}));
+}
+
+TEST_F(StructureWindowTest, AFailureWhileWritingShowsTheErrorAndKeepsTheWindowOpen) {
+    failWrites("EstruturaOrc", "Componente", common::padTo("A", 16));
+    int mainWindowCloses = 0;
+    common::session().closeMainWindow = [&] { ++mainWindowCloses; };
+    open();
+    typeKey("P", "A", "1");
+    typeInto(w->txtQuantidade, "2");
+    enterOn(w->txtUnidMedida);
+    dialogs->expectMessage(MsgAnswer::Ok);  // the error box
+    click(w->cmdIncluir);
+    common::session().closeMainWindow = nullptr;
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_TRUE(dialogs->messages()[0].text.contains("falha simulada"))
+        << dialogs->messages()[0].text.toStdString();
+    EXPECT_TRUE(structureRows().isEmpty());
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(mainWindowCloses, 0);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->cmdLimpar->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtProduto);
+}
+
+TEST_F(StructureWindowTest, SequencesAreThreeDigitsOrBlankAndEachMakesALine) {
+    open();
+    const std::pair<const char*, const char*> sequences[] = {
+        {"7", "007"}, {"12", "012"}, {"abc", "   "}, {"-1", "   "}, {"0", "   "}};
+    for (const auto& [typed, shown] : sequences) {
+        SCOPED_TRACE(typed);
+        typeKey("P", "A", QString::fromUtf8(typed));
+        EXPECT_EQ(w->txtSequencia->text(), QString::fromUtf8(shown));
+    }
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    // The same component under two sequences, one of them blank, gives two lines.
+    typeInto(w->txtQuantidade, "1");
+    enterOn(w->txtUnidMedida);
+    click(w->cmdIncluir);
+    typeKey("P", "A", "7");
+    typeInto(w->txtQuantidade, "3");
+    enterOn(w->txtUnidMedida);
+    click(w->cmdIncluir);
+    EXPECT_EQ(structureRows(), QStringList({"P 01||A 01|PC|1.0000", "P 01|007|A 01|PC|3.0000"}));
+    // The blank-sequence line loads again by a double-click on its grid row.
+    platform::Grid* grid = w->grdconsulta;
+    ASSERT_EQ(grid->rows(), 3);
+    const QRect first = grid->visualRect(grid->model()->index(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(w->txtSequencia->text(), QStringLiteral("   "));
+    EXPECT_EQ(w->txtQuantidade->text(), QStringLiteral("1,0000000000"));
+    EXPECT_TRUE(w->cmdAlterar->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtQuantidade);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(StructureWindowTest, ALineThatWouldMakeAProductContainItselfIsRefusedNamingThePath) {
+    line("B", "001", "A", 1);
+    open();
+    typeKey("A", "B", "1");
+    typeInto(w->txtQuantidade, "2");
+    enterOn(w->txtUnidMedida);
+    const QString message = ProductStructureStore::CycleMessage({"A 01", "B 01", "A 01"});
+    EXPECT_TRUE(message.contains(QStringLiteral("A 01 > B 01 > A 01")));
+    dialogs->expectMessage(MsgAnswer::Ok, message);
+    click(w->cmdIncluir);
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(structureRows(), QStringList({"B 01|001|A 01|PC|1.0000"}));
+    // The window stays as it was: the line can be corrected.
+    EXPECT_EQ(w->txtComponente->text().trimmed(), QStringLiteral("B"));
+    EXPECT_TRUE(w->cmdLimpar->isEnabled());
+}
+
+TEST_F(StructureWindowTest, AlterarAndExcluirWriteTheLineTheKeyNames) {
+    line("P", "001", "A", 1);
+    line("P", "002", "B", 4);
+    open();
+    typeKey("P", "A", "1");
+    EXPECT_EQ(w->txtQuantidade->text(), QStringLiteral("1,0000000000"));
+    typeInto(w->txtQuantidade, "2,5");
+    enterOn(w->txtUnidMedida);
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdAlterar);
+    click(w->cmdAlterar);
+    EXPECT_EQ(structureRows(), QStringList({"P 01|001|A 01|PC|2.5000", "P 01|002|B 01|PC|4.0000"}));
+    EXPECT_EQ(browse().first(), QStringLiteral("001|A|01|PC|2,5000000000|PC|Item A|ADMIN"));
+    EXPECT_FALSE(w->cmdAlterar->isEnabled());
+
+    typeKey("P", "B", "2");
+    click(w->cmdExcluir);
+    EXPECT_EQ(structureRows(), QStringList({"P 01|001|A 01|PC|2.5000"}));
+    EXPECT_EQ(browse().size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtProduto);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(StructureWindowTest, NavigationStepsByProductAndWraps) {
+    line("A", "001", "B", 1);
+    line("P", "001", "A", 2);
+    open();
+    struct Step {
+        bool next;
+        const char* product;
+    };
+    for (const Step& s : {Step{true, "A"}, Step{true, "P"}, Step{true, "A"}, Step{false, "P"}}) {
+        click(s.next ? w->cmdProximo : w->cmdAnterior);
+        EXPECT_EQ(w->txtProduto->text().trimmed(), QString::fromUtf8(s.product));
+        EXPECT_EQ(w->txtRevProd->text(), QStringLiteral("01"));
+        EXPECT_EQ(QApplication::focusWidget(), w->txtProduto);
+    }
+    EXPECT_EQ(label("lblDescriçãoP"), QStringLiteral("Item P"));
+    EXPECT_EQ(browse(), QStringList({"001|A|01|PC|2,0000000000|PC|Item A|JOAO"}));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(StructureWindowTest, NavigationOnAnEmptyTableLeavesTheWrapKeysAndSaysWhy) {
+    open();
+    dialogs->expectMessage(MsgAnswer::Ok, ItemBlankMessage);
+    dialogs->expectMessage(MsgAnswer::Ok, RevisionNotFoundMessage);
+    click(w->cmdProximo);
+    EXPECT_EQ(w->txtProduto->text(), QString(16, u' '));
+    EXPECT_EQ(dialogs->messageTexts(), QStringList({ItemBlankMessage, RevisionNotFoundMessage}));
+    dialogs->clear();
+    dialogs->expectMessage(MsgAnswer::Ok, ProductNotFoundMessage);
+    dialogs->expectMessage(MsgAnswer::Ok, RevisionNotFoundMessage);
+    click(w->cmdAnterior);
+    EXPECT_EQ(w->txtProduto->text(), QString(16, u'Z'));
+    EXPECT_EQ(w->txtRevProd->text(), QStringLiteral("ZZ"));
+}
+
+TEST_F(StructureWindowTest, TheCopyButtonActsOnlyOnAConfirmedProduct) {
+    open();
+    typeInto(w->txtProduto, "P");
+    EXPECT_FALSE(w->cmdCopia->isEnabled());
+    enterOn(w->txtRevProd);
+    EXPECT_TRUE(w->cmdCopia->isEnabled());
+    // The component and sequence checks leave it alone.
+    typeKey("P", "A", "1");
+    w->txtComponente->setFocus();
+    EXPECT_TRUE(w->cmdCopia->isEnabled());
+    // Changing the product or its revision takes it away until confirmed again.
+    w->txtRevProd->setFocus();
+    EXPECT_FALSE(w->cmdCopia->isEnabled());
+    enterOn(w->txtRevProd);
+    EXPECT_TRUE(w->cmdCopia->isEnabled());
+    w->txtProduto->setFocus();
+    EXPECT_FALSE(w->cmdCopia->isEnabled());
+    // A refused revision leaves it off.
+    dialogs->expectMessage(MsgAnswer::Ok, RevisionNotFoundMessage);
+    typeInto(w->txtProduto, "P");
+    typeInto(w->txtRevProd, "09");
+    EXPECT_FALSE(w->cmdCopia->isEnabled());
+    // Limpar too.
+    typeInto(w->txtRevProd, "01");
+    ASSERT_TRUE(w->cmdCopia->isEnabled());
+    click(w->cmdLimpar);
+    EXPECT_FALSE(w->cmdCopia->isEnabled());
+    EXPECT_EQ(w->txtProduto->text(), QString());
+    EXPECT_EQ(w->txtQuantidade->text(), QString());
+    EXPECT_EQ(label("lblDescriçãoP"), QString());
+}
+
+TEST_F(StructureWindowTest,
+       TheCopyFromEngineeringWritesEachLevelOnceAndKeepsExistingLinesOnRequest) {
+    engineering("P", "010", "A", 2);
+    engineering("A", "010", "B", 3);
+    engineering("A", "000", "CHAPA", 0.5, "KG");
+    line("A", "010", "B", 9);
+    open();
+    typeInto(w->txtProduto, "P");
+    enterOn(w->txtRevProd);
+    click(w->cmdCopia);
+    frmMovQvEstCarga* dialog = copyDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ(dialog->caption(), QStringLiteral("Copiar da Estrutura de Engenharia"));
+    EXPECT_EQ(dialog->txtCodigoItem->text().trimmed(), QStringLiteral("P"));
+    EXPECT_EQ(dialog->txtRevisao->text(), QStringLiteral("01"));
+    EXPECT_EQ(dialog->lblDescricao->text(), QStringLiteral("Item P"));
+    EXPECT_TRUE(dialog->optPrimeiroNivel->isChecked());
+    EXPECT_TRUE(dialog->chkAltera->isChecked());
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+
+    // The whole tree, existing lines left as they are.
+    QTest::mouseClick(dialog->optIntegral, Qt::LeftButton);
+    QTest::mouseClick(dialog->chkAltera, Qt::LeftButton);
+    click(dialog->cmdIncluir);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(structureRows(), QStringList({"A 01||CHAPA 01|KG|0.5000", "A 01|010|B 01|PC|9.0000",
+                                            "P 01|010|A 01|PC|2.0000"}));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->cmdFim);
+    // Again, refreshing them: the engineering quantity.
+    QTest::mouseClick(dialog->chkAltera, Qt::LeftButton);
+    click(dialog->cmdIncluir);
+    EXPECT_EQ(structureRows(), QStringList({"A 01||CHAPA 01|KG|0.5000", "A 01|010|B 01|PC|3.0000",
+                                            "P 01|010|A 01|PC|2.0000"}));
+
+    // Back in the window, which shows the product's lines.
+    click(dialog->cmdFim);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w->isEnabled());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtProduto);
+    EXPECT_EQ(browse(), QStringList({"010|A|01|PC|2,0000000000|PC|Item A|ADMIN"}));
+}
+
+TEST_F(StructureWindowTest, TheCopyEndsOnCyclicEngineeringDataAndSaysWhichLinesItSkipped) {
+    engineering("P", "010", "A", 2);
+    engineering("A", "010", "B", 3);
+    engineering("B", "010", "A", 4);
+    open();
+    typeInto(w->txtProduto, "P");
+    enterOn(w->txtRevProd);
+    click(w->cmdCopia);
+    frmMovQvEstCarga* dialog = copyDialog();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->optIntegral, Qt::LeftButton);
+    dialogs->expectMessage(MsgAnswer::Ok);
+    click(dialog->cmdIncluir);
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_TRUE(dialogs->messages()[0].text.contains(QStringLiteral("B 01 > A 01 > B 01")))
+        << dialogs->messages()[0].text.toStdString();
+    EXPECT_EQ(structureRows(), QStringList({"A 01|010|B 01|PC|3.0000", "P 01|010|A 01|PC|2.0000"}));
+
+    // A product without engineering rows: nothing written.
+    click(dialog->cmdFim);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    typeInto(w->txtProduto, "INATIVO");
+    enterOn(w->txtRevProd);
+    click(w->cmdCopia);
+    dialog = copyDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialogs->clear();
+    dialogs->expectMessage(MsgAnswer::Ok, StructureCopyNoSourceMessage);
+    click(dialog->cmdIncluir);
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(structureRows().size(), 2);
+}
+
+}  // namespace
