@@ -28,6 +28,12 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
         if (row.foreColor.isValid()) grid.setCellForeColor(r, c, row.foreColor);
         if (row.backColor.isValid()) grid.setCellBackColor(r, c, row.backColor);
     }
+    for (const CellStyle& style : row.cellStyles) {
+        if (style.column < 0 || style.column >= table.cols()) continue;
+        if (style.bold) grid.setCellFontBold(r, style.column, true);
+        if (style.foreColor.isValid()) grid.setCellForeColor(r, style.column, style.foreColor);
+        if (style.backColor.isValid()) grid.setCellBackColor(r, style.column, style.backColor);
+    }
     if (row.hidden) grid.setRowHeightTwips(r, 0);
 }
 
