@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "calc_inquiries/calculation_inquiry.h"
 #include "calc_inquiries/calculation_inquiry_window.h"
@@ -395,6 +396,64 @@ TEST_F(CalculationInquiryTest, AFullGridKeepsItsRowsAndSaysSoOnceWithOneRefreshQ
     ASSERT_TRUE(printed.has_value());
     const QStringList page = printed->pageLines(0);
     EXPECT_TRUE(page.join(u'\n').contains(common::IncompleteResultLine));
+}
+
+// Answers as the scripted dialogs do, and the first time the capacity message is
+// up, the user clicks an option box: the query under way must not run another
+// inside it, and runs once more after it.
+class ClickingDialogs : public testsupport::ScriptedDialogs {
+  public:
+    std::function<void()> onCapacity;
+    MsgAnswer message(const platform::MessageRequest& request) override {
+        if (onCapacity && request.text.contains(common::InquiryCapacityMessage)) {
+            auto click = std::move(onCapacity);
+            onCapacity = nullptr;
+            click();
+        }
+        return ScriptedDialogs::message(request);
+    }
+};
+
+TEST_F(CalculationInquiryTest, AnOptionClickedWhileAQueryRunsRunsItOnceAfterIt) {
+    product();
+    standardBudgets();
+    dialogs.reset();
+    auto clicking = std::make_unique<ClickingDialogs>();
+    ClickingDialogs* d = clicking.get();
+    dialogs = std::move(clicking);
+    open();
+    fill(1, "PROD", "30062024", "10");
+    w->grdconsulta->setCapacity(15 * 8);
+    int nested = 0;
+    d->onCapacity = [&] {
+        click(w->chkMoeda[2]);
+        click(w->chkMoeda[1]);
+        nested = static_cast<int>(d->messages().size());
+    };
+    d->expectMessage(MsgAnswer::Ok, common::InquiryCapacityMessage);
+    d->expectMessage(MsgAnswer::Ok, common::InquiryCapacityMessage);
+    consult();
+    // The clicks started nothing while the first query was up; one query followed.
+    EXPECT_EQ(nested, 0);
+    EXPECT_EQ(d->messages().size(), 2u);
+    EXPECT_EQ(w->grdconsulta->colWidth(8), 0);
+    EXPECT_EQ(w->grdconsulta->colWidth(9), 0);
+    EXPECT_GT(w->grdconsulta->colWidth(7), 0);
+}
+
+TEST_F(CalculationInquiryTest, ASheetLineWithoutABatchIsLeftOutAndNamedOnce) {
+    product();
+    sheet("PROD", "SC2", 0.0, 5, 1, QStringLiteral("020"));
+    sheet("PROD", "SC2", 0.0, 5, 1, QStringLiteral("030"));
+    open();
+    fill(1, "PROD", "30062024", "10");
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "Lote de produção não positivo na folha de operações do item PROD, "
+                           "subcentro SC2");
+    consult();
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(shown(3),
+              "PROD|01|F|1,000|0|10,000|Total Processo|120,00000|24,00000|19,50000||||PROD");
 }
 
 TEST_F(CalculationInquiryTest, ThePrintoutFollowsItsPageModel) {
