@@ -152,6 +152,10 @@ frmConQvCor::frmConQvCor(QWidget* parent) : ChildWindow(QStringLiteral("frmConQv
     }
     connect(chkComponente, &QCheckBox::clicked, this, &frmConQvCor::detailClicked);
     field(chkComponente).onEnter([this] { detailClicked(); });
+    field(grdconsulta).hint(QStringLiteral(
+        "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
+    field(cmdLimpar).hint(QStringLiteral("Cancelar a operação em andamento"));
+    field(cmdFim).hint(QStringLiteral("Termina o programa"));
 
     // ----- Opening
     setCaption(Caption);

@@ -137,6 +137,8 @@ TEST_F(CalculationInquiryTest, StandardCostShowsEveryLevelItsCostRowsAndTheClosi
 
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
     EXPECT_TRUE(w->cmdGeraArq->isEnabled());
+    EXPECT_EQ(w->hintLabel()->text(),
+              "Consultando informações conforme parâmetros solicitados. F2-Copia seleção ");
     EXPECT_EQ(budgetRows(), stored);  // worked out, not stored
     EXPECT_TRUE(dialogs->messages().empty());
 }
