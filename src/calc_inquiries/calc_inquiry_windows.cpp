@@ -5,8 +5,6 @@
 
 namespace calc_inquiries {
 
-void RegisterWindows() {
-    common::registerWindow<frmConQvCor>(QStringLiteral("frmConQvCor"), 351);
-}
+void RegisterWindows() { common::registerWindow<frmConQvCor>(QStringLiteral("frmConQvCor"), 351); }
 
 }  // namespace calc_inquiries

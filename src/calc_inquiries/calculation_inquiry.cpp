@@ -19,9 +19,7 @@ using common::ResultRow;
 
 bool anyNonZero(const Money& m) { return m[0] != 0.0 || m[1] != 0.0 || m[2] != 0.0; }
 
-bool usable(const std::optional<StockRecord>& record) {
-    return record && record->quantity != 0.0;
-}
+bool usable(const std::optional<StockRecord>& record) { return record && record->quantity != 0.0; }
 
 QString rightTrimmed(const QString& text) {
     qsizetype n = text.size();
@@ -39,14 +37,13 @@ common::ResultTable InquiryTable(const InquiryOptions& options,
     using common::HiddenWidth;
     using common::ResultColumn;
     namespace align = platform::align;
-    std::vector<ResultColumn> columns = {
-        {QStringLiteral("Código de Item"), align::LeftCenter},
-        {QStringLiteral("Rv"), align::LeftCenter},
-        {QStringLiteral("Proc."), align::CenterCenter},
-        {QStringLiteral("Qtd. Estr."), align::RightCenter},
-        {QStringLiteral("Nível"), align::CenterCenter},
-        {QStringLiteral("Qtd. Calc."), align::RightTop},
-        {QStringLiteral("Componente"), align::LeftCenter}};
+    std::vector<ResultColumn> columns = {{QStringLiteral("Código de Item"), align::LeftCenter},
+                                         {QStringLiteral("Rv"), align::LeftCenter},
+                                         {QStringLiteral("Proc."), align::CenterCenter},
+                                         {QStringLiteral("Qtd. Estr."), align::RightCenter},
+                                         {QStringLiteral("Nível"), align::CenterCenter},
+                                         {QStringLiteral("Qtd. Calc."), align::RightTop},
+                                         {QStringLiteral("Componente"), align::LeftCenter}};
     for (int n = 0; n < CurrencyCount; ++n)
         columns.push_back({QStringLiteral("Valor em"), align::RightCenter,
                            options.currencies[n] ? FitWidth : HiddenWidth});
@@ -99,8 +96,7 @@ void CalculationInquiry::added(const QString& component, const Money& values, bo
 CostTable CalculationInquiry::closingTable() const {
     CostTable table;
     table.setComponents(settings_.components);
-    const bool byStock =
-        p_.budgetType == QLatin1String("U") || p_.budgetType == QLatin1String("M");
+    const bool byStock = p_.budgetType == QLatin1String("U") || p_.budgetType == QLatin1String("M");
     auto replay = [&](size_t r) {
         for (const Addition& a : additions_[r]) {
             if (a.process)
@@ -147,8 +143,7 @@ void CalculationInquiry::run(const InquiryParameters& parameters, common::Result
     // A work table the grid could not show is not worked out beyond what it can show:
     // the walk then meets the grid's capacity and ends there.
     const size_t rowLimit = static_cast<size_t>(table.capacity() / InquiryColumnCount) + 1;
-    const bool byStock =
-        p_.budgetType == QLatin1String("U") || p_.budgetType == QLatin1String("M");
+    const bool byStock = p_.budgetType == QLatin1String("U") || p_.budgetType == QLatin1String("M");
     const ShownExplosion explosion =
         byStock ? ExplodePhantomsShown(inputs_, p_.sources, product->item, p_.revision,
                                        product->procedence, p_.quantity, rowLimit)
@@ -376,7 +371,9 @@ bool CalculationInquiry::totals() {
         Money sums{};
         bool first = true;
         for (const CostTable::Entry* e : parts) {
-            const Money values = section == 0 ? e->material : section == 1 ? e->process : e->total();
+            const Money values = section == 0   ? e->material
+                                 : section == 1 ? e->process
+                                                : e->total();
             for (int n = 0; n < CurrencyCount; ++n) sums[n] += values[n];
             ResultRow line = blankRow();
             line.hidden = !p_.options.detailed;

@@ -19,8 +19,8 @@ enum InquiryColumn : int {
     ColItem = 0,
     ColRevision = 1,
     ColProcedence = 2,
-    ColStructureQuantity = 3,  // or a cost row's label
-    ColLevel = 4,              // or a cost row's date
+    ColStructureQuantity = 3,   // or a cost row's label
+    ColLevel = 4,               // or a cost row's date
     ColCalculatedQuantity = 5,  // or a rate row's demand
     ColComponent = 6,
     ColValue = 7,         // 7, 8, 9: currencies 1 to 3

@@ -137,12 +137,16 @@ common::GridReport CalculationInquiryReport(const InquiryParameters& p,
                  {113, p.budgetDate.toString(QStringLiteral("dd/MM/yyyy"))},
                  {130, common::RightIn(p.quantityText.trimmed(), 15)}});
     h.push_back({});
-    h.push_back({{1, QStringLiteral("CÓDIGO DO ITEM   RV P NÍVEL        QTD.ESTR.       QTD.CALC.")}});
+    h.push_back(
+        {{1, QStringLiteral("CÓDIGO DO ITEM   RV P NÍVEL        QTD.ESTR.       QTD.CALC.")}});
     PrintLine b{{1, QString(53, u' ') + QStringLiteral("DEMANDA DATA")}};
-    for (const PrintField& f : packed(o, 102, 18, caption(QStringLiteral("TAXA  EM ")))) b.push_back(f);
+    for (const PrintField& f : packed(o, 102, 18, caption(QStringLiteral("TAXA  EM "))))
+        b.push_back(f);
     h.push_back(b);
-    PrintLine c{{1, o.detailed ? QString(84, u' ') + QStringLiteral("COMPONENTE") : QString(47, u' ')}};
-    for (const PrintField& f : packed(o, 102, 18, caption(QStringLiteral("VALOR EM ")))) c.push_back(f);
+    PrintLine c{
+        {1, o.detailed ? QString(84, u' ') + QStringLiteral("COMPONENTE") : QString(47, u' ')}};
+    for (const PrintField& f : packed(o, 102, 18, caption(QStringLiteral("VALOR EM "))))
+        c.push_back(f);
     h.push_back(c);
     if (o.accumulated) {
         PrintLine d;

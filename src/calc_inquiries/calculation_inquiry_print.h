@@ -8,8 +8,7 @@
 
 namespace calc_inquiries {
 
-inline const QString CalculationInquiryMenuCaption =
-    QStringLiteral("3.5.1-. Calculo de Orçamento");
+inline const QString CalculationInquiryMenuCaption = QStringLiteral("3.5.1-. Calculo de Orçamento");
 
 // The printout of the calculation inquiry: its page heading (title, the parameters of
 // the query that produced the lines, the column captions) and its rows from the first

@@ -2,11 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "calc_inquiries/calculation_inquiry_print.h"
 #include "calculation/statement_inputs.h"
@@ -69,10 +71,12 @@ QString rightTrimmed(const QString& text) {
 
 }  // namespace
 
-frmConQvCor::frmConQvCor(QWidget* parent) : ChildWindow(QStringLiteral("frmConQvCor"), 351, parent) {
+frmConQvCor::frmConQvCor(QWidget* parent)
+    : ChildWindow(QStringLiteral("frmConQvCor"), 351, parent) {
     common::FormBuilder form(this);
     txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
-    txtCodigoItem = form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
+    txtCodigoItem =
+        form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
     lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
     lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
@@ -87,30 +91,50 @@ frmConQvCor::frmConQvCor(QWidget* parent) : ChildWindow(QStringLiteral("frmConQv
         form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtQuantidade->setText(QStringLiteral("1"));
-    form.row();
-    chkEstruturaOrc = form.check(QStringLiteral("chkEstruturaOrc"),
-                                 QStringLiteral("Usa Estrutura de Orçamento"), true);
+    // The option boxes in two rows of their own: sources, currencies and display.
+    auto* options = new QWidget(this);
+    auto* optionGrid = new QGridLayout(options);
+    optionGrid->setContentsMargins(0, 0, 0, 0);
+    auto check = [&](const QString& name, const QString& caption, int row, int column) {
+        auto* box = new QCheckBox(caption, options);
+        box->setObjectName(name);
+        box->setChecked(true);
+        optionGrid->addWidget(box, row, column);
+        return box;
+    };
+    chkEstruturaOrc = check(QStringLiteral("chkEstruturaOrc"),
+                            QStringLiteral("Usa Estrutura de Orçamento"), 0, 0);
     chkEstruturaOrc->setToolTip(QStringLiteral("Selecionar Estrutura de Orçamento ou Engenharia"));
-    chkFOOrc = form.check(QStringLiteral("chkFOOrc"), QStringLiteral("Usa FO de Orçamento"), true);
+    chkFOOrc = check(QStringLiteral("chkFOOrc"), QStringLiteral("Usa FO de Orçamento"), 1, 0);
     for (int n = 0; n < 3; ++n)
-        chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
-    chkComponente = form.check(QStringLiteral("chkComponente"), QStringLiteral("Detalhado"), true);
-    chkUltData = form.check(QStringLiteral("chkUltData"), QStringLiteral("Valor Acumulado"), true);
+        chkMoeda[n] = check(QStringLiteral("chkMoeda(%1)").arg(n), {}, 0, 1 + n);
+    chkComponente = check(QStringLiteral("chkComponente"), QStringLiteral("Detalhado"), 1, 1);
+    chkUltData = check(QStringLiteral("chkUltData"), QStringLiteral("Valor Acumulado"), 1, 2);
+    optionGrid->setColumnStretch(4, 1);
+    layout()->addWidget(options);
     lblCodigoItem = captionOf(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
 
-    form.resultGrid();
-    auto* legend = new QWidget(this);
-    auto* legendRow = new QHBoxLayout(legend);
-    legendRow->setContentsMargins(0, 0, 0, 0);
-    legendRow->addWidget(legendItem(legend, QStringLiteral("xDescritivo"),
-                                    QStringLiteral("Label11"), QStringLiteral("#FF8080"),
-                                    QStringLiteral("Itens Inativos")));
-    legendRow->addWidget(legendItem(legend, QStringLiteral("Shape1"), QStringLiteral("Label3"),
-                                    QStringLiteral("#FFFF80"),
-                                    QStringLiteral("Data de Custo menor a do Orçamento ( 1 ano)")));
-    legendRow->addStretch();
-    form.place(legend);
-    form.buttons(InquiryButtons);
+    platform::Grid* grid = form.resultGrid();
+    // The grid keeps its room while no result is shown, so that the window opens at
+    // the size it shows a result in.
+    QSizePolicy policy = grid->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    grid->setSizePolicy(policy);
+    grid->setMinimumHeight(260);
+    // The legend of the grid's marks at the bottom left, the buttons at the right.
+    auto* bottom = new QWidget(this);
+    auto* bottomRow = new QHBoxLayout(bottom);
+    bottomRow->setContentsMargins(0, 0, 0, 0);
+    auto* legend = new QVBoxLayout;
+    bottomRow->addLayout(legend);
+    legend->addWidget(legendItem(bottom, QStringLiteral("xDescritivo"), QStringLiteral("Label11"),
+                                 QStringLiteral("#FF8080"), QStringLiteral("Itens Inativos")));
+    legend->addWidget(legendItem(bottom, QStringLiteral("Shape1"), QStringLiteral("Label3"),
+                                 QStringLiteral("#FFFF80"),
+                                 QStringLiteral("Data de Custo menor a do Orçamento ( 1 ano)")));
+    bottomRow->addStretch();
+    bottomRow->addWidget(declareButtons(InquiryButtons));
+    layout()->addWidget(bottom);
     form.hint();
 
     // ----- Fields, in the order of their checks
@@ -145,24 +169,26 @@ frmConQvCor::frmConQvCor(QWidget* parent) : ChildWindow(QStringLiteral("frmConQv
         .resetTo(QStringLiteral("1"))
         .next({cmdConsultar, cmdFim});
     // The option boxes: a click, or Enter, refreshes a result shown.
-    for (QCheckBox* box : {chkEstruturaOrc, chkFOOrc, chkMoeda[0], chkMoeda[1], chkMoeda[2],
-                           chkUltData}) {
+    for (QCheckBox* box :
+         {chkEstruturaOrc, chkFOOrc, chkMoeda[0], chkMoeda[1], chkMoeda[2], chkUltData}) {
         connect(box, &QCheckBox::clicked, this, &frmConQvCor::optionClicked);
         field(box).onEnter([this] { optionClicked(); });
     }
     connect(chkComponente, &QCheckBox::clicked, this, &frmConQvCor::detailClicked);
     field(chkComponente).onEnter([this] { detailClicked(); });
-    field(grdconsulta).hint(QStringLiteral(
-        "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
+    field(grdconsulta)
+        .hint(QStringLiteral(
+            "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
     field(cmdLimpar).hint(QStringLiteral("Cancelar a operação em andamento"));
     field(cmdFim).hint(QStringLiteral("Termina o programa"));
 
     // ----- Opening
     setCaption(Caption);
     runAction([this] {
-        settings_ = calculation::LoadCostSettings(common::session().db(), common::ctx().companyCode);
-        checks_ = std::make_unique<ProductChecks>(common::session().db(),
-                                                  common::ctx().companyCode, settings_.unit);
+        settings_ =
+            calculation::LoadCostSettings(common::session().db(), common::ctx().companyCode);
+        checks_ = std::make_unique<ProductChecks>(common::session().db(), common::ctx().companyCode,
+                                                  settings_.unit);
         if (!settings_.message.isEmpty()) {
             settings_.costCurrencies = {};
             platform::showMessage(settings_.message);

@@ -13,11 +13,11 @@ using calculation::WorkRow;
 ShownExplosion seed(const QString& item, const QString& revision, const QString& procedence,
                     double quantity) {
     ShownExplosion e;
-    e.rows.push_back({{item, revision, item, revision, QStringLiteral("1"), procedence,
-                       quantity * 1.0, 1.0, -1},
-                      0,
-                      1.0,
-                      false});
+    e.rows.push_back(
+        {{item, revision, item, revision, QStringLiteral("1"), procedence, quantity * 1.0, 1.0, -1},
+         0,
+         1.0,
+         false});
     return e;
 }
 

@@ -71,8 +71,7 @@ bool ProductChecks::structureExists(const QString& item, const QString& revision
 
 common::LookupRequest ProductChecks::revisionLookup(const QString& item,
                                                     const QString& dbKind) const {
-    const bool plus =
-        dbKind == QLatin1String("SQLSERVER") || dbKind == QLatin1String("SYBASESRV");
+    const bool plus = dbKind == QLatin1String("SQLSERVER") || dbKind == QLatin1String("SYBASESRV");
     const QString date =
         plus ? QStringLiteral(
                    " SUBSTRING(AIREV_DATA_REVISAO,7,2)+'/'+SUBSTRING(AIREV_DATA_REVISAO,5,2)+'/'+"

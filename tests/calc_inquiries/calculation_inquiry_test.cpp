@@ -2,6 +2,8 @@
 // and confirmed with Enter, "Consultar", the option boxes clicked, "Imprimir"; then
 // what the grid shows (texts, bold totals, red inactive items, yellow old costs,
 // hidden detail rows), the messages, the printed pages, and a database left as it was.
+#include "calc_inquiries/calculation_inquiry.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -12,7 +14,6 @@
 #include <QTest>
 #include <functional>
 
-#include "calc_inquiries/calculation_inquiry.h"
 #include "calc_inquiries/calculation_inquiry_window.h"
 #include "calculation/statement_inputs.h"
 #include "common/print_layout.h"
@@ -58,8 +59,7 @@ class CalculationInquiryTest : public inquirytest::InquiryFixture {
     // The row's cells without their blanks, joined by "|", without the empty tail.
     QString shown(int r) const {
         QStringList cells;
-        for (int c = 0; c < calc_inquiries::InquiryColumnCount; ++c)
-            cells << cell(r, c).trimmed();
+        for (int c = 0; c < calc_inquiries::InquiryColumnCount; ++c) cells << cell(r, c).trimmed();
         while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
         return cells.join(u'|');
     }
@@ -69,7 +69,10 @@ class CalculationInquiryTest : public inquirytest::InquiryFixture {
         return out;
     }
     int budgetRows() {
-        return db().read(QStringLiteral("SELECT COUNT(*) AS N FROM ORCAORCA")).value(0, QStringLiteral("N")).toInt();
+        return db()
+            .read(QStringLiteral("SELECT COUNT(*) AS N FROM ORCAORCA"))
+            .value(0, QStringLiteral("N"))
+            .toInt();
     }
     // A click on the box itself (a wide box takes clicks only on its mark and text).
     static void click(QCheckBox* box) {
@@ -88,8 +91,9 @@ TEST_F(CalculationInquiryTest, StandardCostShowsEveryLevelItsCostRowsAndTheClosi
     EXPECT_EQ(w->lblDescProcedencia->text(), "F");
     consult();
 
-    EXPECT_EQ(shown(0), "Código de Item|Rv|Proc.|Qtd. Estr.|Nível|Qtd. Calc.|Componente|Valor em|"
-                        "Valor em|Valor em|Acumulado em|Acumulado em|Acumulado em|Descrição");
+    EXPECT_EQ(shown(0),
+              "Código de Item|Rv|Proc.|Qtd. Estr.|Nível|Qtd. Calc.|Componente|Valor em|"
+              "Valor em|Valor em|Acumulado em|Acumulado em|Acumulado em|Descrição");
     EXPECT_EQ(shown(1), "||||Data|Demanda||R$|US$|EUR|R$|US$|EUR");
     const QStringList expected = {
         "PROD|01||||||||||||PROD",
@@ -218,12 +222,12 @@ TEST_F(CalculationInquiryTest, StockCostsShowPhantomsOperationsAndTheirComponent
 TEST_F(CalculationInquiryTest, LastCostTakesAFabricatedComponentFromItsProductionReceipt) {
     product();
     move("SUB", "20240620", "+", 5, 50, 10, "7");
-    insert("CPRAOPTR",
-           {"AOPTR_EMPRESA", "AOPTR_UNIDADE", "AOPTR_COD_ITEM", "AOPTR_DOCUMENTO",
-            "AOPTR_NUM_DOCUM", "AOPTR_LOCALIZACAO", "AOPTR_LOTE", "AOPTR_DATA", "AOPTR_HORA",
-            "AOPTR_QTD_ESTOQUE"},
-           {"01", calctest::kUnit, common::padTo("SUB", 16), "NF", "7", "ALM", "L1", "20240620",
-            "100000", 5});
+    insert(
+        "CPRAOPTR",
+        {"AOPTR_EMPRESA", "AOPTR_UNIDADE", "AOPTR_COD_ITEM", "AOPTR_DOCUMENTO", "AOPTR_NUM_DOCUM",
+         "AOPTR_LOCALIZACAO", "AOPTR_LOTE", "AOPTR_DATA", "AOPTR_HORA", "AOPTR_QTD_ESTOQUE"},
+        {"01", calctest::kUnit, common::padTo("SUB", 16), "NF", "7", "ALM", "L1", "20240620",
+         "100000", 5});
     // A purchase receipt of SUB is never used for a fabricated item.
     open();
     fill(2, "PROD", "30062024", "10");
@@ -364,8 +368,9 @@ TEST_F(CalculationInquiryTest, AStructureHoldingItsOwnProductIsShownOnceAndNamed
     consult();
     const QStringList lines = shownRows();
     // PROD stands under SUB, and is not exploded again.
-    EXPECT_TRUE(lines.contains("PROD|01|F|1,000|2|10,000|Total Processo|120,00000|24,00000|"
-                               "19,50000||||PROD"));
+    EXPECT_TRUE(
+        lines.contains("PROD|01|F|1,000|2|10,000|Total Processo|120,00000|24,00000|"
+                       "19,50000||||PROD"));
     EXPECT_EQ(lines.filter(QRegularExpression("^C1\\|")).size(), 1);
     EXPECT_EQ(lines.last(), "||||||Custo Total|785,00000|208,00000|209,00000");
     // The window stays usable.
@@ -484,8 +489,8 @@ TEST_F(CalculationInquiryTest, ThePrintoutFollowsItsPageModel) {
         }
         return text;
     };
-    EXPECT_TRUE(testsupport::MatchesExpectedFile(QStringLiteral(EXPECTED_DIR),
-                                                 QStringLiteral("calculation_inquiry.txt"), print()));
+    EXPECT_TRUE(testsupport::MatchesExpectedFile(
+        QStringLiteral(EXPECTED_DIR), QStringLiteral("calculation_inquiry.txt"), print()));
     // "Detalhado" unticked: the hidden rows are neither printed nor counted, and the
     // heading follows the result shown.
     click(w->chkComponente);
@@ -499,9 +504,8 @@ TEST_F(CalculationInquiryTest, AProductThatMayNotBeCalculatedShowsNoMovementWith
     const calculation::CostSettings settings =
         calculation::LoadCostSettings(db(), QStringLiteral("01"));
     calculation::StatementInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
-    calc_inquiries::CalculationInquiry inquiry(settings, inputs, [](const QString&) {
-        return calc_inquiries::ItemFacts{};
-    });
+    calc_inquiries::CalculationInquiry inquiry(
+        settings, inputs, [](const QString&) { return calc_inquiries::ItemFacts{}; });
     calc_inquiries::InquiryParameters p;
     p.budgetType = QStringLiteral("P");
     p.item = common::padTo("C1", 16);  // purchased: no structure to calculate

@@ -19,7 +19,9 @@
 #include "common/text.h"
 #include "support/test_database.h"
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -78,8 +80,8 @@ class EngineAgreementTest : public testsupport::DatabaseTest {
                                                 const CostSettings& settings) {
         std::map<QString, QString> out;
         int r = 0;
-        while (r < t.rowCount() && t.text(r, calc_inquiries::ColStructureQuantity) !=
-                                       QLatin1String("Custo Total"))
+        while (r < t.rowCount() &&
+               t.text(r, calc_inquiries::ColStructureQuantity) != QLatin1String("Custo Total"))
             ++r;
         for (; r < t.rowCount(); ++r) {
             const QString abbreviation = t.text(r, calc_inquiries::ColComponent);
@@ -115,7 +117,8 @@ TEST_F(EngineAgreementTest, TheInquiryExplodesAndTotalsAsTheEngineStores) {
             for (const bool budgetSources : {true, false})
                 for (int level = 1; level < shape.levels; ++level) {
                     const QString product = common::padTo(GeneratedProduct(level, 0), 16);
-                    SCOPED_TRACE(std::string(type) + (budgetSources ? " budget " : " engineering ") +
+                    SCOPED_TRACE(std::string(type) +
+                                 (budgetSources ? " budget " : " engineering ") +
                                  product.trimmed().toStdString());
                     CalculationRequest request;
                     request.budgetType = QLatin1String(type);
@@ -135,12 +138,13 @@ TEST_F(EngineAgreementTest, TheInquiryExplodesAndTotalsAsTheEngineStores) {
                                 : ExplodeLevels(inputs, request.sources, product, "01",
                                                 found->procedence, 7.5);
                     const calc_inquiries::ShownExplosion shown =
-                        byStock ? calc_inquiries::ExplodePhantomsShown(
-                                      inputs, request.sources, product, "01", found->procedence,
-                                      7.5, 100000)
-                                : calc_inquiries::ExplodeLevelsShown(inputs, request.sources,
-                                                                     product, "01",
-                                                                     found->procedence, 7.5, 100000);
+                        byStock
+                            ? calc_inquiries::ExplodePhantomsShown(inputs, request.sources, product,
+                                                                   "01", found->procedence, 7.5,
+                                                                   100000)
+                            : calc_inquiries::ExplodeLevelsShown(inputs, request.sources, product,
+                                                                 "01", found->procedence, 7.5,
+                                                                 100000);
                     ASSERT_EQ(shown.rows.size(), expected.size());
                     for (size_t r = 0; r < expected.size(); ++r) {
                         const WorkRow& a = expected[r];

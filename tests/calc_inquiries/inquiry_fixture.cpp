@@ -36,15 +36,15 @@ void InquiryFixture::move(const QString& item, const QString& date, const QStrin
     QStringList cols{"ATRNS_EMPRESA",   "ATRNS_UNIDADE",     "ATRNS_COD_ITEM",    "ATRNS_DATA",
                      "ATRNS_HORA",      "ATRNS_SINAL",       "ATRNS_QTD_ESTOQUE", "ATRNS_DOCUMENTO",
                      "ATRNS_NUM_DOCUM", "ATRNS_LOCALIZACAO", "ATRNS_LOTE"};
-    QVariantList values{"01",     calctest::kUnit, padTo(item, 16), date,  "100000", sign,
-                        quantity, "NF",            number,          "ALM", "L1"};
+    QVariantList values{"01", calctest::kUnit, padTo(item, 16), date, "100000", sign, quantity,
+                        "NF", number,          "ALM",           "L1"};
     for (int n = 1; n <= 3; ++n)
         for (const char* e : calculation::ElementNames) {
             cols << QStringLiteral("ATRNS_VALOR_%1_0%2").arg(QLatin1String(e)).arg(n);
             const bool first = n == 1;
             values << (first && QLatin1String(e) == QLatin1String("MAP")   ? map1
                        : first && QLatin1String(e) == QLatin1String("MOD") ? mod1
-                                                                            : 0.0);
+                                                                           : 0.0);
         }
     insert("ADMATRNS", cols, values);
 }

@@ -10,7 +10,9 @@
 #include "calculation_fixture.h"
 
 // Texts as the user reads them in a failed expectation.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace inquirytest {
 
