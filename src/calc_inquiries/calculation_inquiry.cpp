@@ -191,10 +191,9 @@ bool CalculationInquiry::headingRow(const ShownRow& shown) {
     row.cells[ColItem] = shown.work.parent;
     row.cells[ColRevision] = shown.work.parentRevision;
     row.cells[ColDescription] = facts.description;
-    row.bold = true;
-    if (facts.inactive)
-        for (int c : {int(ColItem), int(ColDescription)})
-            row.cellStyles.push_back({c, true, InactiveItemColor, {}});
+    for (int c : {int(ColItem), int(ColRevision), int(ColDescription)})
+        row.cellStyles.push_back(
+            {c, true, facts.inactive && c != ColRevision ? InactiveItemColor : QColor(), {}});
     return add(std::move(row));
 }
 

@@ -21,12 +21,11 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
     for (int c = 0; c < table.cols(); ++c) {
         const QString text = c < row.cells.size() ? row.cells[c] : QString();
         if (table.column(c).width == FitWidth) {
-            // A bold text is wider than the grid's font measures it: the room of "999"
-            // more, as the windows fit their bold totals.
-            const bool bold = row.bold || std::any_of(row.cellStyles.begin(), row.cellStyles.end(),
-                                                      [c](const CellStyle& s) {
-                                                          return s.column == c && s.bold;
-                                                      });
+            // A cell of its own in bold (a total) is wider than the grid's font
+            // measures it: the room of "999" more, as the windows fit their bold totals.
+            const bool bold =
+                std::any_of(row.cellStyles.begin(), row.cellStyles.end(),
+                            [c](const CellStyle& s) { return s.column == c && s.bold; });
             const int extra =
                 bold && !text.trimmed().isEmpty() ? grid.textWidth(QStringLiteral("999")) : 0;
             widths[c] = std::max(widths[c], FittedWidth(grid, text) + extra);

@@ -138,6 +138,10 @@ TEST_F(CalculationInquiryTest, StandardCostShowsEveryLevelItsCostRowsAndTheClosi
     EXPECT_NE(g->cellBackColor(8, 4), Yellow);
     EXPECT_NE(g->cellBackColor(4, 4), Yellow);
     EXPECT_TRUE(g->cellFontBold(27, 6));
+    EXPECT_FALSE(g->cellFontBold(3, 3));
+    // A bold total has the room its bold text takes.
+    EXPECT_GE(g->colWidth(6),
+              common::FittedWidth(*g, "Total Processo") + g->textWidth(QStringLiteral("999")));
 
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
     EXPECT_TRUE(w->cmdGeraArq->isEnabled());
