@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "calc_inquiries/calculation_inquiry_window.h"
+#include "calc_inquiries/cost_rows.h"
 #include "calculation/statement_inputs.h"
 #include "common/print_layout.h"
 #include "common/result_grid.h"
@@ -500,7 +501,21 @@ TEST_F(CalculationInquiryTest, ThePrintoutFollowsItsPageModel) {
     click(w->chkComponente);
     EXPECT_TRUE(testsupport::MatchesExpectedFile(
         QStringLiteral(EXPECTED_DIR), QStringLiteral("calculation_inquiry_totals.txt"), print()));
+    // A date typed after the query: the heading keeps the one the lines were worked
+    // out for.
+    typeInto(w->txtDataOrc, "15082024");
+    const QString again = print();
+    EXPECT_TRUE(again.contains("30/06/2024")) << again.toStdString();
+    EXPECT_FALSE(again.contains("15/08/2024")) << again.toStdString();
     common::setReportClock({});
+}
+
+TEST(InquiryAmounts, AnAmountWiderThanItsFieldPrintsAnOverflowMark) {
+    EXPECT_EQ(common::AmountIn("1.234,50000", 17), "      1.234,50000");
+    EXPECT_EQ(common::AmountIn("1.234.567.890,12345", 17), QString(17, u'*'));
+    EXPECT_EQ(calc_inquiries::ValueText(-0.000001), "0,00000");
+    EXPECT_EQ(calc_inquiries::ValueText(1234567.891234), "1.234.567,89123");
+    EXPECT_EQ(calc_inquiries::QuantityText(0.0005), "0,001");
 }
 
 TEST_F(CalculationInquiryTest, AProductThatMayNotBeCalculatedShowsNoMovementWithoutPrintOrExport) {
