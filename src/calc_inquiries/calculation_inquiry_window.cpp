@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "calc_inquiries/calculation_inquiry_print.h"
 #include "calculation/statement_inputs.h"
@@ -330,6 +331,7 @@ void frmConQvCor::runQuery() {
 
 void frmConQvCor::queryDone() {
     querying_ = false;
+    layColumns();
     if (!notes_.isEmpty()) {
         const QString text = notes_.join(u'\n');
         notes_.clear();
@@ -339,6 +341,34 @@ void frmConQvCor::queryDone() {
         pending_ = false;
         if (cmdImprimir && cmdImprimir->isEnabled()) runQuery();
     }
+}
+
+// The quantities' columns as wide as each other, the amounts' columns shown as wide as
+// the widest of them, and the description taking up what is left of the grid (or
+// giving back what the others lack, while it keeps some width).
+void frmConQvCor::layColumns() {
+    if (!grdconsulta || result().isEmpty() || result().cols() != InquiryColumnCount) return;
+    platform::Grid& g = *grdconsulta;
+    std::vector<int> widths(InquiryColumnCount);
+    for (int c = 0; c < InquiryColumnCount; ++c) widths[c] = g.colWidth(c);
+    const int quantities = std::max(widths[ColStructureQuantity], widths[ColCalculatedQuantity]);
+    widths[ColStructureQuantity] = widths[ColCalculatedQuantity] = quantities;
+    int amounts = 0;
+    for (int c = ColValue; c < ColDescription; ++c) amounts = std::max(amounts, widths[c]);
+    for (int n = 0; n < 3; ++n) {
+        if (!shown_.options.currencies[n]) continue;
+        widths[ColValue + n] = amounts;
+        if (shown_.options.accumulated) widths[ColAccumulated + n] = amounts;
+    }
+    int total = 0;
+    for (int w : widths) total += w;
+    const int room = g.gridWidth() - 400;
+    if (total < room)
+        widths[ColDescription] += room - total;
+    else if (total > room && widths[ColDescription] > total - room)
+        widths[ColDescription] -= total - room;
+    for (int c = 0; c < InquiryColumnCount; ++c) g.setColWidth(c, widths[c]);
+    mutableResult().setShownWidths(widths);
 }
 
 InquiryParameters frmConQvCor::parameters() const {

@@ -59,6 +59,7 @@ class frmConQvCor : public common::ChildWindow {
     void detailClicked();
     void runQuery();
     void queryDone();
+    void layColumns();
     InquiryParameters parameters() const;
     template <class F>
     bool guarded(F&& check);

@@ -140,6 +140,10 @@ TEST_F(CalculationInquiryTest, StandardCostShowsEveryLevelItsCostRowsAndTheClosi
     EXPECT_NE(g->cellBackColor(4, 4), Yellow);
     EXPECT_TRUE(g->cellFontBold(27, 6));
     EXPECT_FALSE(g->cellFontBold(3, 3));
+    // The quantities' columns alike, the amounts' columns alike.
+    EXPECT_EQ(g->colWidth(3), g->colWidth(5));
+    EXPECT_EQ(g->colWidth(7), g->colWidth(12));
+    EXPECT_EQ(g->colWidth(9), g->colWidth(10));
     // A bold total has the room its bold text takes.
     EXPECT_GE(g->colWidth(6),
               common::FittedWidth(*g, "Total Processo") + g->textWidth(QStringLiteral("999")));
