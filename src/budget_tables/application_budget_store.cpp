@@ -283,8 +283,8 @@ common::ResultTable ApplicationBrowseTable(const std::vector<ApplicationBrowseRo
                      r.lastUpdate};
         // An inactive item: its code and description in red.
         if (r.inactive) {
-            row.foreColor = QColor(0xFF, 0, 0);
-            row.foreColorCells = {1, 4};
+            const QColor red(0xFF, 0, 0);
+            row.cellStyles = {{1, false, red}, {4, false, red}};
         }
         if (!t.append(std::move(row))) break;
     }

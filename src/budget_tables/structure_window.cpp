@@ -399,10 +399,7 @@ void frmMovQvTabEst::fillBrowse(common::ResultTable& table) {
                                   row.lastWrite.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
                                   SortKeyNumber(row.quantity, 10),
                                   row.lastWrite.toString(QStringLiteral("yyyyMMddHHmm"))};
-        if (row.inactive) {
-            shown.foreColor = InactiveColor;
-            shown.foreColorCells = {1, 6};
-        }
+        if (row.inactive) shown.cellStyles = {{1, false, InactiveColor}, {6, false, InactiveColor}};
         if (!table.append(shown)) return;
     }
 }

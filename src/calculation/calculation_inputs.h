@@ -37,6 +37,7 @@ struct SheetLine {
 struct RateRow {
     QString component;
     Money values{};
+    QString from = {};  // the start of its period, YYYYMMDD (the inquiries show it)
 };
 
 // A component of the latest stored budget: value per unit, per cost currency.

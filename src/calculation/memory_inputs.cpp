@@ -218,7 +218,7 @@ std::vector<RateRow> MemoryInputs::rates(const QString& subcentre, const QString
     const auto it = rates_.constFind(subcentre);
     if (it == rates_.constEnd()) return out;
     for (const RateEntry& e : *it)
-        if (e.from <= cutOff && e.to >= cutOff) out.push_back({e.component, e.values});
+        if (e.from <= cutOff && e.to >= cutOff) out.push_back({e.component, e.values, e.from});
     return out;
 }
 

@@ -319,7 +319,8 @@ std::vector<RateRow> StatementInputs::rates(const QString& subcentre, const QStr
         out.push_back({rows.text(i, QStringLiteral("ATAXA_COMPONENTE")),
                        {number(rows.value(i, QStringLiteral("ATAXA_VALOR_01"))),
                         number(rows.value(i, QStringLiteral("ATAXA_VALOR_02"))),
-                        number(rows.value(i, QStringLiteral("ATAXA_VALOR_03")))}});
+                        number(rows.value(i, QStringLiteral("ATAXA_VALOR_03")))},
+                       rows.text(i, QStringLiteral("ATAXA_DATA_INICIO"))});
     return out;
 }
 

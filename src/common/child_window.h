@@ -260,6 +260,9 @@ class FieldHost {
   protected:
     // F1's help topic; 0 consumes F1 and opens nothing.
     virtual int helpTopic() const { return 0; }
+    // The window's own tests after every field passed (a type not yet calculable, no
+    // currency ticked): false after refusing, and ValidateParams fails.
+    virtual bool finalChecks() { return true; }
     // Puts the window in front again after a refused entry.
     virtual void activateForm();
     QWidget* hostWidget() const { return host_; }

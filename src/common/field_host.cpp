@@ -522,7 +522,7 @@ bool FieldHost::ValidateParams() {
             return refuse(step.focus, step.message, step.icon);
         }
     }
-    return true;
+    return finalChecks();
 }
 
 bool FieldHost::refuse(QWidget* field, const QString& message, platform::MsgIcon icon) {

@@ -43,6 +43,11 @@ QString RightIn(const QString& text, int n) {
     return QString(n - text.size(), u' ') + text;
 }
 
+QString AmountIn(const QString& text, int n) {
+    if (n <= 0) return {};
+    return text.size() > n ? QString(n, u'*') : RightIn(text, n);
+}
+
 QString LeftIn(const QString& text, int n) { return n <= 0 ? QString() : padTo(text, n); }
 
 QString CaptionsLine(const std::vector<PrintColumn>& columns) {

@@ -74,6 +74,9 @@ QString CaptionsLine(const std::vector<PrintColumn>& columns);
 
 // Blanks before the text up to n characters, or the text's last n characters.
 QString RightIn(const QString& text, int n);
+// An amount right-aligned in n characters; one wider than that prints as n "*", never
+// cut to its last digits.
+QString AmountIn(const QString& text, int n);
 // The text followed by blanks up to n characters, or its first n characters.
 QString LeftIn(const QString& text, int n);
 

@@ -20,15 +20,27 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
               std::vector<int>& widths) {
     for (int c = 0; c < table.cols(); ++c) {
         const QString text = c < row.cells.size() ? row.cells[c] : QString();
-        if (table.column(c).width == FitWidth)
-            widths[c] = std::max(widths[c], FittedWidth(grid, text));
+        if (table.column(c).width == FitWidth) {
+            // A cell of its own in bold (a total) is wider than the grid's font
+            // measures it: the room of "999" more, as the windows fit their bold totals.
+            const bool bold =
+                std::any_of(row.cellStyles.begin(), row.cellStyles.end(),
+                            [c](const CellStyle& s) { return s.column == c && s.bold; });
+            const int extra =
+                bold && !text.trimmed().isEmpty() ? grid.textWidth(QStringLiteral("999")) : 0;
+            widths[c] = std::max(widths[c], FittedWidth(grid, text) + extra);
+        }
         if (r > 0) grid.setCellAlignment(r, c, table.column(c).alignment);
         grid.setTextMatrix(r, c, text);
         if (row.bold) grid.setCellFontBold(r, c, true);
-        if (row.foreColor.isValid() &&
-            (row.foreColorCells.isEmpty() || row.foreColorCells.contains(c)))
-            grid.setCellForeColor(r, c, row.foreColor);
+        if (row.foreColor.isValid()) grid.setCellForeColor(r, c, row.foreColor);
         if (row.backColor.isValid()) grid.setCellBackColor(r, c, row.backColor);
+    }
+    for (const CellStyle& style : row.cellStyles) {
+        if (style.column < 0 || style.column >= table.cols()) continue;
+        if (style.bold) grid.setCellFontBold(r, style.column, true);
+        if (style.foreColor.isValid()) grid.setCellForeColor(r, style.column, style.foreColor);
+        if (style.backColor.isValid()) grid.setCellBackColor(r, style.column, style.backColor);
     }
     if (row.hidden) grid.setRowHeightTwips(r, 0);
 }

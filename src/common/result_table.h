@@ -28,14 +28,21 @@ struct ResultColumn {
     bool description = false;
 };
 
+// A cell's own look, over its row's: a bold total, a red code, a marked date.
+struct CellStyle {
+    int column = 0;
+    bool bold = false;
+    QColor foreColor = {};  // invalid: the row's
+    QColor backColor = {};
+};
+
 struct ResultRow {
     QStringList cells;
     bool bold = false;
     QColor foreColor = {};  // invalid: the grid's own
     QColor backColor = {};
     bool hidden = false;
-    // The cells foreColor is given to; empty: every cell of the row.
-    QList<int> foreColorCells = {};
+    std::vector<CellStyle> cellStyles = {};
 };
 
 // Which capacity message a full result shows and what an empty one shows.

@@ -253,8 +253,11 @@ TEST_F(ApplicationBudgetTest, BrowseAndNavigationStayInTheCompanyAndUnit) {
     EXPECT_EQ(t.column(6).width, common::HiddenWidth);
     EXPECT_EQ(t.row(2).cells, QStringList({"APL-OK", "ITEM-B", "01", "1.234,500", "Produto B",
                                            "05/03/2024", "1234,500", "20240305"}));
-    EXPECT_FALSE(t.row(1).foreColor.isValid());
-    EXPECT_EQ(t.row(2).foreColor, QColor(0xFF, 0, 0));
+    EXPECT_TRUE(t.row(1).cellStyles.empty());
+    ASSERT_EQ(t.row(2).cellStyles.size(), 2u);
+    EXPECT_EQ(t.row(2).cellStyles[0].column, 1);
+    EXPECT_EQ(t.row(2).cellStyles[1].column, 4);
+    EXPECT_EQ(t.row(2).cellStyles[1].foreColor, QColor(0xFF, 0, 0));
     EXPECT_EQ(ApplicationBrowseTable({}).dataRows(), 0);
     EXPECT_EQ(ApplicationBrowseTable({}).kind(), common::ResultKind::Browse);
 

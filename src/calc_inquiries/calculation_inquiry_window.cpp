@@ -1,0 +1,420 @@
+#include "calc_inquiries/calculation_inquiry_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "calc_inquiries/calculation_inquiry_print.h"
+#include "calculation/statement_inputs.h"
+#include "common/field_checks.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "common/text.h"
+#include "platform/dialogs.h"
+#include "platform/grid.h"
+
+namespace calc_inquiries {
+
+namespace {
+
+const QString Caption = QStringLiteral("Consulta Calculo de Orçamento");
+
+QLabel* captionOf(QWidget* form, QWidget* control, const QString& name) {
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        if (label->buddy() == control) {
+            label->setObjectName(name);
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+QLabel* boxLabel(QWidget* form, const QString& name) {
+    auto* label = new QLabel(form);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::Box);
+    label->setMinimumWidth(60);
+    return label;
+}
+
+// A small filled rectangle with its text, explaining a mark of the grid.
+QWidget* legendItem(QWidget* parent, const QString& shape, const QString& label,
+                    const QString& colour, const QString& text) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* swatch = new QLabel(box);
+    swatch->setObjectName(shape);
+    swatch->setFixedSize(24, 12);
+    swatch->setStyleSheet(QStringLiteral("background: %1; border: 1px solid black").arg(colour));
+    auto* caption = new QLabel(text, box);
+    caption->setObjectName(label);
+    row->addWidget(swatch);
+    row->addWidget(caption);
+    row->addStretch();
+    return box;
+}
+
+QString rightTrimmed(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ') --n;
+    return text.left(n);
+}
+
+}  // namespace
+
+frmConQvCor::frmConQvCor(QWidget* parent)
+    : ChildWindow(QStringLiteral("frmConQvCor"), 351, parent) {
+    common::FormBuilder form(this);
+    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
+    txtCodigoItem =
+        form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
+    txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
+    lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
+    lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
+    form.row();
+    lblDescProcedencia = boxLabel(this, QStringLiteral("lblDescProcedencia"));
+    form.place(lblDescProcedencia, QStringLiteral("Procedência"));
+    lblDescUnidMedida = boxLabel(this, QStringLiteral("lblDescUnidMedida"));
+    form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
+    txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
+    txtQuantidade =
+        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
+    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtQuantidade->setText(QStringLiteral("1"));
+    // The option boxes in two rows of their own: sources, currencies and display.
+    auto* options = new QWidget(this);
+    auto* optionGrid = new QGridLayout(options);
+    optionGrid->setContentsMargins(0, 0, 0, 0);
+    auto check = [&](const QString& name, const QString& caption, int row, int column) {
+        auto* box = new QCheckBox(caption, options);
+        box->setObjectName(name);
+        box->setChecked(true);
+        optionGrid->addWidget(box, row, column);
+        return box;
+    };
+    chkEstruturaOrc = check(QStringLiteral("chkEstruturaOrc"),
+                            QStringLiteral("Usa Estrutura de Orçamento"), 0, 0);
+    chkEstruturaOrc->setToolTip(QStringLiteral("Selecionar Estrutura de Orçamento ou Engenharia"));
+    chkFOOrc = check(QStringLiteral("chkFOOrc"), QStringLiteral("Usa FO de Orçamento"), 1, 0);
+    for (int n = 0; n < 3; ++n)
+        chkMoeda[n] = check(QStringLiteral("chkMoeda(%1)").arg(n), {}, 0, 1 + n);
+    chkComponente = check(QStringLiteral("chkComponente"), QStringLiteral("Detalhado"), 1, 1);
+    chkUltData = check(QStringLiteral("chkUltData"), QStringLiteral("Valor Acumulado"), 1, 2);
+    optionGrid->setColumnStretch(4, 1);
+    layout()->addWidget(options);
+    lblCodigoItem = captionOf(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
+
+    platform::Grid* grid = form.resultGrid();
+    // The grid keeps its room while no result is shown, so that the window opens at
+    // the size it shows a result in.
+    QSizePolicy policy = grid->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    grid->setSizePolicy(policy);
+    grid->setMinimumHeight(260);
+    // The legend of the grid's marks at the bottom left, the buttons at the right.
+    auto* bottom = new QWidget(this);
+    auto* bottomRow = new QHBoxLayout(bottom);
+    bottomRow->setContentsMargins(0, 0, 0, 0);
+    auto* legend = new QVBoxLayout;
+    bottomRow->addLayout(legend);
+    legend->addWidget(legendItem(bottom, QStringLiteral("xDescritivo"), QStringLiteral("Label11"),
+                                 QStringLiteral("#FF8080"), QStringLiteral("Itens Inativos")));
+    legend->addWidget(legendItem(bottom, QStringLiteral("Shape1"), QStringLiteral("Label3"),
+                                 QStringLiteral("#FFFF80"),
+                                 QStringLiteral("Data de Custo menor a do Orçamento ( 1 ano)")));
+    bottomRow->addStretch();
+    bottomRow->addWidget(declareButtons(InquiryButtons));
+    layout()->addWidget(bottom);
+    form.hint();
+
+    // ----- Fields, in the order of their checks
+    budgetTypeField(txtTipoOrcInicial)
+        .hint(QStringLiteral("Selecione o tipo de orçamento."))
+        .message(QStringLiteral("Tipo de orçamento inválido, verifique e corrija"))
+        .blankRefused(QStringLiteral("Tipo de orçamento inválido, verifique e corrija"))
+        .next(txtCodigoItem);
+    txtTipoOrcInicial->setCurrentIndex(-1);
+    connect(txtTipoOrcInicial, &QComboBox::activated, this, [this] { enter(txtTipoOrcInicial); });
+    field(txtCodigoItem)
+        .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item"))
+        .width(16)
+        .onKey(Qt::Key_F2, [this] { openItemSearch(); })
+        .check([this] { return guarded([this] { return checkItem(); }); });
+    field(txtRevisao)
+        .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do item"))
+        .width(2)
+        .pickList([this]() -> std::optional<common::LookupRequest> {
+            if (!checks_) return std::nullopt;
+            return checks_->revisionLookup(txtCodigoItem->text(), common::ctx().dbKind);
+        })
+        .check([this] { return guarded([this] { return checkRevision(); }); })
+        .next(txtDataOrc);
+    dateField(txtDataOrc)
+        .hint(QStringLiteral("Informe a data do orçamento. F2 - Consulta Calendário."))
+        .message(QStringLiteral("Data inválida. Corrija e tente novamente."))
+        .blankRefused()
+        .next(txtQuantidade);
+    quantityField(txtQuantidade)
+        .hint(QStringLiteral("Informe a quantidade a orçar."))
+        .resetTo(QStringLiteral("1"))
+        .next({cmdConsultar, cmdFim});
+    // The option boxes: a click, or Enter, refreshes a result shown.
+    for (QCheckBox* box :
+         {chkEstruturaOrc, chkFOOrc, chkMoeda[0], chkMoeda[1], chkMoeda[2], chkUltData}) {
+        connect(box, &QCheckBox::clicked, this, &frmConQvCor::optionClicked);
+        field(box).onEnter([this] { optionClicked(); });
+    }
+    connect(chkComponente, &QCheckBox::clicked, this, &frmConQvCor::detailClicked);
+    field(chkComponente).onEnter([this] { detailClicked(); });
+    field(grdconsulta)
+        .hint(QStringLiteral(
+            "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
+    field(cmdLimpar).hint(QStringLiteral("Cancelar a operação em andamento"));
+    field(cmdFim).hint(QStringLiteral("Termina o programa"));
+
+    // ----- Opening
+    setCaption(Caption);
+    runAction([this] {
+        settings_ =
+            calculation::LoadCostSettings(common::session().db(), common::ctx().companyCode);
+        checks_ = std::make_unique<ProductChecks>(common::session().db(), common::ctx().companyCode,
+                                                  settings_.unit);
+        if (!settings_.message.isEmpty()) {
+            settings_.costCurrencies = {};
+            platform::showMessage(settings_.message);
+            return;
+        }
+        for (int n = 0; n < 3; ++n) chkMoeda[n]->setText(rightTrimmed(settings_.costCurrencies[n]));
+        setCaption(Caption + QStringLiteral(" - ") + common::ctx().userMatricula.trimmed() +
+                   QStringLiteral(" (") + common::ctx().companyShortName + QStringLiteral(") - ") +
+                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    });
+}
+
+frmConQvCor::~frmConQvCor() = default;
+
+template <class F>
+bool frmConQvCor::guarded(F&& check) {
+    bool ok = false;
+    runAction([&] { ok = check(); });
+    return ok;
+}
+
+void frmConQvCor::showEvent(QShowEvent* event) {
+    ChildWindow::showEvent(event);
+    if (wired_) return;
+    wired_ = true;
+    // After the base's own handler of the button: the notes, and a refresh asked for
+    // while the query ran.
+    connect(cmdConsultar, &QPushButton::clicked, this, &frmConQvCor::queryDone);
+}
+
+bool frmConQvCor::checkItem() {
+    for (QLabel* label : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
+        label->clear();
+    QString code = txtCodigoItem->text();
+    if (code.trimmed().isEmpty())
+        return refuse(txtCodigoItem,
+                      QStringLiteral("Código de item inválido, não pode estar em branco."));
+    code = common::padTo(common::QuoteToSpace(code), 16);
+    txtCodigoItem->setText(code);
+    const std::optional<ProductItem> item =
+        checks_ ? checks_->findItem(code, chkEstruturaOrc->isChecked()) : std::nullopt;
+    if (!item)
+        return refuse(txtCodigoItem, QStringLiteral("Código de item não cadastrado ou não possui "
+                                                    "estrutura, verifique e corrija"));
+    lblDescricao->setText(item->description);
+    lblDescProcedencia->setText(item->procedence);
+    lblDescUnidMedida->setText(item->unitOfMeasure);
+    if (lblCodigoItem) lblCodigoItem->setStyleSheet(QStringLiteral("color: red"));
+    if (common::ItemInactiveFlag(code) == QLatin1String("S"))
+        lblStatusInativo->setText(QStringLiteral("Item Inativo"));
+    if (!replaying()) {
+        txtRevisao->setText(item->releasedRevision);
+        txtQuantidade->setText(common::regionalNumberText(item->economicBatch));
+        advance({txtRevisao});
+    }
+    return true;
+}
+
+bool frmConQvCor::checkRevision() {
+    QString revision = txtRevisao->text();
+    revision = common::padTo(common::QuoteToSpace(revision), 2);
+    txtRevisao->setText(revision);
+    if (!checks_ || !checks_->revisionExists(txtCodigoItem->text(), revision))
+        return refuse(txtRevisao, QStringLiteral("Revisão para o Código de Item não cadastrada, "
+                                                 "verifique e corrija"));
+    if (!checks_->structureExists(txtCodigoItem->text(), revision, chkEstruturaOrc->isChecked()))
+        return refuse(txtRevisao, QStringLiteral("Estrutura não cadastrada para revisão "
+                                                 "informada, verifique e corrija"));
+    return true;
+}
+
+bool frmConQvCor::finalChecks() {
+    if (budgetType(txtTipoOrcInicial) == QLatin1String("C"))
+        return refuse(txtTipoOrcInicial,
+                      QStringLiteral("Tipo de orçamento para calculo ainda não disponível"));
+    if (!chkMoeda[0]->isChecked() && !chkMoeda[1]->isChecked() && !chkMoeda[2]->isChecked())
+        return refuse(nullptr, QStringLiteral("Pelo menos um tipo de valor deverá ser "
+                                              "selecionado. Verifique e corrija"));
+    return true;
+}
+
+void frmConQvCor::openItemSearch() {
+    using common::ItemSearchPair;
+    using common::Presence;
+    // The search's "without an engineering sheet" box when the engineering sheets are
+    // used: the preset the window has always made.
+    const std::vector<common::ItemSearchTick> ticks = {
+        chkEstruturaOrc->isChecked()
+            ? common::ItemSearchTick{ItemSearchPair::EstruturaOrc, Presence::With}
+            : common::ItemSearchTick{ItemSearchPair::EstruturaEng, Presence::With},
+        chkFOOrc->isChecked() ? common::ItemSearchTick{ItemSearchPair::FOOrc, Presence::With}
+                              : common::ItemSearchTick{ItemSearchPair::FOEng, Presence::Without}};
+    common::ctx().lookupCaption = QStringLiteral("Selecione um Código de Item");
+    const std::optional<QString> pick = common::pickers().itemSearch(this, ticks);
+    txtCodigoItem->setFocus();
+    if (!pick) return;
+    txtCodigoItem->setText(*pick);
+    enter(txtCodigoItem);
+}
+
+void frmConQvCor::resetControls() {
+    txtTipoOrcInicial->setCurrentIndex(0);
+    setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
+    for (QLabel* label : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
+        label->clear();
+    txtQuantidade->setText(QStringLiteral("1"));
+    chkUltData->setEnabled(true);
+    chkUltData->setChecked(true);
+}
+
+void frmConQvCor::optionClicked() {
+    if (replaying()) return;
+    // No query runs inside another: a click while one runs asks for one more after it.
+    if (querying_) {
+        pending_ = true;
+        return;
+    }
+    if (cmdImprimir && cmdImprimir->isEnabled()) runQuery();
+}
+
+void frmConQvCor::detailClicked() {
+    {
+        ReplayScope scope(this);
+        if (chkComponente->isChecked()) {
+            chkUltData->setEnabled(true);
+        } else {
+            chkUltData->setChecked(false);
+            chkUltData->setEnabled(false);
+        }
+    }
+    optionClicked();
+}
+
+void frmConQvCor::runQuery() {
+    querying_ = true;
+    Consultar();
+    queryDone();
+}
+
+void frmConQvCor::queryDone() {
+    querying_ = false;
+    layColumns();
+    if (!notes_.isEmpty()) {
+        const QString text = notes_.join(u'\n');
+        notes_.clear();
+        platform::showMessage(text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    }
+    if (pending_) {
+        pending_ = false;
+        if (cmdImprimir && cmdImprimir->isEnabled()) runQuery();
+    }
+}
+
+// The quantities' columns as wide as each other, the amounts' columns shown as wide as
+// the widest of them, and the description taking up what is left of the grid (or
+// giving back what the others lack, while it keeps some width).
+void frmConQvCor::layColumns() {
+    if (!grdconsulta || result().isEmpty() || result().cols() != InquiryColumnCount) return;
+    platform::Grid& g = *grdconsulta;
+    std::vector<int> widths(InquiryColumnCount);
+    for (int c = 0; c < InquiryColumnCount; ++c) widths[c] = g.colWidth(c);
+    const int quantities = std::max(widths[ColStructureQuantity], widths[ColCalculatedQuantity]);
+    widths[ColStructureQuantity] = widths[ColCalculatedQuantity] = quantities;
+    int amounts = 0;
+    for (int c = ColValue; c < ColDescription; ++c) amounts = std::max(amounts, widths[c]);
+    for (int n = 0; n < 3; ++n) {
+        if (!shown_.options.currencies[n]) continue;
+        widths[ColValue + n] = amounts;
+        if (shown_.options.accumulated) widths[ColAccumulated + n] = amounts;
+    }
+    int total = 0;
+    for (int w : widths) total += w;
+    const int room = g.gridWidth() - 400;
+    if (total < room)
+        widths[ColDescription] += room - total;
+    else if (total > room && widths[ColDescription] > total - room)
+        widths[ColDescription] -= total - room;
+    for (int c = 0; c < InquiryColumnCount; ++c) g.setColWidth(c, widths[c]);
+    mutableResult().setShownWidths(widths);
+}
+
+InquiryParameters frmConQvCor::parameters() const {
+    InquiryParameters p;
+    p.budgetType = budgetType(txtTipoOrcInicial);
+    p.typeCaption = txtTipoOrcInicial->currentText();
+    p.item = common::padTo(txtCodigoItem->text(), 16);
+    p.revision = common::padTo(txtRevisao->text(), 2);
+    p.description = lblDescricao->text();
+    p.procedence = lblDescProcedencia->text();
+    p.unitOfMeasure = lblDescUnidMedida->text();
+    if (const auto date = common::ReadDateDigits(common::DateDigits(txtDataOrc->text())))
+        p.budgetDate = *date;
+    common::ReadQuantity(txtQuantidade->text(), &p.quantity);
+    p.quantityText = txtQuantidade->text();
+    p.sources.budgetStructure = chkEstruturaOrc->isChecked();
+    p.sources.budgetSheet = chkFOOrc->isChecked();
+    for (int n = 0; n < 3; ++n) p.options.currencies[n] = chkMoeda[n]->isChecked();
+    p.options.detailed = chkComponente->isChecked();
+    p.options.accumulated = chkUltData->isChecked();
+    return p;
+}
+
+void frmConQvCor::query(common::ResultTable& table) {
+    querying_ = true;
+    const InquiryParameters p = parameters();
+    const int capacity = table.capacity();
+    table = InquiryTable(p.options, settings_.costCurrencies);
+    table.setCapacity(capacity);
+    calculation::StatementInputs inputs(common::session().db(), common::ctx().companyCode,
+                                        settings_.unit, common::ctx().dbKind);
+    // Each item's description and status read once per query.
+    QHash<QString, ItemFacts> known;
+    CalculationInquiry inquiry(settings_, inputs, [&known](const QString& item) {
+        const auto it = known.constFind(item);
+        if (it != known.constEnd()) return *it;
+        const ItemFacts facts{common::ItemInfo(item),
+                              common::ItemInactiveFlag(item) == QLatin1String("S")};
+        known.insert(item, facts);
+        return facts;
+    });
+    inquiry.run(p, table);
+    notes_ = inquiry.notes();
+    shown_ = p;
+    printLayout() = CalculationInquiryReport(shown_, settings_.costCurrencies, result());
+    printLayout().checkBeforePrinting = [this] { return ValidateParams(); };
+}
+
+}  // namespace calc_inquiries

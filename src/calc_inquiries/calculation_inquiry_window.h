@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+#include "calc_inquiries/calculation_inquiry.h"
+#include "calc_inquiries/product_checks.h"
+#include "calculation/cost_settings.h"
+#include "common/child_window.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace calc_inquiries {
+
+// The budget calculation inquiry (menu 3.5.1): the budgeted cost of one product for a
+// budget type, date and quantity, worked out as the calculation works it out and
+// shown level by level down its structure, without storing anything.
+class frmConQvCor : public common::ChildWindow {
+    Q_OBJECT
+  public:
+    explicit frmConQvCor(QWidget* parent = nullptr);
+    ~frmConQvCor() override;
+
+    QComboBox* txtTipoOrcInicial;
+    QLineEdit* txtCodigoItem;  // txtCódigoItem
+    QLabel* lblCodigoItem;     // lblCódigoItem
+    QLineEdit* txtRevisao;     // txtRevisão
+    QLabel* lblStatusInativo;
+    QLabel* lblDescricao;  // lblDescrição
+    QLabel* lblDescProcedencia;
+    QLabel* lblDescUnidMedida;
+    QLineEdit* txtDataOrc;
+    QLineEdit* txtQuantidade;
+    QCheckBox* chkEstruturaOrc;
+    QCheckBox* chkFOOrc;
+    std::array<QCheckBox*, 3> chkMoeda{};
+    QCheckBox* chkComponente;
+    QCheckBox* chkUltData;
+
+    // The parameters of the result shown (the printout's heading).
+    const InquiryParameters& shownParameters() const { return shown_; }
+
+  protected:
+    void query(common::ResultTable& table) override;
+    bool finalChecks() override;
+    void resetControls() override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    bool checkItem();
+    bool checkRevision();
+    void openItemSearch();
+    void optionClicked();
+    void detailClicked();
+    void runQuery();
+    void queryDone();
+    void layColumns();
+    InquiryParameters parameters() const;
+    template <class F>
+    bool guarded(F&& check);
+
+    calculation::CostSettings settings_;
+    std::unique_ptr<ProductChecks> checks_;
+    InquiryParameters shown_;
+    QStringList notes_;
+    bool querying_ = false;
+    bool pending_ = false;
+    bool wired_ = false;
+};
+
+}  // namespace calc_inquiries

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "common/child_window.h"
+#include "platform/database.h"
+
+namespace calc_inquiries {
+
+// What the item check of an inquiry of one product reads of the item: it must be an
+// item of the company and unit with stock data, origin class F or X and a structure
+// in the chosen source.
+struct ProductItem {
+    QString code;  // 16
+    QString description;
+    QString procedence;
+    QString unitOfMeasure;
+    QString releasedRevision;
+    double economicBatch = 0.0;
+};
+
+// The statements of the product fields (item, revision) of the calculation inquiries,
+// every value bound.
+class ProductChecks {
+  public:
+    ProductChecks(platform::Database& db, QString company, QString unit);
+
+    std::optional<ProductItem> findItem(const QString& code, bool budgetStructure) const;
+    bool revisionExists(const QString& item, const QString& revision) const;
+    bool structureExists(const QString& item, const QString& revision, bool budgetStructure) const;
+    // The pick list of the item's revisions, dated DD/MM/YYYY.
+    common::LookupRequest revisionLookup(const QString& item, const QString& dbKind) const;
+
+  private:
+    platform::Database& db_;
+    QString company_;
+    QString unit_;
+};
+
+}  // namespace calc_inquiries
