@@ -18,6 +18,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
+#include "structure_inquiries/structure_windows.h"
 
 namespace app {
 
@@ -140,6 +141,7 @@ int RunProgram(int argc, char** argv) {
     // The windows of each subsystem, for the menu to open.
     frame::RegisterFrameWindows();
     budget_tables::RegisterWindows();
+    structure_inquiries::RegisterWindows();
 
     // The suite's menu program passes its 45 columns as one argument.
     const QStringList args = QApplication::arguments();

@@ -200,6 +200,10 @@ class FieldHost {
     // shows the message and puts the focus on `focus` (the initial field when none).
     void rangeTest(QWidget* initial, QWidget* final, const QString& message,
                    QWidget* focus = nullptr, platform::MsgIcon icon = platform::MsgIcon::Warning);
+    // A test of the window's own after the checks declared so far (a combination of
+    // fields, an option that must be set); it shows its own message and returns false
+    // to stop ValidateParams there.
+    void finalCheck(std::function<bool()> test);
     // SwitchFamilyKind on a click of, or Enter on, either option.
     void familyKind(FamilyKindOptions options);
     // SortGridByHeader on a click on the header row.
@@ -275,6 +279,7 @@ class FieldHost {
         QWidget* focus = nullptr;
         QString message;
         platform::MsgIcon icon = platform::MsgIcon::Warning;
+        std::function<bool()> test = {};
     };
     struct RowKeys {
         std::vector<std::pair<int, QWidget*>> columnFields;

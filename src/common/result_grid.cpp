@@ -20,13 +20,17 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
               std::vector<int>& widths) {
     for (int c = 0; c < table.cols(); ++c) {
         const QString text = c < row.cells.size() ? row.cells[c] : QString();
+        const CellStyle* own = row.styleOf(c);
         if (table.column(c).width == FitWidth)
-            widths[c] = std::max(widths[c], FittedWidth(grid, text));
+            widths[c] =
+                std::max(widths[c], FittedWidth(grid, own && own->fitText ? *own->fitText : text));
         if (r > 0) grid.setCellAlignment(r, c, table.column(c).alignment);
         grid.setTextMatrix(r, c, text);
-        if (row.bold) grid.setCellFontBold(r, c, true);
-        if (row.foreColor.isValid()) grid.setCellForeColor(r, c, row.foreColor);
-        if (row.backColor.isValid()) grid.setCellBackColor(r, c, row.backColor);
+        if (row.bold || (own && own->bold)) grid.setCellFontBold(r, c, true);
+        const QColor fore = own && own->foreColor.isValid() ? own->foreColor : row.foreColor;
+        const QColor back = own && own->backColor.isValid() ? own->backColor : row.backColor;
+        if (fore.isValid()) grid.setCellForeColor(r, c, fore);
+        if (back.isValid()) grid.setCellBackColor(r, c, back);
     }
     if (row.hidden) grid.setRowHeightTwips(r, 0);
 }
@@ -80,6 +84,13 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
         writeRow(grid, table, rows - 1, none, widths);
         if (table.cols() > at && widths[at] == HiddenWidth && !table.emptyText().isEmpty())
             widths[at] = FittedWidth(grid, table.emptyText());
+    }
+    for (const std::vector<int>& group : table.equalWidths()) {
+        int widest = 0;
+        for (int c : group)
+            if (c < table.cols()) widest = std::max(widest, widths[c]);
+        for (int c : group)
+            if (c < table.cols() && widths[c] != HiddenWidth) widths[c] = widest;
     }
     fitDescription(grid, table, widths);
     for (int c = 0; c < table.cols(); ++c) grid.setColWidth(c, widths[c]);

@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/grid.h"
@@ -28,12 +31,33 @@ struct ResultColumn {
     bool description = false;
 };
 
+// What one cell shows beyond the row's own attributes.
+struct CellStyle {
+    bool bold = false;
+    QColor foreColor = {};  // invalid: the row's
+    QColor backColor = {};
+    // The text its column is fitted to, when not the cell's own (room for a bold face,
+    // for the widest date).
+    std::optional<QString> fitText = {};
+};
+
 struct ResultRow {
     QStringList cells;
     bool bold = false;
     QColor foreColor = {};  // invalid: the grid's own
     QColor backColor = {};
     bool hidden = false;
+    // Cells of their own, by column; they travel with the row when rows are inserted
+    // above or below it.
+    std::map<int, CellStyle> cellStyles = {};
+    // What the window keeps with the row, not shown.
+    QVariant data = {};
+
+    CellStyle& style(int column) { return cellStyles[column]; }
+    const CellStyle* styleOf(int column) const {
+        const auto found = cellStyles.find(column);
+        return found == cellStyles.end() ? nullptr : &found->second;
+    }
 };
 
 // Which capacity message a full result shows and what an empty one shows.
@@ -81,6 +105,9 @@ class ResultTable {
     // A description column that shrinks as well as grows to fit the grid.
     void setDescriptionShrinks(bool on) { descriptionShrinks_ = on; }
     bool descriptionShrinks() const { return descriptionShrinks_; }
+    // Columns shown at one width, the widest of them (hidden ones stay hidden).
+    void addEqualWidths(std::vector<int> columns) { equalWidths_.push_back(std::move(columns)); }
+    const std::vector<std::vector<int>>& equalWidths() const { return equalWidths_; }
 
     // ----- Rows
     int rowCount() const { return static_cast<int>(rows_.size()); }  // captions included
@@ -120,6 +147,7 @@ class ResultTable {
     QString emptyText_ = NoMovementText;
     int emptyColumn_ = -1;
     bool descriptionShrinks_ = false;
+    std::vector<std::vector<int>> equalWidths_;
     bool complete_ = true;
     std::vector<int> shownWidths_;
 };

@@ -19,6 +19,7 @@
 #include "frame/frame_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "structure_inquiries/structure_windows.h"
 #include "support/test_database.h"
 
 namespace {
@@ -50,6 +51,7 @@ class WindowConformance : public testsupport::DatabaseTest {
         common::ctx().adjustResolution = QStringLiteral("N");
         frame::RegisterFrameWindows();
         budget_tables::RegisterWindows();
+        structure_inquiries::RegisterWindows();
         registerStandIns();
         // The company's unit and cost parameters, which the budget windows need to open.
         insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
