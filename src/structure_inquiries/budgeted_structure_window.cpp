@@ -65,9 +65,10 @@ frmConQvCoC::frmConQvCoC(QWidget* parent)
     auto* legend = form.note(QStringLiteral("lblLegenda"),
                              QStringLiteral("■ Itens Inativos    ■ Itens sem custo orçado"));
     legend->setTextFormat(Qt::RichText);
-    legend->setText(QStringLiteral("<span style=\"color:#FF8080\">■</span> Itens Inativos "
-                                   "&nbsp;&nbsp;<span style=\"color:#FF80FF\">■</span> Itens sem "
-                                   "custo orçado"));
+    legend->setText(
+        QStringLiteral("<span style=\"color:#FF8080\">■</span> Itens Inativos "
+                       "&nbsp;&nbsp;<span style=\"color:#FF80FF\">■</span> Itens sem "
+                       "custo orçado"));
     form.buttons(InquiryButtons);
     form.hint();
 
@@ -201,7 +202,8 @@ void frmConQvCoC::resetControls() {
 std::vector<common::ResultRow> frmConQvCoC::costedRows(const calculation::WorkRow& w,
                                                        const QString& level, bool firstPass) {
     StructureStore& s = store();
-    common::ResultRow line = coc::ItemLine(layout_, w, level, s.itemData(w.item), s.inactive(w.item));
+    common::ResultRow line =
+        coc::ItemLine(layout_, w, level, s.itemData(w.item), s.inactive(w.item));
     const std::vector<calculation::StandardCostRow> budget =
         s.latestBudget(budgetType_, w.item, w.revision, cutOff_);
     const LineCost cost = BudgetedCost(budget, w.quantity, components_);
@@ -237,7 +239,8 @@ void frmConQvCoC::query(common::ResultTable& table) {
     parameters_ = currentParameters();
     budgetType_ = budgetType(txtTipoOrcInicial);
     typeCaption_ = txtTipoOrcInicial->currentText();
-    const std::optional<QDate> date = common::ReadDateDigits(common::DateDigits(txtDataOrc->text()));
+    const std::optional<QDate> date =
+        common::ReadDateDigits(common::DateDigits(txtDataOrc->text()));
     cutOff_ = date ? date->toString(QStringLiteral("yyyyMMdd")) : QString();
     budgetDate_ = date ? date->toString(QStringLiteral("dd/MM/yyyy")) : QString();
     double quantity = 0.0;
@@ -316,20 +319,20 @@ void frmConQvCoC::expandLine(int row) {
 void frmConQvCoC::setPrintHeading() {
     common::GridReport& report = printLayout();
     const QueryParameters& p = parameters_;
-    report.title =
-        QStringLiteral("CONSULTA ESTRUTURA DO PRODUTO COM CUSTO ORÇADO CALCULADO") +
-        (p.budgetStructure ? QStringLiteral(" PELA ESTRUTURA DE ORÇAMENTO")
-                           : QStringLiteral(" PELA ESTRUTURA DE ENGENHARIA"));
-    QString captions = QStringLiteral("CÓDIGO DO ITEM   RV P U/M   NÍVEL       QTD.ESTR.       "
-                                      "QTD.CALC. DATA              ");
+    report.title = QStringLiteral("CONSULTA ESTRUTURA DO PRODUTO COM CUSTO ORÇADO CALCULADO") +
+                   (p.budgetStructure ? QStringLiteral(" PELA ESTRUTURA DE ORÇAMENTO")
+                                      : QStringLiteral(" PELA ESTRUTURA DE ENGENHARIA"));
+    QString captions = QStringLiteral(
+        "CÓDIGO DO ITEM   RV P U/M   NÍVEL       QTD.ESTR.       "
+        "QTD.CALC. DATA              ");
     captions += layout_.detailed ? QStringLiteral("COMPONENTE") : QString(10, u' ');
     QString currencies(54, u' ');
     const std::array<int, 3> at = valueColumns(layout_.ticked);
     for (int k = 0; k < 3; ++k)
         if (at[k])
-            currencies.replace(at[k] - 103, 18,
-                               common::RightIn(QStringLiteral("VALOR EM ") + layout_.currencies[k],
-                                               18));
+            currencies.replace(
+                at[k] - 103, 18,
+                common::RightIn(QStringLiteral("VALOR EM ") + layout_.currencies[k], 18));
     report.headingLines = {
         {},
         {{1, QStringLiteral("TIPO DE ORÇAMENTO       PRODUTO          RV DESCRIÇÃO                "
@@ -369,9 +372,8 @@ int frmConQvCoC::printRow(common::ReportPage& page, int row) {
         page.at(18, t.text(row, coc::Family));
         page.at(29, t.text(row, coc::Description));
         // With the cost detailed, the first component's line completes this one.
-        const bool open =
-            layout_.detailed && !(blank(t.text(row, 8)) && blank(t.text(row, 9)) &&
-                                  blank(t.text(row, 10)));
+        const bool open = layout_.detailed && !(blank(t.text(row, 8)) && blank(t.text(row, 9)) &&
+                                                blank(t.text(row, 10)));
         if (!open) page.endLine();
     } else if (!blank(code)) {
         page.at(1, code);

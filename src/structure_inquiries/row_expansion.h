@@ -41,8 +41,8 @@ using ExplodeLine = std::function<calculation::WorkTable(
     const QString& item, const QString& revision, const QString& procedence, double quantity)>;
 // The rows one component adds: its line and whatever goes under it (cost details).
 // `level` is the line's level; `onPath` says the component closes a cycle.
-using ComponentRows = std::function<std::vector<common::ResultRow>(
-    const calculation::WorkRow& component, int level)>;
+using ComponentRows =
+    std::function<std::vector<common::ResultRow>(const calculation::WorkRow& component, int level)>;
 
 // The codes (trimmed) from the top line down to `row`: the lines it stands under,
 // found by their levels, and itself.

@@ -27,8 +27,8 @@ frmConQvEst::frmConQvEst(QWidget* parent)
     setParent(parent);
     common::FormBuilder form(this);
     declareProductControls(form, QStringLiteral("Quantidade"));
-    chkEstruturaOrc =
-        form.check(QStringLiteral("chkEstruturaOrc"), QStringLiteral("Estrutura de Orçamento"), true);
+    chkEstruturaOrc = form.check(QStringLiteral("chkEstruturaOrc"),
+                                 QStringLiteral("Estrutura de Orçamento"), true);
     chkEstruturaOrc->setToolTip(QStringLiteral("Selecionar Estrutura de Orçamento ou Engenharia"));
     form.resultGrid();
     auto* legend = form.note(QStringLiteral("lblLegenda"), QStringLiteral("■ Itens Inativos"));
@@ -121,24 +121,23 @@ void frmConQvEst::setPrintHeading(const QueryParameters& p) {
     report.title = QStringLiteral("CONSULTA ESTRUTURA DO PRODUTO") +
                    (p.budgetStructure ? QStringLiteral(" PELA ESTRUTURA DE ORÇAMENTO")
                                       : QStringLiteral(" PELA ESTRUTURA DE ENGENHARIA"));
-    report.headingLines = {
-        {},
-        {{1, ReportLine({{1, QStringLiteral("PRODUTO")},
-                         {18, QStringLiteral("RV")},
-                         {77, QStringLiteral("PROC.")},
-                         {83, QStringLiteral("U/M")},
-                         {96, QStringLiteral("QUANTIDADE")}})}},
-        {{1, p.item + u' ' + p.revision + u' ' + p.description},
-         {77, p.procedence},
-         {83, p.unitOfMeasure},
-         {91, AmountIn(p.quantity, 15)}},
-        {},
-        {{1, ReportLine({{1, QStringLiteral("CÓDIGO DO ITEM")},
-                         {18, QStringLiteral("RV")},
-                         {77, QStringLiteral("P")},
-                         {80, QStringLiteral("NÍVEL")},
-                         {92, QStringLiteral("QTD.ESTR.")},
-                         {108, QStringLiteral("QTD.CALC.")}})}}};
+    report.headingLines = {{},
+                           {{1, ReportLine({{1, QStringLiteral("PRODUTO")},
+                                            {18, QStringLiteral("RV")},
+                                            {77, QStringLiteral("PROC.")},
+                                            {83, QStringLiteral("U/M")},
+                                            {96, QStringLiteral("QUANTIDADE")}})}},
+                           {{1, p.item + u' ' + p.revision + u' ' + p.description},
+                            {77, p.procedence},
+                            {83, p.unitOfMeasure},
+                            {91, AmountIn(p.quantity, 15)}},
+                           {},
+                           {{1, ReportLine({{1, QStringLiteral("CÓDIGO DO ITEM")},
+                                            {18, QStringLiteral("RV")},
+                                            {77, QStringLiteral("P")},
+                                            {80, QStringLiteral("NÍVEL")},
+                                            {92, QStringLiteral("QTD.ESTR.")},
+                                            {108, QStringLiteral("QTD.CALC.")}})}}};
 }
 
 int frmConQvEst::printRow(common::ReportPage& page, int row) {

@@ -56,8 +56,8 @@ void markInactive(ResultRow& row, int descriptionColumn) {
 namespace est {
 
 std::vector<ResultColumn> ResultColumns() {
-    std::vector<ResultColumn> c(Columns, ResultColumn{QString(), align::LeftCenter,
-                                                      common::HiddenWidth});
+    std::vector<ResultColumn> c(Columns,
+                                ResultColumn{QString(), align::LeftCenter, common::HiddenWidth});
     c[0] = {QStringLiteral("Código de Item"), align::LeftCenter};
     c[1] = {QStringLiteral("Rv"), align::LeftCenter};
     c[2] = {QStringLiteral("Proc."), align::CenterCenter};
@@ -79,8 +79,8 @@ ResultRow ParentLine(const QString& code, const QString& revision, const QString
     return row;
 }
 
-ResultRow ItemLine(const calculation::WorkRow& r, const QString& level,
-                   const QString& description, bool inactive) {
+ResultRow ItemLine(const calculation::WorkRow& r, const QString& level, const QString& description,
+                   bool inactive) {
     ResultRow row = blankRow(Columns);
     row.cells[0] = r.item;
     row.cells[1] = r.revision;

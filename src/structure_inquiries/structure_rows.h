@@ -61,8 +61,8 @@ constexpr int FirstGroup = 17;
 
 // What the options and the loaded settings make of the grid.
 struct CostLayout {
-    bool columns = false;   // "Colunas"
-    bool detailed = true;   // "Detalhado"
+    bool columns = false;  // "Colunas"
+    bool detailed = true;  // "Detalhado"
     std::array<bool, 3> ticked{true, true, true};
     std::array<QString, 3> currencies;  // trailing blanks removed
     CostComponents components;
@@ -75,8 +75,8 @@ struct CostLayout {
 std::vector<common::ResultColumn> ResultColumns(const CostLayout& layout);
 // Row 1 of the captions: "Componente" and the currency codes.
 QStringList HeadingRow(const CostLayout& layout);
-common::ResultRow ParentLine(const CostLayout& layout, const QString& code,
-                             const QString& revision, const QString& description, bool inactive);
+common::ResultRow ParentLine(const CostLayout& layout, const QString& code, const QString& revision,
+                             const QString& description, bool inactive);
 common::ResultRow ItemLine(const CostLayout& layout, const calculation::WorkRow& row,
                            const QString& level, const ItemData& data, bool inactive);
 // The date and values of the budget found written on the line (nothing when none).

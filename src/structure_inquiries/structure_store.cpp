@@ -40,27 +40,27 @@ QString StructureStore::structureCondition(bool budgetStructure, bool withRevisi
 
 std::optional<ProductItem> StructureStore::findProduct(const QString& code, bool budgetStructure) {
     const QString item = key(code, ItemWidth);
-    const platform::RowSet rows = db_.read(
-        QStringLiteral(" SELECT ENGAITCD.AITCD_COD_ITEM AS COD_ITEM, "
-                       "        ENGAITCD.AITCD_DESCRICAO AS DESCRICAO, "
-                       "        ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA, "
-                       "        ENGAITCD.AITCD_UNID_MEDIDA AS UNID_MEDIDA, "
-                       "        ENGAITDT.AITDT_RV_LIB AS RV_LIB, "
-                       "        ADMAPEST.APEST_LT_ECONOMICO AS LT_ECONOMICO "
-                       " FROM ADMAPEST, ENGAITDT, ENGAITCD "
-                       " WHERE ENGAITCD.AITCD_COD_ITEM = ? "
-                       "  AND ENGAITDT.AITDT_EMPRESA = ? "
-                       "  AND ENGAITDT.AITDT_UNIDADE = ? "
-                       "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ") +
-            structureCondition(budgetStructure, false) +
-            QStringLiteral("  AND EXISTS (SELECT 1 FROM GRLAPROC "
-                           " WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA "
-                           "  AND APROC_TIPO IN ('F','X')) "
-                           "  AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
-                           "  AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
-                           "  AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM "
-                           " ORDER BY 1 "),
-        {item, company_, unit_});
+    const platform::RowSet rows =
+        db_.read(QStringLiteral(" SELECT ENGAITCD.AITCD_COD_ITEM AS COD_ITEM, "
+                                "        ENGAITCD.AITCD_DESCRICAO AS DESCRICAO, "
+                                "        ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA, "
+                                "        ENGAITCD.AITCD_UNID_MEDIDA AS UNID_MEDIDA, "
+                                "        ENGAITDT.AITDT_RV_LIB AS RV_LIB, "
+                                "        ADMAPEST.APEST_LT_ECONOMICO AS LT_ECONOMICO "
+                                " FROM ADMAPEST, ENGAITDT, ENGAITCD "
+                                " WHERE ENGAITCD.AITCD_COD_ITEM = ? "
+                                "  AND ENGAITDT.AITDT_EMPRESA = ? "
+                                "  AND ENGAITDT.AITDT_UNIDADE = ? "
+                                "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ") +
+                     structureCondition(budgetStructure, false) +
+                     QStringLiteral("  AND EXISTS (SELECT 1 FROM GRLAPROC "
+                                    " WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA "
+                                    "  AND APROC_TIPO IN ('F','X')) "
+                                    "  AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
+                                    "  AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
+                                    "  AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM "
+                                    " ORDER BY 1 "),
+                 {item, company_, unit_});
     if (rows.isEmpty()) return std::nullopt;
     ProductItem found;
     found.code = item;
@@ -93,27 +93,27 @@ bool StructureStore::structureExists(const QString& item, const QString& revisio
 
 std::vector<ProductRow> StructureStore::productRows(const QString& item, const QString& revision,
                                                     bool budgetStructure) {
-    const platform::RowSet rows = db_.read(
-        QStringLiteral(" SELECT ENGAITCD.AITCD_COD_ITEM AS PRODUTO, "
-                       "        ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA "
-                       " FROM ADMAPEST, ENGAITDT, ENGAITCD "
-                       " WHERE ENGAITCD.AITCD_COD_ITEM = ? "
-                       "  AND ENGAITDT.AITDT_EMPRESA = ? "
-                       "  AND ENGAITDT.AITDT_UNIDADE = ? "
-                       "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ") +
-            structureCondition(budgetStructure, true) +
-            QStringLiteral("  AND EXISTS (SELECT 1 FROM GRLAPROC "
-                           " WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA "
-                           "  AND APROC_TIPO IN ('F','X')) "
-                           "  AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
-                           "  AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
-                           "  AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM "
-                           " ORDER BY 1 "),
-        {key(item, ItemWidth), company_, unit_, key(revision, RevisionWidth)});
+    const platform::RowSet rows =
+        db_.read(QStringLiteral(" SELECT ENGAITCD.AITCD_COD_ITEM AS PRODUTO, "
+                                "        ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA "
+                                " FROM ADMAPEST, ENGAITDT, ENGAITCD "
+                                " WHERE ENGAITCD.AITCD_COD_ITEM = ? "
+                                "  AND ENGAITDT.AITDT_EMPRESA = ? "
+                                "  AND ENGAITDT.AITDT_UNIDADE = ? "
+                                "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ") +
+                     structureCondition(budgetStructure, true) +
+                     QStringLiteral("  AND EXISTS (SELECT 1 FROM GRLAPROC "
+                                    " WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA "
+                                    "  AND APROC_TIPO IN ('F','X')) "
+                                    "  AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
+                                    "  AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
+                                    "  AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM "
+                                    " ORDER BY 1 "),
+                 {key(item, ItemWidth), company_, unit_, key(revision, RevisionWidth)});
     std::vector<ProductRow> out;
     for (int i = 0; i < rows.rowCount(); ++i)
-        out.push_back({rows.text(i, QStringLiteral("PRODUTO")),
-                       rows.text(i, QStringLiteral("PROCEDENCIA"))});
+        out.push_back(
+            {rows.text(i, QStringLiteral("PRODUTO")), rows.text(i, QStringLiteral("PROCEDENCIA"))});
     return out;
 }
 
@@ -132,8 +132,7 @@ bool StructureStore::inactive(const QString& code) {
     return common::ItemInactiveFlag(common::padTo(code, ItemWidth)) == QLatin1String("S");
 }
 
-calculation::WorkTable StructureStore::explodeOneLevel(const QString& item,
-                                                       const QString& revision,
+calculation::WorkTable StructureStore::explodeOneLevel(const QString& item, const QString& revision,
                                                        const QString& procedence, double quantity,
                                                        bool budgetStructure) {
     calculation::Sources sources;
@@ -149,7 +148,8 @@ std::vector<calculation::StandardCostRow> StructureStore::latestBudget(const QSt
 }
 
 common::LookupRequest StructureStore::itemsWithStructure(bool budgetStructure) const {
-    QString sql = QStringLiteral("SELECT AITCD_COD_ITEM as Codigo, AITCD_DESCRICAO as Nome FROM ENGAITCD");
+    QString sql =
+        QStringLiteral("SELECT AITCD_COD_ITEM as Codigo, AITCD_DESCRICAO as Nome FROM ENGAITCD");
     if (budgetStructure)
         sql += QStringLiteral(
             " WHERE EXISTS (SELECT 1 FROM EstruturaOrc, ENGAITDT "

@@ -75,8 +75,7 @@ class StructureStore {
                                            const QString& procedence, double quantity,
                                            bool budgetStructure);
     // The latest stored budget of the type at or before the cut-off.
-    std::vector<calculation::StandardCostRow> latestBudget(const QString& type,
-                                                           const QString& item,
+    std::vector<calculation::StandardCostRow> latestBudget(const QString& type, const QString& item,
                                                            const QString& revision,
                                                            const QString& cutOff);
 

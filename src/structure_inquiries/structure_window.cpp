@@ -99,20 +99,22 @@ void StructureWindow::declareProductFields(const QString& itemHint, QWidget* aft
         })
         .check(&StructureWindow::checkRevision);
     if (between) between();
-    quantityField(txtQuantidade).hint(quantityHint).resetTo(QStringLiteral("1")).next(
-        {cmdConsultar, cmdFim});
+    quantityField(txtQuantidade)
+        .hint(quantityHint)
+        .resetTo(QStringLiteral("1"))
+        .next({cmdConsultar, cmdFim});
 }
 
 void StructureWindow::declareCommonFields() {
     field(grdconsulta)
         .hint(QStringLiteral("Consultando informações conforme parâmetros solicitados. Selecione "
                              "o item a consultar. F2-Copia seleção "));
-    field(cmdLimpar)
-        .hint(QStringLiteral("Cancelar a operação em andamento"))
-        .onFocusOut([this] { hintLabel()->clear(); });
-    field(cmdFim)
-        .hint(QStringLiteral("Termina o programa"))
-        .onFocusOut([this] { hintLabel()->clear(); });
+    field(cmdLimpar).hint(QStringLiteral("Cancelar a operação em andamento")).onFocusOut([this] {
+        hintLabel()->clear();
+    });
+    field(cmdFim).hint(QStringLiteral("Termina o programa")).onFocusOut([this] {
+        hintLabel()->clear();
+    });
     connect(grdconsulta, &platform::Grid::mouseDoubleClicked, this,
             &StructureWindow::gridDoubleClicked);
 }
@@ -123,8 +125,7 @@ void StructureWindow::openStore() {
         store_ = std::make_unique<StructureStore>(common::session().db(), common::ctx().companyCode,
                                                   unit, common::ctx().dbKind);
         setCaption(title_ + QStringLiteral(" - ") + common::ctx().userMatricula.trimmed() +
-                   QStringLiteral(" (") + common::ctx().companyShortName +
-                   QStringLiteral(") - ") +
+                   QStringLiteral(" (") + common::ctx().companyShortName + QStringLiteral(") - ") +
                    common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     });
     if (caption().isEmpty()) setCaption(title_);
@@ -184,8 +185,8 @@ bool StructureWindow::checkRevision() {
     if (!runAction([&] {
             revisionFound = store_->revisionExists(txtCodigoItem->text(), txtRevisao->text());
             if (revisionFound)
-                structureFound = store_->structureExists(txtCodigoItem->text(),
-                                                         txtRevisao->text(), budgetStructure());
+                structureFound = store_->structureExists(txtCodigoItem->text(), txtRevisao->text(),
+                                                         budgetStructure());
         }))
         return false;
     if (!revisionFound) return refuse(txtRevisao, RevisionNotFoundMessage);

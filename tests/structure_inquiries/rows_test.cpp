@@ -67,9 +67,10 @@ TEST(CostLines, LayoutsHideUntickedCurrenciesAndDetailsReadDownOrUp) {
     EXPECT_EQ(coc::HeadingRow(layout)[26], "R$");
 
     layout.columns = false;
-    const LineCost cost = BudgetedCost(
-        {{"001", "20240501", {1, 0, 0}}, {"002", "20240501", {2, 0, 0}}, {"003", "20240501", {3, 0, 0}}},
-        1.0, threeComponents());
+    const LineCost cost = BudgetedCost({{"001", "20240501", {1, 0, 0}},
+                                        {"002", "20240501", {2, 0, 0}},
+                                        {"003", "20240501", {3, 0, 0}}},
+                                       1.0, threeComponents());
     auto abbreviations = [](const std::vector<ResultRow>& rows) {
         QStringList out;
         for (const ResultRow& r : rows) out << r.cells[coc::Detail];
@@ -170,7 +171,7 @@ TEST(RowExpansion, ACycleIsShownOnceNamedAndNeverExpandedAgain) {
     s.lines["C"] = {{"B", 1.0}};
     ResultTable t = estTable(s, "A");
     ASSERT_EQ(expand(t, s, 3).outcome, ExpansionOutcome::Expanded);  // B: C below
-    const ExpansionResult c = expand(t, s, 4);                        // C: B below, a cycle
+    const ExpansionResult c = expand(t, s, 4);                       // C: B below, a cycle
     EXPECT_EQ(c.outcome, ExpansionOutcome::Expanded);
     EXPECT_EQ(c.cyclePath, QStringList({"A", "B", "C", "B"}));
     EXPECT_EQ(codesAndLevels(t).last(), "B:3:1,000");

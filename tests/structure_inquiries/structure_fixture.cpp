@@ -1,6 +1,8 @@
 #include "structure_fixture.h"
 
+#include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "common/print_layout.h"
@@ -61,7 +63,8 @@ void StructureFixture::item(const QString& code, const QString& procedence,
     insert("ENGAIREV", {"AIREV_COD_ITEM", "AIREV_REV_ITEM", "AIREV_DATA_REVISAO"},
            {padTo(code, 16), "01", "20240115"});
     if (procedence != QLatin1String("C"))
-        insert("ADMAPEST", {"APEST_EMPRESA", "APEST_UNIDADE", "APEST_COD_ITEM", "APEST_LT_ECONOMICO"},
+        insert("ADMAPEST",
+               {"APEST_EMPRESA", "APEST_UNIDADE", "APEST_COD_ITEM", "APEST_LT_ECONOMICO"},
                {"01", kUnit, padTo(code, 16), batch});
 }
 
@@ -119,7 +122,11 @@ void StructureFixture::typeInto(QLineEdit* box, const QString& text) {
 
 void StructureFixture::click(QWidget* button) {
     ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-    QTest::mouseClick(button, Qt::LeftButton);
+    // A check or option box is clicked on its box, at its left.
+    if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    else
+        QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void StructureFixture::doubleClickRow(platform::Grid* grid, int row) {

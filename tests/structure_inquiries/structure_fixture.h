@@ -15,7 +15,9 @@ class QPushButton;
 class QWidget;
 
 // Readable failures: texts as texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace structuretest {
 

@@ -68,11 +68,11 @@ TEST_F(StructureInquiryTest, TheProductAndItsComponentsOneLevelDownInSequence) {
     EXPECT_TRUE(g->isVisible());
     EXPECT_EQ(gridRows(g, {0, 1, 2, 3, 4, 5, 10}, 0).first(),
               "Código de Item|Rv|Proc.|Qtd. Estr.|Nível|Qtd. Calc.|Descrição");
-    EXPECT_EQ(rows(), QStringList({"P|01|||||Produto P", "P|01|F|1,000|0|3,000|Produto P",
-                                   "B|01|F|2,000|1|6,000|Conjunto B",
-                                   "C|01|C|0,250|1|0,750|Chapa C",
-                                   "I|01|C|1,000|1|3,000|Parafuso inativo",
-                                   "S|01|C|1,000|1|3,000|Arruela sem custo"}));
+    EXPECT_EQ(rows(),
+              QStringList({"P|01|||||Produto P", "P|01|F|1,000|0|3,000|Produto P",
+                           "B|01|F|2,000|1|6,000|Conjunto B", "C|01|C|0,250|1|0,750|Chapa C",
+                           "I|01|C|1,000|1|3,000|Parafuso inativo",
+                           "S|01|C|1,000|1|3,000|Arruela sem custo"}));
     EXPECT_TRUE(g->cellFontBold(1, 0));
     EXPECT_FALSE(g->cellFontBold(2, 0));
     EXPECT_EQ(g->cellForeColor(5, 0), InactiveColor);
@@ -161,7 +161,8 @@ TEST_F(StructureInquiryTest, EachFieldRefusesWithItsMessage) {
         typeInto(w->txtCodigoItem, QString::fromUtf8(c.item));
         if (*c.revision) typeInto(w->txtRevisao, QString::fromUtf8(c.revision));
         if (*c.quantity) typeInto(w->txtQuantidade, QString::fromUtf8(c.quantity));
-        ASSERT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+        ASSERT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join('\n').toStdString();
         EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf8(c.field));
     }
 }
