@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "common/child_window.h"
 #include "common/print_layout.h"
 #include "common/session.h"
 #include "structure_fixture.h"
@@ -190,4 +191,55 @@ TEST_F(StructureInquiryTest, ThePrintoutHoldsTheOpenedLinesUnderTheQuerysParamet
     dialogs->answerPrintSetup(landscape);
     click(w->cmdImprimir);
     EXPECT_TRUE(structuretest::MatchesExpectedFile("estrutura_do_produto.txt", pagesText()));
+}
+
+TEST_F(StructureInquiryTest, LookUpsBindTheirCodesAndAPickIsCheckedAsTyped) {
+    QStringList captions;
+    std::vector<QVariantList> params;
+    QStringList picks = {"P", "01"};
+    common::pickers().pickList = [&](QWidget*) -> std::optional<QString> {
+        captions << common::ctx().lookupCaption;
+        params.push_back(common::ctx().lookupParams);
+        // The statement runs as the pick list runs it.
+        EXPECT_FALSE(db().read(common::ctx().lookupSql, common::ctx().lookupParams).isEmpty());
+        return picks.takeFirst();
+    };
+    std::vector<common::ItemSearchTick> searched;
+    common::pickers().itemSearch =
+        [&](QWidget*, const std::vector<common::ItemSearchTick>& ticks) -> std::optional<QString> {
+        searched = ticks;
+        return std::nullopt;
+    };
+    open();
+    w->txtCodigoItem->setFocus();
+    QTest::keyClick(w->txtCodigoItem, Qt::Key_F3);
+    EXPECT_EQ(w->txtCodigoItem->text(), "P               ");
+    EXPECT_EQ(w->txtRevisao->text(), "01");  // the pick was checked as if typed
+    QTest::keyClick(w->txtRevisao, Qt::Key_F2);
+    EXPECT_EQ(captions,
+              QStringList({"Selecione um Código de Item", "Selecione uma revisão para o item"}));
+    EXPECT_EQ(params[0], QVariantList({"01", structuretest::kUnit}));
+    EXPECT_EQ(params[1], QVariantList({"P               "}));
+    w->txtCodigoItem->setFocus();
+    QTest::keyClick(w->txtCodigoItem, Qt::Key_F2);
+    ASSERT_EQ(searched.size(), 1u);
+    EXPECT_EQ(searched[0].pair, common::ItemSearchPair::EstruturaOrc);
+    common::resetPickers();
+}
+
+TEST_F(StructureInquiryTest, LimparReturnsEveryFieldToItsDefaultWithoutAQuery) {
+    open();
+    query("P", "3");
+    w->chkEstruturaOrc->setChecked(false);
+    click(w->cmdLimpar);
+    EXPECT_FALSE(w->grdconsulta->isVisible());
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(w->cmdConsultar->isEnabled());
+    EXPECT_EQ(w->txtCodigoItem->text(), "");
+    EXPECT_EQ(w->txtRevisao->text(), "");
+    EXPECT_EQ(w->txtQuantidade->text(), "1");
+    EXPECT_EQ(w->findChild<QLabel*>("lblDescrição")->text(), "");
+    EXPECT_TRUE(w->chkEstruturaOrc->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCodigoItem);
+    EXPECT_TRUE(dialogs->messages().empty());
 }
