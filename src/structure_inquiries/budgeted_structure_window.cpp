@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,15 +54,48 @@ frmConQvCoC::frmConQvCoC(QWidget* parent)
     declareProductControls(form, QStringLiteral("Quantidade orçada"));
     form.row();
     txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
-    chkEstruturaOrc = form.check(QStringLiteral("chkEstruturaOrc"),
-                                 QStringLiteral("Usa Estrutura de Orçamento"), true);
+    // The options in a row of their own, the layout choice in its frame.
+    auto* options = new QWidget(this);
+    options->setObjectName(QStringLiteral("fraOpcoes"));
+    auto* row = new QHBoxLayout(options);
+    row->setContentsMargins(0, 0, 0, 0);
+    chkEstruturaOrc = new QCheckBox(QStringLiteral("Usa Estrutura de Orçamento"), options);
+    chkEstruturaOrc->setObjectName(QStringLiteral("chkEstruturaOrc"));
+    chkEstruturaOrc->setChecked(true);
     chkEstruturaOrc->setToolTip(QStringLiteral("Selecionar Estrutura de Orçamento ou Engenharia"));
-    for (int i = 0; i < 3; ++i)
-        chkMoeda[i] = form.check(QStringLiteral("chkMoeda(%1)").arg(i), QString(), true);
-    chkComponente = form.check(QStringLiteral("chkComponente"), QStringLiteral("Detalhado"), true);
-    OptVer[0] = form.option(QStringLiteral("OptVer(0)"), QStringLiteral("Linhas"), true);
-    OptVer[1] = form.option(QStringLiteral("OptVer(1)"), QStringLiteral("Colunas"));
-    chkExplodir = form.check(QStringLiteral("chkExplodir"), QStringLiteral("Explodir Estrutura"));
+    row->addWidget(chkEstruturaOrc);
+    for (int i = 0; i < 3; ++i) {
+        chkMoeda[i] = new QCheckBox(options);
+        chkMoeda[i]->setObjectName(QStringLiteral("chkMoeda(%1)").arg(i));
+        chkMoeda[i]->setChecked(true);
+        row->addWidget(chkMoeda[i]);
+    }
+    chkComponente = new QCheckBox(QStringLiteral("Detalhado"), this);
+    chkComponente->setObjectName(QStringLiteral("chkComponente"));
+    chkComponente->setChecked(true);
+    row->addStretch();
+    // The detail, the layout and the walk below them.
+    auto* second = new QHBoxLayout;
+    second->addWidget(chkComponente);
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("fraVer"));
+    auto* frameRow = new QHBoxLayout(frame);
+    frameRow->setContentsMargins(4, 0, 4, 0);
+    OptVer[0] = new QRadioButton(QStringLiteral("Linhas"), frame);
+    OptVer[0]->setObjectName(QStringLiteral("OptVer(0)"));
+    OptVer[0]->setChecked(true);
+    OptVer[1] = new QRadioButton(QStringLiteral("Colunas"), frame);
+    OptVer[1]->setObjectName(QStringLiteral("OptVer(1)"));
+    frameRow->addWidget(OptVer[0]);
+    frameRow->addWidget(OptVer[1]);
+    second->addWidget(frame);
+    chkExplodir = new QCheckBox(QStringLiteral("Explodir Estrutura"), this);
+    chkExplodir->setObjectName(QStringLiteral("chkExplodir"));
+    second->addWidget(chkExplodir);
+    second->addStretch();
+    auto* page = static_cast<QBoxLayout*>(layout());
+    page->addWidget(options);
+    page->addLayout(second);
     form.resultGrid();
     auto* legend = form.note(QStringLiteral("lblLegenda"),
                              QStringLiteral("■ Itens Inativos    ■ Itens sem custo orçado"));
@@ -235,6 +270,7 @@ ExpansionResult frmConQvCoC::expand(common::ResultTable& table, int row) {
 }
 
 void frmConQvCoC::query(common::ResultTable& table) {
+    makeRoomForResult();
     layout_ = currentLayout();
     parameters_ = currentParameters();
     budgetType_ = budgetType(txtTipoOrcInicial);

@@ -59,6 +59,7 @@ frmConQvEst::frmConQvEst(QWidget* parent)
 }
 
 void frmConQvEst::query(common::ResultTable& table) {
+    makeRoomForResult();
     table.setEmptyText(common::NoMovementText, 0);
     table.setDescriptionShrinks(true);
     table.addEqualWidths({3, 5});

@@ -2,7 +2,10 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include "common/field_checks.h"
@@ -115,6 +118,7 @@ void StructureWindow::declareCommonFields() {
     field(cmdFim).hint(QStringLiteral("Termina o programa")).onFocusOut([this] {
         hintLabel()->clear();
     });
+    grdconsulta->setMinimumHeight(160);
     connect(grdconsulta, &platform::Grid::mouseDoubleClicked, this,
             &StructureWindow::gridDoubleClicked);
 }
@@ -205,6 +209,25 @@ void StructureWindow::gridDoubleClicked() {
     const int row = grdconsulta->row();
     if (row < result().fixedRows() || row >= result().rowCount()) return;
     expandLine(row);
+}
+
+void StructureWindow::makeRoomForResult() {
+    // 15135 by 10080 twips.
+    const QSize design(15135 / platform::TwipsPerPixel, 10080 / platform::TwipsPerPixel);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QWidget* frame = sub ? static_cast<QWidget*>(sub) : this;
+    QSize room = design;
+    if (sub && sub->mdiArea()) room = room.boundedTo(sub->mdiArea()->viewport()->size());
+    const QSize target = frame->size().expandedTo(room);
+    const int decoration = frame->width() - width();
+    frame->resize(target);
+    // A grid not shown yet has no place in the layout; it gets the width it will show
+    // with, which the description column fills.
+    if (!grdconsulta->isVisible()) {
+        const QMargins m = layout()->contentsMargins();
+        grdconsulta->resize(target.width() - decoration - m.left() - m.right(),
+                            grdconsulta->height());
+    }
 }
 
 void StructureWindow::showAgainAt(int row) {

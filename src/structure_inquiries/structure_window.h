@@ -57,6 +57,9 @@ class StructureWindow : public common::ChildWindow {
     void optionClicked();
     // The double-clicked line expanded in place.
     virtual void expandLine(int row) = 0;
+    // The window grows, within the main window's area, to the size it was designed
+    // for, so that the result has room beside the fields.
+    void makeRoomForResult();
     // Shows the result again with the line selected.
     void showAgainAt(int row);
     void clearProductLabels();
