@@ -240,3 +240,24 @@ TEST_F(BudgetedStructureTest, ThePrintoutInLinesWithTheQuerysParameters) {
     click(w->cmdImprimir);
     EXPECT_TRUE(structuretest::MatchesExpectedFile("estrutura_com_custo.txt", pagesText()));
 }
+
+TEST_F(BudgetedStructureTest, LimparSetsEveryOptionBackWithoutAQuery) {
+    open();
+    query(1);
+    click(w->chkComponente);  // Detalhado off: the layouts are disabled, the result requeried
+    EXPECT_FALSE(w->OptVer[1]->isEnabled());
+    click(w->chkExplodir);
+    click(w->cmdLimpar);
+    EXPECT_FALSE(w->grdconsulta->isVisible());
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_EQ(w->txtTipoOrcInicial->currentIndex(), 0);
+    EXPECT_EQ(w->txtCodigoItem->text(), "");
+    EXPECT_EQ(w->txtDataOrc->text().remove(u'/').trimmed(), "");
+    EXPECT_EQ(w->txtQuantidade->text(), "1");
+    EXPECT_TRUE(w->chkComponente->isChecked());
+    EXPECT_TRUE(w->OptVer[0]->isChecked());
+    EXPECT_TRUE(w->OptVer[1]->isEnabled());
+    EXPECT_FALSE(w->chkExplodir->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
+    EXPECT_TRUE(dialogs->messages().empty());
+}

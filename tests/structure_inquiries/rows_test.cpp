@@ -8,6 +8,7 @@
 #include "structure_inquiries/budgeted_cost.h"
 #include "structure_inquiries/row_expansion.h"
 #include "structure_inquiries/structure_rows.h"
+#include "structure_inquiries/structure_window.h"
 
 using namespace structure_inquiries;
 using calculation::StandardCostRow;
@@ -192,4 +193,11 @@ TEST(RowExpansion, AFullResultStopsTheExpansionKeepingWhatFitted) {
     EXPECT_EQ(r.outcome, ExpansionOutcome::CapacityStop);
     EXPECT_EQ(r.inserted, 2);
     EXPECT_FALSE(t.complete());
+}
+
+TEST(PrintedAmounts, RightAlignedAndNeverCutOnTheLeft) {
+    EXPECT_EQ(AmountIn("3,000", 8), "   3,000");
+    EXPECT_EQ(AmountIn("  12,50000", 9), " 12,50000");
+    // Too wide for its room: marked over the whole width instead of losing digits.
+    EXPECT_EQ(AmountIn("1.234.567.890,00000", 17), QString(17, u'*'));
 }
