@@ -104,6 +104,13 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
     grid.setFocus();
     grid.setFixedRows(table.fixedRows());
     grid.setFixedCols(table.fixedCols());
+    if (!table.mergedRows().empty()) {
+        grid.setMergeCells(platform::merge::RestrictAll);
+        for (int r = 0; r < rows; ++r) grid.setMergeRow(r, false);
+        for (int r : table.mergedRows()) grid.setMergeRow(r, true);
+    } else if (grid.mergeCells() != platform::merge::Never) {
+        grid.setMergeCells(platform::merge::Never);
+    }
     grid.setRow(std::min(table.fixedRows(), rows - 1));
     grid.setCol(0);
 

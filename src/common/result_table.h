@@ -108,6 +108,10 @@ class ResultTable {
     // Columns shown at one width, the widest of them (hidden ones stay hidden).
     void addEqualWidths(std::vector<int> columns) { equalWidths_.push_back(std::move(columns)); }
     const std::vector<std::vector<int>>& equalWidths() const { return equalWidths_; }
+    // Rows whose adjacent equal texts read as one (a caption over the columns it
+    // heads).
+    void setMergedRows(std::vector<int> rows) { mergedRows_ = std::move(rows); }
+    const std::vector<int>& mergedRows() const { return mergedRows_; }
 
     // ----- Rows
     int rowCount() const { return static_cast<int>(rows_.size()); }  // captions included
@@ -148,6 +152,7 @@ class ResultTable {
     int emptyColumn_ = -1;
     bool descriptionShrinks_ = false;
     std::vector<std::vector<int>> equalWidths_;
+    std::vector<int> mergedRows_;
     bool complete_ = true;
     std::vector<int> shownWidths_;
 };

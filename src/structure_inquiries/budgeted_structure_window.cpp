@@ -47,8 +47,8 @@ std::array<int, 3> valueColumns(const std::array<bool, 3>& ticked) {
 
 frmConQvCoC::frmConQvCoC(QWidget* parent)
     : StructureWindow(QStringLiteral("frmConQvCoC"), 36,
-                      QStringLiteral("Consulta Estrutura do produto com Custo orçado calculado")) {
-    setParent(parent);
+                      QStringLiteral("Consulta Estrutura do produto com Custo orçado calculado"),
+                      parent) {
     common::FormBuilder form(this);
     txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
     declareProductControls(form, QStringLiteral("Quantidade orçada"));
@@ -157,7 +157,8 @@ frmConQvCoC::frmConQvCoC(QWidget* parent)
 }
 
 void frmConQvCoC::loadCostSettings() {
-    if (!hasStore()) return;
+    // Without the unit (the user has been told) there is nothing to read.
+    if (!hasStore() || store().unit().isEmpty()) return;
     const QString title = caption();
     bool loaded = false;
     calculation::CostSettings settings;
@@ -291,6 +292,8 @@ void frmConQvCoC::query(common::ResultTable& table) {
     table.addEqualWidths({4, 6});
     table.addEqualWidths({8, 9, 10});
     table.addEqualWidths({12, 13, 14});
+    // Each component's abbreviation reads as one caption over its three columns.
+    if (layout_.columns) table.setMergedRows({0});
     setPrintHeading();
 
     StructureStore& s = store();

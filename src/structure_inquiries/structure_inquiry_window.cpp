@@ -23,8 +23,7 @@ const ExpansionColumns Columns{est::Level, est::CalcQuantity, est::Detail};
 
 frmConQvEst::frmConQvEst(QWidget* parent)
     : StructureWindow(QStringLiteral("frmConQvEst"), 315,
-                      QStringLiteral("Consulta Estrutura do produto")) {
-    setParent(parent);
+                      QStringLiteral("Consulta Estrutura do produto"), parent) {
     common::FormBuilder form(this);
     declareProductControls(form, QStringLiteral("Quantidade"));
     chkEstruturaOrc = form.check(QStringLiteral("chkEstruturaOrc"),

@@ -57,8 +57,9 @@ QString AmountIn(const QString& text, int width) {
     return common::RightIn(t, width);
 }
 
-StructureWindow::StructureWindow(const QString& formName, int functionCode, const QString& title)
-    : ChildWindow(formName, functionCode), title_(title) {}
+StructureWindow::StructureWindow(const QString& formName, int functionCode, const QString& title,
+                                 QWidget* parent)
+    : ChildWindow(formName, functionCode, parent), title_(title) {}
 
 void StructureWindow::declareProductControls(common::FormBuilder& form,
                                              const QString& quantityCaption) {

@@ -35,7 +35,8 @@ class StructureWindow : public common::ChildWindow {
     QCheckBox* chkEstruturaOrc = nullptr;
 
   protected:
-    StructureWindow(const QString& formName, int functionCode, const QString& title);
+    StructureWindow(const QString& formName, int functionCode, const QString& title,
+                    QWidget* parent);
 
     // The product's controls: code, description and inactive mark, then revision,
     // procedência and unit, then the quantity under its caption.

@@ -145,6 +145,7 @@ TEST_F(BudgetedStructureTest, ColumnsLayoutAndUntickedCurrenciesAtWidthZero) {
     platform::Grid* g = w->grdconsulta;
     click(w->OptVer[1]);  // a shown result is queried again in columns
     ASSERT_EQ(g->cols(), 41);
+    EXPECT_TRUE(g->mergeRow(0));
     EXPECT_EQ(g->textMatrix(0, 17), "MAP");
     EXPECT_EQ(g->textMatrix(0, 20), "MOD");
     EXPECT_EQ(g->textMatrix(0, 26), "");
@@ -162,6 +163,7 @@ TEST_F(BudgetedStructureTest, ColumnsLayoutAndUntickedCurrenciesAtWidthZero) {
     for (int c : {8, 10, 17, 19}) EXPECT_GT(g->colWidth(c), 0) << c;
     click(w->OptVer[0]);
     ASSERT_EQ(g->cols(), 17);
+    EXPECT_EQ(g->mergeCells(), platform::merge::Never);
     EXPECT_EQ(g->colWidth(9), 0);
     EXPECT_EQ(g->colWidth(13), 0);
     EXPECT_EQ(g->colWidth(8), g->colWidth(10));
@@ -260,4 +262,15 @@ TEST_F(BudgetedStructureTest, LimparSetsEveryOptionBackWithoutAQuery) {
     EXPECT_FALSE(w->chkExplodir->isChecked());
     EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
     EXPECT_TRUE(dialogs->messages().empty());
+}
+
+TEST_F(BudgetedStructureTest, WithoutCostComponentsTheWindowSaysSoAndStaysOpen) {
+    db().execute(QStringLiteral("DELETE FROM GRLACMPC"));
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "Informações insuficientes. Verifique parâmetros de Componentes de "
+                           "Custos");
+    open();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->caption(), "Consulta Estrutura do produto com Custo orçado calculado");
+    EXPECT_EQ(dialogs->messages().size(), 1u);
 }
