@@ -39,8 +39,8 @@ struct ExpansionResult {
 // The one-level explosion of a line: code, revision, procedência and quantity.
 using ExplodeLine = std::function<calculation::WorkTable(
     const QString& item, const QString& revision, const QString& procedence, double quantity)>;
-// The rows one component adds: its line and whatever goes under it (cost details).
-// `level` is the line's level; `onPath` says the component closes a cycle.
+// The rows one component adds: its line and whatever goes under it (cost details);
+// `level` is the level its line shows.
 using ComponentRows =
     std::function<std::vector<common::ResultRow>(const calculation::WorkRow& component, int level)>;
 

@@ -155,6 +155,11 @@ TEST_F(BudgetedStructureTest, ColumnsLayoutAndUntickedCurrenciesAtWidthZero) {
               QStringList({"P|||", "P|300,00000|300,00000|0,00000", "B|42,00000|30,00000|12,00000",
                            "C|1,50000|1,50000|0,00000", "I|9,00000|9,00000|0,00000", "S|||"}));
     for (int c : {8, 9, 10, 17, 18, 19, 26}) EXPECT_GT(g->colWidth(c), 0) << c;
+    // An opened line carries its cost in the component columns, without detail lines.
+    doubleClickRow(g, 4);  // B
+    EXPECT_EQ(
+        gridRows(g, {0, 8, 17}, 4).mid(0, 4),
+        QStringList({"B|42,00000|30,00000", "D|24,00000|24,00000", "E||", "C|1,50000|1,50000"}));
 
     click(w->chkMoeda[1]);  // US$ off
     ASSERT_FALSE(w->chkMoeda[1]->isChecked());
