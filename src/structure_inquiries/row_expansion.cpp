@@ -38,11 +38,31 @@ std::vector<int> ancestorRows(const common::ResultTable& table, int row,
 
 }  // namespace
 
+namespace {
+
+const QString PathKey = QStringLiteral("path");
+
+// The keys from the top line down to `row`, itself last: kept on a line an expansion
+// inserted, found by the levels above it otherwise (the lines a query wrote).
+QStringList pathKeys(const common::ResultTable& table, int row, const ExpansionColumns& cols) {
+    const QVariantMap kept = table.row(row).data.toMap();
+    if (kept.contains(PathKey)) return kept.value(PathKey).toStringList();
+    QStringList keys;
+    for (int r : ancestorRows(table, row, cols)) keys.prepend(keyOf(table, r));
+    keys << keyOf(table, row);
+    return keys;
+}
+
+QStringList codesOf(const QStringList& keys) {
+    QStringList codes;
+    for (const QString& k : keys) codes << k.section(u'\x1f', 0, 0);
+    return codes;
+}
+
+}  // namespace
+
 QStringList AncestorPath(const common::ResultTable& table, int row, const ExpansionColumns& cols) {
-    QStringList path;
-    for (int r : ancestorRows(table, row, cols)) path.prepend(table.text(r, 0).trimmed());
-    path << table.text(row, 0).trimmed();
-    return path;
+    return codesOf(pathKeys(table, row, cols));
 }
 
 QString CycleMessage(const QStringList& path) {
@@ -58,16 +78,14 @@ ExpansionResult ExpandRow(common::ResultTable& table, int row, const ExpansionCo
     if (blank(table.text(row, 0)) || (qualifies && !qualifies(row))) return result;
 
     // The keys of the line and of the lines above it on its path.
-    QStringList pathKeys;
-    const std::vector<int> ancestors = ancestorRows(table, row, cols);
-    for (int r : ancestors) pathKeys << keyOf(table, r);
-    const QString own = keyOf(table, row);
-    if (pathKeys.contains(own)) {
+    QStringList path = pathKeys(table, row, cols);
+    const QString own = path.takeLast();
+    if (path.contains(own)) {
         result.outcome = ExpansionOutcome::OnOwnPath;
-        result.cyclePath = AncestorPath(table, row, cols);
+        result.cyclePath = codesOf(path) << own.section(u'\x1f', 0, 0);
         return result;
     }
-    pathKeys << own;
+    path << own;
 
     // The first row after the line's cost detail lines.
     int d = 1;
@@ -88,11 +106,14 @@ ExpansionResult ExpandRow(common::ResultTable& table, int row, const ExpansionCo
     for (size_t j = 1; j < work.size(); ++j) {
         const calculation::WorkRow& component = work[j];
         const QString key = component.item.trimmed() + u'\x1f' + component.revision.trimmed();
-        if (result.cyclePath.isEmpty() && pathKeys.contains(key)) {
-            result.cyclePath = AncestorPath(table, row, cols);
-            result.cyclePath << component.item.trimmed();
-        }
+        if (result.cyclePath.isEmpty() && path.contains(key))
+            result.cyclePath = codesOf(path) << component.item.trimmed();
         std::vector<common::ResultRow> rows = rowsOf(component, level + 1);
+        if (!rows.empty()) {
+            QVariantMap kept = rows.front().data.toMap();
+            kept.insert(PathKey, QStringList(path) << key);
+            rows.front().data = kept;
+        }
         const int n = static_cast<int>(rows.size());
         if (!table.insertRows(row + d, std::move(rows))) {
             result.outcome = ExpansionOutcome::CapacityStop;

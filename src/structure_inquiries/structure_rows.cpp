@@ -19,8 +19,15 @@ QString ShownDate(const QString& d) {
 }
 
 double CalculatedQuantity(const ResultRow& row, int shownColumn) {
-    if (row.data.isValid()) return row.data.toDouble();
+    const QVariantMap kept = row.data.toMap();
+    if (kept.contains(QStringLiteral("q"))) return kept.value(QStringLiteral("q")).toDouble();
     return common::readRegionalNumber(row.cells.value(shownColumn));
+}
+
+void KeepCalculatedQuantity(ResultRow& row, double quantity) {
+    QVariantMap kept = row.data.toMap();
+    kept.insert(QStringLiteral("q"), quantity);
+    row.data = kept;
 }
 
 namespace {
@@ -89,7 +96,7 @@ ResultRow ItemLine(const calculation::WorkRow& r, const QString& level, const QS
     row.cells[Level] = level;
     row.cells[CalcQuantity] = common::QuantityText(r.quantity);
     row.cells[Description] = description;
-    row.data = r.quantity;
+    KeepCalculatedQuantity(row, r.quantity);
     if (inactive) markInactive(row, Description);
     return row;
 }
@@ -172,7 +179,7 @@ ResultRow ItemLine(const CostLayout& layout, const calculation::WorkRow& r, cons
     row.cells[CalcQuantity] = common::QuantityText(r.quantity);
     row.cells[Description] = data.description;
     row.cells[Family] = data.family;
-    row.data = r.quantity;
+    KeepCalculatedQuantity(row, r.quantity);
     if (inactive) markInactive(row, Description);
     return row;
 }

@@ -30,6 +30,7 @@ inline QString BoldFit(const QString& text) { return text + QStringLiteral("    
 // The calculated quantity an item line carries with it (its exact value; the cell
 // shows it with three decimals).
 double CalculatedQuantity(const common::ResultRow& row, int shownColumn);
+void KeepCalculatedQuantity(common::ResultRow& row, double quantity);
 
 // ----- frmConQvEst: 12 columns
 
