@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "common/field_checks.h"
 #include "common/form_builder.h"
@@ -232,11 +233,16 @@ void StructureWindow::makeRoomForResult() {
 }
 
 void StructureWindow::showAgainAt(int row) {
+    // The user finds the grid where it was, the opened line selected.
+    const int top = grdconsulta->verticalScrollBar()->value();
+    const int left = grdconsulta->horizontalScrollBar()->value();
     showResult();
     if (row < grdconsulta->rows()) {
         grdconsulta->setRow(row);
         grdconsulta->setRowSel(row);
     }
+    grdconsulta->verticalScrollBar()->setValue(top);
+    grdconsulta->horizontalScrollBar()->setValue(left);
 }
 
 StructureWindow::QueryParameters StructureWindow::currentParameters() const {
