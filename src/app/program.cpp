@@ -19,6 +19,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
+#include "structure_inquiries/structure_windows.h"
 
 namespace app {
 
@@ -142,6 +143,7 @@ int RunProgram(int argc, char** argv) {
     frame::RegisterFrameWindows();
     budget_tables::RegisterWindows();
     calc_inquiries::RegisterWindows();
+    structure_inquiries::RegisterWindows();
 
     // The suite's menu program passes its 45 columns as one argument.
     const QStringList args = QApplication::arguments();

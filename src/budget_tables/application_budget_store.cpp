@@ -284,7 +284,8 @@ common::ResultTable ApplicationBrowseTable(const std::vector<ApplicationBrowseRo
         // An inactive item: its code and description in red.
         if (r.inactive) {
             const QColor red(0xFF, 0, 0);
-            row.cellStyles = {{1, false, red}, {4, false, red}};
+            row.style(1).foreColor = red;
+            row.style(4).foreColor = red;
         }
         if (!t.append(std::move(row))) break;
     }

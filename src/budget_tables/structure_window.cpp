@@ -399,7 +399,10 @@ void frmMovQvTabEst::fillBrowse(common::ResultTable& table) {
                                   row.lastWrite.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
                                   SortKeyNumber(row.quantity, 10),
                                   row.lastWrite.toString(QStringLiteral("yyyyMMddHHmm"))};
-        if (row.inactive) shown.cellStyles = {{1, false, InactiveColor}, {6, false, InactiveColor}};
+        if (row.inactive) {
+            shown.style(1).foreColor = InactiveColor;
+            shown.style(6).foreColor = InactiveColor;
+        }
         if (!table.append(shown)) return;
     }
 }

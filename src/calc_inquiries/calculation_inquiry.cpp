@@ -27,7 +27,7 @@ QString rightTrimmed(const QString& text) {
     return text.left(n);
 }
 
-void bold(ResultRow& row, int column) { row.cellStyles.push_back({column, true, {}, {}}); }
+void bold(ResultRow& row, int column) { row.style(column).bold = true; }
 
 }  // namespace
 
@@ -192,8 +192,8 @@ bool CalculationInquiry::headingRow(const ShownRow& shown) {
     row.cells[ColRevision] = shown.work.parentRevision;
     row.cells[ColDescription] = facts.description;
     for (int c : {int(ColItem), int(ColRevision), int(ColDescription)})
-        row.cellStyles.push_back(
-            {c, true, facts.inactive && c != ColRevision ? InactiveItemColor : QColor(), {}});
+        row.cellStyles[c] = {true,
+                             facts.inactive && c != ColRevision ? InactiveItemColor : QColor()};
     return add(std::move(row));
 }
 
@@ -210,7 +210,7 @@ bool CalculationInquiry::itemRow(const ShownRow& shown, int r) {
     row.cells[ColDescription] = facts.description;
     if (facts.inactive)
         for (int c : {int(ColItem), int(ColDescription)})
-            row.cellStyles.push_back({c, false, InactiveItemColor, {}});
+            row.style(c).foreColor = InactiveItemColor;
     componentRow_ = table_->rowCount();
     return add(std::move(row));
 }
@@ -249,8 +249,7 @@ bool CalculationInquiry::standardCost(const WorkRow& row) {
         detail.hidden = !p_.options.detailed;
         detail.cells[ColStructureQuantity] = QStringLiteral("Item");
         detail.cells[ColLevel] = ShownDate(c.date);
-        if (IsOldCost(p_.budgetDate, c.date))
-            detail.cellStyles.push_back({ColLevel, false, {}, OldCostColor});
+        if (IsOldCost(p_.budgetDate, c.date)) detail.style(ColLevel).backColor = OldCostColor;
         detail.cells[ColComponent] = abbreviationOf(c.component);
         fillValues(detail, v, *entry);
         if (!add(std::move(detail))) return false;
@@ -300,7 +299,7 @@ bool CalculationInquiry::detailRows(const StockRecord& record, double quantity) 
                 detail.cells[ColStructureQuantity] = QStringLiteral("Item");
                 detail.cells[ColLevel] = ShownDate(record.date);
                 if (IsOldCost(p_.budgetDate, record.date))
-                    detail.cellStyles.push_back({ColLevel, false, {}, OldCostColor});
+                    detail.style(ColLevel).backColor = OldCostColor;
                 first = false;
             }
             detail.cells[ColComponent] = abbreviationOf(entry.component);
@@ -338,7 +337,7 @@ bool CalculationInquiry::processCost(const WorkRow& row) {
                 QStringLiteral("Taxas de: ") + rightTrimmed(d.subcentre);
             rateRow.cells[ColLevel] = ShownDate(rate.from);
             if (IsOldCost(p_.budgetDate, rate.from))
-                rateRow.cellStyles.push_back({ColLevel, false, {}, OldCostColor});
+                rateRow.style(ColLevel).backColor = OldCostColor;
             rateRow.cells[ColCalculatedQuantity] = QuantityText(d.demand);
             rateRow.cells[ColComponent] = abbreviation;
             for (int n = 0; n < CurrencyCount; ++n)

@@ -182,6 +182,7 @@ frmConQvCor::frmConQvCor(QWidget* parent)
             "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
     field(cmdLimpar).hint(QStringLiteral("Cancelar a operação em andamento"));
     field(cmdFim).hint(QStringLiteral("Termina o programa"));
+    finalCheck([this] { return finalChecks(); });
 
     // ----- Opening
     setCaption(Caption);

@@ -47,7 +47,7 @@ class frmConQvCor : public common::ChildWindow {
 
   protected:
     void query(common::ResultTable& table) override;
-    bool finalChecks() override;
+    bool finalChecks();
     void resetControls() override;
     void showEvent(QShowEvent* event) override;
 

@@ -38,4 +38,11 @@ WorkTable ExplodePhantoms(CalculationInputs& inputs, const Sources& sources, con
                           const QString& revision, const QString& procedence, double quantity,
                           size_t rowLimit = DefaultRowLimit);
 
+// One level: the seed row (the item itself, level "1") and its direct components in
+// structure order, each at level "1" with its usage per unit of the item and its
+// quantity for `quantity` units. The structure inquiries show a structure a level at
+// a time and guard the paths they expand themselves; one level never repeats itself.
+WorkTable ExplodeOneLevel(CalculationInputs& inputs, const Sources& sources, const QString& item,
+                          const QString& revision, const QString& procedence, double quantity);
+
 }  // namespace calculation

@@ -201,6 +201,10 @@ class FieldHost {
     // shows the message and puts the focus on `focus` (the initial field when none).
     void rangeTest(QWidget* initial, QWidget* final, const QString& message,
                    QWidget* focus = nullptr, platform::MsgIcon icon = platform::MsgIcon::Warning);
+    // A test of the window's own after the checks declared so far (a combination of
+    // fields, an option that must be set); it shows its own message and returns false
+    // to stop ValidateParams there.
+    void finalCheck(std::function<bool()> test);
     // SwitchFamilyKind on a click of, or Enter on, either option.
     void familyKind(FamilyKindOptions options);
     // SortGridByHeader on a click on the header row.
@@ -260,9 +264,6 @@ class FieldHost {
   protected:
     // F1's help topic; 0 consumes F1 and opens nothing.
     virtual int helpTopic() const { return 0; }
-    // The window's own tests after every field passed (a type not yet calculable, no
-    // currency ticked): false after refusing, and ValidateParams fails.
-    virtual bool finalChecks() { return true; }
     // Puts the window in front again after a refused entry.
     virtual void activateForm();
     QWidget* hostWidget() const { return host_; }
@@ -279,6 +280,7 @@ class FieldHost {
         QWidget* focus = nullptr;
         QString message;
         platform::MsgIcon icon = platform::MsgIcon::Warning;
+        std::function<bool()> test = {};
     };
     struct RowKeys {
         std::vector<std::pair<int, QWidget*>> columnFields;

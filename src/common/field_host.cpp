@@ -273,6 +273,12 @@ void FieldHost::rangeTest(QWidget* initial, QWidget* final, const QString& messa
     steps_.push_back(Step{nullptr, initial, final, focus ? focus : initial, message, icon});
 }
 
+void FieldHost::finalCheck(std::function<bool()> test) {
+    Step step;
+    step.test = std::move(test);
+    steps_.push_back(std::move(step));
+}
+
 void FieldHost::familyKind(FamilyKindOptions options) {
     familyKind_ = std::move(options);
     for (QRadioButton* option : {familyKind_->sales, familyKind_->materials}) {
@@ -516,13 +522,15 @@ bool FieldHost::ValidateParams() {
         setFieldText(f->widget_, padTo(QuoteToSpace(text), f->width_));
     }
     for (const Step& step : steps_) {
-        if (step.field) {
+        if (step.test) {
+            if (!step.test()) return false;
+        } else if (step.field) {
             if (step.field->validates() && !replay(step.field->widget_)) return false;
         } else if (fieldText(step.initial).compare(fieldText(step.final)) > 0) {
             return refuse(step.focus, step.message, step.icon);
         }
     }
-    return finalChecks();
+    return true;
 }
 
 bool FieldHost::refuse(QWidget* field, const QString& message, platform::MsgIcon icon) {

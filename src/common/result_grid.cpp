@@ -20,27 +20,23 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
               std::vector<int>& widths) {
     for (int c = 0; c < table.cols(); ++c) {
         const QString text = c < row.cells.size() ? row.cells[c] : QString();
+        const CellStyle* own = row.styleOf(c);
         if (table.column(c).width == FitWidth) {
-            // A cell of its own in bold (a total) is wider than the grid's font
-            // measures it: the room of "999" more, as the windows fit their bold totals.
-            const bool bold =
-                std::any_of(row.cellStyles.begin(), row.cellStyles.end(),
-                            [c](const CellStyle& s) { return s.column == c && s.bold; });
-            const int extra =
-                bold && !text.trimmed().isEmpty() ? grid.textWidth(QStringLiteral("999")) : 0;
-            widths[c] = std::max(widths[c], FittedWidth(grid, text) + extra);
+            // A bold cell of its own (a total) is wider than the grid's font measures
+            // it: the room of "999" more, unless the cell names the text to fit.
+            int extra = 0;
+            if (own && own->bold && !own->fitText && !text.trimmed().isEmpty())
+                extra = grid.textWidth(QStringLiteral("999"));
+            widths[c] = std::max(
+                widths[c], FittedWidth(grid, own && own->fitText ? *own->fitText : text) + extra);
         }
         if (r > 0) grid.setCellAlignment(r, c, table.column(c).alignment);
         grid.setTextMatrix(r, c, text);
-        if (row.bold) grid.setCellFontBold(r, c, true);
-        if (row.foreColor.isValid()) grid.setCellForeColor(r, c, row.foreColor);
-        if (row.backColor.isValid()) grid.setCellBackColor(r, c, row.backColor);
-    }
-    for (const CellStyle& style : row.cellStyles) {
-        if (style.column < 0 || style.column >= table.cols()) continue;
-        if (style.bold) grid.setCellFontBold(r, style.column, true);
-        if (style.foreColor.isValid()) grid.setCellForeColor(r, style.column, style.foreColor);
-        if (style.backColor.isValid()) grid.setCellBackColor(r, style.column, style.backColor);
+        if (row.bold || (own && own->bold)) grid.setCellFontBold(r, c, true);
+        const QColor fore = own && own->foreColor.isValid() ? own->foreColor : row.foreColor;
+        const QColor back = own && own->backColor.isValid() ? own->backColor : row.backColor;
+        if (fore.isValid()) grid.setCellForeColor(r, c, fore);
+        if (back.isValid()) grid.setCellBackColor(r, c, back);
     }
     if (row.hidden) grid.setRowHeightTwips(r, 0);
 }
@@ -95,6 +91,13 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
         if (table.cols() > at && widths[at] == HiddenWidth && !table.emptyText().isEmpty())
             widths[at] = FittedWidth(grid, table.emptyText());
     }
+    for (const std::vector<int>& group : table.equalWidths()) {
+        int widest = 0;
+        for (int c : group)
+            if (c < table.cols()) widest = std::max(widest, widths[c]);
+        for (int c : group)
+            if (c < table.cols() && widths[c] != HiddenWidth) widths[c] = widest;
+    }
     fitDescription(grid, table, widths);
     for (int c = 0; c < table.cols(); ++c) grid.setColWidth(c, widths[c]);
     table.setShownWidths(widths);
@@ -107,6 +110,13 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
     grid.setFocus();
     grid.setFixedRows(table.fixedRows());
     grid.setFixedCols(table.fixedCols());
+    if (!table.mergedRows().empty()) {
+        grid.setMergeCells(platform::merge::RestrictAll);
+        for (int r = 0; r < rows; ++r) grid.setMergeRow(r, false);
+        for (int r : table.mergedRows()) grid.setMergeRow(r, true);
+    } else if (grid.mergeCells() != platform::merge::Never) {
+        grid.setMergeCells(platform::merge::Never);
+    }
     grid.setRow(std::min(table.fixedRows(), rows - 1));
     grid.setCol(0);
 

@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/grid.h"
@@ -28,12 +31,14 @@ struct ResultColumn {
     bool description = false;
 };
 
-// A cell's own look, over its row's: a bold total, a red code, a marked date.
+// What one cell shows beyond the row's own attributes.
 struct CellStyle {
-    int column = 0;
     bool bold = false;
     QColor foreColor = {};  // invalid: the row's
     QColor backColor = {};
+    // The text its column is fitted to, when not the cell's own (room for a bold face,
+    // for the widest date).
+    std::optional<QString> fitText = {};
 };
 
 struct ResultRow {
@@ -42,7 +47,17 @@ struct ResultRow {
     QColor foreColor = {};  // invalid: the grid's own
     QColor backColor = {};
     bool hidden = false;
-    std::vector<CellStyle> cellStyles = {};
+    // Cells of their own, by column; they travel with the row when rows are inserted
+    // above or below it.
+    std::map<int, CellStyle> cellStyles = {};
+    // What the window keeps with the row, not shown.
+    QVariant data = {};
+
+    CellStyle& style(int column) { return cellStyles[column]; }
+    const CellStyle* styleOf(int column) const {
+        const auto found = cellStyles.find(column);
+        return found == cellStyles.end() ? nullptr : &found->second;
+    }
 };
 
 // Which capacity message a full result shows and what an empty one shows.
@@ -90,6 +105,13 @@ class ResultTable {
     // A description column that shrinks as well as grows to fit the grid.
     void setDescriptionShrinks(bool on) { descriptionShrinks_ = on; }
     bool descriptionShrinks() const { return descriptionShrinks_; }
+    // Columns shown at one width, the widest of them (hidden ones stay hidden).
+    void addEqualWidths(std::vector<int> columns) { equalWidths_.push_back(std::move(columns)); }
+    const std::vector<std::vector<int>>& equalWidths() const { return equalWidths_; }
+    // Rows whose adjacent equal texts read as one (a caption over the columns it
+    // heads).
+    void setMergedRows(std::vector<int> rows) { mergedRows_ = std::move(rows); }
+    const std::vector<int>& mergedRows() const { return mergedRows_; }
 
     // ----- Rows
     int rowCount() const { return static_cast<int>(rows_.size()); }  // captions included
@@ -129,6 +151,8 @@ class ResultTable {
     QString emptyText_ = NoMovementText;
     int emptyColumn_ = -1;
     bool descriptionShrinks_ = false;
+    std::vector<std::vector<int>> equalWidths_;
+    std::vector<int> mergedRows_;
     bool complete_ = true;
     std::vector<int> shownWidths_;
 };

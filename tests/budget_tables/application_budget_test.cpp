@@ -255,9 +255,8 @@ TEST_F(ApplicationBudgetTest, BrowseAndNavigationStayInTheCompanyAndUnit) {
                                            "05/03/2024", "1234,500", "20240305"}));
     EXPECT_TRUE(t.row(1).cellStyles.empty());
     ASSERT_EQ(t.row(2).cellStyles.size(), 2u);
-    EXPECT_EQ(t.row(2).cellStyles[0].column, 1);
-    EXPECT_EQ(t.row(2).cellStyles[1].column, 4);
-    EXPECT_EQ(t.row(2).cellStyles[1].foreColor, QColor(0xFF, 0, 0));
+    EXPECT_EQ(t.row(2).styleOf(1)->foreColor, QColor(0xFF, 0, 0));
+    EXPECT_EQ(t.row(2).styleOf(4)->foreColor, QColor(0xFF, 0, 0));
     EXPECT_EQ(ApplicationBrowseTable({}).dataRows(), 0);
     EXPECT_EQ(ApplicationBrowseTable({}).kind(), common::ResultKind::Browse);
 

@@ -246,3 +246,28 @@ TEST(IncompleteResult, AWindowWithoutExportPrintsItsResult) {
     EXPECT_EQ(w.focusWidget(), w.cmdFim);
     platform::setPrintSink({});
 }
+
+TEST_F(ShownResult, CellsOfTheirOwnTravelWithTheirRowsAndShowAsTheySay) {
+    ResultTable t = items();
+    t.addEqualWidths({0, 3});
+    ResultRow inactive{{"INATIVO", "Peça inativa", "", "1,00"}};
+    inactive.style(0).foreColor = Qt::red;
+    inactive.style(1).bold = true;
+    inactive.style(1).fitText = QStringLiteral("Peça inativa     ");
+    ASSERT_TRUE(t.append(inactive));
+    ASSERT_TRUE(t.append(ResultRow{{"B", "Outra", "", "12.345.678,00"}}));
+    // Rows opened above it: its own cells go with it, and no other row takes them.
+    ASSERT_TRUE(t.insertRows(1, {ResultRow{{"A", "Nova"}}, ResultRow{{"A2", "Nova 2"}}}));
+    EXPECT_EQ(t.row(3).styleOf(0)->foreColor, QColor(Qt::red));
+    EXPECT_EQ(t.row(1).styleOf(0), nullptr);
+
+    common::ShowResult(grid, t, {&print, &exportFile});
+    EXPECT_EQ(grid.cellForeColor(3, 0), QColor(Qt::red));
+    EXPECT_NE(grid.cellForeColor(3, 1), QColor(Qt::red));
+    EXPECT_NE(grid.cellForeColor(1, 0), QColor(Qt::red));
+    EXPECT_TRUE(grid.cellFontBold(3, 1));
+    EXPECT_FALSE(grid.cellFontBold(3, 0));
+    // Columns 0 and 3 show at the width of the wider, the value column.
+    EXPECT_EQ(grid.colWidth(0), common::FittedWidth(grid, "12.345.678,00"));
+    EXPECT_EQ(grid.colWidth(3), grid.colWidth(0));
+}

@@ -20,6 +20,7 @@
 #include "frame/frame_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "structure_inquiries/structure_windows.h"
 #include "support/test_database.h"
 
 namespace {
@@ -52,6 +53,7 @@ class WindowConformance : public testsupport::DatabaseTest {
         frame::RegisterFrameWindows();
         budget_tables::RegisterWindows();
         calc_inquiries::RegisterWindows();
+        structure_inquiries::RegisterWindows();
         registerStandIns();
         // The company's unit and cost parameters, which the budget windows need to open.
         insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},

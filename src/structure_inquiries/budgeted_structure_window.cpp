@@ -1,0 +1,431 @@
+#include "structure_inquiries/budgeted_structure_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "calculation/cost_settings.h"
+#include "common/field_checks.h"
+#include "common/form_builder.h"
+#include "common/print_layout.h"
+#include "common/session.h"
+#include "platform/dialogs.h"
+#include "platform/grid.h"
+#include "platform/printer.h"
+
+namespace structure_inquiries {
+
+namespace {
+
+const ExpansionColumns Columns{coc::Level, coc::CalcQuantity, coc::Detail};
+
+const QString TypeNotAvailableMessage =
+    QStringLiteral("Tipo de orçamento para calculo ainda não disponível");
+const QString NoCurrencyMessage =
+    QStringLiteral("Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija");
+const QString PrintLinesOnlyMessage =
+    QStringLiteral("A opção de impressão é restrita a visualização por linhas");
+
+bool blank(const QString& text) { return text.trimmed().isEmpty(); }
+
+// The print column of each ticked currency's value (0: not printed): the ticked ones
+// packed to the right, the last ending at column 155.
+std::array<int, 3> valueColumns(const std::array<bool, 3>& ticked) {
+    int slot = 3 - static_cast<int>(std::count(ticked.begin(), ticked.end(), true));
+    std::array<int, 3> at{};
+    for (int k = 0; k < 3; ++k)
+        if (ticked[k]) at[k] = 103 + 18 * slot++;
+    return at;
+}
+
+}  // namespace
+
+frmConQvCoC::frmConQvCoC(QWidget* parent)
+    : StructureWindow(QStringLiteral("frmConQvCoC"), 36,
+                      QStringLiteral("Consulta Estrutura do produto com Custo orçado calculado"),
+                      parent) {
+    common::FormBuilder form(this);
+    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
+    declareProductControls(form, QStringLiteral("Quantidade orçada"));
+    form.row();
+    txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
+    // The options in a row of their own, the layout choice in its frame.
+    auto* options = new QWidget(this);
+    options->setObjectName(QStringLiteral("fraOpcoes"));
+    auto* row = new QHBoxLayout(options);
+    row->setContentsMargins(0, 0, 0, 0);
+    chkEstruturaOrc = new QCheckBox(QStringLiteral("Usa Estrutura de Orçamento"), options);
+    chkEstruturaOrc->setObjectName(QStringLiteral("chkEstruturaOrc"));
+    chkEstruturaOrc->setChecked(true);
+    chkEstruturaOrc->setToolTip(QStringLiteral("Selecionar Estrutura de Orçamento ou Engenharia"));
+    row->addWidget(chkEstruturaOrc);
+    for (int i = 0; i < 3; ++i) {
+        chkMoeda[i] = new QCheckBox(options);
+        chkMoeda[i]->setObjectName(QStringLiteral("chkMoeda(%1)").arg(i));
+        chkMoeda[i]->setChecked(true);
+        row->addWidget(chkMoeda[i]);
+    }
+    chkComponente = new QCheckBox(QStringLiteral("Detalhado"), this);
+    chkComponente->setObjectName(QStringLiteral("chkComponente"));
+    chkComponente->setChecked(true);
+    row->addStretch();
+    // The detail, the layout and the walk below them.
+    auto* second = new QHBoxLayout;
+    second->addWidget(chkComponente);
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("fraVer"));
+    auto* frameRow = new QHBoxLayout(frame);
+    frameRow->setContentsMargins(4, 0, 4, 0);
+    OptVer[0] = new QRadioButton(QStringLiteral("Linhas"), frame);
+    OptVer[0]->setObjectName(QStringLiteral("OptVer(0)"));
+    OptVer[0]->setChecked(true);
+    OptVer[1] = new QRadioButton(QStringLiteral("Colunas"), frame);
+    OptVer[1]->setObjectName(QStringLiteral("OptVer(1)"));
+    frameRow->addWidget(OptVer[0]);
+    frameRow->addWidget(OptVer[1]);
+    second->addWidget(frame);
+    chkExplodir = new QCheckBox(QStringLiteral("Explodir Estrutura"), this);
+    chkExplodir->setObjectName(QStringLiteral("chkExplodir"));
+    second->addWidget(chkExplodir);
+    second->addStretch();
+    auto* page = static_cast<QBoxLayout*>(layout());
+    page->addWidget(options);
+    page->addLayout(second);
+    form.resultGrid();
+    auto* legend = form.note(QStringLiteral("lblLegenda"),
+                             QStringLiteral("■ Itens Inativos    ■ Itens sem custo orçado"));
+    legend->setTextFormat(Qt::RichText);
+    legend->setText(
+        QStringLiteral("<span style=\"color:#FF8080\">■</span> Itens Inativos "
+                       "&nbsp;&nbsp;<span style=\"color:#FF80FF\">■</span> Itens sem "
+                       "custo orçado"));
+    form.buttons(InquiryButtons);
+    form.hint();
+
+    budgetTypeField(txtTipoOrcInicial)
+        .hint(QStringLiteral("Selecione o tipo de orçamento."))
+        .next(txtCodigoItem);
+    declareProductFields(
+        QStringLiteral("Informe um código de item. F2 - Consulta Código de item, F3 - Consulta "
+                       "Item com custo de orçamento"),
+        txtDataOrc,
+        [this] {
+            dateField(txtDataOrc)
+                .hint(QStringLiteral("Informe a data do orçamento. F2 - Consulta Calendário."))
+                .message(QStringLiteral("Data inválida. Corrija e tente novamente."))
+                .blankRefused()
+                .next(txtQuantidade);
+        },
+        QStringLiteral("Informe a quantidade a orçar."));
+    finalCheck([this] { return finalChecks(); });
+
+    for (QCheckBox* box : {chkEstruturaOrc, chkMoeda[0], chkMoeda[1], chkMoeda[2], chkExplodir}) {
+        field(box).onEnter([this] { optionClicked(); });
+        connect(box, &QCheckBox::clicked, this, &frmConQvCoC::optionClicked);
+    }
+    field(chkComponente).onEnter([this] { detailClicked(); });
+    connect(chkComponente, &QCheckBox::clicked, this, &frmConQvCoC::detailClicked);
+    for (QRadioButton* option : OptVer) {
+        field(option)
+            .hint(QStringLiteral("Selecione uma opção de visualização para consulta."))
+            .onEnter([this] { layoutClicked(); });
+        connect(option, &QRadioButton::clicked, this, &frmConQvCoC::layoutClicked);
+    }
+    declareCommonFields();
+
+    layout_ = currentLayout();
+    resultColumns(coc::ResultColumns(layout_));
+
+    common::GridReport& report = printLayout();
+    report.menuCaption = QStringLiteral("3.6-. Estrutura do produto com Custo orçado calculado");
+    report.headingLineCount = 10;
+    report.pageReserve = 2;
+    report.firstRow = 3;
+    report.skipHiddenRows = true;
+    report.printRow = [this](common::ReportPage& page, int row) { return printRow(page, row); };
+    report.checkBeforePrinting = [this] { return printable(); };
+
+    openStore();
+    loadCostSettings();
+    parameters_ = currentParameters();
+    setPrintHeading();
+}
+
+void frmConQvCoC::loadCostSettings() {
+    // Without the unit (the user has been told) there is nothing to read.
+    if (!hasStore() || store().unit().isEmpty()) return;
+    const QString title = caption();
+    bool loaded = false;
+    calculation::CostSettings settings;
+    runAction([&] {
+        settings = calculation::LoadCostSettings(common::session().db(), common::ctx().companyCode);
+        loaded = true;
+    });
+    if (!loaded) return;
+    for (int p = 0; p < 8; ++p) {
+        components_.codes[p] = settings.components[p];
+        components_.abbreviations[p] = settings.abbreviations[p].trimmed();
+    }
+    if (!settings.message.isEmpty()) {
+        platform::showMessage(settings.message, platform::MsgButtons::Ok, platform::MsgIcon::None);
+        // Without them the caption keeps its design text.
+        setCaption(QStringLiteral("Consulta Estrutura do produto com Custo orçado calculado"));
+        return;
+    }
+    for (int k = 0; k < 3; ++k) {
+        currencies_[k] = settings.costCurrencies[k].trimmed();
+        chkMoeda[k]->setText(currencies_[k]);
+    }
+    setCaption(title);
+}
+
+coc::CostLayout frmConQvCoC::currentLayout() const {
+    coc::CostLayout l;
+    l.columns = OptVer[1]->isChecked();
+    l.detailed = chkComponente->isChecked();
+    for (int k = 0; k < 3; ++k) l.ticked[k] = chkMoeda[k]->isChecked();
+    l.currencies = currencies_;
+    l.components = components_;
+    return l;
+}
+
+bool frmConQvCoC::finalChecks() {
+    if (budgetType(txtTipoOrcInicial) == QLatin1String("C"))
+        return refuse(txtTipoOrcInicial, TypeNotAvailableMessage);
+    for (QCheckBox* box : chkMoeda)
+        if (box->isChecked()) return true;
+    return refuse(nullptr, NoCurrencyMessage);
+}
+
+bool frmConQvCoC::printable() {
+    if (!ValidateParams()) return false;
+    if (chkComponente->isChecked() && OptVer[1]->isChecked()) {
+        platform::showMessage(PrintLinesOnlyMessage, platform::MsgButtons::Ok,
+                              platform::MsgIcon::None);
+        return false;
+    }
+    return true;
+}
+
+void frmConQvCoC::detailClicked() {
+    if (replaying()) return;
+    for (QRadioButton* option : OptVer) option->setEnabled(chkComponente->isChecked());
+    optionClicked();
+}
+
+void frmConQvCoC::layoutClicked() {
+    if (replaying()) return;
+    if (cmdImprimir->isEnabled())
+        Consultar();
+    else
+        chkComponente->setFocus();
+}
+
+void frmConQvCoC::resetControls() {
+    StructureWindow::resetControls();
+    txtTipoOrcInicial->setCurrentIndex(0);
+    setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
+    for (QRadioButton* option : OptVer) option->setEnabled(true);
+}
+
+// ----- The query
+
+std::vector<common::ResultRow> frmConQvCoC::costedRows(const calculation::WorkRow& w,
+                                                       const QString& level, bool firstPass) {
+    StructureStore& s = store();
+    common::ResultRow line =
+        coc::ItemLine(layout_, w, level, s.itemData(w.item), s.inactive(w.item));
+    const std::vector<calculation::StandardCostRow> budget =
+        s.latestBudget(budgetType_, w.item, w.revision, cutOff_);
+    const LineCost cost = BudgetedCost(budget, w.quantity, components_);
+    // The product's own budget date is the cut-off of its components.
+    if (firstPass && !budget.empty() && w.item == parameters_.item &&
+        w.revision == parameters_.revision)
+        cutOff_ = cost.date;
+    coc::WriteCost(line, cost, layout_);
+    if (!cost.found()) coc::MarkWithoutBudget(line);
+    std::vector<common::ResultRow> rows{std::move(line)};
+    std::vector<common::ResultRow> details = coc::DetailLines(cost, layout_, !firstPass);
+    const bool separated = firstPass && !details.empty();
+    for (common::ResultRow& d : details) rows.push_back(std::move(d));
+    if (separated) rows.push_back(coc::BlankLine(layout_));
+    return rows;
+}
+
+ExpansionResult frmConQvCoC::expand(common::ResultTable& table, int row) {
+    return ExpandRow(
+        table, row, Columns, nullptr,
+        [this](const QString& item, const QString& revision, const QString& procedence,
+               double quantity) {
+            return store().explodeOneLevel(item, revision, procedence, quantity,
+                                           parameters_.budgetStructure);
+        },
+        [this](const calculation::WorkRow& c, int level) {
+            return costedRows(c, QString::number(level), false);
+        });
+}
+
+void frmConQvCoC::query(common::ResultTable& table) {
+    makeRoomForResult();
+    layout_ = currentLayout();
+    parameters_ = currentParameters();
+    budgetType_ = budgetType(txtTipoOrcInicial);
+    typeCaption_ = txtTipoOrcInicial->currentText();
+    const std::optional<QDate> date =
+        common::ReadDateDigits(common::DateDigits(txtDataOrc->text()));
+    cutOff_ = date ? date->toString(QStringLiteral("yyyyMMdd")) : QString();
+    budgetDate_ = date ? date->toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    double quantity = 0.0;
+    common::ReadQuantity(txtQuantidade->text(), &quantity);
+
+    const int capacity = table.capacity();
+    table = common::ResultTable(coc::ResultColumns(layout_));
+    table.setCapacity(capacity);
+    table.addHeadingRow(coc::HeadingRow(layout_));
+    table.setEmptyText(common::NoMovementText, 0);
+    table.setDescriptionShrinks(true);
+    table.addEqualWidths({4, 6});
+    table.addEqualWidths({8, 9, 10});
+    table.addEqualWidths({12, 13, 14});
+    // Each component's abbreviation reads as one caption over its three columns.
+    if (layout_.columns) table.setMergedRows({0});
+    setPrintHeading();
+
+    StructureStore& s = store();
+    const QString product = parameters_.item.trimmed() + parameters_.revision.trimmed();
+    QStringList cycle;
+    for (const ProductRow& p :
+         s.productRows(parameters_.item, parameters_.revision, parameters_.budgetStructure)) {
+        const int start = table.rowCount();
+        const calculation::WorkTable work = s.explodeOneLevel(
+            p.product, parameters_.revision, p.procedence, quantity, parameters_.budgetStructure);
+        QString lastParent;
+        bool full = false;
+        for (size_t r = 0; r < work.size() && !full; ++r) {
+            const calculation::WorkRow& w = work[r];
+            const QString parent = w.parent + u'\x1f' + w.parentRevision;
+            if (parent != lastParent) {
+                full = !table.append(coc::ParentLine(layout_, w.parent, w.parentRevision,
+                                                     s.itemData(w.parent).description,
+                                                     s.inactive(w.parent)));
+                lastParent = parent;
+            }
+            for (common::ResultRow& row :
+                 costedRows(w, r == 0 ? QStringLiteral("0") : w.level, true))
+                if (!full) full = !table.append(std::move(row));
+        }
+        if (full) break;
+        if (!chkExplodir->isChecked()) continue;
+        // The walk: every line expanded in turn, those it inserts included.
+        for (int row = start; row < table.rowCount(); ++row) {
+            common::ResultRow& line = table.row(row);
+            if (blank(line.cells.value(0)) ||
+                line.cells.value(0).trimmed() + line.cells.value(1).trimmed() == product ||
+                !blank(line.cells.value(coc::Marker)))
+                continue;
+            line.cells[coc::Marker] = QStringLiteral("E");
+            const ExpansionResult r = expand(table, row);
+            if (cycle.isEmpty()) cycle = r.cyclePath;
+            if (r.outcome == ExpansionOutcome::CapacityStop) break;
+        }
+        if (!table.complete()) break;
+    }
+    if (!cycle.isEmpty())
+        platform::showMessage(CycleMessage(cycle), platform::MsgButtons::Ok,
+                              platform::MsgIcon::Warning);
+}
+
+void frmConQvCoC::expandLine(int row) {
+    runAction([this, row] {
+        const QString product = txtCodigoItem->text().trimmed();
+        if (result().text(row, 0).trimmed() == product) return;
+        const ExpansionResult r = expand(mutableResult(), row);
+        if (r.outcome == ExpansionOutcome::Expanded || r.outcome == ExpansionOutcome::CapacityStop)
+            showAgainAt(row);
+        if (!r.cyclePath.isEmpty())
+            platform::showMessage(CycleMessage(r.cyclePath), platform::MsgButtons::Ok,
+                                  platform::MsgIcon::Warning);
+    });
+}
+
+// ----- The printout
+
+void frmConQvCoC::setPrintHeading() {
+    common::GridReport& report = printLayout();
+    const QueryParameters& p = parameters_;
+    report.title = QStringLiteral("CONSULTA ESTRUTURA DO PRODUTO COM CUSTO ORÇADO CALCULADO") +
+                   (p.budgetStructure ? QStringLiteral(" PELA ESTRUTURA DE ORÇAMENTO")
+                                      : QStringLiteral(" PELA ESTRUTURA DE ENGENHARIA"));
+    QString captions = QStringLiteral(
+        "CÓDIGO DO ITEM   RV P U/M   NÍVEL       QTD.ESTR.       "
+        "QTD.CALC. DATA              ");
+    captions += layout_.detailed ? QStringLiteral("COMPONENTE") : QString(10, u' ');
+    QString currencies(54, u' ');
+    const std::array<int, 3> at = valueColumns(layout_.ticked);
+    for (int k = 0; k < 3; ++k)
+        if (at[k])
+            currencies.replace(
+                at[k] - 103, 18,
+                common::RightIn(QStringLiteral("VALOR EM ") + layout_.currencies[k], 18));
+    report.headingLines = {
+        {},
+        {{1, QStringLiteral("TIPO DE ORÇAMENTO       PRODUTO          RV DESCRIÇÃO                "
+                            "                               PROC. U/M   DATA ORÇAMENTO        "
+                            "QUANTIDADE")}},
+        {{1, typeCaption_},
+         {25, p.item + u' ' + p.revision + u' ' + p.description},
+         {101, p.procedence},
+         {107, p.unitOfMeasure},
+         {113, budgetDate_},
+         {130, AmountIn(p.quantity, 15)}},
+        {},
+        {{1, captions}, {102, currencies}}};
+}
+
+int frmConQvCoC::printRow(common::ReportPage& page, int row) {
+    const common::ResultTable& t = result();
+    platform::PrintJob& job = page.job();
+    const double top = job.currentY();
+    const std::array<int, 3> at = valueColumns(layout_.ticked);
+    auto values = [&] {
+        for (int k = 0; k < 3; ++k)
+            if (at[k]) page.at(at[k], AmountIn(t.text(row, 8 + k), 17));
+    };
+    const QString code = t.text(row, 0);
+    if (!blank(code) && !blank(t.text(row, 2))) {
+        page.at(1, code);
+        page.at(18, t.text(row, 1));
+        page.at(21, t.text(row, 2));
+        page.at(23, t.text(row, 3));
+        page.at(28, t.text(row, coc::Level));
+        page.at(35, AmountIn(t.text(row, 4), 15));
+        page.at(51, AmountIn(t.text(row, coc::CalcQuantity), 15));
+        page.at(67, t.text(row, coc::Detail));
+        values();
+        page.endLine();
+        page.at(18, t.text(row, coc::Family));
+        page.at(29, t.text(row, coc::Description));
+        // With the cost detailed, the first component's line completes this one.
+        const bool open = layout_.detailed && !(blank(t.text(row, 8)) && blank(t.text(row, 9)) &&
+                                                blank(t.text(row, 10)));
+        if (!open) page.endLine();
+    } else if (!blank(code)) {
+        page.at(1, code);
+        page.at(18, t.text(row, 1));
+        page.at(21, t.text(row, coc::Description));
+        page.endLine();
+    } else {
+        page.at(85, t.text(row, coc::Detail));
+        values();
+        page.endLine();
+    }
+    return std::max(qRound((job.currentY() - top) / job.textHeight()), 0);
+}
+
+}  // namespace structure_inquiries

@@ -1,0 +1,165 @@
+#include "structure_inquiries/structure_inquiry_window.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "common/field_checks.h"
+#include "common/form_builder.h"
+#include "common/print_layout.h"
+#include "platform/dialogs.h"
+#include "platform/grid.h"
+#include "platform/printer.h"
+#include "structure_inquiries/structure_rows.h"
+
+namespace structure_inquiries {
+
+namespace {
+
+const ExpansionColumns Columns{est::Level, est::CalcQuantity, est::Detail};
+
+}  // namespace
+
+frmConQvEst::frmConQvEst(QWidget* parent)
+    : StructureWindow(QStringLiteral("frmConQvEst"), 315,
+                      QStringLiteral("Consulta Estrutura do produto"), parent) {
+    common::FormBuilder form(this);
+    declareProductControls(form, QStringLiteral("Quantidade"));
+    chkEstruturaOrc = form.check(QStringLiteral("chkEstruturaOrc"),
+                                 QStringLiteral("Estrutura de Orçamento"), true);
+    chkEstruturaOrc->setToolTip(QStringLiteral("Selecionar Estrutura de Orçamento ou Engenharia"));
+    form.resultGrid();
+    auto* legend = form.note(QStringLiteral("lblLegenda"), QStringLiteral("■ Itens Inativos"));
+    legend->setStyleSheet(QStringLiteral("color: #FF8080"));
+    form.buttons(InquiryButtons);
+    form.hint();
+
+    declareProductFields(
+        QStringLiteral("Informe um código de item. F2 - Consulta Código de item, F3 - Consulta "
+                       "Item com estrutura"),
+        txtQuantidade, {}, QStringLiteral("Informe a quantidade."));
+    field(chkEstruturaOrc).onEnter([this] { optionClicked(); });
+    connect(chkEstruturaOrc, &QCheckBox::clicked, this, &frmConQvEst::optionClicked);
+    declareCommonFields();
+    resultColumns(est::ResultColumns());
+
+    common::GridReport& report = printLayout();
+    report.menuCaption = QStringLiteral("3.1.5-. Estrutura do Produto");
+    report.headingLineCount = 10;
+    report.pageReserve = 1;
+    report.firstRow = 1;
+    report.skipHiddenRows = true;
+    report.printRow = [this](common::ReportPage& page, int row) { return printRow(page, row); };
+    report.checkBeforePrinting = [this] { return ValidateParams(); };
+    setPrintHeading(currentParameters());
+
+    openStore();
+}
+
+void frmConQvEst::query(common::ResultTable& table) {
+    makeRoomForResult();
+    table.setEmptyText(common::NoMovementText, 0);
+    table.setDescriptionShrinks(true);
+    table.addEqualWidths({3, 5});
+    const QueryParameters p = currentParameters();
+    double quantity = 0.0;
+    common::ReadQuantity(txtQuantidade->text(), &quantity);
+    StructureStore& s = store();
+    for (const ProductRow& product : s.productRows(p.item, p.revision, p.budgetStructure)) {
+        const calculation::WorkTable work = s.explodeOneLevel(
+            product.product, p.revision, product.procedence, quantity, p.budgetStructure);
+        QString lastParent;
+        for (size_t r = 0; r < work.size(); ++r) {
+            const calculation::WorkRow& w = work[r];
+            const QString parent = w.parent + u'\x1f' + w.parentRevision;
+            if (parent != lastParent) {
+                if (!table.append(est::ParentLine(w.parent, w.parentRevision,
+                                                  s.itemData(w.parent).description,
+                                                  s.inactive(w.parent))))
+                    break;
+                lastParent = parent;
+            }
+            if (!table.append(est::ItemLine(w, r == 0 ? QStringLiteral("0") : w.level,
+                                            s.itemData(w.item).description, s.inactive(w.item))))
+                break;
+        }
+        if (!table.complete()) break;
+    }
+    setPrintHeading(p);
+}
+
+std::vector<common::ResultRow> frmConQvEst::componentRows(const calculation::WorkRow& component,
+                                                          int level) {
+    return {est::ItemLine(component, QString::number(level),
+                          store().itemData(component.item).description,
+                          store().inactive(component.item))};
+}
+
+void frmConQvEst::expandLine(int row) {
+    runAction([this, row] {
+        const QString product = txtCodigoItem->text().trimmed();
+        const ExpansionResult r = ExpandRow(
+            mutableResult(), row, Columns,
+            [this, product](int line) { return result().text(line, 0).trimmed() != product; },
+            [this](const QString& item, const QString& revision, const QString& procedence,
+                   double quantity) {
+                return store().explodeOneLevel(item, revision, procedence, quantity,
+                                               budgetStructure());
+            },
+            [this](const calculation::WorkRow& c, int level) { return componentRows(c, level); });
+        if (r.outcome == ExpansionOutcome::Expanded || r.outcome == ExpansionOutcome::CapacityStop)
+            showAgainAt(row);
+        if (!r.cyclePath.isEmpty())
+            platform::showMessage(CycleMessage(r.cyclePath), platform::MsgButtons::Ok,
+                                  platform::MsgIcon::Warning);
+    });
+}
+
+void frmConQvEst::setPrintHeading(const QueryParameters& p) {
+    common::GridReport& report = printLayout();
+    report.title = QStringLiteral("CONSULTA ESTRUTURA DO PRODUTO") +
+                   (p.budgetStructure ? QStringLiteral(" PELA ESTRUTURA DE ORÇAMENTO")
+                                      : QStringLiteral(" PELA ESTRUTURA DE ENGENHARIA"));
+    report.headingLines = {{},
+                           {{1, ReportLine({{1, QStringLiteral("PRODUTO")},
+                                            {18, QStringLiteral("RV")},
+                                            {77, QStringLiteral("PROC.")},
+                                            {83, QStringLiteral("U/M")},
+                                            {96, QStringLiteral("QUANTIDADE")}})}},
+                           {{1, p.item + u' ' + p.revision + u' ' + p.description},
+                            {77, p.procedence},
+                            {83, p.unitOfMeasure},
+                            {91, AmountIn(p.quantity, 15)}},
+                           {},
+                           {{1, ReportLine({{1, QStringLiteral("CÓDIGO DO ITEM")},
+                                            {18, QStringLiteral("RV")},
+                                            {77, QStringLiteral("P")},
+                                            {80, QStringLiteral("NÍVEL")},
+                                            {92, QStringLiteral("QTD.ESTR.")},
+                                            {108, QStringLiteral("QTD.CALC.")}})}}};
+}
+
+int frmConQvEst::printRow(common::ReportPage& page, int row) {
+    const common::ResultTable& t = result();
+    platform::PrintJob& job = page.job();
+    const double top = job.currentY();
+    if (t.text(row, 0).trimmed().isEmpty()) {
+        page.endLine();
+    } else {
+        page.at(1, t.text(row, 0));
+        page.at(18, t.text(row, 1));
+        page.at(21, t.text(row, est::Description));
+        page.at(77, t.text(row, 2));
+        page.at(79, AmountIn(t.text(row, est::Level), 6));
+        page.at(86, AmountIn(t.text(row, 3), 15));
+        page.at(102, AmountIn(t.text(row, est::CalcQuantity), 15));
+        page.endLine();
+    }
+    // A description too long for its room pushes the rest to a line of its own, which
+    // counts as well.
+    const int lines = qRound((job.currentY() - top) / job.textHeight());
+    return std::max(lines, 1);
+}
+
+}  // namespace structure_inquiries

@@ -1,0 +1,229 @@
+#include "structure_inquiries/structure_rows.h"
+
+#include "common/field_checks.h"
+#include "common/text.h"
+#include "platform/grid.h"
+#include "platform/system.h"
+
+namespace structure_inquiries {
+
+using common::ResultColumn;
+using common::ResultRow;
+namespace align = platform::align;
+
+QString ValueText(double value) { return platform::regionalLocale().toString(value, 'f', 5); }
+
+QString ShownDate(const QString& d) {
+    if (d.size() < 8) return d;
+    return d.mid(6, 2) + u'/' + d.mid(4, 2) + u'/' + d.left(4);
+}
+
+double CalculatedQuantity(const ResultRow& row, int shownColumn) {
+    const QVariantMap kept = row.data.toMap();
+    if (kept.contains(QStringLiteral("q"))) return kept.value(QStringLiteral("q")).toDouble();
+    return common::readRegionalNumber(row.cells.value(shownColumn));
+}
+
+void KeepCalculatedQuantity(ResultRow& row, double quantity) {
+    QVariantMap kept = row.data.toMap();
+    kept.insert(QStringLiteral("q"), quantity);
+    row.data = kept;
+}
+
+namespace {
+
+QString rightTrimmed(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ') --n;
+    return text.left(n);
+}
+
+ResultRow blankRow(int cols) {
+    ResultRow row;
+    for (int c = 0; c < cols; ++c) row.cells << QString();
+    return row;
+}
+
+void boldCell(ResultRow& row, int c, const QString& text, const QString& fit) {
+    row.cells[c] = text;
+    common::CellStyle& s = row.style(c);
+    s.bold = true;
+    s.fitText = fit;
+}
+
+void markInactive(ResultRow& row, int descriptionColumn) {
+    row.style(0).foreColor = InactiveColor;
+    row.style(descriptionColumn).foreColor = InactiveColor;
+}
+
+}  // namespace
+
+// ----- frmConQvEst
+
+namespace est {
+
+std::vector<ResultColumn> ResultColumns() {
+    std::vector<ResultColumn> c(Columns,
+                                ResultColumn{QString(), align::LeftCenter, common::HiddenWidth});
+    c[0] = {QStringLiteral("Código de Item"), align::LeftCenter};
+    c[1] = {QStringLiteral("Rv"), align::LeftCenter};
+    c[2] = {QStringLiteral("Proc."), align::CenterCenter};
+    c[3] = {QStringLiteral("Qtd. Estr."), align::RightCenter};
+    c[4] = {QStringLiteral("Nível"), align::CenterCenter};
+    c[5] = {QStringLiteral("Qtd. Calc."), align::RightCenter};
+    c[10] = {QStringLiteral("Descrição"), align::LeftCenter, common::FitWidth, true};
+    return c;
+}
+
+ResultRow ParentLine(const QString& code, const QString& revision, const QString& description,
+                     bool inactive) {
+    ResultRow row = blankRow(Columns);
+    const QString d = rightTrimmed(description);
+    boldCell(row, 0, code, BoldFit(code));
+    boldCell(row, 1, revision, BoldFit(revision));
+    boldCell(row, Description, d, BoldFit(d));
+    if (inactive) markInactive(row, Description);
+    return row;
+}
+
+ResultRow ItemLine(const calculation::WorkRow& r, const QString& level, const QString& description,
+                   bool inactive) {
+    ResultRow row = blankRow(Columns);
+    row.cells[0] = r.item;
+    row.cells[1] = r.revision;
+    row.cells[2] = r.procedence;
+    row.cells[3] = common::QuantityText(r.usage);
+    row.cells[Level] = level;
+    row.cells[CalcQuantity] = common::QuantityText(r.quantity);
+    row.cells[Description] = description;
+    KeepCalculatedQuantity(row, r.quantity);
+    if (inactive) markInactive(row, Description);
+    return row;
+}
+
+}  // namespace est
+
+// ----- frmConQvCoC
+
+namespace coc {
+
+namespace {
+
+int valueColumn(int k) { return 8 + k; }
+int unitColumn(int k) { return 12 + k; }
+int groupColumn(int position, int k) { return FirstGroup + 3 * position + k; }
+
+}  // namespace
+
+std::vector<ResultColumn> ResultColumns(const CostLayout& layout) {
+    const int hidden = common::HiddenWidth;
+    std::vector<ResultColumn> c(layout.cols(), ResultColumn{QString(), align::RightCenter});
+    c[0] = {QStringLiteral("Código de Item"), align::LeftCenter};
+    c[1] = {QStringLiteral("Rv"), align::LeftCenter};
+    c[2] = {QStringLiteral("Proc."), align::CenterCenter};
+    c[3] = {QStringLiteral("U/M"), align::CenterCenter};
+    c[4] = {QStringLiteral("Qtd. Estr."), align::RightCenter};
+    c[Level] = {QStringLiteral("Nível"), align::CenterCenter};
+    c[CalcQuantity] = {QStringLiteral("Qtd. Calc."), align::RightCenter};
+    c[Detail] = {QStringLiteral("Data Orc."), align::LeftCenter};
+    c[Description] = {QStringLiteral("Descrição"), align::LeftCenter, common::FitWidth,
+                      !layout.columns};
+    c[Family] = {QStringLiteral("Família"), align::LeftCenter};
+    c[Marker] = {QString(), align::LeftCenter, hidden};
+    for (int k = 0; k < 3; ++k) {
+        const int width = layout.ticked[k] ? common::FitWidth : hidden;
+        c[valueColumn(k)] = {QStringLiteral("Valor em"), align::RightCenter, width};
+        c[unitColumn(k)] = {QStringLiteral("Vlr.Unit. em"), align::RightCenter, width};
+        if (layout.columns)
+            for (int p = 0; p < 8; ++p)
+                c[groupColumn(p, k)] = {layout.components.abbreviations[p], align::RightCenter,
+                                        width};
+    }
+    return c;
+}
+
+QStringList HeadingRow(const CostLayout& layout) {
+    QStringList cells;
+    for (int c = 0; c < layout.cols(); ++c) cells << QString();
+    cells[Detail] = QStringLiteral("Componente");
+    for (int k = 0; k < 3; ++k) {
+        cells[valueColumn(k)] = layout.currencies[k];
+        cells[unitColumn(k)] = layout.currencies[k];
+        if (layout.columns)
+            for (int p = 0; p < 8; ++p) cells[groupColumn(p, k)] = layout.currencies[k];
+    }
+    return cells;
+}
+
+ResultRow ParentLine(const CostLayout& layout, const QString& code, const QString& revision,
+                     const QString& description, bool inactive) {
+    ResultRow row = blankRow(layout.cols());
+    const QString d = rightTrimmed(description);
+    boldCell(row, 0, code, BoldFit(code));
+    boldCell(row, 1, revision, BoldFit(revision));
+    boldCell(row, Description, d, BoldFit(d));
+    row.cells[Marker] = QStringLiteral("P");
+    if (inactive) markInactive(row, Description);
+    return row;
+}
+
+ResultRow ItemLine(const CostLayout& layout, const calculation::WorkRow& r, const QString& level,
+                   const ItemData& data, bool inactive) {
+    ResultRow row = blankRow(layout.cols());
+    row.cells[0] = r.item;
+    row.cells[1] = r.revision;
+    row.cells[2] = r.procedence;
+    row.cells[3] = data.unitOfMeasure;
+    row.cells[4] = common::QuantityText(r.usage);
+    row.cells[Level] = level;
+    row.cells[CalcQuantity] = common::QuantityText(r.quantity);
+    row.cells[Description] = data.description;
+    row.cells[Family] = data.family;
+    KeepCalculatedQuantity(row, r.quantity);
+    if (inactive) markInactive(row, Description);
+    return row;
+}
+
+void WriteCost(ResultRow& line, const LineCost& cost, const CostLayout& layout) {
+    if (!cost.found()) return;
+    boldCell(line, Detail, ShownDate(cost.date), BoldFit(QStringLiteral("99/99/9999")));
+    for (int k = 0; k < 3; ++k) {
+        const QString v = ValueText(cost.values[k]);
+        const QString u = ValueText(cost.unitValues[k]);
+        boldCell(line, valueColumn(k), v, v + QStringLiteral("999"));
+        boldCell(line, unitColumn(k), u, u + QStringLiteral("999"));
+    }
+    if (layout.columns)
+        for (int p = 0; p < 8; ++p)
+            for (int k = 0; k < 3; ++k)
+                line.cells[groupColumn(p, k)] = ValueText(cost.byPosition[p][k]);
+}
+
+std::vector<ResultRow> DetailLines(const LineCost& cost, const CostLayout& layout,
+                                   bool descending) {
+    std::vector<ResultRow> lines;
+    if (!cost.found() || !layout.detailLines()) return lines;
+    for (const ComponentCost& c : cost.components) {
+        if (!c.shown()) continue;
+        ResultRow row = blankRow(layout.cols());
+        row.cells[Detail] = c.abbreviation;
+        for (int k = 0; k < 3; ++k) {
+            row.cells[valueColumn(k)] = ValueText(c.values[k]);
+            row.cells[unitColumn(k)] = ValueText(c.unitValues[k]);
+        }
+        lines.push_back(std::move(row));
+    }
+    if (descending) std::reverse(lines.begin(), lines.end());
+    return lines;
+}
+
+ResultRow BlankLine(const CostLayout& layout) { return blankRow(layout.cols()); }
+
+void MarkWithoutBudget(ResultRow& line) {
+    line.style(0).foreColor = WithoutBudgetColor;
+    line.style(Description).foreColor = WithoutBudgetColor;
+}
+
+}  // namespace coc
+
+}  // namespace structure_inquiries

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+#include "calculation/explosion.h"
+#include "common/result_table.h"
+#include "structure_inquiries/budgeted_cost.h"
+#include "structure_inquiries/structure_store.h"
+
+// The lines the structure inquiries write, without widgets: what each cell of a
+// parent line, an item line, a cost and a cost detail line holds, and how it looks.
+namespace structure_inquiries {
+
+// An inactive item's code and description.
+inline const QColor InactiveColor = QColor(255, 0, 0);
+// A line without stored budgeted cost.
+inline const QColor WithoutBudgetColor = QColor(255, 0, 255);
+
+// "##,###,##0.00000" in the regional form.
+QString ValueText(double value);
+// YYYYMMDD as DD/MM/YYYY.
+QString ShownDate(const QString& yyyymmdd);
+// A bold cell is fitted to its text and five blanks, room for the bold face.
+inline QString BoldFit(const QString& text) { return text + QStringLiteral("     "); }
+
+// The calculated quantity an item line carries with it (its exact value; the cell
+// shows it with three decimals).
+double CalculatedQuantity(const common::ResultRow& row, int shownColumn);
+void KeepCalculatedQuantity(common::ResultRow& row, double quantity);
+
+// ----- frmConQvEst: 12 columns
+
+namespace est {
+constexpr int Columns = 12;
+constexpr int Level = 4;
+constexpr int CalcQuantity = 5;
+constexpr int Detail = 6;
+constexpr int Description = 10;
+
+std::vector<common::ResultColumn> ResultColumns();
+common::ResultRow ParentLine(const QString& code, const QString& revision,
+                             const QString& description, bool inactive);
+// The line of a row of the one-level explosion; the product's own row shows level 0.
+common::ResultRow ItemLine(const calculation::WorkRow& row, const QString& level,
+                           const QString& description, bool inactive);
+}  // namespace est
+
+// ----- frmConQvCoC: "Linhas" (17 columns) or "Colunas" (41)
+
+namespace coc {
+constexpr int Level = 5;
+constexpr int CalcQuantity = 6;
+constexpr int Detail = 7;
+constexpr int Description = 11;
+constexpr int Family = 15;
+constexpr int Marker = 16;
+constexpr int FirstGroup = 17;
+
+// What the options and the loaded settings make of the grid.
+struct CostLayout {
+    bool columns = false;  // "Colunas"
+    bool detailed = true;  // "Detalhado"
+    std::array<bool, 3> ticked{true, true, true};
+    std::array<QString, 3> currencies;  // trailing blanks removed
+    CostComponents components;
+
+    int cols() const { return columns ? 41 : 17; }
+    // Cost detail lines under each line: "Detalhado" in "Linhas" only.
+    bool detailLines() const { return detailed && !columns; }
+};
+
+std::vector<common::ResultColumn> ResultColumns(const CostLayout& layout);
+// Row 1 of the captions: "Componente" and the currency codes.
+QStringList HeadingRow(const CostLayout& layout);
+common::ResultRow ParentLine(const CostLayout& layout, const QString& code, const QString& revision,
+                             const QString& description, bool inactive);
+common::ResultRow ItemLine(const CostLayout& layout, const calculation::WorkRow& row,
+                           const QString& level, const ItemData& data, bool inactive);
+// The date and values of the budget found written on the line (nothing when none).
+void WriteCost(common::ResultRow& line, const LineCost& cost, const CostLayout& layout);
+// A cost detail line per component with a value, in the order read, or the other way
+// round (lines inserted under an expanded line).
+std::vector<common::ResultRow> DetailLines(const LineCost& cost, const CostLayout& layout,
+                                           bool descending);
+common::ResultRow BlankLine(const CostLayout& layout);
+// Code and description of a line without budget in magenta.
+void MarkWithoutBudget(common::ResultRow& line);
+}  // namespace coc
+
+}  // namespace structure_inquiries

@@ -1,0 +1,180 @@
+#include "structure_inquiries/structure_store.h"
+
+#include "budget_tables/budget_records.h"
+#include "budget_tables/item_budget_store.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/text.h"
+#include "platform/database.h"
+
+namespace structure_inquiries {
+
+namespace {
+
+QString key(const QString& text, int width) { return budget_tables::KeyText(text, width); }
+
+}  // namespace
+
+StructureStore::StructureStore(platform::Database& db, QString company, QString unit,
+                               QString dbKind)
+    : db_(db),
+      company_(common::padTo(company, 2)),
+      unit_(std::move(unit)),
+      inputs_(db, company_, unit_, std::move(dbKind)) {}
+
+// The structure an accepted product must have, in the chosen source; the revision is
+// the one "?" it adds when asked for.
+QString StructureStore::structureCondition(bool budgetStructure, bool withRevision) const {
+    if (budgetStructure)
+        return QStringLiteral(
+                   "  AND EXISTS (SELECT 1 FROM EstruturaOrc "
+                   " WHERE CodigoEmp = ENGAITDT.AITDT_EMPRESA "
+                   "  AND CodigoUnidade = ENGAITDT.AITDT_UNIDADE "
+                   "  AND Produto = ENGAITDT.AITDT_COD_ITEM ") +
+               (withRevision ? QStringLiteral("  AND RevProd = ?) ") : QStringLiteral(") "));
+    return QStringLiteral(
+               "  AND EXISTS (SELECT 1 FROM ENGAESTE "
+               " WHERE AESTE_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM ") +
+           (withRevision ? QStringLiteral("  AND AESTE_REV_PRODUTO = ?) ") : QStringLiteral(") "));
+}
+
+std::optional<ProductItem> StructureStore::findProduct(const QString& code, bool budgetStructure) {
+    const QString item = key(code, ItemWidth);
+    const platform::RowSet rows =
+        db_.read(QStringLiteral(" SELECT ENGAITCD.AITCD_COD_ITEM AS COD_ITEM, "
+                                "        ENGAITCD.AITCD_DESCRICAO AS DESCRICAO, "
+                                "        ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA, "
+                                "        ENGAITCD.AITCD_UNID_MEDIDA AS UNID_MEDIDA, "
+                                "        ENGAITDT.AITDT_RV_LIB AS RV_LIB, "
+                                "        ADMAPEST.APEST_LT_ECONOMICO AS LT_ECONOMICO "
+                                " FROM ADMAPEST, ENGAITDT, ENGAITCD "
+                                " WHERE ENGAITCD.AITCD_COD_ITEM = ? "
+                                "  AND ENGAITDT.AITDT_EMPRESA = ? "
+                                "  AND ENGAITDT.AITDT_UNIDADE = ? "
+                                "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ") +
+                     structureCondition(budgetStructure, false) +
+                     QStringLiteral("  AND EXISTS (SELECT 1 FROM GRLAPROC "
+                                    " WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA "
+                                    "  AND APROC_TIPO IN ('F','X')) "
+                                    "  AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
+                                    "  AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
+                                    "  AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM "
+                                    " ORDER BY 1 "),
+                 {item, company_, unit_});
+    if (rows.isEmpty()) return std::nullopt;
+    ProductItem found;
+    found.code = item;
+    found.description = rows.text(0, QStringLiteral("DESCRICAO"));
+    found.procedence = rows.text(0, QStringLiteral("PROCEDENCIA"));
+    found.unitOfMeasure = rows.text(0, QStringLiteral("UNID_MEDIDA"));
+    found.releasedRevision = rows.text(0, QStringLiteral("RV_LIB"));
+    found.economicBatch = budget_tables::NumberOf(rows.value(0, QStringLiteral("LT_ECONOMICO")));
+    found.inactive = inactive(item);
+    return found;
+}
+
+bool StructureStore::revisionExists(const QString& item, const QString& revision) {
+    return budget_tables::RevisionExists(db_, item, revision);
+}
+
+bool StructureStore::structureExists(const QString& item, const QString& revision,
+                                     bool budgetStructure) {
+    const platform::RowSet rows =
+        budgetStructure
+            ? db_.read(QStringLiteral(" SELECT Produto FROM EstruturaOrc "
+                                      " WHERE CodigoEmp = ? AND CodigoUnidade = ? "
+                                      "  AND Produto = ? AND RevProd = ? "),
+                       {company_, unit_, key(item, ItemWidth), key(revision, RevisionWidth)})
+            : db_.read(QStringLiteral(" SELECT AESTE_COD_PRODUTO FROM ENGAESTE "
+                                      " WHERE AESTE_COD_PRODUTO = ? AND AESTE_REV_PRODUTO = ? "),
+                       {key(item, ItemWidth), key(revision, RevisionWidth)});
+    return !rows.isEmpty();
+}
+
+std::vector<ProductRow> StructureStore::productRows(const QString& item, const QString& revision,
+                                                    bool budgetStructure) {
+    const platform::RowSet rows =
+        db_.read(QStringLiteral(" SELECT ENGAITCD.AITCD_COD_ITEM AS PRODUTO, "
+                                "        ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA "
+                                " FROM ADMAPEST, ENGAITDT, ENGAITCD "
+                                " WHERE ENGAITCD.AITCD_COD_ITEM = ? "
+                                "  AND ENGAITDT.AITDT_EMPRESA = ? "
+                                "  AND ENGAITDT.AITDT_UNIDADE = ? "
+                                "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ") +
+                     structureCondition(budgetStructure, true) +
+                     QStringLiteral("  AND EXISTS (SELECT 1 FROM GRLAPROC "
+                                    " WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA "
+                                    "  AND APROC_TIPO IN ('F','X')) "
+                                    "  AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
+                                    "  AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
+                                    "  AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM "
+                                    " ORDER BY 1 "),
+                 {key(item, ItemWidth), company_, unit_, key(revision, RevisionWidth)});
+    std::vector<ProductRow> out;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        out.push_back(
+            {rows.text(i, QStringLiteral("PRODUTO")), rows.text(i, QStringLiteral("PROCEDENCIA"))});
+    return out;
+}
+
+ItemData StructureStore::itemData(const QString& code) {
+    const platform::RowSet rows =
+        db_.read(QStringLiteral("SELECT AITCD_DESCRICAO, AITCD_UNID_MEDIDA, AITCD_COMMC_CODE "
+                                " FROM ENGAITCD WHERE AITCD_COD_ITEM = ? ORDER BY 1 "),
+                 {common::padTo(code, ItemWidth)});
+    if (rows.isEmpty()) return {};
+    return {rows.text(0, QStringLiteral("AITCD_DESCRICAO")),
+            rows.text(0, QStringLiteral("AITCD_UNID_MEDIDA")),
+            rows.text(0, QStringLiteral("AITCD_COMMC_CODE"))};
+}
+
+bool StructureStore::inactive(const QString& code) {
+    return common::ItemInactiveFlag(common::padTo(code, ItemWidth)) == QLatin1String("S");
+}
+
+calculation::WorkTable StructureStore::explodeOneLevel(const QString& item, const QString& revision,
+                                                       const QString& procedence, double quantity,
+                                                       bool budgetStructure) {
+    calculation::Sources sources;
+    sources.budgetStructure = budgetStructure;
+    return calculation::ExplodeOneLevel(inputs_, sources, item, revision, procedence, quantity);
+}
+
+std::vector<calculation::StandardCostRow> StructureStore::latestBudget(const QString& type,
+                                                                       const QString& item,
+                                                                       const QString& revision,
+                                                                       const QString& cutOff) {
+    return inputs_.standardCost(type, item, revision, cutOff);
+}
+
+common::LookupRequest StructureStore::itemsWithStructure(bool budgetStructure) const {
+    QString sql =
+        QStringLiteral("SELECT AITCD_COD_ITEM as Codigo, AITCD_DESCRICAO as Nome FROM ENGAITCD");
+    if (budgetStructure)
+        sql += QStringLiteral(
+            " WHERE EXISTS (SELECT 1 FROM EstruturaOrc, ENGAITDT "
+            " WHERE EstruturaOrc.CodigoEmp = ? "
+            "  AND EstruturaOrc.CodigoUnidade = ? "
+            "  AND EstruturaOrc.Produto = ENGAITCD.AITCD_COD_ITEM "
+            "  AND ENGAITDT.AITDT_EMPRESA = EstruturaOrc.CodigoEmp "
+            "  AND ENGAITDT.AITDT_UNIDADE = EstruturaOrc.CodigoUnidade "
+            "  AND ENGAITDT.AITDT_COD_ITEM = EstruturaOrc.Produto "
+            "  AND ENGAITDT.AITDT_RV_LIB = EstruturaOrc.RevProd) ");
+    else
+        sql += QStringLiteral(
+            " WHERE EXISTS (SELECT 1 FROM ENGAESTE, ENGAITDT "
+            " WHERE ENGAESTE.AESTE_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM "
+            "  AND ENGAITDT.AITDT_EMPRESA = ? "
+            "  AND ENGAITDT.AITDT_UNIDADE = ? "
+            "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+            "  AND ENGAESTE.AESTE_REV_PRODUTO = ENGAITDT.AITDT_RV_LIB) ");
+    sql += QStringLiteral(" ORDER BY 1 ");
+    return {QStringLiteral("Selecione um Código de Item"), sql, {company_, unit_}};
+}
+
+common::LookupRequest StructureStore::revisions(const QString& item) {
+    const budget_tables::LookupQuery q = budget_tables::RevisionLookup(item, false);
+    return {q.caption, q.sql, q.params};
+}
+
+}  // namespace structure_inquiries

@@ -1,0 +1,262 @@
+#include "structure_inquiries/structure_window.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "common/field_checks.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/print_layout.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "common/text.h"
+#include "platform/grid.h"
+
+namespace structure_inquiries {
+
+namespace {
+
+QLabel* captionOf(QWidget* form, QWidget* control, const QString& name) {
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        if (label->buddy() == control) {
+            label->setObjectName(name);
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+QLabel* boxLabel(QWidget* form, const QString& name) {
+    auto* label = new QLabel(form);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::Box);
+    return label;
+}
+
+}  // namespace
+
+QString ReportLine(const std::vector<common::PrintField>& fields) {
+    QString line(common::ReportColumns, u' ');
+    for (const common::PrintField& f : fields) {
+        const int start = f.column - 1;
+        if (start < 0 || start >= common::ReportColumns) continue;
+        const QString text = f.text.left(common::ReportColumns - start);
+        line.replace(start, text.size(), text);
+    }
+    return line;
+}
+
+QString AmountIn(const QString& text, int width) {
+    const QString t = text.trimmed();
+    if (t.size() > width) return QString(width, u'*');
+    return common::RightIn(t, width);
+}
+
+StructureWindow::StructureWindow(const QString& formName, int functionCode, const QString& title,
+                                 QWidget* parent)
+    : ChildWindow(formName, functionCode, parent), title_(title) {}
+
+void StructureWindow::declareProductControls(common::FormBuilder& form,
+                                             const QString& quantityCaption) {
+    txtCodigoItem =
+        form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), ItemWidth);
+    lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
+    lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
+    lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    form.row();
+    txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
+    lblDescProcedencia = boxLabel(this, QStringLiteral("lblDescProcedencia"));
+    form.place(lblDescProcedencia, QStringLiteral("Procedência"));
+    lblDescUnidMedida = boxLabel(this, QStringLiteral("lblDescUnidMedida"));
+    form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
+    txtQuantidade = form.text(QStringLiteral("txtQuantidade"), quantityCaption, 14);
+    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtQuantidade->setText(QStringLiteral("1"));
+    lblCodigoItem = captionOf(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
+}
+
+void StructureWindow::declareProductFields(const QString& itemHint, QWidget* afterRevision,
+                                           const std::function<void()>& between,
+                                           const QString& quantityHint) {
+    afterRevision_ = afterRevision;
+    field(txtCodigoItem)
+        .hint(itemHint)
+        .width(ItemWidth)
+        .onKey(Qt::Key_F2, [this] { searchItem(); })
+        .pickList(
+            [this]() -> std::optional<common::LookupRequest> {
+                if (!store_) return std::nullopt;
+                return store_->itemsWithStructure(budgetStructure());
+            },
+            Qt::Key_F3)
+        .check(&StructureWindow::checkItem);
+    field(txtRevisao)
+        .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do item"))
+        .width(RevisionWidth)
+        .pickList([this]() -> std::optional<common::LookupRequest> {
+            return StructureStore::revisions(txtCodigoItem->text());
+        })
+        .check(&StructureWindow::checkRevision);
+    if (between) between();
+    quantityField(txtQuantidade)
+        .hint(quantityHint)
+        .resetTo(QStringLiteral("1"))
+        .next({cmdConsultar, cmdFim});
+}
+
+void StructureWindow::declareCommonFields() {
+    field(grdconsulta)
+        .hint(QStringLiteral("Consultando informações conforme parâmetros solicitados. Selecione "
+                             "o item a consultar. F2-Copia seleção "));
+    field(cmdLimpar).hint(QStringLiteral("Cancelar a operação em andamento")).onFocusOut([this] {
+        hintLabel()->clear();
+    });
+    field(cmdFim).hint(QStringLiteral("Termina o programa")).onFocusOut([this] {
+        hintLabel()->clear();
+    });
+    grdconsulta->setMinimumHeight(160);
+    connect(grdconsulta, &platform::Grid::mouseDoubleClicked, this,
+            &StructureWindow::gridDoubleClicked);
+}
+
+void StructureWindow::openStore() {
+    runAction([this] {
+        const QString unit = common::DefaultUnit();
+        store_ = std::make_unique<StructureStore>(common::session().db(), common::ctx().companyCode,
+                                                  unit, common::ctx().dbKind);
+        setCaption(title_ + QStringLiteral(" - ") + common::ctx().userMatricula.trimmed() +
+                   QStringLiteral(" (") + common::ctx().companyShortName + QStringLiteral(") - ") +
+                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    });
+    if (caption().isEmpty()) setCaption(title_);
+}
+
+bool StructureWindow::budgetStructure() const { return chkEstruturaOrc->isChecked(); }
+
+void StructureWindow::clearProductLabels() {
+    for (QLabel* l : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
+        l->clear();
+}
+
+void StructureWindow::searchItem() {
+    using common::ItemSearchPair;
+    common::ctx().lookupCaption = QStringLiteral("Selecione um Código de Item");
+    const std::vector<common::ItemSearchTick> ticks = {
+        {budgetStructure() ? ItemSearchPair::EstruturaOrc : ItemSearchPair::EstruturaEng,
+         common::Presence::With}};
+    const std::optional<QString> pick = common::pickers().itemSearch(this, ticks);
+    txtCodigoItem->setFocus();
+    if (!pick) return;
+    txtCodigoItem->setText(*pick);
+    enter(txtCodigoItem);
+}
+
+bool StructureWindow::checkItem() {
+    clearProductLabels();
+    if (txtCodigoItem->text().trimmed().isEmpty()) return refuse(txtCodigoItem, ItemBlankMessage);
+    QString code = txtCodigoItem->text();
+    common::QuoteToSpace(code);
+    txtCodigoItem->setText(common::padTo(code, ItemWidth));
+    if (!store_) return refuse(txtCodigoItem, ItemWithoutStructureMessage);
+    std::optional<ProductItem> item;
+    if (!runAction([&] { item = store_->findProduct(txtCodigoItem->text(), budgetStructure()); }))
+        return false;
+    if (!item) return refuse(txtCodigoItem, ItemWithoutStructureMessage);
+    lblDescricao->setText(item->description);
+    lblDescProcedencia->setText(item->procedence);
+    lblDescUnidMedida->setText(item->unitOfMeasure);
+    if (lblCodigoItem) lblCodigoItem->setStyleSheet(QStringLiteral("color: red"));
+    if (item->inactive) lblStatusInativo->setText(QStringLiteral("Item Inativo"));
+    if (!replaying()) {
+        txtRevisao->setText(item->releasedRevision);
+        txtQuantidade->setText(common::regionalNumberText(item->economicBatch));
+        advance({txtRevisao});
+    }
+    return true;
+}
+
+bool StructureWindow::checkRevision() {
+    QString revision = txtRevisao->text();
+    common::QuoteToSpace(revision);
+    txtRevisao->setText(common::padTo(revision, RevisionWidth));
+    if (!store_) return refuse(txtRevisao, RevisionNotFoundMessage);
+    bool revisionFound = false;
+    bool structureFound = false;
+    if (!runAction([&] {
+            revisionFound = store_->revisionExists(txtCodigoItem->text(), txtRevisao->text());
+            if (revisionFound)
+                structureFound = store_->structureExists(txtCodigoItem->text(), txtRevisao->text(),
+                                                         budgetStructure());
+        }))
+        return false;
+    if (!revisionFound) return refuse(txtRevisao, RevisionNotFoundMessage);
+    if (!structureFound) return refuse(txtRevisao, StructureNotFoundMessage);
+    advance({afterRevision_});
+    return true;
+}
+
+void StructureWindow::optionClicked() {
+    if (replaying() || !cmdImprimir || !cmdImprimir->isEnabled()) return;
+    Consultar();
+}
+
+void StructureWindow::gridDoubleClicked() {
+    if (grdconsulta->mouseRow() <= 0) return;
+    const int row = grdconsulta->row();
+    if (row < result().fixedRows() || row >= result().rowCount()) return;
+    expandLine(row);
+}
+
+void StructureWindow::makeRoomForResult() {
+    // 15135 by 10080 twips.
+    const QSize design(15135 / platform::TwipsPerPixel, 10080 / platform::TwipsPerPixel);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QWidget* frame = sub ? static_cast<QWidget*>(sub) : this;
+    QSize room = design;
+    if (sub && sub->mdiArea()) room = room.boundedTo(sub->mdiArea()->viewport()->size());
+    const QSize target = frame->size().expandedTo(room);
+    const int decoration = frame->width() - width();
+    frame->resize(target);
+    // A grid not shown yet has no place in the layout; it gets the width it will show
+    // with, which the description column fills.
+    if (!grdconsulta->isVisible()) {
+        const QMargins m = layout()->contentsMargins();
+        grdconsulta->resize(target.width() - decoration - m.left() - m.right(),
+                            grdconsulta->height());
+    }
+}
+
+void StructureWindow::showAgainAt(int row) {
+    // The user finds the grid where it was, the opened line selected.
+    const int top = grdconsulta->verticalScrollBar()->value();
+    const int left = grdconsulta->horizontalScrollBar()->value();
+    showResult();
+    if (row < grdconsulta->rows()) {
+        grdconsulta->setRow(row);
+        grdconsulta->setRowSel(row);
+    }
+    grdconsulta->verticalScrollBar()->setValue(top);
+    grdconsulta->horizontalScrollBar()->setValue(left);
+}
+
+StructureWindow::QueryParameters StructureWindow::currentParameters() const {
+    QueryParameters p;
+    p.item = txtCodigoItem->text();
+    p.revision = txtRevisao->text();
+    p.description = lblDescricao->text();
+    p.procedence = lblDescProcedencia->text();
+    p.unitOfMeasure = lblDescUnidMedida->text();
+    p.quantity = txtQuantidade->text().trimmed();
+    p.budgetStructure = budgetStructure();
+    return p;
+}
+
+void StructureWindow::resetControls() { clearProductLabels(); }
+
+}  // namespace structure_inquiries

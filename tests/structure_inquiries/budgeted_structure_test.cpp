@@ -1,0 +1,281 @@
+// The structure with budgeted cost as a user works with it: type, product, date and
+// quantity confirmed, the query in lines or columns, options changed while a result is
+// shown, lines opened by a double-click or by "Explodir Estrutura", the printout.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "common/print_layout.h"
+#include "common/result_table.h"
+#include "common/session.h"
+#include "structure_fixture.h"
+#include "structure_inquiries/budgeted_structure_window.h"
+#include "structure_inquiries/structure_rows.h"
+
+using namespace structure_inquiries;
+using platform::MsgAnswer;
+
+namespace {
+
+class BudgetedStructureTest : public structuretest::StructureFixture {
+  protected:
+    void SetUp() override {
+        StructureFixture::SetUp();
+        factory();
+        // Custo Médio: the product's own budget of 01/06/2024 is the cut-off of its
+        // components, so B's budget of 15/06/2024 is passed over for that of 01/05.
+        budget("M", "P", "20240601", "001", 1, 100, 10, 1);
+        budget("M", "B", "20240501", "001", 10, 50, 5, 0);
+        budget("M", "B", "20240501", "002", 10, 20, 2, 0);
+        budget("M", "B", "20240615", "001", 1, 999, 999, 999);
+        budget("M", "B", "20240701", "001", 1, 888, 888, 888);
+        budget("M", "C", "20240101", "001", 4, 8, 0, 0);
+        budget("M", "I", "20240101", "001", 1, 3, 0, 0);
+        budget("M", "D", "20230101", "001", 1, 1, 0, 0);
+        // Custo Padrão: no budget of the product, so the typed date stays the cut-off.
+        budget("P", "B", "20240615", "001", 2, 30, 0, 0);
+        budget("P", "B", "20240720", "001", 1, 777, 0, 0);
+    }
+    void TearDown() override {
+        w.reset();
+        StructureFixture::TearDown();
+    }
+
+    void open() {
+        w = std::make_unique<frmConQvCoC>();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+    void query(int type = 0, const QString& product = "P", const QString& quantity = "3") {
+        w->txtTipoOrcInicial->setFocus();
+        w->txtTipoOrcInicial->setCurrentIndex(type);
+        QTest::keyClick(w->txtTipoOrcInicial, Qt::Key_Return);
+        typeInto(w->txtCodigoItem, product);
+        typeInto(w->txtRevisao, "01");
+        typeInto(w->txtDataOrc, "30062024");
+        typeInto(w->txtQuantidade, quantity);
+        click(w->cmdConsultar);
+    }
+    // Code, level, calculated quantity, date or component, the three values.
+    QStringList lines() const { return gridRows(w->grdconsulta, {0, 5, 6, 7, 8, 9, 10}, 2); }
+
+    std::unique_ptr<frmConQvCoC> w;
+};
+
+}  // namespace
+
+TEST_F(BudgetedStructureTest, LinesCarryTheLatestBudgetAtTheCutOffWithItsDetail) {
+    open();
+    EXPECT_EQ(w->chkMoeda[1]->text(), "US$");
+    query();
+    platform::Grid* g = w->grdconsulta;
+    EXPECT_EQ(gridRows(g, {7, 8, 9, 10, 12, 15}, 0).mid(0, 2),
+              QStringList({"Data Orc.|Valor em|Valor em|Valor em|Vlr.Unit. em|Família",
+                           "Componente|R$|US$|EUR|R$|"}));
+    EXPECT_EQ(lines(), QStringList({
+                           "P||||||",
+                           "P|0|3,000|01/06/2024|300,00000|30,00000|3,00000",
+                           "|||MAP|300,00000|30,00000|3,00000",
+                           "||||||",
+                           "B|1|6,000|01/05/2024|42,00000|4,20000|0,00000",
+                           "|||MAP|30,00000|3,00000|0,00000",
+                           "|||MOD|12,00000|1,20000|0,00000",
+                           "||||||",
+                           "C|1|0,750|01/01/2024|1,50000|0,00000|0,00000",
+                           "|||MAP|1,50000|0,00000|0,00000",
+                           "||||||",
+                           "I|1|3,000|01/01/2024|9,00000|0,00000|0,00000",
+                           "|||MAP|9,00000|0,00000|0,00000",
+                           "||||||",
+                           "S|1|3,000||||",
+                       }));
+    EXPECT_EQ(g->textMatrix(6, 12), "7,00000");  // B's unit value: 5 + 2
+    EXPECT_TRUE(g->cellFontBold(2, 0));
+    EXPECT_TRUE(g->cellFontBold(6, 8));
+    EXPECT_FALSE(g->cellFontBold(7, 8));
+    // The inactive item with a budget keeps its red; the line without budget is magenta.
+    EXPECT_EQ(g->cellForeColor(13, 0), InactiveColor);
+    EXPECT_EQ(g->cellForeColor(16, 0), WithoutBudgetColor);
+    EXPECT_EQ(g->cellForeColor(16, 11), WithoutBudgetColor);
+    EXPECT_NE(g->cellForeColor(6, 0), WithoutBudgetColor);
+    EXPECT_EQ(g->colWidth(16), 0);
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
+TEST_F(BudgetedStructureTest, WithoutTheProductsOwnBudgetTheTypedDateIsTheCutOff) {
+    open();
+    query(1);  // Custo Padrão
+    EXPECT_EQ(lines().mid(1, 3),
+              QStringList({"P|0|3,000||||", "B|1|6,000|15/06/2024|90,00000|0,00000|0,00000",
+                           "|||MAP|90,00000|0,00000|0,00000"}));
+}
+
+TEST_F(BudgetedStructureTest, ADoubleClickCostsTheInsertedLinesAndKeepsEveryMark) {
+    open();
+    query();
+    platform::Grid* g = w->grdconsulta;
+    doubleClickRow(g, 6);  // B
+    const QStringList opened = lines();
+    EXPECT_EQ(
+        opened.mid(4, 9),
+        QStringList(
+            {"B|1|6,000|01/05/2024|42,00000|4,20000|0,00000", "|||MAP|30,00000|3,00000|0,00000",
+             "|||MOD|12,00000|1,20000|0,00000", "D|2|24,000|01/01/2023|24,00000|0,00000|0,00000",
+             "|||MAP|24,00000|0,00000|0,00000", "E|2|6,000||||", "||||||",
+             "C|1|0,750|01/01/2024|1,50000|0,00000|0,00000", "|||MAP|1,50000|0,00000|0,00000"}));
+    EXPECT_EQ(g->cellForeColor(11, 0), WithoutBudgetColor);  // E
+    EXPECT_EQ(g->cellForeColor(16, 0), InactiveColor);       // I, moved down
+    EXPECT_EQ(g->cellForeColor(19, 0), WithoutBudgetColor);  // S, moved down
+    EXPECT_NE(g->cellForeColor(13, 0), WithoutBudgetColor);  // C
+    doubleClickRow(g, 6);
+    doubleClickRow(g, 3);  // the product's own line
+    EXPECT_EQ(lines(), opened);
+}
+
+TEST_F(BudgetedStructureTest, ColumnsLayoutAndUntickedCurrenciesAtWidthZero) {
+    open();
+    query();
+    platform::Grid* g = w->grdconsulta;
+    click(w->OptVer[1]);  // a shown result is queried again in columns
+    ASSERT_EQ(g->cols(), 41);
+    EXPECT_TRUE(g->mergeRow(0));
+    EXPECT_EQ(g->textMatrix(0, 17), "MAP");
+    EXPECT_EQ(g->textMatrix(0, 20), "MOD");
+    EXPECT_EQ(g->textMatrix(0, 26), "");
+    EXPECT_EQ(g->textMatrix(1, 26), "R$");
+    // No detail lines: the components stand side by side on the line.
+    EXPECT_EQ(gridRows(g, {0, 8, 17, 20}, 2),
+              QStringList({"P|||", "P|300,00000|300,00000|0,00000", "B|42,00000|30,00000|12,00000",
+                           "C|1,50000|1,50000|0,00000", "I|9,00000|9,00000|0,00000", "S|||"}));
+    for (int c : {8, 9, 10, 17, 18, 19, 26}) EXPECT_GT(g->colWidth(c), 0) << c;
+    // An opened line carries its cost in the component columns, without detail lines.
+    doubleClickRow(g, 4);  // B
+    EXPECT_EQ(
+        gridRows(g, {0, 8, 17}, 4).mid(0, 4),
+        QStringList({"B|42,00000|30,00000", "D|24,00000|24,00000", "E||", "C|1,50000|1,50000"}));
+
+    click(w->chkMoeda[1]);  // US$ off
+    ASSERT_FALSE(w->chkMoeda[1]->isChecked());
+    ASSERT_EQ(g->cols(), 41);
+    for (int c : {9, 13, 18, 21, 39}) EXPECT_EQ(g->colWidth(c), 0) << c;
+    for (int c : {8, 10, 17, 19}) EXPECT_GT(g->colWidth(c), 0) << c;
+    click(w->OptVer[0]);
+    ASSERT_EQ(g->cols(), 17);
+    EXPECT_EQ(g->mergeCells(), platform::merge::Never);
+    EXPECT_EQ(g->colWidth(9), 0);
+    EXPECT_EQ(g->colWidth(13), 0);
+    EXPECT_EQ(g->colWidth(8), g->colWidth(10));
+}
+
+TEST_F(BudgetedStructureTest, ExplodeWalksEveryLevelAndACycleEndsWithOneMessage) {
+    open();
+    query();
+    click(w->chkExplodir);
+    EXPECT_EQ(gridRows(w->grdconsulta, {0, 5}, 2).filter(QRegularExpression("^[A-Z]")),
+              QStringList({"P|", "P|0", "B|1", "D|2", "E|2", "C|1", "I|1", "S|1"}));
+
+    item("CA", "F", "Ciclo A");
+    item("CB", "F", "Ciclo B");
+    item("CC", "F", "Ciclo C");
+    line("CA", "CB", 1);
+    line("CB", "CC", 1);
+    line("CC", "CB", 1);
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "Estrutura circular: CA → CB → CC → CB. O item não será explodido "
+                           "novamente.");
+    query(0, "CA", "1");
+    EXPECT_EQ(gridRows(w->grdconsulta, {0, 5}, 2).filter(QRegularExpression("^[A-Z]")),
+              QStringList({"CA|", "CA|0", "CB|1", "CC|2", "CB|3"}));
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_TRUE(w->cmdImprimir->isEnabled());
+}
+
+TEST_F(BudgetedStructureTest, AFullGridStopsTheWalkKeepsItsRowsAndPrintsThemAsIncomplete) {
+    open();
+    w->chkExplodir->setChecked(true);
+    w->grdconsulta->setCapacity(17 * 12);
+    dialogs->expectMessage(MsgAnswer::Ok, common::InquiryCapacityMessage);
+    query();
+    EXPECT_EQ(w->grdconsulta->rows(), 12);
+    EXPECT_TRUE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(w->cmdGeraArq->isEnabled());
+    platform::PrintSetup landscape;
+    landscape.orientation = platform::Orientation::Landscape;
+    dialogs->answerPrintSetup(landscape);
+    click(w->cmdImprimir);
+    EXPECT_TRUE(pagesText().contains(common::IncompleteResultLine)) << pagesText().toStdString();
+}
+
+TEST_F(BudgetedStructureTest, RefusalsOfTheQueryAndOfThePrintout) {
+    open();
+    // Valor Cotação passes every field but not the query.
+    dialogs->expectMessage(MsgAnswer::Ok, "Tipo de orçamento para calculo ainda não disponível");
+    query(4);
+    EXPECT_FALSE(w->grdconsulta->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
+    dialogs->expectMessage(MsgAnswer::Ok, "Data inválida. Corrija e tente novamente.");
+    typeInto(w->txtDataOrc, "");
+    for (QCheckBox* box : w->chkMoeda) box->setChecked(false);
+    dialogs->expectMessage(
+        MsgAnswer::Ok, "Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija");
+    query(0);
+    for (QCheckBox* box : w->chkMoeda) box->setChecked(true);
+    query(0);
+    click(w->OptVer[1]);
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "A opção de impressão é restrita a visualização por linhas");
+    click(w->cmdImprimir);
+    EXPECT_EQ(dialogs->printSetupCount(), 0);
+    EXPECT_TRUE(dialogs->allAnswered());
+}
+
+TEST_F(BudgetedStructureTest, ThePrintoutInLinesWithTheQuerysParameters) {
+    open();
+    query();
+    click(w->chkMoeda[1]);  // only R$ and EUR, packed to the right
+    doubleClickRow(w->grdconsulta, 6);
+    platform::PrintSetup landscape;
+    landscape.orientation = platform::Orientation::Landscape;
+    dialogs->answerPrintSetup(landscape);
+    click(w->cmdImprimir);
+    EXPECT_TRUE(structuretest::MatchesExpectedFile("estrutura_com_custo.txt", pagesText()));
+}
+
+TEST_F(BudgetedStructureTest, LimparSetsEveryOptionBackWithoutAQuery) {
+    open();
+    query(1);
+    click(w->chkComponente);  // Detalhado off: the layouts are disabled, the result requeried
+    EXPECT_FALSE(w->OptVer[1]->isEnabled());
+    click(w->chkExplodir);
+    click(w->cmdLimpar);
+    EXPECT_FALSE(w->grdconsulta->isVisible());
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_EQ(w->txtTipoOrcInicial->currentIndex(), 0);
+    EXPECT_EQ(w->txtCodigoItem->text(), "");
+    EXPECT_EQ(w->txtDataOrc->text().remove(u'/').trimmed(), "");
+    EXPECT_EQ(w->txtQuantidade->text(), "1");
+    EXPECT_TRUE(w->chkComponente->isChecked());
+    EXPECT_TRUE(w->OptVer[0]->isChecked());
+    EXPECT_TRUE(w->OptVer[1]->isEnabled());
+    EXPECT_FALSE(w->chkExplodir->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
+TEST_F(BudgetedStructureTest, WithoutCostComponentsTheWindowSaysSoAndStaysOpen) {
+    db().execute(QStringLiteral("DELETE FROM GRLACMPC"));
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "Informações insuficientes. Verifique parâmetros de Componentes de "
+                           "Custos");
+    open();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->caption(), "Consulta Estrutura do produto com Custo orçado calculado");
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+}
