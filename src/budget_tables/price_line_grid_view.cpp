@@ -42,8 +42,7 @@ PriceLineGrid& PriceLineGridView::lines() const {
     return static_cast<PriceLineCells&>(cells()).grid;
 }
 
-void PriceLineGridView::load(platform::Database& db, const QString& company,
-                             const QString& unit) {
+void PriceLineGridView::load(platform::Database& db, const QString& company, const QString& unit) {
     hideEditor();
     lines().load(db, company, unit);
     rebuild();

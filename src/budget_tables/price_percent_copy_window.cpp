@@ -40,8 +40,8 @@ frmMovQvTOrcPFamC::frmMovQvTOrcPFamC(QWidget* parent)
     setCaption(QStringLiteral("Copiar Informações de orçamento"));
     common::FormBuilder form(this);
     // The family copied and its currency: shown, never typed.
-    txtFamilia = lockedBox(form, QStringLiteral("txtFamilia"), QStringLiteral("Família de Vendas"),
-                           16);
+    txtFamilia =
+        lockedBox(form, QStringLiteral("txtFamilia"), QStringLiteral("Família de Vendas"), 16);
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
     form.row();
     txtMoeda = lockedBox(form, QStringLiteral("txtMoeda"), QStringLiteral("Moeda"), CurrencyWidth);
@@ -127,9 +127,9 @@ void frmMovQvTOrcPFamC::Copiar() {
             request.sourceFamily = txtFamilia->text();
             request.familyFrom = txtFamiliaInicial->text();
             request.familyTo = txtFamiliaFinal->text();
-            copied = CopyPricePercentages(common::session().db(), common::ctx().companyCode,
-                                          common::DefaultUnit(), common::ctx().userMatricula,
-                                          request);
+            copied =
+                CopyPricePercentages(common::session().db(), common::ctx().companyCode,
+                                     common::DefaultUnit(), common::ctx().userMatricula, request);
         });
         cmdIncluir->setEnabled(true);
     }

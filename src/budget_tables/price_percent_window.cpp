@@ -97,19 +97,19 @@ frmMovQvTOrcPFam::frmMovQvTOrcPFam(QWidget* parent)
     using common::ResultColumn;
     using platform::align::CenterCenter;
     using platform::align::LeftCenter;
-    declareBrowse(form,
-                  {ResultColumn{QStringLiteral("Família de Vendas"), LeftCenter},
-                   ResultColumn{QStringLiteral("Tab. Preços"), LeftCenter},
-                   ResultColumn{QStringLiteral("Moeda"), LeftCenter},
-                   ResultColumn{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
-                   ResultColumn{QStringLiteral("Descrição"), LeftCenter},
-                   ResultColumn{QStringLiteral("Ult. Atual."), CenterCenter},
-                   ResultColumn{QString(), LeftCenter},
-                   ResultColumn{QString(), LeftCenter, common::HiddenWidth}},
-                  {common::SortColumn::text(0), common::SortColumn::text(1),
-                   common::SortColumn::text(2), common::SortColumn::text(3),
-                   common::SortColumn::text(4), common::SortColumn::byKey(5, 7),
-                   common::SortColumn::text(6)});
+    declareBrowse(
+        form,
+        {ResultColumn{QStringLiteral("Família de Vendas"), LeftCenter},
+         ResultColumn{QStringLiteral("Tab. Preços"), LeftCenter},
+         ResultColumn{QStringLiteral("Moeda"), LeftCenter},
+         ResultColumn{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
+         ResultColumn{QStringLiteral("Descrição"), LeftCenter},
+         ResultColumn{QStringLiteral("Ult. Atual."), CenterCenter},
+         ResultColumn{QString(), LeftCenter},
+         ResultColumn{QString(), LeftCenter, common::HiddenWidth}},
+        {common::SortColumn::text(0), common::SortColumn::text(1), common::SortColumn::text(2),
+         common::SortColumn::text(3), common::SortColumn::text(4), common::SortColumn::byKey(5, 7),
+         common::SortColumn::text(6)});
     connect(grdconsulta, &platform::Grid::mouseDoubleClicked, this, &frmMovQvTOrcPFam::loadRowKeys);
     form.hint();
 
@@ -139,18 +139,19 @@ frmMovQvTOrcPFam::frmMovQvTOrcPFam(QWidget* parent)
                  .check(&frmMovQvTOrcPFam::checkPriceTable),
              txtTabPreco, lblTabPreco, [this] { LoadGrid(); });
     // The currency is no key: entering it keeps the record buttons.
-    keyField(field(txtMoeda)
-                 .hint(QStringLiteral("Informe o código da moeda, F2- Consulta Moedas."))
-                 .width(CurrencyWidth)
-                 .pickList([] { return request(CurrencyLookup()); })
-                 .check(&frmMovQvTOrcPFam::checkCurrency),
-             txtMoeda, lblMoeda, [this] { currencyEntered(); }, false);
+    keyField(
+        field(txtMoeda)
+            .hint(QStringLiteral("Informe o código da moeda, F2- Consulta Moedas."))
+            .width(CurrencyWidth)
+            .pickList([] { return request(CurrencyLookup()); })
+            .check(&frmMovQvTOrcPFam::checkCurrency),
+        txtMoeda, lblMoeda, [this] { currencyEntered(); }, false);
 
     // ----- Opening
     runAction([this] {
-        store_ = std::make_unique<PricePercentStore>(
-            common::session().db(), common::ctx().companyCode, common::DefaultUnit(),
-            common::ctx().userMatricula);
+        store_ =
+            std::make_unique<PricePercentStore>(common::session().db(), common::ctx().companyCode,
+                                                common::DefaultUnit(), common::ctx().userMatricula);
         loadValueGrid();
         setCaption(QStringLiteral("Percentuais para formar preço de venda - ") +
                    common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
@@ -214,8 +215,7 @@ bool frmMovQvTOrcPFam::checkFamily() {
 
 bool frmMovQvTOrcPFam::checkPriceTable() {
     lblDescricaoTP->clear();
-    if (txtTabPreco->text().trimmed().isEmpty())
-        return refuse(txtTabPreco, PriceTableBlankMessage);
+    if (txtTabPreco->text().trimmed().isEmpty()) return refuse(txtTabPreco, PriceTableBlankMessage);
     QString code = txtTabPreco->text();
     common::QuoteToSpace(code);
     txtTabPreco->setText(common::padTo(code, PriceTableWidth));

@@ -50,8 +50,7 @@ platform::MsgIcon iconOf(RateCopyOutcome outcome) {
 
 // ----- What both copies share
 
-RateCopyDialog::RateCopyDialog(const QString& formName, const QString& caption,
-                               QWidget* parent)
+RateCopyDialog::RateCopyDialog(const QString& formName, const QString& caption, QWidget* parent)
     : ChildWindow(formName, 0, parent) {
     setCaption(caption);
 }
@@ -158,8 +157,8 @@ frmMovQvTOrcTaxaC::frmMovQvTOrcTaxaC(QWidget* parent)
                      QStringLiteral("Copiar Informações de orçamento"), parent) {
     common::FormBuilder form(this);
     // The period copied: shown, never typed.
-    txtSubcentro =
-        lockedBox(form, QStringLiteral("txtSubcentro"), QStringLiteral("Subcentro"), SubcentreWidth);
+    txtSubcentro = lockedBox(form, QStringLiteral("txtSubcentro"), QStringLiteral("Subcentro"),
+                             SubcentreWidth);
     txtSubcentro->setProperty("tabIndex", 10);
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
     form.row();

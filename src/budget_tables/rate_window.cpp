@@ -105,7 +105,8 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
     {
         QWidget* bar = cmdCopia->parentWidget();
         auto* row = static_cast<QHBoxLayout*>(bar->layout());
-        cmdCopiarCC = new QPushButton(QStringLiteral("Copiar do &Módulo de Custos Industriais"), bar);
+        cmdCopiarCC =
+            new QPushButton(QStringLiteral("Copiar do &Módulo de Custos Industriais"), bar);
         cmdCopiarCC->setObjectName(QStringLiteral("cmdCopiarCC"));
         cmdCopiarCC->setAutoDefault(false);
         row->insertWidget(row->indexOf(cmdCopia) + 1, cmdCopiarCC);

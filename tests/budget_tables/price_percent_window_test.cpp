@@ -45,6 +45,7 @@ class PricePercentWindowTest : public budgettest::BudgetFixture {
     }
     void TearDown() override {
         w.reset();
+        common::resetPickers();
         common::session().closeMainWindow = nullptr;
         BudgetFixture::TearDown();
     }
@@ -122,8 +123,23 @@ class PricePercentWindowTest : public budgettest::BudgetFixture {
     }
     static QString today() { return common::ServerNow().date().toString("yyyyMMdd"); }
 
+    // Pick lists answered with the first code they offer; each list opened is kept as
+    // its caption and the codes it offered.
+    void answerPickLists() {
+        common::pickers().pickList = [this](QWidget*) -> std::optional<QString> {
+            const auto rows = db().read(common::ctx().lookupSql, common::ctx().lookupParams);
+            QStringList codes;
+            for (int i = 0; i < rows.rowCount(); ++i)
+                codes << rows.value(i, 0).toString().trimmed();
+            opened << common::ctx().lookupCaption + ": " + codes.join(u',');
+            if (codes.isEmpty()) return std::nullopt;
+            return codes.first();
+        };
+    }
+
     std::unique_ptr<frmMovQvTOrcPFam> w;
     int mainWindowCloses = 0;
+    QStringList opened;
 };
 
 // ----- Opening and the keys
@@ -195,6 +211,32 @@ TEST_F(PricePercentWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus) {
         EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf8(c.field));
     }
+}
+
+TEST_F(PricePercentWindowTest, TheLookUpsOfferTheCodesTheirKeyNames) {
+    priceRow("FAM2", "T2", "01", "R$", 5, 0);
+    budgetRow("P", "ITEM-A", "01", "20240101", "001", 1, 1);
+    insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"},
+           {padTo("ITEM-A", 16), padTo("FAM3", 10)});
+    open();
+    answerPickLists();
+    for (Qt::Key key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}) QTest::keyClick(w->txtFamilia, key);
+    w->txtTabPreco->setFocus();
+    for (Qt::Key key : {Qt::Key_F2, Qt::Key_F3}) QTest::keyClick(w->txtTabPreco, key);
+    w->txtMoeda->setFocus();
+    QTest::keyClick(w->txtMoeda, Qt::Key_F2);
+    EXPECT_EQ(opened,
+              QStringList({"Selecione uma Família de Vendas: FAM1,FAM2,FAM3",
+                           "Selecione uma Família de Vendas: FAM2",
+                           "Selecione uma Família de Vendas: FAM3",
+                           "Selecione uma Tabela de Preços: T1,T2",
+                           "Selecione uma Tabela de Preços: T2", "Selecione uma Moeda: R$,US$"}));
+    // Each pick is confirmed as typed.
+    EXPECT_EQ(w->txtFamilia->text().trimmed(), QStringLiteral("FAM3"));
+    EXPECT_EQ(label("lblDescrição"), QStringLiteral("Hélices"));
+    EXPECT_EQ(w->txtTabPreco->text().trimmed(), QStringLiteral("T2"));
+    EXPECT_EQ(w->txtMoeda->text().trimmed(), QStringLiteral("R$"));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
 // ----- The grid: a percentage or an added value
@@ -302,10 +344,10 @@ TEST_F(PricePercentWindowTest, AlterarChangesLinesAndGivesEveryRowOfThePairTheCu
     click(w->cmdAlterar);
     EXPECT_EQ(priceRows(), QStringList({"FAM1|T1|01|US$|18.00|0.00", "FAM1|T1|03|US$|0.00|4.00",
                                         "FAM1|T1|09|US$|2.00|0.00", "FAM2|T1|01|R$|5.00|0.00"}));
-    EXPECT_EQ(rowsWithAuthors(),
-              QStringList({"FAM1|T1|01|US$|" + today() + "|ADMIN",
-                           "FAM1|T1|03|US$|" + today() + "|ADMIN", "FAM1|T1|09|US$|20200101|OUTRO",
-                           "FAM2|T1|01|R$|20200101|OUTRO"}));
+    EXPECT_EQ(
+        rowsWithAuthors(),
+        QStringList({"FAM1|T1|01|US$|" + today() + "|ADMIN", "FAM1|T1|03|US$|" + today() + "|ADMIN",
+                     "FAM1|T1|09|US$|20200101|OUTRO", "FAM2|T1|01|R$|20200101|OUTRO"}));
     EXPECT_TRUE(lockRows().isEmpty());
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
@@ -354,9 +396,9 @@ TEST_F(PricePercentWindowTest, NavigationStepsByFamilyAndPriceTableAndWraps) {
         const char* table;
     };
     const Step steps[] = {
-        {true, "FAM1", "T1"}, {true, "FAM1", "T2"}, {true, "FAM2", "T1"},
-        {true, "FAM1", "T1"},  // past the last: the first
-        {false, "FAM2", "T1"},  // before the first: the last
+        {true, "FAM1", "T1"},  {true, "FAM1", "T2"},
+        {true, "FAM2", "T1"},  {true, "FAM1", "T1"},  // past the last: the first
+        {false, "FAM2", "T1"},                        // before the first: the last
         {false, "FAM1", "T2"},
     };
     for (const Step& s : steps) {
@@ -379,10 +421,9 @@ TEST_F(PricePercentWindowTest, TheBrowseGridListsEveryPairAndADoubleClickLoadsOn
     priceRow("FAM2", "T2", "01", "US$", 3, 0, "20240101");
     open();
     // A pair whose lines were written on two days is listed twice.
-    EXPECT_EQ(browse(),
-              QStringList({"FAM1|T1|R$|Ventiladores|Tabela um|01/01/2024|OUTRO",
-                           "FAM1|T1|R$|Ventiladores|Tabela um|01/03/2024|OUTRO",
-                           "FAM2|T2|US$|Motores|Tabela dois|01/01/2024|OUTRO"}));
+    EXPECT_EQ(browse(), QStringList({"FAM1|T1|R$|Ventiladores|Tabela um|01/01/2024|OUTRO",
+                                     "FAM1|T1|R$|Ventiladores|Tabela um|01/03/2024|OUTRO",
+                                     "FAM2|T2|US$|Motores|Tabela dois|01/01/2024|OUTRO"}));
     platform::Grid* grid = w->grdconsulta;
     const QRect third = grid->visualRect(grid->model()->index(3, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, third.center());
@@ -442,12 +483,11 @@ TEST_F(PricePercentWindowTest, TheCopyAddsMissingLinesOnlyAndSaysHowMany) {
     click(dialog->cmdIncluir);
     ASSERT_EQ(dialogs->messages().size(), 1u);
     EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Information);
-    EXPECT_EQ(priceRows(),
-              QStringList({"FAM1|T1|01|R$|18.00|0.00", "FAM1|T1|02|R$|30.00|0.00",
-                           "FAM1|T2|01|US$|0.00|7.00", "FAM2|T1|01|US$|5.00|0.00",
-                           "FAM2|T1|02|R$|30.00|0.00", "FAM2|T2|01|US$|0.00|7.00",
-                           "FAM3|T1|01|R$|18.00|0.00", "FAM3|T1|02|R$|30.00|0.00",
-                           "FAM3|T2|01|US$|0.00|7.00"}));
+    EXPECT_EQ(priceRows(), QStringList({"FAM1|T1|01|R$|18.00|0.00", "FAM1|T1|02|R$|30.00|0.00",
+                                        "FAM1|T2|01|US$|0.00|7.00", "FAM2|T1|01|US$|5.00|0.00",
+                                        "FAM2|T1|02|R$|30.00|0.00", "FAM2|T2|01|US$|0.00|7.00",
+                                        "FAM3|T1|01|R$|18.00|0.00", "FAM3|T1|02|R$|30.00|0.00",
+                                        "FAM3|T2|01|US$|0.00|7.00"}));
     EXPECT_EQ(rowsWithAuthors()[6], "FAM3|T1|01|R$|" + today() + "|ADMIN");
     EXPECT_TRUE(lockRows().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), dialog->cmdFim);

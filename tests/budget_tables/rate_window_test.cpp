@@ -48,6 +48,7 @@ class RateWindowTest : public budgettest::BudgetFixture {
     }
     void TearDown() override {
         w.reset();
+        common::resetPickers();
         common::session().closeMainWindow = nullptr;
         BudgetFixture::TearDown();
     }
@@ -127,8 +128,8 @@ class RateWindowTest : public budgettest::BudgetFixture {
         return nullptr;
     }
     void costModuleRow(const QString& sub, const QString& start, const QString& end,
-                       const QString& component, CurrencyValues projected,
-                       CurrencyValues actual, const QString& lastUpdate = "20231130") {
+                       const QString& component, CurrencyValues projected, CurrencyValues actual,
+                       const QString& lastUpdate = "20231130") {
         insert("CSTATCTR",
                {"ATCTR_EMPRESA", "ATCTR_UNIDADE", "ATCTR_SUBCENTRO", "ATCTR_DATA_INICIO",
                 "ATCTR_DATA_FINAL", "ATCTR_COMPONENTE", "ATCTR_DATA_ULT_ATU", "ATCTR_VAL_PROJ_01",
@@ -138,8 +139,23 @@ class RateWindowTest : public budgettest::BudgetFixture {
                 projected[1], projected[2], actual[0], actual[1], actual[2]});
     }
 
+    // Pick lists answered with the first code they offer; each list opened is kept as
+    // its caption and the codes it offered.
+    void answerPickLists() {
+        common::pickers().pickList = [this](QWidget*) -> std::optional<QString> {
+            const auto rows = db().read(common::ctx().lookupSql, common::ctx().lookupParams);
+            QStringList codes;
+            for (int i = 0; i < rows.rowCount(); ++i)
+                codes << rows.value(i, 0).toString().trimmed();
+            opened << common::ctx().lookupCaption + ": " + codes.join(u',');
+            if (codes.isEmpty()) return std::nullopt;
+            return codes.first();
+        };
+    }
+
     std::unique_ptr<frmMovQvTOrcTaxa> w;
     int mainWindowCloses = 0;
+    QStringList opened;
 };
 
 // ----- Opening and the keys
@@ -187,8 +203,7 @@ TEST_F(RateWindowTest, EachKeyCheckRefusesWithItsMessageAndKeepsTheFocus) {
         {"SC1", " ", "", "Data deverá ser informada.", "txtDataIni"},
         {"SC1", "31022024", "", "Data inválida. Corrija e tente novamente.", "txtDataIni"},
         {"SC1", "01012025", " ", "Data deverá ser informada.", "txtDataFin"},
-        {"SC1", "01012025", "32012025", "Data inválida. Corrija e tente novamente.",
-         "txtDataFin"},
+        {"SC1", "01012025", "32012025", "Data inválida. Corrija e tente novamente.", "txtDataFin"},
     };
     open();
     for (const Case& c : cases) {
@@ -218,6 +233,20 @@ TEST_F(RateWindowTest, AnInactiveSubcentreIsAcceptedAndMarked) {
     typeInto(w->txtSubcentro, "SC1");
     EXPECT_EQ(label("lblStatusInativo"), QString());
     EXPECT_TRUE(dialogs->messages().empty());
+}
+
+TEST_F(RateWindowTest, F2ListsTheCompanysSubcentresAndF3ThoseWithRates) {
+    rateRow("SC2", "20240101", "20241231", "001", 4);
+    open();
+    answerPickLists();
+    QTest::keyClick(w->txtSubcentro, Qt::Key_F2);
+    QTest::keyClick(w->txtSubcentro, Qt::Key_F3);
+    EXPECT_EQ(opened,
+              QStringList({"Selecione um Subcentro: SC1,SC2,SC3", "Selecione um Subcentro: SC2"}));
+    // Each pick is confirmed as typed.
+    EXPECT_EQ(w->txtSubcentro->text().trimmed(), QStringLiteral("SC2"));
+    EXPECT_EQ(label("lblDescrição"), QStringLiteral("Montagem"));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
 // ----- The period rule
@@ -401,13 +430,13 @@ TEST_F(RateWindowTest, APeriodStoredElsewhereMeanwhileIsReportedNotOverlapped) {
     typeKey("SC1", "01012025", "31122025");
     typeValue(1, 2, "5");
     auto other = fresh->connect();
-    other->execute(QStringLiteral("INSERT INTO ORCATAXA (ATAXA_EMPRESA, ATAXA_UNIDADE, "
-                                  "ATAXA_SUBCENTRO, ATAXA_DATA_INICIO, ATAXA_COMPONENTE, "
-                                  "ATAXA_DATA_FINAL, ATAXA_DT_ULT_ATUAL, ATAXA_VALOR_01, "
-                                  "ATAXA_VALOR_02, ATAXA_VALOR_03) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {"01", kUnit, padTo("SC1", 15), "20251231", "002", "20260131", "20251201",
-                    3, 0, 0});
+    other->execute(
+        QStringLiteral("INSERT INTO ORCATAXA (ATAXA_EMPRESA, ATAXA_UNIDADE, "
+                       "ATAXA_SUBCENTRO, ATAXA_DATA_INICIO, ATAXA_COMPONENTE, "
+                       "ATAXA_DATA_FINAL, ATAXA_DT_ULT_ATUAL, ATAXA_VALOR_01, "
+                       "ATAXA_VALOR_02, ATAXA_VALOR_03) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {"01", kUnit, padTo("SC1", 15), "20251231", "002", "20260131", "20251201", 3, 0, 0});
     dialogs->expectMessage(MsgAnswer::Ok, kConflict);
     click(w->cmdIncluir);
     EXPECT_EQ(rateRows(), QStringList({"SC1|20251231|20260131|002|3.00000|0.00000|0.00000"}));
@@ -428,10 +457,10 @@ TEST_F(RateWindowTest, NavigationShowsTheLatestPeriodOfTheNextSubcentreAndWraps)
         const char* rate;  // first currency of the first or second component
     };
     const Step steps[] = {
-        {true, "SC1", "01/01/2024", "2,00"},   // from blank: the first
-        {true, "SC2", "01/01/2024", "0"},      // SC2 has only component 002
-        {true, "SC1", "01/01/2024", "2,00"},   // past the last: wraps
-        {false, "SC2", "01/01/2024", "0"},     // before the first: wraps
+        {true, "SC1", "01/01/2024", "2,00"},  // from blank: the first
+        {true, "SC2", "01/01/2024", "0"},     // SC2 has only component 002
+        {true, "SC1", "01/01/2024", "2,00"},  // past the last: wraps
+        {false, "SC2", "01/01/2024", "0"},    // before the first: wraps
         {false, "SC1", "01/01/2024", "2,00"},
     };
     for (const Step& s : steps) {
