@@ -38,6 +38,8 @@ QLabel* boxLabel(QWidget* form, const QString& name) {
 frmMovQvTOrcPFamC::frmMovQvTOrcPFamC(QWidget* parent)
     : ChildWindow(QStringLiteral("frmMovQvTOrcPFamC"), 0, parent) {
     setCaption(QStringLiteral("Copiar Informações de orçamento"));
+    // Wide enough for the hints on one line, so the buttons stay where they are.
+    setMinimumWidth(620);
     common::FormBuilder form(this);
     // The family copied and its currency: shown, never typed.
     txtFamilia =

@@ -53,6 +53,8 @@ platform::MsgIcon iconOf(RateCopyOutcome outcome) {
 RateCopyDialog::RateCopyDialog(const QString& formName, const QString& caption, QWidget* parent)
     : ChildWindow(formName, 0, parent) {
     setCaption(caption);
+    // Wide enough for the hints on one line, so the buttons stay where they are.
+    setMinimumWidth(560);
 }
 
 void RateCopyDialog::declareRange(common::FormBuilder& form) {

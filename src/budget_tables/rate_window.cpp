@@ -86,6 +86,10 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
     auto* Label11 = new QLabel(QStringLiteral("Subcentros Inativos"), this);
     Label11->setObjectName(QStringLiteral("Label11"));
     form.place(Label11);
+    // The dates keep their own width beside the stretching description column.
+    for (QLineEdit* date : {txtDataIni, txtDataFin})
+        date->setFixedWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("99/99/99999")) +
+                            16);
     QLabel* lblSubcentro = captionOf(this, txtSubcentro, QStringLiteral("lblSubcentro"));
     QLabel* lblDataIni = captionOf(this, txtDataIni, QStringLiteral("lblDataIni"));
     QLabel* lblDataFin = captionOf(this, txtDataFin, QStringLiteral("lblDataFin"));

@@ -91,6 +91,10 @@ class RateWindowTest : public budgettest::BudgetFixture {
         QTest::keyClicks(grid->editor(), text);
         QTest::keyClick(grid->editor(), Qt::Key_Return);
     }
+    // An option or check box clicked on its box, as the user does.
+    static void tick(QAbstractButton* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
     static void click(QPushButton* button) {
         ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
@@ -646,7 +650,7 @@ TEST_F(RateWindowTest, TheCostModuleCopyTakesTheChosenKindAndReplacesOnlyWhenAsk
     // Projected rates without replacing: SC1's stored 001 stays, SC1's 002 has no
     // projected rate, SC2 receives both of its periods.
     dialogs->clear();
-    QTest::mouseClick(dialog->OptTipoTaxa0, Qt::LeftButton);
+    tick(dialog->OptTipoTaxa0);
     RateCopyResult expected;
     expected.copied = 2;
     expected.conflicts = 1;
@@ -660,8 +664,8 @@ TEST_F(RateWindowTest, TheCostModuleCopyTakesTheChosenKindAndReplacesOnlyWhenAsk
     // Actual rates, replacing: the same period and component takes them; SC2's
     // projected-only rows have no actual rate.
     dialogs->clear();
-    QTest::mouseClick(dialog->OptTipoTaxa1, Qt::LeftButton);
-    QTest::mouseClick(dialog->chkAltera, Qt::LeftButton);
+    tick(dialog->OptTipoTaxa1);
+    tick(dialog->chkAltera);
     ASSERT_TRUE(dialog->chkAltera->isChecked());
     expected = {};
     expected.copied = 1;
@@ -683,7 +687,7 @@ TEST_F(RateWindowTest, TheCostModuleCopyTakesTheChosenKindAndReplacesOnlyWhenAsk
 
     // A sub-centre in use: nothing written, no lock of the copy left.
     dialogs->clear();
-    QTest::mouseClick(dialog->OptTipoTaxa0, Qt::LeftButton);
+    tick(dialog->OptTipoTaxa0);
     lockedElsewhere("ORCATAXA", "SC2", "ERPQVORCT");
     dialog->txtInicial->setText("01012024");
     dialog->txtFinal->setText("31122024");
