@@ -1,6 +1,7 @@
 #include "budget_tables/rate_window.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,10 +87,10 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
     auto* Label11 = new QLabel(QStringLiteral("Subcentros Inativos"), this);
     Label11->setObjectName(QStringLiteral("Label11"));
     form.place(Label11);
-    // The dates keep their own width beside the stretching description column.
-    for (QLineEdit* date : {txtDataIni, txtDataFin})
-        date->setFixedWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("99/99/99999")) +
-                            16);
+    // The end date keeps the start's width under the stretching description.
+    txtDataFin->setMaximumWidth(txtDataIni->sizeHint().width());
+    for (QGridLayout* rows : layout()->findChildren<QGridLayout*>())
+        rows->setAlignment(txtDataFin, Qt::AlignLeft);
     QLabel* lblSubcentro = captionOf(this, txtSubcentro, QStringLiteral("lblSubcentro"));
     QLabel* lblDataIni = captionOf(this, txtDataIni, QStringLiteral("lblDataIni"));
     QLabel* lblDataFin = captionOf(this, txtDataFin, QStringLiteral("lblDataFin"));
