@@ -164,6 +164,20 @@ TEST_F(PricePercentWindowTest, OpensWithItsCaptionAndOneGridRowPerIndexLine) {
     EXPECT_TRUE(dialogs->messages().empty());
 }
 
+TEST_F(PricePercentWindowTest, EveryIndexLineHasItsRowBeyondEight) {
+    for (int i = 4; i <= 12; ++i)
+        insert("GRLADPCO", {"ADPCO_EMPRESA", "ADPCO_UNIDADE", "ADPCO_LINHA", "ADPCO_DESCRICAO"},
+               {"01", kUnit, QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')),
+                QStringLiteral("Linha %1").arg(i)});
+    priceRow("FAM1", "T1", "12", "R$", 0, 3);
+    open();
+    ASSERT_EQ(w->grdCadOrca->rows(), 13);
+    EXPECT_EQ(cell(12, 1), QStringLiteral("Linha 12"));
+    typeKey("FAM1", "T1");
+    EXPECT_EQ(line(12), QStringList({"0,00", "3,00"}));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
 TEST_F(PricePercentWindowTest, WithoutIndexLinesTheWindowSaysSoAndCloses) {
     db().execute(QStringLiteral("DELETE FROM GRLADPCO"));
     dialogs->expectMessage(MsgAnswer::Ok,

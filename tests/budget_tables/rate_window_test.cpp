@@ -409,6 +409,32 @@ TEST_F(RateWindowTest, ExcluirDeletesThePeriodAsTheFieldsNameIt) {
     EXPECT_EQ(browse(), QStringList({"SC1|01/01/2025|31/12/2025|Usinagem|01/01/2020"}));
 }
 
+TEST_F(RateWindowTest, AFailureHalfWayThroughASaveLeavesThePeriodAsItWas) {
+    rateRow("SC1", "20240101", "20241231", "001", 10, 0, 0, "20230101");
+    rateRow("SC1", "20240101", "20241231", "002", 5, 0, 0, "20230101");
+    failWritesWhere("ORCATAXA", "ATAXA_COMPONENTE", "003");
+    open();
+    typeKey("SC1", "01012024", "31122024");
+    typeValue(1, 2, "11");
+    typeValue(2, 2, "0");
+    typeValue(3, 2, "7");
+    const QStringList before = rateRowsWithDates();
+    dialogs->expectMessage(MsgAnswer::Ok);  // the error box
+    click(w->cmdAlterar);
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_TRUE(dialogs->messages()[0].text.contains("falha simulada"))
+        << dialogs->messages()[0].text.toStdString();
+    EXPECT_EQ(rateRowsWithDates(), before);
+    EXPECT_TRUE(lockRows().isEmpty());
+    EXPECT_FALSE(db().inTransaction());
+    // The window stays open and shows the period as stored.
+    EXPECT_EQ(mainWindowCloses, 0);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(cell(1, 2), QStringLiteral("10,00"));
+    EXPECT_EQ(cell(3, 2), QStringLiteral("0"));
+    EXPECT_TRUE(w->cmdLimpar->isEnabled());
+}
+
 TEST_F(RateWindowTest, ASubcentreInUseElsewhereIsRefusedAndNothingIsWritten) {
     rateRow("SC1", "20240101", "20241231", "001", 10);
     open();
@@ -500,6 +526,11 @@ TEST_F(RateWindowTest, TheBrowseGridListsPeriodsAndADoubleClickLoadsOne) {
     EXPECT_EQ(browse(), QStringList({"SC1|01/01/2024|31/12/2024|Usinagem|01/12/2023",
                                      "SC1|01/01/2024|31/12/2024|Usinagem|15/12/2023",
                                      "SC1|01/01/2023|31/12/2023|Usinagem|01/12/2022"}));
+    // A click on "Inicio" sorts by the start, earliest first.
+    platform::Grid* header = w->grdconsulta;
+    const QRect start = header->visualRect(header->model()->index(0, 1));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, start.center());
+    EXPECT_EQ(browse().front(), QStringLiteral("SC1|01/01/2023|31/12/2023|Usinagem|01/12/2022"));
     click(w->cmdTodos);
     EXPECT_EQ(browse().size(), 4);
 
