@@ -293,8 +293,11 @@ void frmMovQvTOrcTaxa::fillBrowse(common::ResultTable& table) {
         common::ResultRow line{{row.subcentre, shownDate(row.start), shownDate(row.end),
                                 row.description, shownDate(row.lastUpdate), row.start, row.end,
                                 row.lastUpdate}};
-        // Inactive sub-centres stand out in red.
-        if (row.inactive) line.foreColor = QColor(255, 0, 0);
+        // Inactive sub-centres stand out in red, in their code and description.
+        if (row.inactive) {
+            line.foreColor = QColor(255, 0, 0);
+            line.foreColorColumns = {0, 3};
+        }
         if (!table.append(std::move(line))) return;
     }
 }

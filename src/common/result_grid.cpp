@@ -25,7 +25,11 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
         if (r > 0) grid.setCellAlignment(r, c, table.column(c).alignment);
         grid.setTextMatrix(r, c, text);
         if (row.bold) grid.setCellFontBold(r, c, true);
-        if (row.foreColor.isValid()) grid.setCellForeColor(r, c, row.foreColor);
+        if (row.foreColor.isValid() &&
+            (row.foreColorColumns.empty() ||
+             std::find(row.foreColorColumns.begin(), row.foreColorColumns.end(), c) !=
+                 row.foreColorColumns.end()))
+            grid.setCellForeColor(r, c, row.foreColor);
         if (row.backColor.isValid()) grid.setCellBackColor(r, c, row.backColor);
     }
     if (row.hidden) grid.setRowHeightTwips(r, 0);

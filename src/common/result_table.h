@@ -34,6 +34,8 @@ struct ResultRow {
     QColor foreColor = {};  // invalid: the grid's own
     QColor backColor = {};
     bool hidden = false;
+    // The columns that take foreColor; none given: every column.
+    std::vector<int> foreColorColumns = {};
 };
 
 // Which capacity message a full result shows and what an empty one shows.

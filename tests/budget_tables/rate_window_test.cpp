@@ -233,7 +233,8 @@ TEST_F(RateWindowTest, AnInactiveSubcentreIsAcceptedAndMarked) {
     EXPECT_EQ(label("lblStatusInativo"), QStringLiteral("Subcentro Inativo"));
     EXPECT_EQ(QApplication::focusWidget(), w->txtDataIni);
     ASSERT_EQ(browse(), QStringList({"SC3|01/01/2024|31/12/2024|Pintura|01/01/2020"}));
-    EXPECT_EQ(w->grdconsulta->cellForeColor(1, 0), QColor(255, 0, 0));
+    for (int c : {0, 3}) EXPECT_EQ(w->grdconsulta->cellForeColor(1, c), QColor(255, 0, 0));
+    for (int c : {1, 2, 4}) EXPECT_NE(w->grdconsulta->cellForeColor(1, c), QColor(255, 0, 0));
     typeInto(w->txtSubcentro, "SC1");
     EXPECT_EQ(label("lblStatusInativo"), QString());
     EXPECT_TRUE(dialogs->messages().empty());
