@@ -23,36 +23,6 @@ namespace {
 
 const QString BudgetTypeCodes = QStringLiteral("MPUEC");
 
-// The caption label FormBuilder put above a control.
-QLabel* captionOf(QWidget* form, QWidget* control, const QString& name) {
-    for (QLabel* label : form->findChildren<QLabel*>()) {
-        if (label->buddy() == control) {
-            label->setObjectName(name);
-            return label;
-        }
-    }
-    return nullptr;
-}
-
-QLabel* boxLabel(QWidget* form, const QString& name, Qt::Alignment alignment = Qt::AlignLeft) {
-    auto* label = new QLabel(form);
-    label->setObjectName(name);
-    label->setFrameShape(QFrame::Box);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    return label;
-}
-
-// YYYYMMDD as DD/MM/YYYY.
-QString shownDate(const QString& stored) {
-    if (stored.size() != 8) return stored;
-    return stored.mid(6, 2) + u'/' + stored.mid(4, 2) + u'/' + stored.left(4);
-}
-
-// YYYYMMDD as the date field holds it: DDMMYYYY.
-QString fieldDate(const QString& stored) {
-    return stored.mid(6, 2) + stored.mid(4, 2) + stored.left(4);
-}
-
 }  // namespace
 
 frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
@@ -68,19 +38,19 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
     form.row();
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
     txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
-    lblDescProcedencia = boxLabel(this, QStringLiteral("lblDescProcedencia"));
+    lblDescProcedencia = boxLabel(QStringLiteral("lblDescProcedencia"));
     form.place(lblDescProcedencia, QStringLiteral("Procedência"));
-    lblDescUnidMedida = boxLabel(this, QStringLiteral("lblDescUnidMedida"));
+    lblDescUnidMedida = boxLabel(QStringLiteral("lblDescUnidMedida"));
     form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
     txtQuantidade =
         form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtQuantidade->setText(QStringLiteral("0"));
-    QLabel* lblTipo = captionOf(this, txtTipoOrc, QStringLiteral("lblTipo"));
-    QLabel* lblCodigoItem = captionOf(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
-    QLabel* lblRevisao = captionOf(this, txtRevisao, QStringLiteral("lblRevisão"));
-    QLabel* lblDataOrc = captionOf(this, txtDataOrc, QStringLiteral("lblDataOrc"));
-    captionOf(this, txtQuantidade, QStringLiteral("lblQuantidade(0)"));
+    QLabel* lblTipo = captionLabel(txtTipoOrc, QStringLiteral("lblTipo"));
+    QLabel* lblCodigoItem = captionLabel(txtCodigoItem, QStringLiteral("lblCódigoItem"));
+    QLabel* lblRevisao = captionLabel(txtRevisao, QStringLiteral("lblRevisão"));
+    QLabel* lblDataOrc = captionLabel(txtDataOrc, QStringLiteral("lblDataOrc"));
+    captionLabel(txtQuantidade, QStringLiteral("lblQuantidade(0)"));
 
     // The value grid, and below it the totals per currency and per unit.
     auto* page = static_cast<QBoxLayout*>(layout());
@@ -97,9 +67,8 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
     totals->addWidget(lblTotal, 0, 0);
     totals->addWidget(lblUnit, 1, 0);
     for (int i = 0; i < 3; ++i) {
-        totalLabels[i] =
-            boxLabel(this, QStringLiteral("lblTotalMoeda%1").arg(i + 1), Qt::AlignRight);
-        unitLabels[i] = boxLabel(this, QStringLiteral("lblTotalUnit%1").arg(i + 1), Qt::AlignRight);
+        totalLabels[i] = boxLabel(QStringLiteral("lblTotalMoeda%1").arg(i + 1), Qt::AlignRight);
+        unitLabels[i] = boxLabel(QStringLiteral("lblTotalUnit%1").arg(i + 1), Qt::AlignRight);
         totals->addWidget(totalLabels[i], 0, i + 1);
         totals->addWidget(unitLabels[i], 1, i + 1);
         totals->setColumnStretch(i + 1, 1);
@@ -188,13 +157,6 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
 }
 
 frmMovQvTOrcItem::~frmMovQvTOrcItem() = default;
-
-template <class F>
-bool frmMovQvTOrcItem::guarded(F&& check) {
-    bool ok = false;
-    runAction([&] { ok = check(); });
-    return ok;
-}
 
 void frmMovQvTOrcItem::loadValueGrid() {
     if (store_) grdCadOrca->load(common::session().db(), store_->company(), store_->unit());
@@ -302,8 +264,7 @@ BudgetKey frmMovQvTOrcItem::key() const {
     k.type = budgetType(txtTipoOrc);
     k.item = txtCodigoItem->text();
     k.revision = txtRevisao->text();
-    if (const auto date = common::ReadDateDigits(common::DateDigits(txtDataOrc->text())))
-        k.date = date->toString(QStringLiteral("yyyyMMdd"));
+    k.date = StoredDate(txtDataOrc->text());
     return k;
 }
 
@@ -323,7 +284,7 @@ void frmMovQvTOrcItem::ShowBudgetRecord(const std::vector<BudgetRow>& rows) {
     }
     txtCodigoItem->setText(first.key.item);
     txtRevisao->setText(first.key.revision);
-    txtDataOrc->setText(fieldDate(first.key.date));
+    txtDataOrc->setText(FieldDate(first.key.date));
     txtQuantidade->setText(common::QuantityText(first.quantity));
     grdCadOrca->showStored(rows, first.quantity);
 }
@@ -331,8 +292,8 @@ void frmMovQvTOrcItem::ShowBudgetRecord(const std::vector<BudgetRow>& rows) {
 void frmMovQvTOrcItem::fillBrowse(common::ResultTable& table) {
     for (const BudgetBrowseRow& row :
          store_->browse(txtCodigoItem->text(), budgetType(txtTipoOrc), allKeysRequested())) {
-        if (!table.append({row.item, row.revision, BudgetTypeCaption(row.type), shownDate(row.date),
-                           row.description, shownDate(row.lastUpdate), row.date, row.lastUpdate}))
+        if (!table.append({row.item, row.revision, BudgetTypeCaption(row.type), ShownDate(row.date),
+                           row.description, ShownDate(row.lastUpdate), row.date, row.lastUpdate}))
             return;
     }
 }
@@ -365,26 +326,6 @@ void frmMovQvTOrcItem::navigate(bool forward) {
         ShowBudgetRecord(rows);
     replay(txtCodigoItem);
 }
-
-namespace {
-
-std::optional<WriteRefusal> refusalOf(const WriteResult& r) {
-    switch (r.outcome) {
-        case WriteOutcome::Written:
-        case WriteOutcome::NothingLoaded:
-            return std::nullopt;
-        case WriteOutcome::InUse:
-            // Nothing was written: the window stays as it is.
-            return WriteRefusal{r.message, platform::MsgIcon::None, false};
-        case WriteOutcome::AlreadyExists:
-            return WriteRefusal{r.message, platform::MsgIcon::Warning, true};
-        case WriteOutcome::Refused:
-            return WriteRefusal{r.message, platform::MsgIcon::Warning, false};
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 std::optional<WriteRefusal> frmMovQvTOrcItem::includeRecord() {
     return refusalOf(store_->include(key(), quantity(), grdCadOrca->entries()));

@@ -62,9 +62,6 @@ class frmMovQvTOrcItem : public MaintenanceWindow {
     void loadValueGrid();
     BudgetKey key() const;
     double quantity() const;
-    // A check's work run by the handler policy; false when it failed there.
-    template <class F>
-    bool guarded(F&& check);
 
     std::unique_ptr<ItemBudgetStore> store_;
     bool closing_ = false;

@@ -237,6 +237,40 @@ void MaintenanceWindow::Copia() {
     runAction([this] { openCopy(); });
 }
 
+QLabel* MaintenanceWindow::captionLabel(QWidget* control, const QString& name) {
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label->buddy() == control) {
+            label->setObjectName(name);
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+QLabel* MaintenanceWindow::boxLabel(const QString& name, Qt::Alignment alignment) {
+    auto* label = new QLabel(this);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::Box);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+std::optional<WriteRefusal> MaintenanceWindow::refusalOf(const WriteResult& r) {
+    switch (r.outcome) {
+        case WriteOutcome::Written:
+        case WriteOutcome::NothingLoaded:
+            return std::nullopt;
+        case WriteOutcome::InUse:
+            // Nothing was written: the window stays as it is.
+            return WriteRefusal{r.message, platform::MsgIcon::None, false};
+        case WriteOutcome::AlreadyExists:
+            return WriteRefusal{r.message, platform::MsgIcon::Warning, true};
+        case WriteOutcome::Refused:
+            return WriteRefusal{r.message, platform::MsgIcon::Warning, false};
+    }
+    return std::nullopt;
+}
+
 void MaintenanceWindow::showCopyDialog(common::ChildWindow* dialog) {
     setEnabled(false);
     QPointer<MaintenanceWindow> self(this);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "budget_tables/record_writes.h"
 #include "common/child_window.h"
 
 class QLabel;
@@ -77,6 +78,23 @@ class MaintenanceWindow : public common::ChildWindow {
     // The copy dialog shown as a child window beside this one, which stays disabled
     // until the dialog closes.
     void showCopyDialog(common::ChildWindow* dialog);
+    // The caption label FormBuilder put above a control, named as the window names it.
+    QLabel* captionLabel(QWidget* control, const QString& name);
+    // A bordered label that shows a description or a value.
+    QLabel* boxLabel(const QString& name, Qt::Alignment alignment = Qt::AlignLeft);
+
+    // A check's reads run by the handler policy: false when they failed there (the
+    // failure has been shown).
+    template <class F>
+    bool guarded(F&& work) {
+        bool ok = false;
+        runAction([&] { ok = work(); });
+        return ok;
+    }
+    // What the user is told of a write's outcome: nothing when it wrote; a key in use
+    // or a refused value leave the window as it is, a key stored meanwhile has it
+    // shown again.
+    static std::optional<WriteRefusal> refusalOf(const WriteResult& result);
 
     // ----- What each member supplies
     // The browse grid's rows (columns as declared).

@@ -1,6 +1,5 @@
 #include "budget_tables/price_percent_copy_window.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,7 +8,6 @@
 #include "budget_tables/budget_table.h"
 #include "budget_tables/price_percent_copy.h"
 #include "budget_tables/price_percent_store.h"
-#include "common/focus.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
 #include "common/session.h"
@@ -17,14 +15,6 @@
 namespace budget_tables {
 
 namespace {
-
-QLineEdit* lockedBox(common::FormBuilder& form, const QString& name, const QString& caption,
-                     int width) {
-    QLineEdit* box = form.text(name, caption, width);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    return box;
-}
 
 QLabel* boxLabel(QWidget* form, const QString& name) {
     auto* label = new QLabel(form);
@@ -36,10 +26,8 @@ QLabel* boxLabel(QWidget* form, const QString& name) {
 }  // namespace
 
 frmMovQvTOrcPFamC::frmMovQvTOrcPFamC(QWidget* parent)
-    : ChildWindow(QStringLiteral("frmMovQvTOrcPFamC"), 0, parent) {
-    setCaption(QStringLiteral("Copiar Informações de orçamento"));
-    // Wide enough for the hints on one line, so the buttons stay where they are.
-    setMinimumWidth(620);
+    : CopyDialog(QStringLiteral("frmMovQvTOrcPFamC"),
+                 QStringLiteral("Copiar Informações de orçamento"), 620, parent) {
     common::FormBuilder form(this);
     // The family copied and its currency: shown, never typed.
     txtFamilia =
@@ -57,8 +45,7 @@ frmMovQvTOrcPFamC::frmMovQvTOrcPFamC(QWidget* parent)
     form.row();
     txtFamiliaFinal =
         form.text(QStringLiteral("txtFamiliaFinal"), QStringLiteral("Final"), FamilyWidth);
-    form.buttons(IncludeButton | ClearButton | EndButton);
-    form.hint();
+    declareCopyButtons(form);
 
     const auto families = [] {
         const LookupQuery q = FamilyLookup(common::ctx().companyCode, common::DefaultUnit(), 2);
@@ -85,25 +72,7 @@ frmMovQvTOrcPFamC::frmMovQvTOrcPFamC(QWidget* parent)
                              "Verifique e corrija."),
               txtFamiliaFinal);
 
-    const std::pair<QPushButton*, QString> buttonHints[] = {
-        {cmdIncluir, QStringLiteral("Copiar informações.")},
-        {cmdLimpar, QStringLiteral("Cancelar a operação em andamento")},
-        {cmdFim, QStringLiteral("Terminar a execução do programa")}};
-    for (const auto& [button, hint] : buttonHints) {
-        button->setProperty("hint", hint);
-        button->installEventFilter(this);
-    }
-    connect(cmdIncluir, &QPushButton::clicked, this, &frmMovQvTOrcPFamC::Copiar);
     txtFamiliaInicial->setFocus();
-}
-
-bool frmMovQvTOrcPFamC::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        const QVariant hint = watched->property("hint");
-        if (hint.isValid())
-            hintLabel()->setText(event->type() == QEvent::FocusIn ? hint.toString() : QString());
-    }
-    return ChildWindow::eventFilter(watched, event);
 }
 
 void frmMovQvTOrcPFamC::setSource(const QString& family, const QString& description,
@@ -119,31 +88,18 @@ void frmMovQvTOrcPFamC::ResetForm() {
     txtFamiliaInicial->setFocus();
 }
 
-void frmMovQvTOrcPFamC::Copiar() {
-    common::DisableNavButtons(windowButtons());
-    std::optional<PriceCopyResult> copied;
-    if (ValidateParams()) {
-        cmdIncluir->setEnabled(false);
-        runAction([this, &copied] {
-            PriceCopyRequest request;
-            request.sourceFamily = txtFamilia->text();
-            request.familyFrom = txtFamiliaInicial->text();
-            request.familyTo = txtFamiliaFinal->text();
-            copied =
-                CopyPricePercentages(common::session().db(), common::ctx().companyCode,
-                                     common::DefaultUnit(), common::ctx().userMatricula, request);
-        });
-        cmdIncluir->setEnabled(true);
-    }
-    common::EnableNavButtons(windowButtons());
-    cmdFim->setFocus();
-    // What the copy did is told with "&Fim" in focus, which the dialog keeps after it.
-    if (copied) {
-        platform::MsgIcon icon = platform::MsgIcon::Warning;
-        if (copied->outcome == PriceCopyOutcome::InUse) icon = platform::MsgIcon::None;
-        if (copied->outcome == PriceCopyOutcome::Copied) icon = platform::MsgIcon::Information;
-        platform::showMessage(copied->message, platform::MsgButtons::Ok, icon);
-    }
+std::optional<CopyReport> frmMovQvTOrcPFamC::copy() {
+    PriceCopyRequest request;
+    request.sourceFamily = txtFamilia->text();
+    request.familyFrom = txtFamiliaInicial->text();
+    request.familyTo = txtFamiliaFinal->text();
+    const PriceCopyResult copied =
+        CopyPricePercentages(common::session().db(), common::ctx().companyCode,
+                             common::DefaultUnit(), common::ctx().userMatricula, request);
+    platform::MsgIcon icon = platform::MsgIcon::Warning;
+    if (copied.outcome == PriceCopyOutcome::InUse) icon = platform::MsgIcon::None;
+    if (copied.outcome == PriceCopyOutcome::Copied) icon = platform::MsgIcon::Information;
+    return CopyReport{copied.message, icon};
 }
 
 }  // namespace budget_tables

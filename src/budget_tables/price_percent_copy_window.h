@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "common/child_window.h"
+#include "budget_tables/copy_dialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -13,7 +13,7 @@ namespace budget_tables {
 // and lines) to every sales family of a range, never over a row a family has.
 // Opened by the percentages window's "&Copiar", which stays disabled until the
 // dialog closes.
-class frmMovQvTOrcPFamC : public common::ChildWindow {
+class frmMovQvTOrcPFamC : public CopyDialog {
     Q_OBJECT
   public:
     explicit frmMovQvTOrcPFamC(QWidget* parent = nullptr);
@@ -30,9 +30,8 @@ class frmMovQvTOrcPFamC : public common::ChildWindow {
 
     void ResetForm() override;
 
-  private:
-    void Copiar();
-    bool eventFilter(QObject* watched, QEvent* event) override;
+  protected:
+    std::optional<CopyReport> copy() override;
 };
 
 }  // namespace budget_tables

@@ -19,45 +19,6 @@ namespace budget_tables {
 
 namespace {
 
-// The caption label FormBuilder put above a control.
-QLabel* captionOf(QWidget* form, QWidget* control, const QString& name) {
-    for (QLabel* label : form->findChildren<QLabel*>()) {
-        if (label->buddy() == control) {
-            label->setObjectName(name);
-            return label;
-        }
-    }
-    return nullptr;
-}
-
-QLabel* boxLabel(QWidget* form, const QString& name) {
-    auto* label = new QLabel(form);
-    label->setObjectName(name);
-    label->setFrameShape(QFrame::Box);
-    return label;
-}
-
-// YYYYMMDD as DD/MM/YYYY.
-QString shownDate(const QString& stored) {
-    if (stored.size() != 8) return stored;
-    return stored.mid(6, 2) + u'/' + stored.mid(4, 2) + u'/' + stored.left(4);
-}
-
-std::optional<WriteRefusal> refusalOf(const WriteResult& r) {
-    switch (r.outcome) {
-        case WriteOutcome::Written:
-        case WriteOutcome::NothingLoaded:
-            return std::nullopt;
-        case WriteOutcome::InUse:
-            return WriteRefusal{r.message, platform::MsgIcon::None, false};
-        case WriteOutcome::AlreadyExists:
-            return WriteRefusal{r.message, platform::MsgIcon::Warning, true};
-        case WriteOutcome::Refused:
-            return WriteRefusal{r.message, platform::MsgIcon::Warning, false};
-    }
-    return std::nullopt;
-}
-
 std::optional<common::LookupRequest> request(const LookupQuery& q) {
     return common::LookupRequest{q.caption, q.sql, q.params};
 }
@@ -75,13 +36,13 @@ frmMovQvTOrcPFam::frmMovQvTOrcPFam(QWidget* parent)
     lblDescricaoTP = form.label(QStringLiteral("lblDescriçãoTP"), {}, true);
     form.row();
     txtMoeda = form.text(QStringLiteral("txtMoeda"), QStringLiteral("Moeda"), CurrencyWidth);
-    lblMoedaPadrao = boxLabel(this, QStringLiteral("lblMoedaPadrao"));
+    lblMoedaPadrao = boxLabel(QStringLiteral("lblMoedaPadrao"));
     lblMoedaPadrao->setMinimumWidth(60);
     form.place(lblMoedaPadrao, QStringLiteral("Moeda atual"));
-    captionOf(this, lblMoedaPadrao, QStringLiteral("Label2"));
-    QLabel* lblFamilia = captionOf(this, txtFamilia, QStringLiteral("lblFamilia"));
-    QLabel* lblTabPreco = captionOf(this, txtTabPreco, QStringLiteral("lblTabPreco"));
-    QLabel* lblMoeda = captionOf(this, txtMoeda, QStringLiteral("lblMoeda"));
+    captionLabel(lblMoedaPadrao, QStringLiteral("Label2"));
+    QLabel* lblFamilia = captionLabel(txtFamilia, QStringLiteral("lblFamilia"));
+    QLabel* lblTabPreco = captionLabel(txtTabPreco, QStringLiteral("lblTabPreco"));
+    QLabel* lblMoeda = captionLabel(txtMoeda, QStringLiteral("lblMoeda"));
 
     auto* page = static_cast<QBoxLayout*>(layout());
     grdCadOrca = new PriceLineGridView(this);
@@ -162,13 +123,6 @@ frmMovQvTOrcPFam::frmMovQvTOrcPFam(QWidget* parent)
 }
 
 frmMovQvTOrcPFam::~frmMovQvTOrcPFam() = default;
-
-template <class F>
-bool frmMovQvTOrcPFam::guarded(F&& check) {
-    bool ok = false;
-    runAction([&] { ok = check(); });
-    return ok;
-}
 
 void frmMovQvTOrcPFam::loadValueGrid() {
     if (store_)
@@ -284,7 +238,7 @@ void frmMovQvTOrcPFam::ShowPriceLines(const std::vector<PriceLineRow>& rows) {
 void frmMovQvTOrcPFam::fillBrowse(common::ResultTable& table) {
     for (const PriceBrowseRow& row : store_->browse()) {
         if (!table.append({row.family, row.priceTable, row.currency, row.familyDescription,
-                           row.tableDescription, shownDate(row.lastUpdate), row.user,
+                           row.tableDescription, ShownDate(row.lastUpdate), row.user,
                            row.lastUpdate}))
             return;
     }

@@ -59,8 +59,6 @@ class frmMovQvTOrcPFam : public MaintenanceWindow {
     void loadRowKeys();
     void loadValueGrid();
     PricePair pair() const;
-    template <class F>
-    bool guarded(F&& check);
 
     std::unique_ptr<PricePercentStore> store_;
     bool closing_ = false;

@@ -1,8 +1,6 @@
 #include "budget_tables/rate_copy_windows.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +10,6 @@
 #include <optional>
 
 #include "common/field_checks.h"
-#include "common/focus.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
 #include "common/session.h"
@@ -20,20 +17,6 @@
 namespace budget_tables {
 
 namespace {
-
-QLineEdit* lockedBox(common::FormBuilder& form, const QString& name, const QString& caption,
-                     int width) {
-    QLineEdit* box = form.text(name, caption, width);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    return box;
-}
-
-// DD/MM/YYYY (or DDMMYYYY) as YYYYMMDD; empty when it is no date.
-QString storedDate(const QString& text) {
-    const auto date = common::ReadDateDigits(common::DateDigits(text));
-    return date ? date->toString(QStringLiteral("yyyyMMdd")) : QString();
-}
 
 platform::MsgIcon iconOf(RateCopyOutcome outcome) {
     switch (outcome) {
@@ -51,11 +34,7 @@ platform::MsgIcon iconOf(RateCopyOutcome outcome) {
 // ----- What both copies share
 
 RateCopyDialog::RateCopyDialog(const QString& formName, const QString& caption, QWidget* parent)
-    : ChildWindow(formName, 0, parent) {
-    setCaption(caption);
-    // Wide enough for the hints on one line, so the buttons stay where they are.
-    setMinimumWidth(560);
-}
+    : CopyDialog(formName, caption, 560, parent) {}
 
 void RateCopyDialog::declareRange(common::FormBuilder& form) {
     form.row();
@@ -69,8 +48,7 @@ void RateCopyDialog::declareRange(common::FormBuilder& form) {
 }
 
 void RateCopyDialog::declareButtons(common::FormBuilder& form) {
-    form.buttons(IncludeButton | ClearButton | EndButton);
-    form.hint();
+    declareCopyButtons(form);
 
     const auto subcentres = [] {
         const LookupQuery q =
@@ -105,25 +83,7 @@ void RateCopyDialog::declareButtons(common::FormBuilder& form) {
         .rangeFrom(txtInicial, RateCopyEndBeforeStartMessage)
         .next({cmdIncluir, cmdFim})
         .tabIndex(3);
-    const std::pair<QPushButton*, QString> buttonHints[] = {
-        {cmdIncluir, QStringLiteral("Copiar informações.")},
-        {cmdLimpar, QStringLiteral("Cancelar a operação em andamento")},
-        {cmdFim, QStringLiteral("Terminar a execução do programa")}};
-    for (const auto& [button, hint] : buttonHints) {
-        button->setProperty("hint", hint);
-        button->installEventFilter(this);
-    }
-    connect(cmdIncluir, &QPushButton::clicked, this, &RateCopyDialog::Copiar);
     txtSubcentroInicial->setFocus();
-}
-
-bool RateCopyDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        const QVariant hint = watched->property("hint");
-        if (hint.isValid())
-            hintLabel()->setText(event->type() == QEvent::FocusIn ? hint.toString() : QString());
-    }
-    return ChildWindow::eventFilter(watched, event);
 }
 
 void RateCopyDialog::ResetForm() {
@@ -131,25 +91,14 @@ void RateCopyDialog::ResetForm() {
     txtSubcentroInicial->setFocus();
 }
 
-void RateCopyDialog::Copiar() {
-    common::DisableNavButtons(windowButtons());
-    std::optional<RateCopyResult> copied;
-    if (ValidateParams() && finalChecks()) {
-        RateCopyFields fields;
-        const CopyFieldCheck checked =
-            CheckRateCopyFields(txtSubcentroInicial->text(), txtSubcentroFinal->text(),
-                                txtInicial->text(), txtFinal->text(), &fields);
-        if (checked.ok()) {
-            cmdIncluir->setEnabled(false);
-            runAction([&] { copied = copy(fields); });
-            cmdIncluir->setEnabled(true);
-        }
-    }
-    common::EnableNavButtons(windowButtons());
-    cmdFim->setFocus();
-    // What the copy did is told with "&Fim" in focus, which the dialog keeps after it.
-    if (copied)
-        platform::showMessage(copied->message, platform::MsgButtons::Ok, iconOf(copied->outcome));
+std::optional<CopyReport> RateCopyDialog::copy() {
+    RateCopyFields fields;
+    if (!CheckRateCopyFields(txtSubcentroInicial->text(), txtSubcentroFinal->text(),
+                             txtInicial->text(), txtFinal->text(), &fields)
+             .ok())
+        return std::nullopt;
+    const RateCopyResult copied = copyRates(fields);
+    return CopyReport{copied.message, iconOf(copied.outcome)};
 }
 
 // ----- The copy of a period
@@ -178,10 +127,10 @@ void frmMovQvTOrcTaxaC::setSource(const QString& subcentre, const QString& descr
     txtDataFin->setText(end);
 }
 
-RateCopyResult frmMovQvTOrcTaxaC::copy(const RateCopyFields& fields) {
+RateCopyResult frmMovQvTOrcTaxaC::copyRates(const RateCopyFields& fields) {
     RateCopyRequest request;
-    request.source = RatePeriod{txtSubcentro->text(), storedDate(txtDataIni->text()),
-                                storedDate(txtDataFin->text())}
+    request.source = RatePeriod{txtSubcentro->text(), StoredDate(txtDataIni->text()),
+                                StoredDate(txtDataFin->text())}
                          .padded();
     request.subcentreFrom = fields.subcentreFrom;
     request.subcentreTo = fields.subcentreTo;
@@ -239,7 +188,7 @@ bool frmMovQvTOrcTaxaCC::finalChecks() {
     return refuse(OptTipoTaxa0, CostRateKindMissingMessage);
 }
 
-RateCopyResult frmMovQvTOrcTaxaCC::copy(const RateCopyFields& fields) {
+RateCopyResult frmMovQvTOrcTaxaCC::copyRates(const RateCopyFields& fields) {
     CostRateCopyRequest request;
     request.subcentreFrom = fields.subcentreFrom;
     request.subcentreTo = fields.subcentreTo;

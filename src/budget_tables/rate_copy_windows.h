@@ -2,8 +2,8 @@
 
 #include <QString>
 
+#include "budget_tables/copy_dialog.h"
 #include "budget_tables/rate_copy.h"
-#include "common/child_window.h"
 
 class QCheckBox;
 class QLabel;
@@ -19,7 +19,7 @@ namespace budget_tables {
 // What the two copies of rates share: a range of target sub-centres, a pair of dates,
 // "&Incluir" that copies, "&Limpar" and "&Fim". Opened by the rates window, which
 // stays disabled until the dialog closes.
-class RateCopyDialog : public common::ChildWindow {
+class RateCopyDialog : public CopyDialog {
     Q_OBJECT
   public:
     QLineEdit* txtSubcentroInicial;
@@ -34,17 +34,14 @@ class RateCopyDialog : public common::ChildWindow {
     // The range and date fields under the labels "Subcentro" and "Data" (rows
     // "Inicial" and "Final").
     void declareRange(common::FormBuilder& form);
-    // The buttons, their hints and the hint line; the range and date fields' hints,
-    // checks and look-ups; the focus on the initial code.
+    // The buttons and the hint line; the range and date fields' hints, checks and
+    // look-ups; the focus on the initial code.
     void declareButtons(common::FormBuilder& form);
-    // Checks beyond the fields' own, after them.
-    virtual bool finalChecks() { return true; }
     // The copy of the fields as checked (dates YYYYMMDD).
-    virtual RateCopyResult copy(const RateCopyFields& fields) = 0;
+    virtual RateCopyResult copyRates(const RateCopyFields& fields) = 0;
 
   private:
-    void Copiar();
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    std::optional<CopyReport> copy() override;
 };
 
 // The copy of the rates of one period of one sub-centre (the one the rates window
@@ -64,7 +61,7 @@ class frmMovQvTOrcTaxaC : public RateCopyDialog {
     QLineEdit* txtDataFin;
 
   protected:
-    RateCopyResult copy(const RateCopyFields& fields) override;
+    RateCopyResult copyRates(const RateCopyFields& fields) override;
 };
 
 // The copy of the industrial cost module's rates, projected or actual, of the
@@ -82,7 +79,7 @@ class frmMovQvTOrcTaxaCC : public RateCopyDialog {
 
   protected:
     bool finalChecks() override;
-    RateCopyResult copy(const RateCopyFields& fields) override;
+    RateCopyResult copyRates(const RateCopyFields& fields) override;
 };
 
 }  // namespace budget_tables

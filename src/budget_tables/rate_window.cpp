@@ -19,54 +19,6 @@
 
 namespace budget_tables {
 
-namespace {
-
-// The caption label FormBuilder put above a control.
-QLabel* captionOf(QWidget* form, QWidget* control, const QString& name) {
-    for (QLabel* label : form->findChildren<QLabel*>()) {
-        if (label->buddy() == control) {
-            label->setObjectName(name);
-            return label;
-        }
-    }
-    return nullptr;
-}
-
-// YYYYMMDD as DD/MM/YYYY.
-QString shownDate(const QString& stored) {
-    if (stored.size() != 8) return stored;
-    return stored.mid(6, 2) + u'/' + stored.mid(4, 2) + u'/' + stored.left(4);
-}
-
-// YYYYMMDD as a date field holds it: DDMMYYYY.
-QString fieldDate(const QString& stored) {
-    return stored.mid(6, 2) + stored.mid(4, 2) + stored.left(4);
-}
-
-// A date field's text as YYYYMMDD; empty when it holds no date.
-QString storedDate(const QLineEdit* box) {
-    const auto date = common::ReadDateDigits(common::DateDigits(box->text()));
-    return date ? date->toString(QStringLiteral("yyyyMMdd")) : QString();
-}
-
-std::optional<WriteRefusal> refusalOf(const WriteResult& r) {
-    switch (r.outcome) {
-        case WriteOutcome::Written:
-        case WriteOutcome::NothingLoaded:
-            return std::nullopt;
-        case WriteOutcome::InUse:
-            // Nothing was written: the window stays as it is.
-            return WriteRefusal{r.message, platform::MsgIcon::None, false};
-        case WriteOutcome::AlreadyExists:
-            return WriteRefusal{r.message, platform::MsgIcon::Warning, true};
-        case WriteOutcome::Refused:
-            return WriteRefusal{r.message, platform::MsgIcon::Warning, false};
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
 frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
     : MaintenanceWindow(QStringLiteral("frmMovQvTOrcTaxa"), 213, parent) {
     common::FormBuilder form(this);
@@ -91,9 +43,9 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
     txtDataFin->setMaximumWidth(txtDataIni->sizeHint().width());
     for (QGridLayout* rows : layout()->findChildren<QGridLayout*>())
         rows->setAlignment(txtDataFin, Qt::AlignLeft);
-    QLabel* lblSubcentro = captionOf(this, txtSubcentro, QStringLiteral("lblSubcentro"));
-    QLabel* lblDataIni = captionOf(this, txtDataIni, QStringLiteral("lblDataIni"));
-    QLabel* lblDataFin = captionOf(this, txtDataFin, QStringLiteral("lblDataFin"));
+    QLabel* lblSubcentro = captionLabel(txtSubcentro, QStringLiteral("lblSubcentro"));
+    QLabel* lblDataIni = captionLabel(txtDataIni, QStringLiteral("lblDataIni"));
+    QLabel* lblDataFin = captionLabel(txtDataFin, QStringLiteral("lblDataFin"));
 
     auto* page = static_cast<QBoxLayout*>(layout());
     grdCadOrca = new ValueGridView(this, RateValueLimit);
@@ -179,13 +131,6 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
 
 frmMovQvTOrcTaxa::~frmMovQvTOrcTaxa() = default;
 
-template <class F>
-bool frmMovQvTOrcTaxa::guarded(F&& check) {
-    bool ok = false;
-    runAction([&] { ok = check(); });
-    return ok;
-}
-
 void frmMovQvTOrcTaxa::loadValueGrid() {
     if (store_) grdCadOrca->load(common::session().db(), store_->company(), store_->unit());
 }
@@ -239,10 +184,10 @@ bool frmMovQvTOrcTaxa::checkStart() {
     const bool ok = guarded([this] {
         if (!replaying()) loadValueGrid();
         const std::optional<RatePeriod> stored =
-            store_->periodAt(txtSubcentro->text(), storedDate(txtDataIni));
+            store_->periodAt(txtSubcentro->text(), StoredDate(txtDataIni->text()));
         if (stored) {
-            txtDataIni->setText(fieldDate(stored->start));
-            txtDataFin->setText(fieldDate(stored->end));
+            txtDataIni->setText(FieldDate(stored->start));
+            txtDataFin->setText(FieldDate(stored->end));
             if (!replaying()) ShowRatePeriod(store_->load(*stored));
         }
         setRecordFound(stored.has_value());
@@ -270,7 +215,8 @@ bool frmMovQvTOrcTaxa::checkEnd() {
 }
 
 RatePeriod frmMovQvTOrcTaxa::period() const {
-    return RatePeriod{txtSubcentro->text(), storedDate(txtDataIni), storedDate(txtDataFin)}
+    return RatePeriod{txtSubcentro->text(), StoredDate(txtDataIni->text()),
+                      StoredDate(txtDataFin->text())}
         .padded();
 }
 
@@ -280,8 +226,8 @@ void frmMovQvTOrcTaxa::ShowRatePeriod(const std::vector<RateRow>& rows) {
     if (rows.empty()) return;
     const RatePeriod& shown = rows.front().period;
     txtSubcentro->setText(shown.subcentre);
-    txtDataIni->setText(fieldDate(shown.start));
-    txtDataFin->setText(fieldDate(shown.end));
+    txtDataIni->setText(FieldDate(shown.start));
+    txtDataFin->setText(FieldDate(shown.end));
     std::vector<ComponentEntry> values;
     for (const RateRow& row : rows)
         if (row.period == shown) values.push_back({row.component, row.values});
@@ -290,8 +236,8 @@ void frmMovQvTOrcTaxa::ShowRatePeriod(const std::vector<RateRow>& rows) {
 
 void frmMovQvTOrcTaxa::fillBrowse(common::ResultTable& table) {
     for (const RateBrowseRow& row : store_->browse(txtSubcentro->text(), allKeysRequested())) {
-        common::ResultRow line{{row.subcentre, shownDate(row.start), shownDate(row.end),
-                                row.description, shownDate(row.lastUpdate), row.start, row.end,
+        common::ResultRow line{{row.subcentre, ShownDate(row.start), ShownDate(row.end),
+                                row.description, ShownDate(row.lastUpdate), row.start, row.end,
                                 row.lastUpdate}};
         // Inactive sub-centres stand out in red, in their code and description.
         if (row.inactive) {
@@ -308,8 +254,8 @@ void frmMovQvTOrcTaxa::loadRowKeys() {
     const int r = grid->row();
     if (r <= 0 || r >= grid->rows() || grid->textMatrix(r, 0).isEmpty()) return;
     txtSubcentro->setText(grid->textMatrix(r, 0));
-    txtDataIni->setText(fieldDate(grid->textMatrix(r, 5)));
-    txtDataFin->setText(fieldDate(grid->textMatrix(r, 6)));
+    txtDataIni->setText(FieldDate(grid->textMatrix(r, 5)));
+    txtDataFin->setText(FieldDate(grid->textMatrix(r, 6)));
     if (txtSubcentro->isEnabled() && !replay(txtSubcentro)) return;
     txtDataIni->setFocus();
     enter(txtDataIni);

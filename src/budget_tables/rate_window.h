@@ -56,8 +56,6 @@ class frmMovQvTOrcTaxa : public MaintenanceWindow {
     void openCostModuleCopy();
     // The period as the fields hold it (dates YYYYMMDD; empty when not a date).
     RatePeriod period() const;
-    template <class F>
-    bool guarded(F&& check);
 
     std::unique_ptr<RateStore> store_;
     bool closing_ = false;
