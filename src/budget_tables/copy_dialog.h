@@ -28,8 +28,7 @@ class CopyDialog : public common::ChildWindow {
   protected:
     // `minimumWidth`: wide enough for the longest hint on one line, so the buttons
     // stay where they are while the hints change.
-    CopyDialog(const QString& formName, const QString& caption, int minimumWidth,
-               QWidget* parent);
+    CopyDialog(const QString& formName, const QString& caption, int minimumWidth, QWidget* parent);
 
     // A source field: shown, never typed.
     QLineEdit* lockedBox(common::FormBuilder& form, const QString& name, const QString& caption,
