@@ -55,11 +55,6 @@ QString ApplicationClosedMessage(const QString& closingDate) {
            ShownDate(closingDate) + QStringLiteral(". Verifique e corrija");
 }
 
-QString ShownDate(const QString& yyyymmdd) {
-    if (yyyymmdd.size() != 8) return yyyymmdd;
-    return yyyymmdd.mid(6, 2) + u'/' + yyyymmdd.mid(4, 2) + u'/' + yyyymmdd.left(4);
-}
-
 ApplicationBudgetKey ApplicationBudgetKey::padded() const {
     return {KeyText(application, ApplicationWidth), KeyText(item, ItemWidth),
             KeyText(revision, RevisionWidth)};

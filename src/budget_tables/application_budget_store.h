@@ -165,7 +165,4 @@ LookupQuery ApplicationsWithBudgetLookup(const QString& company, const QString& 
 LookupQuery ApplicationRevisionLookup(const QString& item, bool onlyWithBudget,
                                       const QString& company, const QString& unit);
 
-// A date YYYYMMDD as DD/MM/YYYY; other texts unchanged.
-QString ShownDate(const QString& yyyymmdd);
-
 }  // namespace budget_tables

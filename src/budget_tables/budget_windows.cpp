@@ -5,6 +5,8 @@
 #include "budget_tables/budget_deletion_window.h"
 #include "budget_tables/item_budget_window.h"
 #include "budget_tables/operation_sheet_window.h"
+#include "budget_tables/price_percent_window.h"
+#include "budget_tables/rate_window.h"
 #include "budget_tables/structure_window.h"
 #include "common/window_registry.h"
 
@@ -17,6 +19,8 @@ void RegisterWindows() {
     common::registerWindow<frmMovQvTOrcItemE>(QStringLiteral("frmMovQvTOrcItemE"), 219);
     common::registerWindow<frmMovQvTabEst>(QStringLiteral("frmMovQvTabEst"), 216);
     common::registerWindow<frmMovQvTabFop>(QStringLiteral("frmMovQvTabFop"), 217);
+    common::registerWindow<frmMovQvTOrcTaxa>(QStringLiteral("frmMovQvTOrcTaxa"), 213);
+    common::registerWindow<frmMovQvTOrcPFam>(QStringLiteral("frmMovQvTOrcPFam"), 214);
 }
 
 }  // namespace budget_tables

@@ -10,15 +10,14 @@
 #include "budget_tables/item_budget_store.h"
 #include "budget_tables/window_parts.h"
 #include "common/field_checks.h"
-#include "common/focus.h"
 #include "common/form_builder.h"
 #include "common/session.h"
 
 namespace budget_tables {
 
 frmMovQvTOrcItemC::frmMovQvTOrcItemC(QWidget* parent)
-    : ChildWindow(QStringLiteral("frmMovQvTOrcItemC"), 0, parent) {
-    setCaption(QStringLiteral("Copiar Informações de orçamento"));
+    : CopyDialog(QStringLiteral("frmMovQvTOrcItemC"),
+                 QStringLiteral("Copiar Informações de orçamento"), 0, parent) {
     common::FormBuilder form(this);
     // The budget copied.
     txtTipoOrc = LockedBox(form, QStringLiteral("txtTipoOrc"), QStringLiteral("Tipo"), 30);
@@ -52,9 +51,7 @@ frmMovQvTOrcItemC::frmMovQvTOrcItemC(QWidget* parent)
     txtCodigoItemFinal =
         form.text(QStringLiteral("txtCodigoItemFinal"), QStringLiteral("Final"), 16);
     txtRevisaoFinal = form.text(QStringLiteral("txtRevisãoFinal"), QStringLiteral("Final"), 2);
-    form.buttons(IncludeButton | ClearButton | EndButton);
-    form.hint();
-    setActionButton(cmdIncluir);
+    declareCopyButtons(form);
 
     const std::vector<common::ItemSearchTick> bothBudgetBoxes = {
         {common::ItemSearchPair::Orcamento, common::Presence::With},
@@ -113,11 +110,6 @@ frmMovQvTOrcItemC::frmMovQvTOrcItemC(QWidget* parent)
         .next({cmdIncluir, cmdFim});
     connect(txtTipoOrcInicial, &QComboBox::activated, this, [this] { enter(txtTipoOrcInicial); });
 
-    // The hints of the buttons.
-    controlHint(cmdIncluir, QStringLiteral("Copiar informações."));
-    controlHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
-    controlHint(cmdFim, QStringLiteral("Terminar a execução do programa"));
-    connect(cmdIncluir, &QPushButton::clicked, this, &frmMovQvTOrcItemC::Copiar);
     // The dialog opens on the target type.
     txtTipoOrcInicial->setFocus();
 }
@@ -129,10 +121,7 @@ void frmMovQvTOrcItemC::setSource(const BudgetKey& source, const QString& descri
     xTipoOrc->setText(source.type);
     txtCodigoItem->setText(source.item);
     txtRevisao->setText(source.revision);
-    txtDataOrc->setText(source.date.size() == 8
-                            ? source.date.mid(6, 2) + u'/' + source.date.mid(4, 2) + u'/' +
-                                  source.date.left(4)
-                            : source.date);
+    txtDataOrc->setText(ShownDate(source.date));
     lblDescricao->setText(description);
     lblDescProcedencia->setText(procedence);
     lblDescUnidMedida->setText(unitOfMeasure);
@@ -148,34 +137,20 @@ void frmMovQvTOrcItemC::ResetForm() {
     txtCodigoItemInicial->setFocus();
 }
 
-void frmMovQvTOrcItemC::Copiar() {
-    common::DisableNavButtons(windowButtons());
-    std::optional<CopyResult> copied;
-    if (ValidateParams()) {
-        cmdIncluir->setEnabled(false);
-        runAction([this, &copied] {
-            CopyRequest request;
-            request.source = source_;
-            request.targetType = budgetType(txtTipoOrcInicial);
-            request.itemFrom = txtCodigoItemInicial->text();
-            request.itemTo = txtCodigoItemFinal->text();
-            request.revisionFrom = txtRevisaoInicial->text();
-            request.revisionTo = txtRevisaoFinal->text();
-            if (const auto date = common::ReadDateDigits(common::DateDigits(txtInicial->text())))
-                request.targetDate = date->toString(QStringLiteral("yyyyMMdd"));
-            copied = CopyItemBudgets(common::session().db(), request);
-        });
-        cmdIncluir->setEnabled(true);
-    }
-    common::EnableNavButtons(windowButtons());
-    cmdFim->setFocus();
-    // The copy's message comes with "&Fim" in focus, which the window keeps after it.
-    if (copied) {
-        platform::MsgIcon icon = platform::MsgIcon::Warning;
-        if (copied->outcome == CopyOutcome::InUse) icon = platform::MsgIcon::None;
-        if (copied->outcome == CopyOutcome::Copied) icon = platform::MsgIcon::Information;
-        platform::showMessage(copied->message, platform::MsgButtons::Ok, icon);
-    }
+std::optional<CopyReport> frmMovQvTOrcItemC::copy() {
+    CopyRequest request;
+    request.source = source_;
+    request.targetType = budgetType(txtTipoOrcInicial);
+    request.itemFrom = txtCodigoItemInicial->text();
+    request.itemTo = txtCodigoItemFinal->text();
+    request.revisionFrom = txtRevisaoInicial->text();
+    request.revisionTo = txtRevisaoFinal->text();
+    request.targetDate = StoredDate(txtInicial->text());
+    const CopyResult copied = CopyItemBudgets(common::session().db(), request);
+    platform::MsgIcon icon = platform::MsgIcon::Warning;
+    if (copied.outcome == CopyOutcome::InUse) icon = platform::MsgIcon::None;
+    if (copied.outcome == CopyOutcome::Copied) icon = platform::MsgIcon::Information;
+    return CopyReport{copied.message, icon};
 }
 
 }  // namespace budget_tables

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "budget_tables/budget_table.h"
-#include "common/child_window.h"
+#include "budget_tables/copy_dialog.h"
 
 class QComboBox;
 class QLabel;
@@ -14,7 +14,7 @@ namespace budget_tables {
 // The copy of one stored item budget to every revision of a range of items, under a
 // budget type and date of the dialog's own. Opened by the budget window's "&Copiar",
 // which stays disabled until the dialog closes.
-class frmMovQvTOrcItemC : public common::ChildWindow {
+class frmMovQvTOrcItemC : public CopyDialog {
     Q_OBJECT
   public:
     explicit frmMovQvTOrcItemC(QWidget* parent = nullptr);
@@ -40,9 +40,10 @@ class frmMovQvTOrcItemC : public common::ChildWindow {
 
     void ResetForm() override;
 
-  private:
-    void Copiar();
+  protected:
+    std::optional<CopyReport> copy() override;
 
+  private:
     BudgetKey source_;
 };
 

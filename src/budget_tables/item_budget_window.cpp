@@ -24,17 +24,6 @@ namespace {
 
 const QString BudgetTypeCodes = QStringLiteral("MPUEC");
 
-// YYYYMMDD as DD/MM/YYYY.
-QString shownDate(const QString& stored) {
-    if (stored.size() != 8) return stored;
-    return stored.mid(6, 2) + u'/' + stored.mid(4, 2) + u'/' + stored.left(4);
-}
-
-// YYYYMMDD as the date field holds it: DDMMYYYY.
-QString fieldDate(const QString& stored) {
-    return stored.mid(6, 2) + stored.mid(4, 2) + stored.left(4);
-}
-
 }  // namespace
 
 frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
@@ -275,8 +264,7 @@ BudgetKey frmMovQvTOrcItem::key() const {
     k.type = budgetType(txtTipoOrc);
     k.item = txtCodigoItem->text();
     k.revision = txtRevisao->text();
-    if (const auto date = common::ReadDateDigits(common::DateDigits(txtDataOrc->text())))
-        k.date = date->toString(QStringLiteral("yyyyMMdd"));
+    k.date = StoredDate(txtDataOrc->text());
     return k;
 }
 
@@ -296,7 +284,7 @@ void frmMovQvTOrcItem::ShowBudgetRecord(const std::vector<BudgetRow>& rows) {
     }
     txtCodigoItem->setText(first.key.item);
     txtRevisao->setText(first.key.revision);
-    txtDataOrc->setText(fieldDate(first.key.date));
+    txtDataOrc->setText(FieldDate(first.key.date));
     txtQuantidade->setText(common::QuantityText(first.quantity));
     grdCadOrca->showStored(rows, first.quantity);
 }
@@ -304,8 +292,8 @@ void frmMovQvTOrcItem::ShowBudgetRecord(const std::vector<BudgetRow>& rows) {
 void frmMovQvTOrcItem::fillBrowse(common::ResultTable& table) {
     for (const BudgetBrowseRow& row :
          store_->browse(txtCodigoItem->text(), budgetType(txtTipoOrc), allKeysRequested())) {
-        if (!table.append({row.item, row.revision, BudgetTypeCaption(row.type), shownDate(row.date),
-                           row.description, shownDate(row.lastUpdate), row.date, row.lastUpdate}))
+        if (!table.append({row.item, row.revision, BudgetTypeCaption(row.type), ShownDate(row.date),
+                           row.description, ShownDate(row.lastUpdate), row.date, row.lastUpdate}))
             return;
     }
 }

@@ -49,13 +49,13 @@ MaintenanceWindow::MaintenanceWindow(const QString& formName, int functionCode, 
 // ----- Declaration
 
 void MaintenanceWindow::keyField(Field& field, QWidget* widget, QLabel* label,
-                                 std::function<void()> onEntry) {
+                                 std::function<void()> onEntry, bool disablesRecord) {
     const size_t position = keys_.size();
     keys_.push_back({widget, label});
-    field.onFocusIn([this, position, onEntry = std::move(onEntry)] {
+    field.onFocusIn([this, position, onEntry = std::move(onEntry), disablesRecord] {
         // The focus given back after the browse grid took it is no new entry.
         if (refocusing_) return;
-        DisableRecordButtons();
+        if (disablesRecord) DisableRecordButtons();
         for (size_t i = position; i < keys_.size(); ++i)
             if (keys_[i].label)
                 setLabelColor(keys_[i].label, QApplication::palette().color(QPalette::ButtonText));
@@ -193,7 +193,7 @@ void MaintenanceWindow::ResetForm() {
 
 void MaintenanceWindow::Navigate(bool forward) {
     runAction([this, forward] { navigate(forward); });
-    if (QWidget* home = homeField()) home->setFocus();
+    if (QWidget* to = focusAfterNavigation()) to->setFocus();
 }
 
 void MaintenanceWindow::write(const std::function<std::optional<WriteRefusal>()>& work,
@@ -216,7 +216,7 @@ void MaintenanceWindow::write(const std::function<std::optional<WriteRefusal>()>
                       DisableRecordButtons();
                       runAction([this] { refreshRecord(); });
                       LoadGrid();
-                      if (QWidget* home = homeField()) home->setFocus();
+                      if (QWidget* to = focusAfterWrite()) to->setFocus();
                   } else if (pressed) {
                       pressed->setFocus();
                   }

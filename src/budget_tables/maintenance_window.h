@@ -82,7 +82,10 @@ class MaintenanceWindow : public common::ChildWindow {
     // A key field and its caption label: the label turns red when the field's check
     // passes (markKey); entering the field disables the record buttons and gives its
     // label and those of the later keys their normal colour, then runs `onEntry`.
-    void keyField(Field& field, QWidget* widget, QLabel* label, std::function<void()> onEntry = {});
+    // A field that only closes the chain (an end date, a currency) keeps the record
+    // buttons as they are when `disablesRecord` is false.
+    void keyField(Field& field, QWidget* widget, QLabel* label, std::function<void()> onEntry = {},
+                  bool disablesRecord = true);
     void markKey(QWidget* widget);
     // The button rows: the record and navigation buttons with their hints, the copy
     // button under the member's caption and, when `allKeys`, "&Consulta Todos".
@@ -132,6 +135,10 @@ class MaintenanceWindow : public common::ChildWindow {
     // elsewhere when the member says so).
     virtual QWidget* homeField() const;
     virtual QWidget* clearedField() const { return homeField(); }
+    // Where the focus goes after a write and after a navigation (none: where the
+    // member's refresh or navigation left it); the home field unless the member says.
+    virtual QWidget* focusAfterWrite() const { return homeField(); }
+    virtual QWidget* focusAfterNavigation() const { return homeField(); }
 
     // "&Consulta Todos" was pressed and the grid not yet filled since.
     bool allKeysRequested() const { return allKeys_; }

@@ -156,7 +156,7 @@ std::vector<RateBrowseRow> RateStore::browse(const QString& subcentre, bool all)
     sql += QStringLiteral(
         " GROUP BY ORCATAXA.ATAXA_SUBCENTRO, ORCATAXA.ATAXA_DATA_INICIO, "
         "ORCATAXA.ATAXA_DATA_FINAL, GRLASBCT.DESC_SUBCENTRO, ORCATAXA.ATAXA_DT_ULT_ATUAL "
-        " ORDER BY 2 DESC, 1 ASC");
+        " ORDER BY 2 DESC, 1 ASC, 3, 5");
     const platform::RowSet rows = db_.read(sql, params);
     std::vector<RateBrowseRow> out;
     out.reserve(rows.rowCount());

@@ -15,15 +15,50 @@ namespace budget_tables {
 
 namespace {
 
-constexpr int ValueColumns = 3;
 constexpr int FirstValueColumn = 2;
-const QString WidestValue = QStringLiteral("9,999,999,999.99999");
 const QString Zero = QStringLiteral("0");
+
+// The cost components by the three cost currencies.
+class CostCells : public ValueGridCells {
+  public:
+    explicit CostCells(BudgetValueGrid& values) : values_(values) {}
+    int rowCount() const override { return values_.rowCount(); }
+    int valueColumns() const override { return 3; }
+    QString rowCode(int row) const override { return values_.component(row).code; }
+    QString rowCaption(int row) const override { return values_.component(row).abbreviation; }
+    QString captionHeader() const override { return QStringLiteral("Componente de Custo"); }
+    QString valueHeader(int column) const override { return values_.currencies()[column]; }
+    QString widestValue() const override { return QStringLiteral("9,999,999,999.99999"); }
+    const QString& cellText(int row, int column) const override {
+        return values_.cellText(row, column);
+    }
+    QString enterValue(int row, int column, const QString& typed) override {
+        return ValueMessage(values_.enterValue(row, column, typed));
+    }
+    void clearCell(int row, int column) override { values_.clearCell(row, column); }
+
+  private:
+    BudgetValueGrid& values_;
+};
 
 }  // namespace
 
 ValueGridView::ValueGridView(QWidget* parent, double limit)
-    : platform::Grid(parent), values_(limit), txtValor1(new QLineEdit(viewport())) {
+    : platform::Grid(parent),
+      values_(limit),
+      cells_(std::make_unique<CostCells>(values_)),
+      txtValor1(new QLineEdit(viewport())) {
+    setUp();
+}
+
+ValueGridView::ValueGridView(QWidget* parent, std::unique_ptr<ValueGridCells> cells)
+    : platform::Grid(parent), cells_(std::move(cells)), txtValor1(new QLineEdit(viewport())) {
+    setUp();
+}
+
+ValueGridView::~ValueGridView() = default;
+
+void ValueGridView::setUp() {
     setObjectName(QStringLiteral("grdCadOrca"));
     txtValor1->setObjectName(QStringLiteral("txtValor1"));
     txtValor1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -60,26 +95,27 @@ void ValueGridView::rebuild() {
     setFixedRows(0);
     setFixedCols(0);
     setRows(1);
-    setCols(FirstValueColumn + ValueColumns);
+    const int valueColumns = cells_->valueColumns();
+    setCols(FirstValueColumn + valueColumns);
     for (int c = 0; c < cols(); ++c) setColWidth(c, 0);
     const auto fit = [this](int c, const QString& text) {
         setColWidth(c, std::max(colWidth(c), common::FittedWidth(*this, text)));
     };
     setTextMatrix(0, 0, QString());
-    setTextMatrix(0, 1, QStringLiteral("Componente de Custo"));
+    setTextMatrix(0, 1, cells_->captionHeader());
     fit(1, textMatrix(0, 1));
     setCellAlignment(0, 1, platform::align::LeftCenter);
-    for (int i = 0; i < ValueColumns; ++i) {
-        setTextMatrix(0, FirstValueColumn + i, values_.currencies()[i]);
+    for (int i = 0; i < valueColumns; ++i) {
+        setTextMatrix(0, FirstValueColumn + i, cells_->valueHeader(i));
         setCellAlignment(0, FirstValueColumn + i, platform::align::RightTop);
-        fit(FirstValueColumn + i, values_.currencies()[i]);
+        fit(FirstValueColumn + i, cells_->valueHeaderFit(i));
     }
-    for (int r = 0; r < values_.rowCount(); ++r) {
+    for (int r = 0; r < cells_->rowCount(); ++r) {
         addItem(QString());
-        fit(1, values_.component(r).abbreviation);
-        for (int i = 0; i < ValueColumns; ++i) fit(FirstValueColumn + i, WidestValue);
+        fit(1, cells_->rowCaption(r));
+        for (int i = 0; i < valueColumns; ++i) fit(FirstValueColumn + i, cells_->widestValue());
     }
-    if (values_.rowCount() == 0) addItem(QString());
+    if (cells_->rowCount() == 0) addItem(QString());
     for (int c = FirstValueColumn; c < cols(); ++c)
         setColAlignment(c, platform::align::RightCenter);
     writeCells();
@@ -105,12 +141,19 @@ void ValueGridView::resizeEvent(QResizeEvent* event) {
 }
 
 void ValueGridView::writeCells() {
-    for (int r = 0; r < values_.rowCount(); ++r) {
-        setTextMatrix(r + 1, 0, values_.component(r).code);
-        setTextMatrix(r + 1, 1, values_.component(r).abbreviation);
-        for (int i = 0; i < ValueColumns; ++i)
-            setTextMatrix(r + 1, FirstValueColumn + i, values_.cellText(r, i));
+    for (int r = 0; r < cells_->rowCount(); ++r) {
+        setTextMatrix(r + 1, 0, cells_->rowCode(r));
+        setTextMatrix(r + 1, 1, cells_->rowCaption(r));
+        for (int i = 0; i < cells_->valueColumns(); ++i)
+            setTextMatrix(r + 1, FirstValueColumn + i, cells_->cellText(r, i));
     }
+}
+
+void ValueGridView::showValues(const std::vector<ComponentEntry>& stored, int decimals) {
+    hideEditor();
+    values_.clear();
+    for (const ComponentEntry& e : stored) values_.showValues(e.component, e.values, decimals);
+    writeCells();
 }
 
 void ValueGridView::showStored(const std::vector<BudgetRow>& rows, double quantity) {
@@ -137,7 +180,7 @@ void ValueGridView::zeroTotals() {
 }
 
 void ValueGridView::focusFirstValue() {
-    if (values_.rowCount() == 0) return;
+    if (cells_->rowCount() == 0) return;
     setRow(1);
     setCol(FirstValueColumn);
     setFocus();
@@ -146,8 +189,8 @@ void ValueGridView::focusFirstValue() {
 // ----- Entering values
 
 bool ValueGridView::isValueCell(int r, int c) const {
-    return r >= 1 && r <= values_.rowCount() && c >= FirstValueColumn &&
-           c < FirstValueColumn + ValueColumns;
+    return r >= 1 && r <= cells_->rowCount() && c >= FirstValueColumn &&
+           c < FirstValueColumn + cells_->valueColumns();
 }
 
 void ValueGridView::onKey(QKeyEvent* event) {
@@ -156,8 +199,8 @@ void ValueGridView::onKey(QKeyEvent* event) {
         event->accept();
     } else if (event->key() == Qt::Key_Delete) {
         if (isValueCell(row(), col())) {
-            values_.clearCell(row() - 1, col() - FirstValueColumn);
-            setTextMatrix(row(), col(), values_.cellText(row() - 1, col() - FirstValueColumn));
+            cells_->clearCell(row() - 1, col() - FirstValueColumn);
+            setTextMatrix(row(), col(), cells_->cellText(row() - 1, col() - FirstValueColumn));
         }
         event->accept();
     }
@@ -185,19 +228,18 @@ void ValueGridView::confirmEditor() {
         hideEditor();
         return;
     }
-    const ValueVerdict verdict = values_.enterValue(r - 1, c - FirstValueColumn, txtValor1->text());
-    if (verdict != ValueVerdict::Ok) {
-        platform::showMessage(ValueMessage(verdict), platform::MsgButtons::Ok,
-                              platform::MsgIcon::Warning);
+    const QString refused = cells_->enterValue(r - 1, c - FirstValueColumn, txtValor1->text());
+    if (!refused.isEmpty()) {
+        platform::showMessage(refused, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
         txtValor1->setText(Zero);
         hideEditor();
         setFocus();
         return;
     }
-    txtValor1->setText(values_.cellText(r - 1, c - FirstValueColumn));
+    txtValor1->setText(cells_->cellText(r - 1, c - FirstValueColumn));
     setTextMatrix(r, c, txtValor1->text());
     const std::optional<ValueCell> next =
-        CellAfterEnter({r - 1, c - FirstValueColumn}, values_.rowCount());
+        CellAfterEnter({r - 1, c - FirstValueColumn}, cells_->rowCount(), cells_->valueColumns());
     hideEditor();
     if (next) {
         setRow(next->row + 1);
@@ -215,8 +257,8 @@ void ValueGridView::confirmEditor() {
 }
 
 void ValueGridView::leaveEditor(ArrowKey key) {
-    const ValueCell to =
-        CellAfterArrow({row() - 1, col() - FirstValueColumn}, key, values_.rowCount());
+    const ValueCell to = CellAfterArrow({row() - 1, col() - FirstValueColumn}, key,
+                                        cells_->rowCount(), cells_->valueColumns());
     hideEditor();
     setRow(to.row + 1);
     setCol(to.currency + FirstValueColumn);

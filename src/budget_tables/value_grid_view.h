@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "budget_tables/value_grid.h"
@@ -13,6 +14,29 @@ class QPushButton;
 
 namespace budget_tables {
 
+// What a value grid shows and how a cell takes a typed value: the cost components by
+// cost currencies, or the price-formation index lines by percentage and added value.
+class ValueGridCells {
+  public:
+    virtual ~ValueGridCells() = default;
+    virtual int rowCount() const = 0;
+    virtual int valueColumns() const = 0;
+    // The row's hidden code (column 0) and the text beside it (column 1).
+    virtual QString rowCode(int row) const = 0;
+    virtual QString rowCaption(int row) const = 0;
+    virtual QString captionHeader() const = 0;
+    // A value column's header, and the text its width is fitted to.
+    virtual QString valueHeader(int column) const = 0;
+    virtual QString valueHeaderFit(int column) const { return valueHeader(column); }
+    // The widest value a cell can hold, as the columns are fitted to it.
+    virtual QString widestValue() const = 0;
+    virtual const QString& cellText(int row, int column) const = 0;
+    // A typed value confirmed in a cell: empty when the cell took it, otherwise the
+    // message of the refusal (the cell keeps its text).
+    virtual QString enterValue(int row, int column, const QString& typed) = 0;
+    virtual void clearCell(int row, int column) = 0;
+};
+
 // grdCadOrca: the cost-component value grid of a maintenance window, one row per cost
 // component and one value column per cost currency, over a BudgetValueGrid. A value is
 // typed into txtValor1, a text box that opens over the current cell on Enter or a
@@ -22,6 +46,7 @@ class ValueGridView : public platform::Grid {
     Q_OBJECT
   public:
     explicit ValueGridView(QWidget* parent, double limit = ItemBudgetValueLimit);
+    ~ValueGridView() override;
 
     const BudgetValueGrid& values() const { return values_; }
     QLineEdit* editor() const { return txtValor1; }
@@ -39,28 +64,39 @@ class ValueGridView : public platform::Grid {
     // A stored budget shown: its values in the rows of their components and the
     // totals for its quantity.
     void showStored(const std::vector<BudgetRow>& rows, double quantity);
+    // Stored values, formatted with the decimals given, in the rows of their
+    // components (the others "0"); components without a row are left out.
+    void showValues(const std::vector<ComponentEntry>& stored, int decimals);
     // Every component with the values its row holds.
     std::vector<ComponentEntry> entries() const { return values_.entries(); }
     // The focus on the first value cell (row 1, column 2).
     void focusFirstValue();
 
-  private:
+  protected:
+    // A grid of other rows and value columns.
+    ValueGridView(QWidget* parent, std::unique_ptr<ValueGridCells> cells);
+    ValueGridCells& cells() const { return *cells_; }
+    void hideEditor();
+    // The grid built again from its cells, every value as the cells hold it.
     void rebuild();
+    void writeCells();
+
+  private:
+    void setUp();
     // The component column takes the room the value columns leave.
     void widenComponentColumn();
     void resizeEvent(QResizeEvent* event) override;
-    void writeCells();
     void setTotals(const BudgetTotals& totals);
     void zeroTotals();
     void openEditor();
     void confirmEditor();
     void leaveEditor(ArrowKey key);
-    void hideEditor();
     bool isValueCell(int r, int c) const;
     void onKey(QKeyEvent* event);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     BudgetValueGrid values_;
+    std::unique_ptr<ValueGridCells> cells_;
     QLineEdit* txtValor1;
     std::array<QPointer<QLabel>, 3> totals_{};
     std::array<QPointer<QLabel>, 3> units_{};

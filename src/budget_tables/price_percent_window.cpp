@@ -1,0 +1,314 @@
+#include "budget_tables/price_percent_window.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "budget_tables/price_line_grid_view.h"
+#include "budget_tables/price_percent_copy_window.h"
+#include "common/currency.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "common/text.h"
+#include "platform/grid.h"
+
+namespace budget_tables {
+
+namespace {
+
+std::optional<common::LookupRequest> request(const LookupQuery& q) {
+    return common::LookupRequest{q.caption, q.sql, q.params};
+}
+
+}  // namespace
+
+frmMovQvTOrcPFam::frmMovQvTOrcPFam(QWidget* parent)
+    : MaintenanceWindow(QStringLiteral("frmMovQvTOrcPFam"), 214, parent) {
+    common::FormBuilder form(this);
+    txtFamilia = form.text(QStringLiteral("txtFamilia"), QStringLiteral("Família de Vendas"), 16);
+    lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
+    form.row();
+    txtTabPreco =
+        form.text(QStringLiteral("txtTabPreco"), QStringLiteral("Tab. Preços"), PriceTableWidth);
+    lblDescricaoTP = form.label(QStringLiteral("lblDescriçãoTP"), {}, true);
+    form.row();
+    txtMoeda = form.text(QStringLiteral("txtMoeda"), QStringLiteral("Moeda"), CurrencyWidth);
+    lblMoedaPadrao = boxLabel(QStringLiteral("lblMoedaPadrao"));
+    lblMoedaPadrao->setMinimumWidth(60);
+    form.place(lblMoedaPadrao, QStringLiteral("Moeda atual"));
+    captionLabel(lblMoedaPadrao, QStringLiteral("Label2"));
+    QLabel* lblFamilia = captionLabel(txtFamilia, QStringLiteral("lblFamilia"));
+    QLabel* lblTabPreco = captionLabel(txtTabPreco, QStringLiteral("lblTabPreco"));
+    QLabel* lblMoeda = captionLabel(txtMoeda, QStringLiteral("lblMoeda"));
+
+    auto* page = static_cast<QBoxLayout*>(layout());
+    grdCadOrca = new PriceLineGridView(this);
+    page->addWidget(grdCadOrca, 1);
+
+    declareMaintenanceButtons(form,
+                              {QStringLiteral("Incluir Percentuais para formar Preço Venda."),
+                               QStringLiteral("Alterar Percentuais para formar Preço Venda"),
+                               QStringLiteral("Excluir Percentuais para formar Preço Venda.")},
+                              QStringLiteral("&Copiar"), false);
+    grdCadOrca->setExitButtons({cmdIncluir, cmdAlterar, cmdFim});
+
+    using common::ResultColumn;
+    using platform::align::CenterCenter;
+    using platform::align::LeftCenter;
+    declareBrowse(
+        form,
+        {ResultColumn{QStringLiteral("Família de Vendas"), LeftCenter},
+         ResultColumn{QStringLiteral("Tab. Preços"), LeftCenter},
+         ResultColumn{QStringLiteral("Moeda"), LeftCenter},
+         ResultColumn{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
+         ResultColumn{QStringLiteral("Descrição"), LeftCenter},
+         ResultColumn{QStringLiteral("Ult. Atual."), CenterCenter},
+         ResultColumn{QString(), LeftCenter},
+         ResultColumn{QString(), LeftCenter, common::HiddenWidth}},
+        {common::SortColumn::text(0), common::SortColumn::text(1), common::SortColumn::text(2),
+         common::SortColumn::text(3), common::SortColumn::text(4), common::SortColumn::byKey(5, 7),
+         common::SortColumn::text(6)});
+    connect(grdconsulta, &platform::Grid::mouseDoubleClicked, this, &frmMovQvTOrcPFam::loadRowKeys);
+    form.hint();
+
+    // ----- Keys and their checks
+    const auto families = [](int key) {
+        return request(FamilyLookup(common::ctx().companyCode, common::DefaultUnit(), key));
+    };
+    keyField(field(txtFamilia)
+                 .hint(QStringLiteral("Informe uma Família de Vendas. F2 - Consulta Família de "
+                                      "Vendas, F3 - Com percentual informado, F4 - Com Itens com "
+                                      "custo orçado"))
+                 .pickList([families] { return families(2); })
+                 .pickList([families] { return families(3); }, Qt::Key_F3)
+                 .pickList([families] { return families(4); }, Qt::Key_F4)
+                 .check(&frmMovQvTOrcPFam::checkFamily),
+             txtFamilia, lblFamilia, [this] { familyEntered(); });
+    const auto tables = [](bool onlyWithRows) {
+        return request(
+            PriceTableLookup(common::ctx().companyCode, common::DefaultUnit(), onlyWithRows));
+    };
+    keyField(field(txtTabPreco)
+                 .hint(QStringLiteral("Informe o código da tabela de preços. F2 - Consulta "
+                                      "tabelas de preço, F3 - Com percentual informado"))
+                 .width(PriceTableWidth)
+                 .pickList([tables] { return tables(false); })
+                 .pickList([tables] { return tables(true); }, Qt::Key_F3)
+                 .check(&frmMovQvTOrcPFam::checkPriceTable),
+             txtTabPreco, lblTabPreco, [this] { LoadGrid(); });
+    // The currency is no key: entering it keeps the record buttons.
+    keyField(
+        field(txtMoeda)
+            .hint(QStringLiteral("Informe o código da moeda, F2- Consulta Moedas."))
+            .width(CurrencyWidth)
+            .pickList([] { return request(CurrencyLookup()); })
+            .check(&frmMovQvTOrcPFam::checkCurrency),
+        txtMoeda, lblMoeda, [this] { currencyEntered(); }, false);
+
+    // ----- Opening
+    runAction([this] {
+        store_ =
+            std::make_unique<PricePercentStore>(common::session().db(), common::ctx().companyCode,
+                                                common::DefaultUnit(), common::ctx().userMatricula);
+        loadValueGrid();
+        setCaption(QStringLiteral("Percentuais para formar preço de venda - ") +
+                   common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
+                   common::ctx().companyShortName + QStringLiteral(") - ") +
+                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    });
+    if (caption().isEmpty()) setCaption(QStringLiteral("Percentuais para formar preço de venda"));
+}
+
+frmMovQvTOrcPFam::~frmMovQvTOrcPFam() = default;
+
+void frmMovQvTOrcPFam::loadValueGrid() {
+    if (store_)
+        grdCadOrca->load(common::session().db(), common::ctx().companyCode, common::DefaultUnit());
+}
+
+// ----- The keys
+
+void frmMovQvTOrcPFam::familyEntered() {
+    if (closing_) return;
+    // Without index lines no percentage can be entered.
+    if (!store_ || grdCadOrca->noLines()) {
+        closing_ = true;
+        platform::showMessage(MissingPriceLinesMessage, platform::MsgButtons::Ok,
+                              platform::MsgIcon::None);
+        QMetaObject::invokeMethod(this, &ChildWindow::CloseForm, Qt::QueuedConnection);
+        return;
+    }
+    LoadGrid();
+}
+
+void frmMovQvTOrcPFam::currencyEntered() {
+    if (txtMoeda->text().trimmed().isEmpty()) txtMoeda->setText(common::ctx().companyCurrency);
+}
+
+bool frmMovQvTOrcPFam::checkFamily() {
+    lblDescricao->clear();
+    if (txtFamilia->text().trimmed().isEmpty()) return refuse(txtFamilia, FamilyBlankMessage);
+    QString code = txtFamilia->text();
+    common::QuoteToSpace(code);
+    txtFamilia->setText(common::padTo(code, FamilyWidth).left(FamilyWidth));
+    std::optional<QString> description;
+    if (!guarded([&] {
+            description = store_->findFamily(txtFamilia->text());
+            return true;
+        }))
+        return false;
+    if (!description) return refuse(txtFamilia, FamilyNotFoundMessage);
+    lblDescricao->setText(*description);
+    markKey(txtFamilia);
+    advance({txtTabPreco});
+    return true;
+}
+
+bool frmMovQvTOrcPFam::checkPriceTable() {
+    lblDescricaoTP->clear();
+    if (txtTabPreco->text().trimmed().isEmpty()) return refuse(txtTabPreco, PriceTableBlankMessage);
+    QString code = txtTabPreco->text();
+    common::QuoteToSpace(code);
+    txtTabPreco->setText(common::padTo(code, PriceTableWidth));
+    std::optional<QString> description;
+    if (!guarded([&] {
+            description = store_->findPriceTable(txtTabPreco->text());
+            return true;
+        }))
+        return false;
+    if (!description) return refuse(txtTabPreco, PriceTableNotFoundMessage);
+    lblDescricaoTP->setText(*description);
+    markKey(txtTabPreco);
+    if (!replaying()) {
+        LoadGrid();
+        loadValueGrid();
+    }
+    std::vector<PriceLineRow> rows;
+    if (!guarded([&] {
+            rows = store_->load(pair());
+            return true;
+        }))
+        return false;
+    if (!rows.empty()) {
+        if (!replaying()) ShowPriceLines(rows);
+    } else if (!replaying() && txtMoeda->text().trimmed().isEmpty()) {
+        // A new pair takes the currency of the pair shown before it.
+        txtMoeda->setText(lblMoedaPadrao->text());
+    }
+    setRecordFound(!rows.empty());
+    if (!replaying()) grdCadOrca->focusFirstValue();
+    return true;
+}
+
+bool frmMovQvTOrcPFam::checkCurrency() {
+    if (txtMoeda->text().trimmed().isEmpty()) return refuse(txtMoeda, CurrencyBlankMessage);
+    QString code = txtMoeda->text();
+    common::QuoteToSpace(code);
+    txtMoeda->setText(common::padTo(code, CurrencyWidth));
+    bool exists = false;
+    if (!guarded([&] {
+            exists = common::CurrencyExists(txtMoeda->text());
+            return true;
+        }))
+        return false;
+    if (!exists) return refuse(txtMoeda, CurrencyNotFoundMessage);
+    if (!replaying()) grdCadOrca->focusFirstValue();
+    return true;
+}
+
+PricePair frmMovQvTOrcPFam::pair() const {
+    return PricePair{txtFamilia->text(), txtTabPreco->text()}.padded();
+}
+
+// ----- The record
+
+void frmMovQvTOrcPFam::ShowPriceLines(const std::vector<PriceLineRow>& rows) {
+    if (rows.empty()) return;
+    const PriceLineRow& first = rows.front();
+    txtFamilia->setText(first.pair.family);
+    txtTabPreco->setText(first.pair.priceTable);
+    txtMoeda->setText(first.currency);
+    lblMoedaPadrao->setText(first.currency);
+    grdCadOrca->showStored(rows);
+}
+
+void frmMovQvTOrcPFam::fillBrowse(common::ResultTable& table) {
+    for (const PriceBrowseRow& row : store_->browse()) {
+        if (!table.append({row.family, row.priceTable, row.currency, row.familyDescription,
+                           row.tableDescription, ShownDate(row.lastUpdate), row.user,
+                           row.lastUpdate}))
+            return;
+    }
+}
+
+void frmMovQvTOrcPFam::loadRowKeys() {
+    platform::Grid* grid = grdconsulta;
+    if (grid->mouseRow() <= 0) return;
+    const int r = grid->row();
+    if (r <= 0 || r >= grid->rows() || grid->textMatrix(r, 0).isEmpty()) return;
+    txtFamilia->setText(grid->textMatrix(r, 0));
+    txtTabPreco->setText(grid->textMatrix(r, 1));
+    txtMoeda->setText(grid->textMatrix(r, 2));
+    lblDescricao->setText(grid->textMatrix(r, 3));
+    lblDescricaoTP->setText(grid->textMatrix(r, 4));
+    txtFamilia->setText(common::padTo(txtFamilia->text(), FamilyWidth));
+    txtTabPreco->setFocus();
+    enter(txtTabPreco);
+}
+
+void frmMovQvTOrcPFam::navigate(bool forward) {
+    txtFamilia->setText(common::padTo(txtFamilia->text(), FamilyWidth).left(FamilyWidth));
+    QString table = txtTabPreco->text();
+    common::QuoteToSpace(table);
+    txtTabPreco->setText(common::padTo(table, PriceTableWidth));
+    loadValueGrid();
+    const std::vector<PriceLineRow> rows =
+        forward ? store_->next(pair()) : store_->previous(pair());
+    if (rows.empty()) {
+        txtFamilia->setText(QString(FamilyWidth, forward ? u' ' : u'Z'));
+        if (forward) txtTabPreco->setText(QString(PriceTableWidth, u' '));
+    } else {
+        ShowPriceLines(rows);
+    }
+    // Both checks as typed: the pair read again and the focus in the grid.
+    txtFamilia->setFocus();
+    if (enter(txtFamilia)) enter(txtTabPreco);
+}
+
+std::optional<WriteRefusal> frmMovQvTOrcPFam::includeRecord() {
+    return WriteRefusalOf(store_->include(pair(), txtMoeda->text(), grdCadOrca->entries()));
+}
+
+std::optional<WriteRefusal> frmMovQvTOrcPFam::alterRecord() {
+    return WriteRefusalOf(store_->alter(pair(), txtMoeda->text(), grdCadOrca->entries()));
+}
+
+std::optional<WriteRefusal> frmMovQvTOrcPFam::deleteRecord() {
+    return WriteRefusalOf(store_->remove(pair()));
+}
+
+void frmMovQvTOrcPFam::refreshRecord() {
+    // The family confirmed again: the focus waits on the price table, which shows the
+    // pair once it is confirmed.
+    txtFamilia->setFocus();
+    enter(txtFamilia);
+}
+
+void frmMovQvTOrcPFam::resetControls() {
+    lblDescricao->clear();
+    lblDescricaoTP->clear();
+    lblMoedaPadrao->clear();
+    loadValueGrid();
+}
+
+void frmMovQvTOrcPFam::openCopy() {
+    auto* dialog = new frmMovQvTOrcPFamC;
+    dialog->setSource(common::padTo(txtFamilia->text(), FamilyWidth), lblDescricao->text(),
+                      txtMoeda->text());
+    showCopyDialog(dialog);
+}
+
+}  // namespace budget_tables

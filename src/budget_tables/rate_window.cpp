@@ -1,0 +1,316 @@
+#include "budget_tables/rate_window.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "budget_tables/rate_copy_windows.h"
+#include "budget_tables/value_grid_view.h"
+#include "common/field_checks.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "common/text.h"
+#include "platform/grid.h"
+
+namespace budget_tables {
+
+frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
+    : MaintenanceWindow(QStringLiteral("frmMovQvTOrcTaxa"), 213, parent) {
+    common::FormBuilder form(this);
+    txtSubcentro =
+        form.text(QStringLiteral("txtSubcentro"), QStringLiteral("Subcentro"), SubcentreWidth);
+    lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
+    lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
+    lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    form.row();
+    txtDataIni = form.text(QStringLiteral("txtDataIni"), QStringLiteral("Data Inicial"));
+    txtDataFin = form.text(QStringLiteral("txtDataFin"), QStringLiteral("Data Final"));
+    // The legend of the browse grid's red lines.
+    auto* xDescritivo = new QLabel(this);
+    xDescritivo->setObjectName(QStringLiteral("xDescritivo"));
+    xDescritivo->setFixedSize(24, 14);
+    xDescritivo->setStyleSheet(QStringLiteral("background-color: #ffc0c0; border: 1px solid red"));
+    form.place(xDescritivo);
+    auto* Label11 = new QLabel(QStringLiteral("Subcentros Inativos"), this);
+    Label11->setObjectName(QStringLiteral("Label11"));
+    form.place(Label11);
+    // The end date keeps the start's width under the stretching description.
+    txtDataFin->setMaximumWidth(txtDataIni->sizeHint().width());
+    for (QGridLayout* rows : layout()->findChildren<QGridLayout*>())
+        rows->setAlignment(txtDataFin, Qt::AlignLeft);
+    QLabel* lblSubcentro = captionLabel(txtSubcentro, QStringLiteral("lblSubcentro"));
+    QLabel* lblDataIni = captionLabel(txtDataIni, QStringLiteral("lblDataIni"));
+    QLabel* lblDataFin = captionLabel(txtDataFin, QStringLiteral("lblDataFin"));
+
+    auto* page = static_cast<QBoxLayout*>(layout());
+    grdCadOrca = new ValueGridView(this, RateValueLimit);
+    page->addWidget(grdCadOrca, 1);
+
+    declareMaintenanceButtons(
+        form,
+        {QStringLiteral("Incluir registro de taxa de custo por subcentro"),
+         QStringLiteral("Alterar o registro de taxa de custo por subcentro"),
+         QStringLiteral("Excluir o registro de taxa de custo por subcentro.")},
+        QStringLiteral("&Copiar"), true);
+    grdCadOrca->setExitButtons({cmdIncluir, cmdAlterar, cmdFim});
+    // "Copiar do Módulo de Custos Industriais" stands beside the copy button.
+    {
+        QWidget* bar = cmdCopia->parentWidget();
+        auto* row = static_cast<QHBoxLayout*>(bar->layout());
+        cmdCopiarCC =
+            new QPushButton(QStringLiteral("Copiar do &Módulo de Custos Industriais"), bar);
+        cmdCopiarCC->setObjectName(QStringLiteral("cmdCopiarCC"));
+        cmdCopiarCC->setAutoDefault(false);
+        row->insertWidget(row->indexOf(cmdCopia) + 1, cmdCopiarCC);
+        connect(cmdCopiarCC, &QPushButton::clicked, this,
+                [this] { runAction([this] { openCostModuleCopy(); }); });
+    }
+
+    using common::ResultColumn;
+    using platform::align::CenterCenter;
+    using platform::align::LeftCenter;
+    declareBrowse(form,
+                  {ResultColumn{QStringLiteral("Subcentro"), LeftCenter},
+                   ResultColumn{QStringLiteral("Inicio"), CenterCenter},
+                   ResultColumn{QStringLiteral("Final"), CenterCenter},
+                   ResultColumn{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
+                   ResultColumn{QStringLiteral("Ult. Atual."), CenterCenter},
+                   ResultColumn{QString(), LeftCenter, common::HiddenWidth},
+                   ResultColumn{QString(), LeftCenter, common::HiddenWidth},
+                   ResultColumn{QString(), LeftCenter, common::HiddenWidth}},
+                  {common::SortColumn::text(0), common::SortColumn::byKey(1, 5),
+                   common::SortColumn::byKey(2, 6), common::SortColumn::text(3),
+                   common::SortColumn::byKey(4, 7)});
+    connect(grdconsulta, &platform::Grid::mouseDoubleClicked, this, &frmMovQvTOrcTaxa::loadRowKeys);
+    form.hint();
+
+    // ----- Keys and their checks
+    const auto subcentres = [this](bool onlyWithRates) {
+        const LookupQuery q =
+            SubcentreLookup(common::ctx().companyCode, common::DefaultUnit(), onlyWithRates);
+        return std::optional<common::LookupRequest>({q.caption, q.sql, q.params});
+    };
+    keyField(field(txtSubcentro)
+                 .hint(QStringLiteral("Informe um Subcentro. F2 - Consulta Subcentros, F3 - "
+                                      "Consulta Subcentro com taxa de custo de orçamento"))
+                 .width(SubcentreWidth)
+                 .pickList([subcentres] { return subcentres(false); })
+                 .pickList([subcentres] { return subcentres(true); }, Qt::Key_F3)
+                 .check(&frmMovQvTOrcTaxa::checkSubcentre),
+             txtSubcentro, lblSubcentro, [this] { subcentreEntered(); });
+    keyField(dateField(txtDataIni)
+                 .hint(QStringLiteral("Informe a data de início, F2 - Consulta Calendário "))
+                 .message(RateInvalidDateMessage)
+                 .blankRefused(RateDateRequiredMessage)
+                 .check(&frmMovQvTOrcTaxa::checkStart),
+             txtDataIni, lblDataIni);
+    keyField(dateField(txtDataFin)
+                 .hint(QStringLiteral("Informe a data final, F2 - Consulta Calendário "))
+                 .message(RateInvalidDateMessage)
+                 .blankRefused(RateDateRequiredMessage)
+                 .check(&frmMovQvTOrcTaxa::checkEnd),
+             txtDataFin, lblDataFin, {}, false);
+
+    // ----- Opening
+    runAction([this] {
+        store_ = std::make_unique<RateStore>(common::session().db(), common::ctx().companyCode,
+                                             common::DefaultUnit());
+        loadValueGrid();
+        setCaption(QStringLiteral("Taxas de Custo Orçado por Subcentro - ") +
+                   common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
+                   common::ctx().companyShortName + QStringLiteral(") - ") +
+                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    });
+    if (caption().isEmpty()) setCaption(QStringLiteral("Taxas de Custo Orçado por Subcentro"));
+}
+
+frmMovQvTOrcTaxa::~frmMovQvTOrcTaxa() = default;
+
+void frmMovQvTOrcTaxa::loadValueGrid() {
+    if (store_) grdCadOrca->load(common::session().db(), store_->company(), store_->unit());
+}
+
+// ----- The keys
+
+void frmMovQvTOrcTaxa::subcentreEntered() {
+    if (closing_) return;
+    // Without cost currencies or components no rate can be entered.
+    if (!store_ || grdCadOrca->parametersMissing()) {
+        closing_ = true;
+        platform::showMessage(MissingCostParametersMessage, platform::MsgButtons::Ok,
+                              platform::MsgIcon::None);
+        QMetaObject::invokeMethod(this, &ChildWindow::CloseForm, Qt::QueuedConnection);
+        return;
+    }
+    LoadGrid();
+}
+
+bool frmMovQvTOrcTaxa::checkSubcentre() {
+    lblDescricao->clear();
+    lblStatusInativo->clear();
+    if (txtSubcentro->text().trimmed().isEmpty())
+        return refuse(txtSubcentro, SubcentreBlankMessage);
+    QString code = txtSubcentro->text();
+    common::QuoteToSpace(code);
+    txtSubcentro->setText(common::padTo(code, SubcentreWidth));
+    std::optional<Subcentre> found;
+    if (!guarded([&] {
+            found = store_->findSubcentre(txtSubcentro->text());
+            return true;
+        }))
+        return false;
+    bool ok = true;
+    if (!found) {
+        ok = refuse(txtSubcentro, SubcentreNotFoundMessage);
+    } else {
+        lblDescricao->setText(found->description);
+        if (found->inactive) lblStatusInativo->setText(InactiveSubcentreCaption);
+        markKey(txtSubcentro);
+        advance({txtDataIni});
+    }
+    // Found or not, the browse grid lists the periods of the code typed.
+    LoadGrid();
+    return ok;
+}
+
+bool frmMovQvTOrcTaxa::checkStart() {
+    // The record is looked up by the start: a start inside a stored period selects
+    // that period, whose own dates replace the typed ones.
+    const bool ok = guarded([this] {
+        if (!replaying()) loadValueGrid();
+        const std::optional<RatePeriod> stored =
+            store_->periodAt(txtSubcentro->text(), StoredDate(txtDataIni->text()));
+        if (stored) {
+            txtDataIni->setText(FieldDate(stored->start));
+            txtDataFin->setText(FieldDate(stored->end));
+            if (!replaying()) ShowRatePeriod(store_->load(*stored));
+        }
+        setRecordFound(stored.has_value());
+        return true;
+    });
+    if (!ok) return false;
+    markKey(txtDataIni);
+    advance({txtDataFin});
+    return true;
+}
+
+bool frmMovQvTOrcTaxa::checkEnd() {
+    if (!replay(txtDataIni)) return false;
+    PeriodVerdict verdict = PeriodVerdict::Free;
+    if (!guarded([&] {
+            verdict = store_->checkPeriod(period());
+            return true;
+        }))
+        return false;
+    const QString refused = PeriodMessage(verdict);
+    if (!refused.isEmpty()) return refuse(txtDataFin, refused);
+    markKey(txtDataFin);
+    if (!replaying()) grdCadOrca->focusFirstValue();
+    return true;
+}
+
+RatePeriod frmMovQvTOrcTaxa::period() const {
+    return RatePeriod{txtSubcentro->text(), StoredDate(txtDataIni->text()),
+                      StoredDate(txtDataFin->text())}
+        .padded();
+}
+
+// ----- The record
+
+void frmMovQvTOrcTaxa::ShowRatePeriod(const std::vector<RateRow>& rows) {
+    if (rows.empty()) return;
+    const RatePeriod& shown = rows.front().period;
+    txtSubcentro->setText(shown.subcentre);
+    txtDataIni->setText(FieldDate(shown.start));
+    txtDataFin->setText(FieldDate(shown.end));
+    std::vector<ComponentEntry> values;
+    for (const RateRow& row : rows)
+        if (row.period == shown) values.push_back({row.component, row.values});
+    grdCadOrca->showValues(values, 2);
+}
+
+void frmMovQvTOrcTaxa::fillBrowse(common::ResultTable& table) {
+    for (const RateBrowseRow& row : store_->browse(txtSubcentro->text(), allKeysRequested())) {
+        common::ResultRow line{{row.subcentre, ShownDate(row.start), ShownDate(row.end),
+                                row.description, ShownDate(row.lastUpdate), row.start, row.end,
+                                row.lastUpdate}};
+        // Inactive sub-centres stand out in red, in their code and description.
+        if (row.inactive) {
+            line.style(0).foreColor = QColor(255, 0, 0);
+            line.style(3).foreColor = QColor(255, 0, 0);
+        }
+        if (!table.append(std::move(line))) return;
+    }
+}
+
+void frmMovQvTOrcTaxa::loadRowKeys() {
+    platform::Grid* grid = grdconsulta;
+    if (grid->mouseRow() <= 0) return;
+    const int r = grid->row();
+    if (r <= 0 || r >= grid->rows() || grid->textMatrix(r, 0).isEmpty()) return;
+    txtSubcentro->setText(grid->textMatrix(r, 0));
+    txtDataIni->setText(FieldDate(grid->textMatrix(r, 5)));
+    txtDataFin->setText(FieldDate(grid->textMatrix(r, 6)));
+    if (txtSubcentro->isEnabled() && !replay(txtSubcentro)) return;
+    txtDataIni->setFocus();
+    enter(txtDataIni);
+}
+
+void frmMovQvTOrcTaxa::navigate(bool forward) {
+    const QString code = common::padTo(txtSubcentro->text(), SubcentreWidth);
+    txtSubcentro->setText(code);
+    loadValueGrid();
+    const std::vector<RateRow> rows = forward ? store_->next(code) : store_->previous(code);
+    if (rows.empty())
+        txtSubcentro->setText(QString(SubcentreWidth, forward ? u' ' : u'Z'));
+    else
+        ShowRatePeriod(rows);
+    replay(txtSubcentro);
+}
+
+std::optional<WriteRefusal> frmMovQvTOrcTaxa::includeRecord() {
+    return WriteRefusalOf(store_->include(period(), grdCadOrca->entries()));
+}
+
+std::optional<WriteRefusal> frmMovQvTOrcTaxa::alterRecord() {
+    return WriteRefusalOf(store_->alter(period(), grdCadOrca->entries()));
+}
+
+std::optional<WriteRefusal> frmMovQvTOrcTaxa::deleteRecord() {
+    // The dates as they stand in the fields name the period deleted.
+    return WriteRefusalOf(store_->remove(period()));
+}
+
+void frmMovQvTOrcTaxa::refreshRecord() {
+    // The period looked up again by its start: the grid shows what the table holds and
+    // the record buttons match it.
+    txtDataIni->setFocus();
+    enter(txtDataIni);
+}
+
+void frmMovQvTOrcTaxa::resetControls() {
+    lblDescricao->clear();
+    lblStatusInativo->clear();
+    loadValueGrid();
+}
+
+void frmMovQvTOrcTaxa::ResetForm() {
+    MaintenanceWindow::ResetForm();
+    cmdCopiarCC->setEnabled(true);
+}
+
+void frmMovQvTOrcTaxa::openCopy() {
+    auto* dialog = new frmMovQvTOrcTaxaC;
+    dialog->setSource(txtSubcentro->text(), lblDescricao->text(), txtDataIni->text(),
+                      txtDataFin->text());
+    showCopyDialog(dialog);
+}
+
+void frmMovQvTOrcTaxa::openCostModuleCopy() { showCopyDialog(new frmMovQvTOrcTaxaCC); }
+
+}  // namespace budget_tables
