@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "budget_tables/budget_windows.h"
+#include "calculation/calculation_windows.h"
 #include "common/connection_file.h"
 #include "common/session.h"
 #include "dbscripts.h"
@@ -140,6 +141,7 @@ int RunProgram(int argc, char** argv) {
     // The windows of each subsystem, for the menu to open.
     frame::RegisterFrameWindows();
     budget_tables::RegisterWindows();
+    calculation::RegisterWindows();
 
     // The suite's menu program passes its 45 columns as one argument.
     const QStringList args = QApplication::arguments();

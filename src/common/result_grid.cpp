@@ -24,8 +24,12 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
             widths[c] = std::max(widths[c], FittedWidth(grid, text));
         if (r > 0) grid.setCellAlignment(r, c, table.column(c).alignment);
         grid.setTextMatrix(r, c, text);
-        if (row.bold) grid.setCellFontBold(r, c, true);
-        if (row.foreColor.isValid()) grid.setCellForeColor(r, c, row.foreColor);
+        const auto listed = [c](const std::vector<int>& cells) {
+            return std::find(cells.begin(), cells.end(), c) != cells.end();
+        };
+        if (row.bold || listed(row.boldCells)) grid.setCellFontBold(r, c, true);
+        if (row.foreColor.isValid() && (row.foreColorCells.empty() || listed(row.foreColorCells)))
+            grid.setCellForeColor(r, c, row.foreColor);
         if (row.backColor.isValid()) grid.setCellBackColor(r, c, row.backColor);
     }
     if (row.hidden) grid.setRowHeightTwips(r, 0);

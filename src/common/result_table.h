@@ -34,6 +34,10 @@ struct ResultRow {
     QColor foreColor = {};  // invalid: the grid's own
     QColor backColor = {};
     bool hidden = false;
+    // Cells bold although the row is not; and, when given, the only cells foreColor
+    // paints.
+    std::vector<int> boldCells = {};
+    std::vector<int> foreColorCells = {};
 };
 
 // Which capacity message a full result shows and what an empty one shows.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "budget_tables/budget_windows.h"
+#include "calculation/calculation_windows.h"
 #include "common/child_window.h"
 #include "common/form_builder.h"
 #include "common/session.h"
@@ -50,6 +51,7 @@ class WindowConformance : public testsupport::DatabaseTest {
         common::ctx().adjustResolution = QStringLiteral("N");
         frame::RegisterFrameWindows();
         budget_tables::RegisterWindows();
+        calculation::RegisterWindows();
         registerStandIns();
         // The company's unit and cost parameters, which the budget windows need to open.
         insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
