@@ -73,9 +73,7 @@ QString ShownDate(const QString& stored) {
     return stored.mid(6, 2) + u'/' + stored.mid(4, 2) + u'/' + stored.left(4);
 }
 
-QString BudgetValueText(double value) {
-    return platform::regionalLocale().toString(value, 'f', 5);
-}
+QString BudgetValueText(double value) { return platform::regionalLocale().toString(value, 'f', 5); }
 
 common::ResultTable BudgetDisplayTable(const std::array<QString, 3>& currencies) {
     using common::ResultColumn;
@@ -104,21 +102,21 @@ std::vector<StoredBudgetLine> ReadItemBudget(platform::Database& db, const QStri
                                              const QString& unit, const QString& type,
                                              const QString& item, const QString& revision,
                                              const QString& date) {
-    const QString sql =
-        QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS FAMILIA, ") + DisplayColumns +
-        QStringLiteral(
-            "GRLACOMC.ACOMC_DESCR_COMC AS DESCFAMILIA "
-            "FROM ORCAORCA, ENGAITCD, GRLACOMC, GRLACMPC "
-            "WHERE ORCAORCA.AORCA_TIPO = ? AND ORCAORCA.AORCA_COD_ITEM = ? "
-            "AND ORCAORCA.AORCA_REV_ITEM = ? "
-            "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
-            "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
-            "AND ENGAITCD.AITCD_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-            "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
-            "AND ORCAORCA.AORCA_DATA = ? "
-            "ORDER BY 1, 2, 3, 5, 4, 6");
-    return linesOf(db.read(sql, {type, padTo(item, 16), padTo(revision, 2), padTo(company, 2),
-                                 padTo(unit, 8), date}));
+    const QString sql = QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS FAMILIA, ") +
+                        DisplayColumns +
+                        QStringLiteral(
+                            "GRLACOMC.ACOMC_DESCR_COMC AS DESCFAMILIA "
+                            "FROM ORCAORCA, ENGAITCD, GRLACOMC, GRLACMPC "
+                            "WHERE ORCAORCA.AORCA_TIPO = ? AND ORCAORCA.AORCA_COD_ITEM = ? "
+                            "AND ORCAORCA.AORCA_REV_ITEM = ? "
+                            "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
+                            "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
+                            "AND ENGAITCD.AITCD_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+                            "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
+                            "AND ORCAORCA.AORCA_DATA = ? "
+                            "ORDER BY 1, 2, 3, 5, 4, 6");
+    return linesOf(db.read(
+        sql, {type, padTo(item, 16), padTo(revision, 2), padTo(company, 2), padTo(unit, 8), date}));
 }
 
 std::vector<StoredBudgetLine> ReadRangeBudget(platform::Database& db, const QString& company,
@@ -154,16 +152,10 @@ std::vector<StoredBudgetLine> ReadRangeBudget(platform::Database& db, const QStr
                   "AND GRLACOMC.ACOMC_COD_COMC >= ? AND GRLACOMC.ACOMC_COD_COMC <= ? "
                   "AND ORCAORCA.AORCA_DT_ULT_ATUAL = ? ");
     }
-    params = {type,
-              padTo(ranges.itemFrom, 16),
-              padTo(ranges.itemTo, 16),
-              padTo(company, 2),
-              padTo(unit, 8),
-              padTo(ranges.familyFrom, 10),
-              padTo(ranges.familyTo, 10),
-              date};
-    if (!ranges.applicationFrom.trimmed().isEmpty() ||
-        ranges.applicationTo != QString(15, u'Z')) {
+    params = {
+        type,           padTo(ranges.itemFrom, 16),   padTo(ranges.itemTo, 16),   padTo(company, 2),
+        padTo(unit, 8), padTo(ranges.familyFrom, 10), padTo(ranges.familyTo, 10), date};
+    if (!ranges.applicationFrom.trimmed().isEmpty() || ranges.applicationTo != QString(15, u'Z')) {
         sql += QStringLiteral(
             "AND EXISTS (SELECT 1 FROM ORCAORPR WHERE ORCAORPR.AORPR_EMPRESA = ? "
             "AND ORCAORPR.AORPR_UNIDADE = ? "

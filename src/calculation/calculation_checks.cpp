@@ -17,14 +17,14 @@ std::optional<CalculableItem> FindCalculableItem(platform::Database& db, const Q
         "FROM ADMAPEST, ENGAITDT, ENGAITCD "
         "WHERE ENGAITCD.AITCD_COD_ITEM = ? AND ENGAITDT.AITDT_EMPRESA = ? "
         "AND ENGAITDT.AITDT_UNIDADE = ? AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
-    sql += budgetStructure
-               ? QStringLiteral(
-                     "AND EXISTS (SELECT 1 FROM EstruturaOrc "
-                     "WHERE EstruturaOrc.CodigoEmp = ENGAITDT.AITDT_EMPRESA "
-                     "AND EstruturaOrc.CodigoUnidade = ENGAITDT.AITDT_UNIDADE "
-                     "AND EstruturaOrc.Produto = ENGAITDT.AITDT_COD_ITEM) ")
-               : QStringLiteral("AND EXISTS (SELECT 1 FROM ENGAESTE "
-                                "WHERE ENGAESTE.AESTE_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM) ");
+    sql += budgetStructure ? QStringLiteral(
+                                 "AND EXISTS (SELECT 1 FROM EstruturaOrc "
+                                 "WHERE EstruturaOrc.CodigoEmp = ENGAITDT.AITDT_EMPRESA "
+                                 "AND EstruturaOrc.CodigoUnidade = ENGAITDT.AITDT_UNIDADE "
+                                 "AND EstruturaOrc.Produto = ENGAITDT.AITDT_COD_ITEM) ")
+                           : QStringLiteral(
+                                 "AND EXISTS (SELECT 1 FROM ENGAESTE "
+                                 "WHERE ENGAESTE.AESTE_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM) ");
     sql += QStringLiteral(
         "AND EXISTS (SELECT 1 FROM GRLAPROC WHERE GRLAPROC.APROC_CODIGO = "
         "ENGAITDT.AITDT_PROCEDENCIA AND GRLAPROC.APROC_TIPO IN ('F','X')) "
@@ -67,10 +67,12 @@ bool StructureExists(platform::Database& db, const QString& company, const QStri
 LookupStatement RevisionLookup(const QString& item, const QString& dbKind) {
     const bool plus = dbKind == u"SQLSERVER" || dbKind == u"SYBASESRV";
     const QString date =
-        plus ? QStringLiteral("SUBSTRING(AIREV_DATA_REVISAO,7,2)+'/'+SUBSTRING(AIREV_DATA_REVISAO,"
-                              "5,2)+'/'+SUBSTRING(AIREV_DATA_REVISAO,1,4)")
-             : QStringLiteral("SUBSTR(AIREV_DATA_REVISAO,7,2)||'/'||SUBSTR(AIREV_DATA_REVISAO,5,"
-                              "2)||'/'||SUBSTR(AIREV_DATA_REVISAO,1,4)");
+        plus ? QStringLiteral(
+                   "SUBSTRING(AIREV_DATA_REVISAO,7,2)+'/'+SUBSTRING(AIREV_DATA_REVISAO,"
+                   "5,2)+'/'+SUBSTRING(AIREV_DATA_REVISAO,1,4)")
+             : QStringLiteral(
+                   "SUBSTR(AIREV_DATA_REVISAO,7,2)||'/'||SUBSTR(AIREV_DATA_REVISAO,5,"
+                   "2)||'/'||SUBSTR(AIREV_DATA_REVISAO,1,4)");
     return {QStringLiteral("Selecione uma revisão para o item"),
             QStringLiteral("SELECT AIREV_REV_ITEM AS CODIGO, ") + date +
                 QStringLiteral(" AS NOME FROM ENGAIREV WHERE AIREV_COD_ITEM = ? ORDER BY 1"),
@@ -97,33 +99,31 @@ LookupStatement CalculableItemLookup(const QString& company, const QString& unit
                      "AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
                      "AND ENGAESTE.AESTE_REV_PRODUTO = ENGAITDT.AITDT_RV_LIB) ");
     sql += QStringLiteral("ORDER BY 1");
-    return {QStringLiteral("Selecione um Código de Item"), sql,
-            {padTo(company, 2), padTo(unit, 8)}};
+    return {
+        QStringLiteral("Selecione um Código de Item"), sql, {padTo(company, 2), padTo(unit, 8)}};
 }
 
 LookupStatement FamilyLookup(bool salesFamily, bool budgeted) {
     if (salesFamily)
         return {QStringLiteral("Selecione uma Família de Vendas"),
-                budgeted ? QStringLiteral(
-                               "SELECT AFAVE_CODIGO AS CODIGO, AFAVE_DESCRICAO AS NOME FROM "
-                               "GRLAFAVE WHERE EXISTS (SELECT 1 FROM ORCAORCA, VNDADFIT "
-                               "WHERE AORCA_COD_ITEM = ADFIT_COD_ITEM "
-                               "AND ADFIT_FAM_VENDA = AFAVE_CODIGO) ORDER BY 1")
-                         : QStringLiteral(
-                               "SELECT AFAVE_CODIGO AS CODIGO, AFAVE_DESCRICAO AS NOME FROM "
-                               "GRLAFAVE WHERE EXISTS (SELECT 1 FROM VNDADFIT "
-                               "WHERE ADFIT_FAM_VENDA = AFAVE_CODIGO) ORDER BY 1"),
+                budgeted
+                    ? QStringLiteral("SELECT AFAVE_CODIGO AS CODIGO, AFAVE_DESCRICAO AS NOME FROM "
+                                     "GRLAFAVE WHERE EXISTS (SELECT 1 FROM ORCAORCA, VNDADFIT "
+                                     "WHERE AORCA_COD_ITEM = ADFIT_COD_ITEM "
+                                     "AND ADFIT_FAM_VENDA = AFAVE_CODIGO) ORDER BY 1")
+                    : QStringLiteral("SELECT AFAVE_CODIGO AS CODIGO, AFAVE_DESCRICAO AS NOME FROM "
+                                     "GRLAFAVE WHERE EXISTS (SELECT 1 FROM VNDADFIT "
+                                     "WHERE ADFIT_FAM_VENDA = AFAVE_CODIGO) ORDER BY 1"),
                 {}};
     return {QStringLiteral("Selecione uma Família de Materiais"),
-            budgeted ? QStringLiteral(
-                           "SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME FROM "
-                           "GRLACOMC WHERE EXISTS (SELECT 1 FROM ORCAORCA, ENGAITCD "
-                           "WHERE AORCA_COD_ITEM = AITCD_COD_ITEM "
-                           "AND AITCD_COMMC_CODE = ACOMC_COD_COMC) ORDER BY 1")
-                     : QStringLiteral(
-                           "SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME FROM "
-                           "GRLACOMC WHERE EXISTS (SELECT 1 FROM ENGAITCD "
-                           "WHERE AITCD_COMMC_CODE = ACOMC_COD_COMC) ORDER BY 1"),
+            budgeted
+                ? QStringLiteral("SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME FROM "
+                                 "GRLACOMC WHERE EXISTS (SELECT 1 FROM ORCAORCA, ENGAITCD "
+                                 "WHERE AORCA_COD_ITEM = AITCD_COD_ITEM "
+                                 "AND AITCD_COMMC_CODE = ACOMC_COD_COMC) ORDER BY 1")
+                : QStringLiteral("SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME FROM "
+                                 "GRLACOMC WHERE EXISTS (SELECT 1 FROM ENGAITCD "
+                                 "WHERE AITCD_COMMC_CODE = ACOMC_COD_COMC) ORDER BY 1"),
             {}};
 }
 

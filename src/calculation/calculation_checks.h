@@ -44,8 +44,8 @@ LookupStatement ComponentLookup();
 
 inline const QString ItemBlankMessage =
     QStringLiteral("Código de item inválido, não pode estar em branco.");
-inline const QString ItemNotCalculableMessage = QStringLiteral(
-    "Código de item não cadastrado ou não possui estrutura, verifique e corrija");
+inline const QString ItemNotCalculableMessage =
+    QStringLiteral("Código de item não cadastrado ou não possui estrutura, verifique e corrija");
 inline const QString RevisionNotFoundMessage =
     QStringLiteral("Revisão para o Código de Item não cadastrada, verifique e corrija");
 inline const QString StructureNotFoundMessage =

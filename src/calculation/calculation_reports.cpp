@@ -75,9 +75,8 @@ QString fieldDate(const QString& digits) {
 }
 
 QString familyKindLine(bool sales) {
-    return common::LeftIn(sales ? QStringLiteral("FAMÍLIA DE VENDAS")
-                                : QStringLiteral("FAMÍLIA DE MATERIAIS"),
-                          134);
+    return common::LeftIn(
+        sales ? QStringLiteral("FAMÍLIA DE VENDAS") : QStringLiteral("FAMÍLIA DE MATERIAIS"), 134);
 }
 
 bool blank(const QString& text) { return text.trimmed().isEmpty(); }
@@ -217,8 +216,8 @@ common::GridReport ReadjustmentReport(const ReadjustmentReportParams& p,
          {115, QStringLiteral("PROCEDÊNCIA         DE: ") + p.procedenceFrom +
                    QStringLiteral(" ATÉ ") + p.procedenceTo}},
         {{1, period},
-         {50, QStringLiteral("TIPO    DE: ") + p.typeFromText + QStringLiteral(" ATÉ ") +
-                  p.typeToText},
+         {50,
+          QStringLiteral("TIPO    DE: ") + p.typeFromText + QStringLiteral(" ATÉ ") + p.typeToText},
          {115, QStringLiteral("COMPONENTE DE CUSTO DE: ") + p.componentFrom +
                    QStringLiteral(" ATÉ ") + p.componentTo}},
         {},

@@ -50,7 +50,8 @@ common::GridReport ReadjustmentReport(const ReadjustmentReportParams& p,
                                       const std::array<QString, 3>& currencies,
                                       const common::ResultTable* table);
 
-inline const QString ItemMenuCaption = QStringLiteral("2.5-. Calculo de Orçamento por Item\\Revisão");
+inline const QString ItemMenuCaption =
+    QStringLiteral("2.5-. Calculo de Orçamento por Item\\Revisão");
 inline const QString RangeMenuCaption =
     QStringLiteral("2.2-. Calculo de Orçamento por faixa de Itens");
 inline const QString ReadjustmentMenuCaption = QStringLiteral("2.3-. Reajuste de Custos Orçados");

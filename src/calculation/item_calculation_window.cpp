@@ -30,12 +30,12 @@ const QString NothingCalculatedEngineering = QStringLiteral(
 
 }  // namespace
 
-frmMovQvCoU::frmMovQvCoU(QWidget* parent)
-    : ChildWindow(QStringLiteral("frmMovQvCoU"), 25, parent) {
+frmMovQvCoU::frmMovQvCoU(QWidget* parent) : ChildWindow(QStringLiteral("frmMovQvCoU"), 25, parent) {
     using common::FormBuilder;
     FormBuilder form(this);
     txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
-    txtCodigoItem = form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
+    txtCodigoItem =
+        form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
     lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
     lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
@@ -61,8 +61,8 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent)
     lblCodigoItem = CaptionLabelOf(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
 
     form.buttons(PrintButton | ExportButton | ClearButton | EndButton);
-    cmdCalcular = AddBarButton(this, cmdLimpar, QStringLiteral("cmdCalcular"),
-                               QStringLiteral("&Calcular"));
+    cmdCalcular =
+        AddBarButton(this, cmdLimpar, QStringLiteral("cmdCalcular"), QStringLiteral("&Calcular"));
     form.resultGrid();
     AddInactiveLegend(this);
     form.hint();
@@ -77,10 +77,10 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent)
                              "Consulta Item com custo de orçamento"))
         .width(16)
         .itemSearch([this] {
-            return std::vector<common::ItemSearchTick>{
-                {chkEstruturaOrc->isChecked() ? common::ItemSearchPair::EstruturaOrc
-                                              : common::ItemSearchPair::EstruturaEng,
-                 common::Presence::With}};
+            return std::vector<common::ItemSearchTick>{{chkEstruturaOrc->isChecked()
+                                                            ? common::ItemSearchPair::EstruturaOrc
+                                                            : common::ItemSearchPair::EstruturaEng,
+                                                        common::Presence::With}};
         })
         .pickList(
             [this] {
@@ -181,9 +181,9 @@ bool frmMovQvCoU::checkRevision() {
         auto& db = common::session().db();
         revisionFound = RevisionExists(db, txtCodigoItem->text(), txtRevisao->text());
         if (revisionFound)
-            structureFound = StructureExists(db, settings_.company, settings_.unit,
-                                             txtCodigoItem->text(), txtRevisao->text(),
-                                             chkEstruturaOrc->isChecked());
+            structureFound =
+                StructureExists(db, settings_.company, settings_.unit, txtCodigoItem->text(),
+                                txtRevisao->text(), chkEstruturaOrc->isChecked());
         read = true;
     });
     if (!read) return false;
@@ -227,9 +227,9 @@ void frmMovQvCoU::Calcular() {
         mutableResult() = BudgetDisplayTable(settings_.costCurrencies);
         grdconsulta->hide();
         cmdCalcular->setEnabled(true);
-        platform::showMessage(chkEstruturaOrc->isChecked() ? NothingCalculatedBudget
-                                                           : NothingCalculatedEngineering,
-                              platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        platform::showMessage(
+            chkEstruturaOrc->isChecked() ? NothingCalculatedBudget : NothingCalculatedEngineering,
+            platform::MsgButtons::Ok, platform::MsgIcon::Warning);
         return;
     }
     ShowItemBudget();
@@ -240,10 +240,10 @@ void frmMovQvCoU::ShowItemBudget() {
     common::ResultTable table = BudgetDisplayTable(settings_.costCurrencies);
     table.setCapacity(grdconsulta->capacity());
     try {
-        const std::vector<StoredBudgetLine> lines = ReadItemBudget(
-            common::session().db(), settings_.company, settings_.unit,
-            budgetType(txtTipoOrcInicial), txtCodigoItem->text(), txtRevisao->text(),
-            budgetDateText());
+        const std::vector<StoredBudgetLine> lines =
+            ReadItemBudget(common::session().db(), settings_.company, settings_.unit,
+                           budgetType(txtTipoOrcInicial), txtCodigoItem->text(), txtRevisao->text(),
+                           budgetDateText());
         FillBudgetLines(table, lines, BudgetLayout::Item, SessionInactiveTest());
     } catch (...) {
         cmdCalcular->setEnabled(true);

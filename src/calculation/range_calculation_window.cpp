@@ -29,8 +29,7 @@ const QString NothingCalculatedEngineering = QStringLiteral(
 
 }  // namespace
 
-frmMovQvCor::frmMovQvCor(QWidget* parent)
-    : ChildWindow(QStringLiteral("frmMovQvCor"), 22, parent) {
+frmMovQvCor::frmMovQvCor(QWidget* parent) : ChildWindow(QStringLiteral("frmMovQvCor"), 22, parent) {
     using common::FormBuilder;
     FormBuilder form(this);
     txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
@@ -61,8 +60,8 @@ frmMovQvCor::frmMovQvCor(QWidget* parent)
         form.check(QStringLiteral("chkTipoConsulta"), QStringLiteral("Resultado Resumido"), true);
 
     form.buttons(PrintButton | ExportButton | ClearButton | EndButton);
-    cmdCalcular = AddBarButton(this, cmdLimpar, QStringLiteral("cmdCalcular"),
-                               QStringLiteral("&Calcular"));
+    cmdCalcular =
+        AddBarButton(this, cmdLimpar, QStringLiteral("cmdCalcular"), QStringLiteral("&Calcular"));
     form.resultGrid();
     AddInactiveLegend(this);
     form.hint();
@@ -94,8 +93,7 @@ frmMovQvCor::frmMovQvCor(QWidget* parent)
              common::Presence::With},
             chkFOOrc->isChecked()
                 ? common::ItemSearchTick{common::ItemSearchPair::FOOrc, common::Presence::With}
-                : common::ItemSearchTick{common::ItemSearchPair::FOEng,
-                                         common::Presence::Without}};
+                : common::ItemSearchTick{common::ItemSearchPair::FOEng, common::Presence::Without}};
     };
     const auto items = [this] {
         return RequestOf(
@@ -234,9 +232,9 @@ void frmMovQvCor::Calcular() {
         grdconsulta->hide();
         lastRun_.reset();
         cmdCalcular->setEnabled(true);
-        platform::showMessage(chkEstruturaOrc->isChecked() ? NothingCalculatedBudget
-                                                           : NothingCalculatedEngineering,
-                              platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        platform::showMessage(
+            chkEstruturaOrc->isChecked() ? NothingCalculatedBudget : NothingCalculatedEngineering,
+            platform::MsgButtons::Ok, platform::MsgIcon::Warning);
         return;
     }
     lastRun_ = run;

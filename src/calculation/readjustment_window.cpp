@@ -26,8 +26,8 @@ namespace {
 const QString PercentInvalid = QStringLiteral("Percentual inválido, verifique e corrija");
 const QString PercentReduction =
     QStringLiteral("Percentual de redução não pode exceder o valor, verifique e corrija");
-const QString NoCurrency = QStringLiteral(
-    "Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija");
+const QString NoCurrency =
+    QStringLiteral("Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija");
 
 std::optional<double> typedNumber(const QString& text) {
     if (text.trimmed().isEmpty()) return std::nullopt;
@@ -70,8 +70,7 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
     txtComponenteInicial =
         form.text(QStringLiteral("txtComponenteInicial"), QStringLiteral("Comp. de Custo"), 3);
     txtComponenteFinal = form.text(QStringLiteral("txtComponenteFinal"), QString(), 3);
-    txtPercReaj =
-        form.text(QStringLiteral("txtPercReaj"), QStringLiteral("Perc. de Reajuste"), 23);
+    txtPercReaj = form.text(QStringLiteral("txtPercReaj"), QStringLiteral("Perc. de Reajuste"), 23);
     txtPercReaj->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form.row();
     for (int n = 0; n < 3; ++n)
@@ -82,17 +81,16 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
                             QStringLiteral("Ult. Data no período informado"), true);
 
     form.buttons(InquiryButtons);
-    cmdCalcular = AddBarButton(this, cmdImprimir, QStringLiteral("cmdCalcular"),
-                               QStringLiteral("C&alcular"));
+    cmdCalcular =
+        AddBarButton(this, cmdImprimir, QStringLiteral("cmdCalcular"), QStringLiteral("C&alcular"));
     cmdCalcular->setEnabled(false);
     form.resultGrid();
     AddInactiveLegend(this);
     form.hint();
 
     // ----- Fields, in the order of the checks
-    familyKind({optVendas, optMateriais, lblFamilia,
-                [this] { return cmdImprimir->isEnabled(); }, [this] { Consultar(); },
-                txtFamiliaInicial});
+    familyKind({optVendas, optMateriais, lblFamilia, [this] { return cmdImprimir->isEnabled(); },
+                [this] { Consultar(); }, txtFamiliaInicial});
     const auto families = [this] { return RequestOf(FamilyLookup(optVendas->isChecked(), true)); };
     field(txtFamiliaInicial)
         .hint(QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."))
@@ -226,8 +224,8 @@ bool frmMovQvRItem::checkPercent() {
     if (*p <= -100.0) return refuse(txtPercReaj, PercentReduction, platform::MsgIcon::None);
     txtPercReaj->setText(platform::regionalLocale().toString(*p, 'f', 6));
     // Before a query or a readjustment at least one currency must be ticked.
-    if (replaying() && !(chkMoeda[0]->isChecked() || chkMoeda[1]->isChecked() ||
-                         chkMoeda[2]->isChecked())) {
+    if (replaying() &&
+        !(chkMoeda[0]->isChecked() || chkMoeda[1]->isChecked() || chkMoeda[2]->isChecked())) {
         platform::showMessage(NoCurrency, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
         return false;
     }
@@ -312,8 +310,8 @@ void frmMovQvRItem::Calcular() {
     const QString stamp = common::ServerNow().toString(QStringLiteral("yyyyMMdd"));
     int count = 0;
     try {
-        count = ReadjustBudgets(common::session().db(), shownLines_, percent, view().currencies,
-                                stamp);
+        count =
+            ReadjustBudgets(common::session().db(), shownLines_, percent, view().currencies, stamp);
     } catch (...) {
         cmdConsultar->setEnabled(true);
         cmdImprimir->setEnabled(true);
