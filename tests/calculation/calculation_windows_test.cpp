@@ -1,0 +1,413 @@
+// The calculation and readjustment windows as a user works with them: fields typed
+// and confirmed with Enter, buttons clicked; then what the grid shows, the messages
+// given, what the printer received and what the budget table holds.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "calculation/calculation_reports.h"
+#include "calculation/item_calculation_window.h"
+#include "calculation/range_calculation_window.h"
+#include "calculation/readjustment_window.h"
+#include "calculation_fixture.h"
+#include "common/field_checks.h"
+#include "common/print_layout.h"
+#include "common/sqldialect.h"
+#include "common/text_viewer.h"
+#include "platform/grid.h"
+#include "platform/printer.h"
+#include "support/expected_file.h"
+
+using namespace calculation;
+using common::padTo;
+using platform::MsgAnswer;
+
+namespace {
+
+std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
+
+class CalculationWindowsTest : public calctest::CalculationFixture {
+  protected:
+    void SetUp() override {
+        CalculationFixture::SetUp();
+        common::ctx().companyShortName = QStringLiteral("METALEX");
+        common::ctx().companyName = QStringLiteral("METALEX INDUSTRIA LTDA");
+        common::ctx().adjustResolution = QStringLiteral("N");
+        common::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
+        common::setTextShower(
+            [this](const QString&, const QString& text) { viewerTexts << text; });
+        platform::setPrintSink([this](const platform::PrintJob& job) {
+            printed.clear();
+            for (int i = 0; i < static_cast<int>(job.pages().size()); ++i)
+                printed << job.pageLines(i);
+            ++printJobs;
+        });
+        for (const auto& [code, name] : {std::pair{"FAM", "FAMILIA UM"},
+                                         std::pair{"FAM2", "FAMILIA DOIS"}})
+            insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {padTo(code, 10), name});
+        item("P1", "F");
+        item("P2", "F");
+        item("C1", "C");
+        db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_COMMC_CODE = ? WHERE "
+                                    "AITCD_COD_ITEM = ?"),
+                     {padTo("FAM2", 10), padTo("P2", 16)});
+        db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_UNID_MEDIDA = 'PC'"));
+        db().execute(QStringLiteral("UPDATE ADMAPEST SET APEST_LT_ECONOMICO = 5"));
+        for (const char* code : {"P1", "P2", "C1"})
+            insert("ENGAIREV", {"AIREV_COD_ITEM", "AIREV_REV_ITEM", "AIREV_DATA_REVISAO"},
+                   {padTo(code, 16), "01", "20240101"});
+        line("P1", "C1", 2);
+        line("P2", "C1", 3);
+        budget("P", "C1", "20240101", "001", 1, 10, 20, 30);
+    }
+    void TearDown() override {
+        window.reset();
+        common::setTextShower({});
+        platform::setPrintSink({});
+        common::setReportClock({});
+        CalculationFixture::TearDown();
+    }
+
+    template <class W>
+    W* open() {
+        auto* w = new W;
+        window.reset(w);
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        return w;
+    }
+    static void typeInto(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        if (box->inputMask().isEmpty()) {
+            box->selectAll();
+            QTest::keyClicks(box, text);
+        } else {
+            box->setText(text);
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    static void choose(QComboBox* combo, int index) {
+        combo->setFocus();
+        combo->setCurrentIndex(index);
+        QTest::keyClick(combo, Qt::Key_Return);
+    }
+    static void click(QAbstractButton* button) {
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        // A check box is clicked on its box.
+        if (qobject_cast<QCheckBox*>(button))
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+        else
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QStringList gridRows(int from = 1) const {
+        auto* w = static_cast<common::ChildWindow*>(window.get());
+        QStringList out;
+        platform::Grid* g = w->grdconsulta;
+        for (int r = from; r < g->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < g->cols(); ++c) cells << g->textMatrix(r, c).trimmed();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    double stored(const QString& type, const QString& item, const QString& component, int n) {
+        const platform::RowSet rows = db().read(
+            QStringLiteral("SELECT AORCA_VALOR_UNI_0%1 FROM ORCAORCA WHERE AORCA_TIPO = ? AND "
+                           "AORCA_COD_ITEM = ? AND AORCA_COMPONENTE = ?")
+                .arg(n),
+            {type, padTo(item, 16), component});
+        return rows.isEmpty() ? -1.0 : rows.value(0, 0).toDouble();
+    }
+    void answerPrint() {
+        platform::PrintSetup setup;
+        setup.orientation = platform::Orientation::Landscape;
+        dialogs->answerPrintSetup(setup);
+    }
+    ::testing::AssertionResult matches(const QString& name) {
+        return testsupport::MatchesExpectedFile(QStringLiteral(EXPECTED_DIR), name,
+                                                printed.join(u'\n') + u'\n');
+    }
+
+    std::unique_ptr<QWidget> window;
+    QStringList viewerTexts;
+    QStringList printed;
+    int printJobs = 0;
+};
+
+// ----- One item
+
+TEST_F(CalculationWindowsTest, ItemChecksRefuseWithTheirMessagesAndKeepTheFocus) {
+    struct Case {
+        const char* item;
+        const char* revision;
+        const char* date;
+        const char* quantity;
+        const char* message;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"", "", "", "", "Código de item inválido, não pode estar em branco.", "txtCódigoItem"},
+        {"C1", "", "", "",
+         "Código de item não cadastrado ou não possui estrutura, verifique e corrija",
+         "txtCódigoItem"},
+        {"P1", "09", "", "", "Revisão para o Código de Item não cadastrada, verifique e corrija",
+         "txtRevisão"},
+        {"P1", "01", "31022024", "", "Data inválida. Corrija e tente novamente.", "txtDataOrc"},
+        {"P1", "01", "30062024", "0", "Quantidade inválida. Verifique e corrija", "txtQuantidade"},
+        {"P1", "01", "30062024", "100000000", "Quantidade excede a permitida. Verifique e corrija",
+         "txtQuantidade"},
+    };
+    auto* w = open<frmMovQvCoU>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.message));
+        choose(w->txtTipoOrcInicial, 1);
+        typeInto(w->txtCodigoItem, QString::fromUtf8(c.item));
+        if (*c.revision) typeInto(w->txtRevisao, QString::fromUtf8(c.revision));
+        if (*c.date) typeInto(w->txtDataOrc, QString::fromUtf8(c.date));
+        if (*c.quantity) typeInto(w->txtQuantidade, QString::fromUtf8(c.quantity));
+        ASSERT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join('\n').toStdString();
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf8(c.field));
+    }
+    // A revision without a structure in the chosen source.
+    insert("ENGAIREV", {"AIREV_COD_ITEM", "AIREV_REV_ITEM", "AIREV_DATA_REVISAO"},
+           {padTo("P1", 16), "02", "20240301"});
+    dialogs->clear();
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "Estrutura não cadastrada para revisão informada, verifique e corrija");
+    typeInto(w->txtCodigoItem, "P1");
+    typeInto(w->txtRevisao, "02");
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    // "Valor Cotação" passes Enter but is refused by "Calcular".
+    dialogs->clear();
+    choose(w->txtTipoOrcInicial, 4);
+    typeInto(w->txtCodigoItem, "P1");
+    typeInto(w->txtDataOrc, "30062024");
+    typeInto(w->txtQuantidade, "1");
+    dialogs->expectMessage(MsgAnswer::Ok, "Tipo de orçamento para calculo ainda não disponível");
+    click(w->cmdCalcular);
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
+    EXPECT_TRUE(storedRows().size() == 1u) << "nothing calculated";
+}
+
+TEST_F(CalculationWindowsTest, AnItemCalculationShowsTheFamilyAndOneLinePerComponentAndPrints) {
+    db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_STS_DOCUM = 'IN' WHERE AITCD_COD_ITEM = ?"),
+                 {padTo("P1", 16)});
+    auto* w = open<frmMovQvCoU>();
+    EXPECT_TRUE(w->caption().startsWith("Calculo de Orçamento por Item\\Revisão - ADMIN (METALEX) - "))
+        << w->caption().toStdString();
+    choose(w->txtTipoOrcInicial, 1);  // Custo Padrão
+    typeInto(w->txtCodigoItem, "P1");
+    // The item fills its released revision and economic batch.
+    EXPECT_EQ(w->txtRevisao->text(), "01");
+    EXPECT_EQ(w->txtQuantidade->text(), "5");
+    EXPECT_EQ(w->lblDescricao->text(), "P1");
+    EXPECT_EQ(w->lblDescUnidMedida->text().trimmed(), "PC");
+    typeInto(w->txtRevisao, "01");
+    typeInto(w->txtDataOrc, "300624");
+    EXPECT_EQ(w->txtDataOrc->text(), "30/06/2024");
+    typeInto(w->txtQuantidade, "1");
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdCalcular);
+    click(w->cmdCalcular);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(viewerTexts.isEmpty());
+
+    // Two of C1 at 10, 20, 30 each.
+    EXPECT_DOUBLE_EQ(stored("P", "P1", "001", 1), 20.0);
+    EXPECT_DOUBLE_EQ(stored("P", "P1", "001", 3), 60.0);
+    const QStringList rows = gridRows();
+    ASSERT_GE(rows.size(), 2) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows[0].toStdString(), "FAM||||||||||FAMILIA UM|");
+    EXPECT_EQ(rows[1].toStdString(),
+              "|P1|01|Custo Padrão|30/06/2024|1,000|MAP|20,00000|40,00000|60,00000|P1|30/06/2024");
+    EXPECT_EQ(w->grdconsulta->textMatrix(0, 7), "R$");
+    EXPECT_TRUE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(w->cmdGeraArq->isEnabled());
+    EXPECT_TRUE(w->cmdCalcular->isEnabled());
+
+    // The heading keeps what the run was asked, whatever is typed afterwards.
+    typeInto(w->txtQuantidade, "7");
+    answerPrint();
+    click(w->cmdImprimir);
+    EXPECT_EQ(printJobs, 1);
+    EXPECT_TRUE(matches(QStringLiteral("item_calculation_print.txt")));
+
+    // A cancelled print set-up prints nothing.
+    dialogs->answerPrintSetup(std::nullopt);
+    click(w->cmdImprimir);
+    EXPECT_EQ(printJobs, 1);
+}
+
+// ----- Ranges
+
+TEST_F(CalculationWindowsTest, ARangeCalculationShowsBothGridsAndTheToggleRedrawsWithoutRecalculating) {
+    auto* w = open<frmMovQvCor>();
+    choose(w->txtTipoOrcInicial, 1);
+    typeInto(w->txtDataOrc, "30062024");
+    click(w->cmdCalcular);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(stored("P", "P1", "001", 1), 20.0);
+    EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 1), 30.0);
+    EXPECT_EQ(joined(gridRows()), joined(QStringList({
+                              "FAM||||||||||FAMILIA UM|",
+                              "|P1|01|Custo Padrão|30/06/2024|1,000|TOTAL|20,00000|40,00000|"
+                              "60,00000|P1|30/06/2024",
+                              "FAM2||||||||||FAMILIA DOIS|",
+                              "|P2|01|Custo Padrão|30/06/2024|1,000|TOTAL|30,00000|60,00000|"
+                              "90,00000|P2|30/06/2024",
+                          })));
+
+    // The toggle reads what is stored: a value changed behind the window shows, and
+    // nothing is calculated again.
+    db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = 25 WHERE "
+                                "AORCA_COD_ITEM = ?"),
+                 {padTo("P1", 16)});
+    click(w->chkTipoConsulta);
+    EXPECT_EQ(joined(gridRows()), joined(QStringList({
+                              "FAM||||||||||FAMILIA UM|",
+                              "|P1|01|Custo Padrão|30/06/2024|1,000|MAP|25,00000|40,00000|"
+                              "60,00000|P1|30/06/2024",
+                              "||||||TOTAL|25,00000|40,00000|60,00000||",
+                              "|||||||||||",
+                              "FAM2||||||||||FAMILIA DOIS|",
+                              "|P2|01|Custo Padrão|30/06/2024|1,000|MAP|30,00000|60,00000|"
+                              "90,00000|P2|30/06/2024",
+                              "||||||TOTAL|30,00000|60,00000|90,00000||",
+                          })));
+    EXPECT_DOUBLE_EQ(stored("P", "P1", "001", 1), 25.0);
+
+    answerPrint();
+    click(w->cmdImprimir);
+    EXPECT_TRUE(matches(QStringLiteral("range_calculation_print.txt")));
+}
+
+TEST_F(CalculationWindowsTest, ARangeWithoutProductsSaysThatNothingWasCalculated) {
+    auto* w = open<frmMovQvCor>();
+    choose(w->txtTipoOrcInicial, 1);
+    typeInto(w->txtProdutoInicial, "Q");
+    typeInto(w->txtDataOrc, "30062024");
+    dialogs->expectMessage(MsgAnswer::Ok, "Nada foi calculado");
+    click(w->cmdCalcular);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_FALSE(w->grdconsulta->isVisible());
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(w->cmdCalcular->isEnabled());
+    // Ranges the wrong way round.
+    dialogs->clear();
+    typeInto(w->txtProdutoFinal, "A");
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "Código do Item inicial deverá ser menor que o final. Verifique e corrija");
+    click(w->cmdCalcular);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtProdutoInicial);
+}
+
+TEST_F(CalculationWindowsTest, TheRunsIssuesAreListedAtTheEnd) {
+    // P2 is its own component: a cycle stops it, P1 is stored.
+    line("P2", "P2", 1);
+    auto* w = open<frmMovQvCor>();
+    choose(w->txtTipoOrcInicial, 1);
+    typeInto(w->txtDataOrc, "30062024");
+    click(w->cmdCalcular);
+    ASSERT_EQ(viewerTexts.size(), 1);
+    EXPECT_TRUE(viewerTexts[0].startsWith("P2 - ")) << viewerTexts[0].toStdString();
+    EXPECT_DOUBLE_EQ(stored("P", "P1", "001", 1), 20.0);
+    EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 1), -1.0);
+}
+
+// ----- Readjustment
+
+class ReadjustmentTest : public CalculationWindowsTest {
+  protected:
+    void SetUp() override {
+        CalculationWindowsTest::SetUp();
+        insert("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO"}, {padTo("V1", 10), "VENDAS UM"});
+        insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}, {padTo("P1", 16), padTo("V1", 10)});
+        budget("M", "P1", "20240101", "001", 2, 200, 200, 200);
+        budget("M", "P1", "20240101", "002", 2, 0, 50, 100);
+    }
+};
+
+TEST_F(ReadjustmentTest, TenPercentTurns200Into220InTheTickedCurrenciesOnlyAndOnlyOnce) {
+    auto* w = open<frmMovQvRItem>();
+    EXPECT_EQ(w->chkMoeda[1]->text(), "US$");
+    EXPECT_FALSE(w->cmdCalcular->isEnabled());
+    // The percentage is required before any query.
+    dialogs->expectMessage(MsgAnswer::Ok, "Percentual inválido, verifique e corrija");
+    click(w->cmdConsultar);
+    dialogs->expectMessage(MsgAnswer::Ok, "Percentual de redução");
+    typeInto(w->txtPercReaj, "-100");
+    EXPECT_EQ(dialogs->messages().back().text.toStdString(),
+              "Percentual de redução não pode exceder o valor, verifique e corrija");
+    dialogs->clear();
+    typeInto(w->txtPercReaj, "10");
+    EXPECT_EQ(w->txtPercReaj->text(), "10,000000");
+    click(w->chkMoeda[1]);  // US$ not readjusted
+    click(w->cmdConsultar);
+    EXPECT_EQ(joined(gridRows()),
+              joined(QStringList({"V1||||||||||VENDAS UM|",
+                           "|P1|01|Custo Médio|01/01/2024|2,000|MAP|200,00000||200,00000|P1|",
+                           "||||||MOD|0,00000||100,00000||"})));
+    EXPECT_EQ(w->grdconsulta->colWidth(8), 0);
+    ASSERT_TRUE(w->cmdCalcular->isEnabled());
+
+    dialogs->expectMessage(MsgAnswer::Ok, "2 registro(s) reajustado(s).");
+    click(w->cmdCalcular);
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "001", 1), 220.0);
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "001", 2), 200.0);
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "001", 3), 220.0);
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "002", 1), 0.0);
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "002", 3), 110.0);
+    const QString today = common::ServerNow().toString(QStringLiteral("yyyyMMdd"));
+    const platform::RowSet stamps = db().read(
+        QStringLiteral("SELECT DISTINCT AORCA_DT_ULT_ATUAL FROM ORCAORCA WHERE AORCA_TIPO = 'M'"));
+    ASSERT_EQ(stamps.rowCount(), 1);
+    EXPECT_EQ(stamps.value(0, 0).toString(), today);
+    // The grid shows the new values; a second click does nothing.
+    EXPECT_TRUE(gridRows()[1].contains("220,00000")) << gridRows().join('\n').toStdString();
+    EXPECT_FALSE(w->cmdCalcular->isEnabled());
+    QTest::mouseClick(w->cmdCalcular, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "001", 1), 220.0);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+
+    // A new query allows another; a field changed afterwards stops it again.
+    click(w->cmdConsultar);
+    EXPECT_TRUE(w->cmdCalcular->isEnabled());
+    w->txtPercReaj->setFocus();
+    QTest::keyClicks(w->txtPercReaj, "5");
+    EXPECT_FALSE(w->cmdCalcular->isEnabled());
+
+    // The printout follows the ticked currencies.
+    click(w->cmdConsultar);
+    answerPrint();
+    click(w->cmdImprimir);
+    EXPECT_TRUE(matches(QStringLiteral("readjustment_print.txt")));
+}
+
+// ----- Printouts without a window
+
+TEST(CalculationReports, AnEmptyGridPrintsNoPageAndAWideAmountIsMarkedNotCut) {
+    common::ResultTable table = BudgetDisplayTable({"R$", "US$", "EUR"});
+    const common::GridReport report = ItemCalculationReport({}, {"R$", "US$", "EUR"}, &table);
+    platform::PrintJob job;
+    common::ReportPage page(job);
+    page.setFont();
+    page.centre();
+    page.printRows(table, report);
+    EXPECT_TRUE(job.pages().empty() || job.isEmpty());
+    EXPECT_EQ(AmountIn("1.234,00000", 19), "        1.234,00000");
+    EXPECT_EQ(AmountIn("12.345.678.901,00000", 19), QString(19, u'#'));
+}
+
+}  // namespace
