@@ -41,16 +41,15 @@ class CalculationWindowsTest : public calctest::CalculationFixture {
         common::ctx().companyName = QStringLiteral("METALEX INDUSTRIA LTDA");
         common::ctx().adjustResolution = QStringLiteral("N");
         common::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
-        common::setTextShower(
-            [this](const QString&, const QString& text) { viewerTexts << text; });
+        common::setTextShower([this](const QString&, const QString& text) { viewerTexts << text; });
         platform::setPrintSink([this](const platform::PrintJob& job) {
             printed.clear();
             for (int i = 0; i < static_cast<int>(job.pages().size()); ++i)
                 printed << job.pageLines(i);
             ++printJobs;
         });
-        for (const auto& [code, name] : {std::pair{"FAM", "FAMILIA UM"},
-                                         std::pair{"FAM2", "FAMILIA DOIS"}})
+        for (const auto& [code, name] :
+             {std::pair{"FAM", "FAMILIA UM"}, std::pair{"FAM2", "FAMILIA DOIS"}})
             insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {padTo(code, 10), name});
         item("P1", "F");
         item("P2", "F");
@@ -202,10 +201,12 @@ TEST_F(CalculationWindowsTest, ItemChecksRefuseWithTheirMessagesAndKeepTheFocus)
 }
 
 TEST_F(CalculationWindowsTest, AnItemCalculationShowsTheFamilyAndOneLinePerComponentAndPrints) {
-    db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_STS_DOCUM = 'IN' WHERE AITCD_COD_ITEM = ?"),
-                 {padTo("P1", 16)});
+    db().execute(
+        QStringLiteral("UPDATE ENGAITCD SET AITCD_STS_DOCUM = 'IN' WHERE AITCD_COD_ITEM = ?"),
+        {padTo("P1", 16)});
     auto* w = open<frmMovQvCoU>();
-    EXPECT_TRUE(w->caption().startsWith("Calculo de Orçamento por Item\\Revisão - ADMIN (METALEX) - "))
+    EXPECT_TRUE(
+        w->caption().startsWith("Calculo de Orçamento por Item\\Revisão - ADMIN (METALEX) - "))
         << w->caption().toStdString();
     choose(w->txtTipoOrcInicial, 1);  // Custo Padrão
     typeInto(w->txtCodigoItem, "P1");
@@ -251,7 +252,8 @@ TEST_F(CalculationWindowsTest, AnItemCalculationShowsTheFamilyAndOneLinePerCompo
 
 // ----- Ranges
 
-TEST_F(CalculationWindowsTest, ARangeCalculationShowsBothGridsAndTheToggleRedrawsWithoutRecalculating) {
+TEST_F(CalculationWindowsTest,
+       ARangeCalculationShowsBothGridsAndTheToggleRedrawsWithoutRecalculating) {
     auto* w = open<frmMovQvCor>();
     choose(w->txtTipoOrcInicial, 1);
     typeInto(w->txtDataOrc, "30062024");
@@ -259,14 +261,15 @@ TEST_F(CalculationWindowsTest, ARangeCalculationShowsBothGridsAndTheToggleRedraw
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
     EXPECT_DOUBLE_EQ(stored("P", "P1", "001", 1), 20.0);
     EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 1), 30.0);
-    EXPECT_EQ(joined(gridRows()), joined(QStringList({
-                              "FAM||||||||||FAMILIA UM|",
-                              "|P1|01|Custo Padrão|30/06/2024|1,000|TOTAL|20,00000|40,00000|"
-                              "60,00000|P1|30/06/2024",
-                              "FAM2||||||||||FAMILIA DOIS|",
-                              "|P2|01|Custo Padrão|30/06/2024|1,000|TOTAL|30,00000|60,00000|"
-                              "90,00000|P2|30/06/2024",
-                          })));
+    EXPECT_EQ(joined(gridRows()),
+              joined(QStringList({
+                  "FAM||||||||||FAMILIA UM|",
+                  "|P1|01|Custo Padrão|30/06/2024|1,000|TOTAL|20,00000|40,00000|"
+                  "60,00000|P1|30/06/2024",
+                  "FAM2||||||||||FAMILIA DOIS|",
+                  "|P2|01|Custo Padrão|30/06/2024|1,000|TOTAL|30,00000|60,00000|"
+                  "90,00000|P2|30/06/2024",
+              })));
 
     // The toggle reads what is stored: a value changed behind the window shows, and
     // nothing is calculated again.
@@ -275,16 +278,16 @@ TEST_F(CalculationWindowsTest, ARangeCalculationShowsBothGridsAndTheToggleRedraw
                  {padTo("P1", 16)});
     click(w->chkTipoConsulta);
     EXPECT_EQ(joined(gridRows()), joined(QStringList({
-                              "FAM||||||||||FAMILIA UM|",
-                              "|P1|01|Custo Padrão|30/06/2024|1,000|MAP|25,00000|40,00000|"
-                              "60,00000|P1|30/06/2024",
-                              "||||||TOTAL|25,00000|40,00000|60,00000||",
-                              "|||||||||||",
-                              "FAM2||||||||||FAMILIA DOIS|",
-                              "|P2|01|Custo Padrão|30/06/2024|1,000|MAP|30,00000|60,00000|"
-                              "90,00000|P2|30/06/2024",
-                              "||||||TOTAL|30,00000|60,00000|90,00000||",
-                          })));
+                                      "FAM||||||||||FAMILIA UM|",
+                                      "|P1|01|Custo Padrão|30/06/2024|1,000|MAP|25,00000|40,00000|"
+                                      "60,00000|P1|30/06/2024",
+                                      "||||||TOTAL|25,00000|40,00000|60,00000||",
+                                      "|||||||||||",
+                                      "FAM2||||||||||FAMILIA DOIS|",
+                                      "|P2|01|Custo Padrão|30/06/2024|1,000|MAP|30,00000|60,00000|"
+                                      "90,00000|P2|30/06/2024",
+                                      "||||||TOTAL|30,00000|60,00000|90,00000||",
+                                  })));
     EXPECT_DOUBLE_EQ(stored("P", "P1", "001", 1), 25.0);
 
     answerPrint();
@@ -306,8 +309,8 @@ TEST_F(CalculationWindowsTest, ARangeWithoutProductsSaysThatNothingWasCalculated
     // Ranges the wrong way round.
     dialogs->clear();
     typeInto(w->txtProdutoFinal, "A");
-    dialogs->expectMessage(MsgAnswer::Ok,
-                           "Código do Item inicial deverá ser menor que o final. Verifique e corrija");
+    dialogs->expectMessage(
+        MsgAnswer::Ok, "Código do Item inicial deverá ser menor que o final. Verifique e corrija");
     click(w->cmdCalcular);
     EXPECT_EQ(QApplication::focusWidget(), w->txtProdutoInicial);
 }
@@ -332,7 +335,8 @@ class ReadjustmentTest : public CalculationWindowsTest {
     void SetUp() override {
         CalculationWindowsTest::SetUp();
         insert("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO"}, {padTo("V1", 10), "VENDAS UM"});
-        insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}, {padTo("P1", 16), padTo("V1", 10)});
+        insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"},
+               {padTo("P1", 16), padTo("V1", 10)});
         budget("M", "P1", "20240101", "001", 2, 200, 200, 200);
         budget("M", "P1", "20240101", "002", 2, 0, 50, 100);
     }
@@ -354,10 +358,11 @@ TEST_F(ReadjustmentTest, TenPercentTurns200Into220InTheTickedCurrenciesOnlyAndOn
     EXPECT_EQ(w->txtPercReaj->text(), "10,000000");
     click(w->chkMoeda[1]);  // US$ not readjusted
     click(w->cmdConsultar);
-    EXPECT_EQ(joined(gridRows()),
-              joined(QStringList({"V1||||||||||VENDAS UM|",
-                           "|P1|01|Custo Médio|01/01/2024|2,000|MAP|200,00000||200,00000|P1|",
-                           "||||||MOD|0,00000||100,00000||"})));
+    EXPECT_EQ(
+        joined(gridRows()),
+        joined(QStringList({"V1||||||||||VENDAS UM|",
+                            "|P1|01|Custo Médio|01/01/2024|2,000|MAP|200,00000||200,00000|P1|",
+                            "||||||MOD|0,00000||100,00000||"})));
     EXPECT_EQ(w->grdconsulta->colWidth(8), 0);
     ASSERT_TRUE(w->cmdCalcular->isEnabled());
 
