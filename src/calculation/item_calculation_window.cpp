@@ -37,8 +37,10 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent) : ChildWindow(QStringLiteral("frmMovQv
     txtCodigoItem =
         form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
+    form.row();
     lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
     lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblStatusInativo->setMinimumWidth(90);
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
     form.row();
     lblDescProcedencia = new QLabel(this);
@@ -64,6 +66,7 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent) : ChildWindow(QStringLiteral("frmMovQv
     cmdCalcular =
         AddBarButton(this, cmdLimpar, QStringLiteral("cmdCalcular"), QStringLiteral("&Calcular"));
     form.resultGrid();
+    grdconsulta->setMinimumHeight(DesignGridHeight);
     AddInactiveLegend(this);
     form.hint();
 
@@ -127,6 +130,7 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent) : ChildWindow(QStringLiteral("frmMovQv
     cmdCalcular->setEnabled(settingsLoaded_);
     if (settingsLoaded_) setActionButton(cmdCalcular);
     resultColumns(BudgetDisplayTable(settings_.costCurrencies).columns());
+    resize(15135 / platform::TwipsPerPixel, sizeHint().height() + DesignGridHeight);
 }
 
 frmMovQvCoU::~frmMovQvCoU() = default;

@@ -63,6 +63,7 @@ frmMovQvCor::frmMovQvCor(QWidget* parent) : ChildWindow(QStringLiteral("frmMovQv
     cmdCalcular =
         AddBarButton(this, cmdLimpar, QStringLiteral("cmdCalcular"), QStringLiteral("&Calcular"));
     form.resultGrid();
+    grdconsulta->setMinimumHeight(DesignGridHeight);
     AddInactiveLegend(this);
     form.hint();
 
@@ -170,6 +171,7 @@ frmMovQvCor::frmMovQvCor(QWidget* parent) : ChildWindow(QStringLiteral("frmMovQv
     cmdCalcular->setEnabled(settingsLoaded_);
     if (settingsLoaded_) setActionButton(cmdCalcular);
     resultColumns(BudgetDisplayTable(settings_.costCurrencies).columns());
+    resize(15135 / platform::TwipsPerPixel, sizeHint().height() + DesignGridHeight);
 }
 
 frmMovQvCor::~frmMovQvCor() = default;

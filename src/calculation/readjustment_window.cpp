@@ -85,6 +85,7 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
         AddBarButton(this, cmdImprimir, QStringLiteral("cmdCalcular"), QStringLiteral("C&alcular"));
     cmdCalcular->setEnabled(false);
     form.resultGrid();
+    grdconsulta->setMinimumHeight(DesignGridHeight);
     AddInactiveLegend(this);
     form.hint();
 
@@ -214,6 +215,7 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
     });
     if (caption().isEmpty()) setCaption(QStringLiteral("Reajuste de Custos Orçados"));
     resultColumns(ReadjustmentTable(currencies_, view()).columns());
+    resize(15135 / platform::TwipsPerPixel, sizeHint().height() + DesignGridHeight);
 }
 
 frmMovQvRItem::~frmMovQvRItem() = default;

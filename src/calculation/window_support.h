@@ -13,6 +13,9 @@ class QWidget;
 
 namespace calculation {
 
+// The height the result grids of these windows keep, in pixels.
+inline constexpr int DesignGridHeight = 220;
+
 // A button of the window's own in its bar of standard buttons, before `before`.
 QPushButton* AddBarButton(common::ChildWindow* window, QPushButton* before, const QString& name,
                           const QString& caption);

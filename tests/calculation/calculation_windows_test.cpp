@@ -328,6 +328,36 @@ TEST_F(CalculationWindowsTest, TheRunsIssuesAreListedAtTheEnd) {
     EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 1), -1.0);
 }
 
+TEST_F(CalculationWindowsTest, ALockStopsTheRunWithItsMessageAndShowsWhatWasStored) {
+    budget("P", "P2", "20240630", "001", 1, 7, 7, 7);
+    auto* w = open<frmMovQvCor>();
+    choose(w->txtTipoOrcInicial, 1);
+    typeInto(w->txtDataOrc, "30062024");
+    // Another workstation holds P2's stored row.
+    db().setLockTimeout(200);
+    auto other = fresh->connect();
+    other->begin();
+    other->execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_QTD_ORCADA = 1 WHERE "
+                                  "AORCA_COD_ITEM = ?"),
+                   {padTo("P2", 16)});
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "Impossível gravar dados, Registro está bloqueado por outro usuário");
+    click(w->cmdCalcular);
+    other->rollback();
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    ASSERT_EQ(viewerTexts.size(), 1);
+    // (SQLite locks the whole file, so there P1 stops already.)
+    EXPECT_TRUE(viewerTexts[0].contains(" - Cálculo interrompido: Impossível gravar dados"))
+        << viewerTexts[0].toStdString();
+    EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 1), 7.0);
+    // What is stored is shown: P2 as it was before.
+    const QStringList rows = gridRows();
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_TRUE(rows.last().startsWith("|P2|01|")) << joined(rows);
+    EXPECT_TRUE(rows.last().contains("|TOTAL|7,00000|")) << joined(rows);
+    EXPECT_TRUE(w->cmdCalcular->isEnabled());
+}
+
 // ----- Readjustment
 
 class ReadjustmentTest : public CalculationWindowsTest {
@@ -398,6 +428,40 @@ TEST_F(ReadjustmentTest, TenPercentTurns200Into220InTheTickedCurrenciesOnlyAndOn
     answerPrint();
     click(w->cmdImprimir);
     EXPECT_TRUE(matches(QStringLiteral("readjustment_print.txt")));
+}
+
+TEST_F(ReadjustmentTest, AReadjustmentThatFailsChangesNothing) {
+    // The second row's update is refused by the database.
+    if (testsupport::onPostgres()) {
+        db().execute(QStringLiteral(
+            "CREATE FUNCTION fail_write() RETURNS trigger AS $$ BEGIN IF "
+            "NEW.AORCA_COMPONENTE = '002' THEN RAISE EXCEPTION 'falha simulada'; END IF; "
+            "RETURN NEW; END $$ LANGUAGE plpgsql"));
+        db().execute(
+            QStringLiteral("CREATE TRIGGER fail_write BEFORE UPDATE ON ORCAORCA FOR "
+                           "EACH ROW EXECUTE FUNCTION fail_write()"));
+    } else {
+        db().execute(
+            QStringLiteral("CREATE TRIGGER fail_write BEFORE UPDATE ON ORCAORCA WHEN "
+                           "NEW.AORCA_COMPONENTE = '002' BEGIN SELECT RAISE(ABORT, "
+                           "'falha simulada'); END"));
+    }
+    auto* w = open<frmMovQvRItem>();
+    typeInto(w->txtPercReaj, "10");
+    click(w->cmdConsultar);
+    ASSERT_TRUE(w->cmdCalcular->isEnabled());
+    dialogs->expectMessage(MsgAnswer::Ok, "falha simulada");
+    click(w->cmdCalcular);
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "001", 1), 200.0);
+    EXPECT_EQ(db().read(QStringLiteral("SELECT AORCA_DT_ULT_ATUAL FROM ORCAORCA WHERE "
+                                       "AORCA_TIPO = 'M' AND AORCA_COMPONENTE = '001'"))
+                  .value(0, 0)
+                  .toString(),
+              "20240101");
+    // The window stays usable.
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->cmdConsultar->isEnabled());
 }
 
 // ----- Printouts without a window
