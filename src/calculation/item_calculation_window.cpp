@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "calculation/budget_display.h"
 #include "calculation/calculation_checks.h"
@@ -37,11 +38,11 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent) : ChildWindow(QStringLiteral("frmMovQv
     txtCodigoItem =
         form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
-    form.row();
     lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
     lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     lblStatusInativo->setMinimumWidth(90);
-    lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
+    lblDescricao = form.note(QStringLiteral("lblDescrição"), {});
+    lblDescricao->setFrameShape(QFrame::Box);
     form.row();
     lblDescProcedencia = new QLabel(this);
     lblDescProcedencia->setObjectName(QStringLiteral("lblDescProcedencia"));
@@ -130,7 +131,7 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent) : ChildWindow(QStringLiteral("frmMovQv
     cmdCalcular->setEnabled(settingsLoaded_);
     if (settingsLoaded_) setActionButton(cmdCalcular);
     resultColumns(BudgetDisplayTable(settings_.costCurrencies).columns());
-    resize(15135 / platform::TwipsPerPixel, sizeHint().height() + DesignGridHeight);
+    QTimer::singleShot(0, this, [this] { GrowToFit(this); });
 }
 
 frmMovQvCoU::~frmMovQvCoU() = default;
@@ -255,6 +256,7 @@ void frmMovQvCoU::ShowItemBudget() {
     }
     mutableResult() = std::move(table);
     showResult();
+    GrowToFit(this);
     // The printout's heading shows what this run was asked.
     ItemReportParams p;
     p.typeText = txtTipoOrcInicial->currentText();

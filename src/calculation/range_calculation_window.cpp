@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "calculation/budget_display.h"
 #include "calculation/calculation_checks.h"
@@ -44,15 +45,16 @@ frmMovQvCor::frmMovQvCor(QWidget* parent) : ChildWindow(QStringLiteral("frmMovQv
     txtProdutoInicial =
         form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
     txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
+    form.row();
     txtAplicacaoInicial =
         form.text(QStringLiteral("txtAplicacaoInicial"), QStringLiteral("Aplicação"), 15);
     txtAplicacaoFinal = form.text(QStringLiteral("txtAplicacaoFinal"), QString(), 15);
-    form.row();
     txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
     txtQuantidade =
         form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtQuantidade->setText(QStringLiteral("1"));
+    form.row();
     chkEstruturaOrc = form.check(QStringLiteral("chkEstruturaOrc"),
                                  QStringLiteral("Usa Estrutura de Orçamento"), true);
     chkFOOrc = form.check(QStringLiteral("chkFOOrc"), QStringLiteral("Usa FO de Orçamento"), true);
@@ -171,7 +173,7 @@ frmMovQvCor::frmMovQvCor(QWidget* parent) : ChildWindow(QStringLiteral("frmMovQv
     cmdCalcular->setEnabled(settingsLoaded_);
     if (settingsLoaded_) setActionButton(cmdCalcular);
     resultColumns(BudgetDisplayTable(settings_.costCurrencies).columns());
-    resize(15135 / platform::TwipsPerPixel, sizeHint().height() + DesignGridHeight);
+    QTimer::singleShot(0, this, [this] { GrowToFit(this); });
 }
 
 frmMovQvCor::~frmMovQvCor() = default;
@@ -262,6 +264,7 @@ void frmMovQvCor::ShowRangeBudget() {
     }
     mutableResult() = std::move(table);
     showResult();
+    GrowToFit(this);
     RangeReportParams p = lastRun_->report;
     p.summarised = summarised;
     printLayout() = RangeCalculationReport(p, settings_.costCurrencies, &result());
@@ -272,6 +275,14 @@ void frmMovQvCor::ShowRangeBudget() {
 void frmMovQvCor::summaryToggled() {
     if (!resultsShown_ || replaying()) return;
     runAction([this] { ShowRangeBudget(); });
+}
+
+void frmMovQvCor::ResetForm() {
+    const QString date = txtDataOrc->text();
+    const bool summarised = chkTipoConsulta->isChecked();
+    ChildWindow::ResetForm();
+    txtDataOrc->setText(date);
+    chkTipoConsulta->setChecked(summarised);
 }
 
 void frmMovQvCor::resetControls() {

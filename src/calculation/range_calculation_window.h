@@ -44,6 +44,8 @@ class frmMovQvCor : public common::ChildWindow {
 
     void Calcular();
     bool resultsShown() const { return resultsShown_; }
+    // "&Limpar" keeps the date and "Resultado Resumido".
+    void ResetForm() override;
 
   protected:
     void resetControls() override;

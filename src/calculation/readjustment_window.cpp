@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "calculation/calculation_checks.h"
 #include "calculation/window_support.h"
@@ -59,10 +60,10 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
     txtProdutoInicial =
         form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
     txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
+    form.row();
     txtProcedenciaInicial =
         form.text(QStringLiteral("txtProcedenciaInicial"), QStringLiteral("Proc."), 1);
     txtProcedenciaFinal = form.text(QStringLiteral("txtProcedenciaFinal"), QString(), 1);
-    form.row();
     txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data"));
     txtFinal = form.text(QStringLiteral("txtFinal"), QString());
     txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
@@ -70,6 +71,7 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
     txtComponenteInicial =
         form.text(QStringLiteral("txtComponenteInicial"), QStringLiteral("Comp. de Custo"), 3);
     txtComponenteFinal = form.text(QStringLiteral("txtComponenteFinal"), QString(), 3);
+    form.row();
     txtPercReaj = form.text(QStringLiteral("txtPercReaj"), QStringLiteral("Perc. de Reajuste"), 23);
     txtPercReaj->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form.row();
@@ -215,7 +217,7 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
     });
     if (caption().isEmpty()) setCaption(QStringLiteral("Reajuste de Custos Orçados"));
     resultColumns(ReadjustmentTable(currencies_, view()).columns());
-    resize(15135 / platform::TwipsPerPixel, sizeHint().height() + DesignGridHeight);
+    QTimer::singleShot(0, this, [this] { GrowToFit(this); });
 }
 
 frmMovQvRItem::~frmMovQvRItem() = default;
@@ -271,6 +273,8 @@ ReadjustmentView frmMovQvRItem::view() const {
 
 void frmMovQvRItem::query(common::ResultTable& table) {
     cmdCalcular->setEnabled(false);
+    // Once the rows are shown the frame makes room for them.
+    QTimer::singleShot(0, this, [this] { GrowToFit(this); });
     const int capacity = table.capacity();
     const ReadjustmentView v = view();
     table = ReadjustmentTable(currencies_, v);

@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include "common/errors.h"
@@ -47,6 +48,15 @@ void AddInactiveLegend(QWidget* form) {
     row->addWidget(text);
     row->addStretch();
     page->addLayout(row);
+}
+
+void GrowToFit(QWidget* window) {
+    QWidget* target = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!target) target = window;
+    QSize want = target->sizeHint().expandedTo(target->size());
+    want.setWidth(std::max(want.width(), DesignWidth + (target == window ? 0 : 12)));
+    if (QWidget* area = target->parentWidget()) want = want.boundedTo(area->size());
+    if (want != target->size()) target->resize(want);
 }
 
 std::optional<common::LookupRequest> RequestOf(const LookupStatement& s) {

@@ -15,6 +15,8 @@ namespace calculation {
 
 // The height the result grids of these windows keep, in pixels.
 inline constexpr int DesignGridHeight = 220;
+// The width they are designed for, in pixels.
+inline constexpr int DesignWidth = 1000;
 
 // A button of the window's own in its bar of standard buttons, before `before`.
 QPushButton* AddBarButton(common::ChildWindow* window, QPushButton* before, const QString& name,
@@ -23,6 +25,10 @@ QPushButton* AddBarButton(common::ChildWindow* window, QPushButton* before, cons
 QLabel* CaptionLabelOf(QWidget* form, QWidget* control, const QString& name);
 // The legend of the grids' colours: a red mark beside "Itens Inativos".
 void AddInactiveLegend(QWidget* form);
+
+// Grows the window's frame to what its controls ask (the result grid once shown) and to
+// the design width, within the room the main window has; never shrinks it.
+void GrowToFit(QWidget* window);
 
 std::optional<common::LookupRequest> RequestOf(const LookupStatement& s);
 

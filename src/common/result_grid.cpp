@@ -1,7 +1,10 @@
 #include "common/result_grid.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/dialogs.h"
 #include "platform/grid.h"
@@ -16,18 +19,29 @@ QString rightTrimmed(const QString& text) {
     return text.left(n);
 }
 
+// The width a bold cell's text asks: measured in the bold font it is shown in.
+int boldFittedWidth(const platform::Grid& grid, const QString& text) {
+    QFont bold = grid.font();
+    bold.setBold(true);
+    return static_cast<int>(
+        std::ceil(QFontMetricsF(bold).horizontalAdvance(u' ' + rightTrimmed(text) + u' ') *
+                  platform::TwipsPerPixel));
+}
+
 void writeRow(platform::Grid& grid, const ResultTable& table, int r, const ResultRow& row,
               std::vector<int>& widths) {
     for (int c = 0; c < table.cols(); ++c) {
         const QString text = c < row.cells.size() ? row.cells[c] : QString();
-        if (table.column(c).width == FitWidth)
-            widths[c] = std::max(widths[c], FittedWidth(grid, text));
-        if (r > 0) grid.setCellAlignment(r, c, table.column(c).alignment);
-        grid.setTextMatrix(r, c, text);
         const auto listed = [c](const std::vector<int>& cells) {
             return std::find(cells.begin(), cells.end(), c) != cells.end();
         };
-        if (row.bold || listed(row.boldCells)) grid.setCellFontBold(r, c, true);
+        const bool bold = row.bold || listed(row.boldCells);
+        if (table.column(c).width == FitWidth)
+            widths[c] =
+                std::max(widths[c], bold ? boldFittedWidth(grid, text) : FittedWidth(grid, text));
+        if (r > 0) grid.setCellAlignment(r, c, table.column(c).alignment);
+        grid.setTextMatrix(r, c, text);
+        if (bold) grid.setCellFontBold(r, c, true);
         if (row.foreColor.isValid() && (row.foreColorCells.empty() || listed(row.foreColorCells)))
             grid.setCellForeColor(r, c, row.foreColor);
         if (row.backColor.isValid()) grid.setCellBackColor(r, c, row.backColor);
