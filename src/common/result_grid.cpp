@@ -19,7 +19,7 @@ QString rightTrimmed(const QString& text) {
     return text.left(n);
 }
 
-// The width a bold cell's text asks: measured in the bold font it is shown in.
+// The width a text asks in the bold font it is shown in.
 int boldFittedWidth(const platform::Grid& grid, const QString& text) {
     QFont bold = grid.font();
     bold.setBold(true);
@@ -35,10 +35,12 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
         const auto listed = [c](const std::vector<int>& cells) {
             return std::find(cells.begin(), cells.end(), c) != cells.end();
         };
-        const bool bold = row.bold || listed(row.boldCells);
+        const bool boldCell = listed(row.boldCells);
+        const bool bold = row.bold || boldCell;
+        // A cell made bold on its own asks the width of its bold text.
         if (table.column(c).width == FitWidth)
-            widths[c] =
-                std::max(widths[c], bold ? boldFittedWidth(grid, text) : FittedWidth(grid, text));
+            widths[c] = std::max(widths[c],
+                                 boldCell ? boldFittedWidth(grid, text) : FittedWidth(grid, text));
         if (r > 0) grid.setCellAlignment(r, c, table.column(c).alignment);
         grid.setTextMatrix(r, c, text);
         if (bold) grid.setCellFontBold(r, c, true);

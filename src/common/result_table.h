@@ -34,8 +34,8 @@ struct ResultRow {
     QColor foreColor = {};  // invalid: the grid's own
     QColor backColor = {};
     bool hidden = false;
-    // Cells bold although the row is not; and, when given, the only cells foreColor
-    // paints.
+    // Cells bold although the row is not (their columns fit their bold texts); and,
+    // when given, the only cells foreColor paints.
     std::vector<int> boldCells = {};
     std::vector<int> foreColorCells = {};
 };
