@@ -17,6 +17,7 @@
 #include "calculation/range_calculation_window.h"
 #include "calculation/readjustment_window.h"
 #include "calculation_fixture.h"
+#include "common/child_window.h"
 #include "common/field_checks.h"
 #include "common/print_layout.h"
 #include "common/sqldialect.h"
@@ -68,6 +69,7 @@ class CalculationWindowsTest : public calctest::CalculationFixture {
     }
     void TearDown() override {
         window.reset();
+        common::resetPickers();
         common::setTextShower({});
         platform::setPrintSink({});
         common::setReportClock({});
@@ -248,6 +250,90 @@ TEST_F(CalculationWindowsTest, AnItemCalculationShowsTheFamilyAndOneLinePerCompo
     dialogs->answerPrintSetup(std::nullopt);
     click(w->cmdImprimir);
     EXPECT_EQ(printJobs, 1);
+}
+
+TEST_F(CalculationWindowsTest, TheLookUpsFollowTheSourceAndTheirPicksAreChecked) {
+    auto* w = open<frmMovQvCoU>();
+    choose(w->txtTipoOrcInicial, 0);
+    // F2 in the item: the search preset on the chosen structure source.
+    std::vector<common::ItemSearchTick> ticked;
+    common::pickers().itemSearch = [&](QWidget*, const std::vector<common::ItemSearchTick>& t) {
+        ticked = t;
+        return std::optional<QString>(padTo("P1", 16));
+    };
+    QTest::mouseClick(w->chkEstruturaOrc, Qt::LeftButton, {},
+                      QPoint(6, w->chkEstruturaOrc->height() / 2));
+    w->txtCodigoItem->setFocus();
+    // No engineering structure for P1: the pick is checked and refused.
+    dialogs->expectMessage(MsgAnswer::Ok, "não possui estrutura");
+    QTest::keyClick(w->txtCodigoItem, Qt::Key_F2);
+    ASSERT_EQ(ticked.size(), 1u);
+    EXPECT_EQ(ticked[0].pair, common::ItemSearchPair::EstruturaEng);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    QTest::mouseClick(w->chkEstruturaOrc, Qt::LeftButton, {},
+                      QPoint(6, w->chkEstruturaOrc->height() / 2));
+    w->txtCodigoItem->setFocus();
+    QTest::keyClick(w->txtCodigoItem, Qt::Key_F2);
+    EXPECT_EQ(ticked[0].pair, common::ItemSearchPair::EstruturaOrc);
+    EXPECT_EQ(w->lblDescricao->text(), "P1");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtRevisao);
+
+    // F2 in the revision: its pick list, with the values bound.
+    QString caption;
+    QVariantList params;
+    common::pickers().pickList = [&](QWidget*) {
+        caption = common::ctx().lookupCaption;
+        params = common::ctx().lookupParams;
+        return std::optional<QString>("01");
+    };
+    QTest::keyClick(w->txtRevisao, Qt::Key_F2);
+    EXPECT_EQ(caption, "Selecione uma revisão para o item");
+    EXPECT_EQ(params, QVariantList({padTo("P1", 16)}));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtDataOrc);
+
+    // F2 in an empty date: the calendar opens on the server's day; a pick is checked.
+    std::optional<QDate> openedOn;
+    common::pickers().calendar = [&](QWidget*, const QDate& date) {
+        openedOn = date;
+        return std::optional<QDate>(QDate(2024, 6, 30));
+    };
+    QTest::keyClick(w->txtDataOrc, Qt::Key_F2);
+    EXPECT_EQ(openedOn, common::ServerNow().date());
+    EXPECT_EQ(w->txtDataOrc->text(), "30/06/2024");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtQuantidade);
+
+    // F3 in the item: the items with a structure at their released revision.
+    QStringList codes;
+    common::pickers().pickList = [&](QWidget*) {
+        const platform::RowSet rows =
+            db().read(common::ctx().lookupSql, common::ctx().lookupParams);
+        for (int i = 0; i < rows.rowCount(); ++i) codes << rows.value(i, 0).toString().trimmed();
+        return std::optional<QString>(padTo("P2", 16));
+    };
+    w->txtCodigoItem->setFocus();
+    QTest::keyClick(w->txtCodigoItem, Qt::Key_F3);
+    EXPECT_EQ(codes, QStringList({"P1", "P2"}));
+    EXPECT_EQ(w->txtCodigoItem->text(), padTo("P2", 16));
+    EXPECT_TRUE(dialogs->allAnswered());
+}
+
+TEST_F(CalculationWindowsTest, LimparReturnsTheItemWindowToItsDefaults) {
+    auto* w = open<frmMovQvCoU>();
+    choose(w->txtTipoOrcInicial, 1);
+    typeInto(w->txtCodigoItem, "P1");
+    typeInto(w->txtDataOrc, "30062024");
+    typeInto(w->txtQuantidade, "2");
+    click(w->cmdCalcular);
+    ASSERT_TRUE(w->grdconsulta->isVisible());
+    click(w->cmdLimpar);
+    EXPECT_FALSE(w->grdconsulta->isVisible());
+    EXPECT_EQ(w->txtTipoOrcInicial->currentText(), "Custo Médio");
+    EXPECT_TRUE(w->txtCodigoItem->text().trimmed().isEmpty());
+    EXPECT_TRUE(w->lblDescricao->text().isEmpty());
+    EXPECT_EQ(w->txtQuantidade->text(), "1");
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(w->cmdCalcular->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
 }
 
 // ----- Ranges
@@ -462,6 +548,31 @@ TEST_F(ReadjustmentTest, AReadjustmentThatFailsChangesNothing) {
     // The window stays usable.
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->cmdConsultar->isEnabled());
+}
+
+TEST_F(ReadjustmentTest, TheLatestDateOnlyOrEveryDateAndNothingFound) {
+    budget("M", "P1", "20230101", "001", 2, 100, 100, 100);
+    auto* w = open<frmMovQvRItem>();
+    typeInto(w->txtPercReaj, "-50");
+    click(w->cmdConsultar);
+    EXPECT_EQ(gridRows().size(), 3) << joined(gridRows());  // 2024 only
+    click(w->chkUltData);                                   // every date, queried again at once
+    EXPECT_EQ(gridRows().size(), 4) << joined(gridRows());
+    dialogs->expectMessage(MsgAnswer::Ok, "3 registro(s) reajustado(s).");
+    click(w->cmdCalcular);
+    const platform::RowSet rows = db().read(QStringLiteral(
+        "SELECT AORCA_VALOR_UNI_01 FROM ORCAORCA WHERE AORCA_TIPO = 'M' AND AORCA_COMPONENTE "
+        "= '001' ORDER BY AORCA_DATA"));
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_DOUBLE_EQ(rows.value(0, 0).toDouble(), 50.0);
+    EXPECT_DOUBLE_EQ(rows.value(1, 0).toDouble(), 100.0);
+
+    // A selection without rows shows "Sem movimento" and nothing to readjust.
+    typeInto(w->txtProdutoInicial, "Q");
+    click(w->cmdConsultar);
+    EXPECT_EQ(w->grdconsulta->textMatrix(1, 2), "Sem movimento");
+    EXPECT_FALSE(w->cmdCalcular->isEnabled());
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
 }
 
 // ----- Printouts without a window
