@@ -19,6 +19,7 @@
 #include "calculation_fixture.h"
 #include "common/child_window.h"
 #include "common/field_checks.h"
+#include "common/grid_export.h"
 #include "common/print_layout.h"
 #include "common/sqldialect.h"
 #include "common/text_viewer.h"
@@ -514,6 +515,16 @@ TEST_F(ReadjustmentTest, TenPercentTurns200Into220InTheTickedCurrenciesOnlyAndOn
     answerPrint();
     click(w->cmdImprimir);
     EXPECT_TRUE(matches(QStringLiteral("readjustment_print.txt")));
+
+    // "Gera Arq." writes the grid as shown: the unticked currency is left out.
+    common::ExportOptions options;
+    options.delimited = true;
+    options.delimiter = QStringLiteral(";");
+    const QStringList lines = common::ExportLines(common::ExportDataOf(w->result()), options,
+                                                  QStringLiteral("REAJUSTE.CSV"));
+    EXPECT_TRUE(testsupport::MatchesExpectedFile(QStringLiteral(EXPECTED_DIR),
+                                                 QStringLiteral("readjustment_export.csv"),
+                                                 lines.join(u'\n') + u'\n'));
 }
 
 TEST_F(ReadjustmentTest, AReadjustmentThatFailsChangesNothing) {
