@@ -337,6 +337,20 @@ TEST_F(CalculationWindowsTest, LimparReturnsTheItemWindowToItsDefaults) {
     EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
 }
 
+TEST_F(CalculationWindowsTest, WithoutCostSettingsNothingCanBeCalculated) {
+    db().execute(QStringLiteral("DELETE FROM GRLAPCST"));
+    dialogs->expectMessage(
+        MsgAnswer::Ok, "Informações insuficientes para consulta. Verifique parâmetros de Custos");
+    auto* w = open<frmMovQvCoU>();
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_FALSE(w->cmdCalcular->isEnabled());
+    click(w->cmdLimpar);
+    EXPECT_FALSE(w->cmdCalcular->isEnabled());
+    dialogs->expectMessage(MsgAnswer::Ok, "Informações insuficientes");
+    auto* r = open<frmMovQvCor>();
+    EXPECT_FALSE(r->cmdCalcular->isEnabled());
+}
+
 // ----- Ranges
 
 TEST_F(CalculationWindowsTest,
