@@ -615,4 +615,55 @@ TEST(CalculationReports, AnEmptyGridPrintsNoPageAndAWideAmountIsMarkedNotCut) {
     EXPECT_EQ(AmountIn("12.345.678.901,00000", 19), QString(19, u'#'));
 }
 
+TEST(CalculationReports, ALongResultBreaksIntoPagesEachWithItsHeading) {
+    common::ctx().companyName = QStringLiteral("METALEX INDUSTRIA LTDA");
+    common::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
+    std::vector<StoredBudgetLine> lines;
+    for (int i = 0; i < 40; ++i)
+        for (const char* component : {"MAP", "MOD"}) {
+            StoredBudgetLine l;
+            l.family = QStringLiteral("FAM%1").arg(i / 10);
+            l.familyDescription = QStringLiteral("FAMILIA %1").arg(i / 10);
+            l.item = padTo(QStringLiteral("ITEM-%1").arg(i, 3, 10, QChar(u'0')), 16);
+            l.revision = "01";
+            l.description = l.item.trimmed();
+            l.type = "P";
+            l.date = "20240630";
+            l.lastUpdate = "20240630";
+            l.component = component;
+            l.quantity = 1;
+            l.values = {double(i), 2.5, 1234567.5};
+            lines.push_back(l);
+        }
+    common::ResultTable table = BudgetDisplayTable({"R$", "US$", "EUR"});
+    ASSERT_TRUE(FillBudgetLines(table, lines, BudgetLayout::RangeDetailed, {}));
+    RangeReportParams p;
+    p.typeText = "Custo Padrão";
+    p.familyTo = QString(10, u'Z');
+    p.itemTo = QString(16, u'Z');
+    p.applicationTo = QString(15, u'Z');
+    p.quantity = "1,000";
+    p.summarised = false;
+    const common::GridReport report = RangeCalculationReport(p, {"R$", "US$", "EUR"}, &table);
+    platform::PrintSetup setup;
+    setup.orientation = platform::Orientation::Landscape;
+    platform::PrintJob job;
+    job.applySetup(setup);
+    common::ReportPage page(job);
+    page.setFont();
+    page.centre();
+    job.setCurrentX(0);
+    job.setCurrentY(0);
+    page.printRows(table, report);
+    common::setReportClock({});
+    ASSERT_GE(job.pages().size(), 3u);
+    QString text;
+    for (int i = 0; i < static_cast<int>(job.pages().size()); ++i) {
+        text += QStringLiteral("===== %1\n").arg(i + 1);
+        for (const QString& line : job.pageLines(i)) text += line + u'\n';
+    }
+    EXPECT_TRUE(testsupport::MatchesExpectedFile(
+        QStringLiteral(EXPECTED_DIR), QStringLiteral("range_calculation_pages.txt"), text));
+}
+
 }  // namespace
