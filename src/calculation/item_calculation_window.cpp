@@ -166,7 +166,11 @@ bool frmMovQvCoU::checkItem() {
     lblDescProcedencia->setText(item->procedence);
     lblDescUnidMedida->setText(item->unitOfMeasure);
     // Once an item was accepted the caption stays red.
-    if (lblCodigoItem) lblCodigoItem->setStyleSheet(QStringLiteral("color: red"));
+    if (lblCodigoItem) {
+        QPalette red = lblCodigoItem->palette();
+        red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        lblCodigoItem->setPalette(red);
+    }
     if (!replaying()) {
         txtRevisao->setText(item->releasedRevision);
         txtQuantidade->setText(common::regionalNumberText(item->economicBatch));

@@ -204,9 +204,11 @@ TEST_F(CalculationWindowsTest, ItemChecksRefuseWithTheirMessagesAndKeepTheFocus)
 }
 
 TEST_F(CalculationWindowsTest, AnItemCalculationShowsTheFamilyAndOneLinePerComponentAndPrints) {
-    db().execute(
-        QStringLiteral("UPDATE ENGAITCD SET AITCD_STS_DOCUM = 'IN' WHERE AITCD_COD_ITEM = ?"),
-        {padTo("P1", 16)});
+    // P1 is inactive: accepted, and shown in red.
+    insert("GRLASTDC", {"ASTDC_CODIGO", "ASTDC_INATIVO"}, {"IN", "S"});
+    db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_STS_DOCUM = 'IN' WHERE "
+                                "AITCD_COD_ITEM = ?"),
+                 {padTo("P1", 16)});
     auto* w = open<frmMovQvCoU>();
     EXPECT_TRUE(
         w->caption().startsWith("Calculo de Orçamento por Item\\Revisão - ADMIN (METALEX) - "))
@@ -218,6 +220,8 @@ TEST_F(CalculationWindowsTest, AnItemCalculationShowsTheFamilyAndOneLinePerCompo
     EXPECT_EQ(w->txtQuantidade->text(), "5");
     EXPECT_EQ(w->lblDescricao->text(), "P1");
     EXPECT_EQ(w->lblDescUnidMedida->text().trimmed(), "PC");
+    EXPECT_EQ(w->lblStatusInativo->text(), "Item Inativo");
+    EXPECT_EQ(w->lblCodigoItem->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     typeInto(w->txtRevisao, "01");
     typeInto(w->txtDataOrc, "300624");
     EXPECT_EQ(w->txtDataOrc->text(), "30/06/2024");
@@ -236,6 +240,13 @@ TEST_F(CalculationWindowsTest, AnItemCalculationShowsTheFamilyAndOneLinePerCompo
     EXPECT_EQ(rows[1].toStdString(),
               "|P1|01|Custo Padrão|30/06/2024|1,000|MAP|20,00000|40,00000|60,00000|P1|30/06/2024");
     EXPECT_EQ(w->grdconsulta->textMatrix(0, 7), "R$");
+    // The inactive item's code and description in red and bold; the family line not red.
+    EXPECT_EQ(w->grdconsulta->cellForeColor(2, 1), QColor(255, 0, 0));
+    EXPECT_EQ(w->grdconsulta->cellForeColor(2, 10), QColor(255, 0, 0));
+    EXPECT_NE(w->grdconsulta->cellForeColor(2, 7), QColor(255, 0, 0));
+    EXPECT_NE(w->grdconsulta->cellForeColor(1, 0), QColor(255, 0, 0));
+    EXPECT_TRUE(w->grdconsulta->cellFontBold(2, 1));
+    EXPECT_FALSE(w->grdconsulta->cellFontBold(2, 7));
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
     EXPECT_TRUE(w->cmdGeraArq->isEnabled());
     EXPECT_TRUE(w->cmdCalcular->isEnabled());
