@@ -274,6 +274,7 @@ void frmMovQvCoU::ShowItemBudget() {
     p.budgetStructure = chkEstruturaOrc->isChecked();
     p.budgetSheet = chkFOOrc->isChecked();
     printLayout() = ItemCalculationReport(p, settings_.costCurrencies, &result());
+    printLayout().actionButtons = {cmdCalcular};
     cmdCalcular->setEnabled(true);
 }
 

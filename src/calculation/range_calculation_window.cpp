@@ -268,6 +268,7 @@ void frmMovQvCor::ShowRangeBudget() {
     RangeReportParams p = lastRun_->report;
     p.summarised = summarised;
     printLayout() = RangeCalculationReport(p, settings_.costCurrencies, &result());
+    printLayout().actionButtons = {cmdCalcular};
     resultsShown_ = true;
     cmdCalcular->setEnabled(true);
 }

@@ -300,6 +300,7 @@ void frmMovQvRItem::query(common::ResultTable& table) {
     p.componentTo = txtComponenteFinal->text();
     p.view = v;
     printLayout() = ReadjustmentReport(p, currencies_, &result());
+    printLayout().actionButtons = {cmdCalcular};
     // Only a whole selection may be readjusted.
     if (complete && !lines.empty()) {
         shownLines_ = std::move(lines);

@@ -253,10 +253,19 @@ TEST_F(CalculationWindowsTest, AnItemCalculationShowsTheFamilyAndOneLinePerCompo
 
     // The heading keeps what the run was asked, whatever is typed afterwards.
     typeInto(w->txtQuantidade, "7");
+    bool calculateWhilePrinting = true;
+    platform::setPrintSink([&](const platform::PrintJob& job) {
+        calculateWhilePrinting = w->cmdCalcular->isEnabled();
+        printed.clear();
+        for (int i = 0; i < static_cast<int>(job.pages().size()); ++i) printed << job.pageLines(i);
+        ++printJobs;
+    });
     answerPrint();
     click(w->cmdImprimir);
     EXPECT_EQ(printJobs, 1);
     EXPECT_TRUE(matches(QStringLiteral("item_calculation_print.txt")));
+    EXPECT_FALSE(calculateWhilePrinting);
+    EXPECT_TRUE(w->cmdCalcular->isEnabled());
 
     // A cancelled print set-up prints nothing.
     dialogs->answerPrintSetup(std::nullopt);
@@ -535,10 +544,11 @@ TEST_F(ReadjustmentTest, TenPercentTurns200Into220InTheTickedCurrenciesOnlyAndOn
     QTest::keyClicks(w->txtPercReaj, "5");
     EXPECT_FALSE(w->cmdCalcular->isEnabled());
 
-    // The printout follows the ticked currencies.
+    // The printout follows the ticked currencies; "C&alcular" stays as it was.
     click(w->cmdConsultar);
     answerPrint();
     click(w->cmdImprimir);
+    EXPECT_TRUE(w->cmdCalcular->isEnabled());
     EXPECT_TRUE(matches(QStringLiteral("readjustment_print.txt")));
 
     // "Gera Arq." writes the grid as shown: the unticked currency is left out.
