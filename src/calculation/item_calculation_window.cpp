@@ -65,7 +65,7 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent) : ChildWindow(QStringLiteral("frmMovQv
 
     form.buttons(PrintButton | ExportButton | ClearButton | EndButton);
     cmdCalcular =
-        AddBarButton(this, cmdLimpar, QStringLiteral("cmdCalcular"), QStringLiteral("&Calcular"));
+        AddBarButton(cmdLimpar, QStringLiteral("cmdCalcular"), QStringLiteral("&Calcular"));
     form.resultGrid();
     grdconsulta->setMinimumHeight(DesignGridHeight);
     AddInactiveLegend(this);

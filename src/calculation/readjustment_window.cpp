@@ -84,7 +84,7 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
 
     form.buttons(InquiryButtons);
     cmdCalcular =
-        AddBarButton(this, cmdImprimir, QStringLiteral("cmdCalcular"), QStringLiteral("C&alcular"));
+        AddBarButton(cmdImprimir, QStringLiteral("cmdCalcular"), QStringLiteral("C&alcular"));
     cmdCalcular->setEnabled(false);
     form.resultGrid();
     grdconsulta->setMinimumHeight(DesignGridHeight);

@@ -13,15 +13,13 @@
 
 namespace calculation {
 
-QPushButton* AddBarButton(common::ChildWindow* window, QPushButton* before, const QString& name,
-                          const QString& caption) {
+QPushButton* AddBarButton(QPushButton* before, const QString& name, const QString& caption) {
     QWidget* bar = before->parentWidget();
     auto* b = new QPushButton(caption, bar);
     b->setObjectName(name);
     b->setAutoDefault(false);
     auto* row = static_cast<QBoxLayout*>(bar->layout());
     row->insertWidget(row->indexOf(before), b);
-    Q_UNUSED(window);
     return b;
 }
 

@@ -19,8 +19,7 @@ inline constexpr int DesignGridHeight = 220;
 inline constexpr int DesignWidth = 1000;
 
 // A button of the window's own in its bar of standard buttons, before `before`.
-QPushButton* AddBarButton(common::ChildWindow* window, QPushButton* before, const QString& name,
-                          const QString& caption);
+QPushButton* AddBarButton(QPushButton* before, const QString& name, const QString& caption);
 // The caption label FormBuilder put above a control, named.
 QLabel* CaptionLabelOf(QWidget* form, QWidget* control, const QString& name);
 // The legend of the grids' colours: a red mark beside "Itens Inativos".
