@@ -11,6 +11,7 @@
 
 #include "budget_tables/budget_windows.h"
 #include "calc_inquiries/calc_inquiry_windows.h"
+#include "calculation/calculation_windows.h"
 #include "common/connection_file.h"
 #include "common/session.h"
 #include "dbscripts.h"
@@ -144,6 +145,7 @@ int RunProgram(int argc, char** argv) {
     budget_tables::RegisterWindows();
     calc_inquiries::RegisterWindows();
     structure_inquiries::RegisterWindows();
+    calculation::RegisterWindows();
 
     // The suite's menu program passes its 45 columns as one argument.
     const QStringList args = QApplication::arguments();

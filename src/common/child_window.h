@@ -127,6 +127,8 @@ class FieldHost {
         Field& pickList(std::function<std::optional<LookupRequest>()> request,
                         int key = Qt::Key_F2);
         Field& itemSearch(std::vector<ItemSearchTick> ticks = {});
+        // The boxes ticked chosen when the key is pressed (they follow the window's options).
+        Field& itemSearch(std::function<std::vector<ItemSearchTick>()> ticks);
         Field& applicationList();
         Field& onKey(int key, std::function<void()> action);
         // Enter runs this action instead of a check (opening a chooser, running a

@@ -150,6 +150,11 @@ FieldHost::Field& FieldHost::Field::itemSearch(std::vector<ItemSearchTick> ticks
                  [this, ticks = std::move(ticks)] { host_->openItemSearch(*this, ticks); });
 }
 
+FieldHost::Field& FieldHost::Field::itemSearch(std::function<std::vector<ItemSearchTick>()> ticks) {
+    return onKey(Qt::Key_F2,
+                 [this, ticks = std::move(ticks)] { host_->openItemSearch(*this, ticks()); });
+}
+
 FieldHost::Field& FieldHost::Field::applicationList() {
     return onKey(Qt::Key_F2, [this] { host_->openApplicationList(*this); });
 }

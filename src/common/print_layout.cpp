@@ -208,6 +208,12 @@ void PrintGrid(QWidget* window, const WindowButtons& buttons, const ResultTable&
     platform::PrintJob& job = platform::printer();
     // The hourglass while the pages are composed.
     std::optional<platform::WaitCursor> wait;
+    // The window's own action buttons come back as they were.
+    std::vector<bool> wasEnabled;
+    const auto restore = [&] {
+        for (size_t i = 0; i < wasEnabled.size(); ++i)
+            report.actionButtons[i]->setEnabled(wasEnabled[i]);
+    };
     try {
         DisableNavButtons(buttons);
         if (report.checkBeforePrinting && !report.checkBeforePrinting()) {
@@ -237,6 +243,10 @@ void PrintGrid(QWidget* window, const WindowButtons& buttons, const ResultTable&
         window->activateWindow();
         wait.emplace();
         setActionButtons(buttons, false);
+        for (QWidget* b : report.actionButtons) {
+            wasEnabled.push_back(b->isEnabled());
+            b->setEnabled(false);
+        }
         QCoreApplication::processEvents();
 
         if (report.printBody)
@@ -248,6 +258,7 @@ void PrintGrid(QWidget* window, const WindowButtons& buttons, const ResultTable&
         EndPrintJob();
 
         setActionButtons(buttons, true);
+        restore();
         EnableNavButtons(buttons);
         wait.reset();
         QCoreApplication::processEvents();
@@ -259,6 +270,7 @@ void PrintGrid(QWidget* window, const WindowButtons& buttons, const ResultTable&
         job.killDoc();
         try {
             setActionButtons(buttons, true);
+            restore();
             EnableNavButtons(buttons);
         } catch (const std::exception&) {
         }

@@ -66,6 +66,9 @@ struct GridReport {
     std::function<void(ReportPage& page)> printBody;
     // Checks replayed before the print set-up (ValidateParams); false prints nothing.
     std::function<bool()> checkBeforePrinting;
+    // Buttons of the window's own ("&Calcular") switched with its query buttons while
+    // the pages are composed.
+    std::vector<QWidget*> actionButtons = {};
 };
 
 // A line of exactly 155 characters with each column's caption over its field (a

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <vector>
@@ -57,6 +58,13 @@ struct ResultRow {
     const CellStyle* styleOf(int column) const {
         const auto found = cellStyles.find(column);
         return found == cellStyles.end() ? nullptr : &found->second;
+    }
+    // Cells bold or coloured on their own.
+    void setBold(std::initializer_list<int> columns) {
+        for (int c : columns) style(c).bold = true;
+    }
+    void setForeColor(const QColor& color, std::initializer_list<int> columns) {
+        for (int c : columns) style(c).foreColor = color;
     }
 };
 

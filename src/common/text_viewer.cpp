@@ -19,6 +19,24 @@ namespace common {
 
 frmConsTextoVarEm::frmConsTextoVarEm(QWidget* parent)
     : QDialog(parent), FieldHost(this, Variant::Dialog) {
+    build();
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QCoreApplication::processEvents();
+    setWindowTitle(ctx().lookupCaption);
+    loadText();
+    QCoreApplication::processEvents();
+    QApplication::restoreOverrideCursor();
+    QCoreApplication::processEvents();
+}
+
+frmConsTextoVarEm::frmConsTextoVarEm(const QString& caption, const QString& text, QWidget* parent)
+    : QDialog(parent), FieldHost(this, Variant::Dialog) {
+    build();
+    setWindowTitle(caption);
+    txtObservacoes->setPlainText(text);
+}
+
+void frmConsTextoVarEm::build() {
     setObjectName(QStringLiteral("frmConsTextoVarEm"));
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -43,16 +61,9 @@ frmConsTextoVarEm::frmConsTextoVarEm(QWidget* parent)
     installKeyPreview();
     connect(cmdFim, &QPushButton::clicked, this, &QDialog::accept);
 
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    QCoreApplication::processEvents();
-    setWindowTitle(ctx().lookupCaption);
     const QSize screen = platform::screenSize();
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
     RescaleOnLoad(this);
-    loadText();
-    QCoreApplication::processEvents();
-    QApplication::restoreOverrideCursor();
-    QCoreApplication::processEvents();
 }
 
 void frmConsTextoVarEm::loadText() {
@@ -71,6 +82,26 @@ void frmConsTextoVarEm::loadText() {
 void ShowTextViewer(QWidget* parent) {
     frmConsTextoVarEm viewer(parent);
     viewer.exec();
+}
+
+namespace {
+std::function<void(const QString&, const QString&)>& textShower() {
+    static std::function<void(const QString&, const QString&)> shower;
+    return shower;
+}
+}  // namespace
+
+void ShowText(const QString& caption, const QString& text, QWidget* parent) {
+    if (textShower()) {
+        textShower()(caption, text);
+        return;
+    }
+    frmConsTextoVarEm viewer(caption, text, parent);
+    viewer.exec();
+}
+
+void setTextShower(std::function<void(const QString& caption, const QString& text)> shower) {
+    textShower() = std::move(shower);
 }
 
 }  // namespace common

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "common/child_window.h"
 
@@ -16,8 +17,11 @@ class frmConsTextoVarEm : public QDialog, public FieldHost {
     Q_OBJECT
   public:
     explicit frmConsTextoVarEm(QWidget* parent = nullptr);
+    // The viewer on a text given here instead of read.
+    frmConsTextoVarEm(const QString& caption, const QString& text, QWidget* parent = nullptr);
 
   private:
+    void build();
     void loadText();
 
     QPlainTextEdit* txtObservacoes = nullptr;
@@ -27,5 +31,10 @@ class frmConsTextoVarEm : public QDialog, public FieldHost {
 // The caller's way in: set LookupCaption, LookupSql and LookupParams, then show the
 // viewer modally. Nothing comes back.
 void ShowTextViewer(QWidget* parent = nullptr);
+
+// The viewer on a text the program composed (a run's report), under a caption.
+void ShowText(const QString& caption, const QString& text, QWidget* parent = nullptr);
+// Tests take over what ShowText shows; an empty function gives the viewer back.
+void setTextShower(std::function<void(const QString& caption, const QString& text)> shower);
 
 }  // namespace common

@@ -151,6 +151,21 @@ TEST_F(ShownResult, ColumnsFitTheirTextsKeysAreHiddenAndTheDescriptionTakesTheRo
     EXPECT_EQ(t.shownWidth(2), 0);
 }
 
+TEST_F(ShownResult, CellsOfTheirOwnAreBoldAndColouredAndFitTheirBoldText) {
+    ResultTable t = items();
+    ResultRow row{{"WWWWWWWWWW", "Curta", "20240301", "1.234,56"}};
+    row.setBold({0});
+    row.setForeColor(Qt::red, {1});
+    t.append(row);
+    common::ShowResult(grid, t);
+    EXPECT_TRUE(grid.cellFontBold(1, 0));
+    EXPECT_FALSE(grid.cellFontBold(1, 1));
+    EXPECT_EQ(grid.cellForeColor(1, 1), QColor(Qt::red));
+    EXPECT_NE(grid.cellForeColor(1, 0), QColor(Qt::red));
+    // The bold code is not cut: its column is wider than the regular text asks.
+    EXPECT_GT(grid.colWidth(0), common::FittedWidth(grid, "WWWWWWWWWW"));
+}
+
 TEST_F(ShownResult, AnEmptyResultShowsItsEmptyRowAndSwitchesPrintAndExportOff) {
     ResultTable inquiry = items();
     common::ShowResult(grid, inquiry, {&print, &exportFile});

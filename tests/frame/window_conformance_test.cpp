@@ -13,6 +13,7 @@
 
 #include "budget_tables/budget_windows.h"
 #include "calc_inquiries/calc_inquiry_windows.h"
+#include "calculation/calculation_windows.h"
 #include "common/child_window.h"
 #include "common/form_builder.h"
 #include "common/session.h"
@@ -54,6 +55,7 @@ class WindowConformance : public testsupport::DatabaseTest {
         budget_tables::RegisterWindows();
         calc_inquiries::RegisterWindows();
         structure_inquiries::RegisterWindows();
+        calculation::RegisterWindows();
         registerStandIns();
         // The company's unit and cost parameters, which the budget windows need to open.
         insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},

@@ -1,0 +1,279 @@
+#include "calculation/budget_display.h"
+
+#include <QHash>
+
+#include "common/field_checks.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "platform/grid.h"
+#include "platform/system.h"
+
+namespace calculation {
+
+namespace {
+
+using common::padTo;
+
+const QColor InactiveColor = QColor(255, 0, 0);
+
+const QString DisplayColumns = QStringLiteral(
+    "ORCAORCA.AORCA_COD_ITEM AS CODITEM, ORCAORCA.AORCA_REV_ITEM AS REVITEM, "
+    "ORCAORCA.AORCA_TIPO AS TIPOORC, ORCAORCA.AORCA_DATA AS DATAORC, "
+    "GRLACMPC.ACMPC_CODIGO AS CODCOMPONENTE, GRLACMPC.ACMPC_ABREVIADA AS COMPONENTE, "
+    "ORCAORCA.AORCA_QTD_ORCADA AS QTD_ORCADA, ORCAORCA.AORCA_VALOR_UNI_01 AS VALOR_UNI_01, "
+    "ORCAORCA.AORCA_VALOR_UNI_02 AS VALOR_UNI_02, ORCAORCA.AORCA_VALOR_UNI_03 AS VALOR_UNI_03, "
+    "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ORCAORCA.AORCA_DT_ULT_ATUAL AS DATAATUAL, ");
+
+std::vector<StoredBudgetLine> linesOf(const platform::RowSet& rows) {
+    std::vector<StoredBudgetLine> out;
+    out.reserve(rows.rowCount());
+    const bool withProcedence = rows.columnIndex(QStringLiteral("PROCEDENCIA")) >= 0;
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        StoredBudgetLine l;
+        l.family = rows.text(i, QStringLiteral("FAMILIA"));
+        l.familyDescription = rows.text(i, QStringLiteral("DESCFAMILIA"));
+        l.item = rows.text(i, QStringLiteral("CODITEM"));
+        l.revision = rows.text(i, QStringLiteral("REVITEM"));
+        l.description = rows.text(i, QStringLiteral("DESCITEM"));
+        l.type = rows.text(i, QStringLiteral("TIPOORC"));
+        l.date = rows.text(i, QStringLiteral("DATAORC"));
+        l.componentCode = rows.text(i, QStringLiteral("CODCOMPONENTE"));
+        l.component = rows.text(i, QStringLiteral("COMPONENTE"));
+        l.quantity = rows.value(i, QStringLiteral("QTD_ORCADA")).toDouble();
+        for (int n = 0; n < CurrencyCount; ++n)
+            l.values[n] = rows.value(i, QStringLiteral("VALOR_UNI_0%1").arg(n + 1)).toDouble();
+        l.lastUpdate = rows.text(i, QStringLiteral("DATAATUAL"));
+        if (withProcedence) l.procedence = rows.text(i, QStringLiteral("PROCEDENCIA"));
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+QString rightTrimmed(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ') --n;
+    return text.left(n);
+}
+
+QStringList emptyCells() { return QStringList(BudgetColumnCount, QString()); }
+
+}  // namespace
+
+QString BudgetTypeName(const QString& code) {
+    if (code == u"P") return QStringLiteral("Custo Padrão");
+    if (code == u"U") return QStringLiteral("Último Custo");
+    if (code == u"M") return QStringLiteral("Custo Médio");
+    if (code == u"C") return QStringLiteral("Valor Cotação");
+    if (code == u"E") return QStringLiteral("Última Entrada");
+    return QStringLiteral(" ");
+}
+
+QString ShownDate(const QString& stored) {
+    if (stored.size() != 8) return stored;
+    return stored.mid(6, 2) + u'/' + stored.mid(4, 2) + u'/' + stored.left(4);
+}
+
+QString BudgetValueText(double value) { return platform::regionalLocale().toString(value, 'f', 5); }
+
+common::ResultTable BudgetDisplayTable(const std::array<QString, 3>& currencies) {
+    using common::ResultColumn;
+    using namespace platform::align;
+    std::vector<ResultColumn> columns = {
+        {QStringLiteral("Família"), LeftCenter},
+        {QStringLiteral("Produto"), LeftCenter},
+        {QStringLiteral("Rv"), LeftCenter},
+        {QStringLiteral("Tipo"), LeftCenter},
+        {QStringLiteral("Data"), CenterCenter},
+        {QStringLiteral("Qtd."), RightCenter},
+        {QStringLiteral("Componente"), LeftCenter},
+        {rightTrimmed(currencies[0]), RightCenter},
+        {rightTrimmed(currencies[1]), RightCenter},
+        {rightTrimmed(currencies[2]), RightCenter},
+        {QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
+        {QStringLiteral("Ult. Atual."), CenterCenter},
+    };
+    common::ResultTable table(std::move(columns));
+    table.setDescriptionShrinks(true);
+    table.setEmptyText(common::NoMovementText, ColFamily);
+    return table;
+}
+
+std::vector<StoredBudgetLine> ReadItemBudget(platform::Database& db, const QString& company,
+                                             const QString& unit, const QString& type,
+                                             const QString& item, const QString& revision,
+                                             const QString& date) {
+    const QString sql = QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS FAMILIA, ") +
+                        DisplayColumns +
+                        QStringLiteral(
+                            "GRLACOMC.ACOMC_DESCR_COMC AS DESCFAMILIA "
+                            "FROM ORCAORCA, ENGAITCD, GRLACOMC, GRLACMPC "
+                            "WHERE ORCAORCA.AORCA_TIPO = ? AND ORCAORCA.AORCA_COD_ITEM = ? "
+                            "AND ORCAORCA.AORCA_REV_ITEM = ? "
+                            "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
+                            "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
+                            "AND ENGAITCD.AITCD_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+                            "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
+                            "AND ORCAORCA.AORCA_DATA = ? "
+                            "ORDER BY 1, 2, 3, 5, 4, 6");
+    return linesOf(db.read(
+        sql, {type, padTo(item, 16), padTo(revision, 2), padTo(company, 2), padTo(unit, 8), date}));
+}
+
+std::vector<StoredBudgetLine> ReadRangeBudget(platform::Database& db, const QString& company,
+                                              const QString& unit, const RangeSelection& ranges,
+                                              const QString& type, const QString& date) {
+    QString sql;
+    QVariantList params;
+    if (ranges.salesFamily) {
+        sql = QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO AS FAMILIA, ") + DisplayColumns +
+              QStringLiteral(
+                  "GRLAFAVE.AFAVE_DESCRICAO AS DESCFAMILIA "
+                  "FROM ORCAORCA, ENGAITCD, VNDADFIT, GRLAFAVE, GRLACMPC "
+                  "WHERE ORCAORCA.AORCA_TIPO = ? "
+                  "AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
+                  "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
+                  "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
+                  "AND VNDADFIT.ADFIT_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+                  "AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                  "AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
+                  "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? "
+                  "AND ORCAORCA.AORCA_DT_ULT_ATUAL = ? ");
+    } else {
+        sql = QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS FAMILIA, ") + DisplayColumns +
+              QStringLiteral(
+                  "GRLACOMC.ACOMC_DESCR_COMC AS DESCFAMILIA "
+                  "FROM ORCAORCA, ENGAITCD, GRLACOMC, GRLACMPC "
+                  "WHERE ORCAORCA.AORCA_TIPO = ? "
+                  "AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
+                  "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
+                  "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
+                  "AND ENGAITCD.AITCD_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+                  "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
+                  "AND GRLACOMC.ACOMC_COD_COMC >= ? AND GRLACOMC.ACOMC_COD_COMC <= ? "
+                  "AND ORCAORCA.AORCA_DT_ULT_ATUAL = ? ");
+    }
+    params = {
+        type,           padTo(ranges.itemFrom, 16),   padTo(ranges.itemTo, 16),   padTo(company, 2),
+        padTo(unit, 8), padTo(ranges.familyFrom, 10), padTo(ranges.familyTo, 10), date};
+    if (!ranges.applicationFrom.trimmed().isEmpty() || ranges.applicationTo != QString(15, u'Z')) {
+        sql += QStringLiteral(
+            "AND EXISTS (SELECT 1 FROM ORCAORPR WHERE ORCAORPR.AORPR_EMPRESA = ? "
+            "AND ORCAORPR.AORPR_UNIDADE = ? "
+            "AND ORCAORPR.AORPR_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM "
+            "AND ORCAORPR.AORPR_APLICACAO >= ? AND ORCAORPR.AORPR_APLICACAO <= ?) ");
+        params << padTo(company, 2) << padTo(unit, 8) << padTo(ranges.applicationFrom, 15)
+               << padTo(ranges.applicationTo, 15);
+    }
+    sql += QStringLiteral("ORDER BY 1, 2, 3, 13, 4, 6");
+    return linesOf(db.read(sql, params));
+}
+
+InactiveTest SessionInactiveTest() {
+    return [](const QString& item) { return common::ItemInactiveFlag(item) == u"S"; };
+}
+
+bool FillBudgetLines(common::ResultTable& table, const std::vector<StoredBudgetLine>& lines,
+                     BudgetLayout layout, const InactiveTest& inactive) {
+    QHash<QString, bool> inactiveItems;
+    const auto isInactive = [&](const QString& item) {
+        auto it = inactiveItems.find(item);
+        if (it == inactiveItems.end())
+            it = inactiveItems.insert(item, inactive ? inactive(item) : false);
+        return *it;
+    };
+    const auto itemKey = [](const StoredBudgetLine& l) {
+        return l.family + u'\x1f' + l.item + u'\x1f' + l.revision;
+    };
+    const auto familyOf = [](const StoredBudgetLine& l) {
+        common::ResultRow row{emptyCells(), true};
+        row.cells[ColFamily] = l.family;
+        row.cells[ColDescription] = l.familyDescription;
+        return row;
+    };
+
+    QString family, item, pair;
+    Money sums{};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const StoredBudgetLine& l = lines[i];
+        if (i == 0 || l.family != family) {
+            family = l.family;
+            item.clear();
+            if (!table.append(familyOf(l))) return false;
+        }
+        const bool itemFirst = itemKey(l) != item;
+        if (itemFirst) {
+            item = itemKey(l);
+            pair.clear();
+        }
+        const QString thisPair = l.date + u'\x1f' + l.type;
+        const bool pairFirst = itemFirst || thisPair != pair;
+        pair = thisPair;
+        const bool red = isInactive(l.item);
+        for (int n = 0; n < CurrencyCount; ++n) sums[n] += l.values[n];
+
+        if (layout != BudgetLayout::RangeSummarised) {
+            common::ResultRow row{emptyCells()};
+            row.cells[ColFamily] = QStringLiteral(" ");
+            row.cells[ColItem] = itemFirst ? l.item : QStringLiteral(" ");
+            row.cells[ColRevision] = itemFirst ? l.revision : QStringLiteral(" ");
+            row.cells[ColDescription] = itemFirst ? l.description : QStringLiteral(" ");
+            if (pairFirst) {
+                row.cells[ColType] = BudgetTypeName(l.type);
+                row.cells[ColDate] = ShownDate(l.date);
+                row.cells[ColQuantity] = common::QuantityText(l.quantity);
+            } else {
+                row.cells[ColType] = row.cells[ColDate] = row.cells[ColQuantity] =
+                    QStringLiteral(" ");
+            }
+            row.cells[ColComponent] = l.component;
+            for (int n = 0; n < CurrencyCount; ++n)
+                row.cells[ColValue1 + n] = BudgetValueText(l.values[n]);
+            row.cells[ColLastUpdate] = ShownDate(l.lastUpdate);
+            if (itemFirst) {
+                row.setBold({ColItem, ColRevision, ColDescription});
+                if (red) {
+                    row.setForeColor(InactiveColor, {ColItem, ColDescription});
+                }
+            }
+            if (!table.append(row)) return false;
+        }
+
+        const bool last = i + 1 == lines.size();
+        if (!last && itemKey(lines[i + 1]) == item) continue;
+        // The item ends here.
+        if (layout == BudgetLayout::RangeDetailed) {
+            common::ResultRow total{emptyCells()};
+            total.cells[ColComponent] = QStringLiteral("TOTAL");
+            for (int n = 0; n < CurrencyCount; ++n)
+                total.cells[ColValue1 + n] = BudgetValueText(sums[n]);
+            total.setBold({ColComponent, ColValue1, ColValue2, ColValue3});
+            if (!table.append(total)) return false;
+            if (!last && !table.append(common::ResultRow{emptyCells()})) return false;
+        } else if (layout == BudgetLayout::RangeSummarised) {
+            // The item's first row gives its type, date, quantity and last update.
+            size_t f = i;
+            while (f > 0 && itemKey(lines[f - 1]) == item) --f;
+            const StoredBudgetLine& first = lines[f];
+            common::ResultRow row{emptyCells()};
+            row.cells[ColItem] = first.item;
+            row.cells[ColRevision] = first.revision;
+            row.cells[ColType] = BudgetTypeName(first.type);
+            row.cells[ColDate] = ShownDate(first.date);
+            row.cells[ColQuantity] = common::QuantityText(first.quantity);
+            row.cells[ColComponent] = QStringLiteral("TOTAL");
+            for (int n = 0; n < CurrencyCount; ++n)
+                row.cells[ColValue1 + n] = BudgetValueText(sums[n]);
+            row.cells[ColDescription] = first.description;
+            row.cells[ColLastUpdate] = ShownDate(first.lastUpdate);
+            row.setBold({ColItem, ColRevision, ColComponent, ColValue1, ColValue2, ColValue3});
+            if (red) {
+                row.setForeColor(InactiveColor, {ColItem, ColDescription});
+            }
+            if (!table.append(row)) return false;
+        }
+        sums = {};
+    }
+    return true;
+}
+
+}  // namespace calculation

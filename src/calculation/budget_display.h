@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "calculation/calculation_inputs.h"
+#include "common/result_table.h"
+#include "platform/database.h"
+
+namespace calculation {
+
+// A stored budget row as the calculation windows show it.
+struct StoredBudgetLine {
+    QString family, familyDescription;
+    QString item, revision, description;
+    QString type, date;  // date YYYYMMDD
+    QString componentCode, component;
+    double quantity = 0.0;
+    Money values{};
+    QString lastUpdate;  // YYYYMMDD
+    QString procedence;  // the readjustment's selection only
+};
+
+// The 12 columns of the result grid of the calculation windows.
+enum BudgetColumn {
+    ColFamily = 0,
+    ColItem,
+    ColRevision,
+    ColType,
+    ColDate,
+    ColQuantity,
+    ColComponent,
+    ColValue1,
+    ColValue2,
+    ColValue3,
+    ColDescription,
+    ColLastUpdate,
+    BudgetColumnCount
+};
+
+// The captions: "Família" ... the currency codes ... "Ult. Atual.". A currency or
+// the last-update column left out (an unticked box) has an empty caption.
+common::ResultTable BudgetDisplayTable(const std::array<QString, 3>& currencies);
+
+// What was stored for one item, revision, type and budget date (YYYYMMDD), by
+// material family and component.
+std::vector<StoredBudgetLine> ReadItemBudget(platform::Database& db, const QString& company,
+                                             const QString& unit, const QString& type,
+                                             const QString& item, const QString& revision,
+                                             const QString& date);
+
+// What the range run of a type left with its budget date as last update, in the
+// ranges and family kind.
+std::vector<StoredBudgetLine> ReadRangeBudget(platform::Database& db, const QString& company,
+                                              const QString& unit, const RangeSelection& ranges,
+                                              const QString& type, const QString& date);
+
+// Whether an item is inactive; red in the grids.
+using InactiveTest = std::function<bool(const QString& item)>;
+// ItemInactiveFlag of the session.
+InactiveTest SessionInactiveTest();
+
+enum class BudgetLayout {
+    Item,            // family line, then one line per component
+    RangeDetailed,   // the same, each item closed by its total and a blank line
+    RangeSummarised  // family line, then one total line per item
+};
+
+// The lines of the display in the table. False when the table was full.
+bool FillBudgetLines(common::ResultTable& table, const std::vector<StoredBudgetLine>& lines,
+                     BudgetLayout layout, const InactiveTest& inactive);
+
+// "Custo Padrão" for "P" ..., a blank for an unknown code.
+QString BudgetTypeName(const QString& code);
+// YYYYMMDD as DD/MM/YYYY.
+QString ShownDate(const QString& stored);
+// "##,###,##0.00000" in the regional form.
+QString BudgetValueText(double value);
+
+}  // namespace calculation

@@ -1,0 +1,154 @@
+#include "calculation/calculation_checks.h"
+
+#include "common/session.h"
+#include "common/text.h"
+
+namespace calculation {
+
+using common::padTo;
+
+std::optional<CalculableItem> FindCalculableItem(platform::Database& db, const QString& company,
+                                                 const QString& unit, const QString& item,
+                                                 bool budgetStructure) {
+    QString sql = QStringLiteral(
+        "SELECT ENGAITCD.AITCD_COD_ITEM AS COD_ITEM, ENGAITCD.AITCD_DESCRICAO AS DESCRICAO, "
+        "ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA, ENGAITCD.AITCD_UNID_MEDIDA AS UNID_MEDIDA, "
+        "ENGAITDT.AITDT_RV_LIB AS RV_LIB, ADMAPEST.APEST_LT_ECONOMICO AS LT_ECONOMICO "
+        "FROM ADMAPEST, ENGAITDT, ENGAITCD "
+        "WHERE ENGAITCD.AITCD_COD_ITEM = ? AND ENGAITDT.AITDT_EMPRESA = ? "
+        "AND ENGAITDT.AITDT_UNIDADE = ? AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
+    sql += budgetStructure ? QStringLiteral(
+                                 "AND EXISTS (SELECT 1 FROM EstruturaOrc "
+                                 "WHERE EstruturaOrc.CodigoEmp = ENGAITDT.AITDT_EMPRESA "
+                                 "AND EstruturaOrc.CodigoUnidade = ENGAITDT.AITDT_UNIDADE "
+                                 "AND EstruturaOrc.Produto = ENGAITDT.AITDT_COD_ITEM) ")
+                           : QStringLiteral(
+                                 "AND EXISTS (SELECT 1 FROM ENGAESTE "
+                                 "WHERE ENGAESTE.AESTE_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM) ");
+    sql += QStringLiteral(
+        "AND EXISTS (SELECT 1 FROM GRLAPROC WHERE GRLAPROC.APROC_CODIGO = "
+        "ENGAITDT.AITDT_PROCEDENCIA AND GRLAPROC.APROC_TIPO IN ('F','X')) "
+        "AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
+        "AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
+        "AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM ORDER BY 1");
+    const platform::RowSet rows =
+        db.read(sql, {padTo(item, 16), padTo(company, 2), padTo(unit, 8)});
+    if (rows.isEmpty()) return std::nullopt;
+    CalculableItem found;
+    found.code = rows.text(0, QStringLiteral("COD_ITEM"));
+    found.description = rows.text(0, QStringLiteral("DESCRICAO"));
+    found.procedence = rows.text(0, QStringLiteral("PROCEDENCIA"));
+    found.unitOfMeasure = rows.text(0, QStringLiteral("UNID_MEDIDA"));
+    found.releasedRevision = rows.text(0, QStringLiteral("RV_LIB"));
+    found.economicBatch = rows.value(0, QStringLiteral("LT_ECONOMICO")).toDouble();
+    return found;
+}
+
+bool RevisionExists(platform::Database& db, const QString& item, const QString& revision) {
+    return !db.read(QStringLiteral("SELECT AIREV_REV_ITEM FROM ENGAIREV "
+                                   "WHERE AIREV_COD_ITEM = ? AND AIREV_REV_ITEM = ?"),
+                    {padTo(item, 16), padTo(revision, 2)})
+                .isEmpty();
+}
+
+bool StructureExists(platform::Database& db, const QString& company, const QString& unit,
+                     const QString& item, const QString& revision, bool budgetStructure) {
+    if (budgetStructure)
+        return !db.read(QStringLiteral("SELECT Produto FROM EstruturaOrc WHERE CodigoEmp = ? "
+                                       "AND CodigoUnidade = ? AND Produto = ? AND RevProd = ?"),
+                        {padTo(company, 2), padTo(unit, 8), padTo(item, 16), padTo(revision, 2)})
+                    .isEmpty();
+    return !db.read(QStringLiteral("SELECT AESTE_COD_PRODUTO FROM ENGAESTE "
+                                   "WHERE AESTE_COD_PRODUTO = ? AND AESTE_REV_PRODUTO = ?"),
+                    {padTo(item, 16), padTo(revision, 2)})
+                .isEmpty();
+}
+
+LookupStatement RevisionLookup(const QString& item, const QString& dbKind) {
+    const bool plus = dbKind == u"SQLSERVER" || dbKind == u"SYBASESRV";
+    const QString date =
+        plus ? QStringLiteral(
+                   "SUBSTRING(AIREV_DATA_REVISAO,7,2)+'/'+SUBSTRING(AIREV_DATA_REVISAO,"
+                   "5,2)+'/'+SUBSTRING(AIREV_DATA_REVISAO,1,4)")
+             : QStringLiteral(
+                   "SUBSTR(AIREV_DATA_REVISAO,7,2)||'/'||SUBSTR(AIREV_DATA_REVISAO,5,"
+                   "2)||'/'||SUBSTR(AIREV_DATA_REVISAO,1,4)");
+    return {QStringLiteral("Selecione uma revisão para o item"),
+            QStringLiteral("SELECT AIREV_REV_ITEM AS CODIGO, ") + date +
+                QStringLiteral(" AS NOME FROM ENGAIREV WHERE AIREV_COD_ITEM = ? ORDER BY 1"),
+            {padTo(item, 16)}};
+}
+
+LookupStatement CalculableItemLookup(const QString& company, const QString& unit,
+                                     bool budgetStructure) {
+    QString sql =
+        QStringLiteral("SELECT AITCD_COD_ITEM AS CODIGO, AITCD_DESCRICAO AS NOME FROM ENGAITCD ");
+    sql += budgetStructure
+               ? QStringLiteral(
+                     "WHERE EXISTS (SELECT 1 FROM EstruturaOrc, ENGAITDT "
+                     "WHERE EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? "
+                     "AND EstruturaOrc.Produto = ENGAITCD.AITCD_COD_ITEM "
+                     "AND ENGAITDT.AITDT_EMPRESA = EstruturaOrc.CodigoEmp "
+                     "AND ENGAITDT.AITDT_UNIDADE = EstruturaOrc.CodigoUnidade "
+                     "AND ENGAITDT.AITDT_COD_ITEM = EstruturaOrc.Produto "
+                     "AND ENGAITDT.AITDT_RV_LIB = EstruturaOrc.RevProd) ")
+               : QStringLiteral(
+                     "WHERE EXISTS (SELECT 1 FROM ENGAESTE, ENGAITDT "
+                     "WHERE ENGAESTE.AESTE_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM "
+                     "AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
+                     "AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                     "AND ENGAESTE.AESTE_REV_PRODUTO = ENGAITDT.AITDT_RV_LIB) ");
+    sql += QStringLiteral("ORDER BY 1");
+    return {
+        QStringLiteral("Selecione um Código de Item"), sql, {padTo(company, 2), padTo(unit, 8)}};
+}
+
+LookupStatement FamilyLookup(bool salesFamily, bool budgeted) {
+    if (salesFamily)
+        return {QStringLiteral("Selecione uma Família de Vendas"),
+                budgeted
+                    ? QStringLiteral("SELECT AFAVE_CODIGO AS CODIGO, AFAVE_DESCRICAO AS NOME FROM "
+                                     "GRLAFAVE WHERE EXISTS (SELECT 1 FROM ORCAORCA, VNDADFIT "
+                                     "WHERE AORCA_COD_ITEM = ADFIT_COD_ITEM "
+                                     "AND ADFIT_FAM_VENDA = AFAVE_CODIGO) ORDER BY 1")
+                    : QStringLiteral("SELECT AFAVE_CODIGO AS CODIGO, AFAVE_DESCRICAO AS NOME FROM "
+                                     "GRLAFAVE WHERE EXISTS (SELECT 1 FROM VNDADFIT "
+                                     "WHERE ADFIT_FAM_VENDA = AFAVE_CODIGO) ORDER BY 1"),
+                {}};
+    return {QStringLiteral("Selecione uma Família de Materiais"),
+            budgeted
+                ? QStringLiteral("SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME FROM "
+                                 "GRLACOMC WHERE EXISTS (SELECT 1 FROM ORCAORCA, ENGAITCD "
+                                 "WHERE AORCA_COD_ITEM = AITCD_COD_ITEM "
+                                 "AND AITCD_COMMC_CODE = ACOMC_COD_COMC) ORDER BY 1")
+                : QStringLiteral("SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME FROM "
+                                 "GRLACOMC WHERE EXISTS (SELECT 1 FROM ENGAITCD "
+                                 "WHERE AITCD_COMMC_CODE = ACOMC_COD_COMC) ORDER BY 1"),
+            {}};
+}
+
+LookupStatement ApplicationLookup(const QString& company, const QString& unit) {
+    return {QStringLiteral("Selecione uma Aplicação"),
+            QStringLiteral("SELECT AAPLC_CODIGO AS CODIGO, AAPLC_DESCRICAO AS NOME FROM GRLAAPLC "
+                           "WHERE EXISTS (SELECT 1 FROM ORCAORPR "
+                           "WHERE ORCAORPR.AORPR_EMPRESA = ? AND ORCAORPR.AORPR_UNIDADE = ? "
+                           "AND ORCAORPR.AORPR_APLICACAO = AAPLC_CODIGO) ORDER BY 1"),
+            {padTo(company, 2), padTo(unit, 8)}};
+}
+
+LookupStatement ProcedenceLookup() {
+    return {QStringLiteral("Selecione uma Procedência"),
+            QStringLiteral(
+                "SELECT APROC_CODIGO AS CODIGO, APROC_DESCRICAO AS NOME FROM GRLAPROC ORDER BY 1"),
+            {}};
+}
+
+LookupStatement ComponentLookup() {
+    return {QStringLiteral("Selecione um Componente de Custo"),
+            QStringLiteral("SELECT DISTINCT ACMPC_CODIGO AS CODIGO, ACMPC_ABREVIADA AS NOME "
+                           "FROM GRLACMPC WHERE EXISTS (SELECT 1 FROM ORCAORCA "
+                           "WHERE ORCAORCA.AORCA_COMPONENTE = ACMPC_CODIGO) ORDER BY 1"),
+            {}};
+}
+
+}  // namespace calculation

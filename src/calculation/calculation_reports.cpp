@@ -1,0 +1,231 @@
+#include "calculation/calculation_reports.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace calculation {
+
+namespace {
+
+using common::PrintField;
+using common::PrintLine;
+using common::ReportPage;
+using common::RightIn;
+
+// Words placed at their columns, in a line of `width` characters.
+QString placed(std::initializer_list<std::pair<int, const char*>> words, int width) {
+    QString line(width, u' ');
+    for (const auto& [column, word] : words) {
+        const QString w = QString::fromUtf8(word);
+        line.replace(column - 1, w.size(), w);
+    }
+    return line;
+}
+
+QString columnCaptions(bool lastUpdate, bool component) {
+    if (lastUpdate && component)
+        return placed({{5, "PRODUTO"},
+                       {24, "TIPO"},
+                       {39, "DATA"},
+                       {50, "ULT.ATUAL."},
+                       {65, "QUANTIDADE"},
+                       {76, "COMPONENTE"}},
+                      101);
+    if (lastUpdate)
+        return placed(
+            {{5, "PRODUTO"}, {24, "TIPO"}, {39, "DATA"}, {50, "ULT.ATUAL."}, {65, "QUANTIDADE"}},
+            101);
+    return placed(
+        {{5, "PRODUTO"}, {24, "TIPO"}, {39, "DATA"}, {65, "QUANTIDADE"}, {76, "COMPONENTE"}}, 101);
+}
+
+QString trimmedRight(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ') --n;
+    return text.left(n);
+}
+
+QString currencyCaption(const QString& currency) {
+    return RightIn(QStringLiteral("VALOR EM ") + trimmedRight(currency), 14);
+}
+
+// The captions line: the words, then the ticked currencies' captions.
+PrintLine captionsLine(const QString& words, const std::array<QString, 3>& currencies,
+                       const std::array<bool, 3>& ticked) {
+    PrintLine line{{1, words}};
+    const std::array<int, 3> at = {102, 117, 137};
+    for (int n = 0; n < 3; ++n) {
+        const QString caption = ticked[n] ? currencyCaption(currencies[n]) : QString(14, u' ');
+        line.push_back({at[n], n == 0 ? caption : QString(5, u' ') + caption});
+    }
+    return line;
+}
+
+QString sourceWords(bool budgetStructure, bool budgetSheet) {
+    return (budgetStructure ? QStringLiteral(" PELA ESTRUTURA DE ORÇAMENTO")
+                            : QStringLiteral(" PELA ESTRUTURA DE ENGENHARIA")) +
+           (budgetSheet ? QStringLiteral(" E A FOLHA DE OPER. DE ORÇAMENTO")
+                        : QStringLiteral(" E A FOLHA DE OPER. DE ENGENHARIA"));
+}
+
+// DDMMYYYY as DD/MM/YYYY.
+QString fieldDate(const QString& digits) {
+    if (digits.size() != 8) return digits;
+    return digits.left(2) + u'/' + digits.mid(2, 2) + u'/' + digits.mid(4);
+}
+
+QString familyKindLine(bool sales) {
+    return common::LeftIn(
+        sales ? QStringLiteral("FAMÍLIA DE VENDAS") : QStringLiteral("FAMÍLIA DE MATERIAIS"), 134);
+}
+
+bool blank(const QString& text) { return text.trimmed().isEmpty(); }
+
+// The detail line of a row: type, date, last update, quantity, component, values.
+void detailLine(ReportPage& page, const common::ResultTable& t, int r, bool lastUpdate,
+                const std::array<bool, 3>& ticked) {
+    page.at(24, t.text(r, ColType));
+    page.at(39, t.text(r, ColDate));
+    if (lastUpdate) page.at(50, t.text(r, ColLastUpdate));
+    page.at(61, AmountIn(t.text(r, ColQuantity), 14));
+    page.at(76, t.text(r, ColComponent));
+    const std::array<int, 3> at = {97, 117, 137};
+    for (int n = 0; n < 3; ++n)
+        page.at(at[n], ticked[n] ? AmountIn(t.text(r, ColValue1 + n), 19) : QStringLiteral(" "));
+    page.endLine();
+}
+
+std::function<int(ReportPage&, int)> rowPrinter(const common::ResultTable* table, bool lastUpdate,
+                                                std::array<bool, 3> ticked) {
+    return [table, lastUpdate, ticked](ReportPage& page, int r) {
+        const common::ResultTable& t = *table;
+        if (!blank(t.text(r, ColFamily))) {
+            page.at(1, t.text(r, ColFamily));
+            page.at(12, t.text(r, ColDescription));
+            page.endLine();
+            return 1;
+        }
+        if (!blank(t.text(r, ColItem))) {
+            page.at(5, t.text(r, ColItem));
+            page.at(22, t.text(r, ColRevision));
+            page.at(25, t.text(r, ColDescription));
+            page.endLine();
+            detailLine(page, t, r, lastUpdate, ticked);
+            return 2;
+        }
+        detailLine(page, t, r, lastUpdate, ticked);
+        return 1;
+    };
+}
+
+common::GridReport baseReport(const QString& menuCaption, const QString& title) {
+    common::GridReport report;
+    report.menuCaption = menuCaption;
+    report.title = title;
+    report.headingLineCount = 11;
+    report.pageReserve = 2;
+    report.firstRow = 1;
+    return report;
+}
+
+}  // namespace
+
+QString AmountIn(const QString& text, int n) {
+    if (text.size() > n) return QString(n, u'#');
+    return RightIn(text, n);
+}
+
+common::GridReport ItemCalculationReport(const ItemReportParams& p,
+                                         const std::array<QString, 3>& currencies,
+                                         const common::ResultTable* table) {
+    common::GridReport report =
+        baseReport(ItemMenuCaption, QStringLiteral("CALCULO DE ORÇAMENTO POR ITEM\\REVISÃO") +
+                                        sourceWords(p.budgetStructure, p.budgetSheet));
+    // The item, revision and description end before the procedência.
+    const QString itemText = common::LeftIn(p.item + u' ' + p.revision + u' ' + p.description, 75);
+    report.headingLines = {
+        {},
+        {{1, placed({{1, "TIPO DE ORÇAMENTO"},
+                     {25, "PRODUTO"},
+                     {42, "RV"},
+                     {45, "DESCRIÇÃO"},
+                     {101, "PROC."},
+                     {107, "U/M"},
+                     {113, "DATA ORÇAMENTO"},
+                     {135, "QUANTIDADE"}},
+                    144)}},
+        {{1, p.typeText},
+         {25, trimmedRight(itemText)},
+         {101, p.procedence},
+         {107, p.unitOfMeasure},
+         {113, fieldDate(p.date)},
+         {130, AmountIn(p.quantity.trimmed(), 15)}},
+        {},
+        captionsLine(columnCaptions(true, true), currencies, {true, true, true}),
+    };
+    report.printRow = rowPrinter(table, true, {true, true, true});
+    return report;
+}
+
+common::GridReport RangeCalculationReport(const RangeReportParams& p,
+                                          const std::array<QString, 3>& currencies,
+                                          const common::ResultTable* table) {
+    common::GridReport report = baseReport(
+        RangeMenuCaption,
+        QStringLiteral("CALCULO DE ORÇAMENTO POR FAMÍLIA DE") +
+            (p.salesFamily ? QStringLiteral(" VENDAS") : QStringLiteral(" MATERIAIS")) +
+            sourceWords(p.budgetStructure, p.budgetSheet) +
+            (p.summarised ? QStringLiteral(" RESUMIDO") : QStringLiteral(" POR COMPONENTE")));
+    report.headingLines = {
+        {},
+        {{1, QStringLiteral("TIPO DE ORÇAMENTO: ") + p.typeText},
+         {45, QStringLiteral("FAMÍLIA DE: ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
+         {84, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
+         {135, QStringLiteral("QTD.: ") + AmountIn(p.quantity, 14)}},
+        {{45, QStringLiteral("APLICAÇÃO DE: ") + p.applicationFrom + QStringLiteral(" ATÉ ") +
+                  p.applicationTo}},
+        {},
+        {{1, familyKindLine(p.salesFamily)}},
+        captionsLine(columnCaptions(true, !p.summarised), currencies, {true, true, true}),
+    };
+    report.printRow = rowPrinter(table, true, {true, true, true});
+    return report;
+}
+
+common::GridReport ReadjustmentReport(const ReadjustmentReportParams& p,
+                                      const std::array<QString, 3>& currencies,
+                                      const common::ResultTable* table) {
+    common::GridReport report =
+        baseReport(ReadjustmentMenuCaption,
+                   common::LeftIn(QStringLiteral("CUSTOS ORÇADOS POR FAMÍLIA DE"), 30) +
+                       (p.salesFamily ? QStringLiteral(" VENDAS") : QStringLiteral(" MATERIAIS")));
+    QString period;
+    if (!blank(p.dateFrom) && !blank(p.dateTo))
+        period = QStringLiteral("REGISTRO DE: ") + fieldDate(p.dateFrom) + QStringLiteral(" ATÉ ") +
+                 fieldDate(p.dateTo);
+    else if (!blank(p.dateFrom))
+        period = QStringLiteral("REGISTRO A PARTIR DE: ") + fieldDate(p.dateFrom);
+    else if (!blank(p.dateTo))
+        period = QStringLiteral("REGISTRO ATÉ: ") + fieldDate(p.dateTo);
+    else
+        period = QStringLiteral("TODOS OS REGISTRO");
+    report.headingLines = {
+        {},
+        {{1, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
+         {50, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
+         {115, QStringLiteral("PROCEDÊNCIA         DE: ") + p.procedenceFrom +
+                   QStringLiteral(" ATÉ ") + p.procedenceTo}},
+        {{1, period},
+         {50,
+          QStringLiteral("TIPO    DE: ") + p.typeFromText + QStringLiteral(" ATÉ ") + p.typeToText},
+         {115, QStringLiteral("COMPONENTE DE CUSTO DE: ") + p.componentFrom +
+                   QStringLiteral(" ATÉ ") + p.componentTo}},
+        {},
+        {{1, familyKindLine(p.salesFamily)}},
+        captionsLine(columnCaptions(p.view.lastUpdate, true), currencies, p.view.currencies),
+    };
+    report.printRow = rowPrinter(table, p.view.lastUpdate, p.view.currencies);
+    return report;
+}
+
+}  // namespace calculation

@@ -1,0 +1,16 @@
+#include "calculation/calculation_windows.h"
+
+#include "calculation/item_calculation_window.h"
+#include "calculation/range_calculation_window.h"
+#include "calculation/readjustment_window.h"
+#include "common/window_registry.h"
+
+namespace calculation {
+
+void RegisterWindows() {
+    common::registerWindow<frmMovQvCor>(QStringLiteral("frmMovQvCor"), 22);
+    common::registerWindow<frmMovQvRItem>(QStringLiteral("frmMovQvRItem"), 23);
+    common::registerWindow<frmMovQvCoU>(QStringLiteral("frmMovQvCoU"), 25);
+}
+
+}  // namespace calculation

@@ -1,0 +1,288 @@
+#include "calculation/item_calculation_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "calculation/budget_display.h"
+#include "calculation/calculation_checks.h"
+#include "calculation/window_support.h"
+#include "common/field_checks.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/text.h"
+#include "platform/dialogs.h"
+#include "platform/grid.h"
+
+namespace calculation {
+
+namespace {
+
+const QString NothingCalculatedBudget = QStringLiteral(
+    "Nada foi calculado: não há produto com estrutura na revisão informada na Estrutura de "
+    "Orçamento.");
+const QString NothingCalculatedEngineering = QStringLiteral(
+    "Nada foi calculado: não há produto com estrutura na revisão informada na Estrutura de "
+    "Engenharia.");
+
+}  // namespace
+
+frmMovQvCoU::frmMovQvCoU(QWidget* parent) : ChildWindow(QStringLiteral("frmMovQvCoU"), 25, parent) {
+    using common::FormBuilder;
+    FormBuilder form(this);
+    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
+    txtCodigoItem =
+        form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
+    txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
+    lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
+    lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblStatusInativo->setMinimumWidth(90);
+    lblDescricao = form.note(QStringLiteral("lblDescrição"), {});
+    lblDescricao->setFrameShape(QFrame::Box);
+    form.row();
+    lblDescProcedencia = new QLabel(this);
+    lblDescProcedencia->setObjectName(QStringLiteral("lblDescProcedencia"));
+    lblDescProcedencia->setFrameShape(QFrame::Box);
+    form.place(lblDescProcedencia, QStringLiteral("Procedência"));
+    lblDescUnidMedida = new QLabel(this);
+    lblDescUnidMedida->setObjectName(QStringLiteral("lblDescUnidMedida"));
+    lblDescUnidMedida->setFrameShape(QFrame::Box);
+    form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
+    txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
+    txtQuantidade =
+        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
+    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtQuantidade->setText(QStringLiteral("1"));
+    form.row();
+    chkEstruturaOrc = form.check(QStringLiteral("chkEstruturaOrc"),
+                                 QStringLiteral("Usa Estrutura de Orçamento"), true);
+    chkFOOrc = form.check(QStringLiteral("chkFOOrc"), QStringLiteral("Usa FO de Orçamento"), true);
+    lblCodigoItem = CaptionLabelOf(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
+
+    form.buttons(PrintButton | ExportButton | ClearButton | EndButton);
+    cmdCalcular =
+        AddBarButton(cmdLimpar, QStringLiteral("cmdCalcular"), QStringLiteral("&Calcular"));
+    form.resultGrid();
+    grdconsulta->setMinimumHeight(DesignGridHeight);
+    AddInactiveLegend(this);
+    form.hint();
+
+    // ----- Fields, in the order Enter and ValidateParams take them
+    budgetTypeField(txtTipoOrcInicial)
+        .hint(QStringLiteral("Selecione o tipo de orçamento a calcular."))
+        .next(txtCodigoItem);
+    txtTipoOrcInicial->setCurrentIndex(-1);
+    field(txtCodigoItem)
+        .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item, F3 - "
+                             "Consulta Item com custo de orçamento"))
+        .width(16)
+        .itemSearch([this] {
+            return std::vector<common::ItemSearchTick>{{chkEstruturaOrc->isChecked()
+                                                            ? common::ItemSearchPair::EstruturaOrc
+                                                            : common::ItemSearchPair::EstruturaEng,
+                                                        common::Presence::With}};
+        })
+        .pickList(
+            [this] {
+                return RequestOf(CalculableItemLookup(settings_.company, settings_.unit,
+                                                      chkEstruturaOrc->isChecked()));
+            },
+            Qt::Key_F3)
+        .check(&frmMovQvCoU::checkItem);
+    field(txtRevisao)
+        .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do item"))
+        .width(2)
+        .pickList([this] {
+            return RequestOf(RevisionLookup(txtCodigoItem->text(), common::ctx().dbKind));
+        })
+        .check(&frmMovQvCoU::checkRevision);
+    dateField(txtDataOrc)
+        .hint(QStringLiteral("Informe a data do orçamento. F2 - Consulta Calendário."))
+        .message(CalculationDateMessage)
+        .blankRefused()
+        .next(txtQuantidade);
+    quantityField(txtQuantidade)
+        .hint(QStringLiteral("Informe a quantidade a orçar."))
+        .resetTo(QStringLiteral("1"))
+        .next({cmdCalcular, cmdFim});
+    action(cmdCalcular, &frmMovQvCoU::Calcular);
+
+    // ----- Opening: the settings of the company and unit
+    runAction([this] {
+        settings_ = LoadCostSettings(common::session().db(), common::ctx().companyCode);
+        if (!settings_.message.isEmpty()) {
+            platform::showMessage(settings_.message, platform::MsgButtons::Ok,
+                                  platform::MsgIcon::None);
+            return;
+        }
+        inputs_ = std::make_unique<StatementInputs>(common::session().db(), settings_.company,
+                                                    settings_.unit, common::ctx().dbKind);
+        writer_ = std::make_unique<StatementBudgetWriter>(common::session().db());
+        engine_ = std::make_unique<CostEngine>(settings_, *inputs_, *writer_);
+        settingsLoaded_ = true;
+        setCaption(WindowCaption(QStringLiteral("Calculo de Orçamento por Item\\Revisão - ")));
+    });
+    if (caption().isEmpty()) setCaption(QStringLiteral("Calculo de Orçamento por Item\\Revisão"));
+    // Without its settings nothing can be calculated here.
+    cmdCalcular->setEnabled(settingsLoaded_);
+    if (settingsLoaded_) setActionButton(cmdCalcular);
+    resultColumns(BudgetDisplayTable(settings_.costCurrencies).columns());
+    QTimer::singleShot(0, this, [this] { GrowToFit(this); });
+}
+
+frmMovQvCoU::~frmMovQvCoU() = default;
+
+void frmMovQvCoU::clearItemLabels() {
+    for (QLabel* l : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
+        l->clear();
+}
+
+bool frmMovQvCoU::checkItem() {
+    clearItemLabels();
+    if (txtCodigoItem->text().trimmed().isEmpty()) {
+        txtCodigoItem->setFocus();
+        platform::showMessage(ItemBlankMessage, platform::MsgButtons::Ok,
+                              platform::MsgIcon::Warning);
+        txtCodigoItem->setFocus();
+        return false;
+    }
+    QString code = txtCodigoItem->text();
+    common::QuoteToSpace(code);
+    txtCodigoItem->setText(common::padTo(code, 16));
+    std::optional<CalculableItem> item;
+    bool read = false;
+    runAction([&] {
+        item = FindCalculableItem(common::session().db(), settings_.company, settings_.unit,
+                                  txtCodigoItem->text(), chkEstruturaOrc->isChecked());
+        read = true;
+    });
+    if (!read) return false;
+    if (!item) return refuse(txtCodigoItem, ItemNotCalculableMessage);
+    lblDescricao->setText(item->description);
+    lblDescProcedencia->setText(item->procedence);
+    lblDescUnidMedida->setText(item->unitOfMeasure);
+    // Once an item was accepted the caption stays red.
+    if (lblCodigoItem) {
+        QPalette red = lblCodigoItem->palette();
+        red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        lblCodigoItem->setPalette(red);
+    }
+    if (!replaying()) {
+        txtRevisao->setText(item->releasedRevision);
+        txtQuantidade->setText(common::regionalNumberText(item->economicBatch));
+        advance({txtRevisao});
+    }
+    if (common::ItemInactiveFlag(txtCodigoItem->text()) == u"S")
+        lblStatusInativo->setText(QStringLiteral("Item Inativo"));
+    return true;
+}
+
+bool frmMovQvCoU::checkRevision() {
+    QString revision = txtRevisao->text();
+    common::QuoteToSpace(revision);
+    txtRevisao->setText(common::padTo(revision, 2));
+    bool revisionFound = false, structureFound = false, read = false;
+    runAction([&] {
+        auto& db = common::session().db();
+        revisionFound = RevisionExists(db, txtCodigoItem->text(), txtRevisao->text());
+        if (revisionFound)
+            structureFound =
+                StructureExists(db, settings_.company, settings_.unit, txtCodigoItem->text(),
+                                txtRevisao->text(), chkEstruturaOrc->isChecked());
+        read = true;
+    });
+    if (!read) return false;
+    if (!revisionFound) return refuse(txtRevisao, RevisionNotFoundMessage);
+    if (!structureFound) return refuse(txtRevisao, StructureNotFoundMessage);
+    advance({txtDataOrc});
+    return true;
+}
+
+void frmMovQvCoU::DisableActions() {
+    for (QPushButton* b : {cmdCalcular, cmdImprimir, cmdGeraArq}) b->setEnabled(false);
+}
+
+QString frmMovQvCoU::budgetDateText() const {
+    const auto date = common::ReadDateDigits(common::DateDigits(txtDataOrc->text()));
+    return date ? date->toString(QStringLiteral("yyyyMMdd")) : QString();
+}
+
+void frmMovQvCoU::Calcular() {
+    if (!engine_) return;
+    if (!ValidateParams()) return;
+    if (budgetType(txtTipoOrcInicial) == u"C") {
+        refuse(txtTipoOrcInicial, QuotationTypeMessage);
+        return;
+    }
+    DisableActions();
+    CalculationRequest request;
+    request.budgetType = budgetType(txtTipoOrcInicial);
+    request.budgetDate = QDate::fromString(budgetDateText(), QStringLiteral("yyyyMMdd"));
+    common::ReadQuantity(txtQuantidade->text(), &request.quantity);
+    request.sources = {chkEstruturaOrc->isChecked(), chkFOOrc->isChecked()};
+    RunResult run;
+    try {
+        run = engine_->calculateItem(request, txtCodigoItem->text(), txtRevisao->text());
+    } catch (...) {
+        cmdCalcular->setEnabled(true);
+        throw;
+    }
+    if (run.productsSelected == 0) {
+        // Nothing was calculated: what is stored is no result of this run.
+        mutableResult() = BudgetDisplayTable(settings_.costCurrencies);
+        grdconsulta->hide();
+        cmdCalcular->setEnabled(true);
+        platform::showMessage(
+            chkEstruturaOrc->isChecked() ? NothingCalculatedBudget : NothingCalculatedEngineering,
+            platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        return;
+    }
+    ShowItemBudget();
+    ReportRunIssues(this, run.issues);
+}
+
+void frmMovQvCoU::ShowItemBudget() {
+    common::ResultTable table = BudgetDisplayTable(settings_.costCurrencies);
+    table.setCapacity(grdconsulta->capacity());
+    try {
+        const std::vector<StoredBudgetLine> lines =
+            ReadItemBudget(common::session().db(), settings_.company, settings_.unit,
+                           budgetType(txtTipoOrcInicial), txtCodigoItem->text(), txtRevisao->text(),
+                           budgetDateText());
+        FillBudgetLines(table, lines, BudgetLayout::Item, SessionInactiveTest());
+    } catch (...) {
+        cmdCalcular->setEnabled(true);
+        throw;
+    }
+    mutableResult() = std::move(table);
+    showResult();
+    GrowToFit(this);
+    // The printout's heading shows what this run was asked.
+    ItemReportParams p;
+    p.typeText = txtTipoOrcInicial->currentText();
+    p.item = txtCodigoItem->text();
+    p.revision = txtRevisao->text();
+    p.description = lblDescricao->text();
+    p.procedence = lblDescProcedencia->text();
+    p.unitOfMeasure = lblDescUnidMedida->text();
+    p.date = common::DateDigits(txtDataOrc->text());
+    p.quantity = txtQuantidade->text();
+    p.budgetStructure = chkEstruturaOrc->isChecked();
+    p.budgetSheet = chkFOOrc->isChecked();
+    printLayout() = ItemCalculationReport(p, settings_.costCurrencies, &result());
+    printLayout().actionButtons = {cmdCalcular};
+    cmdCalcular->setEnabled(true);
+}
+
+void frmMovQvCoU::resetControls() {
+    txtTipoOrcInicial->setCurrentIndex(0);
+    setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
+    clearItemLabels();
+    cmdCalcular->setEnabled(settingsLoaded_);
+}
+
+}  // namespace calculation

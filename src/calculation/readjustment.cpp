@@ -1,0 +1,235 @@
+#include "calculation/readjustment.h"
+
+#include <QSet>
+#include <cmath>
+
+#include "common/field_checks.h"
+#include "common/session.h"
+#include "platform/grid.h"
+
+namespace calculation {
+
+namespace {
+
+using common::padTo;
+
+const QColor InactiveColor = QColor(255, 0, 0);
+
+QStringList emptyCells() { return QStringList(BudgetColumnCount, QString()); }
+
+QString keyOf(const StoredBudgetLine& l) {
+    return QStringList{l.type, l.item, l.revision, l.date, l.componentCode}.join(u'\x1f');
+}
+
+}  // namespace
+
+std::vector<StoredBudgetLine> SelectBudgetsToReadjust(platform::Database& db,
+                                                      const QString& company, const QString& unit,
+                                                      const ReadjustmentFilter& f) {
+    const bool sales = f.salesFamily;
+    QString sql =
+        (sales ? QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO AS FAMILIA, ")
+               : QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS FAMILIA, ")) +
+        QStringLiteral(
+            "ORCAORCA.AORCA_COD_ITEM AS CODITEM, ORCAORCA.AORCA_REV_ITEM AS REVITEM, "
+            "ORCAORCA.AORCA_TIPO AS TIPOORC, ORCAORCA.AORCA_DATA AS DATAORC, "
+            "GRLACMPC.ACMPC_CODIGO AS CODCOMPONENTE, GRLACMPC.ACMPC_ABREVIADA AS COMPONENTE, "
+            "ORCAORCA.AORCA_QTD_ORCADA AS QTD_ORCADA, ORCAORCA.AORCA_VALOR_UNI_01 AS VALOR_UNI_01, "
+            "ORCAORCA.AORCA_VALOR_UNI_02 AS VALOR_UNI_02, "
+            "ORCAORCA.AORCA_VALOR_UNI_03 AS VALOR_UNI_03, "
+            "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ORCAORCA.AORCA_DT_ULT_ATUAL AS DATAATUAL, ") +
+        (sales ? QStringLiteral("GRLAFAVE.AFAVE_DESCRICAO AS DESCFAMILIA, ")
+               : QStringLiteral("GRLACOMC.ACOMC_DESCR_COMC AS DESCFAMILIA, ")) +
+        QStringLiteral("ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA ") +
+        (sales ? QStringLiteral("FROM ORCAORCA, ENGAITDT, ENGAITCD, VNDADFIT, GRLAFAVE, GRLACMPC ")
+               : QStringLiteral("FROM ORCAORCA, ENGAITDT, ENGAITCD, GRLACOMC, GRLACMPC ")) +
+        QStringLiteral(
+            "WHERE ORCAORCA.AORCA_TIPO >= ? AND ORCAORCA.AORCA_TIPO <= ? "
+            "AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
+            "AND ORCAORCA.AORCA_COMPONENTE >= ? AND ORCAORCA.AORCA_COMPONENTE <= ? "
+            "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
+            "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE ") +
+        (sales ? QStringLiteral("AND VNDADFIT.ADFIT_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+                                "AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ")
+               : QStringLiteral("AND ENGAITCD.AITCD_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+                                "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC ")) +
+        QStringLiteral(
+            "AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
+            "AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+            "AND ENGAITDT.AITDT_PROCEDENCIA >= ? AND ENGAITDT.AITDT_PROCEDENCIA <= ? ") +
+        (sales ? QStringLiteral("AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
+                                "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? ")
+               : QStringLiteral("AND GRLACOMC.ACOMC_COD_COMC >= ? "
+                                "AND GRLACOMC.ACOMC_COD_COMC <= ? "));
+    QVariantList params = {f.typeFrom,
+                           f.typeTo,
+                           padTo(f.itemFrom, 16),
+                           padTo(f.itemTo, 16),
+                           padTo(f.componentFrom, 3),
+                           padTo(f.componentTo, 3),
+                           padTo(company, 2),
+                           padTo(unit, 8),
+                           padTo(company, 2),
+                           padTo(unit, 8),
+                           padTo(f.procedenceFrom, 1),
+                           padTo(f.procedenceTo, 1),
+                           padTo(f.familyFrom, 10),
+                           padTo(f.familyTo, 10)};
+    if (f.latestDateOnly) {
+        sql += QStringLiteral(
+            "AND ORCAORCA.AORCA_DATA = (SELECT MAX(ORNOVA.AORCA_DATA) FROM ORCAORCA ORNOVA "
+            "WHERE ORNOVA.AORCA_TIPO = ORCAORCA.AORCA_TIPO "
+            "AND ORNOVA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM ");
+        if (!f.dateFrom.isEmpty()) {
+            sql += QStringLiteral("AND ORNOVA.AORCA_DATA >= ? ");
+            params << f.dateFrom;
+        }
+        if (!f.dateTo.isEmpty()) {
+            sql += QStringLiteral("AND ORNOVA.AORCA_DATA <= ? ");
+            params << f.dateTo;
+        }
+        sql += QStringLiteral("AND ORNOVA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM) ");
+    } else {
+        if (!f.dateFrom.isEmpty()) {
+            sql += QStringLiteral("AND ORCAORCA.AORCA_DATA >= ? ");
+            params << f.dateFrom;
+        }
+        if (!f.dateTo.isEmpty()) {
+            sql += QStringLiteral("AND ORCAORCA.AORCA_DATA <= ? ");
+            params << f.dateTo;
+        }
+    }
+    sql += QStringLiteral("ORDER BY 1, 2, 3, 5, 4, 6");
+    const platform::RowSet rows = db.read(sql, params);
+    std::vector<StoredBudgetLine> out;
+    out.reserve(rows.rowCount());
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        StoredBudgetLine l;
+        l.family = rows.text(i, QStringLiteral("FAMILIA"));
+        l.familyDescription = rows.text(i, QStringLiteral("DESCFAMILIA"));
+        l.item = rows.text(i, QStringLiteral("CODITEM"));
+        l.revision = rows.text(i, QStringLiteral("REVITEM"));
+        l.description = rows.text(i, QStringLiteral("DESCITEM"));
+        l.type = rows.text(i, QStringLiteral("TIPOORC"));
+        l.date = rows.text(i, QStringLiteral("DATAORC"));
+        l.componentCode = rows.text(i, QStringLiteral("CODCOMPONENTE"));
+        l.component = rows.text(i, QStringLiteral("COMPONENTE"));
+        l.quantity = rows.value(i, QStringLiteral("QTD_ORCADA")).toDouble();
+        for (int n = 0; n < CurrencyCount; ++n)
+            l.values[n] = rows.value(i, QStringLiteral("VALOR_UNI_0%1").arg(n + 1)).toDouble();
+        l.lastUpdate = rows.text(i, QStringLiteral("DATAATUAL"));
+        l.procedence = rows.text(i, QStringLiteral("PROCEDENCIA"));
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+common::ResultTable ReadjustmentTable(const std::array<QString, 3>& currencies,
+                                      const ReadjustmentView& view) {
+    common::ResultTable shape = BudgetDisplayTable(currencies);
+    std::vector<common::ResultColumn> columns = shape.columns();
+    for (int n = 0; n < 3; ++n) {
+        if (view.currencies[n]) continue;
+        columns[ColValue1 + n].caption.clear();
+        columns[ColValue1 + n].width = common::HiddenWidth;
+    }
+    if (!view.lastUpdate) {
+        columns[ColLastUpdate].caption.clear();
+        columns[ColLastUpdate].width = common::HiddenWidth;
+    }
+    common::ResultTable table(std::move(columns));
+    table.setDescriptionShrinks(true);
+    table.setEmptyText(common::NoMovementText, ColRevision);
+    return table;
+}
+
+bool FillReadjustmentLines(common::ResultTable& table, const std::vector<StoredBudgetLine>& lines,
+                           const ReadjustmentView& view, const InactiveTest& inactive) {
+    QString family, item, pair;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const StoredBudgetLine& l = lines[i];
+        const QString itemKey = l.family + u'\x1f' + l.item + u'\x1f' + l.revision;
+        if (i == 0 || l.family != family) {
+            // A blank row closes the item before.
+            if (i > 0 && !table.append(common::ResultRow{emptyCells()})) return false;
+            family = l.family;
+            item.clear();
+            common::ResultRow row{emptyCells(), true};
+            row.cells[ColFamily] = l.family;
+            row.cells[ColDescription] = l.familyDescription;
+            if (!table.append(row)) return false;
+        }
+        const bool itemFirst = itemKey != item;
+        if (itemFirst && !item.isEmpty() && !table.append(common::ResultRow{emptyCells()}))
+            return false;
+        if (itemFirst) {
+            item = itemKey;
+            pair.clear();
+        }
+        const QString thisPair = l.type + u'\x1f' + l.date;
+        const bool pairFirst = itemFirst || thisPair != pair;
+        pair = thisPair;
+
+        common::ResultRow row{emptyCells()};
+        row.cells[ColFamily] = QStringLiteral(" ");
+        row.cells[ColItem] = itemFirst ? l.item : QStringLiteral(" ");
+        row.cells[ColRevision] = itemFirst ? l.revision : QStringLiteral(" ");
+        row.cells[ColDescription] = itemFirst ? l.description : QStringLiteral(" ");
+        row.cells[ColType] = pairFirst ? BudgetTypeName(l.type) : QStringLiteral(" ");
+        row.cells[ColDate] = pairFirst ? ShownDate(l.date) : QStringLiteral(" ");
+        row.cells[ColQuantity] = pairFirst ? common::QuantityText(l.quantity) : QStringLiteral(" ");
+        row.cells[ColComponent] = l.component;
+        for (int n = 0; n < CurrencyCount; ++n)
+            if (view.currencies[n]) row.cells[ColValue1 + n] = BudgetValueText(l.values[n]);
+        if (view.lastUpdate) row.cells[ColLastUpdate] = ShownDate(l.lastUpdate);
+        if (itemFirst) {
+            row.setBold({ColItem, ColRevision, ColDescription});
+            if (inactive && inactive(l.item)) {
+                row.setForeColor(InactiveColor, {ColItem, ColDescription});
+            }
+        }
+        if (!table.append(row)) return false;
+    }
+    return true;
+}
+
+double ReadjustedValue(double value, double percent) {
+    const double v = value + value * percent / 100.0;
+    if (v <= 0.0) return 0.0;
+    return std::round(v * 100000.0) / 100000.0;
+}
+
+int ReadjustBudgets(platform::Database& db, const std::vector<StoredBudgetLine>& lines,
+                    double percent, const std::array<bool, 3>& currencies, const QString& stamp) {
+    QSet<QString> done;
+    int count = 0;
+    platform::Transaction tx(db);
+    for (const StoredBudgetLine& l : lines) {
+        if (done.contains(keyOf(l))) continue;
+        done.insert(keyOf(l));
+        const QVariantList key = {l.type, l.item, l.revision, l.date, l.componentCode};
+        const QString where = QStringLiteral(
+            " WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM = ? AND AORCA_REV_ITEM = ? "
+            "AND AORCA_DATA = ? AND AORCA_COMPONENTE = ?");
+        // The values as stored now: the percentage applies to them.
+        const platform::RowSet now = db.read(
+            QStringLiteral("SELECT AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03 "
+                           "FROM ORCAORCA") +
+                where,
+            key);
+        if (now.isEmpty()) continue;
+        QString sql = QStringLiteral("UPDATE ORCAORCA SET AORCA_DT_ULT_ATUAL = ?");
+        QVariantList params = {stamp};
+        for (int n = 0; n < 3; ++n) {
+            if (!currencies[n]) continue;
+            sql += QStringLiteral(", AORCA_VALOR_UNI_0%1 = ?").arg(n + 1);
+            params << ReadjustedValue(now.value(0, n).toDouble(), percent);
+        }
+        params << key;
+        count += db.execute(sql + where, params) > 0 ? 1 : 0;
+    }
+    tx.commit();
+    return count;
+}
+
+}  // namespace calculation

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <vector>
+
+#include "calculation/budget_display.h"
+#include "common/result_table.h"
+#include "platform/database.h"
+
+namespace calculation {
+
+// The selection of the readjustment window: texts padded to their widths, types as
+// codes (" " to "Z" takes every type), dates YYYYMMDD or empty for an open end.
+struct ReadjustmentFilter {
+    bool salesFamily = true;  // "de Vendas"; else "de Materiais"
+    QString familyFrom, familyTo = QString(10, u'Z');
+    QString itemFrom, itemTo = QString(16, u'Z');
+    QString procedenceFrom = QStringLiteral(" "), procedenceTo = QStringLiteral("Z");
+    QString dateFrom, dateTo;
+    QString typeFrom = QStringLiteral(" "), typeTo = QStringLiteral("Z");
+    QString componentFrom = QStringLiteral("   "), componentTo = QStringLiteral("ZZZ");
+    bool latestDateOnly = true;  // "Ult. Data no período informado"
+};
+
+// What the grid shows of each row: the ticked currencies and the last update.
+struct ReadjustmentView {
+    std::array<bool, 3> currencies{true, true, true};
+    bool lastUpdate = false;  // "Cons. Data Ult. Atual."
+};
+
+// The stored budgets of the selection, grouped by family, item and revision.
+std::vector<StoredBudgetLine> SelectBudgetsToReadjust(platform::Database& db,
+                                                      const QString& company, const QString& unit,
+                                                      const ReadjustmentFilter& filter);
+
+// The result grid: the captions of unticked currencies and of a last update not
+// asked for are empty and their columns stay hidden; "Sem movimento" in "Rv".
+common::ResultTable ReadjustmentTable(const std::array<QString, 3>& currencies,
+                                      const ReadjustmentView& view);
+// False when the table was full.
+bool FillReadjustmentLines(common::ResultTable& table, const std::vector<StoredBudgetLine>& lines,
+                           const ReadjustmentView& view, const InactiveTest& inactive);
+
+// value + value * percent / 100, as stored: 5 decimals, never below zero.
+double ReadjustedValue(double value, double percent);
+
+// Readjusts each budget row of the lines once (a row the family join repeats
+// counts once) in the ticked currencies, from the values stored now, and stamps
+// it with `stamp` (YYYYMMDD). One transaction: a failure changes nothing and is
+// thrown. Returns the rows readjusted.
+int ReadjustBudgets(platform::Database& db, const std::vector<StoredBudgetLine>& lines,
+                    double percent, const std::array<bool, 3>& currencies, const QString& stamp);
+
+}  // namespace calculation

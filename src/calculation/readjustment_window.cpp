@@ -1,0 +1,347 @@
+#include "calculation/readjustment_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "calculation/calculation_checks.h"
+#include "calculation/window_support.h"
+#include "common/field_checks.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "common/text.h"
+#include "platform/dialogs.h"
+#include "platform/grid.h"
+#include "platform/system.h"
+
+namespace calculation {
+
+namespace {
+
+const QString PercentInvalid = QStringLiteral("Percentual inválido, verifique e corrija");
+const QString PercentReduction =
+    QStringLiteral("Percentual de redução não pode exceder o valor, verifique e corrija");
+const QString NoCurrency =
+    QStringLiteral("Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija");
+
+std::optional<double> typedNumber(const QString& text) {
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    const QVariant v = common::ToNumber(text);
+    if (v.metaType().id() != QMetaType::QString) return v.toDouble();
+    bool ok = false;
+    const double d = common::readRegionalNumber(v.toString(), &ok);
+    if (!ok) return std::nullopt;
+    return d;
+}
+
+QString yyyymmdd(const QString& maskedText) {
+    const auto date = common::ReadDateDigits(common::DateDigits(maskedText));
+    return date ? date->toString(QStringLiteral("yyyyMMdd")) : QString();
+}
+
+}  // namespace
+
+frmMovQvRItem::frmMovQvRItem(QWidget* parent)
+    : ChildWindow(QStringLiteral("frmMovQvRItem"), 23, parent) {
+    using common::FormBuilder;
+    FormBuilder form(this);
+    optVendas = form.option(QStringLiteral("OptTipoFamilia(0)"), QStringLiteral("de Vendas"), true);
+    optMateriais = form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"));
+    txtFamiliaInicial =
+        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
+    lblFamilia = CaptionLabelOf(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
+    txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
+    txtProdutoInicial =
+        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
+    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
+    form.row();
+    txtProcedenciaInicial =
+        form.text(QStringLiteral("txtProcedenciaInicial"), QStringLiteral("Proc."), 1);
+    txtProcedenciaFinal = form.text(QStringLiteral("txtProcedenciaFinal"), QString(), 1);
+    txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data"));
+    txtFinal = form.text(QStringLiteral("txtFinal"), QString());
+    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
+    txtTipoOrcFinal = form.combo(QStringLiteral("txtTipoOrcFinal"), QString());
+    txtComponenteInicial =
+        form.text(QStringLiteral("txtComponenteInicial"), QStringLiteral("Comp. de Custo"), 3);
+    txtComponenteFinal = form.text(QStringLiteral("txtComponenteFinal"), QString(), 3);
+    form.row();
+    txtPercReaj = form.text(QStringLiteral("txtPercReaj"), QStringLiteral("Perc. de Reajuste"), 23);
+    txtPercReaj->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form.row();
+    for (int n = 0; n < 3; ++n)
+        chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
+    chkDataAtual =
+        form.check(QStringLiteral("chkDataAtual"), QStringLiteral("Cons. Data Ult. Atual."));
+    chkUltData = form.check(QStringLiteral("chkUltData"),
+                            QStringLiteral("Ult. Data no período informado"), true);
+
+    form.buttons(InquiryButtons);
+    cmdCalcular =
+        AddBarButton(cmdImprimir, QStringLiteral("cmdCalcular"), QStringLiteral("C&alcular"));
+    cmdCalcular->setEnabled(false);
+    form.resultGrid();
+    grdconsulta->setMinimumHeight(DesignGridHeight);
+    AddInactiveLegend(this);
+    form.hint();
+
+    // ----- Fields, in the order of the checks
+    familyKind({optVendas, optMateriais, lblFamilia, [this] { return cmdImprimir->isEnabled(); },
+                [this] { Consultar(); }, txtFamiliaInicial});
+    const auto families = [this] { return RequestOf(FamilyLookup(optVendas->isChecked(), true)); };
+    field(txtFamiliaInicial)
+        .hint(QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."))
+        .width(10)
+        .padded()
+        .pickList(families)
+        .next(txtFamiliaFinal);
+    field(txtFamiliaFinal)
+        .hint(QStringLiteral("Informe o Código da Família final. F2 - Consulta Famílias."))
+        .rangeEnd(10)
+        .padded()
+        .pickList(families)
+        .next(txtProdutoInicial);
+    const std::vector<common::ItemSearchTick> anyBudget = {
+        {common::ItemSearchPair::Orcamento, common::Presence::With},
+        {common::ItemSearchPair::Orcamento, common::Presence::Without}};
+    field(txtProdutoInicial)
+        .hint(QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."))
+        .width(16)
+        .padded()
+        .itemSearch(anyBudget)
+        .next(txtProdutoFinal);
+    field(txtProdutoFinal)
+        .hint(QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."))
+        .rangeEnd(16)
+        .padded()
+        .itemSearch(anyBudget)
+        .next(txtProcedenciaInicial);
+    const auto procedences = [] { return RequestOf(ProcedenceLookup()); };
+    field(txtProcedenciaInicial)
+        .hint(QStringLiteral("Informe o código de Procedência inicial, F2- Consulta códigos de "
+                             "Procedência."))
+        .width(1)
+        .padded()
+        .pickList(procedences)
+        .next(txtProcedenciaFinal);
+    field(txtProcedenciaFinal)
+        .hint(QStringLiteral("Informe o código de Procedência final, F2- Consulta códigos de "
+                             "Procedência."))
+        .rangeEnd(1)
+        .padded()
+        .pickList(procedences)
+        .next(txtInicial);
+    rangeTest(txtFamiliaInicial, txtFamiliaFinal,
+              QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
+                             "Verifique e corrija"),
+              txtFamiliaFinal);
+    rangeTest(
+        txtProdutoInicial, txtProdutoFinal,
+        QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
+    rangeTest(txtProcedenciaInicial, txtProcedenciaFinal,
+              QStringLiteral("O Código da Procedência inicial deverá ser menor que a final. "
+                             "Verifique e corrija"));
+    dateField(txtInicial)
+        .hint(QStringLiteral("Informe a data do registro inicial, F2 - Consulta calendário."))
+        .next(txtFinal);
+    dateField(txtFinal)
+        .hint(QStringLiteral("Informe a data do registro final, F2 - Consulta calendário."))
+        .rangeFrom(txtInicial)
+        .next(txtTipoOrcInicial);
+    budgetTypeField(txtTipoOrcInicial, common::BudgetTypeList::RangeInitial)
+        .hint(QStringLiteral("Selecione o tipo de orçamento inicial."))
+        .next(txtTipoOrcFinal);
+    budgetTypeField(txtTipoOrcFinal, common::BudgetTypeList::RangeFinal)
+        .hint(QStringLiteral("Selecione o tipo de orçamento final."))
+        .rangeFrom(txtTipoOrcInicial)
+        .next(txtComponenteInicial);
+    txtTipoOrcInicial->setCurrentIndex(-1);
+    txtTipoOrcFinal->setCurrentIndex(-1);
+    const auto components = [] { return RequestOf(ComponentLookup()); };
+    field(txtComponenteInicial)
+        .hint(QStringLiteral("Informe o Código do Componente de Custo inicial. F2 - Consulta "
+                             "Componente de Custo."))
+        .width(3)
+        .padded()
+        .pickList(components)
+        .next(txtComponenteFinal);
+    field(txtComponenteFinal)
+        .hint(QStringLiteral("Informe o Código do Componente de Custo final. F2 - Consulta "
+                             "Componente de Custo."))
+        .rangeEnd(3)
+        .padded()
+        .pickList(components)
+        .next(txtPercReaj);
+    rangeTest(txtComponenteInicial, txtComponenteFinal,
+              QStringLiteral("Componente de Custo inicial deverá ser menor que o final. "
+                             "Verifique e corrija"));
+    field(txtPercReaj)
+        .hint(QStringLiteral("Informe o percentual de reajuste."))
+        .resetTo(QStringLiteral("0"))
+        .check(&frmMovQvRItem::checkPercent)
+        .next({cmdConsultar, cmdFim});
+    setActionButton(cmdConsultar);
+    action(cmdCalcular, &frmMovQvRItem::Calcular);
+
+    // A changed field makes the rows shown no longer those of the fields.
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        connect(box, &QLineEdit::textEdited, this, &frmMovQvRItem::fieldChanged);
+    for (QComboBox* combo : {txtTipoOrcInicial, txtTipoOrcFinal})
+        connect(combo, &QComboBox::activated, this, &frmMovQvRItem::fieldChanged);
+    for (QCheckBox* box : {chkMoeda[0], chkMoeda[1], chkMoeda[2], chkDataAtual, chkUltData})
+        connect(box, &QCheckBox::clicked, this, &frmMovQvRItem::optionClicked);
+
+    // ----- Opening: the unit and the company's cost currencies
+    runAction([this] {
+        unit_ = common::DefaultUnit();
+        const platform::RowSet rows = common::session().db().read(
+            QStringLiteral("SELECT MOEDA_CUSTO1 AS MOEDA1, MOEDA_CUSTO2 AS MOEDA2, MOEDA_CUSTO3 "
+                           "AS MOEDA3 FROM GRLAPCST WHERE EMPRESA = ? AND UNIDADE = ?"),
+            {common::padTo(common::ctx().companyCode, 2), common::padTo(unit_, 8)});
+        if (rows.isEmpty()) {
+            platform::showMessage(NoCurrenciesMessage, platform::MsgButtons::Ok,
+                                  platform::MsgIcon::None);
+            return;
+        }
+        for (int n = 0; n < 3; ++n) {
+            currencies_[n] = rows.value(0, n).toString();
+            chkMoeda[n]->setText(currencies_[n].trimmed());
+        }
+        setCaption(WindowCaption(QStringLiteral("Reajuste de Custos Orçados - ")));
+    });
+    if (caption().isEmpty()) setCaption(QStringLiteral("Reajuste de Custos Orçados"));
+    resultColumns(ReadjustmentTable(currencies_, view()).columns());
+    QTimer::singleShot(0, this, [this] { GrowToFit(this); });
+}
+
+frmMovQvRItem::~frmMovQvRItem() = default;
+
+bool frmMovQvRItem::checkPercent() {
+    const std::optional<double> p = typedNumber(txtPercReaj->text());
+    if (!p || *p == 0.0) return refuse(txtPercReaj, PercentInvalid, platform::MsgIcon::None);
+    if (*p <= -100.0) return refuse(txtPercReaj, PercentReduction, platform::MsgIcon::None);
+    txtPercReaj->setText(platform::regionalLocale().toString(*p, 'f', 6));
+    // Before a query or a readjustment at least one currency must be ticked.
+    if (replaying() &&
+        !(chkMoeda[0]->isChecked() || chkMoeda[1]->isChecked() || chkMoeda[2]->isChecked())) {
+        platform::showMessage(NoCurrency, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        return false;
+    }
+    return true;
+}
+
+void frmMovQvRItem::fieldChanged() { cmdCalcular->setEnabled(false); }
+
+void frmMovQvRItem::optionClicked() {
+    cmdCalcular->setEnabled(false);
+    if (!replaying() && cmdImprimir->isEnabled()) Consultar();
+}
+
+ReadjustmentFilter frmMovQvRItem::filter() const {
+    ReadjustmentFilter f;
+    f.salesFamily = optVendas->isChecked();
+    f.familyFrom = txtFamiliaInicial->text();
+    f.familyTo = txtFamiliaFinal->text();
+    f.itemFrom = txtProdutoInicial->text();
+    f.itemTo = txtProdutoFinal->text();
+    f.procedenceFrom = txtProcedenciaInicial->text();
+    f.procedenceTo = txtProcedenciaFinal->text();
+    f.dateFrom = yyyymmdd(txtInicial->text());
+    f.dateTo = yyyymmdd(txtFinal->text());
+    f.typeFrom = budgetType(txtTipoOrcInicial);
+    f.typeTo = budgetType(txtTipoOrcFinal);
+    if (f.typeFrom.isEmpty()) f.typeFrom = QStringLiteral(" ");
+    if (f.typeTo.isEmpty()) f.typeTo = QStringLiteral("Z");
+    f.componentFrom = txtComponenteInicial->text();
+    f.componentTo = txtComponenteFinal->text();
+    f.latestDateOnly = chkUltData->isChecked();
+    return f;
+}
+
+ReadjustmentView frmMovQvRItem::view() const {
+    ReadjustmentView v;
+    for (int n = 0; n < 3; ++n) v.currencies[n] = chkMoeda[n]->isChecked();
+    v.lastUpdate = chkDataAtual->isChecked();
+    return v;
+}
+
+void frmMovQvRItem::query(common::ResultTable& table) {
+    cmdCalcular->setEnabled(false);
+    // Once the rows are shown the frame makes room for them.
+    QTimer::singleShot(0, this, [this] { GrowToFit(this); });
+    const int capacity = table.capacity();
+    const ReadjustmentView v = view();
+    table = ReadjustmentTable(currencies_, v);
+    table.setCapacity(capacity);
+    shownLines_.clear();
+    std::vector<StoredBudgetLine> lines =
+        SelectBudgetsToReadjust(common::session().db(), common::ctx().companyCode, unit_, filter());
+    const bool complete = FillReadjustmentLines(table, lines, v, SessionInactiveTest());
+    // The heading of the printout shows the fields of this query.
+    ReadjustmentReportParams p;
+    p.salesFamily = optVendas->isChecked();
+    p.familyFrom = txtFamiliaInicial->text();
+    p.familyTo = txtFamiliaFinal->text();
+    p.itemFrom = txtProdutoInicial->text();
+    p.itemTo = txtProdutoFinal->text();
+    p.procedenceFrom = txtProcedenciaInicial->text();
+    p.procedenceTo = txtProcedenciaFinal->text();
+    p.dateFrom = common::DateDigits(txtInicial->text());
+    p.dateTo = common::DateDigits(txtFinal->text());
+    p.typeFromText = txtTipoOrcInicial->currentText();
+    p.typeToText = txtTipoOrcFinal->currentText();
+    p.componentFrom = txtComponenteInicial->text();
+    p.componentTo = txtComponenteFinal->text();
+    p.view = v;
+    printLayout() = ReadjustmentReport(p, currencies_, &result());
+    printLayout().actionButtons = {cmdCalcular};
+    // Only a whole selection may be readjusted.
+    if (complete && !lines.empty()) {
+        shownLines_ = std::move(lines);
+        cmdCalcular->setEnabled(!keepCalculationOff_);
+    }
+}
+
+void frmMovQvRItem::Calcular() {
+    if (!ValidateParams()) return;
+    if (shownLines_.empty()) return;
+    cmdCalcular->setEnabled(false);
+    for (QPushButton* b : {cmdConsultar, cmdImprimir, cmdGeraArq}) b->setEnabled(false);
+    const double percent = typedNumber(txtPercReaj->text()).value_or(0.0);
+    const QString stamp = common::ServerNow().toString(QStringLiteral("yyyyMMdd"));
+    int count = 0;
+    try {
+        count =
+            ReadjustBudgets(common::session().db(), shownLines_, percent, view().currencies, stamp);
+    } catch (...) {
+        cmdConsultar->setEnabled(true);
+        cmdImprimir->setEnabled(true);
+        cmdGeraArq->setEnabled(true);
+        throw;
+    }
+    shownLines_.clear();
+    platform::showMessage(ReadjustedRowsMessage.arg(count), platform::MsgButtons::Ok,
+                          platform::MsgIcon::Information);
+    // The rows with their new values; a second readjustment needs a new query.
+    cmdConsultar->setEnabled(true);
+    keepCalculationOff_ = true;
+    Consultar();
+    keepCalculationOff_ = false;
+}
+
+void frmMovQvRItem::resetControls() {
+    txtTipoOrcInicial->setCurrentIndex(0);
+    txtTipoOrcFinal->setCurrentIndex(0);
+    setBudgetType(txtTipoOrcInicial, QStringLiteral(" "));
+    setBudgetType(txtTipoOrcFinal, QStringLiteral("Z"));
+    cmdCalcular->setEnabled(false);
+    shownLines_.clear();
+}
+
+}  // namespace calculation

@@ -1,0 +1,690 @@
+// The calculation and readjustment windows as a user works with them: fields typed
+// and confirmed with Enter, buttons clicked; then what the grid shows, the messages
+// given, what the printer received and what the budget table holds.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "calculation/calculation_reports.h"
+#include "calculation/item_calculation_window.h"
+#include "calculation/range_calculation_window.h"
+#include "calculation/readjustment_window.h"
+#include "calculation_fixture.h"
+#include "common/child_window.h"
+#include "common/field_checks.h"
+#include "common/grid_export.h"
+#include "common/print_layout.h"
+#include "common/sqldialect.h"
+#include "common/text_viewer.h"
+#include "platform/grid.h"
+#include "platform/printer.h"
+#include "support/expected_file.h"
+
+using namespace calculation;
+using common::padTo;
+using platform::MsgAnswer;
+
+namespace {
+
+std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
+
+class CalculationWindowsTest : public calctest::CalculationFixture {
+  protected:
+    void SetUp() override {
+        CalculationFixture::SetUp();
+        common::ctx().companyShortName = QStringLiteral("METALEX");
+        common::ctx().companyName = QStringLiteral("METALEX INDUSTRIA LTDA");
+        common::ctx().adjustResolution = QStringLiteral("N");
+        common::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
+        common::setTextShower([this](const QString&, const QString& text) { viewerTexts << text; });
+        platform::setPrintSink([this](const platform::PrintJob& job) {
+            printed.clear();
+            for (int i = 0; i < static_cast<int>(job.pages().size()); ++i)
+                printed << job.pageLines(i);
+            ++printJobs;
+        });
+        for (const auto& [code, name] :
+             {std::pair{"FAM", "FAMILIA UM"}, std::pair{"FAM2", "FAMILIA DOIS"}})
+            insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {padTo(code, 10), name});
+        item("P1", "F");
+        item("P2", "F");
+        item("C1", "C");
+        db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_COMMC_CODE = ? WHERE "
+                                    "AITCD_COD_ITEM = ?"),
+                     {padTo("FAM2", 10), padTo("P2", 16)});
+        db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_UNID_MEDIDA = 'PC'"));
+        db().execute(QStringLiteral("UPDATE ADMAPEST SET APEST_LT_ECONOMICO = 5"));
+        for (const char* code : {"P1", "P2", "C1"})
+            insert("ENGAIREV", {"AIREV_COD_ITEM", "AIREV_REV_ITEM", "AIREV_DATA_REVISAO"},
+                   {padTo(code, 16), "01", "20240101"});
+        line("P1", "C1", 2);
+        line("P2", "C1", 3);
+        budget("P", "C1", "20240101", "001", 1, 10, 20, 30);
+    }
+    void TearDown() override {
+        window.reset();
+        common::resetPickers();
+        common::setTextShower({});
+        platform::setPrintSink({});
+        common::setReportClock({});
+        CalculationFixture::TearDown();
+    }
+
+    template <class W>
+    W* open() {
+        auto* w = new W;
+        window.reset(w);
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        return w;
+    }
+    static void typeInto(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        if (box->inputMask().isEmpty()) {
+            box->selectAll();
+            QTest::keyClicks(box, text);
+        } else {
+            box->setText(text);
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    static void choose(QComboBox* combo, int index) {
+        combo->setFocus();
+        combo->setCurrentIndex(index);
+        QTest::keyClick(combo, Qt::Key_Return);
+    }
+    static void click(QAbstractButton* button) {
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        // A check box is clicked on its box.
+        if (qobject_cast<QCheckBox*>(button))
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+        else
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QStringList gridRows(int from = 1) const {
+        auto* w = static_cast<common::ChildWindow*>(window.get());
+        QStringList out;
+        platform::Grid* g = w->grdconsulta;
+        for (int r = from; r < g->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < g->cols(); ++c) cells << g->textMatrix(r, c).trimmed();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    double stored(const QString& type, const QString& item, const QString& component, int n) {
+        const platform::RowSet rows = db().read(
+            QStringLiteral("SELECT AORCA_VALOR_UNI_0%1 FROM ORCAORCA WHERE AORCA_TIPO = ? AND "
+                           "AORCA_COD_ITEM = ? AND AORCA_COMPONENTE = ?")
+                .arg(n),
+            {type, padTo(item, 16), component});
+        return rows.isEmpty() ? -1.0 : rows.value(0, 0).toDouble();
+    }
+    void answerPrint() {
+        platform::PrintSetup setup;
+        setup.orientation = platform::Orientation::Landscape;
+        dialogs->answerPrintSetup(setup);
+    }
+    ::testing::AssertionResult matches(const QString& name) {
+        return testsupport::MatchesExpectedFile(QStringLiteral(EXPECTED_DIR), name,
+                                                printed.join(u'\n') + u'\n');
+    }
+
+    std::unique_ptr<QWidget> window;
+    QStringList viewerTexts;
+    QStringList printed;
+    int printJobs = 0;
+};
+
+// ----- One item
+
+TEST_F(CalculationWindowsTest, ItemChecksRefuseWithTheirMessagesAndKeepTheFocus) {
+    struct Case {
+        const char* item;
+        const char* revision;
+        const char* date;
+        const char* quantity;
+        const char* message;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"", "", "", "", "Código de item inválido, não pode estar em branco.", "txtCódigoItem"},
+        {"C1", "", "", "",
+         "Código de item não cadastrado ou não possui estrutura, verifique e corrija",
+         "txtCódigoItem"},
+        {"P1", "09", "", "", "Revisão para o Código de Item não cadastrada, verifique e corrija",
+         "txtRevisão"},
+        {"P1", "01", "31022024", "", "Data inválida. Corrija e tente novamente.", "txtDataOrc"},
+        {"P1", "01", "30062024", "0", "Quantidade inválida. Verifique e corrija", "txtQuantidade"},
+        {"P1", "01", "30062024", "100000000", "Quantidade excede a permitida. Verifique e corrija",
+         "txtQuantidade"},
+    };
+    auto* w = open<frmMovQvCoU>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.message));
+        choose(w->txtTipoOrcInicial, 1);
+        typeInto(w->txtCodigoItem, QString::fromUtf8(c.item));
+        if (*c.revision) typeInto(w->txtRevisao, QString::fromUtf8(c.revision));
+        if (*c.date) typeInto(w->txtDataOrc, QString::fromUtf8(c.date));
+        if (*c.quantity) typeInto(w->txtQuantidade, QString::fromUtf8(c.quantity));
+        ASSERT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join('\n').toStdString();
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf8(c.field));
+    }
+    // A revision without a structure in the chosen source.
+    insert("ENGAIREV", {"AIREV_COD_ITEM", "AIREV_REV_ITEM", "AIREV_DATA_REVISAO"},
+           {padTo("P1", 16), "02", "20240301"});
+    dialogs->clear();
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "Estrutura não cadastrada para revisão informada, verifique e corrija");
+    typeInto(w->txtCodigoItem, "P1");
+    typeInto(w->txtRevisao, "02");
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    // "Valor Cotação" passes Enter but is refused by "Calcular".
+    dialogs->clear();
+    choose(w->txtTipoOrcInicial, 4);
+    typeInto(w->txtCodigoItem, "P1");
+    typeInto(w->txtDataOrc, "30062024");
+    typeInto(w->txtQuantidade, "1");
+    dialogs->expectMessage(MsgAnswer::Ok, "Tipo de orçamento para calculo ainda não disponível");
+    click(w->cmdCalcular);
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
+    EXPECT_TRUE(storedRows().size() == 1u) << "nothing calculated";
+}
+
+TEST_F(CalculationWindowsTest, AnItemCalculationShowsTheFamilyAndOneLinePerComponentAndPrints) {
+    // P1 is inactive: accepted, and shown in red.
+    insert("GRLASTDC", {"ASTDC_CODIGO", "ASTDC_INATIVO"}, {"IN", "S"});
+    db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_STS_DOCUM = 'IN' WHERE "
+                                "AITCD_COD_ITEM = ?"),
+                 {padTo("P1", 16)});
+    auto* w = open<frmMovQvCoU>();
+    EXPECT_TRUE(
+        w->caption().startsWith("Calculo de Orçamento por Item\\Revisão - ADMIN (METALEX) - "))
+        << w->caption().toStdString();
+    choose(w->txtTipoOrcInicial, 1);  // Custo Padrão
+    typeInto(w->txtCodigoItem, "P1");
+    // The item fills its released revision and economic batch.
+    EXPECT_EQ(w->txtRevisao->text(), "01");
+    EXPECT_EQ(w->txtQuantidade->text(), "5");
+    EXPECT_EQ(w->lblDescricao->text(), "P1");
+    EXPECT_EQ(w->lblDescUnidMedida->text().trimmed(), "PC");
+    EXPECT_EQ(w->lblStatusInativo->text(), "Item Inativo");
+    EXPECT_EQ(w->lblCodigoItem->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    typeInto(w->txtRevisao, "01");
+    typeInto(w->txtDataOrc, "300624");
+    EXPECT_EQ(w->txtDataOrc->text(), "30/06/2024");
+    typeInto(w->txtQuantidade, "1");
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdCalcular);
+    click(w->cmdCalcular);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(viewerTexts.isEmpty());
+
+    // Two of C1 at 10, 20, 30 each.
+    EXPECT_DOUBLE_EQ(stored("P", "P1", "001", 1), 20.0);
+    EXPECT_DOUBLE_EQ(stored("P", "P1", "001", 3), 60.0);
+    const QStringList rows = gridRows();
+    ASSERT_GE(rows.size(), 2) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows[0].toStdString(), "FAM||||||||||FAMILIA UM|");
+    EXPECT_EQ(rows[1].toStdString(),
+              "|P1|01|Custo Padrão|30/06/2024|1,000|MAP|20,00000|40,00000|60,00000|P1|30/06/2024");
+    EXPECT_EQ(w->grdconsulta->textMatrix(0, 7), "R$");
+    // The inactive item's code and description in red and bold; the family line not red.
+    EXPECT_EQ(w->grdconsulta->cellForeColor(2, 1), QColor(255, 0, 0));
+    EXPECT_EQ(w->grdconsulta->cellForeColor(2, 10), QColor(255, 0, 0));
+    EXPECT_NE(w->grdconsulta->cellForeColor(2, 7), QColor(255, 0, 0));
+    EXPECT_NE(w->grdconsulta->cellForeColor(1, 0), QColor(255, 0, 0));
+    EXPECT_TRUE(w->grdconsulta->cellFontBold(2, 1));
+    EXPECT_FALSE(w->grdconsulta->cellFontBold(2, 7));
+    EXPECT_TRUE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(w->cmdGeraArq->isEnabled());
+    EXPECT_TRUE(w->cmdCalcular->isEnabled());
+
+    // The heading keeps what the run was asked, whatever is typed afterwards.
+    typeInto(w->txtQuantidade, "7");
+    bool calculateWhilePrinting = true;
+    platform::setPrintSink([&](const platform::PrintJob& job) {
+        calculateWhilePrinting = w->cmdCalcular->isEnabled();
+        printed.clear();
+        for (int i = 0; i < static_cast<int>(job.pages().size()); ++i) printed << job.pageLines(i);
+        ++printJobs;
+    });
+    answerPrint();
+    click(w->cmdImprimir);
+    EXPECT_EQ(printJobs, 1);
+    EXPECT_TRUE(matches(QStringLiteral("item_calculation_print.txt")));
+    EXPECT_FALSE(calculateWhilePrinting);
+    EXPECT_TRUE(w->cmdCalcular->isEnabled());
+
+    // A cancelled print set-up prints nothing.
+    dialogs->answerPrintSetup(std::nullopt);
+    click(w->cmdImprimir);
+    EXPECT_EQ(printJobs, 1);
+}
+
+TEST_F(CalculationWindowsTest, TheLookUpsFollowTheSourceAndTheirPicksAreChecked) {
+    auto* w = open<frmMovQvCoU>();
+    choose(w->txtTipoOrcInicial, 0);
+    // F2 in the item: the search preset on the chosen structure source.
+    std::vector<common::ItemSearchTick> ticked;
+    common::pickers().itemSearch = [&](QWidget*, const std::vector<common::ItemSearchTick>& t) {
+        ticked = t;
+        return std::optional<QString>(padTo("P1", 16));
+    };
+    QTest::mouseClick(w->chkEstruturaOrc, Qt::LeftButton, {},
+                      QPoint(6, w->chkEstruturaOrc->height() / 2));
+    w->txtCodigoItem->setFocus();
+    // No engineering structure for P1: the pick is checked and refused.
+    dialogs->expectMessage(MsgAnswer::Ok, "não possui estrutura");
+    QTest::keyClick(w->txtCodigoItem, Qt::Key_F2);
+    ASSERT_EQ(ticked.size(), 1u);
+    EXPECT_EQ(ticked[0].pair, common::ItemSearchPair::EstruturaEng);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    QTest::mouseClick(w->chkEstruturaOrc, Qt::LeftButton, {},
+                      QPoint(6, w->chkEstruturaOrc->height() / 2));
+    w->txtCodigoItem->setFocus();
+    QTest::keyClick(w->txtCodigoItem, Qt::Key_F2);
+    EXPECT_EQ(ticked[0].pair, common::ItemSearchPair::EstruturaOrc);
+    EXPECT_EQ(w->lblDescricao->text(), "P1");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtRevisao);
+
+    // F2 in the revision: its pick list, with the values bound.
+    QString caption;
+    QVariantList params;
+    common::pickers().pickList = [&](QWidget*) {
+        caption = common::ctx().lookupCaption;
+        params = common::ctx().lookupParams;
+        return std::optional<QString>("01");
+    };
+    QTest::keyClick(w->txtRevisao, Qt::Key_F2);
+    EXPECT_EQ(caption, "Selecione uma revisão para o item");
+    EXPECT_EQ(params, QVariantList({padTo("P1", 16)}));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtDataOrc);
+
+    // F2 in an empty date: the calendar opens on the server's day; a pick is checked.
+    std::optional<QDate> openedOn;
+    common::pickers().calendar = [&](QWidget*, const QDate& date) {
+        openedOn = date;
+        return std::optional<QDate>(QDate(2024, 6, 30));
+    };
+    QTest::keyClick(w->txtDataOrc, Qt::Key_F2);
+    EXPECT_EQ(openedOn, common::ServerNow().date());
+    EXPECT_EQ(w->txtDataOrc->text(), "30/06/2024");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtQuantidade);
+
+    // F3 in the item: the items with a structure at their released revision.
+    QStringList codes;
+    common::pickers().pickList = [&](QWidget*) {
+        const platform::RowSet rows =
+            db().read(common::ctx().lookupSql, common::ctx().lookupParams);
+        for (int i = 0; i < rows.rowCount(); ++i) codes << rows.value(i, 0).toString().trimmed();
+        return std::optional<QString>(padTo("P2", 16));
+    };
+    w->txtCodigoItem->setFocus();
+    QTest::keyClick(w->txtCodigoItem, Qt::Key_F3);
+    EXPECT_EQ(codes, QStringList({"P1", "P2"}));
+    EXPECT_EQ(w->txtCodigoItem->text(), padTo("P2", 16));
+    EXPECT_TRUE(dialogs->allAnswered());
+}
+
+TEST_F(CalculationWindowsTest, LimparReturnsTheItemWindowToItsDefaults) {
+    auto* w = open<frmMovQvCoU>();
+    choose(w->txtTipoOrcInicial, 1);
+    typeInto(w->txtCodigoItem, "P1");
+    typeInto(w->txtDataOrc, "30062024");
+    typeInto(w->txtQuantidade, "2");
+    click(w->cmdCalcular);
+    ASSERT_TRUE(w->grdconsulta->isVisible());
+    click(w->cmdLimpar);
+    EXPECT_FALSE(w->grdconsulta->isVisible());
+    EXPECT_EQ(w->txtTipoOrcInicial->currentText(), "Custo Médio");
+    EXPECT_TRUE(w->txtCodigoItem->text().trimmed().isEmpty());
+    EXPECT_TRUE(w->lblDescricao->text().isEmpty());
+    EXPECT_EQ(w->txtQuantidade->text(), "1");
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(w->cmdCalcular->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
+}
+
+TEST_F(CalculationWindowsTest, WithoutCostSettingsNothingCanBeCalculated) {
+    db().execute(QStringLiteral("DELETE FROM GRLAPCST"));
+    dialogs->expectMessage(
+        MsgAnswer::Ok, "Informações insuficientes para consulta. Verifique parâmetros de Custos");
+    auto* w = open<frmMovQvCoU>();
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_FALSE(w->cmdCalcular->isEnabled());
+    click(w->cmdLimpar);
+    EXPECT_FALSE(w->cmdCalcular->isEnabled());
+    dialogs->expectMessage(MsgAnswer::Ok, "Informações insuficientes");
+    auto* r = open<frmMovQvCor>();
+    EXPECT_FALSE(r->cmdCalcular->isEnabled());
+}
+
+// ----- Ranges
+
+TEST_F(CalculationWindowsTest,
+       ARangeCalculationShowsBothGridsAndTheToggleRedrawsWithoutRecalculating) {
+    auto* w = open<frmMovQvCor>();
+    choose(w->txtTipoOrcInicial, 1);
+    typeInto(w->txtDataOrc, "30062024");
+    click(w->cmdCalcular);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(stored("P", "P1", "001", 1), 20.0);
+    EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 1), 30.0);
+    EXPECT_EQ(joined(gridRows()),
+              joined(QStringList({
+                  "FAM||||||||||FAMILIA UM|",
+                  "|P1|01|Custo Padrão|30/06/2024|1,000|TOTAL|20,00000|40,00000|"
+                  "60,00000|P1|30/06/2024",
+                  "FAM2||||||||||FAMILIA DOIS|",
+                  "|P2|01|Custo Padrão|30/06/2024|1,000|TOTAL|30,00000|60,00000|"
+                  "90,00000|P2|30/06/2024",
+              })));
+
+    // The toggle reads what is stored: a value changed behind the window shows, and
+    // nothing is calculated again.
+    db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = 25 WHERE "
+                                "AORCA_COD_ITEM = ?"),
+                 {padTo("P1", 16)});
+    click(w->chkTipoConsulta);
+    EXPECT_EQ(joined(gridRows()), joined(QStringList({
+                                      "FAM||||||||||FAMILIA UM|",
+                                      "|P1|01|Custo Padrão|30/06/2024|1,000|MAP|25,00000|40,00000|"
+                                      "60,00000|P1|30/06/2024",
+                                      "||||||TOTAL|25,00000|40,00000|60,00000||",
+                                      "|||||||||||",
+                                      "FAM2||||||||||FAMILIA DOIS|",
+                                      "|P2|01|Custo Padrão|30/06/2024|1,000|MAP|30,00000|60,00000|"
+                                      "90,00000|P2|30/06/2024",
+                                      "||||||TOTAL|30,00000|60,00000|90,00000||",
+                                  })));
+    EXPECT_DOUBLE_EQ(stored("P", "P1", "001", 1), 25.0);
+
+    answerPrint();
+    click(w->cmdImprimir);
+    EXPECT_TRUE(matches(QStringLiteral("range_calculation_print.txt")));
+}
+
+TEST_F(CalculationWindowsTest, ARangeWithoutProductsSaysThatNothingWasCalculated) {
+    auto* w = open<frmMovQvCor>();
+    choose(w->txtTipoOrcInicial, 1);
+    typeInto(w->txtProdutoInicial, "Q");
+    typeInto(w->txtDataOrc, "30062024");
+    dialogs->expectMessage(MsgAnswer::Ok, "Nada foi calculado");
+    click(w->cmdCalcular);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_FALSE(w->grdconsulta->isVisible());
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(w->cmdCalcular->isEnabled());
+    // Ranges the wrong way round.
+    dialogs->clear();
+    typeInto(w->txtProdutoFinal, "A");
+    dialogs->expectMessage(
+        MsgAnswer::Ok, "Código do Item inicial deverá ser menor que o final. Verifique e corrija");
+    click(w->cmdCalcular);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtProdutoInicial);
+}
+
+TEST_F(CalculationWindowsTest, TheRunsIssuesAreListedAtTheEnd) {
+    // P2 is its own component: a cycle stops it, P1 is stored.
+    line("P2", "P2", 1);
+    auto* w = open<frmMovQvCor>();
+    choose(w->txtTipoOrcInicial, 1);
+    typeInto(w->txtDataOrc, "30062024");
+    click(w->cmdCalcular);
+    ASSERT_EQ(viewerTexts.size(), 1);
+    EXPECT_TRUE(viewerTexts[0].startsWith("P2 - ")) << viewerTexts[0].toStdString();
+    EXPECT_DOUBLE_EQ(stored("P", "P1", "001", 1), 20.0);
+    EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 1), -1.0);
+}
+
+TEST_F(CalculationWindowsTest, ALockStopsTheRunWithItsMessageAndShowsWhatWasStored) {
+    budget("P", "P2", "20240630", "001", 1, 7, 7, 7);
+    auto* w = open<frmMovQvCor>();
+    choose(w->txtTipoOrcInicial, 1);
+    typeInto(w->txtDataOrc, "30062024");
+    // Another workstation holds P2's stored row.
+    db().setLockTimeout(200);
+    auto other = fresh->connect();
+    other->begin();
+    other->execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_QTD_ORCADA = 1 WHERE "
+                                  "AORCA_COD_ITEM = ?"),
+                   {padTo("P2", 16)});
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "Impossível gravar dados, Registro está bloqueado por outro usuário");
+    click(w->cmdCalcular);
+    other->rollback();
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    ASSERT_EQ(viewerTexts.size(), 1);
+    // (SQLite locks the whole file, so there P1 stops already.)
+    EXPECT_TRUE(viewerTexts[0].contains(" - Cálculo interrompido: Impossível gravar dados"))
+        << viewerTexts[0].toStdString();
+    EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 1), 7.0);
+    // What is stored is shown: P2 as it was before.
+    const QStringList rows = gridRows();
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_TRUE(rows.last().startsWith("|P2|01|")) << joined(rows);
+    EXPECT_TRUE(rows.last().contains("|TOTAL|7,00000|")) << joined(rows);
+    EXPECT_TRUE(w->cmdCalcular->isEnabled());
+}
+
+// ----- Readjustment
+
+class ReadjustmentTest : public CalculationWindowsTest {
+  protected:
+    void SetUp() override {
+        CalculationWindowsTest::SetUp();
+        insert("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO"}, {padTo("V1", 10), "VENDAS UM"});
+        insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"},
+               {padTo("P1", 16), padTo("V1", 10)});
+        budget("M", "P1", "20240101", "001", 2, 200, 200, 200);
+        budget("M", "P1", "20240101", "002", 2, 0, 50, 100);
+    }
+};
+
+TEST_F(ReadjustmentTest, TenPercentTurns200Into220InTheTickedCurrenciesOnlyAndOnlyOnce) {
+    auto* w = open<frmMovQvRItem>();
+    EXPECT_EQ(w->chkMoeda[1]->text(), "US$");
+    EXPECT_FALSE(w->cmdCalcular->isEnabled());
+    // The percentage is required before any query.
+    dialogs->expectMessage(MsgAnswer::Ok, "Percentual inválido, verifique e corrija");
+    click(w->cmdConsultar);
+    dialogs->expectMessage(MsgAnswer::Ok, "Percentual de redução");
+    typeInto(w->txtPercReaj, "-100");
+    EXPECT_EQ(dialogs->messages().back().text.toStdString(),
+              "Percentual de redução não pode exceder o valor, verifique e corrija");
+    dialogs->clear();
+    typeInto(w->txtPercReaj, "10");
+    EXPECT_EQ(w->txtPercReaj->text(), "10,000000");
+    click(w->chkMoeda[1]);  // US$ not readjusted
+    click(w->cmdConsultar);
+    EXPECT_EQ(
+        joined(gridRows()),
+        joined(QStringList({"V1||||||||||VENDAS UM|",
+                            "|P1|01|Custo Médio|01/01/2024|2,000|MAP|200,00000||200,00000|P1|",
+                            "||||||MOD|0,00000||100,00000||"})));
+    EXPECT_EQ(w->grdconsulta->colWidth(8), 0);
+    ASSERT_TRUE(w->cmdCalcular->isEnabled());
+
+    dialogs->expectMessage(MsgAnswer::Ok, "2 registro(s) reajustado(s).");
+    click(w->cmdCalcular);
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "001", 1), 220.0);
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "001", 2), 200.0);
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "001", 3), 220.0);
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "002", 1), 0.0);
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "002", 3), 110.0);
+    const QString today = common::ServerNow().toString(QStringLiteral("yyyyMMdd"));
+    const platform::RowSet stamps = db().read(
+        QStringLiteral("SELECT DISTINCT AORCA_DT_ULT_ATUAL FROM ORCAORCA WHERE AORCA_TIPO = 'M'"));
+    ASSERT_EQ(stamps.rowCount(), 1);
+    EXPECT_EQ(stamps.value(0, 0).toString(), today);
+    // The grid shows the new values; a second click does nothing.
+    EXPECT_TRUE(gridRows()[1].contains("220,00000")) << gridRows().join('\n').toStdString();
+    EXPECT_FALSE(w->cmdCalcular->isEnabled());
+    QTest::mouseClick(w->cmdCalcular, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "001", 1), 220.0);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+
+    // A new query allows another; a field changed afterwards stops it again.
+    click(w->cmdConsultar);
+    EXPECT_TRUE(w->cmdCalcular->isEnabled());
+    w->txtPercReaj->setFocus();
+    QTest::keyClicks(w->txtPercReaj, "5");
+    EXPECT_FALSE(w->cmdCalcular->isEnabled());
+
+    // The printout follows the ticked currencies; "C&alcular" stays as it was.
+    click(w->cmdConsultar);
+    answerPrint();
+    click(w->cmdImprimir);
+    EXPECT_TRUE(w->cmdCalcular->isEnabled());
+    EXPECT_TRUE(matches(QStringLiteral("readjustment_print.txt")));
+
+    // "Gera Arq." writes the grid as shown: the unticked currency is left out.
+    common::ExportOptions options;
+    options.delimited = true;
+    options.delimiter = QStringLiteral(";");
+    const QStringList lines = common::ExportLines(common::ExportDataOf(w->result()), options,
+                                                  QStringLiteral("REAJUSTE.CSV"));
+    EXPECT_TRUE(testsupport::MatchesExpectedFile(QStringLiteral(EXPECTED_DIR),
+                                                 QStringLiteral("readjustment_export.csv"),
+                                                 lines.join(u'\n') + u'\n'));
+}
+
+TEST_F(ReadjustmentTest, AReadjustmentThatFailsChangesNothing) {
+    // The second row's update is refused by the database.
+    if (testsupport::onPostgres()) {
+        db().execute(QStringLiteral(
+            "CREATE FUNCTION fail_write() RETURNS trigger AS $$ BEGIN IF "
+            "NEW.AORCA_COMPONENTE = '002' THEN RAISE EXCEPTION 'falha simulada'; END IF; "
+            "RETURN NEW; END $$ LANGUAGE plpgsql"));
+        db().execute(
+            QStringLiteral("CREATE TRIGGER fail_write BEFORE UPDATE ON ORCAORCA FOR "
+                           "EACH ROW EXECUTE FUNCTION fail_write()"));
+    } else {
+        db().execute(
+            QStringLiteral("CREATE TRIGGER fail_write BEFORE UPDATE ON ORCAORCA WHEN "
+                           "NEW.AORCA_COMPONENTE = '002' BEGIN SELECT RAISE(ABORT, "
+                           "'falha simulada'); END"));
+    }
+    auto* w = open<frmMovQvRItem>();
+    typeInto(w->txtPercReaj, "10");
+    click(w->cmdConsultar);
+    ASSERT_TRUE(w->cmdCalcular->isEnabled());
+    dialogs->expectMessage(MsgAnswer::Ok, "falha simulada");
+    click(w->cmdCalcular);
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "001", 1), 200.0);
+    EXPECT_EQ(db().read(QStringLiteral("SELECT AORCA_DT_ULT_ATUAL FROM ORCAORCA WHERE "
+                                       "AORCA_TIPO = 'M' AND AORCA_COMPONENTE = '001'"))
+                  .value(0, 0)
+                  .toString(),
+              "20240101");
+    // The window stays usable.
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->cmdConsultar->isEnabled());
+}
+
+TEST_F(ReadjustmentTest, TheLatestDateOnlyOrEveryDateAndNothingFound) {
+    budget("M", "P1", "20230101", "001", 2, 100, 100, 100);
+    auto* w = open<frmMovQvRItem>();
+    typeInto(w->txtPercReaj, "-50");
+    click(w->cmdConsultar);
+    EXPECT_EQ(gridRows().size(), 3) << joined(gridRows());  // 2024 only
+    click(w->chkUltData);                                   // every date, queried again at once
+    EXPECT_EQ(gridRows().size(), 4) << joined(gridRows());
+    dialogs->expectMessage(MsgAnswer::Ok, "3 registro(s) reajustado(s).");
+    click(w->cmdCalcular);
+    const platform::RowSet rows = db().read(QStringLiteral(
+        "SELECT AORCA_VALOR_UNI_01 FROM ORCAORCA WHERE AORCA_TIPO = 'M' AND AORCA_COMPONENTE "
+        "= '001' ORDER BY AORCA_DATA"));
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_DOUBLE_EQ(rows.value(0, 0).toDouble(), 50.0);
+    EXPECT_DOUBLE_EQ(rows.value(1, 0).toDouble(), 100.0);
+
+    // A selection without rows shows "Sem movimento" and nothing to readjust.
+    typeInto(w->txtProdutoInicial, "Q");
+    click(w->cmdConsultar);
+    EXPECT_EQ(w->grdconsulta->textMatrix(1, 2), "Sem movimento");
+    EXPECT_FALSE(w->cmdCalcular->isEnabled());
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+}
+
+// ----- Printouts without a window
+
+TEST(CalculationReports, AnEmptyGridPrintsNoPageAndAWideAmountIsMarkedNotCut) {
+    common::ResultTable table = BudgetDisplayTable({"R$", "US$", "EUR"});
+    const common::GridReport report = ItemCalculationReport({}, {"R$", "US$", "EUR"}, &table);
+    platform::PrintJob job;
+    common::ReportPage page(job);
+    page.setFont();
+    page.centre();
+    page.printRows(table, report);
+    EXPECT_TRUE(job.pages().empty() || job.isEmpty());
+    EXPECT_EQ(AmountIn("1.234,00000", 19), "        1.234,00000");
+    EXPECT_EQ(AmountIn("12.345.678.901,00000", 19), QString(19, u'#'));
+}
+
+TEST(CalculationReports, ALongResultBreaksIntoPagesEachWithItsHeading) {
+    common::ctx().companyName = QStringLiteral("METALEX INDUSTRIA LTDA");
+    common::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
+    std::vector<StoredBudgetLine> lines;
+    for (int i = 0; i < 40; ++i)
+        for (const char* component : {"MAP", "MOD"}) {
+            StoredBudgetLine l;
+            l.family = QStringLiteral("FAM%1").arg(i / 10);
+            l.familyDescription = QStringLiteral("FAMILIA %1").arg(i / 10);
+            l.item = padTo(QStringLiteral("ITEM-%1").arg(i, 3, 10, QChar(u'0')), 16);
+            l.revision = "01";
+            l.description = l.item.trimmed();
+            l.type = "P";
+            l.date = "20240630";
+            l.lastUpdate = "20240630";
+            l.component = component;
+            l.quantity = 1;
+            l.values = {double(i), 2.5, 1234567.5};
+            lines.push_back(l);
+        }
+    common::ResultTable table = BudgetDisplayTable({"R$", "US$", "EUR"});
+    ASSERT_TRUE(FillBudgetLines(table, lines, BudgetLayout::RangeDetailed, {}));
+    RangeReportParams p;
+    p.typeText = "Custo Padrão";
+    p.familyTo = QString(10, u'Z');
+    p.itemTo = QString(16, u'Z');
+    p.applicationTo = QString(15, u'Z');
+    p.quantity = "1,000";
+    p.summarised = false;
+    const common::GridReport report = RangeCalculationReport(p, {"R$", "US$", "EUR"}, &table);
+    platform::PrintSetup setup;
+    setup.orientation = platform::Orientation::Landscape;
+    platform::PrintJob job;
+    job.applySetup(setup);
+    common::ReportPage page(job);
+    page.setFont();
+    page.centre();
+    job.setCurrentX(0);
+    job.setCurrentY(0);
+    page.printRows(table, report);
+    common::setReportClock({});
+    ASSERT_GE(job.pages().size(), 3u);
+    QString text;
+    for (int i = 0; i < static_cast<int>(job.pages().size()); ++i) {
+        text += QStringLiteral("===== %1\n").arg(i + 1);
+        for (const QString& line : job.pageLines(i)) text += line + u'\n';
+    }
+    EXPECT_TRUE(testsupport::MatchesExpectedFile(
+        QStringLiteral(EXPECTED_DIR), QStringLiteral("range_calculation_pages.txt"), text));
+}
+
+}  // namespace
