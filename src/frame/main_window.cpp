@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 
 #include "common/child_window.h"
 #include "common/connection_file.h"
@@ -373,6 +374,9 @@ void ShowMainWindow() {
         auto* window = new mdiMain;
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
+    // Maximised; where no window manager acts on that (a bare X display), the window
+    // still takes the whole free area of its screen.
+    if (QScreen* screen = instance->screen()) instance->setGeometry(screen->availableGeometry());
     instance->showMaximized();
     instance->raise();
     instance->activateWindow();
