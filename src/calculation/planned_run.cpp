@@ -1,0 +1,410 @@
+// The range run of types P and E when the writer holds many products back.
+//
+// The sequence stores the budget of every fabricated or phantom item each time
+// a product contains it, and of every purchased row (type E) each time a
+// sub-item contains it; the table keeps the last write of each key. Within a
+// product the last write of an item is its first row in the explosion (the rows
+// are worked out from the last up to the product), and of a purchased row under
+// type E its last row (the product's own pass, which comes last, holds every
+// row). Across products the last product that contains the item wins. A stored
+// value depends only on the item and the quantity of that row, so each group of
+// products is planned first (which product writes each key last, and at what
+// quantity) and only those writes are worked out, with the same arithmetic, in
+// the same order, as the sequence does.
+//
+// A product is worked out by the sequence itself, whole, when the plan cannot
+// tell its writes apart: a cycle or an explosion beyond the row limit (it stores
+// nothing), an operation-sheet line with a batch not above zero (it reports it),
+// a quantity too small to be stored, or a quantity or value that might not fit
+// the table. The writer holds each group whole until the group is planned and
+// stored, so a failure undoes the group and the products are stored again one
+// by one, as the sequence would have stored them, up to the failing one.
+#include <QHash>
+#include <algorithm>
+#include <limits>
+
+#include "calculation/cost_engine.h"
+#include "calculation/rounding.h"
+
+namespace calculation {
+
+namespace {
+
+struct OpLine {
+    double batch, execution, setup;
+};
+
+// The lines of one sub-centre and the rates they are valued at.
+struct OpGroup {
+    std::vector<OpLine> lines;
+    std::vector<std::pair<int, Money>> rates;  // entry of the cost table, values
+};
+
+// An item revision met in the run, with everything the costing reads of it.
+struct PlanItem {
+    QString item, revision, procedence;
+    OriginKind kind = OriginKind::Purchased;
+    bool loaded = false;
+    std::vector<std::pair<int, double>> lines;      // component, quantity
+    std::vector<std::pair<int, Money>> materials;   // entry, value per unit
+    bool found = false;                             // type E: a receipt valued it
+    QString sourceDate;                             // type E: its date
+    std::vector<OpGroup> operations;
+    bool zeroBatch = false;
+    // An upper bound of any value of a budget of the item: a * quantity + b.
+    int boundState = 0;  // 0 not yet, 1 being worked out, 2 done
+    double a = 0.0, b = 0.0;
+    // The plan of the group: the product that writes the key last, and the
+    // quantity of that write.
+    long lastWriter = -1;
+    long seenIn = -1;     // the product being looked through
+    long groupMark = -1;  // the group whose keys count it
+    double lastQuantity = 0.0;
+};
+
+struct CompactRow {
+    int id;
+    int parent;
+    double usage;
+};
+
+constexpr double Infinite = std::numeric_limits<double>::infinity();
+
+}  // namespace
+
+struct CostEngine::Plan {
+    std::vector<PlanItem> items;
+    QHash<QString, int> ids;  // item and revision
+    bool broken = false;      // an item met with two origins: nothing is planned any more
+    std::vector<CompactRow> rows, subRows;
+    std::vector<int> touched;
+    long stamp = 0;
+};
+
+namespace {
+
+// The explosion of the sequence, breadth first, as item numbers and usages;
+// false where the sequence stops the product (a cycle, beyond the row limit).
+// `load` is called for each row before its lines are read.
+template <typename Load>
+bool explodeCompact(std::vector<PlanItem>& items, int root, std::vector<CompactRow>& rows,
+                    size_t rowLimit, Load&& load) {
+    rows.clear();
+    rows.push_back({root, -1, 1.0});
+    size_t first = 0;
+    while (first < rows.size()) {
+        const size_t last = rows.size();
+        for (size_t i = first; i < last; ++i) {
+            const double usage = rows[i].usage;
+            load(rows[i].id);
+            for (const auto& [component, quantity] : items[rows[i].id].lines) {
+                for (int r = static_cast<int>(i); r >= 0; r = rows[r].parent)
+                    if (rows[r].id == component) return false;
+                rows.push_back({component, static_cast<int>(i), usage * quantity});
+            }
+            if (rows.size() > rowLimit) return false;
+        }
+        first = last;
+    }
+    return true;
+}
+
+double largest(const Money& v) {
+    return std::max({std::abs(v[0]), std::abs(v[1]), std::abs(v[2])});
+}
+
+}  // namespace
+
+void CostEngine::runPlanned(const std::vector<Product>& products, RunResult& result) {
+    plan_ = std::make_shared<Plan>();
+    // Components named twice would take a value twice: the sequence does it all.
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < i; ++j)
+            if (!settings_.components[i].isEmpty() &&
+                settings_.components[i] == settings_.components[j])
+                plan_->broken = true;
+    size_t from = 0;
+    while (from < products.size()) {
+        std::vector<char> fast;
+        const size_t to = planGroup(products, from, fast);
+        if (!storeGroup(products, from, to, fast, result)) return;
+        from = to;
+    }
+}
+
+// Plans the products from `from` on while the keys they write fit what the
+// writer holds back; returns the end of the group. fast[i] tells whether the
+// product's writes come from the plan (else the sequence works it out whole).
+size_t CostEngine::planGroup(const std::vector<Product>& products, size_t from,
+                             std::vector<char>& fast) {
+    Plan& plan = *plan_;
+    std::vector<PlanItem>& items = plan.items;
+    const bool typeE = request_.budgetType == QLatin1String("E");
+    const QString& cutOff = budgetDateText_;
+    const double f = StoredNumber(settings_.timeFactor, 7);
+    int components = 0;
+    for (const QString& c : settings_.components) components += c.isEmpty() ? 0 : 1;
+    auto entryOf = [&](const QString& component) {
+        for (int e = 0; e < 8; ++e)
+            if (!settings_.components[e].isEmpty() && settings_.components[e] == component)
+                return e;
+        return -1;
+    };
+    // Items are numbered by item and revision; the same one with another origin
+    // ends the planning.
+    auto idOf = [&](const QString& item, const QString& revision, const QString& procedence) {
+        const QString key = item + u'\x1f' + revision;
+        const auto it = plan.ids.constFind(key);
+        if (it != plan.ids.constEnd()) {
+            if (items[*it].procedence != procedence) plan.broken = true;
+            return *it;
+        }
+        const int id = static_cast<int>(items.size());
+        PlanItem p;
+        p.item = item;
+        p.revision = revision;
+        p.procedence = procedence;
+        p.kind = inputs_.originKind(procedence);
+        items.push_back(std::move(p));
+        plan.ids.insert(key, id);
+        return id;
+    };
+    // Everything the costing reads of an item, once per run.
+    auto load = [&](int id) {
+        if (items[id].loaded) return;
+        const QString item = items[id].item, revision = items[id].revision;
+        std::vector<std::pair<int, double>> lines;
+        for (const StructureLine& l : inputs_.structureLines(item, revision, request_.sources))
+            lines.emplace_back(idOf(l.component, l.componentRevision, l.procedence), l.quantity);
+        std::vector<std::pair<int, Money>> materials;
+        bool found = false;
+        QString sourceDate;
+        if (items[id].kind == OriginKind::Purchased) {
+            if (!typeE) {
+                for (const StandardCostRow& c :
+                     inputs_.standardCost(request_.budgetType, item, revision, cutOff))
+                    if (const int e = entryOf(c.component); e >= 0)
+                        materials.emplace_back(e, c.unitValues);
+            } else {
+                std::optional<StockRecord> entry = inputs_.latestReceipt(item, cutOff);
+                if (!usable(entry)) entry = inputs_.latestReceivingDay(item, cutOff);
+                if (usable(entry)) {
+                    found = !entry->date.trimmed().isEmpty();
+                    sourceDate = entry->date;
+                    for (int e = 0; e < ElementCount; ++e) {
+                        Money v;
+                        for (int n = 0; n < CurrencyCount; ++n)
+                            v[n] = entry->values[n * ElementCount + e] / entry->quantity;
+                        if (const int x = entryOf(ElementComponent(e)); x >= 0)
+                            materials.emplace_back(x, v);
+                    }
+                }
+            }
+        }
+        std::vector<OpGroup> operations;
+        bool zeroBatch = false;
+        const std::vector<SheetLine> sheet = inputs_.sheetLines(item, revision, request_.sources);
+        for (size_t i = 0; i < sheet.size();) {
+            const QString subcentre = sheet[i].subcentre;
+            OpGroup g;
+            for (; i < sheet.size() && sheet[i].subcentre == subcentre; ++i) {
+                const SheetLine& l = sheet[i];
+                if (!l.batch || !l.execution || !l.setup) continue;
+                if (*l.batch <= 0.0) {
+                    zeroBatch = true;
+                    continue;
+                }
+                g.lines.push_back({*l.batch, *l.execution, *l.setup});
+            }
+            if (g.lines.empty()) continue;
+            for (const RateRow& r : inputs_.rates(subcentre, cutOff))
+                if (const int e = entryOf(r.component); e >= 0) g.rates.emplace_back(e, r.values);
+            operations.push_back(std::move(g));
+        }
+        PlanItem& p = items[id];
+        p.lines = std::move(lines);
+        p.materials = std::move(materials);
+        p.found = found;
+        p.sourceDate = sourceDate;
+        p.operations = std::move(operations);
+        p.zeroBatch = zeroBatch;
+        p.loaded = true;
+    };
+    // a * quantity + b bounds every value a budget of the item can take.
+    auto bound = [&](auto& self, int id) -> void {
+        if (items[id].boundState == 2) return;
+        if (items[id].boundState == 1) {
+            items[id].a = items[id].b = Infinite;
+            return;
+        }
+        items[id].boundState = 1;
+        double a = 0.0, b = 0.0;
+        for (const auto& m : items[id].materials) a += largest(m.second);
+        for (const OpGroup& g : items[id].operations) {
+            double rate = 0.0;
+            for (const auto& r : g.rates) rate += largest(r.second);
+            double perUnit = 0.0, fixed = 0.001;
+            for (const OpLine& l : g.lines) {
+                perUnit += std::abs(l.execution * f) / l.batch;
+                fixed += std::abs(l.setup * f) + std::abs(l.execution * f) / l.batch * 1e-6;
+            }
+            a += perUnit * rate;
+            b += fixed * rate;
+        }
+        for (size_t i = 0; i < items[id].lines.size(); ++i) {
+            const auto [component, quantity] = items[id].lines[i];
+            self(self, component);
+            a += std::abs(quantity) * items[component].a;
+            b += items[component].b;
+        }
+        items[id].a = a;
+        items[id].b = b;
+        items[id].boundState = 2;
+    };
+
+    const size_t capacity =
+        std::max<size_t>(1, (writer_.holdRows() - 1) / std::max(1, components));
+    size_t keys = 0;  // the items the group writes
+    const long group = ++plan.stamp;
+    std::vector<int> fresh;
+    size_t k = from;
+    for (; k < products.size(); ++k) {
+        const Product& product = products[k];
+        bool planned = true;
+        fresh.clear();
+        try {
+            const int root = idOf(product.item, product.revision, product.procedence);
+            planned = explodeCompact(items, root, plan.rows, DefaultRowLimit, load);
+            const long mark = ++plan.stamp;
+            for (const CompactRow& r : plan.rows) {
+                PlanItem& p = items[r.id];
+                if (p.zeroBatch) planned = false;
+                if (!typeE && p.kind == OriginKind::Purchased) continue;
+                if (p.seenIn != mark && p.groupMark != group) fresh.push_back(r.id);
+                p.seenIn = mark;
+                if (!planned) continue;
+                const double q = request_.quantity * r.usage;
+                if (q * 1000.0 < 1.0 || !(q < MaxStoredQuantity / 2)) {
+                    planned = false;
+                    continue;
+                }
+                bound(bound, r.id);
+                if (!((items[r.id].a * q + items[r.id].b) * 1.01 + 1.0 < MaxStoredValue / 2))
+                    planned = false;
+            }
+        } catch (const platform::Failure&) {
+            // Read again when the product's turn comes: the failure is reported there.
+            if (k > from) break;
+            fast.push_back(0);
+            return k + 1;
+        }
+        if (k > from && keys + fresh.size() > capacity) break;
+        keys += fresh.size();
+        for (int id : fresh) items[id].groupMark = group;
+        fast.push_back(planned ? 1 : 0);
+        if (!planned) continue;
+        for (const CompactRow& r : plan.rows)
+            if (typeE || items[r.id].kind != OriginKind::Purchased)
+                items[r.id].lastWriter = static_cast<long>(k);
+    }
+    // An item met with two origins: the group is worked out by the sequence.
+    if (plan.broken) std::fill(fast.begin(), fast.end(), 0);
+    return k;
+}
+
+bool CostEngine::storeGroup(const std::vector<Product>& products, size_t from, size_t to,
+                            const std::vector<char>& fast, RunResult& result) {
+    std::vector<size_t> held;
+    for (size_t k = from; k < to; ++k) {
+        begin(request_, products[k].item, products[k].revision);
+        if (fast[k - from]) {
+            try {
+                plannedWrites(products[k], k);
+            } catch (const ProductStopped&) {
+                // Not what the plan foresaw: the group is worked out by the sequence.
+                writer_.discard();
+                result.productsStored -= static_cast<int>(held.size());
+                return runEach(products, from, to, result);
+            }
+        } else {
+            try {
+                calculateProduct(products[k]);
+            } catch (const ProductStopped& stop) {
+                note(stop.kind(), stop.text());
+                continue;
+            } catch (const platform::Failure& failure) {
+                // The products held back carry the planned writes only: they are
+                // worked out whole and stored before the run stops here.
+                const platform::Failure stopped = failure;
+                writer_.discard();
+                result.productsStored -= static_cast<int>(held.size());
+                if (!storeEachAgain(products, held, result)) return false;
+                begin(request_, products[k].item, products[k].revision);
+                noteFailure(stopped);
+                result.stopped = true;
+                return false;
+            }
+        }
+        held.push_back(k);
+        if (!handOver(products, held, &writes_, result)) return false;
+    }
+    return handOver(products, held, nullptr, result);
+}
+
+// The writes of a planned product: the budgets of the items whose last write is
+// this product's.
+void CostEngine::plannedWrites(const Product& product, size_t index) {
+    Plan& plan = *plan_;
+    std::vector<PlanItem>& items = plan.items;
+    const bool typeE = request_.budgetType == QLatin1String("E");
+    const long self = static_cast<long>(index);
+    const double f = StoredNumber(settings_.timeFactor, 7);
+    auto noLoad = [](int) {};
+    auto cost = [&](const PlanItem& p, double quantity, CostTable& table) {
+        if (p.kind == OriginKind::Purchased)
+            for (const auto& [e, v] : p.materials)
+                table.addMaterialAt(e, Money{v[0] * quantity, v[1] * quantity, v[2] * quantity});
+        if (p.operations.empty()) return;
+        const double q = StoredNumber(quantity, 7);
+        for (const OpGroup& g : p.operations) {
+            double demand = 0.0;
+            for (const OpLine& l : g.lines)
+                demand = demand + (q / l.batch) * (l.execution * f) + l.setup * f;
+            const double d = Rounded(demand, 3);
+            for (const auto& [e, v] : g.rates) table.addProcessAt(e, Money{v[0] * d, v[1] * d, v[2] * d});
+        }
+    };
+
+    const int root = plan.ids.value(product.item + u'\x1f' + product.revision);
+    explodeCompact(items, root, plan.rows, DefaultRowLimit, noLoad);
+    const long mark = ++plan.stamp;
+    plan.touched.clear();
+    for (const CompactRow& r : plan.rows) {
+        PlanItem& p = items[r.id];
+        const double q = request_.quantity * r.usage;
+        if (p.kind != OriginKind::Purchased) {
+            if (p.seenIn == mark) continue;
+            p.seenIn = mark;
+            if (p.lastWriter != self) continue;
+            // The item's own explosion for this quantity, every row costed.
+            explodeCompact(items, r.id, plan.subRows, DefaultRowLimit, noLoad);
+            itemCost_.clear();
+            for (const CompactRow& s : plan.subRows) cost(items[s.id], q * s.usage, itemCost_);
+            save(itemCost_, p.item, p.revision, budgetDateText_, q * 1.0);
+        } else if (typeE) {
+            if (p.seenIn != mark) plan.touched.push_back(r.id);
+            p.seenIn = mark;
+            p.lastQuantity = q;
+        }
+    }
+    for (int id : plan.touched) {
+        const PlanItem& p = items[id];
+        if (p.lastWriter != self) continue;
+        rowCost_.clear();
+        cost(p, p.lastQuantity, rowCost_);
+        save(rowCost_, p.item, p.revision, p.found ? p.sourceDate : budgetDateText_,
+             p.lastQuantity);
+    }
+}
+
+}  // namespace calculation
