@@ -63,6 +63,22 @@ platform::RowSet MemoryInputs::read(const QString& sql, const QVariantList& para
     return db_.read(sql, params);
 }
 
+void MemoryInputs::readEach(const QString& sql, const QVariantList& params,
+                            const std::function<void(const QVariantList&)>& each) {
+    ++statements_;
+    db_.readEach(sql, params, each);
+}
+
+// A short text that repeats from row to row (a revision, an origin): the last
+// few are kept, so most rows share one without a look-up.
+QString MemoryInputs::recent(const QString& s) {
+    for (const QString& r : recent_)
+        if (r == s) return r;
+    const QString shared = intern(s);
+    if (recent_.size() < 8) recent_.push_back(shared);
+    return shared;
+}
+
 QString MemoryInputs::intern(const QString& s) {
     const auto it = pool_.constFind(s);
     if (it != pool_.constEnd()) return *it;
@@ -120,40 +136,43 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     if (structuresFromBudget_ == sources.budgetStructure) return;
     structuresFromBudget_ = sources.budgetStructure;
     structures_.clear();
-    platform::RowSet rows;
+    // The rows come by product and revision: the lines of one are appended
+    // together; the few revisions and origins are shared with the last row's.
+    std::vector<StructureLine>* lines = nullptr;
+    QString product, productRevision;
+    auto each = [&](const QVariantList& r) {
+        const QString p = r[0].toString(), pr = r[1].toString();
+        if (!lines || p != product || pr != productRevision) {
+            product = intern(p);
+            productRevision = intern(pr);
+            lines = &linesOf(structures_[product], productRevision);
+        }
+        lines->push_back({product, productRevision, intern(r[2].toString()),
+                          recent(r[3].toString()), number(r[4]), recent(r[5].toString())});
+    };
     if (sources.budgetStructure)
-        rows = read(QStringLiteral(
-                        "SELECT EstruturaOrc.Produto, EstruturaOrc.RevProd, "
-                        "EstruturaOrc.Componente, EstruturaOrc.RevComp, EstruturaOrc.Quantidade, "
-                        "AITDT_PROCEDENCIA "
-                        " FROM EstruturaOrc, ENGAITDT, ENGAITCD "
-                        " WHERE EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? "
-                        "  AND ENGAITCD.AITCD_COD_ITEM = EstruturaOrc.Componente "
-                        "  AND ENGAITDT.AITDT_EMPRESA = EstruturaOrc.CodigoEmp "
-                        "  AND ENGAITDT.AITDT_UNIDADE = EstruturaOrc.CodigoUnidade "
-                        "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-                        " ORDER BY EstruturaOrc.Produto, EstruturaOrc.RevProd, "
-                        "EstruturaOrc.Sequencia"),
-                    {company_, unit_});
+        readEach(QStringLiteral(
+                     "SELECT EstruturaOrc.Produto, EstruturaOrc.RevProd, "
+                     "EstruturaOrc.Componente, EstruturaOrc.RevComp, EstruturaOrc.Quantidade, "
+                     "AITDT_PROCEDENCIA "
+                     " FROM EstruturaOrc, ENGAITDT, ENGAITCD "
+                     " WHERE EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? "
+                     "  AND ENGAITCD.AITCD_COD_ITEM = EstruturaOrc.Componente "
+                     "  AND ENGAITDT.AITDT_EMPRESA = EstruturaOrc.CodigoEmp "
+                     "  AND ENGAITDT.AITDT_UNIDADE = EstruturaOrc.CodigoUnidade "
+                     "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                     " ORDER BY EstruturaOrc.Produto, EstruturaOrc.RevProd, "
+                     "EstruturaOrc.Sequencia"),
+                 {company_, unit_}, each);
     else
-        rows =
-            read(QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
+        readEach(QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
                                 "AESTE_REV_COMP, AESTE_QNT_UTIL, AITDT_PROCEDENCIA "
                                 " FROM ENGAESTE NOVOESTR, ENGAITDT, ENGAITCD "
                                 " WHERE ENGAITCD.AITCD_COD_ITEM = NOVOESTR.AESTE_COD_COMP "
                                 "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
                                 "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
                                 " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_SEQUENCIA"),
-                 {company_, unit_});
-    for (const QVariantList& r : rows.rows()) {
-        StructureLine l{intern(r[0].toString()),
-                        intern(r[1].toString()),
-                        intern(r[2].toString()),
-                        intern(r[3].toString()),
-                        number(r[4]),
-                        intern(r[5].toString())};
-        linesOf(structures_[l.product], l.productRevision).push_back(std::move(l));
-    }
+                 {company_, unit_}, each);
 }
 
 std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,
@@ -168,25 +187,33 @@ void MemoryInputs::loadSheets(const Sources& sources) {
     if (sheetsFromBudget_ == sources.budgetSheet) return;
     sheetsFromBudget_ = sources.budgetSheet;
     sheets_.clear();
-    platform::RowSet rows;
+    std::vector<SheetLine>* lines = nullptr;
+    QString item, revision;
+    auto each = [&](const QVariantList& r) {
+        const QString i = r[0].toString(), rev = r[1].toString();
+        if (!lines || i != item || rev != revision) {
+            item = intern(i);
+            revision = intern(rev);
+            lines = &linesOf(sheets_[item], revision);
+        }
+        lines->push_back({intern(r[2].toString()), optionalNumber(r[3]), optionalNumber(r[4]),
+                          optionalNumber(r[5])});
+    };
     if (sources.budgetSheet)
-        rows = read(QStringLiteral("SELECT CodigoItem, RevItem, Subcentro, LoteProducao, "
-                                   "Execucao, Preparacao FROM FolhaOperOrc "
-                                   " WHERE CodigoEmp = ? AND CodigoUnidade = ? "
-                                   " ORDER BY CodigoItem, RevItem, Subcentro, Operacao"),
-                    {company_, unit_});
+        readEach(QStringLiteral("SELECT CodigoItem, RevItem, Subcentro, LoteProducao, "
+                                "Execucao, Preparacao FROM FolhaOperOrc "
+                                " WHERE CodigoEmp = ? AND CodigoUnidade = ? "
+                                " ORDER BY CodigoItem, RevItem, Subcentro, Operacao"),
+                 {company_, unit_}, each);
     else
         // The sheet revision each item revision uses, as its reference names it.
-        rows = read(QStringLiteral(
-            "SELECT AFOSC_COD_ITEM, AFOSC_REV_ITEM, AFOSC_SUBCENTRO, AFOSC_LT_PRODUCAO, "
-            "AFOSC_EXECUCAO, AFOSC_PREPARACAO FROM ENGAFOSC, ENGAIREF "
-            " WHERE AIREF_COD_ITEM = AFOSC_COD_ITEM AND AIREF_REV_ITEM = AFOSC_REV_ITEM "
-            "  AND AIREF_REV_FO = AFOSC_REV_FO "
-            " ORDER BY AFOSC_COD_ITEM, AFOSC_REV_ITEM, AFOSC_SUBCENTRO, AFOSC_OPERACAO"));
-    for (const QVariantList& r : rows.rows())
-        linesOf(sheets_[intern(r[0].toString())], intern(r[1].toString()))
-            .push_back({intern(r[2].toString()), optionalNumber(r[3]), optionalNumber(r[4]),
-                        optionalNumber(r[5])});
+        readEach(QStringLiteral(
+                     "SELECT AFOSC_COD_ITEM, AFOSC_REV_ITEM, AFOSC_SUBCENTRO, AFOSC_LT_PRODUCAO, "
+                     "AFOSC_EXECUCAO, AFOSC_PREPARACAO FROM ENGAFOSC, ENGAIREF "
+                     " WHERE AIREF_COD_ITEM = AFOSC_COD_ITEM AND AIREF_REV_ITEM = AFOSC_REV_ITEM "
+                     "  AND AIREF_REV_FO = AFOSC_REV_FO "
+                     " ORDER BY AFOSC_COD_ITEM, AFOSC_REV_ITEM, AFOSC_SUBCENTRO, AFOSC_OPERACAO"),
+                 {}, each);
 }
 
 std::vector<SheetLine> MemoryInputs::sheetLines(const QString& item, const QString& revision,
@@ -234,21 +261,20 @@ void MemoryInputs::loadBudgets(const QString& type) {
         " AND APROC_TIPO IN ('F','X'))");
     const platform::RowSet purchasedRows = read(purchased, {company_, unit_});
     for (const QVariantList& r : purchasedRows.rows()) items.insert(r[0].toString());
-    const platform::RowSet rows =
-        read(QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
+    readEach(QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
                             "AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
                             "AORCA_VALOR_UNI_03 FROM ORCAORCA WHERE AORCA_TIPO = ? "
                             " AND AORCA_COD_ITEM IN (") +
                  purchased +
                  QStringLiteral(") ORDER BY AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
                                 "AORCA_COMPONENTE"),
-             {type, company_, unit_});
-    for (const QVariantList& r : rows.rows())
-        linesOf(byItem[r[0].toString()], intern(r[1].toString()))
-            .push_back({intern(r[2].toString()),
-                        intern(r[3].toString()),
-                        optionalNumber(r[4]),
-                        {number(r[5]), number(r[6]), number(r[7])}});
+             {type, company_, unit_}, [&](const QVariantList& r) {
+                 linesOf(byItem[r[0].toString()], intern(r[1].toString()))
+                     .push_back({intern(r[2].toString()),
+                                 intern(r[3].toString()),
+                                 optionalNumber(r[4]),
+                                 {number(r[5]), number(r[6]), number(r[7])}});
+             });
 }
 
 std::vector<StandardCostRow> MemoryInputs::standardCost(const QString& type, const QString& item,

@@ -74,7 +74,10 @@ class MemoryInputs : public CalculationInputs {
     };
 
     platform::RowSet read(const QString& sql, const QVariantList& params = {});
+    void readEach(const QString& sql, const QVariantList& params,
+                  const std::function<void(const QVariantList&)>& each);
     QString intern(const QString& s);
+    QString recent(const QString& s);
     void loadStructures(const Sources& sources);
     void loadSheets(const Sources& sources);
     void loadRates();
@@ -91,6 +94,7 @@ class MemoryInputs : public CalculationInputs {
     StatementInputs statementInputs_;
     long statements_ = 0;
     QSet<QString> pool_;
+    std::vector<QString> recent_;
 
     std::optional<bool> structuresFromBudget_, sheetsFromBudget_;
     // By item, then by revision: a look-up builds no key.

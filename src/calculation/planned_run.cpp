@@ -45,10 +45,10 @@ struct PlanItem {
     QString item, revision, procedence;
     OriginKind kind = OriginKind::Purchased;
     bool loaded = false;
-    std::vector<std::pair<int, double>> lines;      // component, quantity
-    std::vector<std::pair<int, Money>> materials;   // entry, value per unit
-    bool found = false;                             // type E: a receipt valued it
-    QString sourceDate;                             // type E: its date
+    std::vector<std::pair<int, double>> lines;     // component, quantity
+    std::vector<std::pair<int, Money>> materials;  // entry, value per unit
+    bool found = false;                            // type E: a receipt valued it
+    QString sourceDate;                            // type E: its date
     std::vector<OpGroup> operations;
     bool zeroBatch = false;
     // An upper bound of any value of a budget of the item: a * quantity + b.
@@ -262,8 +262,7 @@ size_t CostEngine::planGroup(const std::vector<Product>& products, size_t from,
         items[id].boundState = 2;
     };
 
-    const size_t capacity =
-        std::max<size_t>(1, (writer_.holdRows() - 1) / std::max(1, components));
+    const size_t capacity = std::max<size_t>(1, (writer_.holdRows() - 1) / std::max(1, components));
     size_t keys = 0;  // the items the group writes
     const long group = ++plan.stamp;
     std::vector<int> fresh;
@@ -371,7 +370,8 @@ void CostEngine::plannedWrites(const Product& product, size_t index) {
             for (const OpLine& l : g.lines)
                 demand = demand + (q / l.batch) * (l.execution * f) + l.setup * f;
             const double d = Rounded(demand, 3);
-            for (const auto& [e, v] : g.rates) table.addProcessAt(e, Money{v[0] * d, v[1] * d, v[2] * d});
+            for (const auto& [e, v] : g.rates)
+                table.addProcessAt(e, Money{v[0] * d, v[1] * d, v[2] * d});
         }
     };
 
