@@ -1,8 +1,7 @@
 #include "calculation/budget_writes.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <QLocale>
 #include <algorithm>
 #include <tuple>
 
@@ -89,6 +88,27 @@ namespace {
 // never changes, whatever the rows hold.
 constexpr int RowsPerStatement = 20000;
 
+// A text as a JSON string: quotes, backslashes and control characters escaped.
+void appendJsonText(QString& out, const QString& text) {
+    out += u'"';
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'\\') {
+            out += u'\\';
+            out += c;
+        } else if (c.unicode() < 0x20) {
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+        } else {
+            out += c;
+        }
+    }
+    out += u'"';
+}
+
+// A number as JSON writes it: the shortest text that reads back as the same double.
+void appendJsonNumber(QString& out, double v) {
+    out += QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
 }  // namespace
 
 void BatchBudgetWriter::flush() {
@@ -138,23 +158,35 @@ void BatchBudgetWriter::flush() {
     platform::Transaction tx(db_);
     long stored = 0;
     for (const bool removing : {true, false}) {
-        QJsonArray rows;
+        QString rows;
+        int count = 0;
         auto send = [&] {
-            if (rows.isEmpty()) return;
-            db_.execute(removing ? removal : insertion,
-                        {QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))});
+            if (count == 0) return;
+            rows += u']';
+            db_.execute(removing ? removal : insertion, {rows});
             ++statements_;
-            if (!removing) stored += rows.size();
-            rows = QJsonArray();
+            if (!removing) stored += count;
+            rows.clear();
+            count = 0;
         };
         for (const BudgetWrite& w : pending_) {
             if (w.remove != removing) continue;
             const BudgetKey& k = w.key;
-            QJsonArray row{k.type, k.item, k.revision, k.date, k.component};
-            if (!removing)
-                row << w.lastUpdate << w.quantity << w.values[0] << w.values[1] << w.values[2];
-            rows.append(row);
-            if (rows.size() == RowsPerStatement) send();
+            rows += count ? QLatin1String(",[") : QLatin1String("[[");
+            for (const QString* t : {&k.type, &k.item, &k.revision, &k.date, &k.component}) {
+                if (t != &k.type) rows += u',';
+                appendJsonText(rows, *t);
+            }
+            if (!removing) {
+                rows += u',';
+                appendJsonText(rows, w.lastUpdate);
+                for (double v : {w.quantity, w.values[0], w.values[1], w.values[2]}) {
+                    rows += u',';
+                    appendJsonNumber(rows, v);
+                }
+            }
+            rows += u']';
+            if (++count == RowsPerStatement) send();
         }
         send();
     }

@@ -29,10 +29,9 @@ class DemoCalculation : public testsupport::DatabaseTest {
             "SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_VALOR_UNI_01 FROM ORCAORCA "
             "WHERE AORCA_TIPO = ? AND AORCA_DATA = ?");
         const platform::RowSet rows =
-            component.isEmpty()
-                ? db().read(sql, {type, "20240630"})
-                : db().read(sql + QStringLiteral(" AND AORCA_COMPONENTE = ?"),
-                            {type, "20240630", component});
+            component.isEmpty() ? db().read(sql, {type, "20240630"})
+                                : db().read(sql + QStringLiteral(" AND AORCA_COMPONENTE = ?"),
+                                            {type, "20240630", component});
         for (int i = 0; i < rows.rowCount(); ++i)
             out[rows.value(i, 0).toString().trimmed() + u'/' + rows.value(i, 1).toString()] +=
                 rows.value(i, 2).toDouble();

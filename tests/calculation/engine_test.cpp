@@ -610,3 +610,25 @@ TEST_F(BatchedFailureTest, ARangeRunStopsAtTheRefusedProductKeepingTheProductsBe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineTest, TheBatchedWriterStoresAndRemovesCodesWithQuotesAndBackslashes) {
+    const QString odd = QStringLiteral("A\"B\\C'D");
+    budget("P", odd, "20240630", "002", 1, 5, 5, 5);
+    BatchBudgetWriter writer(db());
+    BudgetWrite stored;
+    stored.key = {"P", common::padTo(odd, 16), "01", "20240630", "001"};
+    stored.lastUpdate = QStringLiteral("20240630");
+    stored.quantity = 2;
+    stored.values = {1.5, 0.00001, 12345678.12345};
+    BudgetWrite removed;
+    removed.key = {"P", common::padTo(odd, 16), "01", "20240630", "002"};
+    removed.remove = true;
+    writer.storeProduct({stored, removed});
+    writer.finish();
+    calctest::ExpectStored({{"P", odd, "01", "20240630", "001", 2, 1.5, 0.00001, 12345678.12345}},
+                           storedRows());
+}
+
+}  // namespace
