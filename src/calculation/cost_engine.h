@@ -98,14 +98,18 @@ class CostEngine {
                         RunResult& result);
 
     // The range run of types P and E with a writer that holds many products
-    // back: each group of products is planned first, so that every item's budget
-    // is worked out once, for the write the sequence leaves in the table.
+    // back: the products are planned first, so that every item's budget is
+    // worked out once, for the write the sequence leaves in the table.
     struct Plan;
     void runPlanned(const std::vector<Product>& products, RunResult& result);
     size_t planGroup(const std::vector<Product>& products, size_t from, std::vector<char>& fast);
     bool storeGroup(const std::vector<Product>& products, size_t from, size_t to,
                     const std::vector<char>& fast, RunResult& result);
     void plannedWrites(const Product& product, size_t index);
+    void plannedCost(int id, double quantity, CostTable& table);
+    void plannedItemWrite(int id, double quantity);
+    void plannedRowWrite(int id, double quantity);
+    bool repairBefore(const std::vector<Product>& products, size_t first, RunResult& result);
 
     CostSettings settings_;
     CalculationInputs& inputs_;

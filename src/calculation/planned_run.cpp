@@ -57,9 +57,14 @@ struct PlanItem {
     // The plan of the group: the product that writes the key last, and the
     // quantity of that write.
     long lastWriter = -1;
-    long seenIn = -1;     // the product being looked through
-    long groupMark = -1;  // the group whose keys count it
+    long seenIn = -1;  // the product being looked through
     double lastQuantity = 0.0;
+    // Bringing the table back after a failure: the last product before the
+    // failed ones that wrote the key, and the quantity of that write.
+    long repairMark = -1;
+    long beforeWriter = -1;
+    double beforeQuantity = 0.0;
+    bool beforePlanned = false;
 };
 
 struct CompactRow {
@@ -79,6 +84,8 @@ struct CostEngine::Plan {
     std::vector<CompactRow> rows, subRows;
     std::vector<int> touched;
     long stamp = 0;
+    std::vector<char> fast;    // by product: its writes come from the plan
+    std::vector<char> handed;  // by product: its writes were handed to the writer
 };
 
 namespace {
@@ -123,18 +130,13 @@ void CostEngine::runPlanned(const std::vector<Product>& products, RunResult& res
             if (!settings_.components[i].isEmpty() &&
                 settings_.components[i] == settings_.components[j])
                 plan_->broken = true;
-    size_t from = 0;
-    while (from < products.size()) {
-        std::vector<char> fast;
-        const size_t to = planGroup(products, from, fast);
-        if (!storeGroup(products, from, to, fast, result)) return;
-        from = to;
-    }
+    planGroup(products, 0, plan_->fast);
+    plan_->handed.assign(products.size(), 0);
+    storeGroup(products, 0, products.size(), plan_->fast, result);
 }
 
-// Plans the products from `from` on while the keys they write fit what the
-// writer holds back; returns the end of the group. fast[i] tells whether the
-// product's writes come from the plan (else the sequence works it out whole).
+// Plans every product: which one writes each key last. fast[i] tells whether
+// the product's writes come from the plan (else the sequence works it out whole).
 size_t CostEngine::planGroup(const std::vector<Product>& products, size_t from,
                              std::vector<char>& fast) {
     Plan& plan = *plan_;
@@ -142,8 +144,6 @@ size_t CostEngine::planGroup(const std::vector<Product>& products, size_t from,
     const bool typeE = request_.budgetType == QLatin1String("E");
     const QString& cutOff = budgetDateText_;
     const double f = StoredNumber(settings_.timeFactor, 7);
-    int components = 0;
-    for (const QString& c : settings_.components) components += c.isEmpty() ? 0 : 1;
     auto entryOf = [&](const QString& component) {
         for (int e = 0; e < 8; ++e)
             if (!settings_.components[e].isEmpty() && settings_.components[e] == component)
@@ -262,68 +262,91 @@ size_t CostEngine::planGroup(const std::vector<Product>& products, size_t from,
         items[id].boundState = 2;
     };
 
-    const size_t capacity = std::max<size_t>(1, (writer_.holdRows() - 1) / std::max(1, components));
-    size_t keys = 0;  // the items the group writes
-    const long group = ++plan.stamp;
-    std::vector<int> fresh;
-    size_t k = from;
+    size_t k = 0;
     for (; k < products.size(); ++k) {
         const Product& product = products[k];
         bool planned = true;
-        fresh.clear();
         try {
             const int root = idOf(product.item, product.revision, product.procedence);
             planned = explodeCompact(items, root, plan.rows, DefaultRowLimit, load);
-            const long mark = ++plan.stamp;
             for (const CompactRow& r : plan.rows) {
                 PlanItem& p = items[r.id];
                 if (p.zeroBatch) planned = false;
+                if (!planned) break;
                 if (!typeE && p.kind == OriginKind::Purchased) continue;
-                if (p.seenIn != mark && p.groupMark != group) fresh.push_back(r.id);
-                p.seenIn = mark;
-                if (!planned) continue;
                 const double q = request_.quantity * r.usage;
                 if (q * 1000.0 < 1.0 || !(q < MaxStoredQuantity / 2)) {
                     planned = false;
-                    continue;
+                    break;
                 }
                 bound(bound, r.id);
                 if (!((items[r.id].a * q + items[r.id].b) * 1.01 + 1.0 < MaxStoredValue / 2))
                     planned = false;
             }
         } catch (const platform::Failure&) {
-            // Read again when the product's turn comes: the failure is reported there.
-            if (k > from) break;
-            fast.push_back(0);
-            return k + 1;
+            // Read again when the product's turn comes, and reported there; it and
+            // the products after it are worked out by the sequence.
+            break;
         }
-        if (k > from && keys + fresh.size() > capacity) break;
-        keys += fresh.size();
-        for (int id : fresh) items[id].groupMark = group;
         fast.push_back(planned ? 1 : 0);
         if (!planned) continue;
         for (const CompactRow& r : plan.rows)
             if (typeE || items[r.id].kind != OriginKind::Purchased)
                 items[r.id].lastWriter = static_cast<long>(k);
     }
-    // An item met with two origins: the group is worked out by the sequence.
+    fast.resize(products.size(), 0);
+    // An item met with two origins: the sequence works out every product.
     if (plan.broken) std::fill(fast.begin(), fast.end(), 0);
     return k;
 }
 
 bool CostEngine::storeGroup(const std::vector<Product>& products, size_t from, size_t to,
                             const std::vector<char>& fast, RunResult& result) {
-    std::vector<size_t> held;
+    Plan& plan = *plan_;
+    std::vector<size_t> held;  // handed over since the writer last stored
+    // A failure undid the held products, whose planned writes leave out what
+    // later products write again: the table is first brought to what the
+    // sequence leaves before them, then they are stored again one by one.
+    auto recover = [&](size_t firstHeld) {
+        writer_.discard();
+        result.productsStored -= static_cast<int>(held.size());
+        for (size_t i : held) plan.handed[i] = 0;
+        if (!repairBefore(products, firstHeld, result)) return false;
+        const std::vector<size_t> again = held;
+        for (size_t i : again) plan.fast[i] = 0;  // stored whole from here on
+        if (!storeEachAgain(products, held, result)) return false;
+        for (size_t i : again) plan.handed[i] = 1;
+        return true;
+    };
+    auto hand = [&](const std::vector<BudgetWrite>* writes) {
+        try {
+            if (writes) {
+                writer_.storeProduct(*writes);
+                ++result.productsStored;
+            } else {
+                writer_.finish();
+            }
+            if (writer_.heldRows() == 0) held.clear();
+            return true;
+        } catch (const platform::Failure&) {
+            if (writes) ++result.productsStored;  // the refused one: recover() counts it off
+            return recover(held.front());
+        }
+    };
     for (size_t k = from; k < to; ++k) {
         begin(request_, products[k].item, products[k].revision);
-        if (fast[k - from]) {
+        if (fast[k]) {
             try {
                 plannedWrites(products[k], k);
             } catch (const ProductStopped&) {
-                // Not what the plan foresaw: the group is worked out by the sequence.
+                // Not what the plan foresaw: from here on the sequence works
+                // every product out.
+                const size_t first = held.empty() ? k : held.front();
                 writer_.discard();
                 result.productsStored -= static_cast<int>(held.size());
-                return runEach(products, from, to, result);
+                for (size_t i : held) plan.handed[i] = 0;
+                if (!repairBefore(products, first, result)) return false;
+                return runEach(products, first, to, result);
             }
         } else {
             try {
@@ -332,12 +355,8 @@ bool CostEngine::storeGroup(const std::vector<Product>& products, size_t from, s
                 note(stop.kind(), stop.text());
                 continue;
             } catch (const platform::Failure& failure) {
-                // The products held back carry the planned writes only: they are
-                // worked out whole and stored before the run stops here.
                 const platform::Failure stopped = failure;
-                writer_.discard();
-                result.productsStored -= static_cast<int>(held.size());
-                if (!storeEachAgain(products, held, result)) return false;
+                if (!held.empty() && !recover(held.front())) return false;
                 begin(request_, products[k].item, products[k].revision);
                 noteFailure(stopped);
                 result.stopped = true;
@@ -345,9 +364,105 @@ bool CostEngine::storeGroup(const std::vector<Product>& products, size_t from, s
             }
         }
         held.push_back(k);
-        if (!handOver(products, held, &writes_, result)) return false;
+        plan.handed[k] = 1;
+        if (!hand(&writes_)) return false;
     }
-    return handOver(products, held, nullptr, result);
+    return hand(nullptr);
+}
+
+// Brings the table to what the sequence leaves after the products before
+// `first`, which were stored with their planned writes only: a key whose last
+// write comes at or after `first` gets the write of the last planned product
+// before it, unless a product worked out whole wrote it later. False when the
+// writer fails; the run then stops at `first`.
+bool CostEngine::repairBefore(const std::vector<Product>& products, size_t first,
+                              RunResult& result) {
+    Plan& plan = *plan_;
+    std::vector<PlanItem>& items = plan.items;
+    const bool typeE = request_.budgetType == QLatin1String("E");
+    auto noLoad = [](int) {};
+    const long repair = ++plan.stamp;
+    for (size_t p = 0; p < first; ++p) {
+        if (!plan.handed[p]) continue;
+        const auto root = plan.ids.constFind(products[p].item + u'\x1f' + products[p].revision);
+        if (root == plan.ids.constEnd()) continue;
+        explodeCompact(items, *root, plan.rows, DefaultRowLimit, noLoad);
+        const long mark = ++plan.stamp;
+        for (const CompactRow& r : plan.rows) {
+            PlanItem& it = items[r.id];
+            if (!typeE && it.kind == OriginKind::Purchased) continue;
+            const bool firstRow = it.seenIn != mark;
+            it.seenIn = mark;
+            // An item's budget is written at its first row, a purchased row's at its last.
+            if (it.kind != OriginKind::Purchased && !firstRow) continue;
+            it.repairMark = repair;
+            it.beforeWriter = static_cast<long>(p);
+            it.beforeQuantity = request_.quantity * r.usage;
+            it.beforePlanned = plan.fast[p] != 0;
+        }
+    }
+    std::vector<BudgetWrite> repairs;
+    writes_.clear();
+    for (size_t id = 0; id < items.size(); ++id) {
+        const PlanItem& it = items[id];
+        if (it.repairMark != repair || !it.beforePlanned ||
+            it.lastWriter < static_cast<long>(first))
+            continue;
+        if (it.kind != OriginKind::Purchased)
+            plannedItemWrite(static_cast<int>(id), it.beforeQuantity);
+        else
+            plannedRowWrite(static_cast<int>(id), it.beforeQuantity);
+    }
+    try {
+        writer_.storeProduct(writes_);
+        writer_.finish();
+        return true;
+    } catch (const platform::Failure& failure) {
+        writer_.discard();
+        begin(request_, products[first].item, products[first].revision);
+        noteFailure(failure);
+        result.stopped = true;
+        return false;
+    }
+}
+
+// The cost of a row of the item for its quantity, added to the table as the
+// readers and the operation cost add it.
+void CostEngine::plannedCost(int id, double quantity, CostTable& table) {
+    const PlanItem& p = plan_->items[id];
+    if (p.kind == OriginKind::Purchased)
+        for (const auto& [e, v] : p.materials)
+            table.addMaterialAt(e, Money{v[0] * quantity, v[1] * quantity, v[2] * quantity});
+    if (p.operations.empty()) return;
+    const double f = StoredNumber(settings_.timeFactor, 7);
+    const double q = StoredNumber(quantity, 7);
+    for (const OpGroup& g : p.operations) {
+        double demand = 0.0;
+        for (const OpLine& l : g.lines)
+            demand = demand + (q / l.batch) * (l.execution * f) + l.setup * f;
+        const double d = Rounded(demand, 3);
+        for (const auto& [e, v] : g.rates)
+            table.addProcessAt(e, Money{v[0] * d, v[1] * d, v[2] * d});
+    }
+}
+
+// The budget of a fabricated or phantom item for a row of this quantity: its own
+// explosion, every row costed.
+void CostEngine::plannedItemWrite(int id, double quantity) {
+    Plan& plan = *plan_;
+    explodeCompact(plan.items, id, plan.subRows, DefaultRowLimit, [](int) {});
+    itemCost_.clear();
+    for (const CompactRow& s : plan.subRows) plannedCost(s.id, quantity * s.usage, itemCost_);
+    const PlanItem& p = plan.items[id];
+    save(itemCost_, p.item, p.revision, budgetDateText_, quantity * 1.0);
+}
+
+// The budget of a purchased row of this quantity (type E).
+void CostEngine::plannedRowWrite(int id, double quantity) {
+    rowCost_.clear();
+    plannedCost(id, quantity, rowCost_);
+    const PlanItem& p = plan_->items[id];
+    save(rowCost_, p.item, p.revision, p.found ? p.sourceDate : budgetDateText_, quantity);
 }
 
 // The writes of a planned product: the budgets of the items whose last write is
@@ -357,26 +472,8 @@ void CostEngine::plannedWrites(const Product& product, size_t index) {
     std::vector<PlanItem>& items = plan.items;
     const bool typeE = request_.budgetType == QLatin1String("E");
     const long self = static_cast<long>(index);
-    const double f = StoredNumber(settings_.timeFactor, 7);
-    auto noLoad = [](int) {};
-    auto cost = [&](const PlanItem& p, double quantity, CostTable& table) {
-        if (p.kind == OriginKind::Purchased)
-            for (const auto& [e, v] : p.materials)
-                table.addMaterialAt(e, Money{v[0] * quantity, v[1] * quantity, v[2] * quantity});
-        if (p.operations.empty()) return;
-        const double q = StoredNumber(quantity, 7);
-        for (const OpGroup& g : p.operations) {
-            double demand = 0.0;
-            for (const OpLine& l : g.lines)
-                demand = demand + (q / l.batch) * (l.execution * f) + l.setup * f;
-            const double d = Rounded(demand, 3);
-            for (const auto& [e, v] : g.rates)
-                table.addProcessAt(e, Money{v[0] * d, v[1] * d, v[2] * d});
-        }
-    };
-
     const int root = plan.ids.value(product.item + u'\x1f' + product.revision);
-    explodeCompact(items, root, plan.rows, DefaultRowLimit, noLoad);
+    explodeCompact(items, root, plan.rows, DefaultRowLimit, [](int) {});
     const long mark = ++plan.stamp;
     plan.touched.clear();
     for (const CompactRow& r : plan.rows) {
@@ -385,26 +482,15 @@ void CostEngine::plannedWrites(const Product& product, size_t index) {
         if (p.kind != OriginKind::Purchased) {
             if (p.seenIn == mark) continue;
             p.seenIn = mark;
-            if (p.lastWriter != self) continue;
-            // The item's own explosion for this quantity, every row costed.
-            explodeCompact(items, r.id, plan.subRows, DefaultRowLimit, noLoad);
-            itemCost_.clear();
-            for (const CompactRow& s : plan.subRows) cost(items[s.id], q * s.usage, itemCost_);
-            save(itemCost_, p.item, p.revision, budgetDateText_, q * 1.0);
+            if (p.lastWriter == self) plannedItemWrite(r.id, q);
         } else if (typeE) {
             if (p.seenIn != mark) plan.touched.push_back(r.id);
             p.seenIn = mark;
             p.lastQuantity = q;
         }
     }
-    for (int id : plan.touched) {
-        const PlanItem& p = items[id];
-        if (p.lastWriter != self) continue;
-        rowCost_.clear();
-        cost(p, p.lastQuantity, rowCost_);
-        save(rowCost_, p.item, p.revision, p.found ? p.sourceDate : budgetDateText_,
-             p.lastQuantity);
-    }
+    for (int id : plan.touched)
+        if (items[id].lastWriter == self) plannedRowWrite(id, items[id].lastQuantity);
 }
 
 }  // namespace calculation

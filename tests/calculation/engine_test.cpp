@@ -495,9 +495,10 @@ namespace {
 class BatchedFailureTest : public calctest::CalculationFixture {
   protected:
     // Products A, B, C and D, each with its quantity of purchased P; P has a
-    // standard cost and an issue, so that types P and M store something.
+    // standard cost and an issue, so that types P and M store something. A and C
+    // contain the sub-assembly S, which comes last as a product of its own.
     void fourProducts(const QString& type) {
-        for (const char* c : {"A", "B", "C", "D"}) item(c, "F");
+        for (const char* c : {"A", "B", "C", "D", "S"}) item(c, "F");
         item("P", "C");
         insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"},
                {common::padTo("FAM", 10), "Fam"});
@@ -505,6 +506,9 @@ class BatchedFailureTest : public calctest::CalculationFixture {
         line("B", "P", 2);
         line("C", "P", 3);
         line("D", "P", 4);
+        line("A", "S", 1);
+        line("C", "S", 3);
+        line("S", "P", 5);
         budget("P", "P", "20240101", "001", 1, 2, 0, 0);
         movement("P", "20240601", "08:00", "-", 1, 3, 0, 0);
         for (const char* c : {"C", "D"}) budget(type, c, "20240630", "001", 1, 9, 9, 9);
@@ -536,13 +540,16 @@ TEST_F(BatchedFailureTest, ARangeRunStopsAtTheRefusedProductKeepingTheProductsBe
     struct Case {
         const char* name;
         const char* type;
-        bool lock;  // else the database refuses C's rows
+        bool lock;    // else the database refuses C's rows
+        size_t hold;  // rows the writer holds back; 1: it stores each product
     };
     const std::vector<Case> cases{
-        {"refused row, standard cost", "P", false},
-        {"refused row, average cost", "M", false},
-        {"locked row, standard cost", "P", true},
-        {"locked row, average cost", "M", true},
+        {"refused row, standard cost", "P", false, 200000},
+        {"refused row, average cost", "M", false, 200000},
+        {"locked row, standard cost", "P", true, 200000},
+        {"locked row, average cost", "M", true, 200000},
+        {"refused row, standard cost, each product stored", "P", false, 1},
+        {"refused row, average cost, each product stored", "M", false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -570,7 +577,7 @@ TEST_F(BatchedFailureTest, ARangeRunStopsAtTheRefusedProductKeepingTheProductsBe
 
         MemoryInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
         inputs.preload(c.type, {});
-        BatchBudgetWriter writer(db());  // holds the four products in one batch
+        BatchBudgetWriter writer(db(), c.hold);
         std::unique_ptr<platform::Database> other;
         if (c.lock) {
             db().setLockTimeout(200);
@@ -586,7 +593,7 @@ TEST_F(BatchedFailureTest, ARangeRunStopsAtTheRefusedProductKeepingTheProductsBe
             CostEngine(settings, inputs, writer).calculateRange(request(c.type), RangeSelection{});
         if (other) other->rollback();
 
-        EXPECT_EQ(r.productsSelected, 4);
+        EXPECT_EQ(r.productsSelected, 5);
         EXPECT_TRUE(r.stopped);
         ASSERT_FALSE(r.issues.empty());
         const RunIssue& issue = r.issues.back();
@@ -604,7 +611,8 @@ TEST_F(BatchedFailureTest, ARangeRunStopsAtTheRefusedProductKeepingTheProductsBe
             EXPECT_EQ(issue.text, QStringLiteral("Impossível gravar dados, Registro está "
                                                  "bloqueado por outro usuário"));
         }
-        // C's and D's own budgets as they were; P's budget of type M as B left it.
+        // C's and D's own budgets as they were; S's as A left it, P's (type M) as B
+        // left it.
         calctest::ExpectStored(expected, storedRows());
     }
 }
