@@ -69,6 +69,15 @@ void MemoryInputs::readEach(const QString& sql, const QVariantList& params,
     db_.readEach(sql, params, each);
 }
 
+// A text kept once, by its number.
+int MemoryInputs::textNumber(const QString& s) {
+    const auto it = textNumbers_.constFind(s);
+    if (it != textNumbers_.constEnd()) return *it;
+    texts_.push_back(s);
+    textNumbers_.insert(s, static_cast<int>(texts_.size() - 1));
+    return static_cast<int>(texts_.size() - 1);
+}
+
 // A short text that repeats from row to row (a revision, an origin): the last
 // few are kept, so most rows share one without a look-up.
 QString MemoryInputs::recent(const QString& s) {
@@ -136,51 +145,57 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     if (structuresFromBudget_ == sources.budgetStructure) return;
     structuresFromBudget_ = sources.budgetStructure;
     structures_.clear();
+    // The items with item data in the company and unit, with their origin: a
+    // line of any other component is left out. Joined here rather than in the
+    // statement, which would look each component up in the item tables.
+    QHash<QString, std::pair<int, int>> components;  // text numbers of code and origin
+    readEach(QStringLiteral("SELECT AITDT_COD_ITEM, AITDT_PROCEDENCIA FROM ENGAITDT, ENGAITCD "
+                            " WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? "
+                            "  AND AITCD_COD_ITEM = AITDT_COD_ITEM"),
+             {company_, unit_}, [&](const QVariantList& r) {
+                 const QString code = r[0].toString();
+                 components.insert(code, {textNumber(code), textNumber(recent(r[1].toString()))});
+             });
     // The rows come by product and revision: the lines of one are appended
-    // together; the few revisions and origins are shared with the last row's.
-    std::vector<StructureLine>* lines = nullptr;
+    // together; the few revisions are shared with the last row's.
+    std::vector<StoredLine>* lines = nullptr;
     QString product, productRevision;
     auto each = [&](const QVariantList& r) {
+        const auto component = components.constFind(r[2].toString());
+        if (component == components.constEnd()) return;
         const QString p = r[0].toString(), pr = r[1].toString();
         if (!lines || p != product || pr != productRevision) {
             product = intern(p);
             productRevision = intern(pr);
             lines = &linesOf(structures_[product], productRevision);
         }
-        lines->push_back({product, productRevision, intern(r[2].toString()),
-                          recent(r[3].toString()), number(r[4]), recent(r[5].toString())});
+        lines->push_back({component->first, textNumber(recent(r[3].toString())), component->second,
+                          number(r[4])});
     };
     if (sources.budgetStructure)
-        readEach(QStringLiteral(
-                     "SELECT EstruturaOrc.Produto, EstruturaOrc.RevProd, "
-                     "EstruturaOrc.Componente, EstruturaOrc.RevComp, EstruturaOrc.Quantidade, "
-                     "AITDT_PROCEDENCIA "
-                     " FROM EstruturaOrc, ENGAITDT, ENGAITCD "
-                     " WHERE EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? "
-                     "  AND ENGAITCD.AITCD_COD_ITEM = EstruturaOrc.Componente "
-                     "  AND ENGAITDT.AITDT_EMPRESA = EstruturaOrc.CodigoEmp "
-                     "  AND ENGAITDT.AITDT_UNIDADE = EstruturaOrc.CodigoUnidade "
-                     "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-                     " ORDER BY EstruturaOrc.Produto, EstruturaOrc.RevProd, "
-                     "EstruturaOrc.Sequencia"),
+        readEach(QStringLiteral("SELECT Produto, RevProd, Componente, RevComp, Quantidade "
+                                " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
+                                " ORDER BY Produto, RevProd, Sequencia"),
                  {company_, unit_}, each);
     else
         readEach(QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
-                                "AESTE_REV_COMP, AESTE_QNT_UTIL, AITDT_PROCEDENCIA "
-                                " FROM ENGAESTE NOVOESTR, ENGAITDT, ENGAITCD "
-                                " WHERE ENGAITCD.AITCD_COD_ITEM = NOVOESTR.AESTE_COD_COMP "
-                                "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
-                                "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                                "AESTE_REV_COMP, AESTE_QNT_UTIL FROM ENGAESTE "
                                 " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_SEQUENCIA"),
-                 {company_, unit_}, each);
+                 {}, each);
 }
 
 std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,
                                                         const QString& revision,
                                                         const Sources& sources) {
     loadStructures(sources);
-    const std::vector<StructureLine>* lines = find(structures_, item, revision);
-    return lines ? *lines : std::vector<StructureLine>{};
+    std::vector<StructureLine> out;
+    const std::vector<StoredLine>* lines = find(structures_, item, revision);
+    if (!lines) return out;
+    out.reserve(lines->size());
+    for (const StoredLine& l : *lines)
+        out.push_back({item, revision, texts_[l.component], texts_[l.componentRevision], l.quantity,
+                       texts_[l.procedence]});
+    return out;
 }
 
 void MemoryInputs::loadSheets(const Sources& sources) {

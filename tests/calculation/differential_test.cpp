@@ -190,7 +190,8 @@ TEST_F(DifferentialTest, BothImplementationsStoreTheSameBudgets) {
                 EXPECT_EQ(a.issues, b.issues);
                 EXPECT_GT(expected.size(), initial.size() / 2);
                 EXPECT_EQ(differences(expected, actual), std::vector<std::string>{});
-                EXPECT_LT(memory.statements(), 12);
+                // A statement or two per kind of input, whatever the size of the data.
+                EXPECT_LT(memory.statements(), 13);
                 EXPECT_LT(batchWriter.statements(), perRowWriter.statements());
             }
     }
