@@ -198,6 +198,7 @@ int main(int argc, char** argv) {
             t.start();
             inputs.preload(request.budgetType, request.sources);
             const double readMs = t.nsecsElapsed() / 1e6;
+            const double readPeak = peakMegabytes();
             BatchBudgetWriter batch(*db);
             TimedWriter writer(batch);
             t.restart();
@@ -205,7 +206,8 @@ int main(int argc, char** argv) {
                 CostEngine(settings, inputs, writer).calculateRange(request, ranges);
             const double runMs = t.nsecsElapsed() / 1e6;
             const double writeMs = writer.nanos / 1e6;
-            line("read inputs", readMs);
+            line("read inputs", readMs,
+                 QStringLiteral("peak memory so far %1 MB").arg(readPeak, 0, 'f', 0));
             line("compute", runMs - writeMs,
                  QStringLiteral("products %1, stored %2, issues %3")
                      .arg(r.productsSelected)

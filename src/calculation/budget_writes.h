@@ -77,7 +77,7 @@ class StatementBudgetWriter : public BudgetWriter {
 // them held until discard() (the engine then stores them again one by one).
 class BatchBudgetWriter : public BudgetWriter {
   public:
-    explicit BatchBudgetWriter(platform::Database& db, size_t flushRows = 200000)
+    explicit BatchBudgetWriter(platform::Database& db, size_t flushRows = 50000)
         : db_(db), flushRows_(flushRows) {}
     void storeProduct(const std::vector<BudgetWrite>& writes) override;
     void finish() override { flush(); }

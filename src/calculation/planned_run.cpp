@@ -34,22 +34,30 @@ struct OpLine {
     double batch, execution, setup;
 };
 
+// A stretch of one of the plan's shared lists.
+struct Range {
+    int first = 0, count = 0;
+    int end() const { return first + count; }
+};
+
 // The lines of one sub-centre and the rates they are valued at.
 struct OpGroup {
-    std::vector<OpLine> lines;
-    std::vector<std::pair<int, Money>> rates;  // entry of the cost table, values
+    Range lines, rates;
 };
+
+using Line = std::pair<int, double>;   // component, quantity
+using Valued = std::pair<int, Money>;  // entry of the cost table, values
 
 // An item revision met in the run, with everything the costing reads of it.
 struct PlanItem {
     QString item, revision, procedence;
     OriginKind kind = OriginKind::Purchased;
     bool loaded = false;
-    std::vector<std::pair<int, double>> lines;     // component, quantity
-    std::vector<std::pair<int, Money>> materials;  // entry, value per unit
-    bool found = false;                            // type E: a receipt valued it
-    QString sourceDate;                            // type E: its date
-    std::vector<OpGroup> operations;
+    Range lines;         // in the plan's lines
+    Range materials;     // value per unit, in the plan's values
+    bool found = false;  // type E: a receipt valued it
+    QString sourceDate;  // type E: its date
+    Range operations;    // in the plan's groups
     bool zeroBatch = false;
     // An upper bound of any value of a budget of the item: a * quantity + b.
     int boundState = 0;  // 0 not yet, 1 being worked out, 2 done
@@ -81,6 +89,12 @@ struct CostEngine::Plan {
     std::vector<PlanItem> items;
     QHash<QString, int> ids;  // item and revision
     bool broken = false;      // an item met with two origins: nothing is planned any more
+    // The lists the items point into, each item's stretch kept together.
+    std::vector<Line> lines;
+    std::vector<Valued> values;  // materials and rates
+    std::vector<OpGroup> groups;
+    std::vector<OpLine> opLines;
+    QHash<QString, Range> ratesBySubcentre;
     std::vector<CompactRow> rows, subRows;
     std::vector<int> touched;
     long stamp = 0;
@@ -94,8 +108,8 @@ namespace {
 // false where the sequence stops the product (a cycle, beyond the row limit).
 // `load` is called for each row before its lines are read.
 template <typename Load>
-bool explodeCompact(std::vector<PlanItem>& items, int root, std::vector<CompactRow>& rows,
-                    size_t rowLimit, Load&& load) {
+bool explodeCompact(const std::vector<PlanItem>& items, const std::vector<Line>& lines, int root,
+                    std::vector<CompactRow>& rows, size_t rowLimit, Load&& load) {
     rows.clear();
     rows.push_back({root, -1, 1.0});
     size_t first = 0;
@@ -104,7 +118,9 @@ bool explodeCompact(std::vector<PlanItem>& items, int root, std::vector<CompactR
         for (size_t i = first; i < last; ++i) {
             const double usage = rows[i].usage;
             load(rows[i].id);
-            for (const auto& [component, quantity] : items[rows[i].id].lines) {
+            const Range range = items[rows[i].id].lines;
+            for (int l = range.first; l < range.end(); ++l) {
+                const auto [component, quantity] = lines[l];
                 for (int r = static_cast<int>(i); r >= 0; r = rows[r].parent)
                     if (rows[r].id == component) return false;
                 rows.push_back({component, static_cast<int>(i), usage * quantity});
@@ -173,10 +189,12 @@ size_t CostEngine::planGroup(const std::vector<Product>& products, size_t from,
     auto load = [&](int id) {
         if (items[id].loaded) return;
         const QString item = items[id].item, revision = items[id].revision;
-        std::vector<std::pair<int, double>> lines;
+        std::vector<Line> lines;
         for (const StructureLine& l : inputs_.structureLines(item, revision, request_.sources))
             lines.emplace_back(idOf(l.component, l.componentRevision, l.procedence), l.quantity);
-        std::vector<std::pair<int, Money>> materials;
+        const Range lineRange{static_cast<int>(plan.lines.size()), static_cast<int>(lines.size())};
+        plan.lines.insert(plan.lines.end(), lines.begin(), lines.end());
+        Range materials{static_cast<int>(plan.values.size()), 0};
         bool found = false;
         QString sourceDate;
         if (items[id].kind == OriginKind::Purchased) {
@@ -184,7 +202,7 @@ size_t CostEngine::planGroup(const std::vector<Product>& products, size_t from,
                 for (const StandardCostRow& c :
                      inputs_.standardCost(request_.budgetType, item, revision, cutOff))
                     if (const int e = entryOf(c.component); e >= 0)
-                        materials.emplace_back(e, c.unitValues);
+                        plan.values.emplace_back(e, c.unitValues);
             } else {
                 std::optional<StockRecord> entry = inputs_.latestReceipt(item, cutOff);
                 if (!usable(entry)) entry = inputs_.latestReceivingDay(item, cutOff);
@@ -196,17 +214,19 @@ size_t CostEngine::planGroup(const std::vector<Product>& products, size_t from,
                         for (int n = 0; n < CurrencyCount; ++n)
                             v[n] = entry->values[n * ElementCount + e] / entry->quantity;
                         if (const int x = entryOf(ElementComponent(e)); x >= 0)
-                            materials.emplace_back(x, v);
+                            plan.values.emplace_back(x, v);
                     }
                 }
             }
         }
-        std::vector<OpGroup> operations;
+        materials.count = static_cast<int>(plan.values.size()) - materials.first;
+        Range operations{static_cast<int>(plan.groups.size()), 0};
         bool zeroBatch = false;
         const std::vector<SheetLine> sheet = inputs_.sheetLines(item, revision, request_.sources);
         for (size_t i = 0; i < sheet.size();) {
             const QString subcentre = sheet[i].subcentre;
             OpGroup g;
+            g.lines.first = static_cast<int>(plan.opLines.size());
             for (; i < sheet.size() && sheet[i].subcentre == subcentre; ++i) {
                 const SheetLine& l = sheet[i];
                 if (!l.batch || !l.execution || !l.setup) continue;
@@ -214,19 +234,30 @@ size_t CostEngine::planGroup(const std::vector<Product>& products, size_t from,
                     zeroBatch = true;
                     continue;
                 }
-                g.lines.push_back({*l.batch, *l.execution, *l.setup});
+                plan.opLines.push_back({*l.batch, *l.execution, *l.setup});
             }
-            if (g.lines.empty()) continue;
-            for (const RateRow& r : inputs_.rates(subcentre, cutOff))
-                if (const int e = entryOf(r.component); e >= 0) g.rates.emplace_back(e, r.values);
-            operations.push_back(std::move(g));
+            g.lines.count = static_cast<int>(plan.opLines.size()) - g.lines.first;
+            if (g.lines.count == 0) continue;
+            // The rates of a sub-centre are the same for every item of the run.
+            auto rates = plan.ratesBySubcentre.constFind(subcentre);
+            if (rates == plan.ratesBySubcentre.constEnd()) {
+                Range r{static_cast<int>(plan.values.size()), 0};
+                for (const RateRow& rate : inputs_.rates(subcentre, cutOff))
+                    if (const int e = entryOf(rate.component); e >= 0)
+                        plan.values.emplace_back(e, rate.values);
+                r.count = static_cast<int>(plan.values.size()) - r.first;
+                rates = plan.ratesBySubcentre.insert(subcentre, r);
+            }
+            g.rates = *rates;
+            plan.groups.push_back(g);
         }
+        operations.count = static_cast<int>(plan.groups.size()) - operations.first;
         PlanItem& p = items[id];
-        p.lines = std::move(lines);
-        p.materials = std::move(materials);
+        p.lines = lineRange;
+        p.materials = materials;
         p.found = found;
         p.sourceDate = sourceDate;
-        p.operations = std::move(operations);
+        p.operations = operations;
         p.zeroBatch = zeroBatch;
         p.loaded = true;
     };
@@ -239,20 +270,25 @@ size_t CostEngine::planGroup(const std::vector<Product>& products, size_t from,
         }
         items[id].boundState = 1;
         double a = 0.0, b = 0.0;
-        for (const auto& m : items[id].materials) a += largest(m.second);
-        for (const OpGroup& g : items[id].operations) {
+        const Range materials = items[id].materials, operations = items[id].operations;
+        for (int m = materials.first; m < materials.end(); ++m) a += largest(plan.values[m].second);
+        for (int o = operations.first; o < operations.end(); ++o) {
+            const OpGroup& g = plan.groups[o];
             double rate = 0.0;
-            for (const auto& r : g.rates) rate += largest(r.second);
+            for (int r = g.rates.first; r < g.rates.end(); ++r)
+                rate += largest(plan.values[r].second);
             double perUnit = 0.0, fixed = 0.001;
-            for (const OpLine& l : g.lines) {
+            for (int i = g.lines.first; i < g.lines.end(); ++i) {
+                const OpLine& l = plan.opLines[i];
                 perUnit += std::abs(l.execution * f) / l.batch;
                 fixed += std::abs(l.setup * f) + std::abs(l.execution * f) / l.batch * 1e-6;
             }
             a += perUnit * rate;
             b += fixed * rate;
         }
-        for (size_t i = 0; i < items[id].lines.size(); ++i) {
-            const auto [component, quantity] = items[id].lines[i];
+        const Range lines = items[id].lines;
+        for (int i = lines.first; i < lines.end(); ++i) {
+            const auto [component, quantity] = plan.lines[i];
             self(self, component);
             a += std::abs(quantity) * items[component].a;
             b += items[component].b;
@@ -268,7 +304,7 @@ size_t CostEngine::planGroup(const std::vector<Product>& products, size_t from,
         bool planned = true;
         try {
             const int root = idOf(product.item, product.revision, product.procedence);
-            planned = explodeCompact(items, root, plan.rows, DefaultRowLimit, load);
+            planned = explodeCompact(items, plan.lines, root, plan.rows, DefaultRowLimit, load);
             for (const CompactRow& r : plan.rows) {
                 PlanItem& p = items[r.id];
                 if (p.zeroBatch) planned = false;
@@ -386,7 +422,7 @@ bool CostEngine::repairBefore(const std::vector<Product>& products, size_t first
         if (!plan.handed[p]) continue;
         const auto root = plan.ids.constFind(products[p].item + u'\x1f' + products[p].revision);
         if (root == plan.ids.constEnd()) continue;
-        explodeCompact(items, *root, plan.rows, DefaultRowLimit, noLoad);
+        explodeCompact(items, plan.lines, *root, plan.rows, DefaultRowLimit, noLoad);
         const long mark = ++plan.stamp;
         for (const CompactRow& r : plan.rows) {
             PlanItem& it = items[r.id];
@@ -429,20 +465,28 @@ bool CostEngine::repairBefore(const std::vector<Product>& products, size_t first
 // The cost of a row of the item for its quantity, added to the table as the
 // readers and the operation cost add it.
 void CostEngine::plannedCost(int id, double quantity, CostTable& table) {
-    const PlanItem& p = plan_->items[id];
+    const Plan& plan = *plan_;
+    const PlanItem& p = plan.items[id];
     if (p.kind == OriginKind::Purchased)
-        for (const auto& [e, v] : p.materials)
+        for (int m = p.materials.first; m < p.materials.end(); ++m) {
+            const auto& [e, v] = plan.values[m];
             table.addMaterialAt(e, Money{v[0] * quantity, v[1] * quantity, v[2] * quantity});
-    if (p.operations.empty()) return;
+        }
+    if (p.operations.count == 0) return;
     const double f = StoredNumber(settings_.timeFactor, 7);
     const double q = StoredNumber(quantity, 7);
-    for (const OpGroup& g : p.operations) {
+    for (int o = p.operations.first; o < p.operations.end(); ++o) {
+        const OpGroup& g = plan.groups[o];
         double demand = 0.0;
-        for (const OpLine& l : g.lines)
+        for (int i = g.lines.first; i < g.lines.end(); ++i) {
+            const OpLine& l = plan.opLines[i];
             demand = demand + (q / l.batch) * (l.execution * f) + l.setup * f;
+        }
         const double d = Rounded(demand, 3);
-        for (const auto& [e, v] : g.rates)
+        for (int r = g.rates.first; r < g.rates.end(); ++r) {
+            const auto& [e, v] = plan.values[r];
             table.addProcessAt(e, Money{v[0] * d, v[1] * d, v[2] * d});
+        }
     }
 }
 
@@ -450,7 +494,7 @@ void CostEngine::plannedCost(int id, double quantity, CostTable& table) {
 // explosion, every row costed.
 void CostEngine::plannedItemWrite(int id, double quantity) {
     Plan& plan = *plan_;
-    explodeCompact(plan.items, id, plan.subRows, DefaultRowLimit, [](int) {});
+    explodeCompact(plan.items, plan.lines, id, plan.subRows, DefaultRowLimit, [](int) {});
     itemCost_.clear();
     for (const CompactRow& s : plan.subRows) plannedCost(s.id, quantity * s.usage, itemCost_);
     const PlanItem& p = plan.items[id];
@@ -473,7 +517,7 @@ void CostEngine::plannedWrites(const Product& product, size_t index) {
     const bool typeE = request_.budgetType == QLatin1String("E");
     const long self = static_cast<long>(index);
     const int root = plan.ids.value(product.item + u'\x1f' + product.revision);
-    explodeCompact(items, root, plan.rows, DefaultRowLimit, [](int) {});
+    explodeCompact(items, plan.lines, root, plan.rows, DefaultRowLimit, [](int) {});
     const long mark = ++plan.stamp;
     plan.touched.clear();
     for (const CompactRow& r : plan.rows) {
