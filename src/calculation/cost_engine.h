@@ -102,9 +102,9 @@ class CostEngine {
     // worked out once, for the write the sequence leaves in the table.
     struct Plan;
     void runPlanned(const std::vector<Product>& products, RunResult& result);
-    size_t planGroup(const std::vector<Product>& products, size_t from, std::vector<char>& fast);
-    bool storeGroup(const std::vector<Product>& products, size_t from, size_t to,
-                    const std::vector<char>& fast, RunResult& result);
+    size_t planRun(const std::vector<Product>& products, size_t from, std::vector<char>& fast);
+    bool storePlanned(const std::vector<Product>& products, size_t from, size_t to,
+                      const std::vector<char>& fast, RunResult& result);
     void plannedWrites(const Product& product, size_t index);
     void plannedCost(int id, double quantity, CostTable& table);
     void plannedItemWrite(int id, double quantity);

@@ -1,5 +1,7 @@
 #include "calculation/memory_inputs.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
 
 #include "common/session.h"
@@ -172,16 +174,49 @@ void MemoryInputs::loadStructures(const Sources& sources) {
         lines->push_back({component->first, textNumber(recent(r[3].toString())), component->second,
                           number(r[4])});
     };
+    if (db_.isSqlite()) {
+        if (sources.budgetStructure)
+            readEach(QStringLiteral("SELECT Produto, RevProd, Componente, RevComp, Quantidade "
+                                    " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
+                                    " ORDER BY Produto, RevProd, Sequencia"),
+                     {company_, unit_}, each);
+        else
+            readEach(QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
+                                    "AESTE_REV_COMP, AESTE_QNT_UTIL FROM ENGAESTE "
+                                    " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
+                                    "AESTE_SEQUENCIA"),
+                     {}, each);
+        return;
+    }
+    // Through ODBC every value fetched costs a call: the server sends each
+    // product's lines together, as one JSON array of [component, revision, quantity].
+    QVariantList row(5);
+    auto linesOfProduct = [&](const QVariantList& r) {
+        row[0] = r[0];
+        row[1] = r[1];
+        const QJsonArray lines = QJsonDocument::fromJson(r[2].toString().toUtf8()).array();
+        for (const QJsonValue& l : lines) {
+            const QJsonArray line = l.toArray();
+            row[2] = line.at(0).toString();
+            row[3] = line.at(1).toString();
+            row[4] = line.at(2).isNull() ? QVariant() : QVariant(line.at(2).toDouble());
+            each(row);
+        }
+    };
     if (sources.budgetStructure)
-        readEach(QStringLiteral("SELECT Produto, RevProd, Componente, RevComp, Quantidade "
-                                " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
-                                " ORDER BY Produto, RevProd, Sequencia"),
-                 {company_, unit_}, each);
+        readEach(
+            QStringLiteral("SELECT Produto, RevProd, CAST(json_agg(json_build_array(Componente, "
+                           "RevComp, Quantidade) ORDER BY Sequencia) AS TEXT) "
+                           " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
+                           " GROUP BY Produto, RevProd ORDER BY Produto, RevProd"),
+            {company_, unit_}, linesOfProduct);
     else
-        readEach(QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
-                                "AESTE_REV_COMP, AESTE_QNT_UTIL FROM ENGAESTE "
-                                " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_SEQUENCIA"),
-                 {}, each);
+        readEach(QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
+                                "CAST(json_agg(json_build_array(AESTE_COD_COMP, AESTE_REV_COMP, "
+                                "AESTE_QNT_UTIL) ORDER BY AESTE_SEQUENCIA) AS TEXT) FROM ENGAESTE "
+                                " GROUP BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO "
+                                " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO"),
+                 {}, linesOfProduct);
 }
 
 std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,

@@ -7,18 +7,19 @@
 // are worked out from the last up to the product), and of a purchased row under
 // type E its last row (the product's own pass, which comes last, holds every
 // row). Across products the last product that contains the item wins. A stored
-// value depends only on the item and the quantity of that row, so each group of
-// products is planned first (which product writes each key last, and at what
-// quantity) and only those writes are worked out, with the same arithmetic, in
-// the same order, as the sequence does.
+// value depends only on the item and the quantity of that row, so the products
+// are planned first (which product writes each key last, and at what quantity)
+// and only those writes are worked out, with the same arithmetic, in the same
+// order, as the sequence does.
 //
 // A product is worked out by the sequence itself, whole, when the plan cannot
 // tell its writes apart: a cycle or an explosion beyond the row limit (it stores
 // nothing), an operation-sheet line with a batch not above zero (it reports it),
 // a quantity too small to be stored, or a quantity or value that might not fit
-// the table. The writer holds each group whole until the group is planned and
-// stored, so a failure undoes the group and the products are stored again one
-// by one, as the sequence would have stored them, up to the failing one.
+// the table. When the writer fails, it has undone the products it held: the
+// table is brought to what the sequence leaves before them (the planned writes
+// of earlier products left out what these were to write again), and they are
+// stored again one by one, whole, up to the failing one.
 #include <QHash>
 #include <algorithm>
 #include <limits>
@@ -62,7 +63,7 @@ struct PlanItem {
     // An upper bound of any value of a budget of the item: a * quantity + b.
     int boundState = 0;  // 0 not yet, 1 being worked out, 2 done
     double a = 0.0, b = 0.0;
-    // The plan of the group: the product that writes the key last, and the
+    // The plan: the product that writes the key last, and the
     // quantity of that write.
     long lastWriter = -1;
     long seenIn = -1;  // the product being looked through
@@ -146,15 +147,15 @@ void CostEngine::runPlanned(const std::vector<Product>& products, RunResult& res
             if (!settings_.components[i].isEmpty() &&
                 settings_.components[i] == settings_.components[j])
                 plan_->broken = true;
-    planGroup(products, 0, plan_->fast);
+    planRun(products, 0, plan_->fast);
     plan_->handed.assign(products.size(), 0);
-    storeGroup(products, 0, products.size(), plan_->fast, result);
+    storePlanned(products, 0, products.size(), plan_->fast, result);
 }
 
 // Plans every product: which one writes each key last. fast[i] tells whether
 // the product's writes come from the plan (else the sequence works it out whole).
-size_t CostEngine::planGroup(const std::vector<Product>& products, size_t from,
-                             std::vector<char>& fast) {
+size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
+                           std::vector<char>& fast) {
     Plan& plan = *plan_;
     std::vector<PlanItem>& items = plan.items;
     const bool typeE = request_.budgetType == QLatin1String("E");
@@ -336,8 +337,8 @@ size_t CostEngine::planGroup(const std::vector<Product>& products, size_t from,
     return k;
 }
 
-bool CostEngine::storeGroup(const std::vector<Product>& products, size_t from, size_t to,
-                            const std::vector<char>& fast, RunResult& result) {
+bool CostEngine::storePlanned(const std::vector<Product>& products, size_t from, size_t to,
+                              const std::vector<char>& fast, RunResult& result) {
     Plan& plan = *plan_;
     std::vector<size_t> held;  // handed over since the writer last stored
     // A failure undid the held products, whose planned writes leave out what
