@@ -88,8 +88,16 @@ constexpr double Infinite = std::numeric_limits<double>::infinity();
 
 struct CostEngine::Plan {
     std::vector<PlanItem> items;
-    QHash<QString, int> ids;  // item and revision
-    bool broken = false;      // an item met with two origins: nothing is planned any more
+    // The items' numbers, by item and then by revision: a look-up builds no key.
+    QHash<QString, std::vector<std::pair<QString, int>>> ids;
+    int find(const QString& item, const QString& revision) const {
+        const auto it = ids.constFind(item);
+        if (it != ids.constEnd())
+            for (const auto& [rev, id] : *it)
+                if (rev == revision) return id;
+        return -1;
+    }
+    bool broken = false;  // an item met with two origins: nothing is planned any more
     // The lists the items point into, each item's stretch kept together.
     std::vector<Line> lines;
     std::vector<Valued> values;  // materials and rates
@@ -170,11 +178,9 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
     // Items are numbered by item and revision; the same one with another origin
     // ends the planning.
     auto idOf = [&](const QString& item, const QString& revision, const QString& procedence) {
-        const QString key = item + u'\x1f' + revision;
-        const auto it = plan.ids.constFind(key);
-        if (it != plan.ids.constEnd()) {
-            if (items[*it].procedence != procedence) plan.broken = true;
-            return *it;
+        if (const int known = plan.find(item, revision); known >= 0) {
+            if (items[known].procedence != procedence) plan.broken = true;
+            return known;
         }
         const int id = static_cast<int>(items.size());
         PlanItem p;
@@ -183,7 +189,7 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
         p.procedence = procedence;
         p.kind = inputs_.originKind(procedence);
         items.push_back(std::move(p));
-        plan.ids.insert(key, id);
+        plan.ids[item].emplace_back(revision, id);
         return id;
     };
     // Everything the costing reads of an item, once per run.
@@ -421,9 +427,9 @@ bool CostEngine::repairBefore(const std::vector<Product>& products, size_t first
     const long repair = ++plan.stamp;
     for (size_t p = 0; p < first; ++p) {
         if (!plan.handed[p]) continue;
-        const auto root = plan.ids.constFind(products[p].item + u'\x1f' + products[p].revision);
-        if (root == plan.ids.constEnd()) continue;
-        explodeCompact(items, plan.lines, *root, plan.rows, DefaultRowLimit, noLoad);
+        const int root = plan.find(products[p].item, products[p].revision);
+        if (root < 0) continue;
+        explodeCompact(items, plan.lines, root, plan.rows, DefaultRowLimit, noLoad);
         const long mark = ++plan.stamp;
         for (const CompactRow& r : plan.rows) {
             PlanItem& it = items[r.id];
@@ -517,7 +523,7 @@ void CostEngine::plannedWrites(const Product& product, size_t index) {
     std::vector<PlanItem>& items = plan.items;
     const bool typeE = request_.budgetType == QLatin1String("E");
     const long self = static_cast<long>(index);
-    const int root = plan.ids.value(product.item + u'\x1f' + product.revision);
+    const int root = plan.find(product.item, product.revision);
     explodeCompact(items, plan.lines, root, plan.rows, DefaultRowLimit, [](int) {});
     const long mark = ++plan.stamp;
     plan.touched.clear();
