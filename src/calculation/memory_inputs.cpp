@@ -71,6 +71,29 @@ void MemoryInputs::readEach(const QString& sql, const QVariantList& params,
     db_.readEach(sql, params, each);
 }
 
+// Through ODBC every value fetched costs a call: on PostgreSQL the rows of one
+// key come together, as one JSON array of arrays after the key's columns, and
+// each is handed over as the row the plain statement gives.
+void MemoryInputs::readGrouped(const QString& sql, const QVariantList& params, int keys,
+                               const std::function<void(const QVariantList&)>& each) {
+    QVariantList row;
+    readEach(sql, params, [&](const QVariantList& r) {
+        const QJsonArray rows = QJsonDocument::fromJson(r[keys].toString().toUtf8()).array();
+        for (const QJsonValue& v : rows) {
+            const QJsonArray values = v.toArray();
+            row.resize(keys + values.size());
+            for (int i = 0; i < keys; ++i) row[i] = r[i];
+            for (qsizetype i = 0; i < values.size(); ++i) {
+                const QJsonValue x = values.at(i);
+                row[keys + i] = x.isNull()     ? QVariant()
+                                : x.isDouble() ? QVariant(x.toDouble())
+                                               : QVariant(x.toString());
+            }
+            each(row);
+        }
+    });
+}
+
 // A text kept once, by its number.
 int MemoryInputs::textNumber(const QString& s) {
     const auto it = textNumbers_.constFind(s);
@@ -99,6 +122,8 @@ QString MemoryInputs::intern(const QString& s) {
 void MemoryInputs::preload(const QString& budgetType, const Sources& sources) {
     loadProcedences();
     loadStructures(sources);
+    // The texts' numbers are needed while the lines are read only.
+    textNumbers_ = QHash<QString, int>();
     loadSheets(sources);
     loadRates();
     if (budgetType == QLatin1String("P")) loadBudgets(budgetType);
@@ -188,35 +213,21 @@ void MemoryInputs::loadStructures(const Sources& sources) {
                      {}, each);
         return;
     }
-    // Through ODBC every value fetched costs a call: the server sends each
-    // product's lines together, as one JSON array of [component, revision, quantity].
-    QVariantList row(5);
-    auto linesOfProduct = [&](const QVariantList& r) {
-        row[0] = r[0];
-        row[1] = r[1];
-        const QJsonArray lines = QJsonDocument::fromJson(r[2].toString().toUtf8()).array();
-        for (const QJsonValue& l : lines) {
-            const QJsonArray line = l.toArray();
-            row[2] = line.at(0).toString();
-            row[3] = line.at(1).toString();
-            row[4] = line.at(2).isNull() ? QVariant() : QVariant(line.at(2).toDouble());
-            each(row);
-        }
-    };
     if (sources.budgetStructure)
-        readEach(
+        readGrouped(
             QStringLiteral("SELECT Produto, RevProd, CAST(json_agg(json_build_array(Componente, "
                            "RevComp, Quantidade) ORDER BY Sequencia) AS TEXT) "
                            " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
                            " GROUP BY Produto, RevProd ORDER BY Produto, RevProd"),
-            {company_, unit_}, linesOfProduct);
+            {company_, unit_}, 2, each);
     else
-        readEach(QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
-                                "CAST(json_agg(json_build_array(AESTE_COD_COMP, AESTE_REV_COMP, "
-                                "AESTE_QNT_UTIL) ORDER BY AESTE_SEQUENCIA) AS TEXT) FROM ENGAESTE "
-                                " GROUP BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO "
-                                " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO"),
-                 {}, linesOfProduct);
+        readGrouped(
+            QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
+                           "CAST(json_agg(json_build_array(AESTE_COD_COMP, AESTE_REV_COMP, "
+                           "AESTE_QNT_UTIL) ORDER BY AESTE_SEQUENCIA) AS TEXT) FROM ENGAESTE "
+                           " GROUP BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO "
+                           " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO"),
+            {}, 2, each);
 }
 
 std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,
@@ -249,21 +260,44 @@ void MemoryInputs::loadSheets(const Sources& sources) {
         lines->push_back({intern(r[2].toString()), optionalNumber(r[3]), optionalNumber(r[4]),
                           optionalNumber(r[5])});
     };
+    if (db_.isSqlite()) {
+        if (sources.budgetSheet)
+            readEach(QStringLiteral("SELECT CodigoItem, RevItem, Subcentro, LoteProducao, "
+                                    "Execucao, Preparacao FROM FolhaOperOrc "
+                                    " WHERE CodigoEmp = ? AND CodigoUnidade = ? "
+                                    " ORDER BY CodigoItem, RevItem, Subcentro, Operacao"),
+                     {company_, unit_}, each);
+        else
+            // The sheet revision each item revision uses, as its reference names it.
+            readEach(QStringLiteral("SELECT AFOSC_COD_ITEM, AFOSC_REV_ITEM, AFOSC_SUBCENTRO, "
+                                    "AFOSC_LT_PRODUCAO, AFOSC_EXECUCAO, AFOSC_PREPARACAO "
+                                    " FROM ENGAFOSC, ENGAIREF "
+                                    " WHERE AIREF_COD_ITEM = AFOSC_COD_ITEM "
+                                    "  AND AIREF_REV_ITEM = AFOSC_REV_ITEM "
+                                    "  AND AIREF_REV_FO = AFOSC_REV_FO "
+                                    " ORDER BY AFOSC_COD_ITEM, AFOSC_REV_ITEM, AFOSC_SUBCENTRO, "
+                                    "AFOSC_OPERACAO"),
+                     {}, each);
+        return;
+    }
     if (sources.budgetSheet)
-        readEach(QStringLiteral("SELECT CodigoItem, RevItem, Subcentro, LoteProducao, "
-                                "Execucao, Preparacao FROM FolhaOperOrc "
-                                " WHERE CodigoEmp = ? AND CodigoUnidade = ? "
-                                " ORDER BY CodigoItem, RevItem, Subcentro, Operacao"),
-                 {company_, unit_}, each);
+        readGrouped(QStringLiteral("SELECT CodigoItem, RevItem, CAST(json_agg(json_build_array("
+                                   "Subcentro, LoteProducao, Execucao, Preparacao) "
+                                   "ORDER BY Subcentro, Operacao) AS TEXT) FROM FolhaOperOrc "
+                                   " WHERE CodigoEmp = ? AND CodigoUnidade = ? "
+                                   " GROUP BY CodigoItem, RevItem ORDER BY CodigoItem, RevItem"),
+                    {company_, unit_}, 2, each);
     else
-        // The sheet revision each item revision uses, as its reference names it.
-        readEach(QStringLiteral(
-                     "SELECT AFOSC_COD_ITEM, AFOSC_REV_ITEM, AFOSC_SUBCENTRO, AFOSC_LT_PRODUCAO, "
-                     "AFOSC_EXECUCAO, AFOSC_PREPARACAO FROM ENGAFOSC, ENGAIREF "
-                     " WHERE AIREF_COD_ITEM = AFOSC_COD_ITEM AND AIREF_REV_ITEM = AFOSC_REV_ITEM "
-                     "  AND AIREF_REV_FO = AFOSC_REV_FO "
-                     " ORDER BY AFOSC_COD_ITEM, AFOSC_REV_ITEM, AFOSC_SUBCENTRO, AFOSC_OPERACAO"),
-                 {}, each);
+        readGrouped(QStringLiteral("SELECT AFOSC_COD_ITEM, AFOSC_REV_ITEM, CAST(json_agg("
+                                   "json_build_array(AFOSC_SUBCENTRO, AFOSC_LT_PRODUCAO, "
+                                   "AFOSC_EXECUCAO, AFOSC_PREPARACAO) ORDER BY AFOSC_SUBCENTRO, "
+                                   "AFOSC_OPERACAO) AS TEXT) FROM ENGAFOSC, ENGAIREF "
+                                   " WHERE AIREF_COD_ITEM = AFOSC_COD_ITEM "
+                                   "  AND AIREF_REV_ITEM = AFOSC_REV_ITEM "
+                                   "  AND AIREF_REV_FO = AFOSC_REV_FO "
+                                   " GROUP BY AFOSC_COD_ITEM, AFOSC_REV_ITEM "
+                                   " ORDER BY AFOSC_COD_ITEM, AFOSC_REV_ITEM"),
+                    {}, 2, each);
 }
 
 std::vector<SheetLine> MemoryInputs::sheetLines(const QString& item, const QString& revision,
@@ -311,20 +345,32 @@ void MemoryInputs::loadBudgets(const QString& type) {
         " AND APROC_TIPO IN ('F','X'))");
     const platform::RowSet purchasedRows = read(purchased, {company_, unit_});
     for (const QVariantList& r : purchasedRows.rows()) items.insert(r[0].toString());
-    readEach(QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
-                            "AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
-                            "AORCA_VALOR_UNI_03 FROM ORCAORCA WHERE AORCA_TIPO = ? "
-                            " AND AORCA_COD_ITEM IN (") +
-                 purchased +
-                 QStringLiteral(") ORDER BY AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
-                                "AORCA_COMPONENTE"),
-             {type, company_, unit_}, [&](const QVariantList& r) {
-                 linesOf(byItem[r[0].toString()], intern(r[1].toString()))
-                     .push_back({intern(r[2].toString()),
-                                 intern(r[3].toString()),
-                                 optionalNumber(r[4]),
-                                 {number(r[5]), number(r[6]), number(r[7])}});
-             });
+    auto each = [&](const QVariantList& r) {
+        linesOf(byItem[r[0].toString()], intern(r[1].toString()))
+            .push_back({intern(r[2].toString()),
+                        intern(r[3].toString()),
+                        optionalNumber(r[4]),
+                        {number(r[5]), number(r[6]), number(r[7])}});
+    };
+    if (db_.isSqlite())
+        readEach(QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+                                "AORCA_COMPONENTE, AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, "
+                                "AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03 FROM ORCAORCA "
+                                " WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM IN (") +
+                     purchased +
+                     QStringLiteral(") ORDER BY AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+                                    "AORCA_COMPONENTE"),
+                 {type, company_, unit_}, each);
+    else
+        readGrouped(QStringLiteral("SELECT AORCA_COD_ITEM, CAST(json_agg(json_build_array("
+                                   "AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
+                                   "AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
+                                   "AORCA_VALOR_UNI_03) ORDER BY AORCA_REV_ITEM, AORCA_DATA, "
+                                   "AORCA_COMPONENTE) AS TEXT) FROM ORCAORCA "
+                                   " WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM IN (") +
+                        purchased +
+                        QStringLiteral(") GROUP BY AORCA_COD_ITEM ORDER BY AORCA_COD_ITEM"),
+                    {type, company_, unit_}, 1, each);
 }
 
 std::vector<StandardCostRow> MemoryInputs::standardCost(const QString& type, const QString& item,

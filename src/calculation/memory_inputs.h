@@ -76,6 +76,8 @@ class MemoryInputs : public CalculationInputs {
     platform::RowSet read(const QString& sql, const QVariantList& params = {});
     void readEach(const QString& sql, const QVariantList& params,
                   const std::function<void(const QVariantList&)>& each);
+    void readGrouped(const QString& sql, const QVariantList& params, int keys,
+                     const std::function<void(const QVariantList&)>& each);
     QString intern(const QString& s);
     QString recent(const QString& s);
     int textNumber(const QString& s);
