@@ -1,5 +1,7 @@
 // Runs the range calculation of every product on a generated data set (or an
 // existing database) and prints the time of each phase. See the README.
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDate>
@@ -22,6 +24,13 @@ using namespace calculation;
 
 namespace {
 
+// The largest resident size of the process so far, in MB.
+double peakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
 void line(const char* phase, double ms, const QString& extra = {}) {
     std::printf("%-16s %10.1f ms %s\n", phase, ms, qPrintable(extra));
     std::fflush(stdout);
@@ -43,6 +52,9 @@ class TimedWriter : public BudgetWriter {
         inner_.finish();
         nanos += t.nsecsElapsed();
     }
+    size_t holdRows() const override { return inner_.holdRows(); }
+    size_t heldRows() const override { return inner_.heldRows(); }
+    void discard() override { inner_.discard(); }
     qint64 nanos = 0;
 
   private:
@@ -98,6 +110,7 @@ int main(int argc, char** argv) {
         {"family-from", "First material family.", "code"},
         {"family-to", "Last material family.", "code"},
         {"stock", "Generate stock records too (for types E, U, M)."},
+        {"generate-only", "Generate the data set and stop (to run it later with --connection)."},
         {"per-row", "Also run the statement-per-row implementation, after the in-memory one."},
     });
     p.process(app);
@@ -158,6 +171,8 @@ int main(int argc, char** argv) {
                      .arg(c.stockRows));
         }
 
+        if (p.isSet("generate-only")) return 0;
+
         const CostSettings settings = LoadCostSettings(*db, QStringLiteral("01"));
         if (!settings.message.isEmpty()) throw std::runtime_error(settings.message.toStdString());
         CalculationRequest request;
@@ -183,6 +198,7 @@ int main(int argc, char** argv) {
             t.start();
             inputs.preload(request.budgetType, request.sources);
             const double readMs = t.nsecsElapsed() / 1e6;
+            const double readPeak = peakMegabytes();
             BatchBudgetWriter batch(*db);
             TimedWriter writer(batch);
             t.restart();
@@ -190,7 +206,8 @@ int main(int argc, char** argv) {
                 CostEngine(settings, inputs, writer).calculateRange(request, ranges);
             const double runMs = t.nsecsElapsed() / 1e6;
             const double writeMs = writer.nanos / 1e6;
-            line("read inputs", readMs);
+            line("read inputs", readMs,
+                 QStringLiteral("peak memory so far %1 MB").arg(readPeak, 0, 'f', 0));
             line("compute", runMs - writeMs,
                  QStringLiteral("products %1, stored %2, issues %3")
                      .arg(r.productsSelected)
@@ -200,6 +217,7 @@ int main(int argc, char** argv) {
             line("total", total.nsecsElapsed() / 1e6);
             std::printf("%-16s %10ld\n", "statements", inputs.statements() + batch.statements());
             std::printf("%-16s %10ld\n", "rows stored", batch.rowsStored());
+            std::printf("%-16s %10.0f MB\n", "peak memory", peakMegabytes());
             if (r.stopped) return 2;
         }
         if (p.isSet("per-row")) {

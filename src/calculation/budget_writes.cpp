@@ -1,10 +1,9 @@
 #include "calculation/budget_writes.h"
 
 #include <QHash>
+#include <QLocale>
 #include <algorithm>
 #include <tuple>
-
-#include "calculation/bulk_insert.h"
 
 namespace calculation {
 
@@ -77,77 +76,122 @@ void BatchBudgetWriter::storeProduct(const std::vector<BudgetWrite>& writes) {
     if (pending_.size() >= flushRows_) flush();
 }
 
+void BatchBudgetWriter::discard() {
+    pending_.clear();
+    index_.clear();
+}
+
+namespace {
+
+// The rows of a flush go to the database as one bound text each statement: a
+// JSON array of rows, which the statement reads as a table. The statement text
+// never changes, whatever the rows hold.
+constexpr int RowsPerStatement = 20000;
+
+// A text as a JSON string: quotes, backslashes and control characters escaped.
+void appendJsonText(QString& out, const QString& text) {
+    out += u'"';
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'\\') {
+            out += u'\\';
+            out += c;
+        } else if (c.unicode() < 0x20) {
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+        } else {
+            out += c;
+        }
+    }
+    out += u'"';
+}
+
+// A number as JSON writes it: the shortest text that reads back as the same double.
+void appendJsonNumber(QString& out, double v) {
+    out += QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+}  // namespace
+
 void BatchBudgetWriter::flush() {
     if (pending_.empty()) return;
-    platform::Transaction tx(db_);
-    // Removals: the items of one type, revision and date whose removed components
-    // are the same set go in one statement (items IN (...) and components IN (...)),
-    // which removes exactly those keys.
-    QHash<BudgetKey, QStringList> removedComponents;  // by type, item, revision, date
-    for (const BudgetWrite& w : pending_)
-        if (w.remove)
-            removedComponents[{w.key.type, w.key.item, w.key.revision, w.key.date, {}}]
-                << w.key.component;
-    QHash<QString, std::pair<QVariantList, QStringList>> groups;  // head and items
-    for (auto it = removedComponents.begin(); it != removedComponents.end(); ++it) {
-        QStringList components = it.value();
-        components.sort();
-        const BudgetKey& k = it.key();
-        const QString group =
-            k.type + u'\x1f' + k.revision + u'\x1f' + k.date + u'\x1f' + components.join(u',');
-        auto& g = groups[group];
-        if (g.first.isEmpty()) {
-            g.first << k.type << k.revision << k.date;
-            for (const QString& c : components) g.first << c;
-        }
-        g.second << k.item;
-    }
-    constexpr int MaxItems = 400;
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-        const QVariantList& head = it.value().first;
-        const QStringList& items = it.value().second;
-        QString components = QStringLiteral("?");
-        for (int c = 4; c < head.size(); ++c) components += QStringLiteral(",?");
-        for (int from = 0; from < items.size(); from += MaxItems) {
-            const int count = std::min<int>(MaxItems, items.size() - from);
-            QVariantList params = head;
-            QString marks = QStringLiteral("?");
-            params << items[from];
-            for (int i = 1; i < count; ++i) {
-                marks += QStringLiteral(",?");
-                params << items[from + i];
-            }
-            db_.execute(QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_TIPO = ? AND "
-                                       "AORCA_REV_ITEM = ? AND AORCA_DATA = ? AND "
-                                       "AORCA_COMPONENTE IN (%1) AND AORCA_COD_ITEM IN (%2)")
-                            .arg(components, marks),
-                        params);
-            ++statements_;
-        }
-    }
+    const bool sqlite = db_.isSqlite();
+    // Each row as a JSON array; element n read by the statement as column n.
+    auto column = [&](int n, const char* pgType) {
+        return sqlite ? QStringLiteral("json_extract(value, '$[%1]')").arg(n)
+                      : QStringLiteral("CAST(e.j->>%1 AS %2)").arg(n).arg(QLatin1String(pgType));
+    };
+    const QString rowsFrom =
+        sqlite ? QStringLiteral(" FROM json_each(?)")
+               : QStringLiteral(" FROM json_array_elements(CAST(? AS json)) AS e(j)");
+    const char* text = "VARCHAR";
+    const char* number = "NUMERIC";
+    QStringList key;
+    for (int n = 0; n < 5; ++n) key << column(n, text);
+    const QString removal =
+        sqlite ? QStringLiteral(
+                     "DELETE FROM ORCAORCA WHERE (AORCA_TIPO, AORCA_COD_ITEM, "
+                     "AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE) IN (SELECT ") +
+                     key.join(QStringLiteral(", ")) + rowsFrom + u')'
+               : QStringLiteral(
+                     "DELETE FROM ORCAORCA USING json_array_elements(CAST(? AS json)) "
+                     "AS e(j) WHERE AORCA_TIPO = %1 AND AORCA_COD_ITEM = %2 "
+                     "AND AORCA_REV_ITEM = %3 AND AORCA_DATA = %4 "
+                     "AND AORCA_COMPONENTE = %5")
+                     .arg(key[0], key[1], key[2], key[3], key[4]);
+    QStringList values = key;
+    values << column(5, text);
+    for (int n = 6; n < 10; ++n) values << column(n, number);
+    const QString insertion =
+        QStringLiteral(
+            "INSERT INTO ORCAORCA (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
+            "AORCA_DATA, AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, "
+            "AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03) SELECT ") +
+        values.join(QStringLiteral(", ")) + rowsFrom +
+        QStringLiteral(
+            " WHERE 1 = 1 ON CONFLICT (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
+            "AORCA_DATA, AORCA_COMPONENTE) DO UPDATE SET "
+            "AORCA_DT_ULT_ATUAL = excluded.AORCA_DT_ULT_ATUAL, "
+            "AORCA_QTD_ORCADA = excluded.AORCA_QTD_ORCADA, "
+            "AORCA_VALOR_UNI_01 = excluded.AORCA_VALOR_UNI_01, "
+            "AORCA_VALOR_UNI_02 = excluded.AORCA_VALOR_UNI_02, "
+            "AORCA_VALOR_UNI_03 = excluded.AORCA_VALOR_UNI_03");
 
-    BulkInserter rows(
-        db_, QStringLiteral("ORCAORCA"),
-        {"AORCA_TIPO", "AORCA_COD_ITEM", "AORCA_REV_ITEM", "AORCA_DATA", "AORCA_COMPONENTE",
-         "AORCA_DT_ULT_ATUAL", "AORCA_QTD_ORCADA", "AORCA_VALOR_UNI_01", "AORCA_VALOR_UNI_02",
-         "AORCA_VALOR_UNI_03"},
-        QStringLiteral(" ON CONFLICT (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
-                       "AORCA_COMPONENTE) DO UPDATE SET "
-                       "AORCA_DT_ULT_ATUAL = excluded.AORCA_DT_ULT_ATUAL, "
-                       "AORCA_QTD_ORCADA = excluded.AORCA_QTD_ORCADA, "
-                       "AORCA_VALOR_UNI_01 = excluded.AORCA_VALOR_UNI_01, "
-                       "AORCA_VALOR_UNI_02 = excluded.AORCA_VALOR_UNI_02, "
-                       "AORCA_VALOR_UNI_03 = excluded.AORCA_VALOR_UNI_03"));
-    for (const BudgetWrite& w : pending_) {
-        if (w.remove) continue;
-        const BudgetKey& k = w.key;
-        rows.add({k.type, k.item, k.revision, k.date, k.component, w.lastUpdate, w.quantity,
-                  w.values[0], w.values[1], w.values[2]});
+    platform::Transaction tx(db_);
+    long stored = 0;
+    for (const bool removing : {true, false}) {
+        QString rows;
+        int count = 0;
+        auto send = [&] {
+            if (count == 0) return;
+            rows += u']';
+            db_.execute(removing ? removal : insertion, {rows});
+            ++statements_;
+            if (!removing) stored += count;
+            rows.clear();
+            count = 0;
+        };
+        for (const BudgetWrite& w : pending_) {
+            if (w.remove != removing) continue;
+            const BudgetKey& k = w.key;
+            rows += count ? QLatin1String(",[") : QLatin1String("[[");
+            for (const QString* t : {&k.type, &k.item, &k.revision, &k.date, &k.component}) {
+                if (t != &k.type) rows += u',';
+                appendJsonText(rows, *t);
+            }
+            if (!removing) {
+                rows += u',';
+                appendJsonText(rows, w.lastUpdate);
+                for (double v : {w.quantity, w.values[0], w.values[1], w.values[2]}) {
+                    rows += u',';
+                    appendJsonNumber(rows, v);
+                }
+            }
+            rows += u']';
+            if (++count == RowsPerStatement) send();
+        }
+        send();
     }
-    rows.flush();
     tx.commit();
-    statements_ += rows.statements();
-    rowsStored_ += rows.rows();
+    rowsStored_ += stored;
     pending_.clear();
     index_.clear();
 }

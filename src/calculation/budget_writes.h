@@ -47,6 +47,13 @@ class BudgetWriter {
     virtual void storeProduct(const std::vector<BudgetWrite>& writes) = 0;
     // Called once at the end of a run: whatever is still held is stored.
     virtual void finish() {}
+    // How many rows the writer holds back before storing them together; 0 when
+    // each product is stored by its own call.
+    virtual size_t holdRows() const { return 0; }
+    // The rows it holds back now, not yet stored.
+    virtual size_t heldRows() const { return 0; }
+    // Forgets what it holds back, after a failure undid it.
+    virtual void discard() {}
 };
 
 // One transaction per product; a delete and, for a stored row, an insert per key.
@@ -66,13 +73,17 @@ class StatementBudgetWriter : public BudgetWriter {
 // Holds the writes of many products, last write per key winning across them, and
 // stores them together: the removals in a few deletes, the rows in multi-row
 // inserts that replace a stored row of the same key. Each flush is one
-// transaction; a failure undoes the products of that flush only.
+// transaction; a failure undoes the products of that flush only, and keeps
+// them held until discard() (the engine then stores them again one by one).
 class BatchBudgetWriter : public BudgetWriter {
   public:
-    explicit BatchBudgetWriter(platform::Database& db, size_t flushRows = 200000)
+    explicit BatchBudgetWriter(platform::Database& db, size_t flushRows = 50000)
         : db_(db), flushRows_(flushRows) {}
     void storeProduct(const std::vector<BudgetWrite>& writes) override;
     void finish() override { flush(); }
+    size_t holdRows() const override { return flushRows_; }
+    size_t heldRows() const override { return pending_.size(); }
+    void discard() override;
     void flush();
     long statements() const { return statements_; }
     long rowsStored() const { return rowsStored_; }

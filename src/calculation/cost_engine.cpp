@@ -1,7 +1,8 @@
 #include "calculation/cost_engine.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "calculation/rounding.h"
 
 namespace calculation {
 
@@ -10,17 +11,9 @@ namespace {
 const QString LockedMessage =
     QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
 
-double rounded(double v, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    return std::round(v * scale) / scale;
-}
-
-// As the statements write numbers: a fixed number of decimals, never negative.
-double stored(double v, int decimals) { return v > 0.0 ? rounded(v, decimals) : 0.0; }
-
-bool isType(const QString& type, const char* codes) {
-    return type.size() == 1 && QString::fromLatin1(codes).contains(type);
-}
+double rounded(double v, int decimals) { return Rounded(v, decimals); }
+double stored(double v, int decimals) { return StoredNumber(v, decimals); }
+bool isType(const QString& type, const char* codes) { return IsType(type, codes); }
 
 }  // namespace
 
@@ -64,45 +57,117 @@ RunResult CostEngine::calculateRange(const CalculationRequest& request,
     return run(request, inputs_.selectProducts(ranges, request.sources));
 }
 
+void CostEngine::noteFailure(const platform::Failure& failure) {
+    note(IssueKind::Failure, failure.number() == platform::dberr::RecordLocked
+                                 ? LockedMessage
+                                 : failure.error().description);
+}
+
 RunResult CostEngine::run(const CalculationRequest& request, const std::vector<Product>& products) {
     subExplosions_.clear();
     cachedRows_ = 0;
     running_ = true;
     issues_.clear();
     noted_.clear();
+    request_ = request;
+    budgetDateText_ = request.budgetDate.toString(QStringLiteral("yyyyMMdd"));
     RunResult result;
     result.productsSelected = static_cast<int>(products.size());
-    for (const Product& p : products) {
-        begin(request, p.item, p.revision);
-        try {
-            calculateProduct(p);
-            writer_.storeProduct(writes_);
-            ++result.productsStored;
-        } catch (const ProductStopped& stop) {
-            note(stop.kind(), stop.text());
-        } catch (const platform::Failure& failure) {
-            note(IssueKind::Failure, failure.number() == platform::dberr::RecordLocked
-                                         ? LockedMessage
-                                         : failure.error().description);
-            result.stopped = true;
-            break;
-        }
-    }
-    // A writer that holds products back stores them now; a failure here stops
-    // the run as a failure of the last product would.
-    try {
-        writer_.finish();
-    } catch (const platform::Failure& failure) {
-        note(IssueKind::Failure, failure.number() == platform::dberr::RecordLocked
-                                     ? LockedMessage
-                                     : failure.error().description);
-        result.stopped = true;
-    }
+    if (writer_.holdRows() > 0 && isType(request.budgetType, "PE"))
+        runPlanned(products, result);
+    else
+        runEach(products, 0, products.size(), result);
     running_ = false;
     subExplosions_.clear();
     cachedRows_ = 0;
+    plan_.reset();
     result.issues = issues_;
     return result;
+}
+
+bool CostEngine::runEach(const std::vector<Product>& products, size_t from, size_t to,
+                         RunResult& result) {
+    std::vector<size_t> held;  // the products whose writes the writer holds back
+    bool going = true;
+    for (size_t i = from; i < to && going; ++i) {
+        begin(request_, products[i].item, products[i].revision);
+        try {
+            calculateProduct(products[i]);
+        } catch (const ProductStopped& stop) {
+            note(stop.kind(), stop.text());
+            continue;
+        } catch (const platform::Failure& failure) {
+            noteFailure(failure);
+            result.stopped = true;
+            going = false;
+            break;
+        }
+        held.push_back(i);
+        going = handOver(products, held, &writes_, result);
+    }
+    // What the writer still holds is stored, also when a failure ended the run:
+    // the products before it keep what they stored.
+    if (!handOver(products, held, nullptr, result)) going = false;
+    return going && !result.stopped;
+}
+
+bool CostEngine::handOver(const std::vector<Product>& products, std::vector<size_t>& held,
+                          const std::vector<BudgetWrite>* writes, RunResult& result) {
+    try {
+        if (writes) {
+            writer_.storeProduct(*writes);
+            ++result.productsStored;
+        } else {
+            writer_.finish();
+        }
+        if (writer_.heldRows() == 0) held.clear();
+        return true;
+    } catch (const platform::Failure& failure) {
+        writer_.discard();
+        // The products held back were counted when handed over; the one refused
+        // now was not.
+        result.productsStored -= static_cast<int>(held.size()) - (writes ? 1 : 0);
+        if (writer_.holdRows() == 0 || held.empty()) {
+            // Each product is stored by its own call: the refused one is this one.
+            noteFailure(failure);
+            result.stopped = true;
+            held.clear();
+            return false;
+        }
+        return storeEachAgain(products, held, result);
+    }
+}
+
+// After a failure that undid the writes of several products: each of them is
+// worked out and stored again on its own, and the first that fails is reported.
+bool CostEngine::storeEachAgain(const std::vector<Product>& products, std::vector<size_t>& held,
+                                RunResult& result) {
+    const std::vector<size_t> again = std::move(held);
+    held.clear();
+    for (size_t i : again) {
+        begin(request_, products[i].item, products[i].revision);
+        try {
+            calculateProduct(products[i]);
+        } catch (const ProductStopped& stop) {
+            note(stop.kind(), stop.text());
+            continue;
+        } catch (const platform::Failure& failure) {
+            noteFailure(failure);
+            result.stopped = true;
+            return false;
+        }
+        try {
+            writer_.storeProduct(writes_);
+            writer_.finish();
+            ++result.productsStored;
+        } catch (const platform::Failure& failure) {
+            writer_.discard();
+            noteFailure(failure);
+            result.stopped = true;
+            return false;
+        }
+    }
+    return true;
 }
 
 void CostEngine::calculateProduct(const Product& product) {

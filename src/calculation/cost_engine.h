@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "calculation/budget_writes.h"
@@ -82,7 +83,33 @@ class CostEngine {
     bool usable(const std::optional<StockRecord>& record) const;
     void value(const StockRecord& record, double quantity);
     void note(IssueKind kind, const QString& text);
+    void noteFailure(const platform::Failure& failure);
     RunResult run(const CalculationRequest& request, const std::vector<Product>& products);
+
+    // The products from..to worked out and stored one after the other; false when
+    // a failure stopped the run.
+    bool runEach(const std::vector<Product>& products, size_t from, size_t to, RunResult& result);
+    // Hands the product's writes (or, without writes, the end of the products) to
+    // the writer. When the writer fails, the products it held are stored again
+    // one by one; false when one of them fails and the run stops there.
+    bool handOver(const std::vector<Product>& products, std::vector<size_t>& held,
+                  const std::vector<BudgetWrite>* writes, RunResult& result);
+    bool storeEachAgain(const std::vector<Product>& products, std::vector<size_t>& held,
+                        RunResult& result);
+
+    // The range run of types P and E with a writer that holds many products
+    // back: the products are planned first, so that every item's budget is
+    // worked out once, for the write the sequence leaves in the table.
+    struct Plan;
+    void runPlanned(const std::vector<Product>& products, RunResult& result);
+    size_t planRun(const std::vector<Product>& products, size_t from, std::vector<char>& fast);
+    bool storePlanned(const std::vector<Product>& products, size_t from, size_t to,
+                      const std::vector<char>& fast, RunResult& result);
+    void plannedWrites(const Product& product, size_t index);
+    void plannedCost(int id, double quantity, CostTable& table);
+    void plannedItemWrite(int id, double quantity);
+    void plannedRowWrite(int id, double quantity);
+    bool repairBefore(const std::vector<Product>& products, size_t first, RunResult& result);
 
     CostSettings settings_;
     CalculationInputs& inputs_;
@@ -106,6 +133,7 @@ class CostEngine {
     std::vector<BudgetWrite> writes_;
     std::vector<RunIssue> issues_;
     QSet<QString> noted_;
+    std::shared_ptr<Plan> plan_;
 };
 
 }  // namespace calculation

@@ -34,6 +34,13 @@ class CostTable {
     // Added to the entry of the component; a component not loaded adds nothing.
     void addMaterial(const QString& component, const Money& values);
     void addProcess(const QString& component, const Money& values);
+    // The same, to the entry at its place in the table.
+    void addMaterialAt(int entry, const Money& values) {
+        for (int n = 0; n < CurrencyCount; ++n) entries_[entry].material[n] += values[n];
+    }
+    void addProcessAt(int entry, const Money& values) {
+        for (int n = 0; n < CurrencyCount; ++n) entries_[entry].process[n] += values[n];
+    }
 
     const std::array<Entry, 8>& entries() const { return entries_; }
 

@@ -1,5 +1,7 @@
 #include "calculation/memory_inputs.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
 
 #include "common/session.h"
@@ -63,6 +65,54 @@ platform::RowSet MemoryInputs::read(const QString& sql, const QVariantList& para
     return db_.read(sql, params);
 }
 
+void MemoryInputs::readEach(const QString& sql, const QVariantList& params,
+                            const std::function<void(const QVariantList&)>& each) {
+    ++statements_;
+    db_.readEach(sql, params, each);
+}
+
+// Through ODBC every value fetched costs a call: on PostgreSQL the rows of one
+// key come together, as one JSON array of arrays after the key's columns, and
+// each is handed over as the row the plain statement gives.
+void MemoryInputs::readGrouped(const QString& sql, const QVariantList& params, int keys,
+                               const std::function<void(const QVariantList&)>& each) {
+    QVariantList row;
+    readEach(sql, params, [&](const QVariantList& r) {
+        const QJsonArray rows = QJsonDocument::fromJson(r[keys].toString().toUtf8()).array();
+        for (const QJsonValue& v : rows) {
+            const QJsonArray values = v.toArray();
+            row.resize(keys + values.size());
+            for (int i = 0; i < keys; ++i) row[i] = r[i];
+            for (qsizetype i = 0; i < values.size(); ++i) {
+                const QJsonValue x = values.at(i);
+                row[keys + i] = x.isNull()     ? QVariant()
+                                : x.isDouble() ? QVariant(x.toDouble())
+                                               : QVariant(x.toString());
+            }
+            each(row);
+        }
+    });
+}
+
+// A text kept once, by its number.
+int MemoryInputs::textNumber(const QString& s) {
+    const auto it = textNumbers_.constFind(s);
+    if (it != textNumbers_.constEnd()) return *it;
+    texts_.push_back(s);
+    textNumbers_.insert(s, static_cast<int>(texts_.size() - 1));
+    return static_cast<int>(texts_.size() - 1);
+}
+
+// A short text that repeats from row to row (a revision, an origin): the last
+// few are kept, so most rows share one without a look-up.
+QString MemoryInputs::recent(const QString& s) {
+    for (const QString& r : recent_)
+        if (r == s) return r;
+    const QString shared = intern(s);
+    if (recent_.size() < 8) recent_.push_back(shared);
+    return shared;
+}
+
 QString MemoryInputs::intern(const QString& s) {
     const auto it = pool_.constFind(s);
     if (it != pool_.constEnd()) return *it;
@@ -72,6 +122,8 @@ QString MemoryInputs::intern(const QString& s) {
 void MemoryInputs::preload(const QString& budgetType, const Sources& sources) {
     loadProcedences();
     loadStructures(sources);
+    // The texts' numbers are needed while the lines are read only.
+    textNumbers_ = QHash<QString, int>();
     loadSheets(sources);
     loadRates();
     if (budgetType == QLatin1String("P")) loadBudgets(budgetType);
@@ -120,73 +172,132 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     if (structuresFromBudget_ == sources.budgetStructure) return;
     structuresFromBudget_ = sources.budgetStructure;
     structures_.clear();
-    platform::RowSet rows;
-    if (sources.budgetStructure)
-        rows = read(QStringLiteral(
-                        "SELECT EstruturaOrc.Produto, EstruturaOrc.RevProd, "
-                        "EstruturaOrc.Componente, EstruturaOrc.RevComp, EstruturaOrc.Quantidade, "
-                        "AITDT_PROCEDENCIA "
-                        " FROM EstruturaOrc, ENGAITDT, ENGAITCD "
-                        " WHERE EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? "
-                        "  AND ENGAITCD.AITCD_COD_ITEM = EstruturaOrc.Componente "
-                        "  AND ENGAITDT.AITDT_EMPRESA = EstruturaOrc.CodigoEmp "
-                        "  AND ENGAITDT.AITDT_UNIDADE = EstruturaOrc.CodigoUnidade "
-                        "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-                        " ORDER BY EstruturaOrc.Produto, EstruturaOrc.RevProd, "
-                        "EstruturaOrc.Sequencia"),
-                    {company_, unit_});
-    else
-        rows =
-            read(QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
-                                "AESTE_REV_COMP, AESTE_QNT_UTIL, AITDT_PROCEDENCIA "
-                                " FROM ENGAESTE NOVOESTR, ENGAITDT, ENGAITCD "
-                                " WHERE ENGAITCD.AITCD_COD_ITEM = NOVOESTR.AESTE_COD_COMP "
-                                "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
-                                "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-                                " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_SEQUENCIA"),
-                 {company_, unit_});
-    for (const QVariantList& r : rows.rows()) {
-        StructureLine l{intern(r[0].toString()),
-                        intern(r[1].toString()),
-                        intern(r[2].toString()),
-                        intern(r[3].toString()),
-                        number(r[4]),
-                        intern(r[5].toString())};
-        linesOf(structures_[l.product], l.productRevision).push_back(std::move(l));
+    // The items with item data in the company and unit, with their origin: a
+    // line of any other component is left out. Joined here rather than in the
+    // statement, which would look each component up in the item tables.
+    QHash<QString, std::pair<int, int>> components;  // text numbers of code and origin
+    readEach(QStringLiteral("SELECT AITDT_COD_ITEM, AITDT_PROCEDENCIA FROM ENGAITDT, ENGAITCD "
+                            " WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? "
+                            "  AND AITCD_COD_ITEM = AITDT_COD_ITEM"),
+             {company_, unit_}, [&](const QVariantList& r) {
+                 const QString code = r[0].toString();
+                 components.insert(code, {textNumber(code), textNumber(recent(r[1].toString()))});
+             });
+    // The rows come by product and revision: the lines of one are appended
+    // together; the few revisions are shared with the last row's.
+    std::vector<StoredLine>* lines = nullptr;
+    QString product, productRevision;
+    auto each = [&](const QVariantList& r) {
+        const auto component = components.constFind(r[2].toString());
+        if (component == components.constEnd()) return;
+        const QString p = r[0].toString(), pr = r[1].toString();
+        if (!lines || p != product || pr != productRevision) {
+            product = intern(p);
+            productRevision = intern(pr);
+            lines = &linesOf(structures_[product], productRevision);
+        }
+        lines->push_back({component->first, textNumber(recent(r[3].toString())), component->second,
+                          number(r[4])});
+    };
+    if (db_.isSqlite()) {
+        if (sources.budgetStructure)
+            readEach(QStringLiteral("SELECT Produto, RevProd, Componente, RevComp, Quantidade "
+                                    " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
+                                    " ORDER BY Produto, RevProd, Sequencia"),
+                     {company_, unit_}, each);
+        else
+            readEach(QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
+                                    "AESTE_REV_COMP, AESTE_QNT_UTIL FROM ENGAESTE "
+                                    " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
+                                    "AESTE_SEQUENCIA"),
+                     {}, each);
+        return;
     }
+    if (sources.budgetStructure)
+        readGrouped(
+            QStringLiteral("SELECT Produto, RevProd, CAST(json_agg(json_build_array(Componente, "
+                           "RevComp, Quantidade) ORDER BY Sequencia) AS TEXT) "
+                           " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
+                           " GROUP BY Produto, RevProd ORDER BY Produto, RevProd"),
+            {company_, unit_}, 2, each);
+    else
+        readGrouped(
+            QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
+                           "CAST(json_agg(json_build_array(AESTE_COD_COMP, AESTE_REV_COMP, "
+                           "AESTE_QNT_UTIL) ORDER BY AESTE_SEQUENCIA) AS TEXT) FROM ENGAESTE "
+                           " GROUP BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO "
+                           " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO"),
+            {}, 2, each);
 }
 
 std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,
                                                         const QString& revision,
                                                         const Sources& sources) {
     loadStructures(sources);
-    const std::vector<StructureLine>* lines = find(structures_, item, revision);
-    return lines ? *lines : std::vector<StructureLine>{};
+    std::vector<StructureLine> out;
+    const std::vector<StoredLine>* lines = find(structures_, item, revision);
+    if (!lines) return out;
+    out.reserve(lines->size());
+    for (const StoredLine& l : *lines)
+        out.push_back({item, revision, texts_[l.component], texts_[l.componentRevision], l.quantity,
+                       texts_[l.procedence]});
+    return out;
 }
 
 void MemoryInputs::loadSheets(const Sources& sources) {
     if (sheetsFromBudget_ == sources.budgetSheet) return;
     sheetsFromBudget_ = sources.budgetSheet;
     sheets_.clear();
-    platform::RowSet rows;
+    std::vector<SheetLine>* lines = nullptr;
+    QString item, revision;
+    auto each = [&](const QVariantList& r) {
+        const QString i = r[0].toString(), rev = r[1].toString();
+        if (!lines || i != item || rev != revision) {
+            item = intern(i);
+            revision = intern(rev);
+            lines = &linesOf(sheets_[item], revision);
+        }
+        lines->push_back({intern(r[2].toString()), optionalNumber(r[3]), optionalNumber(r[4]),
+                          optionalNumber(r[5])});
+    };
+    if (db_.isSqlite()) {
+        if (sources.budgetSheet)
+            readEach(QStringLiteral("SELECT CodigoItem, RevItem, Subcentro, LoteProducao, "
+                                    "Execucao, Preparacao FROM FolhaOperOrc "
+                                    " WHERE CodigoEmp = ? AND CodigoUnidade = ? "
+                                    " ORDER BY CodigoItem, RevItem, Subcentro, Operacao"),
+                     {company_, unit_}, each);
+        else
+            // The sheet revision each item revision uses, as its reference names it.
+            readEach(QStringLiteral("SELECT AFOSC_COD_ITEM, AFOSC_REV_ITEM, AFOSC_SUBCENTRO, "
+                                    "AFOSC_LT_PRODUCAO, AFOSC_EXECUCAO, AFOSC_PREPARACAO "
+                                    " FROM ENGAFOSC, ENGAIREF "
+                                    " WHERE AIREF_COD_ITEM = AFOSC_COD_ITEM "
+                                    "  AND AIREF_REV_ITEM = AFOSC_REV_ITEM "
+                                    "  AND AIREF_REV_FO = AFOSC_REV_FO "
+                                    " ORDER BY AFOSC_COD_ITEM, AFOSC_REV_ITEM, AFOSC_SUBCENTRO, "
+                                    "AFOSC_OPERACAO"),
+                     {}, each);
+        return;
+    }
     if (sources.budgetSheet)
-        rows = read(QStringLiteral("SELECT CodigoItem, RevItem, Subcentro, LoteProducao, "
-                                   "Execucao, Preparacao FROM FolhaOperOrc "
+        readGrouped(QStringLiteral("SELECT CodigoItem, RevItem, CAST(json_agg(json_build_array("
+                                   "Subcentro, LoteProducao, Execucao, Preparacao) "
+                                   "ORDER BY Subcentro, Operacao) AS TEXT) FROM FolhaOperOrc "
                                    " WHERE CodigoEmp = ? AND CodigoUnidade = ? "
-                                   " ORDER BY CodigoItem, RevItem, Subcentro, Operacao"),
-                    {company_, unit_});
+                                   " GROUP BY CodigoItem, RevItem ORDER BY CodigoItem, RevItem"),
+                    {company_, unit_}, 2, each);
     else
-        // The sheet revision each item revision uses, as its reference names it.
-        rows = read(QStringLiteral(
-            "SELECT AFOSC_COD_ITEM, AFOSC_REV_ITEM, AFOSC_SUBCENTRO, AFOSC_LT_PRODUCAO, "
-            "AFOSC_EXECUCAO, AFOSC_PREPARACAO FROM ENGAFOSC, ENGAIREF "
-            " WHERE AIREF_COD_ITEM = AFOSC_COD_ITEM AND AIREF_REV_ITEM = AFOSC_REV_ITEM "
-            "  AND AIREF_REV_FO = AFOSC_REV_FO "
-            " ORDER BY AFOSC_COD_ITEM, AFOSC_REV_ITEM, AFOSC_SUBCENTRO, AFOSC_OPERACAO"));
-    for (const QVariantList& r : rows.rows())
-        linesOf(sheets_[intern(r[0].toString())], intern(r[1].toString()))
-            .push_back({intern(r[2].toString()), optionalNumber(r[3]), optionalNumber(r[4]),
-                        optionalNumber(r[5])});
+        readGrouped(QStringLiteral("SELECT AFOSC_COD_ITEM, AFOSC_REV_ITEM, CAST(json_agg("
+                                   "json_build_array(AFOSC_SUBCENTRO, AFOSC_LT_PRODUCAO, "
+                                   "AFOSC_EXECUCAO, AFOSC_PREPARACAO) ORDER BY AFOSC_SUBCENTRO, "
+                                   "AFOSC_OPERACAO) AS TEXT) FROM ENGAFOSC, ENGAIREF "
+                                   " WHERE AIREF_COD_ITEM = AFOSC_COD_ITEM "
+                                   "  AND AIREF_REV_ITEM = AFOSC_REV_ITEM "
+                                   "  AND AIREF_REV_FO = AFOSC_REV_FO "
+                                   " GROUP BY AFOSC_COD_ITEM, AFOSC_REV_ITEM "
+                                   " ORDER BY AFOSC_COD_ITEM, AFOSC_REV_ITEM"),
+                    {}, 2, each);
 }
 
 std::vector<SheetLine> MemoryInputs::sheetLines(const QString& item, const QString& revision,
@@ -234,21 +345,32 @@ void MemoryInputs::loadBudgets(const QString& type) {
         " AND APROC_TIPO IN ('F','X'))");
     const platform::RowSet purchasedRows = read(purchased, {company_, unit_});
     for (const QVariantList& r : purchasedRows.rows()) items.insert(r[0].toString());
-    const platform::RowSet rows =
-        read(QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
-                            "AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
-                            "AORCA_VALOR_UNI_03 FROM ORCAORCA WHERE AORCA_TIPO = ? "
-                            " AND AORCA_COD_ITEM IN (") +
-                 purchased +
-                 QStringLiteral(") ORDER BY AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
-                                "AORCA_COMPONENTE"),
-             {type, company_, unit_});
-    for (const QVariantList& r : rows.rows())
+    auto each = [&](const QVariantList& r) {
         linesOf(byItem[r[0].toString()], intern(r[1].toString()))
             .push_back({intern(r[2].toString()),
                         intern(r[3].toString()),
                         optionalNumber(r[4]),
                         {number(r[5]), number(r[6]), number(r[7])}});
+    };
+    if (db_.isSqlite())
+        readEach(QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+                                "AORCA_COMPONENTE, AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, "
+                                "AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03 FROM ORCAORCA "
+                                " WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM IN (") +
+                     purchased +
+                     QStringLiteral(") ORDER BY AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+                                    "AORCA_COMPONENTE"),
+                 {type, company_, unit_}, each);
+    else
+        readGrouped(QStringLiteral("SELECT AORCA_COD_ITEM, CAST(json_agg(json_build_array("
+                                   "AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
+                                   "AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
+                                   "AORCA_VALOR_UNI_03) ORDER BY AORCA_REV_ITEM, AORCA_DATA, "
+                                   "AORCA_COMPONENTE) AS TEXT) FROM ORCAORCA "
+                                   " WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM IN (") +
+                        purchased +
+                        QStringLiteral(") GROUP BY AORCA_COD_ITEM ORDER BY AORCA_COD_ITEM"),
+                    {type, company_, unit_}, 1, each);
 }
 
 std::vector<StandardCostRow> MemoryInputs::standardCost(const QString& type, const QString& item,

@@ -74,7 +74,13 @@ class MemoryInputs : public CalculationInputs {
     };
 
     platform::RowSet read(const QString& sql, const QVariantList& params = {});
+    void readEach(const QString& sql, const QVariantList& params,
+                  const std::function<void(const QVariantList&)>& each);
+    void readGrouped(const QString& sql, const QVariantList& params, int keys,
+                     const std::function<void(const QVariantList&)>& each);
     QString intern(const QString& s);
+    QString recent(const QString& s);
+    int textNumber(const QString& s);
     void loadStructures(const Sources& sources);
     void loadSheets(const Sources& sources);
     void loadRates();
@@ -91,12 +97,20 @@ class MemoryInputs : public CalculationInputs {
     StatementInputs statementInputs_;
     long statements_ = 0;
     QSet<QString> pool_;
+    std::vector<QString> recent_;
 
     std::optional<bool> structuresFromBudget_, sheetsFromBudget_;
     // By item, then by revision: a look-up builds no key.
     template <typename T>
     using ByRevision = std::vector<std::pair<QString, std::vector<T>>>;
-    QHash<QString, ByRevision<StructureLine>> structures_;
+    // A structure line kept small: its texts by number.
+    struct StoredLine {
+        int component, componentRevision, procedence;
+        double quantity;
+    };
+    QHash<QString, ByRevision<StoredLine>> structures_;
+    std::vector<QString> texts_;
+    QHash<QString, int> textNumbers_;
     QHash<QString, ByRevision<SheetLine>> sheets_;
     bool ratesLoaded_ = false;
     QHash<QString, std::vector<RateEntry>> rates_;

@@ -7,6 +7,7 @@
 
 class QSqlError;
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -110,6 +111,10 @@ class Database {
 
     // A read: returns every row. Values bind to "?" placeholders in order.
     RowSet read(const QString& sql, const QVariantList& params = {});
+    // The same read, each row handed over as it comes instead of kept: for reads
+    // of many rows that the caller turns into its own form.
+    void readEach(const QString& sql, const QVariantList& params,
+                  const std::function<void(const QVariantList& row)>& each);
 
     // A write: runs in its own transaction unless one is open; returns the rows affected.
     int execute(const QString& sql, const QVariantList& params = {});

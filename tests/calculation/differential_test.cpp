@@ -19,14 +19,18 @@ using namespace calculation;
 struct Shape {
     const char* name;
     int levels, perLevel, lines, subLines, purchased, phantomEvery;
+    bool oddities = true;  // zero batches, budgets out of force...
 };
 
-// Deep, wide, shared sub-assemblies (few items per level, many lines to them), phantoms.
+// Deep, wide, shared sub-assemblies (few items per level, many lines to them),
+// phantoms; and two without oddities, where every product's writes are planned.
 const Shape Shapes[] = {
     {"deep", 6, 1, 3, 1, 6, 0},
     {"wide", 2, 2, 20, 1, 20, 0},
     {"shared", 4, 1, 4, 2, 8, 0},
     {"phantoms", 3, 2, 5, 2, 10, 2},
+    {"shared, plain", 3, 3, 4, 2, 8, 0, false},
+    {"phantoms, plain", 3, 2, 5, 2, 10, 2, false},
 };
 
 struct StoredRow {
@@ -110,7 +114,7 @@ TEST_F(DifferentialTest, BothImplementationsStoreTheSameBudgets) {
         s.phantomEvery = shape.phantomEvery;
         s.engineering = true;
         s.stock = true;
-        s.oddities = true;
+        s.oddities = shape.oddities;
         GenerateDataset(db(), s);
 
         std::vector<QVariantList> initial =
@@ -130,13 +134,25 @@ TEST_F(DifferentialTest, BothImplementationsStoreTheSameBudgets) {
 
         const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
         ASSERT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();
+        // Every product; and the products of the two upper levels only, so that
+        // the budgets of the items below are those their last containing product
+        // leaves, not their own run's.
+        RangeSelection upper;
+        upper.itemTo = common::padTo(GeneratedProduct(2, shape.perLevel - 1), 16);
         for (const char* type : {"P", "E", "U", "M"})
-            for (const bool budgetSources : {true, false}) {
+            for (const int sourcesAndRange : {0, 1, 2}) {
+                const bool budgetSources = sourcesAndRange != 1;
+                const bool upperOnly = sourcesAndRange == 2;
                 // The engineering sources are read the same way by every type.
                 if (!budgetSources && QLatin1String(type) != QLatin1String("P") &&
                     QLatin1String(type) != QLatin1String("U"))
                     continue;
-                SCOPED_TRACE(std::string(type) + (budgetSources ? " budget" : " engineering"));
+                if (upperOnly && QLatin1String(type) != QLatin1String("P") &&
+                    QLatin1String(type) != QLatin1String("E"))
+                    continue;
+                const RangeSelection ranges = upperOnly ? upper : RangeSelection{};
+                SCOPED_TRACE(std::string(type) + (budgetSources ? " budget" : " engineering") +
+                             (upperOnly ? ", upper levels" : ""));
                 CalculationRequest request;
                 request.budgetType = QLatin1String(type);
                 request.budgetDate = QDate(2024, 6, 30);
@@ -146,24 +162,36 @@ TEST_F(DifferentialTest, BothImplementationsStoreTheSameBudgets) {
                 restore(initial);
                 StatementInputs perRow(db(), "01", settings.unit, common::ctx().dbKind);
                 StatementBudgetWriter perRowWriter(db());
-                const RunResult a = CostEngine(settings, perRow, perRowWriter)
-                                        .calculateRange(request, RangeSelection{});
+                const RunResult a =
+                    CostEngine(settings, perRow, perRowWriter).calculateRange(request, ranges);
                 const std::vector<StoredRow> expected = stored();
+
+                // The batched writer in one batch, and in several.
+                restore(initial);
+                MemoryInputs whole(db(), "01", settings.unit, common::ctx().dbKind);
+                whole.preload(request.budgetType, request.sources);
+                BatchBudgetWriter oneBatch(db());
+                const RunResult w =
+                    CostEngine(settings, whole, oneBatch).calculateRange(request, ranges);
+                EXPECT_EQ(a.productsStored, w.productsStored);
+                EXPECT_EQ(a.issues, w.issues);
+                EXPECT_EQ(differences(expected, stored()), std::vector<std::string>{});
 
                 restore(initial);
                 MemoryInputs memory(db(), "01", settings.unit, common::ctx().dbKind);
                 memory.preload(request.budgetType, request.sources);
                 BatchBudgetWriter batchWriter(db(), 50);  // several flushes in one run
-                const RunResult b = CostEngine(settings, memory, batchWriter)
-                                        .calculateRange(request, RangeSelection{});
+                const RunResult b =
+                    CostEngine(settings, memory, batchWriter).calculateRange(request, ranges);
                 const std::vector<StoredRow> actual = stored();
 
-                EXPECT_EQ(a.productsSelected, shape.levels * shape.perLevel);
+                EXPECT_EQ(a.productsSelected, (upperOnly ? 2 : shape.levels) * shape.perLevel);
                 EXPECT_EQ(a.productsStored, b.productsStored);
                 EXPECT_EQ(a.issues, b.issues);
                 EXPECT_GT(expected.size(), initial.size() / 2);
                 EXPECT_EQ(differences(expected, actual), std::vector<std::string>{});
-                EXPECT_LT(memory.statements(), 12);
+                // A statement or two per kind of input, whatever the size of the data.
+                EXPECT_LT(memory.statements(), 13);
                 EXPECT_LT(batchWriter.statements(), perRowWriter.statements());
             }
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "calculation/cost_engine.h"
+#include "calculation/memory_inputs.h"
 #include "calculation_fixture.h"
 #include "common/session.h"
 
@@ -479,6 +480,162 @@ TEST_F(EngineTest, RangeRunGoesOnPastACycleAndStopsAtALock) {
               QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário"));
     calctest::ExpectStored({{"P", "C", "01", "20240101", "001", 1, 2, 0, 0, "20240101"},
                             {"P", "A", "01", "20240630", "001", 1, 2, 0, 0}},
+                           storedRows());
+}
+
+}  // namespace
+
+namespace {
+
+// The batched writer stores a whole range together. When the database refuses
+// a product's rows (a row locked by another workstation, a row it does not
+// accept), the products before it are stored as the per-row run would have
+// stored them, its own budgets and those of the products after it stay as they
+// were, and the run stops naming it.
+class BatchedFailureTest : public calctest::CalculationFixture {
+  protected:
+    // Products A, B, C and D, each with its quantity of purchased P; P has a
+    // standard cost and an issue, so that types P and M store something. A and C
+    // contain the sub-assembly S, which comes last as a product of its own.
+    void fourProducts(const QString& type) {
+        for (const char* c : {"A", "B", "C", "D", "S"}) item(c, "F");
+        item("P", "C");
+        insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"},
+               {common::padTo("FAM", 10), "Fam"});
+        line("A", "P", 1);
+        line("B", "P", 2);
+        line("C", "P", 3);
+        line("D", "P", 4);
+        line("A", "S", 1);
+        line("C", "S", 3);
+        line("S", "P", 5);
+        budget("P", "P", "20240101", "001", 1, 2, 0, 0);
+        movement("P", "20240601", "08:00", "-", 1, 3, 0, 0);
+        for (const char* c : {"C", "D"}) budget(type, c, "20240630", "001", 1, 9, 9, 9);
+    }
+
+    // Makes the database refuse every row of item C that is inserted or updated.
+    void refuseRowsOfC() {
+        const QString c = common::padTo("C", 16);
+        if (db().isSqlite()) {
+            for (const char* when : {"INSERT", "UPDATE"})
+                db().execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON ORCAORCA "
+                                            "WHEN NEW.AORCA_COD_ITEM = '%2' "
+                                            "BEGIN SELECT RAISE(ABORT, 'recusado'); END")
+                                 .arg(QLatin1String(when), c));
+        } else {
+            db().execute(
+                QStringLiteral("CREATE FUNCTION refuse_row() RETURNS trigger AS "
+                               "$$ BEGIN RAISE EXCEPTION 'recusado'; END $$ "
+                               "LANGUAGE plpgsql"));
+            db().execute(QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT OR UPDATE ON "
+                                        "ORCAORCA FOR EACH ROW WHEN (NEW.AORCA_COD_ITEM = '%1') "
+                                        "EXECUTE FUNCTION refuse_row()")
+                             .arg(c));
+        }
+    }
+};
+
+TEST_F(BatchedFailureTest, ARangeRunStopsAtTheRefusedProductKeepingTheProductsBefore) {
+    struct Case {
+        const char* name;
+        const char* type;
+        bool lock;    // else the database refuses C's rows
+        size_t hold;  // rows the writer holds back; 1: it stores each product
+    };
+    const std::vector<Case> cases{
+        {"refused row, standard cost", "P", false, 200000},
+        {"refused row, average cost", "M", false, 200000},
+        {"locked row, standard cost", "P", true, 200000},
+        {"locked row, average cost", "M", true, 200000},
+        {"refused row, standard cost, each product stored", "P", false, 1},
+        {"refused row, average cost, each product stored", "M", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        fourProducts(c.type);
+        const CostSettings settings = LoadCostSettings(db(), "01");
+
+        // What the per-row run leaves when it calculates A and B only.
+        std::vector<Stored> before = storedRows();
+        {
+            StatementInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
+            StatementBudgetWriter writer(db());
+            RangeSelection ab;
+            ab.itemTo = common::padTo("B", 16);
+            const RunResult r =
+                CostEngine(settings, inputs, writer).calculateRange(request(c.type), ab);
+            ASSERT_EQ(r.productsStored, 2);
+        }
+        std::vector<Stored> expected = storedRows();
+        db().execute(QStringLiteral("DELETE FROM ORCAORCA"));
+        for (const Stored& s : before)
+            budget(s.type, s.item, s.date, s.component, s.quantity, s.v1, s.v2, s.v3);
+        ASSERT_EQ(storedRows().size(), before.size());
+
+        MemoryInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
+        inputs.preload(c.type, {});
+        BatchBudgetWriter writer(db(), c.hold);
+        std::unique_ptr<platform::Database> other;
+        if (c.lock) {
+            db().setLockTimeout(200);
+            other = fresh->connect();
+            other->begin();
+            other->execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_DT_ULT_ATUAL = '20990101' "
+                                          "WHERE AORCA_COD_ITEM = ?"),
+                           {common::padTo("C", 16)});
+        } else {
+            refuseRowsOfC();
+        }
+        const RunResult r =
+            CostEngine(settings, inputs, writer).calculateRange(request(c.type), RangeSelection{});
+        if (other) other->rollback();
+
+        EXPECT_EQ(r.productsSelected, 5);
+        EXPECT_TRUE(r.stopped);
+        ASSERT_FALSE(r.issues.empty());
+        const RunIssue& issue = r.issues.back();
+        EXPECT_EQ(issue.kind, IssueKind::Failure);
+        if (c.lock && db().isSqlite()) {
+            // SQLite locks the whole file: not even A can be stored.
+            EXPECT_EQ(issue.product, QStringLiteral("A"));
+            EXPECT_EQ(r.productsStored, 0);
+            calctest::ExpectStored(before, storedRows());
+            continue;
+        }
+        EXPECT_EQ(issue.product, QStringLiteral("C"));
+        EXPECT_EQ(r.productsStored, 2);
+        if (c.lock) {
+            EXPECT_EQ(issue.text, QStringLiteral("Impossível gravar dados, Registro está "
+                                                 "bloqueado por outro usuário"));
+        }
+        // C's and D's own budgets as they were; S's as A left it, P's (type M) as B
+        // left it.
+        calctest::ExpectStored(expected, storedRows());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EngineTest, TheBatchedWriterStoresAndRemovesCodesWithQuotesAndBackslashes) {
+    const QString odd = QStringLiteral("A\"B\\C'D");
+    budget("P", odd, "20240630", "002", 1, 5, 5, 5);
+    BatchBudgetWriter writer(db());
+    BudgetWrite stored;
+    stored.key = {"P", common::padTo(odd, 16), "01", "20240630", "001"};
+    stored.lastUpdate = QStringLiteral("20240630");
+    stored.quantity = 2;
+    stored.values = {1.5, 0.00001, 12345678.12345};
+    BudgetWrite removed;
+    removed.key = {"P", common::padTo(odd, 16), "01", "20240630", "002"};
+    removed.remove = true;
+    writer.storeProduct({stored, removed});
+    writer.finish();
+    calctest::ExpectStored({{"P", odd, "01", "20240630", "001", 2, 1.5, 0.00001, 12345678.12345}},
                            storedRows());
 }
 

@@ -1,0 +1,547 @@
+// The range run of types P and E when the writer holds many products back.
+//
+// The sequence stores the budget of every fabricated or phantom item each time
+// a product contains it, and of every purchased row (type E) each time a
+// sub-item contains it; the table keeps the last write of each key. Within a
+// product the last write of an item is its first row in the explosion (the rows
+// are worked out from the last up to the product), and of a purchased row under
+// type E its last row (the product's own pass, which comes last, holds every
+// row). Across products the last product that contains the item wins. A stored
+// value depends only on the item and the quantity of that row, so the products
+// are planned first (which product writes each key last, and at what quantity)
+// and only those writes are worked out, with the same arithmetic, in the same
+// order, as the sequence does.
+//
+// A product is worked out by the sequence itself, whole, when the plan cannot
+// tell its writes apart: a cycle or an explosion beyond the row limit (it stores
+// nothing), an operation-sheet line with a batch not above zero (it reports it),
+// a quantity too small to be stored, or a quantity or value that might not fit
+// the table. When the writer fails, it has undone the products it held: the
+// table is brought to what the sequence leaves before them (the planned writes
+// of earlier products left out what these were to write again), and they are
+// stored again one by one, whole, up to the failing one.
+#include <QHash>
+#include <algorithm>
+#include <limits>
+
+#include "calculation/cost_engine.h"
+#include "calculation/rounding.h"
+
+namespace calculation {
+
+namespace {
+
+struct OpLine {
+    double batch, execution, setup;
+};
+
+// A stretch of one of the plan's shared lists.
+struct Range {
+    int first = 0, count = 0;
+    int end() const { return first + count; }
+};
+
+// The lines of one sub-centre and the rates they are valued at.
+struct OpGroup {
+    Range lines, rates;
+};
+
+using Line = std::pair<int, double>;   // component, quantity
+using Valued = std::pair<int, Money>;  // entry of the cost table, values
+
+// An item revision met in the run, with everything the costing reads of it.
+struct PlanItem {
+    QString item, revision, procedence;
+    OriginKind kind = OriginKind::Purchased;
+    bool loaded = false;
+    Range lines;         // in the plan's lines
+    Range materials;     // value per unit, in the plan's values
+    bool found = false;  // type E: a receipt valued it
+    QString sourceDate;  // type E: its date
+    Range operations;    // in the plan's groups
+    bool zeroBatch = false;
+    // An upper bound of any value of a budget of the item: a * quantity + b.
+    int boundState = 0;  // 0 not yet, 1 being worked out, 2 done
+    double a = 0.0, b = 0.0;
+    // The plan: the product that writes the key last, and the
+    // quantity of that write.
+    long lastWriter = -1;
+    long seenIn = -1;  // the product being looked through
+    double lastQuantity = 0.0;
+    // Bringing the table back after a failure: the last product before the
+    // failed ones that wrote the key, and the quantity of that write.
+    long repairMark = -1;
+    long beforeWriter = -1;
+    double beforeQuantity = 0.0;
+    bool beforePlanned = false;
+};
+
+struct CompactRow {
+    int id;
+    int parent;
+    double usage;
+};
+
+constexpr double Infinite = std::numeric_limits<double>::infinity();
+
+}  // namespace
+
+struct CostEngine::Plan {
+    std::vector<PlanItem> items;
+    // The items' numbers, by item and then by revision: a look-up builds no key.
+    QHash<QString, std::vector<std::pair<QString, int>>> ids;
+    int find(const QString& item, const QString& revision) const {
+        const auto it = ids.constFind(item);
+        if (it != ids.constEnd())
+            for (const auto& [rev, id] : *it)
+                if (rev == revision) return id;
+        return -1;
+    }
+    bool broken = false;  // an item met with two origins: nothing is planned any more
+    // The lists the items point into, each item's stretch kept together.
+    std::vector<Line> lines;
+    std::vector<Valued> values;  // materials and rates
+    std::vector<OpGroup> groups;
+    std::vector<OpLine> opLines;
+    QHash<QString, Range> ratesBySubcentre;
+    std::vector<CompactRow> rows, subRows;
+    std::vector<int> touched;
+    long stamp = 0;
+    std::vector<char> fast;    // by product: its writes come from the plan
+    std::vector<char> handed;  // by product: its writes were handed to the writer
+};
+
+namespace {
+
+// The explosion of the sequence, breadth first, as item numbers and usages;
+// false where the sequence stops the product (a cycle, beyond the row limit).
+// `load` is called for each row before its lines are read.
+template <typename Load>
+bool explodeCompact(const std::vector<PlanItem>& items, const std::vector<Line>& lines, int root,
+                    std::vector<CompactRow>& rows, size_t rowLimit, Load&& load) {
+    rows.clear();
+    rows.push_back({root, -1, 1.0});
+    size_t first = 0;
+    while (first < rows.size()) {
+        const size_t last = rows.size();
+        for (size_t i = first; i < last; ++i) {
+            const double usage = rows[i].usage;
+            load(rows[i].id);
+            const Range range = items[rows[i].id].lines;
+            for (int l = range.first; l < range.end(); ++l) {
+                const auto [component, quantity] = lines[l];
+                for (int r = static_cast<int>(i); r >= 0; r = rows[r].parent)
+                    if (rows[r].id == component) return false;
+                rows.push_back({component, static_cast<int>(i), usage * quantity});
+            }
+            if (rows.size() > rowLimit) return false;
+        }
+        first = last;
+    }
+    return true;
+}
+
+double largest(const Money& v) {
+    return std::max({std::abs(v[0]), std::abs(v[1]), std::abs(v[2])});
+}
+
+}  // namespace
+
+void CostEngine::runPlanned(const std::vector<Product>& products, RunResult& result) {
+    plan_ = std::make_shared<Plan>();
+    // Components named twice would take a value twice: the sequence does it all.
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < i; ++j)
+            if (!settings_.components[i].isEmpty() &&
+                settings_.components[i] == settings_.components[j])
+                plan_->broken = true;
+    planRun(products, 0, plan_->fast);
+    plan_->handed.assign(products.size(), 0);
+    storePlanned(products, 0, products.size(), plan_->fast, result);
+}
+
+// Plans every product: which one writes each key last. fast[i] tells whether
+// the product's writes come from the plan (else the sequence works it out whole).
+size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
+                           std::vector<char>& fast) {
+    Plan& plan = *plan_;
+    std::vector<PlanItem>& items = plan.items;
+    const bool typeE = request_.budgetType == QLatin1String("E");
+    const QString& cutOff = budgetDateText_;
+    const double f = StoredNumber(settings_.timeFactor, 7);
+    auto entryOf = [&](const QString& component) {
+        for (int e = 0; e < 8; ++e)
+            if (!settings_.components[e].isEmpty() && settings_.components[e] == component)
+                return e;
+        return -1;
+    };
+    // Items are numbered by item and revision; the same one with another origin
+    // ends the planning.
+    auto idOf = [&](const QString& item, const QString& revision, const QString& procedence) {
+        if (const int known = plan.find(item, revision); known >= 0) {
+            if (items[known].procedence != procedence) plan.broken = true;
+            return known;
+        }
+        const int id = static_cast<int>(items.size());
+        PlanItem p;
+        p.item = item;
+        p.revision = revision;
+        p.procedence = procedence;
+        p.kind = inputs_.originKind(procedence);
+        items.push_back(std::move(p));
+        plan.ids[item].emplace_back(revision, id);
+        return id;
+    };
+    // Everything the costing reads of an item, once per run.
+    auto load = [&](int id) {
+        if (items[id].loaded) return;
+        const QString item = items[id].item, revision = items[id].revision;
+        std::vector<Line> lines;
+        for (const StructureLine& l : inputs_.structureLines(item, revision, request_.sources))
+            lines.emplace_back(idOf(l.component, l.componentRevision, l.procedence), l.quantity);
+        const Range lineRange{static_cast<int>(plan.lines.size()), static_cast<int>(lines.size())};
+        plan.lines.insert(plan.lines.end(), lines.begin(), lines.end());
+        Range materials{static_cast<int>(plan.values.size()), 0};
+        bool found = false;
+        QString sourceDate;
+        if (items[id].kind == OriginKind::Purchased) {
+            if (!typeE) {
+                for (const StandardCostRow& c :
+                     inputs_.standardCost(request_.budgetType, item, revision, cutOff))
+                    if (const int e = entryOf(c.component); e >= 0)
+                        plan.values.emplace_back(e, c.unitValues);
+            } else {
+                std::optional<StockRecord> entry = inputs_.latestReceipt(item, cutOff);
+                if (!usable(entry)) entry = inputs_.latestReceivingDay(item, cutOff);
+                if (usable(entry)) {
+                    found = !entry->date.trimmed().isEmpty();
+                    sourceDate = entry->date;
+                    for (int e = 0; e < ElementCount; ++e) {
+                        Money v;
+                        for (int n = 0; n < CurrencyCount; ++n)
+                            v[n] = entry->values[n * ElementCount + e] / entry->quantity;
+                        if (const int x = entryOf(ElementComponent(e)); x >= 0)
+                            plan.values.emplace_back(x, v);
+                    }
+                }
+            }
+        }
+        materials.count = static_cast<int>(plan.values.size()) - materials.first;
+        Range operations{static_cast<int>(plan.groups.size()), 0};
+        bool zeroBatch = false;
+        const std::vector<SheetLine> sheet = inputs_.sheetLines(item, revision, request_.sources);
+        for (size_t i = 0; i < sheet.size();) {
+            const QString subcentre = sheet[i].subcentre;
+            OpGroup g;
+            g.lines.first = static_cast<int>(plan.opLines.size());
+            for (; i < sheet.size() && sheet[i].subcentre == subcentre; ++i) {
+                const SheetLine& l = sheet[i];
+                if (!l.batch || !l.execution || !l.setup) continue;
+                if (*l.batch <= 0.0) {
+                    zeroBatch = true;
+                    continue;
+                }
+                plan.opLines.push_back({*l.batch, *l.execution, *l.setup});
+            }
+            g.lines.count = static_cast<int>(plan.opLines.size()) - g.lines.first;
+            if (g.lines.count == 0) continue;
+            // The rates of a sub-centre are the same for every item of the run.
+            auto rates = plan.ratesBySubcentre.constFind(subcentre);
+            if (rates == plan.ratesBySubcentre.constEnd()) {
+                Range r{static_cast<int>(plan.values.size()), 0};
+                for (const RateRow& rate : inputs_.rates(subcentre, cutOff))
+                    if (const int e = entryOf(rate.component); e >= 0)
+                        plan.values.emplace_back(e, rate.values);
+                r.count = static_cast<int>(plan.values.size()) - r.first;
+                rates = plan.ratesBySubcentre.insert(subcentre, r);
+            }
+            g.rates = *rates;
+            plan.groups.push_back(g);
+        }
+        operations.count = static_cast<int>(plan.groups.size()) - operations.first;
+        PlanItem& p = items[id];
+        p.lines = lineRange;
+        p.materials = materials;
+        p.found = found;
+        p.sourceDate = sourceDate;
+        p.operations = operations;
+        p.zeroBatch = zeroBatch;
+        p.loaded = true;
+    };
+    // a * quantity + b bounds every value a budget of the item can take.
+    auto bound = [&](auto& self, int id) -> void {
+        if (items[id].boundState == 2) return;
+        if (items[id].boundState == 1) {
+            items[id].a = items[id].b = Infinite;
+            return;
+        }
+        items[id].boundState = 1;
+        double a = 0.0, b = 0.0;
+        const Range materials = items[id].materials, operations = items[id].operations;
+        for (int m = materials.first; m < materials.end(); ++m) a += largest(plan.values[m].second);
+        for (int o = operations.first; o < operations.end(); ++o) {
+            const OpGroup& g = plan.groups[o];
+            double rate = 0.0;
+            for (int r = g.rates.first; r < g.rates.end(); ++r)
+                rate += largest(plan.values[r].second);
+            double perUnit = 0.0, fixed = 0.001;
+            for (int i = g.lines.first; i < g.lines.end(); ++i) {
+                const OpLine& l = plan.opLines[i];
+                perUnit += std::abs(l.execution * f) / l.batch;
+                fixed += std::abs(l.setup * f) + std::abs(l.execution * f) / l.batch * 1e-6;
+            }
+            a += perUnit * rate;
+            b += fixed * rate;
+        }
+        const Range lines = items[id].lines;
+        for (int i = lines.first; i < lines.end(); ++i) {
+            const auto [component, quantity] = plan.lines[i];
+            self(self, component);
+            a += std::abs(quantity) * items[component].a;
+            b += items[component].b;
+        }
+        items[id].a = a;
+        items[id].b = b;
+        items[id].boundState = 2;
+    };
+
+    size_t k = 0;
+    for (; k < products.size(); ++k) {
+        const Product& product = products[k];
+        bool planned = true;
+        try {
+            const int root = idOf(product.item, product.revision, product.procedence);
+            planned = explodeCompact(items, plan.lines, root, plan.rows, DefaultRowLimit, load);
+            for (const CompactRow& r : plan.rows) {
+                PlanItem& p = items[r.id];
+                if (p.zeroBatch) planned = false;
+                if (!planned) break;
+                if (!typeE && p.kind == OriginKind::Purchased) continue;
+                const double q = request_.quantity * r.usage;
+                if (q * 1000.0 < 1.0 || !(q < MaxStoredQuantity / 2)) {
+                    planned = false;
+                    break;
+                }
+                bound(bound, r.id);
+                if (!((items[r.id].a * q + items[r.id].b) * 1.01 + 1.0 < MaxStoredValue / 2))
+                    planned = false;
+            }
+        } catch (const platform::Failure&) {
+            // Read again when the product's turn comes, and reported there; it and
+            // the products after it are worked out by the sequence.
+            break;
+        }
+        fast.push_back(planned ? 1 : 0);
+        if (!planned) continue;
+        for (const CompactRow& r : plan.rows)
+            if (typeE || items[r.id].kind != OriginKind::Purchased)
+                items[r.id].lastWriter = static_cast<long>(k);
+    }
+    fast.resize(products.size(), 0);
+    // An item met with two origins: the sequence works out every product.
+    if (plan.broken) std::fill(fast.begin(), fast.end(), 0);
+    return k;
+}
+
+bool CostEngine::storePlanned(const std::vector<Product>& products, size_t from, size_t to,
+                              const std::vector<char>& fast, RunResult& result) {
+    Plan& plan = *plan_;
+    std::vector<size_t> held;  // handed over since the writer last stored
+    // A failure undid the held products, whose planned writes leave out what
+    // later products write again: the table is first brought to what the
+    // sequence leaves before them, then they are stored again one by one.
+    auto recover = [&](size_t firstHeld) {
+        writer_.discard();
+        result.productsStored -= static_cast<int>(held.size());
+        for (size_t i : held) plan.handed[i] = 0;
+        if (!repairBefore(products, firstHeld, result)) return false;
+        const std::vector<size_t> again = held;
+        for (size_t i : again) plan.fast[i] = 0;  // stored whole from here on
+        if (!storeEachAgain(products, held, result)) return false;
+        for (size_t i : again) plan.handed[i] = 1;
+        return true;
+    };
+    auto hand = [&](const std::vector<BudgetWrite>* writes) {
+        try {
+            if (writes) {
+                writer_.storeProduct(*writes);
+                ++result.productsStored;
+            } else {
+                writer_.finish();
+            }
+            if (writer_.heldRows() == 0) held.clear();
+            return true;
+        } catch (const platform::Failure&) {
+            if (writes) ++result.productsStored;  // the refused one: recover() counts it off
+            return recover(held.front());
+        }
+    };
+    for (size_t k = from; k < to; ++k) {
+        begin(request_, products[k].item, products[k].revision);
+        if (fast[k]) {
+            try {
+                plannedWrites(products[k], k);
+            } catch (const ProductStopped&) {
+                // Not what the plan foresaw: from here on the sequence works
+                // every product out.
+                const size_t first = held.empty() ? k : held.front();
+                writer_.discard();
+                result.productsStored -= static_cast<int>(held.size());
+                for (size_t i : held) plan.handed[i] = 0;
+                if (!repairBefore(products, first, result)) return false;
+                return runEach(products, first, to, result);
+            }
+        } else {
+            try {
+                calculateProduct(products[k]);
+            } catch (const ProductStopped& stop) {
+                note(stop.kind(), stop.text());
+                continue;
+            } catch (const platform::Failure& failure) {
+                const platform::Failure stopped = failure;
+                if (!held.empty() && !recover(held.front())) return false;
+                begin(request_, products[k].item, products[k].revision);
+                noteFailure(stopped);
+                result.stopped = true;
+                return false;
+            }
+        }
+        held.push_back(k);
+        plan.handed[k] = 1;
+        if (!hand(&writes_)) return false;
+    }
+    return hand(nullptr);
+}
+
+// Brings the table to what the sequence leaves after the products before
+// `first`, which were stored with their planned writes only: a key whose last
+// write comes at or after `first` gets the write of the last planned product
+// before it, unless a product worked out whole wrote it later. False when the
+// writer fails; the run then stops at `first`.
+bool CostEngine::repairBefore(const std::vector<Product>& products, size_t first,
+                              RunResult& result) {
+    Plan& plan = *plan_;
+    std::vector<PlanItem>& items = plan.items;
+    const bool typeE = request_.budgetType == QLatin1String("E");
+    auto noLoad = [](int) {};
+    const long repair = ++plan.stamp;
+    for (size_t p = 0; p < first; ++p) {
+        if (!plan.handed[p]) continue;
+        const int root = plan.find(products[p].item, products[p].revision);
+        if (root < 0) continue;
+        explodeCompact(items, plan.lines, root, plan.rows, DefaultRowLimit, noLoad);
+        const long mark = ++plan.stamp;
+        for (const CompactRow& r : plan.rows) {
+            PlanItem& it = items[r.id];
+            if (!typeE && it.kind == OriginKind::Purchased) continue;
+            const bool firstRow = it.seenIn != mark;
+            it.seenIn = mark;
+            // An item's budget is written at its first row, a purchased row's at its last.
+            if (it.kind != OriginKind::Purchased && !firstRow) continue;
+            it.repairMark = repair;
+            it.beforeWriter = static_cast<long>(p);
+            it.beforeQuantity = request_.quantity * r.usage;
+            it.beforePlanned = plan.fast[p] != 0;
+        }
+    }
+    std::vector<BudgetWrite> repairs;
+    writes_.clear();
+    for (size_t id = 0; id < items.size(); ++id) {
+        const PlanItem& it = items[id];
+        if (it.repairMark != repair || !it.beforePlanned ||
+            it.lastWriter < static_cast<long>(first))
+            continue;
+        if (it.kind != OriginKind::Purchased)
+            plannedItemWrite(static_cast<int>(id), it.beforeQuantity);
+        else
+            plannedRowWrite(static_cast<int>(id), it.beforeQuantity);
+    }
+    try {
+        writer_.storeProduct(writes_);
+        writer_.finish();
+        return true;
+    } catch (const platform::Failure& failure) {
+        writer_.discard();
+        begin(request_, products[first].item, products[first].revision);
+        noteFailure(failure);
+        result.stopped = true;
+        return false;
+    }
+}
+
+// The cost of a row of the item for its quantity, added to the table as the
+// readers and the operation cost add it.
+void CostEngine::plannedCost(int id, double quantity, CostTable& table) {
+    const Plan& plan = *plan_;
+    const PlanItem& p = plan.items[id];
+    if (p.kind == OriginKind::Purchased)
+        for (int m = p.materials.first; m < p.materials.end(); ++m) {
+            const auto& [e, v] = plan.values[m];
+            table.addMaterialAt(e, Money{v[0] * quantity, v[1] * quantity, v[2] * quantity});
+        }
+    if (p.operations.count == 0) return;
+    const double f = StoredNumber(settings_.timeFactor, 7);
+    const double q = StoredNumber(quantity, 7);
+    for (int o = p.operations.first; o < p.operations.end(); ++o) {
+        const OpGroup& g = plan.groups[o];
+        double demand = 0.0;
+        for (int i = g.lines.first; i < g.lines.end(); ++i) {
+            const OpLine& l = plan.opLines[i];
+            demand = demand + (q / l.batch) * (l.execution * f) + l.setup * f;
+        }
+        const double d = Rounded(demand, 3);
+        for (int r = g.rates.first; r < g.rates.end(); ++r) {
+            const auto& [e, v] = plan.values[r];
+            table.addProcessAt(e, Money{v[0] * d, v[1] * d, v[2] * d});
+        }
+    }
+}
+
+// The budget of a fabricated or phantom item for a row of this quantity: its own
+// explosion, every row costed.
+void CostEngine::plannedItemWrite(int id, double quantity) {
+    Plan& plan = *plan_;
+    explodeCompact(plan.items, plan.lines, id, plan.subRows, DefaultRowLimit, [](int) {});
+    itemCost_.clear();
+    for (const CompactRow& s : plan.subRows) plannedCost(s.id, quantity * s.usage, itemCost_);
+    const PlanItem& p = plan.items[id];
+    save(itemCost_, p.item, p.revision, budgetDateText_, quantity * 1.0);
+}
+
+// The budget of a purchased row of this quantity (type E).
+void CostEngine::plannedRowWrite(int id, double quantity) {
+    rowCost_.clear();
+    plannedCost(id, quantity, rowCost_);
+    const PlanItem& p = plan_->items[id];
+    save(rowCost_, p.item, p.revision, p.found ? p.sourceDate : budgetDateText_, quantity);
+}
+
+// The writes of a planned product: the budgets of the items whose last write is
+// this product's.
+void CostEngine::plannedWrites(const Product& product, size_t index) {
+    Plan& plan = *plan_;
+    std::vector<PlanItem>& items = plan.items;
+    const bool typeE = request_.budgetType == QLatin1String("E");
+    const long self = static_cast<long>(index);
+    const int root = plan.find(product.item, product.revision);
+    explodeCompact(items, plan.lines, root, plan.rows, DefaultRowLimit, [](int) {});
+    const long mark = ++plan.stamp;
+    plan.touched.clear();
+    for (const CompactRow& r : plan.rows) {
+        PlanItem& p = items[r.id];
+        const double q = request_.quantity * r.usage;
+        if (p.kind != OriginKind::Purchased) {
+            if (p.seenIn == mark) continue;
+            p.seenIn = mark;
+            if (p.lastWriter == self) plannedItemWrite(r.id, q);
+        } else if (typeE) {
+            if (p.seenIn != mark) plan.touched.push_back(r.id);
+            p.seenIn = mark;
+            p.lastQuantity = q;
+        }
+    }
+    for (int id : plan.touched)
+        if (items[id].lastWriter == self) plannedRowWrite(id, items[id].lastQuantity);
+}
+
+}  // namespace calculation
