@@ -24,13 +24,14 @@ struct ShownExplosion {
     bool cut = false;    // the row limit was reached; the rows so far are kept
 };
 
-// The product's structure as the engine explodes it (calculation/explosion.h), row for
+// The product's structure exploded by the engine (calculation/explosion.h), row for
 // row in the same order and with the same quantities, for an inquiry that shows it:
 // level by level (types P and E, and the process-cost inquiries), or the direct
 // components with the phantoms dissolved (types U and M). Where the engine stops the
 // product, on a component standing on its own ancestor path or beyond the row limit,
 // the inquiry goes on: the component is shown and not exploded again, and the rows
-// past the limit are left out.
+// past the limit are left out. The rows keep the engine's marks: the pass number in
+// level order, "P" for a component costed from stock.
 ShownExplosion ExplodeLevelsShown(calculation::CalculationInputs& inputs,
                                   const calculation::Sources& sources, const QString& item,
                                   const QString& revision, const QString& procedence,

@@ -10,24 +10,29 @@ namespace calculation {
 namespace {
 
 WorkTable seed(const QString& item, const QString& revision, const QString& procedence,
-               double quantity) {
+               double quantity, ExplosionTrace* trace) {
     WorkTable t;
     t.push_back(
         {item, revision, item, revision, QStringLiteral("P"), procedence, quantity * 1.0, 1.0, -1});
+    if (trace) *trace = ExplosionTrace{{{0, 1.0, false}}, {}, false};
     return t;
 }
 
-// Refuses a component that already stands on the path from the top to `row`.
-void guardPath(const WorkTable& t, int row, const StructureLine& line) {
+// Whether the component already stands on the path from the top to `row`. Without a
+// trace that stops the product; with one the path is noted, once, and the explosion
+// goes on with the component shown and not exploded.
+bool closesCycle(const WorkTable& t, int row, const StructureLine& line, ExplosionTrace* trace) {
     bool cycle = false;
     for (int r = row; r >= 0 && !cycle; r = t[r].parentRow)
         cycle = t[r].item == line.component && t[r].revision == line.componentRevision;
-    if (!cycle) return;
+    if (!cycle) return false;
     QStringList path;
     for (int r = row; r >= 0; r = t[r].parentRow) path.prepend(t[r].item.trimmed());
     path << line.component.trimmed();
-    throw ProductStopped(IssueKind::Cycle,
-                         QStringLiteral("Estrutura circular: ") + path.join(QStringLiteral(" → ")));
+    const QString text = QStringLiteral("Estrutura circular: ") + path.join(QStringLiteral(" → "));
+    if (!trace) throw ProductStopped(IssueKind::Cycle, text);
+    if (!trace->cycles.contains(text)) trace->cycles << text;
+    return true;
 }
 
 void guardSize(const WorkTable& t, size_t rowLimit) {
@@ -35,6 +40,14 @@ void guardSize(const WorkTable& t, size_t rowLimit) {
         throw ProductStopped(
             IssueKind::RowLimit,
             QStringLiteral("Estrutura excede o limite de %1 linhas").arg(rowLimit));
+}
+
+// With a trace, a table that holds `rowLimit` rows takes no more: it is cut. Without
+// one the rows go on and guardSize stops the product after the parent's lines.
+bool full(const WorkTable& t, size_t rowLimit, ExplosionTrace* trace) {
+    if (!trace || t.size() < rowLimit) return false;
+    trace->cut = true;
+    return true;
 }
 
 WorkRow rowOf(const StructureLine& line, const QString& mark, double usage, double quantity,
@@ -48,23 +61,31 @@ WorkRow rowOf(const StructureLine& line, const QString& mark, double usage, doub
 
 WorkTable ExplodeLevels(CalculationInputs& inputs, const Sources& sources, const QString& item,
                         const QString& revision, const QString& procedence, double quantity,
-                        size_t rowLimit) {
-    WorkTable t = seed(item, revision, procedence, quantity);
+                        size_t rowLimit, ExplosionTrace* trace) {
+    WorkTable t = seed(item, revision, procedence, quantity, trace);
     // The marks as small numbers while exploding: -1 to expand ("P"), -2 new ("X"),
     // otherwise the level; the texts are written once at the end.
     std::vector<int> mark{-1};
     const QString added = QStringLiteral("X");
     int level = 1;
+    bool cut = false;
     for (;;) {
         const int visited = static_cast<int>(t.size());
-        for (int i = 0; i < visited; ++i) {
+        // Once cut, a last pass only numbers the rows the cut pass appended.
+        for (int i = 0; i < visited && !cut; ++i) {
             if (mark[i] != -1) continue;
+            if (trace && trace->rows[i].cycle) continue;
             const double usage = t[i].usage;
             for (const StructureLine& line :
                  inputs.structureLines(t[i].item, t[i].revision, sources)) {
-                guardPath(t, i, line);
+                if (full(t, rowLimit, trace)) {
+                    cut = true;
+                    break;
+                }
+                const bool cycle = closesCycle(t, i, line, trace);
                 t.push_back(rowOf(line, added, usage * line.quantity, quantity, i));
                 mark.push_back(-2);
+                if (trace) trace->rows.push_back({trace->rows[i].depth + 1, line.quantity, cycle});
             }
             guardSize(t, rowLimit);
         }
@@ -90,17 +111,21 @@ WorkTable ExplodeLevels(CalculationInputs& inputs, const Sources& sources, const
 
 WorkTable ExplodePhantoms(CalculationInputs& inputs, const Sources& sources, const QString& item,
                           const QString& revision, const QString& procedence, double quantity,
-                          size_t rowLimit) {
-    WorkTable t = seed(item, revision, procedence, quantity);
+                          size_t rowLimit, ExplosionTrace* trace) {
+    WorkTable t = seed(item, revision, procedence, quantity, trace);
     std::vector<int> phantoms;  // rows still to dissolve, in the order they were met
+    bool cut = false;
     for (const StructureLine& line : inputs.structureLines(item, revision, sources)) {
-        const bool phantom = inputs.originKind(line.procedence) == OriginKind::Phantom;
-        if (phantom) {
-            guardPath(t, 0, line);
-            phantoms.push_back(static_cast<int>(t.size()));
+        if (full(t, rowLimit, trace)) {
+            cut = true;
+            break;
         }
+        const bool phantom = inputs.originKind(line.procedence) == OriginKind::Phantom;
+        const bool cycle = phantom && closesCycle(t, 0, line, trace);
+        if (phantom && !cycle) phantoms.push_back(static_cast<int>(t.size()));
         t.push_back(rowOf(line, phantom ? QStringLiteral("P") : QStringLiteral("X"), line.quantity,
                           quantity, 0));
+        if (trace) trace->rows.push_back({1, line.quantity, cycle});
     }
     guardSize(t, rowLimit);
 
@@ -110,16 +135,18 @@ WorkTable ExplodePhantoms(CalculationInputs& inputs, const Sources& sources, con
         return l.product + u'\x1f' + l.productRevision + u'\x1f' + l.component + u'\x1f' +
                l.componentRevision;
     };
-    for (size_t next = 0; next < phantoms.size(); ++next) {
+    for (size_t next = 0; next < phantoms.size() && !cut; ++next) {
         const int p = phantoms[next];
         const double usage = t[p].usage;
         for (const StructureLine& line : inputs.structureLines(t[p].item, t[p].revision, sources)) {
             const double u = usage * line.quantity;
             const OriginKind kind = inputs.originKind(line.procedence);
             if (kind == OriginKind::Phantom) {
-                guardPath(t, p, line);
-                phantoms.push_back(static_cast<int>(t.size()));
+                if ((cut = full(t, rowLimit, trace))) break;
+                const bool cycle = closesCycle(t, p, line, trace);
+                if (!cycle) phantoms.push_back(static_cast<int>(t.size()));
                 t.push_back(rowOf(line, QStringLiteral("P"), u, quantity, p));
+                if (trace) trace->rows.push_back({1, line.quantity, cycle});
                 continue;
             }
             const QString key = keyOf(line);
@@ -127,12 +154,15 @@ WorkTable ExplodePhantoms(CalculationInputs& inputs, const Sources& sources, con
             if (found != underPhantom.constEnd()) {
                 t[*found].quantity += quantity * u;
                 t[*found].usage += u;
+                if (trace) trace->rows[*found].lineQuantity += line.quantity;
                 continue;
             }
+            if ((cut = full(t, rowLimit, trace))) break;
             underPhantom.insert(key, static_cast<int>(t.size()));
             t.push_back(rowOf(
                 line, kind == OriginKind::Fabricated ? QStringLiteral("X") : QStringLiteral("P"), u,
                 quantity, p));
+            if (trace) trace->rows.push_back({1, line.quantity, false});
         }
         guardSize(t, rowLimit);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "calculation/calculation_inputs.h"
@@ -22,21 +23,41 @@ using WorkTable = std::vector<WorkRow>;
 
 inline constexpr size_t DefaultRowLimit = 1000000;
 
+// What an explosion that goes on past a cycle and the row limit leaves besides its
+// work table, for a window that shows the structure rather than costs it. Passed to
+// an explosion, it turns both stops into notes: a component standing on its own
+// ancestor path is appended, flagged and not exploded again, its path named once;
+// at the row limit the rows so far are kept and the table is marked cut.
+struct ExplosionTrace {
+    struct Row {
+        int depth = 0;              // 0 for the exploded item, 1 for its components...
+        double lineQuantity = 1.0;  // per unit of its parent; the sum of merged lines
+        bool cycle = false;         // stands on its own ancestor path: not exploded
+    };
+    std::vector<Row> rows;  // one per row of the work table, in its order
+    QStringList cycles;     // "Estrutura circular: A → B → A", one per cycle met
+    bool cut = false;       // the row limit was reached
+};
+
 // The structure exploded level by level, breadth first, each occurrence of an item
 // with its own subtree (types P and E, and every sub-item). A component standing
-// on its own ancestor path, or a table beyond the row limit, throws ProductStopped.
+// on its own ancestor path, or a table beyond the row limit, throws ProductStopped,
+// unless a trace is given (see ExplosionTrace); the table then holds at most
+// `rowLimit` rows.
 WorkTable ExplodeLevels(CalculationInputs& inputs, const Sources& sources, const QString& item,
                         const QString& revision, const QString& procedence, double quantity,
-                        size_t rowLimit = DefaultRowLimit);
+                        size_t rowLimit = DefaultRowLimit, ExplosionTrace* trace = nullptr);
 
 // The direct components with every phantom among them dissolved into its own
 // components (types U and M). Each occurrence of a phantom, nested ones too, is
 // dissolved with its own usage; a component other than a phantom that a phantom
 // lists again is added to the row it already has under that phantom. Rows marked
 // "1" are the product and the phantoms, "P" the components to cost from stock.
+// Cycles and the row limit as for ExplodeLevels; every row a phantom brings in has
+// depth 1 in the trace.
 WorkTable ExplodePhantoms(CalculationInputs& inputs, const Sources& sources, const QString& item,
                           const QString& revision, const QString& procedence, double quantity,
-                          size_t rowLimit = DefaultRowLimit);
+                          size_t rowLimit = DefaultRowLimit, ExplosionTrace* trace = nullptr);
 
 // One level: the seed row (the item itself, level "1") and its direct components in
 // structure order, each at level "1" with its usage per unit of the item and its

@@ -173,4 +173,147 @@ TEST_F(ExplosionTest, RowLimitStopsTheProduct) {
     }
 }
 
+// With a trace the explosion goes on past a cycle: the component is appended, flagged
+// and not exploded again; its path is named once however often it is met.
+TEST_F(ExplosionTest, TracedExplosionShowsACycleOnceAndGoesOn) {
+    struct Shown {
+        const char* parent;
+        const char* item;
+        const char* level;
+        double quantity;
+        int depth;
+        double lineQuantity;
+        bool cycle;
+    };
+    struct Case {
+        const char* name;
+        bool phantoms;
+        std::vector<std::tuple<const char*, const char*, double>> lines;
+        std::vector<Shown> rows;
+        QStringList cycles;
+    };
+    const std::vector<Case> cases{
+        {"levels",
+         false,
+         {{"A", "B", 2}, {"B", "A", 3}, {"B", "C", 4}, {"A", "B", 1}},
+         {{"A", "A", "1", 1, 0, 1, false},
+          {"A", "B", "2", 2, 1, 2, false},
+          {"A", "B", "2", 1, 1, 1, false},
+          {"B", "A", "3", 6, 2, 3, true},
+          {"B", "C", "3", 8, 2, 4, false},
+          {"B", "A", "3", 3, 2, 3, true},
+          {"B", "C", "3", 4, 2, 4, false}},
+         {"Estrutura circular: A → B → A"}},
+        {"phantoms",
+         true,
+         {{"A", "H", 2}, {"H", "J", 1}, {"J", "H", 5}, {"J", "K", 3}, {"J", "K", 1}, {"A", "C", 1}},
+         {{"A", "A", "1", 1, 0, 1, false},
+          {"A", "H", "1", 2, 1, 2, false},
+          {"A", "C", "P", 1, 1, 1, false},
+          {"H", "J", "1", 2, 1, 1, false},
+          {"J", "H", "1", 10, 1, 5, true},
+          {"J", "K", "1", 8, 1, 4, false}},
+         {"Estrutura circular: A → H → J → H"}},
+    };
+    for (const auto& [c, p] : {std::pair{"A", "F"}, std::pair{"B", "F"}, std::pair{"C", "F"},
+                               std::pair{"H", "X"}, std::pair{"J", "X"}, std::pair{"K", "C"}})
+        item(c, p);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        db().execute(QStringLiteral("DELETE FROM EstruturaOrc"));
+        for (const auto& [from, to, q] : k.lines) line(from, to, q);
+        ExplosionTrace trace;
+        trace.cut = true;  // left over from an earlier explosion: reset
+        const WorkTable t = k.phantoms
+                                ? ExplodePhantoms(*inputs, {}, code("A"), "01", "F", 1, 100, &trace)
+                                : ExplodeLevels(*inputs, {}, code("A"), "01", "F", 1, 100, &trace);
+        ASSERT_EQ(t.size(), k.rows.size());
+        ASSERT_EQ(trace.rows.size(), k.rows.size());
+        for (size_t i = 0; i < k.rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Shown& e = k.rows[i];
+            EXPECT_EQ(t[i].parent.trimmed(), QLatin1String(e.parent));
+            EXPECT_EQ(t[i].item.trimmed(), QLatin1String(e.item));
+            EXPECT_EQ(t[i].level, QLatin1String(e.level));
+            EXPECT_NEAR(t[i].quantity, e.quantity, 1e-9);
+            EXPECT_EQ(trace.rows[i].depth, e.depth);
+            EXPECT_NEAR(trace.rows[i].lineQuantity, e.lineQuantity, 1e-9);
+            EXPECT_EQ(trace.rows[i].cycle, e.cycle);
+        }
+        QStringList expectedCycles;
+        for (const QString& c : k.cycles) expectedCycles << c;
+        EXPECT_EQ(trace.cycles, expectedCycles);
+        EXPECT_FALSE(trace.cut);
+    }
+}
+
+// With a trace the row limit keeps the rows so far, each with its level, and marks
+// the table cut; a table that just fits is not cut.
+TEST_F(ExplosionTest, TracedExplosionKeepsTheRowsUpToTheLimitAndMarksItCut) {
+    for (const auto& [c, p] :
+         {std::pair{"A", "F"}, std::pair{"B", "F"}, std::pair{"C", "C"}, std::pair{"H", "X"}})
+        item(c, p);
+    line("A", "B", 1);
+    line("A", "H", 1);
+    line("B", "C", 2);
+    line("B", "C", 3);
+    line("H", "C", 1);
+    line("H", "B", 1);
+    line("H", "C", 4);  // merged into the row of H's first C
+    struct Case {
+        const char* name;
+        bool phantoms;
+        size_t limit;
+        std::vector<const char*> items;
+        std::vector<const char*> levels;
+        bool cut;
+    };
+    // Levels: A; B, H; C, C (under B); C, B, C (under H); C, C (under H's B): 10 rows.
+    // Phantoms: A; B, H; C (H's, merged), B: 5 rows.
+    const std::vector<Case> cases{
+        {"levels, fits",
+         false,
+         10,
+         {"A", "B", "H", "C", "C", "C", "B", "C", "C", "C"},
+         {"1", "2", "2", "3", "3", "3", "3", "3", "4", "4"},
+         false},
+        {"levels, cut in a pass", false, 4, {"A", "B", "H", "C"}, {"1", "2", "2", "3"}, true},
+        {"levels, cut at a pass", false, 3, {"A", "B", "H"}, {"1", "2", "2"}, true},
+        {"phantoms, fits", true, 5, {"A", "B", "H", "C", "B"}, {"1", "P", "1", "1", "P"}, false},
+        {"phantoms, cut", true, 4, {"A", "B", "H", "C"}, {"1", "P", "1", "1"}, true},
+        {"phantoms, cut in the direct lines", true, 2, {"A", "B"}, {"1", "P"}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ExplosionTrace trace;
+        const WorkTable t =
+            k.phantoms ? ExplodePhantoms(*inputs, {}, code("A"), "01", "F", 1, k.limit, &trace)
+                       : ExplodeLevels(*inputs, {}, code("A"), "01", "F", 1, k.limit, &trace);
+        ASSERT_EQ(t.size(), k.items.size());
+        EXPECT_EQ(trace.rows.size(), t.size());
+        for (size_t i = 0; i < t.size(); ++i) {
+            EXPECT_EQ(t[i].item.trimmed(), QLatin1String(k.items[i])) << i;
+            EXPECT_EQ(t[i].level, QLatin1String(k.levels[i])) << i;
+        }
+        EXPECT_EQ(trace.cut, k.cut);
+        EXPECT_TRUE(trace.cycles.isEmpty());
+        // Without a trace a cut table stops the product instead.
+        if (k.cut) {
+            try {
+                k.phantoms ? ExplodePhantoms(*inputs, {}, code("A"), "01", "F", 1, k.limit)
+                           : ExplodeLevels(*inputs, {}, code("A"), "01", "F", 1, k.limit);
+                ADD_FAILURE() << "no limit";
+            } catch (const ProductStopped& stop) {
+                EXPECT_EQ(stop.kind(), IssueKind::RowLimit);
+            }
+        }
+    }
+    // The merged C under H carries both lines' quantities.
+    ExplosionTrace trace;
+    const WorkTable t = ExplodePhantoms(*inputs, {}, code("A"), "01", "F", 10, 100, &trace);
+    ASSERT_EQ(t.size(), 5u);
+    EXPECT_NEAR(t[3].quantity, 50, 1e-9);
+    EXPECT_NEAR(trace.rows[3].lineQuantity, 5, 1e-9);
+}
+
 }  // namespace
