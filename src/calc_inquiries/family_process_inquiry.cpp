@@ -54,13 +54,16 @@ std::vector<FamilyItem> SelectFamilyItems(platform::Database& db, const QString&
         sql += QStringLiteral(
             "                 ENGAITCD.AITCD_COD_ITEM     AS CODITEM, "
             "                 ENGAITDT.AITDT_PROCEDENCIA  AS PROCEDENCIA,");
-        sql += p.lastRevision ? QStringLiteral("              ENGAITDT.AITDT_RV_LIB       AS REVITEM, ")
-                              : QStringLiteral("              FolhaOperOrc.RevItem        AS REVITEM, ");
+        sql += p.lastRevision
+                   ? QStringLiteral("              ENGAITDT.AITDT_RV_LIB       AS REVITEM, ")
+                   : QStringLiteral("              FolhaOperOrc.RevItem        AS REVITEM, ");
         sql += QStringLiteral("                 ENGAITCD.AITCD_DESCRICAO    AS DESCITEM,");
-        sql += sales ? QStringLiteral("                 GRLAFAVE.AFAVE_DESCRICAO    AS DESCFAMILIA "
-                                      " FROM ENGAITCD, ENGAITDT, FolhaOperOrc, VNDADFIT, GRLAFAVE ")
-                     : QStringLiteral("                 GRLACOMC.ACOMC_DESCR_COMC   AS DESCFAMILIA "
-                                      " FROM ENGAITCD, ENGAITDT, FolhaOperOrc, GRLACOMC ");
+        sql += sales ? QStringLiteral(
+                           "                 GRLAFAVE.AFAVE_DESCRICAO    AS DESCFAMILIA "
+                           " FROM ENGAITCD, ENGAITDT, FolhaOperOrc, VNDADFIT, GRLAFAVE ")
+                     : QStringLiteral(
+                           "                 GRLACOMC.ACOMC_DESCR_COMC   AS DESCFAMILIA "
+                           " FROM ENGAITCD, ENGAITDT, FolhaOperOrc, GRLACOMC ");
     } else {
         sql = sales ? QStringLiteral(" SELECT GRLAFAVE.AFAVE_CODIGO       AS FAMILIA, ")
                     : QStringLiteral(" SELECT GRLACOMC.ACOMC_COD_COMC     AS FAMILIA, ");
@@ -72,10 +75,12 @@ std::vector<FamilyItem> SelectFamilyItems(platform::Database& db, const QString&
         sql += QStringLiteral(
             "        ENGAIREF.AIREF_REV_FO       AS REVITEMFO, "
             "        ENGAITCD.AITCD_DESCRICAO    AS DESCITEM,");
-        sql += sales ? QStringLiteral("        GRLAFAVE.AFAVE_DESCRICAO    AS DESCFAMILIA "
-                                      " FROM ENGAITCD, ENGAITDT, ENGAIREF, VNDADFIT, GRLAFAVE ")
-                     : QStringLiteral("        GRLACOMC.ACOMC_DESCR_COMC   AS DESCFAMILIA "
-                                      " FROM ENGAITCD, ENGAITDT, ENGAIREF, GRLACOMC ");
+        sql += sales ? QStringLiteral(
+                           "        GRLAFAVE.AFAVE_DESCRICAO    AS DESCFAMILIA "
+                           " FROM ENGAITCD, ENGAITDT, ENGAIREF, VNDADFIT, GRLAFAVE ")
+                     : QStringLiteral(
+                           "        GRLACOMC.ACOMC_DESCR_COMC   AS DESCFAMILIA "
+                           " FROM ENGAITCD, ENGAITDT, ENGAIREF, GRLACOMC ");
     }
     sql += QStringLiteral(
         " WHERE ENGAITCD.AITCD_COD_ITEM  >= ? "
@@ -141,17 +146,18 @@ BoundStatement RatedItemsLookup(bool budgetSheet, const QString& company, const 
                                "  AND  ORCATAXA.ATAXA_SUBCENTRO = FolhaOperOrc.Subcentro) "
                                " ORDER BY 1 "),
                 {company, unit}};
-    return {QStringLiteral(" SELECT AITCD_COD_ITEM AS CODIGO, AITCD_DESCRICAO AS NOME FROM ENGAITCD "
-                           " WHERE EXISTS (SELECT * FROM ENGAFOSC, ORCATAXA, ENGAIREF "
-                           " WHERE ENGAIREF.AIREF_COD_ITEM  = ENGAITCD.AITCD_COD_ITEM "
-                           "  AND  ENGAFOSC.AFOSC_COD_ITEM  = ENGAIREF.AIREF_COD_ITEM "
-                           "  AND  ENGAFOSC.AFOSC_REV_ITEM  = ENGAIREF.AIREF_REV_ITEM "
-                           "  AND  ENGAFOSC.AFOSC_REV_FO    = ENGAIREF.AIREF_REV_FO "
-                           "  AND  ORCATAXA.ATAXA_EMPRESA = ? "
-                           "  AND  ORCATAXA.ATAXA_UNIDADE = ? "
-                           "  AND  ORCATAXA.ATAXA_SUBCENTRO = ENGAFOSC.AFOSC_SUBCENTRO) "
-                           " ORDER BY 1 "),
-            {company, unit}};
+    return {
+        QStringLiteral(" SELECT AITCD_COD_ITEM AS CODIGO, AITCD_DESCRICAO AS NOME FROM ENGAITCD "
+                       " WHERE EXISTS (SELECT * FROM ENGAFOSC, ORCATAXA, ENGAIREF "
+                       " WHERE ENGAIREF.AIREF_COD_ITEM  = ENGAITCD.AITCD_COD_ITEM "
+                       "  AND  ENGAFOSC.AFOSC_COD_ITEM  = ENGAIREF.AIREF_COD_ITEM "
+                       "  AND  ENGAFOSC.AFOSC_REV_ITEM  = ENGAIREF.AIREF_REV_ITEM "
+                       "  AND  ENGAFOSC.AFOSC_REV_FO    = ENGAIREF.AIREF_REV_FO "
+                       "  AND  ORCATAXA.ATAXA_EMPRESA = ? "
+                       "  AND  ORCATAXA.ATAXA_UNIDADE = ? "
+                       "  AND  ORCATAXA.ATAXA_SUBCENTRO = ENGAFOSC.AFOSC_SUBCENTRO) "
+                       " ORDER BY 1 "),
+        {company, unit}};
 }
 
 common::ResultTable FamilyProcessTable(const FamilyParameters& p,
@@ -166,15 +172,15 @@ common::ResultTable FamilyProcessTable(const FamilyParameters& p,
         {QStringLiteral("Rv"), align::LeftCenter},
         {p.budgetSheet ? QString() : QStringLiteral("Rv FO"), align::LeftCenter,
          p.budgetSheet ? HiddenWidth : FitWidth},
-        {d ? QStringLiteral("Subcentro") : QString(), align::LeftCenter, d ? FitWidth : HiddenWidth},
+        {d ? QStringLiteral("Subcentro") : QString(), align::LeftCenter,
+         d ? FitWidth : HiddenWidth},
         {d ? QStringLiteral("Data") : QString(), align::CenterCenter, d ? FitWidth : HiddenWidth},
         {QStringLiteral("Demanda"), align::RightCenter},
         {d ? QStringLiteral("Componente") : QString(), align::LeftCenter,
          d ? FitWidth : HiddenWidth}};
     for (int n = 0; n < CurrencyCount; ++n)
         columns.push_back({p.options.currencies[n] ? rightTrimmed(currencies[n]) : QString(),
-                           align::RightCenter,
-                           p.options.currencies[n] ? FitWidth : HiddenWidth});
+                           align::RightCenter, p.options.currencies[n] ? FitWidth : HiddenWidth});
     columns.push_back({QStringLiteral("Descrição"), align::LeftCenter, FitWidth, true});
     common::ResultTable table(std::move(columns));
     table.setDescriptionShrinks(true);
@@ -185,8 +191,8 @@ common::ResultTable FamilyProcessTable(const FamilyParameters& p,
 
 FamilyProcessInquiry::FamilyProcessInquiry(const calculation::CostSettings& settings,
                                            platform::Database& db,
-                                           calculation::CalculationInputs& inputs,
-                                           QString company, ItemFactsReader facts)
+                                           calculation::CalculationInputs& inputs, QString company,
+                                           ItemFactsReader facts)
     : settings_(settings),
       db_(db),
       inputs_(inputs),
@@ -224,8 +230,7 @@ void FamilyProcessInquiry::run(const FamilyParameters& parameters, common::Resul
         row.cells[FcRevision] = it.revision;
         row.cells[FcSheetRevision] = p_.budgetSheet ? QString() : it.sheetRevision;
         row.cells[FcDescription] = it.description;
-        if (facts_(it.item).inactive)
-            row.setForeColor(InactiveItemColor, {FcItem, FcDescription});
+        if (facts_(it.item).inactive) row.setForeColor(InactiveItemColor, {FcItem, FcDescription});
         if (p_.options.detailed) row.setBold({FcItem, FcRevision, FcSheetRevision, FcDescription});
         const int itemRow = table_->rowCount();
         if (!add(std::move(row))) return;
@@ -237,15 +242,15 @@ std::vector<SheetLine> FamilyProcessInquiry::sheetLines(const FamilyItem& item) 
     if (p_.budgetSheet)
         return inputs_.sheetLines(item.item, item.revision, calculation::Sources{true, true});
     // The sheet revision the selection gave, not read again.
-    const platform::RowSet rows = db_.read(
-        QStringLiteral("SELECT AFOSC_SUBCENTRO AS SBCT, AFOSC_LT_PRODUCAO AS LOTE, "
-                       "AFOSC_EXECUCAO AS EXECUCAO, AFOSC_PREPARACAO AS PREPARACAO "
-                       " FROM ENGAFOSC "
-                       " WHERE AFOSC_COD_ITEM = ? "
-                       "  AND  AFOSC_REV_ITEM = ? "
-                       "  AND  AFOSC_REV_FO   = ? "
-                       " ORDER BY AFOSC_SUBCENTRO, AFOSC_OPERACAO "),
-        {item.item, item.revision, item.sheetRevision});
+    const platform::RowSet rows =
+        db_.read(QStringLiteral("SELECT AFOSC_SUBCENTRO AS SBCT, AFOSC_LT_PRODUCAO AS LOTE, "
+                                "AFOSC_EXECUCAO AS EXECUCAO, AFOSC_PREPARACAO AS PREPARACAO "
+                                " FROM ENGAFOSC "
+                                " WHERE AFOSC_COD_ITEM = ? "
+                                "  AND  AFOSC_REV_ITEM = ? "
+                                "  AND  AFOSC_REV_FO   = ? "
+                                " ORDER BY AFOSC_SUBCENTRO, AFOSC_OPERACAO "),
+                 {item.item, item.revision, item.sheetRevision});
     std::vector<SheetLine> lines;
     auto number = [&](int r, const QString& column) -> std::optional<double> {
         const QVariant v = rows.value(r, column);

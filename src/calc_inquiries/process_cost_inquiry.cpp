@@ -219,8 +219,7 @@ bool ProcessCostInquiry::totals() {
     bool first = true;
     for (size_t k = 0; k < cost_.entries().size(); ++k) {
         const CostTable::Entry& e = cost_.entries()[k];
-        if (e.component.isEmpty() || !(anyNonZero(e.process) || anyNonZero(e.material)))
-            continue;
+        if (e.component.isEmpty() || !(anyNonZero(e.process) || anyNonZero(e.material))) continue;
         for (int n = 0; n < CurrencyCount; ++n) sums[n] += e.process[n];
         ResultRow line = blankRow();
         line.hidden = !p_.options.detailed;

@@ -24,8 +24,8 @@ enum ProcessColumn : int {
     PcCalculatedQuantity = 5,  // or a sub-centre's demand
     PcSubcentre = 6,           // or "Total Processo" on an item and the closing line
     PcComponent = 7,
-    PcRate = 8,    // 8, 10, 12: currencies 1 to 3
-    PcValue = 9,   // 9, 11, 13
+    PcRate = 8,          // 8, 10, 12: currencies 1 to 3
+    PcValue = 9,         // 9, 11, 13
     PcAccumulated = 14,  // 14, 15, 16
     PcDescription = 17,
     PcLast = 18,

@@ -62,9 +62,8 @@ class ProcessRowPrinter {
             page.endLine();
             return 1;
         }
-        const bool componentTotal =
-            !blank(t, r, PcStructureQuantity) ||
-            (blank(t, r, PcSubcentre) && !blank(t, r, PcComponent));
+        const bool componentTotal = !blank(t, r, PcStructureQuantity) ||
+                                    (blank(t, r, PcSubcentre) && !blank(t, r, PcComponent));
         if (componentTotal || !blank(t, r, PcLevel)) {
             page.at(3, t.text(r, PcLevel));
             page.at(14, AmountIn(t.text(r, PcCalculatedQuantity), 15));
@@ -102,10 +101,10 @@ class ProcessRowPrinter {
     void values(ReportPage& page, const ResultTable& t, int r, bool accumulated) const {
         for (size_t i = 0; i < shown_.size(); ++i) {
             const int n = shown_[i];
-            const int column = o_.detailed ? 75 + 32 * static_cast<int>(i)
-                                           : 103 + 18 * static_cast<int>(i);
-            page.at(column, AmountIn(t.text(r, accumulated ? PcAccumulated + n : PcValue + 2 * n),
-                                     17));
+            const int column =
+                o_.detailed ? 75 + 32 * static_cast<int>(i) : 103 + 18 * static_cast<int>(i);
+            page.at(column,
+                    AmountIn(t.text(r, accumulated ? PcAccumulated + n : PcValue + 2 * n), 17));
         }
         page.endLine();
     }
@@ -128,8 +127,9 @@ common::GridReport ProcessCostReport(const ProcessParameters& p,
     const std::vector<int> shown = ticked(o);
     std::vector<PrintLine>& h = report.headingLines;
     h.push_back({});
-    h.push_back({{1, QStringLiteral("PRODUTO          RV DESCRIÇÃO                               "
-                                    "                PROC. U/M   DATA DA TAXA          QUANTIDADE")}});
+    h.push_back(
+        {{1, QStringLiteral("PRODUTO          RV DESCRIÇÃO                               "
+                            "                PROC. U/M   DATA DA TAXA          QUANTIDADE")}});
     h.push_back({{1, p.item + u' ' + p.revision + u' ' + p.description},
                  {77, p.procedence},
                  {83, p.unitOfMeasure},
@@ -140,7 +140,8 @@ common::GridReport ProcessCostReport(const ProcessParameters& p,
         {{1, QStringLiteral("CÓDIGO DO ITEM   RV P NÍVEL        QTD.ESTR.       QTD.CALC.")}});
     auto name = [&](int n) { return rightTrimmed(currencies[n]); };
     if (o.detailed) {
-        PrintLine b{{1, QStringLiteral("  DATA               DEMANDA SUBCENTRO       COMPONENTE    ")}};
+        PrintLine b{
+            {1, QStringLiteral("  DATA               DEMANDA SUBCENTRO       COMPONENTE    ")}};
         PrintLine d;
         for (size_t i = 0; i < shown.size(); ++i) {
             const int at = 60 + 32 * static_cast<int>(i);
@@ -152,7 +153,8 @@ common::GridReport ProcessCostReport(const ProcessParameters& p,
         h.push_back(b);
         if (o.accumulated) h.push_back(d);
     } else {
-        PrintLine b{{1, QStringLiteral("  DATA               DEMANDA SUBCENTRO                     ")}};
+        PrintLine b{
+            {1, QStringLiteral("  DATA               DEMANDA SUBCENTRO                     ")}};
         PrintLine d;
         for (size_t i = 0; i < shown.size(); ++i) {
             const int at = 102 + 18 * static_cast<int>(i);
@@ -183,12 +185,11 @@ common::GridReport FamilyProcessReport(const FamilyParameters& p,
                    (p.options.detailed ? QStringLiteral(" DETALHADO") : QString());
     std::vector<PrintLine>& h = report.headingLines;
     h.push_back({});
-    h.push_back({{1, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") +
-                         p.familyTo},
-                 {45, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") +
-                          p.itemTo},
-                 {100, QStringLiteral("DATA: ") + p.dateText},
-                 {122, QStringLiteral("QUANTIDADE: ") + p.quantityText}});
+    h.push_back(
+        {{1, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
+         {45, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
+         {100, QStringLiteral("DATA: ") + p.dateText},
+         {122, QStringLiteral("QUANTIDADE: ") + p.quantityText}});
     h.push_back({});
     h.push_back({{1, common::LeftIn(p.salesFamilies ? QStringLiteral("FAMÍLIA DE VENDAS")
                                                     : QStringLiteral("FAMÍLIA DE MATERIAIS"),
@@ -204,7 +205,9 @@ common::GridReport FamilyProcessReport(const FamilyParameters& p,
             p.options.currencies[n]
                 ? RightIn(QStringLiteral("VALOR EM ") + rightTrimmed(currencies[n]), 14)
                 : QString(14, u' ');
-        captions.push_back({n == 0 ? 102 : n == 1 ? 117 : 137,
+        captions.push_back({n == 0   ? 102
+                            : n == 1 ? 117
+                                     : 137,
                             n == 0 ? text : QString(5, u' ') + text});
     }
     h.push_back(captions);
@@ -221,8 +224,8 @@ common::GridReport FamilyProcessReport(const FamilyParameters& p,
     report.printRow = [o, &table](ReportPage& page, int r) {
         auto values = [&] {
             for (int n = 0; n < 3; ++n)
-                page.at(97 + 20 * n,
-                        o.currencies[n] ? AmountIn(table.text(r, FcValue + n), 19) : QStringLiteral(" "));
+                page.at(97 + 20 * n, o.currencies[n] ? AmountIn(table.text(r, FcValue + n), 19)
+                                                     : QStringLiteral(" "));
         };
         if (!blank(table, r, FcFamily)) {
             page.at(1, table.text(r, FcFamily));

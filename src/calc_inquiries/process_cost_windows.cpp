@@ -360,12 +360,12 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
         if (optVendas->isChecked())
             return common::LookupRequest{
                 QStringLiteral("Selecione uma Família de Vendas"),
-                QStringLiteral(
-                    " SELECT AFAVE_CODIGO AS CODIGO, AFAVE_DESCRICAO AS NOME FROM GRLAFAVE ORDER BY 1")};
+                QStringLiteral(" SELECT AFAVE_CODIGO AS CODIGO, AFAVE_DESCRICAO AS NOME FROM "
+                               "GRLAFAVE ORDER BY 1")};
         return common::LookupRequest{
             QStringLiteral("Selecione uma Família de Materiais"),
-            QStringLiteral(
-                " SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME FROM GRLACOMC ORDER BY 1")};
+            QStringLiteral(" SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME FROM "
+                           "GRLACOMC ORDER BY 1")};
     };
     field(txtFamiliaInicial)
         .hint(QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."))
@@ -383,17 +383,16 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
         return std::vector<common::ItemSearchTick>{
             chkFOOrc->isChecked()
                 ? common::ItemSearchTick{common::ItemSearchPair::FOOrc, common::Presence::With}
-                : common::ItemSearchTick{common::ItemSearchPair::FOEng,
-                                         common::Presence::Without}};
+                : common::ItemSearchTick{common::ItemSearchPair::FOEng, common::Presence::Without}};
     };
     const auto ratedItems = [this]() -> std::optional<common::LookupRequest> {
-        const BoundStatement s = RatedItemsLookup(chkFOOrc->isChecked(), common::ctx().companyCode,
-                                                  settings_.unit);
+        const BoundStatement s =
+            RatedItemsLookup(chkFOOrc->isChecked(), common::ctx().companyCode, settings_.unit);
         return common::LookupRequest{QStringLiteral("Selecione um Código de Item"), s.sql,
                                      s.params};
     };
-    const QString itemHint = QStringLiteral(
-        " F2 - Consulta Itens. F3 - Consulta Itens com FO e taxa para o subcentro.");
+    const QString itemHint =
+        QStringLiteral(" F2 - Consulta Itens. F3 - Consulta Itens com FO e taxa para o subcentro.");
     field(txtProdutoInicial)
         .hint(QStringLiteral("Informe o Código de Item inicial.") + itemHint)
         .width(16)

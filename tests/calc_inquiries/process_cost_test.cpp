@@ -156,8 +156,9 @@ TEST_F(ProcessCostTest, OnlyItemsWithASheetAreShownUnderTheirParentsAndTheTotals
               "0=Código de Item 1=Rv 2=Proc. 3=Qtd. Estr. 4=Nível 5=Qtd. Calc. 6=Subcentro "
               "7=Componente 8=Taxa em 9=Valor em 10=Taxa em 11=Valor em 12=Taxa em 13=Valor em "
               "14=Acumulado em 15=Acumulado em 16=Acumulado em 17=Descrição");
-    EXPECT_EQ(shown(g, 1), "4=Data 5=Demanda 8=R$ 9=R$ 10=US$ 11=US$ 12=EUR 13=EUR 14=R$ "
-                           "15=US$ 16=EUR");
+    EXPECT_EQ(shown(g, 1),
+              "4=Data 5=Demanda 8=R$ 9=R$ 10=US$ 11=US$ 12=EUR 13=EUR 14=R$ "
+              "15=US$ 16=EUR");
     // C1 and C2 have no sheet: left out; SUB's parent line stays on its own.
     EXPECT_EQ(shownRows(g, 2), ProductRows);
     EXPECT_TRUE(g->cellFontBold(2, 0));
@@ -212,15 +213,14 @@ TEST_F(ProcessCostTest, WithTheEngineeringSheetAnItemWithoutSheetLinesIsLeftOut)
 
 TEST_F(ProcessCostTest, TheProductsTotalProcessIsTheProcessCostTheEngineStores) {
     product();
-    ASSERT_EQ(engine().calculateItem(request("P", 1.0), padTo("PROD", 16), "01").productsStored,
-              1);
+    ASSERT_EQ(engine().calculateItem(request("P", 1.0), padTo("PROD", 16), "01").productsStored, 1);
     const int before =
         db().read(QStringLiteral("SELECT COUNT(*) AS N FROM ORCAORCA")).value(0, 0).toInt();
     double stored[3] = {0, 0, 0};
-    const platform::RowSet rows = db().read(
-        QStringLiteral("SELECT AORCA_VALOR_UNI_01 AS V1, AORCA_VALOR_UNI_02 AS V2, "
-                       "AORCA_VALOR_UNI_03 AS V3 FROM ORCAORCA WHERE AORCA_COD_ITEM = ?"),
-        {padTo("PROD", 16)});
+    const platform::RowSet rows =
+        db().read(QStringLiteral("SELECT AORCA_VALOR_UNI_01 AS V1, AORCA_VALOR_UNI_02 AS V2, "
+                                 "AORCA_VALOR_UNI_03 AS V3 FROM ORCAORCA WHERE AORCA_COD_ITEM = ?"),
+                  {padTo("PROD", 16)});
     ASSERT_GT(rows.rowCount(), 0);
     for (int r = 0; r < rows.rowCount(); ++r)
         for (int n = 0; n < 3; ++n) stored[n] += rows.value(r, n).toDouble();
@@ -313,13 +313,13 @@ TEST_F(ProcessCostTest, TheProductPrintoutFollowsItsPageModelAndACancelledDialog
     fillProduct("PROD", "30062024", "10");
     click(pre->chkMoeda[0]);  // currencies 2 and 3: packed from the left
     QTest::mouseClick(pre->cmdConsultar, Qt::LeftButton);
-    EXPECT_TRUE(testsupport::MatchesExpectedFile(
-        QStringLiteral(EXPECTED_DIR), QStringLiteral("process_cost_product.txt"),
-        print(pre->cmdImprimir)));
+    EXPECT_TRUE(testsupport::MatchesExpectedFile(QStringLiteral(EXPECTED_DIR),
+                                                 QStringLiteral("process_cost_product.txt"),
+                                                 print(pre->cmdImprimir)));
     click(pre->chkComponente);
-    EXPECT_TRUE(testsupport::MatchesExpectedFile(
-        QStringLiteral(EXPECTED_DIR), QStringLiteral("process_cost_product_totals.txt"),
-        print(pre->cmdImprimir)));
+    EXPECT_TRUE(testsupport::MatchesExpectedFile(QStringLiteral(EXPECTED_DIR),
+                                                 QStringLiteral("process_cost_product_totals.txt"),
+                                                 print(pre->cmdImprimir)));
 
     bool printedAnything = false;
     platform::setPrintSink([&](const platform::PrintJob&) { printedAnything = true; });
@@ -327,8 +327,8 @@ TEST_F(ProcessCostTest, TheProductPrintoutFollowsItsPageModelAndACancelledDialog
     QTest::mouseClick(pre->cmdImprimir, Qt::LeftButton);
     platform::setPrintSink({});
     EXPECT_FALSE(printedAnything);
-    for (QPushButton* b : {pre->cmdConsultar, pre->cmdImprimir, pre->cmdGeraArq, pre->cmdLimpar,
-                           pre->cmdFim})
+    for (QPushButton* b :
+         {pre->cmdConsultar, pre->cmdImprimir, pre->cmdGeraArq, pre->cmdLimpar, pre->cmdFim})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     common::setReportClock({});
 }
@@ -337,9 +337,9 @@ TEST_F(ProcessCostTest, TheProductPrintoutFollowsItsPageModelAndACancelledDialog
 
 class FamilyProcessTest : public ProcessCostTest {
   protected:
-    // A of family V1 (an item has one sales family) with a budget sheet on SC1 (rated at the date); B on
-    // SC3 whose rate ended the day before; D on SC4 rated exactly that day; E with
-    // sheets of revisions 01 (released) and 02; F of no family in the range.
+    // A of family V1 (an item has one sales family) with a budget sheet on SC1 (rated at the date);
+    // B on SC3 whose rate ended the day before; D on SC4 rated exactly that day; E with sheets of
+    // revisions 01 (released) and 02; F of no family in the range.
     void families() {
         for (const char* f : {"V1", "V2", "V3"})
             insert("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO"},
@@ -355,11 +355,11 @@ class FamilyProcessTest : public ProcessCostTest {
         sheet("B", "SC3", 1.0, 1, 0);
         sheet("D", "SC4", 1.0, 2, 0);
         sheet("E", "SC1", 10.0, 1, 0);
-        insert("FolhaOperOrc",
-               {"CodigoEmp", "CodigoUnidade", "CodigoItem", "RevItem", "Operacao", "Subcentro",
-                "LoteProducao", "Execucao", "Preparacao"},
-               {"01", calctest::kUnit, padTo("E", 16), "02", "010", padTo("SC1", 15), 10.0, 2.0,
-                0.0});
+        insert(
+            "FolhaOperOrc",
+            {"CodigoEmp", "CodigoUnidade", "CodigoItem", "RevItem", "Operacao", "Subcentro",
+             "LoteProducao", "Execucao", "Preparacao"},
+            {"01", calctest::kUnit, padTo("E", 16), "02", "010", padTo("SC1", 15), 10.0, 2.0, 0.0});
         rate("SC1", "002", 40, 8, 6.5);
         rate("SC1", "001", 1, 0, 0);
         rate("SC3", "002", 1, 1, 1, "20240101", "20240629");
@@ -446,8 +446,9 @@ TEST_F(FamilyProcessTest, TheWindowShowsFamiliesItemsAndTheirDemandTotalInBold) 
     typeInto(pro->txtQuantidade, "10");
     QTest::mouseClick(pro->cmdConsultar, Qt::LeftButton);
     platform::Grid* g = pro->grdconsulta;
-    EXPECT_EQ(shown(g, 0), "0=Família 1=Produto 2=Rv 4=Subcentro 5=Data 6=Demanda 7=Componente "
-                           "8=R$ 9=US$ 10=EUR 11=Descrição");
+    EXPECT_EQ(shown(g, 0),
+              "0=Família 1=Produto 2=Rv 4=Subcentro 5=Data 6=Demanda 7=Componente "
+              "8=R$ 9=US$ 10=EUR 11=Descrição");
     const QStringList rows = shownRows(g, 1);
     // A: SC1 demand 3 + 2 = 5 at two rates (MAP, MOD): the demand counted per rate line.
     const QStringList expected = {
@@ -492,8 +493,9 @@ TEST_F(FamilyProcessTest, RangesOutOfOrderAreRefused) {
     pro->txtDataOrc->setText("30062024");
     typeInto(pro->txtFamiliaInicial, "V2");
     pro->txtFamiliaFinal->setText("V1");
-    dialogs->expectMessage(MsgAnswer::Ok, "O Código da Família inicial deverá ser menor ou igual "
-                                          "a final. Verifique e corrija");
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "O Código da Família inicial deverá ser menor ou igual "
+                           "a final. Verifique e corrija");
     QTest::mouseClick(pro->cmdConsultar, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), pro->txtFamiliaFinal);
     pro->txtFamiliaFinal->setText("V2");
