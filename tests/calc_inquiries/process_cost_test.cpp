@@ -105,11 +105,12 @@ class ProcessCostTest : public inquirytest::InquiryFixture {
         for (int r = from; r < g->rows(); ++r) out << shown(g, r);
         return out;
     }
-    QString print(QPushButton* button) {
+    QString print(QPushButton* button, const QPageSize& paper = {}) {
         std::optional<platform::PrintJob> job;
         platform::setPrintSink([&](const platform::PrintJob& j) { job = j; });
         platform::PrintSetup landscape;
         landscape.orientation = platform::Orientation::Landscape;
+        landscape.paper = paper;
         dialogs->answerPrintSetup(landscape);
         QTest::mouseClick(button, Qt::LeftButton);
         platform::setPrintSink({});
@@ -316,6 +317,12 @@ TEST_F(ProcessCostTest, TheProductPrintoutFollowsItsPageModelAndACancelledDialog
     EXPECT_TRUE(testsupport::MatchesExpectedFile(QStringLiteral(EXPECTED_DIR),
                                                  QStringLiteral("process_cost_product.txt"),
                                                  print(pre->cmdImprimir)));
+    // A short page: a new page, with its heading, before the row at which the lines
+    // used and five more reach the lines of the page.
+    const QString pages = print(pre->cmdImprimir, QPageSize(QPageSize::A6));
+    EXPECT_TRUE(pages.contains("--- página 2 ---")) << pages.toStdString();
+    EXPECT_TRUE(testsupport::MatchesExpectedFile(
+        QStringLiteral(EXPECTED_DIR), QStringLiteral("process_cost_product_pages.txt"), pages));
     click(pre->chkComponente);
     EXPECT_TRUE(testsupport::MatchesExpectedFile(QStringLiteral(EXPECTED_DIR),
                                                  QStringLiteral("process_cost_product_totals.txt"),
