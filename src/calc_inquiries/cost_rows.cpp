@@ -31,6 +31,8 @@ QString ValueText(double value) { return fixed(value, 5); }
 
 QString QuantityText(double value) { return fixed(value, 3); }
 
+QString RateText(double value) { return fixed(value, 2); }
+
 QString ShownDate(const QString& d) {
     if (d.size() < 8) return d;
     return d.mid(6, 2) + u'/' + d.mid(4, 2) + u'/' + d.left(4);

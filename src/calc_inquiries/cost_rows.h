@@ -18,6 +18,8 @@ inline const QColor OldCostColor = QColor(255, 255, 0);     // a date cell (&HFF
 // zero is shown without a sign.
 QString ValueText(double value);
 QString QuantityText(double value);
+// "##,###,##0.00": a rate as the process-cost inquiries show it.
+QString RateText(double value);
 // YYYYMMDD as DD/MM/YYYY ("00000000" as "00/00/0000").
 QString ShownDate(const QString& yyyymmdd);
 

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+#include "calc_inquiries/calculation_inquiry.h"
+#include "calc_inquiries/inquiry_explosion.h"
+#include "calculation/calculation_inputs.h"
+#include "calculation/cost_settings.h"
+#include "common/result_table.h"
+
+namespace calc_inquiries {
+
+// The columns of the process-cost inquiry of one product (grdconsulta of frmConQvCPre).
+enum ProcessColumn : int {
+    PcItem = 0,
+    PcRevision = 1,
+    PcProcedence = 2,
+    PcStructureQuantity = 3,   // or "Total Processo" on the first component total
+    PcLevel = 4,               // or a rate's date
+    PcCalculatedQuantity = 5,  // or a sub-centre's demand
+    PcSubcentre = 6,           // or "Total Processo" on an item and the closing line
+    PcComponent = 7,
+    PcRate = 8,          // 8, 10, 12: currencies 1 to 3
+    PcValue = 9,         // 9, 11, 13
+    PcAccumulated = 14,  // 14, 15, 16
+    PcDescription = 17,
+    PcLast = 18,
+    ProcessColumnCount = 19
+};
+
+// What a process-cost query was asked, as the fields stood when it ran.
+struct ProcessParameters {
+    QString item;      // 16
+    QString revision;  // 2
+    QString description, procedence, unitOfMeasure;
+    QDate budgetDate;
+    double quantity = 1.0;
+    QString quantityText;  // as the field shows it
+    calculation::Sources sources;
+    InquiryOptions options;
+    bool onlyWithSheet = true;  // "Só Itens com FO"
+};
+
+// The empty result: 19 columns (a currency's rate and value hidden unless ticked, its
+// accumulated column unless "Valor Acumulado" is ticked too) and two caption rows.
+common::ResultTable ProcessTable(const InquiryOptions& options,
+                                 const std::array<QString, 3>& currencies);
+
+// Told when the operation sheet of an item could not be read: the failure and the
+// context of the error box. The item is then taken as having no sheet.
+using SheetReadError = std::function<void(const std::exception& failure, const QString& context)>;
+
+// The process cost of one product along its structure, level by level as the engine
+// explodes it: a bold line for each parent, a line for each structure row with its
+// process lines under it (one per sub-centre rate) and its "Total Processo", then the
+// process cost per cost component and the closing "Total Processo". Nothing is stored.
+class ProcessCostInquiry {
+  public:
+    ProcessCostInquiry(const calculation::CostSettings& settings,
+                       calculation::CalculationInputs& inputs, ItemFactsReader facts,
+                       SheetReadError sheetError = {});
+
+    // Fills the table (ProcessTable's shape). Nothing when the product may not be
+    // calculated at that revision. A full table ends the query with the rows so far.
+    void run(const ProcessParameters& parameters, common::ResultTable& table);
+
+    const QStringList& notes() const { return notes_; }
+    const calculation::CostTable& costTable() const { return cost_; }
+
+  private:
+    common::ResultRow blankRow() const;
+    bool add(common::ResultRow row);
+    bool parentLine(const ShownRow& row);
+    bool itemLine(const ShownRow& row, int r);
+    bool processLines(const calculation::WorkRow& row,
+                      const std::vector<calculation::SheetLine>& lines);
+    bool totals();
+    // ItemLacksOperationSheet: the lines of the row's sheet, none when it has none or
+    // they could not be read.
+    std::vector<calculation::SheetLine> sheetOf(const calculation::WorkRow& row, bool* failed);
+    void note(const QString& text);
+
+    calculation::CostSettings settings_;
+    calculation::CalculationInputs& inputs_;
+    ItemFactsReader facts_;
+    SheetReadError sheetError_;
+
+    ProcessParameters p_;
+    common::ResultTable* table_ = nullptr;
+    calculation::CostTable cost_;
+    QString cutOff_;
+    int itemRow_ = -1;
+    QStringList notes_;
+};
+
+}  // namespace calc_inquiries

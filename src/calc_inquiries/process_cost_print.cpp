@@ -1,0 +1,254 @@
+#include "calc_inquiries/process_cost_print.h"
+
+#include <vector>
+
+namespace calc_inquiries {
+
+namespace {
+
+using common::AmountIn;
+using common::PrintLine;
+using common::ReportPage;
+using common::ResultTable;
+using common::RightIn;
+
+QString rightTrimmed(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ') --n;
+    return text.left(n);
+}
+
+bool blank(const ResultTable& t, int r, int c) { return t.text(r, c).trimmed().isEmpty(); }
+
+std::vector<int> ticked(const InquiryOptions& o) {
+    std::vector<int> out;
+    for (int n = 0; n < 3; ++n)
+        if (o.currencies[n]) out.push_back(n);
+    return out;
+}
+
+QString sourcesTitle(const calculation::Sources& s) {
+    return (s.budgetStructure ? QStringLiteral(" PELA ESTRUTURA DE ORÇAMENTO")
+                              : QStringLiteral(" PELA ESTRUTURA DE ENGENHARIA")) +
+           (s.budgetSheet ? QStringLiteral(" E A FOLHA DE OPER. DE ORÇAMENTO")
+                          : QStringLiteral(" E A FOLHA DE OPER. DE ENGENHARIA"));
+}
+
+// The rows of the product's printout.
+class ProcessRowPrinter {
+  public:
+    explicit ProcessRowPrinter(InquiryOptions o) : o_(o), shown_(ticked(o)) {}
+
+    int operator()(ReportPage& page, const ResultTable& t, int r) const {
+        if (!blank(t, r, PcItem) && !blank(t, r, PcProcedence)) {
+            page.at(1, t.text(r, PcItem));
+            page.at(18, t.text(r, PcRevision));
+            page.at(21, t.text(r, PcProcedence));
+            page.at(23, t.text(r, PcLevel));
+            page.at(30, AmountIn(t.text(r, PcStructureQuantity), 15));
+            page.at(46, AmountIn(t.text(r, PcCalculatedQuantity), 15));
+            page.at(62, t.text(r, PcDescription));
+            page.endLine();
+            page.at(30, t.text(r, PcSubcentre));
+            values(page, t, r, false);
+            if (!o_.accumulated) return 2;
+            values(page, t, r, true);
+            return 3;
+        }
+        if (!blank(t, r, PcItem)) {
+            page.at(1, t.text(r, PcItem));
+            page.at(18, t.text(r, PcRevision));
+            page.at(62, t.text(r, PcDescription));
+            page.endLine();
+            return 1;
+        }
+        const bool componentTotal = !blank(t, r, PcStructureQuantity) ||
+                                    (blank(t, r, PcSubcentre) && !blank(t, r, PcComponent));
+        if (componentTotal || !blank(t, r, PcLevel)) {
+            page.at(3, t.text(r, PcLevel));
+            page.at(14, AmountIn(t.text(r, PcCalculatedQuantity), 15));
+            page.at(30, componentTotal ? rightTrimmed(t.text(r, PcStructureQuantity))
+                                       : t.text(r, PcSubcentre));
+            page.at(46, t.text(r, PcComponent));
+            for (size_t i = 0; i < shown_.size(); ++i) {
+                const int n = shown_[i];
+                page.at(61 + 32 * static_cast<int>(i), AmountIn(t.text(r, PcRate + 2 * n), 13));
+                page.at(75 + 32 * static_cast<int>(i), AmountIn(t.text(r, PcValue + 2 * n), 17));
+            }
+            page.endLine();
+            bool accumulated = false;
+            for (int n : shown_) accumulated = accumulated || !blank(t, r, PcAccumulated + n);
+            if (!o_.accumulated || !accumulated) return 1;
+            for (size_t i = 0; i < shown_.size(); ++i)
+                page.at(75 + 32 * static_cast<int>(i),
+                        AmountIn(t.text(r, PcAccumulated + shown_[i]), 17));
+            page.endLine();
+            return 2;
+        }
+        if (!blank(t, r, PcSubcentre)) {
+            page.at(30, t.text(r, PcSubcentre));
+            values(page, t, r, false);
+            if (!o_.accumulated) return 1;
+            values(page, t, r, true);
+            return 2;
+        }
+        page.endLine();
+        return 1;
+    }
+
+  private:
+    // The ticked currencies' amounts in the value slots, packed from the left.
+    void values(ReportPage& page, const ResultTable& t, int r, bool accumulated) const {
+        for (size_t i = 0; i < shown_.size(); ++i) {
+            const int n = shown_[i];
+            const int column =
+                o_.detailed ? 75 + 32 * static_cast<int>(i) : 103 + 18 * static_cast<int>(i);
+            page.at(column,
+                    AmountIn(t.text(r, accumulated ? PcAccumulated + n : PcValue + 2 * n), 17));
+        }
+        page.endLine();
+    }
+
+    InquiryOptions o_;
+    std::vector<int> shown_;
+};
+
+}  // namespace
+
+common::GridReport ProcessCostReport(const ProcessParameters& p,
+                                     const std::array<QString, 3>& currencies,
+                                     const ResultTable& table) {
+    common::GridReport report;
+    report.menuCaption = ProductProcessMenuCaption;
+    report.title = QStringLiteral("CONSULTA CALCULO DE CUSTO DE PROCESSO") +
+                   sourcesTitle(p.sources) +
+                   (p.onlyWithSheet ? QStringLiteral(" - SÓ ITENS COM FO") : QString());
+    const InquiryOptions& o = p.options;
+    const std::vector<int> shown = ticked(o);
+    std::vector<PrintLine>& h = report.headingLines;
+    h.push_back({});
+    h.push_back(
+        {{1, QStringLiteral("PRODUTO          RV DESCRIÇÃO                               "
+                            "                PROC. U/M   DATA DA TAXA          QUANTIDADE")}});
+    h.push_back({{1, p.item + u' ' + p.revision + u' ' + p.description},
+                 {77, p.procedence},
+                 {83, p.unitOfMeasure},
+                 {89, p.budgetDate.toString(QStringLiteral("dd/MM/yyyy"))},
+                 {106, RightIn(p.quantityText.trimmed(), 15)}});
+    h.push_back({});
+    h.push_back(
+        {{1, QStringLiteral("CÓDIGO DO ITEM   RV P NÍVEL        QTD.ESTR.       QTD.CALC.")}});
+    auto name = [&](int n) { return rightTrimmed(currencies[n]); };
+    if (o.detailed) {
+        PrintLine b{
+            {1, QStringLiteral("  DATA               DEMANDA SUBCENTRO       COMPONENTE    ")}};
+        PrintLine d;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const int at = 60 + 32 * static_cast<int>(i);
+            b.push_back({at, RightIn(QStringLiteral("TAXA  EM ") + name(shown[i]), 14) +
+                                 RightIn(QStringLiteral("VALOR EM ") + name(shown[i]), 18)});
+            d.push_back({at, QString(14, u' ') +
+                                 RightIn(QStringLiteral("ACUMULADO ") + name(shown[i]), 18)});
+        }
+        h.push_back(b);
+        if (o.accumulated) h.push_back(d);
+    } else {
+        PrintLine b{
+            {1, QStringLiteral("  DATA               DEMANDA SUBCENTRO                     ")}};
+        PrintLine d;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const int at = 102 + 18 * static_cast<int>(i);
+            b.push_back({at, RightIn(QStringLiteral("VALOR EM ") + name(shown[i]), 18)});
+            d.push_back({at, RightIn(QStringLiteral("ACUMULADO ") + name(shown[i]), 18)});
+        }
+        h.push_back(b);
+        if (o.accumulated) h.push_back(d);
+    }
+    report.headingLineCount = 12;
+    report.pageReserve = 5;
+    report.firstRow = 3;
+    report.skipHiddenRows = true;
+    report.printRow = [printer = ProcessRowPrinter(o), &table](ReportPage& page, int row) {
+        return printer(page, table, row);
+    };
+    return report;
+}
+
+common::GridReport FamilyProcessReport(const FamilyParameters& p,
+                                       const std::array<QString, 3>& currencies,
+                                       const ResultTable& table) {
+    common::GridReport report;
+    report.menuCaption = FamilyProcessMenuCaption;
+    report.title = QStringLiteral("CÁLCULO DO CUSTO DE PROCESSO POR FAMÍLIA DE") +
+                   (p.salesFamilies ? QStringLiteral(" VENDAS") : QStringLiteral(" MATERIAIS")) +
+                   (p.lastRevision ? QStringLiteral(" NA ULT. REVISÃO DO ITEM") : QString()) +
+                   (p.options.detailed ? QStringLiteral(" DETALHADO") : QString());
+    std::vector<PrintLine>& h = report.headingLines;
+    h.push_back({});
+    h.push_back(
+        {{1, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
+         {45, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
+         {100, QStringLiteral("DATA: ") + p.dateText},
+         {122, QStringLiteral("QUANTIDADE: ") + p.quantityText}});
+    h.push_back({});
+    h.push_back({{1, common::LeftIn(p.salesFamilies ? QStringLiteral("FAMÍLIA DE VENDAS")
+                                                    : QStringLiteral("FAMÍLIA DE MATERIAIS"),
+                                    134)}});
+    PrintLine captions{
+        {1, p.budgetSheet
+                ? QStringLiteral("  PRODUTO          RV                                       "
+                                 "                            DEMANDA")
+                : QStringLiteral("  PRODUTO          RV RV FO                                 "
+                                 "                            DEMANDA")}};
+    for (int n = 0; n < 3; ++n) {
+        const QString text =
+            p.options.currencies[n]
+                ? RightIn(QStringLiteral("VALOR EM ") + rightTrimmed(currencies[n]), 14)
+                : QString(14, u' ');
+        captions.push_back({n == 0   ? 102
+                            : n == 1 ? 117
+                                     : 137,
+                            n == 0 ? text : QString(5, u' ') + text});
+    }
+    h.push_back(captions);
+    if (p.options.detailed)
+        h.push_back({{1, common::LeftIn(QStringLiteral("                    SUBCENTRO          "
+                                                       "       DATA                 DEMANDA "
+                                                       "COMPONENTE"),
+                                        155)}});
+    report.headingLineCount = p.options.detailed ? 11 : 10;
+    report.pageReserve = 1;
+    report.firstRow = 1;
+    report.skipHiddenRows = true;
+    const InquiryOptions o = p.options;
+    report.printRow = [o, &table](ReportPage& page, int r) {
+        auto values = [&] {
+            for (int n = 0; n < 3; ++n)
+                page.at(97 + 20 * n, o.currencies[n] ? AmountIn(table.text(r, FcValue + n), 19)
+                                                     : QStringLiteral(" "));
+        };
+        if (!blank(table, r, FcFamily)) {
+            page.at(1, table.text(r, FcFamily));
+            page.at(12, table.text(r, FcDescription));
+        } else if (!blank(table, r, FcItem)) {
+            page.at(3, table.text(r, FcItem));
+            page.at(20, table.text(r, FcRevision));
+            page.at(23, table.text(r, FcSheetRevision));
+            page.at(26, table.text(r, FcDescription));
+            page.at(82, AmountIn(table.text(r, FcDemand), 14));
+            values();
+        } else {
+            if (!o.detailed) return 0;
+            page.at(21, table.text(r, FcSubcentre));
+            page.at(47, table.text(r, FcDate));
+            if (!blank(table, r, FcDemand)) page.at(58, AmountIn(table.text(r, FcDemand), 17));
+            page.at(76, table.text(r, FcComponent));
+            values();
+        }
+        page.endLine();
+        return 1;
+    };
+    return report;
+}
+
+}  // namespace calc_inquiries

@@ -1,0 +1,524 @@
+#include "calc_inquiries/process_cost_windows.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "calc_inquiries/process_cost_print.h"
+#include "calculation/statement_inputs.h"
+#include "calculation/window_support.h"
+#include "common/errors.h"
+#include "common/field_checks.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "common/text.h"
+#include "platform/dialogs.h"
+#include "platform/grid.h"
+
+namespace calc_inquiries {
+
+namespace {
+
+QString rightTrimmed(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ') --n;
+    return text.left(n);
+}
+
+QLabel* boxLabel(QWidget* form, const QString& name) {
+    auto* label = new QLabel(form);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::Box);
+    label->setMinimumWidth(60);
+    return label;
+}
+
+// The description and status of each item, read once per query.
+ItemFactsReader cachedFacts(QHash<QString, ItemFacts>& known) {
+    return [&known](const QString& item) {
+        const auto it = known.constFind(item);
+        if (it != known.constEnd()) return *it;
+        const ItemFacts facts{common::ItemInfo(item),
+                              common::ItemInactiveFlag(item) == QLatin1String("S")};
+        known.insert(item, facts);
+        return facts;
+    };
+}
+
+// The settings a window loads when it opens; the currency boxes take their captions.
+void loadSettings(calculation::CostSettings& settings, const std::array<QCheckBox*, 3>& boxes) {
+    settings = calculation::LoadCostSettings(common::session().db(), common::ctx().companyCode);
+    if (!settings.message.isEmpty()) {
+        settings.costCurrencies = {};
+        platform::showMessage(settings.message);
+        return;
+    }
+    for (int n = 0; n < 3; ++n) boxes[n]->setText(rightTrimmed(settings.costCurrencies[n]));
+}
+
+}  // namespace
+
+// ===================================================================== frmConQvCPre
+
+frmConQvCPre::frmConQvCPre(QWidget* parent)
+    : ChildWindow(QStringLiteral("frmConQvCPre"), 353, parent) {
+    common::FormBuilder form(this);
+    txtCodigoItem =
+        form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
+    txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
+    lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
+    lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
+    form.row();
+    lblDescProcedencia = boxLabel(this, QStringLiteral("lblDescProcedencia"));
+    form.place(lblDescProcedencia, QStringLiteral("Procedência"));
+    lblDescUnidMedida = boxLabel(this, QStringLiteral("lblDescUnidMedida"));
+    form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
+    txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Taxa"));
+    txtQuantidade =
+        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
+    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtQuantidade->setText(QStringLiteral("1"));
+    for (int n = 0; n < 3; ++n)
+        chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
+    form.row();
+    chkEstruturaOrc = form.check(QStringLiteral("chkEstruturaOrc"),
+                                 QStringLiteral("Usa Estrutura de Orçamento"), true);
+    chkEstruturaOrc->setToolTip(QStringLiteral("Selecionar Estrutura de Orçamento ou Engenharia"));
+    chkFOOrc = form.check(QStringLiteral("chkFOOrc"), QStringLiteral("Usa FO de Orçamento"), true);
+    chkItensFO = form.check(QStringLiteral("chkItensFO"), QStringLiteral("Só Itens com FO"), true);
+    chkComponente = form.check(QStringLiteral("chkComponente"), QStringLiteral("Detalhado"), true);
+    chkUltData = form.check(QStringLiteral("chkUltData"), QStringLiteral("Valor Acumulado"), true);
+    lblCodigoItem =
+        calculation::CaptionLabelOf(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
+    form.buttons(InquiryButtons);
+    form.resultGrid();
+    grdconsulta->setMinimumHeight(calculation::DesignGridHeight);
+    calculation::AddInactiveLegend(this);
+    form.hint();
+
+    field(txtCodigoItem)
+        .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item"))
+        .width(16)
+        .onKey(Qt::Key_F2, [this] { openItemSearch(); })
+        .check([this] { return guarded([this] { return checkItem(); }); });
+    field(txtRevisao)
+        .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do item"))
+        .width(2)
+        .pickList([this]() -> std::optional<common::LookupRequest> {
+            if (!checks_) return std::nullopt;
+            return checks_->revisionLookup(txtCodigoItem->text(), common::ctx().dbKind);
+        })
+        .check([this] { return guarded([this] { return checkRevision(); }); })
+        .next(txtDataOrc);
+    dateField(txtDataOrc)
+        .hint(QStringLiteral("Informe a data da taxa de custo orçado. F2 - Consulta Calendário."))
+        .message(QStringLiteral("Data inválida. Corrija e tente novamente."))
+        .blankRefused()
+        .next(txtQuantidade);
+    quantityField(txtQuantidade)
+        .hint(QStringLiteral("Informe a quantidade a orçar."))
+        .resetTo(QStringLiteral("1"))
+        .next({cmdConsultar, cmdFim});
+    for (QCheckBox* box : {chkMoeda[0], chkMoeda[1], chkMoeda[2], chkEstruturaOrc, chkFOOrc,
+                           chkItensFO, chkUltData}) {
+        connect(box, &QCheckBox::clicked, this, &frmConQvCPre::optionClicked);
+        field(box).onEnter([this] { optionClicked(); });
+    }
+    connect(chkComponente, &QCheckBox::clicked, this, &frmConQvCPre::detailClicked);
+    field(chkComponente).onEnter([this] { detailClicked(); });
+    field(grdconsulta)
+        .hint(QStringLiteral(
+            "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
+    field(cmdLimpar).hint(QStringLiteral("Cancelar a operação em andamento"));
+    field(cmdFim).hint(QStringLiteral("Termina o programa"));
+    finalCheck([this] {
+        if (chkMoeda[0]->isChecked() || chkMoeda[1]->isChecked() || chkMoeda[2]->isChecked())
+            return true;
+        return refuse(nullptr, QStringLiteral("Pelo menos um tipo de valor deverá ser "
+                                              "selecionado. Verifique e corrija"));
+    });
+
+    const QString caption = QStringLiteral("Cálculo do Custo de Processo do Produto");
+    setCaption(caption);
+    runAction([this, caption] {
+        loadSettings(settings_, chkMoeda);
+        checks_ = std::make_unique<ProductChecks>(common::session().db(), common::ctx().companyCode,
+                                                  settings_.unit);
+        if (settings_.message.isEmpty()) setCaption(calculation::WindowCaption(caption + " - "));
+    });
+}
+
+frmConQvCPre::~frmConQvCPre() = default;
+
+template <class F>
+bool frmConQvCPre::guarded(F&& check) {
+    bool ok = false;
+    runAction([&] { ok = check(); });
+    return ok;
+}
+
+void frmConQvCPre::showEvent(QShowEvent* event) {
+    ChildWindow::showEvent(event);
+    if (wired_) return;
+    wired_ = true;
+    connect(cmdConsultar, &QPushButton::clicked, this, &frmConQvCPre::queryDone);
+}
+
+bool frmConQvCPre::checkItem() {
+    for (QLabel* label : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
+        label->clear();
+    QString code = txtCodigoItem->text();
+    if (code.trimmed().isEmpty())
+        return refuse(txtCodigoItem,
+                      QStringLiteral("Código de item inválido, não pode estar em branco."));
+    code = common::padTo(common::QuoteToSpace(code), 16);
+    txtCodigoItem->setText(code);
+    const std::optional<ProductItem> item =
+        checks_ ? checks_->findItem(code, chkEstruturaOrc->isChecked()) : std::nullopt;
+    if (!item)
+        return refuse(txtCodigoItem, QStringLiteral("Código de item não cadastrado ou não possui "
+                                                    "estrutura, verifique e corrija"));
+    lblDescricao->setText(item->description);
+    lblDescProcedencia->setText(item->procedence);
+    lblDescUnidMedida->setText(item->unitOfMeasure);
+    if (lblCodigoItem) lblCodigoItem->setStyleSheet(QStringLiteral("color: red"));
+    if (common::ItemInactiveFlag(code) == QLatin1String("S"))
+        lblStatusInativo->setText(QStringLiteral("Item Inativo"));
+    if (!replaying()) {
+        txtRevisao->setText(item->releasedRevision);
+        txtQuantidade->setText(common::regionalNumberText(item->economicBatch));
+        advance({txtRevisao});
+    }
+    return true;
+}
+
+bool frmConQvCPre::checkRevision() {
+    QString revision = txtRevisao->text();
+    revision = common::padTo(common::QuoteToSpace(revision), 2);
+    txtRevisao->setText(revision);
+    if (!checks_ || !checks_->revisionExists(txtCodigoItem->text(), revision))
+        return refuse(txtRevisao, QStringLiteral("Revisão para o Código de Item não cadastrada, "
+                                                 "verifique e corrija"));
+    if (!checks_->structureExists(txtCodigoItem->text(), revision, chkEstruturaOrc->isChecked()))
+        return refuse(txtRevisao, QStringLiteral("Estrutura não cadastrada para revisão "
+                                                 "informada, verifique e corrija"));
+    return true;
+}
+
+void frmConQvCPre::openItemSearch() {
+    using common::ItemSearchPair;
+    using common::Presence;
+    // The search's "without an engineering sheet" box when the engineering sheets are
+    // used: the preset the window has always made.
+    const std::vector<common::ItemSearchTick> ticks = {
+        chkEstruturaOrc->isChecked()
+            ? common::ItemSearchTick{ItemSearchPair::EstruturaOrc, Presence::With}
+            : common::ItemSearchTick{ItemSearchPair::EstruturaEng, Presence::With},
+        chkFOOrc->isChecked() ? common::ItemSearchTick{ItemSearchPair::FOOrc, Presence::With}
+                              : common::ItemSearchTick{ItemSearchPair::FOEng, Presence::Without}};
+    common::ctx().lookupCaption = QStringLiteral("Selecione um Código de Item");
+    const std::optional<QString> pick = common::pickers().itemSearch(this, ticks);
+    txtCodigoItem->setFocus();
+    if (!pick) return;
+    txtCodigoItem->setText(*pick);
+    enter(txtCodigoItem);
+}
+
+void frmConQvCPre::resetControls() {
+    for (QLabel* label : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
+        label->clear();
+    txtQuantidade->setText(QStringLiteral("1"));
+    chkUltData->setEnabled(true);
+    chkUltData->setChecked(true);
+}
+
+void frmConQvCPre::optionClicked() {
+    if (replaying()) return;
+    // No query runs inside another: a click while one runs asks for one more after it.
+    if (querying_) {
+        pending_ = true;
+        return;
+    }
+    if (cmdImprimir && cmdImprimir->isEnabled()) {
+        querying_ = true;
+        Consultar();
+        queryDone();
+    }
+}
+
+void frmConQvCPre::detailClicked() {
+    {
+        ReplayScope scope(this);
+        if (chkComponente->isChecked()) {
+            chkUltData->setEnabled(true);
+        } else {
+            chkUltData->setChecked(false);
+            chkUltData->setEnabled(false);
+        }
+    }
+    optionClicked();
+}
+
+void frmConQvCPre::queryDone() {
+    querying_ = false;
+    if (!notes_.isEmpty()) {
+        const QString text = notes_.join(u'\n');
+        notes_.clear();
+        platform::showMessage(text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    }
+    if (pending_) {
+        pending_ = false;
+        optionClicked();
+    }
+}
+
+ProcessParameters frmConQvCPre::parameters() const {
+    ProcessParameters p;
+    p.item = common::padTo(txtCodigoItem->text(), 16);
+    p.revision = common::padTo(txtRevisao->text(), 2);
+    p.description = lblDescricao->text();
+    p.procedence = lblDescProcedencia->text();
+    p.unitOfMeasure = lblDescUnidMedida->text();
+    if (const auto date = common::ReadDateDigits(common::DateDigits(txtDataOrc->text())))
+        p.budgetDate = *date;
+    common::ReadQuantity(txtQuantidade->text(), &p.quantity);
+    p.quantityText = txtQuantidade->text();
+    p.sources.budgetStructure = chkEstruturaOrc->isChecked();
+    p.sources.budgetSheet = chkFOOrc->isChecked();
+    for (int n = 0; n < 3; ++n) p.options.currencies[n] = chkMoeda[n]->isChecked();
+    p.options.detailed = chkComponente->isChecked();
+    p.options.accumulated = chkUltData->isChecked();
+    p.onlyWithSheet = chkItensFO->isChecked();
+    return p;
+}
+
+void frmConQvCPre::query(common::ResultTable& table) {
+    querying_ = true;
+    const ProcessParameters p = parameters();
+    const int capacity = table.capacity();
+    table = ProcessTable(p.options, settings_.costCurrencies);
+    table.setCapacity(capacity);
+    calculation::StatementInputs inputs(common::session().db(), common::ctx().companyCode,
+                                        settings_.unit, common::ctx().dbKind);
+    QHash<QString, ItemFacts> known;
+    // A sheet that could not be read: its error box, and the item taken as having none.
+    ProcessCostInquiry inquiry(settings_, inputs, cachedFacts(known),
+                               [](const std::exception& failure, const QString& context) {
+                                   common::ShowError(failure, context);
+                               });
+    inquiry.run(p, table);
+    notes_ = inquiry.notes();
+    shown_ = p;
+    printLayout() = ProcessCostReport(shown_, settings_.costCurrencies, result());
+    printLayout().checkBeforePrinting = [this] { return ValidateParams(); };
+}
+
+// ===================================================================== frmConQvCPro
+
+frmConQvCPro::frmConQvCPro(QWidget* parent)
+    : ChildWindow(QStringLiteral("frmConQvCPro"), 352, parent) {
+    common::FormBuilder form(this);
+    optVendas = form.option(QStringLiteral("OptTipoFamilia(0)"), QStringLiteral("de Vendas"), true);
+    optMateriais = form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"));
+    txtFamiliaInicial =
+        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
+    lblFamilia = calculation::CaptionLabelOf(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
+    txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
+    txtProdutoInicial =
+        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
+    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
+    form.row();
+    txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data "));
+    txtQuantidade =
+        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
+    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtQuantidade->setText(QStringLiteral("1"));
+    for (int n = 0; n < 3; ++n)
+        chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
+    chkComponente = form.check(QStringLiteral("chkComponente"), QStringLiteral("Detalhado"), true);
+    chkUltRevisao =
+        form.check(QStringLiteral("chkUltRevisao"), QStringLiteral("Ult. Revisão do Item"), true);
+    chkFOOrc = form.check(QStringLiteral("chkFOOrc"), QStringLiteral("Usa FO de Orçamento"), true);
+    form.buttons(InquiryButtons);
+    form.resultGrid();
+    grdconsulta->setMinimumHeight(calculation::DesignGridHeight);
+    calculation::AddInactiveLegend(this);
+    form.hint();
+
+    familyKind({optVendas, optMateriais, lblFamilia, [this] { return cmdImprimir->isEnabled(); },
+                [this] { optionClicked(); }, txtFamiliaInicial,
+                QStringLiteral("Selecione uma opção para consulta.")});
+    const auto families = [this]() -> std::optional<common::LookupRequest> {
+        if (optVendas->isChecked())
+            return common::LookupRequest{
+                QStringLiteral("Selecione uma Família de Vendas"),
+                QStringLiteral(" SELECT AFAVE_CODIGO AS CODIGO, AFAVE_DESCRICAO AS NOME FROM "
+                               "GRLAFAVE ORDER BY 1")};
+        return common::LookupRequest{
+            QStringLiteral("Selecione uma Família de Materiais"),
+            QStringLiteral(" SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME FROM "
+                           "GRLACOMC ORDER BY 1")};
+    };
+    field(txtFamiliaInicial)
+        .hint(QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."))
+        .width(10)
+        .padded()
+        .pickList(families)
+        .next(txtFamiliaFinal);
+    field(txtFamiliaFinal)
+        .hint(QStringLiteral("Informe o Código da Família final. F2 - Consulta Famílias."))
+        .rangeEnd(10)
+        .padded()
+        .pickList(families)
+        .next(txtProdutoInicial);
+    const auto ticks = [this] {
+        return std::vector<common::ItemSearchTick>{
+            chkFOOrc->isChecked()
+                ? common::ItemSearchTick{common::ItemSearchPair::FOOrc, common::Presence::With}
+                : common::ItemSearchTick{common::ItemSearchPair::FOEng, common::Presence::Without}};
+    };
+    const auto ratedItems = [this]() -> std::optional<common::LookupRequest> {
+        const BoundStatement s =
+            RatedItemsLookup(chkFOOrc->isChecked(), common::ctx().companyCode, settings_.unit);
+        return common::LookupRequest{QStringLiteral("Selecione um Código de Item"), s.sql,
+                                     s.params};
+    };
+    const QString itemHint =
+        QStringLiteral(" F2 - Consulta Itens. F3 - Consulta Itens com FO e taxa para o subcentro.");
+    field(txtProdutoInicial)
+        .hint(QStringLiteral("Informe o Código de Item inicial.") + itemHint)
+        .width(16)
+        .padded()
+        .itemSearch(ticks)
+        .pickList(ratedItems, Qt::Key_F3)
+        .next(txtProdutoFinal);
+    field(txtProdutoFinal)
+        .hint(QStringLiteral("Informe o Código de Item final.") + itemHint)
+        .rangeEnd(16)
+        .padded()
+        .itemSearch(ticks)
+        .pickList(ratedItems, Qt::Key_F3)
+        .next(txtDataOrc);
+    rangeTest(txtFamiliaInicial, txtFamiliaFinal,
+              QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
+                             "Verifique e corrija"),
+              txtFamiliaFinal);
+    rangeTest(txtProdutoInicial, txtProdutoFinal,
+              QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e "
+                             "corrija"));
+    dateField(txtDataOrc)
+        .hint(QStringLiteral("Informe a data da taxa de custo orçado. F2 - Consulta Calendário."))
+        .message(QStringLiteral("Data inválida. Corrija e tente novamente."))
+        .blankRefused()
+        .next(txtQuantidade);
+    quantityField(txtQuantidade)
+        .hint(QStringLiteral("Informe a quantidade."))
+        .resetTo(QStringLiteral("1"))
+        .next({cmdConsultar, cmdFim});
+    for (QCheckBox* box :
+         {chkMoeda[0], chkMoeda[1], chkMoeda[2], chkComponente, chkUltRevisao, chkFOOrc}) {
+        connect(box, &QCheckBox::clicked, this, &frmConQvCPro::optionClicked);
+        field(box).onEnter([this] { optionClicked(); });
+    }
+    field(grdconsulta)
+        .hint(QStringLiteral(
+            "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
+    controlHint(cmdConsultar, QStringLiteral("Inicia a consulta com os parâmetros solicitados"));
+    field(cmdLimpar).hint(QStringLiteral("Cancelar a operação em andamento"));
+    field(cmdFim).hint(QStringLiteral("Termina o programa"));
+
+    const QString caption = QStringLiteral("Cálculo do custo de processo");
+    setCaption(caption);
+    runAction([this, caption] {
+        txtDataOrc->setText(common::ServerNow().toString(QStringLiteral("ddMMyyyy")));
+        loadSettings(settings_, chkMoeda);
+        if (settings_.message.isEmpty()) setCaption(calculation::WindowCaption(caption + " - "));
+    });
+}
+
+frmConQvCPro::~frmConQvCPro() = default;
+
+void frmConQvCPro::showEvent(QShowEvent* event) {
+    ChildWindow::showEvent(event);
+    if (wired_) return;
+    wired_ = true;
+    connect(cmdConsultar, &QPushButton::clicked, this, &frmConQvCPro::queryDone);
+}
+
+void frmConQvCPro::resetControls() {
+    txtQuantidade->setText(QStringLiteral("1"));
+    txtDataOrc->setText(common::ServerNow().toString(QStringLiteral("ddMMyyyy")));
+}
+
+void frmConQvCPro::optionClicked() {
+    if (replaying()) return;
+    if (querying_) {
+        pending_ = true;
+        return;
+    }
+    if (cmdImprimir && cmdImprimir->isEnabled()) {
+        querying_ = true;
+        Consultar();
+        queryDone();
+    }
+}
+
+void frmConQvCPro::queryDone() {
+    querying_ = false;
+    if (!notes_.isEmpty()) {
+        const QString text = notes_.join(u'\n');
+        notes_.clear();
+        platform::showMessage(text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    }
+    if (pending_) {
+        pending_ = false;
+        optionClicked();
+    }
+}
+
+FamilyParameters frmConQvCPro::parameters() const {
+    FamilyParameters p;
+    p.salesFamilies = optVendas->isChecked();
+    p.familyFrom = txtFamiliaInicial->text();
+    p.familyTo = txtFamiliaFinal->text();
+    p.itemFrom = txtProdutoInicial->text();
+    p.itemTo = txtProdutoFinal->text();
+    if (const auto date = common::ReadDateDigits(common::DateDigits(txtDataOrc->text())))
+        p.date = *date;
+    p.dateText = p.date.toString(QStringLiteral("dd/MM/yyyy"));
+    common::ReadQuantity(txtQuantidade->text(), &p.quantity);
+    p.quantityText = txtQuantidade->text();
+    p.budgetSheet = chkFOOrc->isChecked();
+    p.lastRevision = chkUltRevisao->isChecked();
+    for (int n = 0; n < 3; ++n) p.options.currencies[n] = chkMoeda[n]->isChecked();
+    p.options.detailed = chkComponente->isChecked();
+    p.options.accumulated = false;
+    return p;
+}
+
+void frmConQvCPro::query(common::ResultTable& table) {
+    querying_ = true;
+    const FamilyParameters p = parameters();
+    const int capacity = table.capacity();
+    table = FamilyProcessTable(p, settings_.costCurrencies);
+    table.setCapacity(capacity);
+    calculation::StatementInputs inputs(common::session().db(), common::ctx().companyCode,
+                                        settings_.unit, common::ctx().dbKind);
+    QHash<QString, ItemFacts> known;
+    FamilyProcessInquiry inquiry(settings_, common::session().db(), inputs,
+                                 common::ctx().companyCode, cachedFacts(known));
+    inquiry.run(p, table);
+    notes_ = inquiry.notes();
+    shown_ = p;
+    printLayout() = FamilyProcessReport(shown_, settings_.costCurrencies, result());
+}
+
+}  // namespace calc_inquiries

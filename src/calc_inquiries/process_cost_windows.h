@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+#include "calc_inquiries/family_process_inquiry.h"
+#include "calc_inquiries/process_cost_inquiry.h"
+#include "calc_inquiries/product_checks.h"
+#include "calculation/cost_settings.h"
+#include "common/child_window.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace calc_inquiries {
+
+// The process cost of one product (menu 3.5.3): its structure exploded level by level,
+// each item priced by its operations at the rates valid at a date, without storing
+// anything.
+class frmConQvCPre : public common::ChildWindow {
+    Q_OBJECT
+  public:
+    explicit frmConQvCPre(QWidget* parent = nullptr);
+    ~frmConQvCPre() override;
+
+    QLineEdit* txtCodigoItem;  // txtCódigoItem
+    QLabel* lblCodigoItem;     // lblCódigoItem
+    QLineEdit* txtRevisao;     // txtRevisão
+    QLabel* lblStatusInativo;
+    QLabel* lblDescricao;  // lblDescrição
+    QLabel* lblDescProcedencia;
+    QLabel* lblDescUnidMedida;
+    QLineEdit* txtDataOrc;
+    QLineEdit* txtQuantidade;
+    std::array<QCheckBox*, 3> chkMoeda{};
+    QCheckBox* chkEstruturaOrc;
+    QCheckBox* chkFOOrc;
+    QCheckBox* chkItensFO;
+    QCheckBox* chkComponente;
+    QCheckBox* chkUltData;
+
+    const ProcessParameters& shownParameters() const { return shown_; }
+
+  protected:
+    void query(common::ResultTable& table) override;
+    void resetControls() override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    bool checkItem();
+    bool checkRevision();
+    void openItemSearch();
+    void optionClicked();
+    void detailClicked();
+    void queryDone();
+    ProcessParameters parameters() const;
+    template <class F>
+    bool guarded(F&& check);
+
+    calculation::CostSettings settings_;
+    std::unique_ptr<ProductChecks> checks_;
+    ProcessParameters shown_;
+    QStringList notes_;
+    bool querying_ = false;
+    bool pending_ = false;
+    bool wired_ = false;
+};
+
+// The process cost of the items of a family range and an item range (menu 3.5.2), per
+// sub-centre and cost component, grouped by sales or materials family.
+class frmConQvCPro : public common::ChildWindow {
+    Q_OBJECT
+  public:
+    explicit frmConQvCPro(QWidget* parent = nullptr);
+    ~frmConQvCPro() override;
+
+    QRadioButton* optVendas;     // OptTipoFamilia(0)
+    QRadioButton* optMateriais;  // OptTipoFamilia(1)
+    QLabel* lblFamilia;
+    QLineEdit* txtFamiliaInicial;
+    QLineEdit* txtFamiliaFinal;
+    QLineEdit* txtProdutoInicial;
+    QLineEdit* txtProdutoFinal;
+    QLineEdit* txtDataOrc;
+    QLineEdit* txtQuantidade;
+    std::array<QCheckBox*, 3> chkMoeda{};
+    QCheckBox* chkComponente;
+    QCheckBox* chkUltRevisao;
+    QCheckBox* chkFOOrc;
+
+    const FamilyParameters& shownParameters() const { return shown_; }
+
+  protected:
+    void query(common::ResultTable& table) override;
+    void resetControls() override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void optionClicked();
+    void queryDone();
+    FamilyParameters parameters() const;
+
+    calculation::CostSettings settings_;
+    FamilyParameters shown_;
+    QStringList notes_;
+    bool querying_ = false;
+    bool pending_ = false;
+    bool wired_ = false;
+};
+
+}  // namespace calc_inquiries
