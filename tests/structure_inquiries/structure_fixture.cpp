@@ -109,10 +109,18 @@ void StructureFixture::factory() {
     line("B", "E", 1);
 }
 
+void StructureFixture::padFamilies() {
+    for (const char* family : {"FAMF", "FAMC", "FAMX"})
+        db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_COMMC_CODE = ? "
+                                    " WHERE AITCD_COMMC_CODE = ?"),
+                     {padTo(QString::fromLatin1(family), 10), QString::fromLatin1(family)});
+}
+
 void StructureFixture::typeInto(QLineEdit* box, const QString& text) {
     box->setFocus();
     if (box->inputMask().isEmpty()) {
         box->selectAll();
+        if (text.isEmpty()) QTest::keyClick(box, Qt::Key_Delete);
         QTest::keyClicks(box, text);
     } else {
         box->setText(text);
