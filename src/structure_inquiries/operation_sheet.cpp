@@ -64,8 +64,8 @@ std::vector<OperationRecord> ReadOperations(platform::Database& db, const Operat
             "  AND  GRLACOMC.ACOMC_COD_COMC = ENGAITCD.AITCD_COMMC_CODE "
             "  AND  GRLACOMC.ACOMC_COD_COMC >= ? "
             "  AND  GRLACOMC.ACOMC_COD_COMC <= ? ");
-        params = {r.company, r.unit, r.itemFrom, r.itemTo, r.subcentreFrom, r.subcentreTo,
-                  r.familyFrom, r.familyTo};
+        params = {r.company,       r.unit,        r.itemFrom,   r.itemTo,
+                  r.subcentreFrom, r.subcentreTo, r.familyFrom, r.familyTo};
         if (r.releasedRevision) {
             sql += QStringLiteral(
                 "  AND EXISTS (SELECT 1 FROM ENGAITDT "
@@ -101,7 +101,7 @@ std::vector<OperationRecord> ReadOperations(platform::Database& db, const Operat
             "  AND  GRLACOMC.ACOMC_COD_COMC = ENGAITCD.AITCD_COMMC_CODE "
             "  AND  GRLACOMC.ACOMC_COD_COMC >= ? "
             "  AND  GRLACOMC.ACOMC_COD_COMC <= ? ");
-        params = {r.itemFrom,      r.itemTo,     r.company,   r.subcentreFrom,
+        params = {r.itemFrom,    r.itemTo,     r.company, r.subcentreFrom,
                   r.subcentreTo, r.familyFrom, r.familyTo};
         if (r.releasedRevision) {
             sql += QStringLiteral(
@@ -152,7 +152,8 @@ QString OperationMask(const QString& code) {
 }
 
 std::vector<common::ResultColumn> ResultColumns() {
-    std::vector<common::ResultColumn> c(Columns, common::ResultColumn{QString(), align::LeftCenter});
+    std::vector<common::ResultColumn> c(Columns,
+                                        common::ResultColumn{QString(), align::LeftCenter});
     c[0].caption = QStringLiteral("Família/Item");
     c[1].caption = QStringLiteral("Rv");
     for (int k = 4; k <= 7; ++k) c[k].alignment = align::RightCenter;
@@ -181,8 +182,8 @@ bool WriteOperationLines(common::ResultTable& table, const std::vector<Operation
     for (size_t i = 0; i < records.size(); ++i) {
         const OperationRecord& o = records[i];
         const bool newFamily = i == 0 || records[i - 1].family != o.family;
-        const bool newItem = newFamily || records[i - 1].item != o.item ||
-                             records[i - 1].revision != o.revision;
+        const bool newItem =
+            newFamily || records[i - 1].item != o.item || records[i - 1].revision != o.revision;
         if (newFamily) {
             items = 0;
             ResultRow row = blankRow();
@@ -211,14 +212,13 @@ bool WriteOperationLines(common::ResultTable& table, const std::vector<Operation
         line.cells[6] = number(o.run, 2);
         line.cells[7] = QString::number(numeric ? static_cast<long long>(operators) : 0);
         line.cells[Description] = o.subcentreDescription;
-        if (o.subcentreInactive)
-            line.setForeColor(InactiveSubcentreColor, {3, Description});
+        if (o.subcentreInactive) line.setForeColor(InactiveSubcentreColor, {3, Description});
         if (!table.append(std::move(line))) return false;
         ++operations;
         const bool last = i + 1 == records.size();
         const bool familyEnds = last || records[i + 1].family != o.family;
-        const bool itemEnds = familyEnds || records[i + 1].item != o.item ||
-                              records[i + 1].revision != o.revision;
+        const bool itemEnds =
+            familyEnds || records[i + 1].item != o.item || records[i + 1].revision != o.revision;
         if (itemEnds) {
             ResultRow row = blankRow();
             bold(row, 0, o.item);
@@ -253,9 +253,8 @@ common::PrintLine PrintedLine(const common::ResultTable& t, int r) {
                 {28, footer ? t.text(r, Count) : t.text(r, Description)}};
     }
     if (!blank(t.text(r, 2))) {
-        const QString subcentre = (rightTrimmed(t.text(r, 3)) + u'-' +
-                                   rightTrimmed(t.text(r, Description)))
-                                      .left(87);
+        const QString subcentre =
+            (rightTrimmed(t.text(r, 3)) + u'-' + rightTrimmed(t.text(r, Description))).left(87);
         return {{21, t.text(r, 2)},
                 {28, subcentre},
                 {116, common::RightIn(t.text(r, 4), 14)},
@@ -269,13 +268,11 @@ common::PrintLine PrintedLine(const common::ResultTable& t, int r) {
 std::vector<common::PrintLine> HeadingLines(const OperationRanges& r, const QString& timeUnits) {
     const QString unit = timeUnits.leftJustified(4, u' ').left(4);
     const QString revisions = r.releasedRevision ? QStringLiteral("ULTIMA REVISÃO")
-                                                 : QStringLiteral("REVISÃO DE: ") +
-                                                       r.revisionFrom + QStringLiteral(" ATÉ ") +
-                                                       r.revisionTo;
-    QString captions =
-        QStringLiteral("                    OPER.  SUBCENTRO") + QString(77, u' ') +
-        QStringLiteral("LOTE DE PRODUÇÃO PREP(") + unit + QStringLiteral(") EXEC(") + unit +
-        QStringLiteral(") M.O");
+                                                 : QStringLiteral("REVISÃO DE: ") + r.revisionFrom +
+                                                       QStringLiteral(" ATÉ ") + r.revisionTo;
+    QString captions = QStringLiteral("                    OPER.  SUBCENTRO") + QString(77, u' ') +
+                       QStringLiteral("LOTE DE PRODUÇÃO PREP(") + unit + QStringLiteral(") EXEC(") +
+                       unit + QStringLiteral(") M.O");
     return {{},
             {{1, QStringLiteral("FAMÍLIA DE MATERIAIS DE: ") + r.familyFrom +
                      QStringLiteral(" ATÉ ") + r.familyTo},

@@ -29,7 +29,7 @@ inline const QColor InactiveSubcentreColor = QColor(255, 0, 255);
 struct OperationRanges {
     QString company;
     QString unit;
-    bool budgetSheet = true;      // FolhaOperOrc, else ENGAFOSC (priority "00")
+    bool budgetSheet = true;       // FolhaOperOrc, else ENGAFOSC (priority "00")
     bool releasedRevision = true;  // only the item's released revision
     QString familyFrom, familyTo;
     QString itemFrom, itemTo;

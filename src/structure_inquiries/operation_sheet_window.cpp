@@ -70,10 +70,10 @@ frmConQvFop::frmConQvFop(QWidget* parent)
         return r;
     };
     const auto ticks = [this] {
-        return std::vector<common::ItemSearchTick>{
-            {chkFolhaOrc->isChecked() ? common::ItemSearchPair::FOOrc
-                                      : common::ItemSearchPair::FOEng,
-             common::Presence::With}};
+        return std::vector<common::ItemSearchTick>{{chkFolhaOrc->isChecked()
+                                                        ? common::ItemSearchPair::FOOrc
+                                                        : common::ItemSearchPair::FOEng,
+                                                    common::Presence::With}};
     };
     const auto revisions = []() -> std::optional<common::LookupRequest> {
         return common::LookupRequest{QStringLiteral("Selecione uma revisão"),
@@ -169,8 +169,9 @@ frmConQvFop::frmConQvFop(QWidget* parent)
               QStringLiteral("O Código da revisão inicial deverá ser menor ou igual a final. "
                              "Verifique e corrija."),
               txtRevisaoFinal);
-    rangeTest(txtSubcentroInicial, txtSubcentroFinal,
-              QStringLiteral("Subcentro inicial deverá ser menor que o final. Verifique e corrija"));
+    rangeTest(
+        txtSubcentroInicial, txtSubcentroFinal,
+        QStringLiteral("Subcentro inicial deverá ser menor que o final. Verifique e corrija"));
     for (QCheckBox* box : {chkUltRev, chkFolhaOrc}) {
         field(box).onEnter([this] { optionClicked(); });
         connect(box, &QCheckBox::clicked, this, &frmConQvFop::optionClicked);
@@ -232,8 +233,9 @@ void frmConQvFop::query(common::ResultTable& table) {
     table.addHeadingRow(fop::SecondCaptionRow(sheetTimeUnits_.left(4)));
     table.setEmptyText(common::NoMovementText, 0);
     table.setDescriptionShrinks(true);
+    queried_ = currentRanges();
     const std::vector<fop::OperationRecord> records =
-        fop::ReadOperations(common::session().db(), currentRanges());
+        fop::ReadOperations(common::session().db(), queried_);
     fop::WriteOperationLines(table, records, [](const QString& item) {
         return common::ItemInactiveFlag(item) == QLatin1String("S");
     });
@@ -241,11 +243,12 @@ void frmConQvFop::query(common::ResultTable& table) {
 
 bool frmConQvFop::preparePrint() {
     if (!ValidateParams()) return false;
+    // The heading shows the ranges of the query that produced the lines.
     common::GridReport& report = printLayout();
-    report.title = QStringLiteral("CONSULTA FOLHA DE OPERAÇÃO") +
-                   (chkFolhaOrc->isChecked() ? QStringLiteral(" DE ORÇAMENTO")
-                                             : QStringLiteral(" DE ENGENHARIA"));
-    report.headingLines = fop::HeadingLines(currentRanges(), sheetTimeUnits_);
+    report.title =
+        QStringLiteral("CONSULTA FOLHA DE OPERAÇÃO") +
+        (queried_.budgetSheet ? QStringLiteral(" DE ORÇAMENTO") : QStringLiteral(" DE ENGENHARIA"));
+    report.headingLines = fop::HeadingLines(queried_, sheetTimeUnits_);
     return true;
 }
 

@@ -38,7 +38,8 @@ class frmConQvFop : public common::ChildWindow {
     bool preparePrint();
 
     QString unit_;
-    QString sheetTimeUnits_;  // UnitMeasurePair
+    QString sheetTimeUnits_;        // UnitMeasurePair
+    fop::OperationRanges queried_;  // the ranges of the result shown
 };
 
 }  // namespace structure_inquiries

@@ -26,9 +26,11 @@ namespace structure_inquiries {
 
 namespace {
 
-const QString Title = QStringLiteral("Consulta Estrutura explodida com Custo orçado por faixa de Itens");
+const QString Title =
+    QStringLiteral("Consulta Estrutura explodida com Custo orçado por faixa de Itens");
 const ExpansionColumns Columns{coc::Level, coc::CalcQuantity, coc::Detail};
-const QString ProductOrderMessage = QStringLiteral("Produto inicial deve ser menor ou igual a final.");
+const QString ProductOrderMessage =
+    QStringLiteral("Produto inicial deve ser menor ou igual a final.");
 const QString TypeNotAvailableMessage =
     QStringLiteral("Tipo de orçamento para calculo ainda não disponível");
 const QString NoCurrencyMessage =
@@ -38,8 +40,7 @@ bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
 }  // namespace
 
-frmConQvCoF::frmConQvCoF(QWidget* parent)
-    : ChildWindow(QStringLiteral("frmConQvCoF"), 37, parent) {
+frmConQvCoF::frmConQvCoF(QWidget* parent) : ChildWindow(QStringLiteral("frmConQvCoF"), 37, parent) {
     common::FormBuilder form(this);
     txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
     optVendas = form.option(QStringLiteral("OptTipoFamilia(0)"), QStringLiteral("de Vendas"));
@@ -48,8 +49,7 @@ frmConQvCoF::frmConQvCoF(QWidget* parent)
     form.row();
     txtFamiliaInicial =
         form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Materiais"), 10);
-    lblFamilia =
-        calculation::CaptionLabelOf(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
+    lblFamilia = calculation::CaptionLabelOf(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
     txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
     txtProdutoInicial =
         form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
@@ -88,7 +88,12 @@ frmConQvCoF::frmConQvCoF(QWidget* parent)
         .hint(QStringLiteral("Selecione o tipo de orçamento."))
         .next(txtFamiliaInicial);
     txtTipoOrcInicial->setCurrentIndex(-1);
-    familyKind({optVendas, optMateriais, lblFamilia, {}, {}, nullptr,
+    familyKind({optVendas,
+                optMateriais,
+                lblFamilia,
+                {},
+                {},
+                nullptr,
                 QStringLiteral("Selecione uma opção para consulta.")});
     const auto families = [this] {
         return calculation::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), false));
@@ -107,10 +112,10 @@ frmConQvCoF::frmConQvCoF(QWidget* parent)
         .pickList(families)
         .next(txtProdutoInicial);
     const auto ticks = [this] {
-        return std::vector<common::ItemSearchTick>{
-            {chkEstruturaOrc->isChecked() ? common::ItemSearchPair::EstruturaOrc
-                                          : common::ItemSearchPair::EstruturaEng,
-             common::Presence::With}};
+        return std::vector<common::ItemSearchTick>{{chkEstruturaOrc->isChecked()
+                                                        ? common::ItemSearchPair::EstruturaOrc
+                                                        : common::ItemSearchPair::EstruturaEng,
+                                                    common::Presence::With}};
     };
     field(txtProdutoInicial)
         .hint(QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."))
@@ -191,7 +196,8 @@ frmConQvCoF::frmConQvCoF(QWidget* parent)
     resultColumns(cof::ResultColumns(layout_));
 
     common::GridReport& report = printLayout();
-    report.menuCaption = QStringLiteral("3.7-. Estrutura explodida com Custo orçado por faixa de Itens");
+    report.menuCaption =
+        QStringLiteral("3.7-. Estrutura explodida com Custo orçado por faixa de Itens");
     report.headingLineCount = 10;
     report.firstRow = 2;
     report.checkBeforePrinting = [this] { return preparePrint(); };
@@ -249,8 +255,9 @@ std::optional<common::LookupRequest> frmConQvCoF::revisionList(bool final) const
     r.caption = final ? QStringLiteral("Selecione uma revisão")
                       : QStringLiteral("Selecione uma revisão para o item");
     if (item.trimmed().isEmpty()) {
-        r.sql = QStringLiteral("SELECT DISTINCT AIREV_REV_ITEM as Codigo, ' ' as Nome "
-                               " FROM ENGAIREV ORDER BY 1 ");
+        r.sql = QStringLiteral(
+            "SELECT DISTINCT AIREV_REV_ITEM as Codigo, ' ' as Nome "
+            " FROM ENGAIREV ORDER BY 1 ");
         return r;
     }
     r.sql = QStringLiteral(
@@ -349,6 +356,9 @@ void frmConQvCoF::query(common::ResultTable& table) {
     const std::optional<QDate> date =
         common::ReadDateDigits(common::DateDigits(txtDataOrc->text()));
     const QString typedCutOff = date ? date->toString(QStringLiteral("yyyyMMdd")) : QString();
+    budgetDate_ = date ? date->toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    typeCaption_ = txtTipoOrcInicial->currentText();
+    quantityText_ = txtQuantidade->text();
     double quantity = 0.0;
     common::ReadQuantity(txtQuantidade->text(), &quantity);
 
@@ -417,8 +427,7 @@ void frmConQvCoF::gridDoubleClicked() {
     if (row < result().fixedRows() || row >= result().rowCount()) return;
     runAction([this, row] {
         const ExpansionResult e = expand(mutableResult(), row);
-        if (e.outcome == ExpansionOutcome::Expanded ||
-            e.outcome == ExpansionOutcome::CapacityStop)
+        if (e.outcome == ExpansionOutcome::Expanded || e.outcome == ExpansionOutcome::CapacityStop)
             showResult();
         if (!e.cyclePath.isEmpty())
             platform::showMessage(CycleMessage(e.cyclePath), platform::MsgButtons::Ok,
@@ -430,20 +439,17 @@ void frmConQvCoF::gridDoubleClicked() {
 
 bool frmConQvCoF::preparePrint() {
     if (!ValidateParams()) return false;
-    printLayout_ = currentLayout();
+    // The heading shows the parameters of the query that produced the lines.
     common::GridReport& report = printLayout();
     QString title = QStringLiteral("CONSULTA ESTRUTURA DO PRODUTO COM CUSTO ORÇADO CALCULADO") +
-                    (chkEstruturaOrc->isChecked() ? QStringLiteral(" PELA ESTRUTURA DE ORÇAMENTO")
-                                                  : QStringLiteral(" PELA ESTRUTURA DE ENGENHARIA"));
-    ProductRanges bound;
-    bound.applicationFrom = txtAplicacaoInicial->text();
-    bound.applicationTo = txtAplicacaoFinal->text();
-    if (bound.applicationBound()) {
-        const QString from = bound.applicationFrom.trimmed();
-        const QString to = bound.applicationTo.trimmed();
-        title += from == to ? QStringLiteral(" - APLICAÇÃO: ") + from
-                            : QStringLiteral(" - APLICAÇÃO DE: ") + from +
-                                  QStringLiteral(" ATÉ ") + to;
+                    (ranges_.budgetStructure ? QStringLiteral(" PELA ESTRUTURA DE ORÇAMENTO")
+                                             : QStringLiteral(" PELA ESTRUTURA DE ENGENHARIA"));
+    if (ranges_.applicationBound()) {
+        const QString from = ranges_.applicationFrom.trimmed();
+        const QString to = ranges_.applicationTo.trimmed();
+        title += from == to
+                     ? QStringLiteral(" - APLICAÇÃO: ") + from
+                     : QStringLiteral(" - APLICAÇÃO DE: ") + from + QStringLiteral(" ATÉ ") + to;
     }
     report.title = title;
     printProductLine_.clear();
@@ -453,21 +459,17 @@ bool frmConQvCoF::preparePrint() {
 void frmConQvCoF::printBody(common::ReportPage& page) {
     common::GridReport& report = printLayout();
     const common::ResultTable& t = result();
-    const std::optional<QDate> date =
-        common::ReadDateDigits(common::DateDigits(txtDataOrc->text()));
-    const QString budgetDate = date ? date->toString(QStringLiteral("dd/MM/yyyy")) : QString();
     auto heading = [&] {
         report.headingLines = {
             {},
             {{1, QStringLiteral("TIPO DE ORÇAMENTO       PRODUTO          RV DESCRIÇÃO") +
-                     QString(59, u' ') +
-                     QStringLiteral("DATA ORÇAMENTO        QUANTIDADE")}},
-            {{1, txtTipoOrcInicial->currentText()},
+                     QString(59, u' ') + QStringLiteral("DATA ORÇAMENTO        QUANTIDADE")}},
+            {{1, typeCaption_},
              {25, printProductLine_},
-             {113, budgetDate},
-             {130, AmountIn(txtQuantidade->text(), 15)}},
+             {113, budgetDate_},
+             {130, AmountIn(quantityText_, 15)}},
             {},
-            CostCaptionsLine(printLayout_)};
+            CostCaptionsLine(layout_)};
         return page.pageHeading(report);
     };
     int used = common::NoPageYet;
@@ -482,14 +484,15 @@ void frmConQvCoF::printBody(common::ReportPage& page) {
         }
         if (row.hidden) continue;
         if (productHeading) {
-            printProductLine_ = t.text(r, 0) + u' ' + t.text(r, 1) + u' ' + t.text(r, coc::Description);
+            printProductLine_ =
+                t.text(r, 0) + u' ' + t.text(r, 1) + u' ' + t.text(r, coc::Description);
             page.setFont();
             if (used != common::NoPageYet) page.job().newPage();
             used = heading();
             continue;
         }
         if (used == common::NoPageYet) used = heading();
-        used += PrintCostRow(page, t, r, printLayout_);
+        used += PrintCostRow(page, t, r, layout_);
     }
     if (!t.complete()) {
         if (used == common::NoPageYet || used + 2 >= page.linesPerPage()) {

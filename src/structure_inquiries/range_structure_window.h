@@ -72,9 +72,11 @@ class frmConQvCoF : public common::ChildWindow {
     coc::CostLayout layout_;
     ProductRanges ranges_;
     QString cutOff_;
+    QString typeCaption_;
+    QString budgetDate_;  // DD/MM/YYYY
+    QString quantityText_;
     // The print heading's product: code, revision and description.
     QString printProductLine_;
-    coc::CostLayout printLayout_;
 };
 
 }  // namespace structure_inquiries

@@ -1,6 +1,8 @@
 // The operation-sheet inquiry as a user works with it: the ranges, the two sources and
 // "Ultima revisão", the family and item blocks with their counts and colours, the
 // refusals and the printout.
+#include "structure_inquiries/operation_sheet.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,7 +13,6 @@
 #include "common/session.h"
 #include "common/text.h"
 #include "structure_fixture.h"
-#include "structure_inquiries/operation_sheet.h"
 #include "structure_inquiries/operation_sheet_window.h"
 
 using namespace structure_inquiries;
@@ -26,8 +27,10 @@ class OperationSheetTest : public structuretest::StructureFixture {
         StructureFixture::SetUp();
         insert("GRLAPPLN", {"EMPRESA", "UNIDADE", "UM_ORIGEM", "UM_DESTINO"},
                {"01", structuretest::kUnit, "HR  ", "MIN "});
-        insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {padTo("FAMC", 10), "Comprados"});
-        insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {padTo("FAMF", 10), "Fabricados"});
+        insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"},
+               {padTo("FAMC", 10), "Comprados"});
+        insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"},
+               {padTo("FAMF", 10), "Fabricados"});
         // The same sub-centre code in another company must not double any line.
         subcentre("01", "USI", "Usinagem", "S");
         subcentre("01", "MON", "Montagem parada", "N");
@@ -64,8 +67,8 @@ class OperationSheetTest : public structuretest::StructureFixture {
                 padTo(subcentre, 15), batch, setup, run, operators});
     }
     void engineering(const QString& item, const QString& revision, const QString& operation,
-                     const QString& priority, const QString& subcentre, double batch,
-                     double setup, double run, int operators) {
+                     const QString& priority, const QString& subcentre, double batch, double setup,
+                     double run, int operators) {
         insert("ENGAFOSC",
                {"AFOSC_COD_ITEM", "AFOSC_REV_ITEM", "AFOSC_REV_FO", "AFOSC_OPERACAO",
                 "AFOSC_PRIO_SCT", "AFOSC_SUBCENTRO", "AFOSC_LT_PRODUCAO", "AFOSC_PREPARACAO",
@@ -141,8 +144,9 @@ TEST_F(OperationSheetTest, RevisionsSourcesAndTheSubcentreRange) {
     typeInto(w->txtCodigoItemInicial, "A");
     typeInto(w->txtCodigoItemFinal, "A");
     click(w->cmdConsultar);
-    EXPECT_EQ(lines().filter(QRegularExpression("^A|^FAMF\\|\\|\\|[0-9]")),
-              QStringList({"A|01||||Eixo A", "A|01||3 operações||Eixo A", "FAMF|||1 item||Fabricados"}));
+    EXPECT_EQ(
+        lines().filter(QRegularExpression("^A|^FAMF\\|\\|\\|[0-9]")),
+        QStringList({"A|01||||Eixo A", "A|01||3 operações||Eixo A", "FAMF|||1 item||Fabricados"}));
     // Every revision in the range, each a block of its own: queried again on the click.
     click(w->chkUltRev);
     EXPECT_EQ(lines().filter(QRegularExpression("^A|^FAMF\\|\\|\\|[0-9]")),
@@ -157,9 +161,9 @@ TEST_F(OperationSheetTest, RevisionsSourcesAndTheSubcentreRange) {
 
     // The engineering sheets: priority "00" only.
     click(w->chkFolhaOrc);
-    EXPECT_EQ(lines(), QStringList({"FAMF|||||Fabricados", "A|01||||Eixo A",
-                                    "||01.010|USI|2|Usinagem", "A|01||1 operação||Eixo A",
-                                    "FAMF|||1 item||Fabricados", "|||||"}));
+    EXPECT_EQ(lines(),
+              QStringList({"FAMF|||||Fabricados", "A|01||||Eixo A", "||01.010|USI|2|Usinagem",
+                           "A|01||1 operação||Eixo A", "FAMF|||1 item||Fabricados", "|||||"}));
     click(w->chkFolhaOrc);
 
     // A sub-centre range leaving out every operation of an item leaves out the item,
@@ -230,6 +234,8 @@ TEST_F(OperationSheetTest, ThePrintoutWithTheRangesInItsHeading) {
     open();
     typeInto(w->txtCodigoItemInicial, "A");
     click(w->cmdConsultar);
+    // A range changed after the query does not reach the heading of its lines.
+    typeInto(w->txtCodigoItemInicial, "B");
     platform::PrintSetup landscape;
     landscape.orientation = platform::Orientation::Landscape;
     dialogs->answerPrintSetup(landscape);

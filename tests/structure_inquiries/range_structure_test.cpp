@@ -7,8 +7,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPageSize>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "common/result_table.h"
@@ -92,9 +94,9 @@ TEST_F(RangeStructureTest, EachProductIsExplodedDepthFirstWithItsCostAndClosingL
     platform::Grid* g = w->grdconsulta;
     ASSERT_TRUE(g->isVisible());
     ASSERT_EQ(g->cols(), 18);
-    EXPECT_EQ(gridRows(g, {0, 7, 8, 11, 15}, 0).mid(0, 2),
-              QStringList({"Código de Item|Data Orc.|Valor em|Descrição|Família",
-                           "|Componente|R$||"}));
+    EXPECT_EQ(
+        gridRows(g, {0, 7, 8, 11, 15}, 0).mid(0, 2),
+        QStringList({"Código de Item|Data Orc.|Valor em|Descrição|Família", "|Componente|R$||"}));
     // R has no Custo Médio budget and is left out.
     EXPECT_EQ(lines(), QStringList({
                            "P||||",
@@ -128,10 +130,10 @@ TEST_F(RangeStructureTest, EachProductIsExplodedDepthFirstWithItsCostAndClosingL
                        }));
     EXPECT_TRUE(g->cellFontBold(2, 0));
     EXPECT_TRUE(g->cellFontBold(2, 11));
-    EXPECT_EQ(g->cellForeColor(16, 0), InactiveColor);          // I
-    EXPECT_EQ(g->cellForeColor(11, 0), WithoutBudgetColor);     // E
-    EXPECT_EQ(g->cellForeColor(19, 11), WithoutBudgetColor);    // S
-    EXPECT_NE(g->cellForeColor(9, 0), WithoutBudgetColor);      // D
+    EXPECT_EQ(g->cellForeColor(16, 0), InactiveColor);        // I
+    EXPECT_EQ(g->cellForeColor(11, 0), WithoutBudgetColor);   // E
+    EXPECT_EQ(g->cellForeColor(19, 11), WithoutBudgetColor);  // S
+    EXPECT_NE(g->cellForeColor(9, 0), WithoutBudgetColor);    // D
     EXPECT_EQ(g->colWidth(cof::BlockKey), 0);
     EXPECT_EQ(g->colWidth(cof::Marker), 0);
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
@@ -260,6 +262,8 @@ TEST_F(RangeStructureTest, ThePrintoutStartsEveryProductOnAPageOfItsOwn) {
     open();
     query("P", "Q");
     click(w->chkMoeda[0]);  // US$ and EUR only, packed to the right
+    // A quantity changed after the query does not reach the heading of its lines.
+    typeInto(w->txtQuantidade, "5");
     platform::PrintSetup landscape;
     landscape.orientation = platform::Orientation::Landscape;
     dialogs->answerPrintSetup(landscape);
@@ -286,4 +290,43 @@ TEST_F(RangeStructureTest, LimparSetsTheDefaultsBack) {
     EXPECT_EQ(w->txtQuantidade->text(), "1");
     EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
     EXPECT_TRUE(dialogs->messages().empty());
+}
+
+TEST_F(RangeStructureTest, OnAShortPageNoPageHoldsOnlyAHeaderAndEveryProductStartsOne) {
+    open();
+    query("P", "Q");
+    platform::PrintSetup shortPage;
+    shortPage.orientation = platform::Orientation::Landscape;
+    shortPage.paper = QPageSize(QSizeF(4.5, 11), QPageSize::Inch, QString(), QPageSize::ExactMatch);
+    dialogs->answerPrintSetup(shortPage);
+    click(w->cmdImprimir);
+    // Pages split at "--- página n ---"; the body follows the heading's second rule.
+    const QStringList pages =
+        pagesText().split(QRegularExpression("--- página \\d+ ---\n"), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 3) << pagesText().toStdString();
+    int productPages = 0;
+    for (const QString& page : pages) {
+        const QStringList lines = page.split(u'\n');
+        int rules = 0;
+        QString firstBodyLine;
+        for (const QString& l : lines) {
+            if (l.startsWith(QStringLiteral("-----"))) {
+                ++rules;
+                continue;
+            }
+            if (rules == 2 && !l.trimmed().isEmpty()) {
+                firstBodyLine = l;
+                break;
+            }
+        }
+        EXPECT_FALSE(firstBodyLine.isEmpty()) << page.toStdString();
+        // The heading names the product whose lines the page holds.
+        const bool namesQ = page.contains(QStringLiteral("Custo Médio             Q "));
+        if (firstBodyLine.startsWith(QStringLiteral("Q "))) {
+            EXPECT_TRUE(namesQ) << page.toStdString();
+            ++productPages;
+        }
+        if (firstBodyLine.startsWith(QStringLiteral("P "))) ++productPages;
+    }
+    EXPECT_EQ(productPages, 2);
 }
