@@ -32,9 +32,8 @@ ResultRow blankRow() {
 
 void bold(ResultRow& row, int c, const QString& text) {
     row.cells[c] = text;
-    common::CellStyle& s = row.style(c);
-    s.bold = true;
-    s.fitText = rightTrimmed(text) + QStringLiteral("     ");
+    // The grid gives a bold cell the room its face needs.
+    row.style(c).bold = true;
 }
 
 }  // namespace

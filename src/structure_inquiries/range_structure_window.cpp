@@ -47,19 +47,23 @@ frmConQvCoF::frmConQvCoF(QWidget* parent) : ChildWindow(QStringLiteral("frmConQv
     optMateriais =
         form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"), true);
     form.row();
+    // Families and applications, then the products with their revisions, then the
+    // date and quantity: the controls are made row by row, the Enter order is the
+    // fields' declaration below.
     txtFamiliaInicial =
         form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Materiais"), 10);
     lblFamilia = calculation::CaptionLabelOf(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
     txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
+    txtAplicacaoInicial =
+        form.text(QStringLiteral("txtAplicacaoInicial"), QStringLiteral("Aplicação"), 15);
+    txtAplicacaoFinal = form.text(QStringLiteral("txtAplicacaoFinal"), QString(), 15);
+    form.row();
     txtProdutoInicial =
         form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
     txtRevisaoInicial = form.text(QStringLiteral("txtRevisãoInicial"), QStringLiteral("Rev."), 2);
     txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
     txtRevisaoFinal = form.text(QStringLiteral("txtRevisãoFinal"), QString(), 2);
     form.row();
-    txtAplicacaoInicial =
-        form.text(QStringLiteral("txtAplicacaoInicial"), QStringLiteral("Aplicação"), 15);
-    txtAplicacaoFinal = form.text(QStringLiteral("txtAplicacaoFinal"), QString(), 15);
     txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
     txtQuantidade =
         form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
