@@ -264,12 +264,10 @@ std::optional<common::LookupRequest> frmConQvCoF::revisionList(bool final) const
             " FROM ENGAIREV ORDER BY 1 ");
         return r;
     }
-    r.sql = QStringLiteral(
-        "SELECT DISTINCT AIREV_REV_ITEM as Codigo, "
-        " SUBSTR(AIREV_DATA_REVISAO,7,2)||'/'||SUBSTR(AIREV_DATA_REVISAO,5,2)||'/'||"
-        "SUBSTR(AIREV_DATA_REVISAO,1,4) as Nome "
-        " FROM ENGAIREV WHERE AIREV_COD_ITEM = ? ORDER BY 1 ");
-    r.params = {item};
+    // The item's revisions with their dates, in the database's own text functions.
+    const QString caption = r.caption;
+    r = StructureStore::revisions(item);
+    r.caption = caption;
     return r;
 }
 

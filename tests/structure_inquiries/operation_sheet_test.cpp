@@ -258,3 +258,35 @@ TEST_F(OperationSheetTest, LimparSetsTheDefaultsBack) {
     EXPECT_EQ(QApplication::focusWidget(), w->txtFamiliaInicial);
     EXPECT_TRUE(dialogs->messages().empty());
 }
+
+TEST_F(OperationSheetTest, LookUpsListWhatTheChosenSheetsHold) {
+    QStringList captions;
+    std::vector<QStringList> codes;
+    common::pickers().pickList = [&](QWidget*) -> std::optional<QString> {
+        captions << common::ctx().lookupCaption;
+        const platform::RowSet rows =
+            db().read(common::ctx().lookupSql, common::ctx().lookupParams);
+        QStringList list;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            list << rows.text(r, QStringLiteral("Codigo")).trimmed() + u'|' +
+                        rows.text(r, QStringLiteral("Nome")).trimmed();
+        codes.push_back(list);
+        return list.isEmpty() ? std::nullopt : std::optional<QString>(list[0].section(u'|', 0, 0));
+    };
+    open();
+    w->txtSubcentroInicial->setFocus();
+    QTest::keyClick(w->txtSubcentroInicial, Qt::Key_F2);
+    EXPECT_EQ(w->txtSubcentroInicial->text(), "MON");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtSubcentroFinal);
+    w->chkFolhaOrc->setChecked(false);  // no result shown: nothing is queried
+    w->txtFamiliaInicial->setFocus();
+    QTest::keyClick(w->txtFamiliaInicial, Qt::Key_F2);
+    EXPECT_EQ(captions,
+              QStringList({"Selecione um Subcentro", "Selecione uma Família de Materiais"}));
+    ASSERT_EQ(codes.size(), 2u);
+    // The company's own sub-centres that budget sheets use, each once.
+    EXPECT_EQ(codes[0], QStringList({"MON|Montagem parada", "USI|Usinagem"}));
+    // Engineering sheets: only A's family.
+    EXPECT_EQ(codes[1], QStringList({"FAMF|Fabricados"}));
+    EXPECT_FALSE(w->grdconsulta->isVisible());
+}

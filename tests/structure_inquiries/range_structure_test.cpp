@@ -330,3 +330,30 @@ TEST_F(RangeStructureTest, OnAShortPageNoPageHoldsOnlyAHeaderAndEveryProductStar
     }
     EXPECT_EQ(productPages, 2);
 }
+
+TEST_F(RangeStructureTest, RevisionLookUpsFollowTheProductFields) {
+    QStringList captions;
+    std::vector<platform::RowSet> lists;
+    common::pickers().pickList = [&](QWidget*) -> std::optional<QString> {
+        captions << common::ctx().lookupCaption;
+        lists.push_back(db().read(common::ctx().lookupSql, common::ctx().lookupParams));
+        return QStringLiteral("01");
+    };
+    open();
+    // The final product still open: every revision code of every item, no names.
+    w->txtRevisaoFinal->setFocus();
+    QTest::keyClick(w->txtRevisaoFinal, Qt::Key_F2);
+    EXPECT_EQ(w->txtRevisaoFinal->text(), "01");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtAplicacaoInicial);
+    typeInto(w->txtProdutoInicial, "P");
+    w->txtRevisaoInicial->setFocus();
+    QTest::keyClick(w->txtRevisaoInicial, Qt::Key_F2);
+    EXPECT_EQ(captions,
+              QStringList({"Selecione uma revisão", "Selecione uma revisão para o item"}));
+    ASSERT_EQ(lists.size(), 2u);
+    ASSERT_EQ(lists[0].rowCount(), 1);
+    EXPECT_EQ(lists[0].text(0, QStringLiteral("Nome")).trimmed(), "");
+    ASSERT_EQ(lists[1].rowCount(), 1);
+    EXPECT_EQ(lists[1].text(0, QStringLiteral("Nome")), "15/01/2024");
+    EXPECT_EQ(w->txtRevisaoInicial->text(), "01");
+}

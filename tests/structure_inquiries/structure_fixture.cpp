@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "common/child_window.h"
 #include "common/print_layout.h"
 #include "common/session.h"
 #include "common/text.h"
@@ -45,6 +46,7 @@ void StructureFixture::SetUp() {
 }
 
 void StructureFixture::TearDown() {
+    common::resetPickers();  // a test that replaced a look-up leaves none behind
     platform::setPrintSink({});
     common::setReportClock({});
     DatabaseTest::TearDown();
