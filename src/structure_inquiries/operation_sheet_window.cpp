@@ -28,12 +28,14 @@ frmConQvFop::frmConQvFop(QWidget* parent)
     txtRevisaoInicial = form.text(QStringLiteral("txtRevisãoInicial"), QStringLiteral("Rev."), 8);
     txtSubcentroInicial =
         form.text(QStringLiteral("txtSubcentroInicial"), QStringLiteral("Subcentro"), 15);
-    chkUltRev = form.check(QStringLiteral("chkUltRev"), QStringLiteral("Ultima revisão"), true);
     form.row();
     txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
     txtCodigoItemFinal = form.text(QStringLiteral("txtCodigoItemFinal"), QString(), 16);
     txtRevisaoFinal = form.text(QStringLiteral("txtRevisãoFinal"), QString(), 8);
     txtSubcentroFinal = form.text(QStringLiteral("txtSubcentroFinal"), QString(), 15);
+    // The options below the ranges, so that the window fits the main window.
+    form.row();
+    chkUltRev = form.check(QStringLiteral("chkUltRev"), QStringLiteral("Ultima revisão"), true);
     chkFolhaOrc = form.check(QStringLiteral("chkFolhaOrc"),
                              QStringLiteral("Folha de Operação de Orçamento"), true);
     form.buttons(InquiryButtons);
