@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
+#include "structure_inquiries/cost_printout.h"
 
 namespace structure_inquiries {
 
@@ -33,16 +34,6 @@ const QString PrintLinesOnlyMessage =
     QStringLiteral("A opção de impressão é restrita a visualização por linhas");
 
 bool blank(const QString& text) { return text.trimmed().isEmpty(); }
-
-// The print column of each ticked currency's value (0: not printed): the ticked ones
-// packed to the right, the last ending at column 155.
-std::array<int, 3> valueColumns(const std::array<bool, 3>& ticked) {
-    int slot = 3 - static_cast<int>(std::count(ticked.begin(), ticked.end(), true));
-    std::array<int, 3> at{};
-    for (int k = 0; k < 3; ++k)
-        if (ticked[k]) at[k] = 103 + 18 * slot++;
-    return at;
-}
 
 }  // namespace
 
@@ -362,17 +353,6 @@ void frmConQvCoC::setPrintHeading() {
     report.title = QStringLiteral("CONSULTA ESTRUTURA DO PRODUTO COM CUSTO ORÇADO CALCULADO") +
                    (p.budgetStructure ? QStringLiteral(" PELA ESTRUTURA DE ORÇAMENTO")
                                       : QStringLiteral(" PELA ESTRUTURA DE ENGENHARIA"));
-    QString captions = QStringLiteral(
-        "CÓDIGO DO ITEM   RV P U/M   NÍVEL       QTD.ESTR.       "
-        "QTD.CALC. DATA              ");
-    captions += layout_.detailed ? QStringLiteral("COMPONENTE") : QString(10, u' ');
-    QString currencies(54, u' ');
-    const std::array<int, 3> at = valueColumns(layout_.ticked);
-    for (int k = 0; k < 3; ++k)
-        if (at[k])
-            currencies.replace(
-                at[k] - 103, 18,
-                common::RightIn(QStringLiteral("VALOR EM ") + layout_.currencies[k], 18));
     report.headingLines = {
         {},
         {{1, QStringLiteral("TIPO DE ORÇAMENTO       PRODUTO          RV DESCRIÇÃO                "
@@ -385,47 +365,22 @@ void frmConQvCoC::setPrintHeading() {
          {113, budgetDate_},
          {130, AmountIn(p.quantity, 15)}},
         {},
-        {{1, captions}, {102, currencies}}};
+        CostCaptionsLine(layout_)};
 }
 
 int frmConQvCoC::printRow(common::ReportPage& page, int row) {
     const common::ResultTable& t = result();
-    platform::PrintJob& job = page.job();
-    const double top = job.currentY();
-    const std::array<int, 3> at = valueColumns(layout_.ticked);
-    auto values = [&] {
-        for (int k = 0; k < 3; ++k)
-            if (at[k]) page.at(at[k], AmountIn(t.text(row, 8 + k), 17));
-    };
     const QString code = t.text(row, 0);
-    if (!blank(code) && !blank(t.text(row, 2))) {
-        page.at(1, code);
-        page.at(18, t.text(row, 1));
-        page.at(21, t.text(row, 2));
-        page.at(23, t.text(row, 3));
-        page.at(28, t.text(row, coc::Level));
-        page.at(35, AmountIn(t.text(row, 4), 15));
-        page.at(51, AmountIn(t.text(row, coc::CalcQuantity), 15));
-        page.at(67, t.text(row, coc::Detail));
-        values();
-        page.endLine();
-        page.at(18, t.text(row, coc::Family));
-        page.at(29, t.text(row, coc::Description));
-        // With the cost detailed, the first component's line completes this one.
-        const bool open = layout_.detailed && !(blank(t.text(row, 8)) && blank(t.text(row, 9)) &&
-                                                blank(t.text(row, 10)));
-        if (!open) page.endLine();
-    } else if (!blank(code)) {
+    if (!blank(code) && blank(t.text(row, 2))) {
+        platform::PrintJob& job = page.job();
+        const double top = job.currentY();
         page.at(1, code);
         page.at(18, t.text(row, 1));
         page.at(21, t.text(row, coc::Description));
         page.endLine();
-    } else {
-        page.at(85, t.text(row, coc::Detail));
-        values();
-        page.endLine();
+        return std::max(qRound((job.currentY() - top) / job.textHeight()), 0);
     }
-    return std::max(qRound((job.currentY() - top) / job.textHeight()), 0);
+    return PrintCostRow(page, t, row, layout_);
 }
 
 }  // namespace structure_inquiries

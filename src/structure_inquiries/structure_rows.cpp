@@ -226,4 +226,21 @@ void MarkWithoutBudget(ResultRow& line) {
 
 }  // namespace coc
 
+// ----- frmConQvCoF
+
+namespace cof {
+
+std::vector<ResultColumn> ResultColumns(const coc::CostLayout& layout) {
+    std::vector<ResultColumn> c = coc::ResultColumns(layout);
+    c.insert(c.begin() + BlockKey, ResultColumn{QString(), align::LeftCenter, common::HiddenWidth});
+    return c;
+}
+
+ResultRow WithBlockKey(ResultRow row, const QString& key) {
+    row.cells.insert(BlockKey, key);
+    return row;
+}
+
+}  // namespace cof
+
 }  // namespace structure_inquiries

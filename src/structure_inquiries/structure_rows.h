@@ -91,4 +91,19 @@ common::ResultRow BlankLine(const CostLayout& layout);
 void MarkWithoutBudget(common::ResultRow& line);
 }  // namespace coc
 
+// ----- frmConQvCoF: the "Linhas" columns of frmConQvCoC (0 to 15), then the product
+// block's key and the row marker, both hidden.
+
+namespace cof {
+constexpr int Columns = 18;
+constexpr int BlockKey = 16;
+constexpr int Marker = 17;
+
+// The cost layout of this window: always in lines.
+std::vector<common::ResultColumn> ResultColumns(const coc::CostLayout& layout);
+// A row of frmConQvCoC's lines with the block key put in its place (empty on the
+// lines an expansion inserts).
+common::ResultRow WithBlockKey(common::ResultRow row, const QString& key);
+}  // namespace cof
+
 }  // namespace structure_inquiries

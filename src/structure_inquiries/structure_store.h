@@ -44,6 +44,26 @@ struct ProductRow {
     QString procedence;
 };
 
+// The ranges of the exploded structures by item range, as ValidateParams padded them.
+struct ProductRanges {
+    QString budgetType;
+    bool salesFamily = false;
+    QString familyFrom, familyTo;
+    QString itemFrom, itemTo;
+    QString revisionFrom, revisionTo;
+    QString applicationFrom, applicationTo;
+    bool budgetStructure = true;
+    // The application range applies unless it is the open one.
+    bool applicationBound() const;
+};
+
+// A product of the ranges: item, revision and origin code.
+struct RangeProduct {
+    QString product;
+    QString revision;
+    QString procedence;
+};
+
 // What LoadItemInfo reads of an item: description, unit of measure, material family.
 struct ItemData {
     QString description;
@@ -67,6 +87,9 @@ class StructureStore {
     // The query's product: the item with a structure of that revision.
     std::vector<ProductRow> productRows(const QString& item, const QString& revision,
                                         bool budgetStructure);
+    // The products of the ranges with a budget of the type (of any date) and a
+    // structure of that revision in the chosen source, by code and revision.
+    std::vector<RangeProduct> rangeProducts(const ProductRanges& ranges);
     ItemData itemData(const QString& code);
     bool inactive(const QString& code);
 
@@ -88,6 +111,7 @@ class StructureStore {
     QString structureCondition(bool budgetStructure, bool withRevision) const;
 
     platform::Database& db_;
+    QString dbKind_;
     QString company_;
     QString unit_;
     calculation::StatementInputs inputs_;

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "common/child_window.h"
 #include "common/print_layout.h"
 #include "common/session.h"
 #include "common/text.h"
@@ -45,6 +46,7 @@ void StructureFixture::SetUp() {
 }
 
 void StructureFixture::TearDown() {
+    common::resetPickers();  // a test that replaced a look-up leaves none behind
     platform::setPrintSink({});
     common::setReportClock({});
     DatabaseTest::TearDown();
@@ -109,10 +111,18 @@ void StructureFixture::factory() {
     line("B", "E", 1);
 }
 
+void StructureFixture::padFamilies() {
+    for (const char* family : {"FAMF", "FAMC", "FAMX"})
+        db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_COMMC_CODE = ? "
+                                    " WHERE AITCD_COMMC_CODE = ?"),
+                     {padTo(QString::fromLatin1(family), 10), QString::fromLatin1(family)});
+}
+
 void StructureFixture::typeInto(QLineEdit* box, const QString& text) {
     box->setFocus();
     if (box->inputMask().isEmpty()) {
         box->selectAll();
+        if (text.isEmpty()) QTest::keyClick(box, Qt::Key_Delete);
         QTest::keyClicks(box, text);
     } else {
         box->setText(text);

@@ -45,6 +45,8 @@ class StructureFixture : public testsupport::DatabaseTest {
     // Product P (batch 5): B x2 (fabricated: D x4, E x1), C x0,25, I x1 (inactive), S x1;
     // all of revision 01 in the budget structure.
     void factory();
+    // The items' material families padded to their width, as the codes are stored.
+    void padFamilies();
 
     // Types into a field and confirms with Enter, as the user does.
     static void typeInto(QLineEdit* box, const QString& text);

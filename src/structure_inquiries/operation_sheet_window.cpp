@@ -1,0 +1,257 @@
+#include "structure_inquiries/operation_sheet_window.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "calculation/window_support.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "platform/grid.h"
+
+namespace structure_inquiries {
+
+namespace {
+const QString Title = QStringLiteral("Consulta Folha de Operação");
+}  // namespace
+
+frmConQvFop::frmConQvFop(QWidget* parent)
+    : ChildWindow(QStringLiteral("frmConQvFop"), 316, parent) {
+    common::FormBuilder form(this);
+    txtFamiliaInicial =
+        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Materiais"), 10);
+    calculation::CaptionLabelOf(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
+    txtCodigoItemInicial =
+        form.text(QStringLiteral("txtCodigoItemInicial"), QStringLiteral("Código do Item"), 16);
+    txtRevisaoInicial = form.text(QStringLiteral("txtRevisãoInicial"), QStringLiteral("Rev."), 8);
+    txtSubcentroInicial =
+        form.text(QStringLiteral("txtSubcentroInicial"), QStringLiteral("Subcentro"), 15);
+    form.row();
+    txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
+    txtCodigoItemFinal = form.text(QStringLiteral("txtCodigoItemFinal"), QString(), 16);
+    txtRevisaoFinal = form.text(QStringLiteral("txtRevisãoFinal"), QString(), 8);
+    txtSubcentroFinal = form.text(QStringLiteral("txtSubcentroFinal"), QString(), 15);
+    // The options below the ranges, so that the window fits the main window.
+    form.row();
+    chkUltRev = form.check(QStringLiteral("chkUltRev"), QStringLiteral("Ultima revisão"), true);
+    chkFolhaOrc = form.check(QStringLiteral("chkFolhaOrc"),
+                             QStringLiteral("Folha de Operação de Orçamento"), true);
+    form.buttons(InquiryButtons);
+    form.resultGrid();
+    grdconsulta->setMinimumHeight(calculation::DesignGridHeight);
+    auto* legend = form.note(QStringLiteral("lblLegenda"), QString());
+    legend->setTextFormat(Qt::RichText);
+    legend->setText(
+        QStringLiteral("<span style=\"color:#FF8080\">■</span> Itens Inativos "
+                       "&nbsp;&nbsp;<span style=\"color:#FF00FF\">■</span> Subcentros "
+                       "Inativos"));
+    form.hint();
+
+    // ----- Fields: Enter moves on, the ranges are tested by ValidateParams.
+    const auto families = [this]() -> std::optional<common::LookupRequest> {
+        common::LookupRequest r{QStringLiteral("Selecione uma Família de Materiais"),
+                                QStringLiteral(" SELECT ACOMC_COD_COMC AS CODIGO, "
+                                               "ACOMC_DESCR_COMC AS NOME FROM GRLACOMC ")};
+        if (chkFolhaOrc->isChecked()) {
+            r.sql += QStringLiteral(
+                " WHERE EXISTS ( SELECT 1 FROM FolhaOperOrc, ENGAITCD "
+                " WHERE FolhaOperOrc.CodigoEmp = ? "
+                "  AND  FolhaOperOrc.CodigoUnidade = ? "
+                "  AND  FolhaOperOrc.CodigoItem = ENGAITCD.AITCD_COD_ITEM "
+                "  AND  ENGAITCD.AITCD_COMMC_CODE = ACOMC_COD_COMC) ");
+            r.params = {common::ctx().companyCode, unit_};
+        } else {
+            r.sql += QStringLiteral(
+                " WHERE EXISTS ( SELECT 1 FROM ENGAFOSC, ENGAITCD "
+                " WHERE AFOSC_COD_ITEM = AITCD_COD_ITEM "
+                "  AND  AITCD_COMMC_CODE = ACOMC_COD_COMC) ");
+        }
+        r.sql += QStringLiteral(" ORDER BY 1 ");
+        return r;
+    };
+    const auto ticks = [this] {
+        return std::vector<common::ItemSearchTick>{{chkFolhaOrc->isChecked()
+                                                        ? common::ItemSearchPair::FOOrc
+                                                        : common::ItemSearchPair::FOEng,
+                                                    common::Presence::With}};
+    };
+    const auto revisions = []() -> std::optional<common::LookupRequest> {
+        return common::LookupRequest{QStringLiteral("Selecione uma revisão"),
+                                     QStringLiteral("SELECT DISTINCT AIREV_REV_ITEM as Codigo, "
+                                                    "' ' as Nome FROM ENGAIREV ORDER BY 1 ")};
+    };
+    const auto subcentres = [this]() -> std::optional<common::LookupRequest> {
+        common::LookupRequest r{
+            QStringLiteral("Selecione um Subcentro"),
+            QStringLiteral("SELECT GRLASBCT.SUBCENTRO as Codigo, GRLASBCT.DESC_SUBCENTRO as Nome "
+                           " FROM GRLASBCT WHERE GRLASBCT.EMPRESA = ? ")};
+        r.params = {common::ctx().companyCode};
+        if (chkFolhaOrc->isChecked()) {
+            r.sql += QStringLiteral(
+                "  AND  EXISTS ( SELECT 1 FROM FolhaOperOrc "
+                " WHERE FolhaOperOrc.CodigoEmp = GRLASBCT.EMPRESA "
+                "  AND  FolhaOperOrc.CodigoUnidade = ? "
+                "  AND  FolhaOperOrc.Subcentro = GRLASBCT.SUBCENTRO) ");
+            r.params << unit_;
+        } else {
+            r.sql += QStringLiteral(
+                "  AND  EXISTS ( SELECT 1 FROM ENGAFOSC "
+                " WHERE AFOSC_SUBCENTRO = GRLASBCT.SUBCENTRO) ");
+        }
+        r.sql += QStringLiteral(" ORDER BY 1 ");
+        return r;
+    };
+    field(txtFamiliaInicial)
+        .hint(QStringLiteral(
+            "Informe a Família de Materiais inicial. F2 - Consulta Família de Materiais."))
+        .width(10)
+        .padded()
+        .resetTo(QString())
+        .pickList(families)
+        .next(txtFamiliaFinal);
+    field(txtFamiliaFinal)
+        .hint(QStringLiteral(
+            "Informe a Família de Materiais final. F2 - Consulta Família de Materiais."))
+        .rangeEnd(10)
+        .padded()
+        .pickList(families)
+        .next(txtCodigoItemInicial);
+    field(txtCodigoItemInicial)
+        .hint(QStringLiteral("Informe código de item inicial. F2 - Consulta códigos de itens."))
+        .width(16)
+        .padded()
+        .resetTo(QString())
+        .itemSearch(ticks)
+        .next(txtCodigoItemFinal);
+    field(txtCodigoItemFinal)
+        .hint(QStringLiteral("Informe código de item Final. F2 - Consulta códigos de itens."))
+        .rangeEnd(16)
+        .padded()
+        .itemSearch(ticks)
+        .next(txtRevisaoInicial);
+    field(txtRevisaoInicial)
+        .hint(QStringLiteral("Informe a revisão inicial. F2 - Consulta códigos de revisão."))
+        .width(2)
+        .padded()
+        .resetTo(QString())
+        .pickList(revisions)
+        .next(txtRevisaoFinal);
+    field(txtRevisaoFinal)
+        .hint(QStringLiteral("Informe a revisão final. F2 - Consulta códigos de revisão."))
+        .rangeEnd(2)
+        .padded()
+        .pickList(revisions)
+        .next(txtSubcentroInicial);
+    // Up to 8 characters typed; the range reads the first 2.
+    txtRevisaoInicial->setMaxLength(8);
+    txtRevisaoFinal->setMaxLength(8);
+    field(txtSubcentroInicial)
+        .hint(QStringLiteral("Informe o Subcentro inicial. F2 - Consulta Subcentros."))
+        .width(15)
+        .padded()
+        .resetTo(QString())
+        .pickList(subcentres)
+        .next(txtSubcentroFinal);
+    field(txtSubcentroFinal)
+        .hint(QStringLiteral("Informe o Subcentro final. F2 - Consulta Subcentros."))
+        .rangeEnd(15)
+        .padded()
+        .pickList(subcentres)
+        .next(cmdConsultar);
+    rangeTest(txtFamiliaInicial, txtFamiliaFinal,
+              QStringLiteral("Família de Materiais inicial deverá ser menor que o final. "
+                             "Verifique e corrija"));
+    rangeTest(txtCodigoItemInicial, txtCodigoItemFinal,
+              QStringLiteral("O Código do item inicial deverá ser menor ou igual a final. "
+                             "Verifique e corrija."),
+              txtCodigoItemFinal);
+    rangeTest(txtRevisaoInicial, txtRevisaoFinal,
+              QStringLiteral("O Código da revisão inicial deverá ser menor ou igual a final. "
+                             "Verifique e corrija."),
+              txtRevisaoFinal);
+    rangeTest(
+        txtSubcentroInicial, txtSubcentroFinal,
+        QStringLiteral("Subcentro inicial deverá ser menor que o final. Verifique e corrija"));
+    for (QCheckBox* box : {chkUltRev, chkFolhaOrc}) {
+        field(box).onEnter([this] { optionClicked(); });
+        connect(box, &QCheckBox::clicked, this, &frmConQvFop::optionClicked);
+    }
+    field(grdconsulta)
+        .hint(QStringLiteral(
+            "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
+    controlHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
+    controlHint(cmdFim, QStringLiteral("Termina o programa"));
+
+    resultColumns(fop::ResultColumns());
+    common::GridReport& report = printLayout();
+    report.menuCaption = QStringLiteral("3.1.6-. Folha de Operação");
+    report.headingLineCount = 11;
+    report.pageReserve = 1;
+    report.firstRow = 2;
+    report.skipHiddenRows = true;
+    report.printRow = [this](common::ReportPage& page, int row) {
+        page.printLine(fop::PrintedLine(result(), row));
+        return 1;
+    };
+    report.checkBeforePrinting = [this] { return preparePrint(); };
+
+    setCaption(Title);
+    runAction([this] {
+        unit_ = common::DefaultUnit();
+        sheetTimeUnits_ = common::UnitMeasurePair();
+        setCaption(calculation::WindowCaption(Title + QStringLiteral(" - ")));
+    });
+}
+
+fop::OperationRanges frmConQvFop::currentRanges() const {
+    fop::OperationRanges r;
+    r.company = common::ctx().companyCode;
+    r.unit = unit_;
+    r.budgetSheet = chkFolhaOrc->isChecked();
+    r.releasedRevision = chkUltRev->isChecked();
+    r.familyFrom = txtFamiliaInicial->text();
+    r.familyTo = txtFamiliaFinal->text();
+    r.itemFrom = txtCodigoItemInicial->text();
+    r.itemTo = txtCodigoItemFinal->text();
+    r.revisionFrom = txtRevisaoInicial->text();
+    r.revisionTo = txtRevisaoFinal->text();
+    r.subcentreFrom = txtSubcentroInicial->text();
+    r.subcentreTo = txtSubcentroFinal->text();
+    return r;
+}
+
+void frmConQvFop::optionClicked() {
+    if (replaying() || !cmdImprimir->isEnabled()) return;
+    Consultar();
+}
+
+void frmConQvFop::query(common::ResultTable& table) {
+    calculation::GrowToFit(this);
+    const int capacity = table.capacity();
+    table = common::ResultTable(fop::ResultColumns());
+    table.setCapacity(capacity);
+    table.addHeadingRow(fop::SecondCaptionRow(sheetTimeUnits_.left(4)));
+    table.setEmptyText(common::NoMovementText, 0);
+    table.setDescriptionShrinks(true);
+    queried_ = currentRanges();
+    const std::vector<fop::OperationRecord> records =
+        fop::ReadOperations(common::session().db(), queried_);
+    fop::WriteOperationLines(table, records, [](const QString& item) {
+        return common::ItemInactiveFlag(item) == QLatin1String("S");
+    });
+}
+
+bool frmConQvFop::preparePrint() {
+    if (!ValidateParams()) return false;
+    // The heading shows the ranges of the query that produced the lines.
+    common::GridReport& report = printLayout();
+    report.title =
+        QStringLiteral("CONSULTA FOLHA DE OPERAÇÃO") +
+        (queried_.budgetSheet ? QStringLiteral(" DE ORÇAMENTO") : QStringLiteral(" DE ENGENHARIA"));
+    report.headingLines = fop::HeadingLines(queried_, sheetTimeUnits_);
+    return true;
+}
+
+}  // namespace structure_inquiries
