@@ -202,10 +202,7 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
     runAction([this] {
         store_ = std::make_unique<ProductStructureStore>(
             common::session().db(), common::ctx().companyCode, common::DefaultUnit());
-        setCaption(QStringLiteral("Estrutura de Produto para Orçamento - ") +
-                   common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
-                   common::ctx().companyShortName + QStringLiteral(") - ") +
-                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        setCaption(common::SessionCaption(QStringLiteral("Estrutura de Produto para Orçamento")));
     });
     if (caption().isEmpty()) setCaption(QStringLiteral("Estrutura de Produto para Orçamento"));
 }
@@ -214,15 +211,23 @@ frmMovQvTabEst::~frmMovQvTabEst() = default;
 
 // ----- The key checks
 
-void frmMovQvTabEst::clearProductLabels() {
-    for (QLabel* l : {lblDescricaoP, lblDescProcedenciaP, lblDescUnidMedidaP, lblStatusInativoP})
-        l->clear();
+ItemLabels frmMovQvTabEst::productLabels() const {
+    return {lblDescricaoP, lblDescProcedenciaP, lblDescUnidMedidaP, lblStatusInativoP};
 }
 
-void frmMovQvTabEst::clearComponentLabels() {
-    for (QLabel* l : {lblDescricaoC, lblDescProcedenciaC, lblDescUnidMedidaC, lblStatusInativoC})
-        l->clear();
+ItemLabels frmMovQvTabEst::componentLabels() const {
+    return {lblDescricaoC, lblDescProcedenciaC, lblDescUnidMedidaC, lblStatusInativoC};
 }
+
+std::function<bool(const QString&, const QString&)> frmMovQvTabEst::revisionExists() const {
+    return [this](const QString& item, const QString& revision) {
+        return store_->revisionExists(item, revision);
+    };
+}
+
+void frmMovQvTabEst::clearProductLabels() { productLabels().clear(); }
+
+void frmMovQvTabEst::clearComponentLabels() { componentLabels().clear(); }
 
 bool frmMovQvTabEst::checkProduct() {
     clearProductLabels();
@@ -235,10 +240,7 @@ bool frmMovQvTabEst::checkProduct() {
         return false;
     if (!checked.item) return refuse(txtProduto, checked.message);
     txtProduto->setText(checked.item->code);
-    lblDescricaoP->setText(checked.item->description);
-    lblDescProcedenciaP->setText(checked.item->procedence);
-    lblDescUnidMedidaP->setText(checked.item->unitOfMeasure);
-    if (checked.item->inactive) lblStatusInativoP->setText(QStringLiteral("Produto Inativo"));
+    productLabels().show(*checked.item, QStringLiteral("Produto Inativo"));
     markKey(txtProduto);
     if (!replaying()) {
         txtRevProd->setText(checked.item->releasedRevision);
@@ -248,25 +250,13 @@ bool frmMovQvTabEst::checkProduct() {
 }
 
 bool frmMovQvTabEst::checkProductRevision() {
-    txtRevProd->setText(KeyText(txtRevProd->text(), RevisionWidth));
-    bool exists = false;
-    if (!guarded([&] {
-            exists = store_->revisionExists(txtProduto->text(), txtRevProd->text());
-            return true;
-        }))
-        return false;
-    bool ok = true;
-    if (!exists) {
-        cmdCopia->setEnabled(false);
-        ok = refuse(txtRevProd, RevisionNotFoundMessage);
-    } else {
-        markKey(txtRevProd);
-        cmdCopia->setEnabled(true);
-        advance({txtComponente});
-    }
+    const std::optional<bool> found = checkRevisionKey(txtProduto, txtRevProd, revisionExists());
+    if (!found) return false;
+    cmdCopia->setEnabled(*found);
+    if (*found) advance({txtComponente});
     // The grid shows the product's lines, also when the revision was refused.
     LoadGrid();
-    return ok;
+    return *found;
 }
 
 bool frmMovQvTabEst::checkComponent() {
@@ -280,10 +270,7 @@ bool frmMovQvTabEst::checkComponent() {
         return false;
     if (!checked.item) return refuse(txtComponente, checked.message);
     txtComponente->setText(checked.item->code);
-    lblDescricaoC->setText(checked.item->description);
-    lblDescProcedenciaC->setText(checked.item->procedence);
-    lblDescUnidMedidaC->setText(checked.item->unitOfMeasure);
-    if (checked.item->inactive) lblStatusInativoC->setText(QStringLiteral("Componente Inativo"));
+    componentLabels().show(*checked.item, QStringLiteral("Componente Inativo"));
     markKey(txtComponente);
     if (!replaying()) {
         txtRevComp->setText(checked.item->releasedRevision);
@@ -293,15 +280,8 @@ bool frmMovQvTabEst::checkComponent() {
 }
 
 bool frmMovQvTabEst::checkComponentRevision() {
-    txtRevComp->setText(KeyText(txtRevComp->text(), RevisionWidth));
-    bool exists = false;
-    if (!guarded([&] {
-            exists = store_->revisionExists(txtComponente->text(), txtRevComp->text());
-            return true;
-        }))
+    if (!checkRevisionKey(txtComponente, txtRevComp, revisionExists()).value_or(false))
         return false;
-    if (!exists) return refuse(txtRevComp, RevisionNotFoundMessage);
-    markKey(txtRevComp);
     advance({txtSequencia});
     return true;
 }

@@ -63,6 +63,9 @@ class frmMovQvTabEst : public MaintenanceWindow {
     bool checkUnit();
     void clearProductLabels();
     void clearComponentLabels();
+    ItemLabels productLabels() const;
+    ItemLabels componentLabels() const;
+    std::function<bool(const QString&, const QString&)> revisionExists() const;
     StructureKey key() const;
     double typedQuantity() const;
 
