@@ -18,11 +18,15 @@
 #include "common/child_window.h"
 #include "common/session.h"
 #include "platform/grid.h"
+#include "support/window_driver.h"
 
 using namespace budget_tables;
 using common::padTo;
 using platform::MsgAnswer;
 using platform::MsgIcon;
+
+using testsupport::click;
+using testsupport::typeInto;
 
 namespace {
 
@@ -107,26 +111,13 @@ class ApplicationBudgetWindowTest : public budgettest::BudgetFixture {
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         w->txtAplicacao->setFocus();
     }
-    static void typeInto(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->selectAll();
-        if (text.isEmpty()) QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
     // Application, item and revision confirmed one after the other.
     void typeKey(const QString& app, const QString& item, const QString& revision) {
         typeInto(w->txtAplicacao, app);
         typeInto(w->txtCodigoItem, item);
         typeInto(w->txtRevisao, revision);
     }
-    void click(QPushButton* button) {
-        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    QString label(const char* name) const {
-        return w->findChild<QLabel*>(QString::fromUtf8(name))->text();
-    }
+    QString label(const char* name) const { return testsupport::labelText(w.get(), name); }
     QStringList recordButtonsOn() const {
         QStringList on;
         for (QPushButton* b : {w->cmdIncluir, w->cmdAlterar, w->cmdExcluir, w->cmdCopia})
@@ -134,21 +125,9 @@ class ApplicationBudgetWindowTest : public budgettest::BudgetFixture {
         return on;
     }
     // The browse grid's shown columns, one line per row.
-    QStringList browse() const {
-        QStringList out;
-        platform::Grid* g = w->grdconsulta;
-        for (int r = 1; r < g->rows(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < 6; ++c) cells << g->textMatrix(r, c);
-            out << cells.join(u'|');
-        }
-        return out;
-    }
+    QStringList browse() const { return testsupport::gridLines(w->grdconsulta, 6); }
     frmMovQvTOrcAplC* copyDialog() const {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<frmMovQvTOrcAplC*>(top))
-                if (d->isVisible()) return d;
-        return nullptr;
+        return testsupport::visibleTopLevel<frmMovQvTOrcAplC>();
     }
 
     std::unique_ptr<frmMovQvTOrcApl> w;

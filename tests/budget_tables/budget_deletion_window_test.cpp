@@ -25,11 +25,15 @@
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "support/expected_file.h"
+#include "support/window_driver.h"
 
 using namespace budget_tables;
 using common::padTo;
 using platform::MsgAnswer;
 using platform::MsgIcon;
+
+using testsupport::click;
+using testsupport::typeInto;
 
 namespace {
 
@@ -90,20 +94,6 @@ class BudgetDeletionWindowTest : public budgettest::BudgetFixture {
         w->txtTipoOrcInicial->setFocus();
         w->txtTipoOrcInicial->setCurrentIndex(index);
         QTest::keyClick(w->txtTipoOrcInicial, Qt::Key_Return);
-    }
-    static void typeInto(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        if (box->inputMask().isEmpty()) {
-            box->selectAll();
-            QTest::keyClicks(box, text);
-        } else {
-            box->setText(text);
-        }
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-    void click(QPushButton* button) {
-        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
     }
     // "&Consulta", answering the question about listing the rows.
     void query(MsgAnswer see = MsgAnswer::Yes) {

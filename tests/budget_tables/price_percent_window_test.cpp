@@ -20,12 +20,16 @@
 #include "common/session.h"
 #include "common/sqldialect.h"
 #include "platform/grid.h"
+#include "support/window_driver.h"
 
 using namespace budget_tables;
 using budgettest::kUnit;
 using common::padTo;
 using platform::MsgAnswer;
 using platform::MsgIcon;
+
+using testsupport::click;
+using testsupport::typeInto;
 
 namespace {
 
@@ -58,12 +62,6 @@ class PricePercentWindowTest : public budgettest::BudgetFixture {
         w->txtFamilia->setFocus();
     }
 
-    static void typeInto(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
     void typeKey(const QString& family, const QString& table) {
         typeInto(w->txtFamilia, family);
         typeInto(w->txtTabPreco, table);
@@ -71,35 +69,12 @@ class PricePercentWindowTest : public budgettest::BudgetFixture {
     // A value typed into a cell (row 1 is the first index line, column 2 the
     // percentage, column 3 the added value).
     void typeValue(int row, int col, const QString& text) {
-        PriceLineGridView* grid = w->grdCadOrca;
-        grid->setFocus();
-        grid->setRow(row);
-        grid->setCol(col);
-        QTest::keyClick(grid, Qt::Key_Return);
-        ASSERT_TRUE(grid->editor()->isVisible());
-        grid->editor()->selectAll();
-        QTest::keyClicks(grid->editor(), text);
-        QTest::keyClick(grid->editor(), Qt::Key_Return);
-    }
-    static void click(QPushButton* button) {
-        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
+        testsupport::typeIntoCell(w->grdCadOrca, row, col, text);
     }
     QString cell(int row, int col) const { return w->grdCadOrca->textMatrix(row, col); }
     QStringList line(int row) const { return {cell(row, 2), cell(row, 3)}; }
-    QString label(const char* name) const {
-        return w->findChild<QLabel*>(QString::fromUtf8(name))->text();
-    }
-    QStringList browse() const {
-        QStringList out;
-        platform::Grid* g = w->grdconsulta;
-        for (int r = 1; r < g->rows(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < 7; ++c) cells << g->textMatrix(r, c);
-            out << cells.join(u'|');
-        }
-        return out;
-    }
+    QString label(const char* name) const { return testsupport::labelText(w.get(), name); }
+    QStringList browse() const { return testsupport::gridLines(w->grdconsulta, 7); }
     QString recordButtons() const {
         QString out;
         out += w->cmdIncluir->isEnabled() ? u'I' : u'-';

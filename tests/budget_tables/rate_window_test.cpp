@@ -22,12 +22,17 @@
 #include "common/session.h"
 #include "common/sqldialect.h"
 #include "platform/grid.h"
+#include "support/window_driver.h"
 
 using namespace budget_tables;
 using budgettest::kUnit;
 using common::padTo;
 using platform::MsgAnswer;
 using platform::MsgIcon;
+
+using testsupport::click;
+using testsupport::tick;
+using testsupport::typeInto;
 
 namespace {
 
@@ -61,17 +66,6 @@ class RateWindowTest : public budgettest::BudgetFixture {
         w->txtSubcentro->setFocus();
     }
 
-    // Types into a field and confirms it with Enter, as the user does.
-    static void typeInto(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        if (box->inputMask().isEmpty()) {
-            box->selectAll();
-            QTest::keyClicks(box, text);
-        } else {
-            box->setText(text);
-        }
-        QTest::keyClick(box, Qt::Key_Return);
-    }
     // Sub-centre, start and end confirmed one after the other.
     void typeKey(const QString& subcentre, const QString& start, const QString& end = {}) {
         typeInto(w->txtSubcentro, subcentre);
@@ -81,39 +75,12 @@ class RateWindowTest : public budgettest::BudgetFixture {
     // A rate typed into a cell (row 1 is the first component, column 2 the first
     // currency).
     void typeValue(int row, int col, const QString& text) {
-        ValueGridView* grid = w->grdCadOrca;
-        grid->setFocus();
-        grid->setRow(row);
-        grid->setCol(col);
-        QTest::keyClick(grid, Qt::Key_Return);
-        ASSERT_TRUE(grid->editor()->isVisible());
-        grid->editor()->selectAll();
-        QTest::keyClicks(grid->editor(), text);
-        QTest::keyClick(grid->editor(), Qt::Key_Return);
-    }
-    // An option or check box clicked on its box, as the user does.
-    static void tick(QAbstractButton* box) {
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-    }
-    static void click(QPushButton* button) {
-        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
+        testsupport::typeIntoCell(w->grdCadOrca, row, col, text);
     }
     QString cell(int row, int col) const { return w->grdCadOrca->textMatrix(row, col); }
     QStringList gridRow(int row) const { return {cell(row, 2), cell(row, 3), cell(row, 4)}; }
-    QString label(const char* name) const {
-        return w->findChild<QLabel*>(QString::fromUtf8(name))->text();
-    }
-    QStringList browse() const {
-        QStringList out;
-        platform::Grid* g = w->grdconsulta;
-        for (int r = 1; r < g->rows(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < 5; ++c) cells << g->textMatrix(r, c);
-            out << cells.join(u'|');
-        }
-        return out;
-    }
+    QString label(const char* name) const { return testsupport::labelText(w.get(), name); }
+    QStringList browse() const { return testsupport::gridLines(w->grdconsulta, 5); }
     // Which of include, alter, delete and copy are enabled, as "IADC" with "-" for off.
     QString recordButtons() const {
         QString out;
@@ -126,10 +93,7 @@ class RateWindowTest : public budgettest::BudgetFixture {
     static QString today() { return common::ServerNow().date().toString("yyyyMMdd"); }
     template <class D>
     static D* openDialog() {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<D*>(top))
-                if (d->isVisible()) return d;
-        return nullptr;
+        return testsupport::visibleTopLevel<D>();
     }
     void costModuleRow(const QString& sub, const QString& start, const QString& end,
                        const QString& component, CurrencyValues projected, CurrencyValues actual,
