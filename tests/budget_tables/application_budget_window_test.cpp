@@ -40,9 +40,7 @@ class ApplicationBudgetWindowTest : public budgettest::BudgetFixture {
   protected:
     void SetUp() override {
         BudgetFixture::SetUp();
-        insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
-               {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
-        common::ctx().companyShortName = QStringLiteral("METALEX");
+        windowSession();
         common::session().closeMainWindow = [this] { ++mainWindowCloses; };
         insert("SUPAEMPR", {"AEMPR_TIPO", "AEMPR_CODIGO", "AEMPR_RAZAO_SOCIAL", "AEMPR_NOME_ABREV"},
                {"C", "00012", "Ventura Comércio de Ventiladores S.A.", "VENTURA"});
@@ -59,27 +57,6 @@ class ApplicationBudgetWindowTest : public budgettest::BudgetFixture {
         BudgetFixture::TearDown();
     }
 
-    void application(const QString& code, const QString& closed, const QString& closedOn,
-                     const QString& permits, const QString& unit) {
-        insert(
-            "GRLAAPLC",
-            {"AAPLC_CODIGO", "AAPLC_DESCRICAO", "AAPLC_TIPO_EMPR", "AAPLC_COD_EMPR",
-             "AAPLC_ENCERRADA", "AAPLC_DATA_ENC"},
-            {padTo(code, 15), QStringLiteral("Aplicação ") + code, "C", "00012", closed, closedOn});
-        insert("GRLAAPDT",
-               {"AAPDT_EMPRESA", "AAPDT_UNIDADE", "AAPDT_APLICACAO", "AAPDT_PERMITE_ORC"},
-               {"01", unit, padTo(code, 15), permits});
-    }
-    // One ORCAORPR line as another program left it.
-    void line(const QString& app, const QString& item, const QString& revision, double quantity,
-              const QString& lastUpdate = QStringLiteral("20200101")) {
-        insert("ORCAORPR",
-               {"AORPR_EMPRESA", "AORPR_UNIDADE", "AORPR_APLICACAO", "AORPR_COD_PRODUTO",
-                "AORPR_REV_PRODUTO", "AORPR_DT_ULT_ATUAL", "AORPR_QTD_ORCADA", "AORPR_TIPO",
-                "AORPR_DT_ORCAMENTO"},
-               {"01", budgettest::kUnit, padTo(app, 15), padTo(item, 16), padTo(revision, 2),
-                lastUpdate, quantity, " ", "00000000"});
-    }
     // The lines as "application|item|rev|updated|quantity|[type]|budget date", the date
     // of today as "today".
     QStringList lines() {

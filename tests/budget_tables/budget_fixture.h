@@ -66,6 +66,30 @@ class BudgetFixture : public testsupport::DatabaseTest {
     // The rows of PercFamPV as "family|table|line|currency|percent|value", trimmed.
     QStringList priceRows();
 
+    // ----- Windows
+
+    // What the windows read when they open: the unit parameter and the company's short
+    // name (METALEX).
+    void windowSession();
+
+    // ----- Budget deletion
+
+    // Material families MAT1 (ITEM-A, ITEM-C) and MAT2 (ITEM-B); sales family VEN1
+    // (ITEM-A, ITEM-B). Budgets of type M: ITEM-A 01 of 01/01/2024 with three
+    // components, ITEM-A 02 of 01/02/2024, ITEM-B 01 of 01/01/2024 with two; one of
+    // type P and one of type C; results of ITEM-A (companies 01 and 02) and ITEM-B.
+    void deletionBudgets();
+
+    // ----- Application budgets
+
+    // An application of party C 00012 and its budgeting permission for company 01.
+    void application(const QString& code, const QString& closed, const QString& closedOn,
+                     const QString& permits, const QString& unit);
+    // One ORCAORPR line as another program left it.
+    void line(const QString& application, const QString& item, const QString& revision,
+              double quantity, const QString& lastUpdate = QStringLiteral("20200101"),
+              const QString& company = QStringLiteral("01"));
+
     // A lock held by another workstation's user.
     void lockedElsewhere(const QString& table, const QString& key, const QString& program);
     // Makes every update of ORCAORES fail.

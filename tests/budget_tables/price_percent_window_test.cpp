@@ -39,11 +39,8 @@ class PricePercentWindowTest : public budgettest::BudgetFixture {
   protected:
     void SetUp() override {
         BudgetFixture::SetUp();
-        // The unit parameter the windows read when they open.
-        insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
-               {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
         priceRegisters();
-        common::ctx().companyShortName = QStringLiteral("METALEX");
+        windowSession();
         common::ctx().companyCurrency = QStringLiteral("R$");
         common::session().closeMainWindow = [this] { ++mainWindowCloses; };
     }
