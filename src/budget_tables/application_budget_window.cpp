@@ -177,9 +177,7 @@ bool frmMovQvTOrcApl::checkApplication() {
 bool frmMovQvTOrcApl::checkItem() {
     clearItemLabels();
     std::optional<BudgetItem> item;
-    if (!lookUpItem(
-            txtCodigoItem, [this](const QString& code) { return store_->findItem(code); }, item))
-        return false;
+    if (!lookUpItem(txtCodigoItem, *store_, item)) return false;
     if (!item) return refuse(txtCodigoItem, ItemNotKeptMessage);
     itemLabels().show(*item);
     markKey(txtCodigoItem);
@@ -192,12 +190,7 @@ bool frmMovQvTOrcApl::checkItem() {
 }
 
 bool frmMovQvTOrcApl::checkRevision() {
-    if (!checkRevisionKey(txtCodigoItem, txtRevisao,
-                          [this](const QString& item, const QString& revision) {
-                              return store_->revisionExists(item, revision);
-                          })
-             .value_or(false))
-        return false;
+    if (!checkRevisionKey(txtCodigoItem, txtRevisao, *store_).value_or(false)) return false;
     return guarded([this] {
         const std::optional<ApplicationBudgetRow> row = store_->load(key());
         if (row && !replaying()) ShowApplicationBudget(*row);

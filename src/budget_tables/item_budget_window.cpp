@@ -186,9 +186,7 @@ void frmMovQvTOrcItem::clearItemLabels() { itemLabels().clear(); }
 bool frmMovQvTOrcItem::checkItem() {
     clearItemLabels();
     std::optional<BudgetItem> item;
-    if (!lookUpItem(
-            txtCodigoItem, [this](const QString& code) { return store_->findItem(code); }, item))
-        return false;
+    if (!lookUpItem(txtCodigoItem, *store_, item)) return false;
     bool ok = true;
     if (!item) {
         ok = refuse(txtCodigoItem, ItemNotKeptMessage);
@@ -206,12 +204,7 @@ bool frmMovQvTOrcItem::checkItem() {
 }
 
 bool frmMovQvTOrcItem::checkRevision() {
-    if (!checkRevisionKey(txtCodigoItem, txtRevisao,
-                          [this](const QString& item, const QString& revision) {
-                              return store_->revisionExists(item, revision);
-                          })
-             .value_or(false))
-        return false;
+    if (!checkRevisionKey(txtCodigoItem, txtRevisao, *store_).value_or(false)) return false;
     advance({txtDataOrc});
     return true;
 }

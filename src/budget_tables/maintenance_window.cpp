@@ -123,7 +123,7 @@ void MaintenanceWindow::declareBrowse(common::FormBuilder& form,
             &MaintenanceWindow::browseDoubleClicked);
 }
 
-bool MaintenanceWindow::lookUpItem(
+bool MaintenanceWindow::lookUpItemWith(
     QLineEdit* itemBox, const std::function<std::optional<BudgetItem>(const QString&)>& find,
     std::optional<BudgetItem>& item) {
     if (itemBox->text().trimmed().isEmpty()) return refuse(itemBox, ItemBlankMessage);
@@ -134,7 +134,7 @@ bool MaintenanceWindow::lookUpItem(
     });
 }
 
-std::optional<bool> MaintenanceWindow::checkRevisionKey(
+std::optional<bool> MaintenanceWindow::checkRevisionWith(
     QLineEdit* itemBox, QLineEdit* revisionBox,
     const std::function<bool(const QString&, const QString&)>& exists) {
     revisionBox->setText(KeyText(revisionBox->text(), RevisionWidth));

@@ -143,15 +143,22 @@ class MaintenanceWindow : public common::ChildWindow {
     // A blank item code refused; else the code padded and looked up through the handler
     // policy. False after the refusal or a failed look-up; otherwise `item` holds what
     // was found (nothing for a code not kept).
-    bool lookUpItem(QLineEdit* itemBox,
-                    const std::function<std::optional<BudgetItem>(const QString&)>& find,
-                    std::optional<BudgetItem>& item);
+    template <class Store>
+    bool lookUpItem(QLineEdit* itemBox, const Store& store, std::optional<BudgetItem>& item) {
+        return lookUpItemWith(
+            itemBox, [&store](const QString& code) { return store.findItem(code); }, item);
+    }
     // The revision padded and looked up for the item through the handler policy: true,
     // with the key marked, when the item has it; false after refusing it; nothing when
     // the look-up failed.
-    std::optional<bool> checkRevisionKey(
-        QLineEdit* itemBox, QLineEdit* revisionBox,
-        const std::function<bool(const QString&, const QString&)>& exists);
+    template <class Store>
+    std::optional<bool> checkRevisionKey(QLineEdit* itemBox, QLineEdit* revisionBox,
+                                         const Store& store) {
+        return checkRevisionWith(itemBox, revisionBox,
+                                 [&store](const QString& item, const QString& revision) {
+                                     return store.revisionExists(item, revision);
+                                 });
+    }
 
     // ----- What each member supplies
     // The browse grid's rows (columns as declared).
@@ -200,6 +207,12 @@ class MaintenanceWindow : public common::ChildWindow {
         QLabel* label;
     };
     void Navigate(bool forward);
+    bool lookUpItemWith(QLineEdit* itemBox,
+                        const std::function<std::optional<BudgetItem>(const QString&)>& find,
+                        std::optional<BudgetItem>& item);
+    std::optional<bool> checkRevisionWith(
+        QLineEdit* itemBox, QLineEdit* revisionBox,
+        const std::function<bool(const QString&, const QString&)>& exists);
     void browseDoubleClicked();
     void write(const std::function<std::optional<WriteRefusal>()>& work, bool validate,
                const common::ActionPolicy& policy);

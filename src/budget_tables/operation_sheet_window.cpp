@@ -272,10 +272,7 @@ bool frmMovQvTabFop::checkItem() {
 }
 
 bool frmMovQvTabFop::checkRevision() {
-    const std::optional<bool> found = checkRevisionKey(
-        txtCodigoItem, txtRevItem, [this](const QString& item, const QString& revision) {
-            return store_->revisionExists(item, revision);
-        });
+    const std::optional<bool> found = checkRevisionKey(txtCodigoItem, txtRevItem, *store_);
     if (!found) return false;
     if (*found) advance({txtOperacao});
     // The grid shows the item's operations, also when the revision was refused.

@@ -219,12 +219,6 @@ ItemLabels frmMovQvTabEst::componentLabels() const {
     return {lblDescricaoC, lblDescProcedenciaC, lblDescUnidMedidaC, lblStatusInativoC};
 }
 
-std::function<bool(const QString&, const QString&)> frmMovQvTabEst::revisionExists() const {
-    return [this](const QString& item, const QString& revision) {
-        return store_->revisionExists(item, revision);
-    };
-}
-
 void frmMovQvTabEst::clearProductLabels() { productLabels().clear(); }
 
 void frmMovQvTabEst::clearComponentLabels() { componentLabels().clear(); }
@@ -250,7 +244,7 @@ bool frmMovQvTabEst::checkProduct() {
 }
 
 bool frmMovQvTabEst::checkProductRevision() {
-    const std::optional<bool> found = checkRevisionKey(txtProduto, txtRevProd, revisionExists());
+    const std::optional<bool> found = checkRevisionKey(txtProduto, txtRevProd, *store_);
     if (!found) return false;
     cmdCopia->setEnabled(*found);
     if (*found) advance({txtComponente});
@@ -280,8 +274,7 @@ bool frmMovQvTabEst::checkComponent() {
 }
 
 bool frmMovQvTabEst::checkComponentRevision() {
-    if (!checkRevisionKey(txtComponente, txtRevComp, revisionExists()).value_or(false))
-        return false;
+    if (!checkRevisionKey(txtComponente, txtRevComp, *store_).value_or(false)) return false;
     advance({txtSequencia});
     return true;
 }

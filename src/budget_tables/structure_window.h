@@ -65,7 +65,6 @@ class frmMovQvTabEst : public MaintenanceWindow {
     void clearComponentLabels();
     ItemLabels productLabels() const;
     ItemLabels componentLabels() const;
-    std::function<bool(const QString&, const QString&)> revisionExists() const;
     StructureKey key() const;
     double typedQuantity() const;
 
