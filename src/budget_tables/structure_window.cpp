@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "budget_tables/structure_copy_window.h"
+#include "budget_tables/window_parts.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
@@ -42,8 +43,7 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
     lblDescUnidMedidaP = boxLabel(QStringLiteral("lblDescUnidMedidaP"));
     form.place(lblDescUnidMedidaP, QStringLiteral("Unid. Medida"));
     lblDescricaoP = form.label(QStringLiteral("lblDescriçãoP"), {}, true);
-    lblStatusInativoP = form.label(QStringLiteral("lblStatusInativoP"));
-    lblStatusInativoP->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblStatusInativoP = InactiveMark(form, QStringLiteral("lblStatusInativoP"));
     // The component.
     form.row();
     txtComponente =
@@ -54,8 +54,7 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
     lblDescUnidMedidaC = boxLabel(QStringLiteral("lblDescUnidMedidaC"));
     form.place(lblDescUnidMedidaC, QStringLiteral("Unid. Medida"));
     lblDescricaoC = form.label(QStringLiteral("lblDescriçãoC"), {}, true);
-    lblStatusInativoC = form.label(QStringLiteral("lblStatusInativoC"));
-    lblStatusInativoC->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblStatusInativoC = InactiveMark(form, QStringLiteral("lblStatusInativoC"));
     // The line.
     form.row();
     txtSequencia =
