@@ -1,6 +1,8 @@
 #include "budget_fixture.h"
 
+#include "common/child_window.h"
 #include "common/session.h"
+#include "common/sqldialect.h"
 
 using common::padTo;
 
@@ -236,6 +238,19 @@ void BudgetFixture::failResultsReset() {
             QStringLiteral("CREATE TRIGGER fail_reset BEFORE UPDATE ON ORCAORES "
                            "BEGIN SELECT RAISE(ABORT, 'falha simulada'); END"));
     }
+}
+
+QString BudgetFixture::today() { return common::ServerNow().date().toString("yyyyMMdd"); }
+
+void BudgetFixture::answerPickLists() {
+    common::pickers().pickList = [this](QWidget*) -> std::optional<QString> {
+        const auto rows = db().read(common::ctx().lookupSql, common::ctx().lookupParams);
+        QStringList codes;
+        for (int i = 0; i < rows.rowCount(); ++i) codes << rows.value(i, 0).toString().trimmed();
+        opened << common::ctx().lookupCaption + ": " + codes.join(u',');
+        if (codes.isEmpty()) return std::nullopt;
+        return codes.first();
+    };
 }
 
 void BudgetFixture::windowSession() {

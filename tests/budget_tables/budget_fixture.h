@@ -18,6 +18,9 @@ class BudgetFixture : public testsupport::DatabaseTest {
   protected:
     void SetUp() override;
 
+    // The server's date as YYYYMMDD.
+    static QString today();
+
     // One ORCAORCA row as another program left it.
     void budgetRow(const QString& type, const QString& item, const QString& revision,
                    const QString& date, const QString& component, double quantity, double v1,
@@ -71,6 +74,10 @@ class BudgetFixture : public testsupport::DatabaseTest {
     // What the windows read when they open: the unit parameter and the company's short
     // name (METALEX).
     void windowSession();
+    // Pick lists answered with the first code they offer; each list opened is kept in
+    // `opened` as its caption and the codes it offered.
+    void answerPickLists();
+    QStringList opened;
 
     // ----- Budget deletion
 
@@ -95,5 +102,17 @@ class BudgetFixture : public testsupport::DatabaseTest {
     // Makes every update of ORCAORES fail.
     void failResultsReset();
 };
+
+// Which of include, alter, delete and copy a maintenance window has on, as "IADC" with
+// "-" for off.
+template <class Window>
+QString RecordButtons(const Window& w) {
+    QString out;
+    out += w.cmdIncluir->isEnabled() ? u'I' : u'-';
+    out += w.cmdAlterar->isEnabled() ? u'A' : u'-';
+    out += w.cmdExcluir->isEnabled() ? u'E' : u'-';
+    out += w.cmdCopia->isEnabled() ? u'C' : u'-';
+    return out;
+}
 
 }  // namespace budgettest

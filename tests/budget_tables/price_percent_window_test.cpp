@@ -72,14 +72,7 @@ class PricePercentWindowTest : public budgettest::BudgetFixture {
     QStringList line(int row) const { return {cell(row, 2), cell(row, 3)}; }
     QString label(const char* name) const { return testsupport::labelText(w.get(), name); }
     QStringList browse() const { return testsupport::gridLines(w->grdconsulta, 7); }
-    QString recordButtons() const {
-        QString out;
-        out += w->cmdIncluir->isEnabled() ? u'I' : u'-';
-        out += w->cmdAlterar->isEnabled() ? u'A' : u'-';
-        out += w->cmdExcluir->isEnabled() ? u'E' : u'-';
-        out += w->cmdCopia->isEnabled() ? u'C' : u'-';
-        return out;
-    }
+    QString recordButtons() const { return budgettest::RecordButtons(*w); }
     // The rows with their date and user.
     QStringList rowsWithAuthors() {
         const auto r = db().read(QStringLiteral(
@@ -93,25 +86,9 @@ class PricePercentWindowTest : public budgettest::BudgetFixture {
         }
         return out;
     }
-    static QString today() { return common::ServerNow().date().toString("yyyyMMdd"); }
-
-    // Pick lists answered with the first code they offer; each list opened is kept as
-    // its caption and the codes it offered.
-    void answerPickLists() {
-        common::pickers().pickList = [this](QWidget*) -> std::optional<QString> {
-            const auto rows = db().read(common::ctx().lookupSql, common::ctx().lookupParams);
-            QStringList codes;
-            for (int i = 0; i < rows.rowCount(); ++i)
-                codes << rows.value(i, 0).toString().trimmed();
-            opened << common::ctx().lookupCaption + ": " + codes.join(u',');
-            if (codes.isEmpty()) return std::nullopt;
-            return codes.first();
-        };
-    }
 
     std::unique_ptr<frmMovQvTOrcPFam> w;
     int mainWindowCloses = 0;
-    QStringList opened;
 };
 
 // ----- Opening and the keys

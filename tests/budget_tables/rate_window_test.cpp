@@ -79,15 +79,7 @@ class RateWindowTest : public budgettest::BudgetFixture {
     QString label(const char* name) const { return testsupport::labelText(w.get(), name); }
     QStringList browse() const { return testsupport::gridLines(w->grdconsulta, 5); }
     // Which of include, alter, delete and copy are enabled, as "IADC" with "-" for off.
-    QString recordButtons() const {
-        QString out;
-        out += w->cmdIncluir->isEnabled() ? u'I' : u'-';
-        out += w->cmdAlterar->isEnabled() ? u'A' : u'-';
-        out += w->cmdExcluir->isEnabled() ? u'E' : u'-';
-        out += w->cmdCopia->isEnabled() ? u'C' : u'-';
-        return out;
-    }
-    static QString today() { return common::ServerNow().date().toString("yyyyMMdd"); }
+    QString recordButtons() const { return budgettest::RecordButtons(*w); }
     template <class D>
     static D* openDialog() {
         return testsupport::visibleTopLevel<D>();
@@ -104,23 +96,8 @@ class RateWindowTest : public budgettest::BudgetFixture {
                 projected[1], projected[2], actual[0], actual[1], actual[2]});
     }
 
-    // Pick lists answered with the first code they offer; each list opened is kept as
-    // its caption and the codes it offered.
-    void answerPickLists() {
-        common::pickers().pickList = [this](QWidget*) -> std::optional<QString> {
-            const auto rows = db().read(common::ctx().lookupSql, common::ctx().lookupParams);
-            QStringList codes;
-            for (int i = 0; i < rows.rowCount(); ++i)
-                codes << rows.value(i, 0).toString().trimmed();
-            opened << common::ctx().lookupCaption + ": " + codes.join(u',');
-            if (codes.isEmpty()) return std::nullopt;
-            return codes.first();
-        };
-    }
-
     std::unique_ptr<frmMovQvTOrcTaxa> w;
     int mainWindowCloses = 0;
-    QStringList opened;
 };
 
 // ----- Opening and the keys
