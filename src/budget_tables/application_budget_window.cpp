@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "budget_tables/application_budget_copy_window.h"
+#include "budget_tables/budget_records.h"
 #include "budget_tables/window_parts.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
@@ -38,8 +39,7 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
     txtCodigoItem =
         form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), ItemWidth);
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
-    lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
-    lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblStatusInativo = InactiveMark(form, QStringLiteral("lblStatusInativo"));
     form.row();
     lblDescProcedencia = BoxLabel(this, QStringLiteral("lblDescProcedencia"));
     form.place(lblDescProcedencia, QStringLiteral("Procedência"));
@@ -67,7 +67,6 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
                   {common::SortColumn::text(0), common::SortColumn::text(1),
                    common::SortColumn::text(2), common::SortColumn::byKey(3, 6),
                    common::SortColumn::text(4), common::SortColumn::byKey(5, 7)});
-    connect(grdconsulta, &platform::Grid::mouseDoubleClicked, this, &frmMovQvTOrcApl::loadRowKeys);
     // The legend of the browse grid's red lines.
     auto* legend = new QHBoxLayout;
     auto* xDescritivo = new QLabel(this);
@@ -127,10 +126,7 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
     runAction([this] {
         store_ = std::make_unique<ApplicationBudgetStore>(
             common::session().db(), common::ctx().companyCode, common::DefaultUnit());
-        setCaption(QStringLiteral("Orçamento por Aplicação - ") +
-                   common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
-                   common::ctx().companyShortName + QStringLiteral(") - ") +
-                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        setCaption(common::SessionCaption(QStringLiteral("Orçamento por Aplicação")));
     });
     if (caption().isEmpty()) setCaption(QStringLiteral("Orçamento por Aplicação"));
 }
@@ -146,10 +142,11 @@ void frmMovQvTOrcApl::clearApplicationLabels() {
     lblDescAplicacao->clear();
 }
 
-void frmMovQvTOrcApl::clearItemLabels() {
-    for (QLabel* l : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
-        l->clear();
+ItemLabels frmMovQvTOrcApl::itemLabels() const {
+    return {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo};
 }
+
+void frmMovQvTOrcApl::clearItemLabels() { itemLabels().clear(); }
 
 bool frmMovQvTOrcApl::checkApplication() {
     clearApplicationLabels();
@@ -178,23 +175,10 @@ bool frmMovQvTOrcApl::checkApplication() {
 
 bool frmMovQvTOrcApl::checkItem() {
     clearItemLabels();
-    if (txtCodigoItem->text().trimmed().isEmpty())
-        return refuse(txtCodigoItem,
-                      QStringLiteral("Código de item inválido, não pode estar em branco."));
-    QString code = txtCodigoItem->text();
-    common::QuoteToSpace(code);
-    txtCodigoItem->setText(common::padTo(code, ItemWidth));
     std::optional<BudgetItem> item;
-    if (!guarded([&] {
-            item = store_->findItem(txtCodigoItem->text());
-            return true;
-        }))
-        return false;
+    if (!lookUpItem(txtCodigoItem, *store_, item)) return false;
     if (!item) return refuse(txtCodigoItem, ItemNotKeptMessage);
-    lblDescricao->setText(item->description);
-    lblDescProcedencia->setText(item->procedence);
-    lblDescUnidMedida->setText(item->unitOfMeasure);
-    if (item->inactive) lblStatusInativo->setText(QStringLiteral("Item Inativo"));
+    itemLabels().show(*item);
     markKey(txtCodigoItem);
     if (!replaying()) {
         txtRevisao->setText(item->releasedRevision);
@@ -205,17 +189,7 @@ bool frmMovQvTOrcApl::checkItem() {
 }
 
 bool frmMovQvTOrcApl::checkRevision() {
-    QString revision = txtRevisao->text();
-    common::QuoteToSpace(revision);
-    txtRevisao->setText(common::padTo(revision, RevisionWidth));
-    bool exists = false;
-    if (!guarded([&] {
-            exists = store_->revisionExists(txtCodigoItem->text(), txtRevisao->text());
-            return true;
-        }))
-        return false;
-    if (!exists) return refuse(txtRevisao, RevisionNotFoundMessage);
-    markKey(txtRevisao);
+    if (!checkRevisionKey(txtCodigoItem, txtRevisao, *store_).value_or(false)) return false;
     return guarded([this] {
         const std::optional<ApplicationBudgetRow> row = store_->load(key());
         if (row && !replaying()) ShowApplicationBudget(*row);
@@ -253,11 +227,8 @@ void frmMovQvTOrcApl::fillBrowse(common::ResultTable& table) {
         if (!table.append(rows.row(r))) return;
 }
 
-void frmMovQvTOrcApl::loadRowKeys() {
-    platform::Grid* grid = grdconsulta;
-    if (grid->mouseRow() <= 0) return;
-    const int r = grid->row();
-    if (r <= 0 || r >= grid->rows() || grid->textMatrix(r, 0).isEmpty()) return;
+void frmMovQvTOrcApl::loadRowKeys(int r) {
+    const platform::Grid* grid = grdconsulta;
     txtAplicacao->setText(grid->textMatrix(r, 0));
     txtCodigoItem->setText(grid->textMatrix(r, 1));
     txtRevisao->setText(grid->textMatrix(r, 2));

@@ -38,6 +38,7 @@ class frmMovQvTOrcApl : public MaintenanceWindow {
 
   protected:
     void fillBrowse(common::ResultTable& table) override;
+    void loadRowKeys(int r) override;
     void navigate(bool forward) override;
     std::optional<WriteRefusal> includeRecord() override;
     std::optional<WriteRefusal> alterRecord() override;
@@ -52,9 +53,9 @@ class frmMovQvTOrcApl : public MaintenanceWindow {
     bool checkApplication();
     bool checkItem();
     bool checkRevision();
-    void loadRowKeys();
     void clearApplicationLabels();
     void clearItemLabels();
+    ItemLabels itemLabels() const;
     ApplicationBudgetKey key() const;
     double quantity() const;
 

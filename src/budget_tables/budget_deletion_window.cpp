@@ -143,10 +143,7 @@ frmMovQvTOrcItemE::frmMovQvTOrcItemE(QWidget* parent)
 
     runAction([this] {
         unit_ = common::DefaultUnit();
-        setCaption(QStringLiteral("Exclusão de registros de Orçamento - ") +
-                   common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
-                   common::ctx().companyShortName + QStringLiteral(") - ") +
-                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        setCaption(common::SessionCaption(QStringLiteral("Exclusão de registros de Orçamento")));
     });
     if (caption().isEmpty()) setCaption(QStringLiteral("Exclusão de registros de Orçamento"));
 }

@@ -122,18 +122,8 @@ std::vector<BudgetRow> BudgetTable::rowsOf(const platform::RowSet& rows) {
 
 QString TodayText() { return common::ServerNow().date().toString(QStringLiteral("yyyyMMdd")); }
 
-QString ShownDate(const QString& yyyymmdd) {
-    if (yyyymmdd.size() != 8) return yyyymmdd;
-    return yyyymmdd.mid(6, 2) + u'/' + yyyymmdd.mid(4, 2) + u'/' + yyyymmdd.left(4);
-}
-
 QString FieldDate(const QString& yyyymmdd) {
     return yyyymmdd.mid(6, 2) + yyyymmdd.mid(4, 2) + yyyymmdd.left(4);
-}
-
-QString StoredDate(const QString& maskedText) {
-    const auto date = common::ReadDateDigits(common::DateDigits(maskedText));
-    return date ? date->toString(QStringLiteral("yyyyMMdd")) : QString();
 }
 
 }  // namespace budget_tables

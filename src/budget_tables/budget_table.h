@@ -4,6 +4,9 @@
 #include <array>
 #include <vector>
 
+#include "common/field_checks.h"
+#include "common/text.h"
+
 namespace platform {
 class Database;
 class RowSet;
@@ -84,12 +87,9 @@ class BudgetTable {
 // The server's date as the tables store it (YYYYMMDD).
 QString TodayText();
 
-// A date YYYYMMDD as DD/MM/YYYY; other texts unchanged.
-QString ShownDate(const QString& yyyymmdd);
+using common::ShownDate;
 // A date YYYYMMDD as a masked date box holds it: DDMMYYYY.
 QString FieldDate(const QString& yyyymmdd);
-// A masked date box's text (DD/MM/YYYY, a two-digit year expanded) as YYYYMMDD;
-// empty when it holds no date.
-QString StoredDate(const QString& maskedText);
+using common::StoredDate;
 
 }  // namespace budget_tables

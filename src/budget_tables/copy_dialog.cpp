@@ -3,9 +3,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "budget_tables/budget_table.h"
 #include "budget_tables/window_parts.h"
 #include "common/focus.h"
 #include "common/form_builder.h"
+#include "common/lookups.h"
 
 namespace budget_tables {
 
@@ -29,6 +31,62 @@ void CopyDialog::declareCopyButtons(common::FormBuilder& form) {
     controlHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
     controlHint(cmdFim, QStringLiteral("Terminar a execução do programa"));
     connect(cmdIncluir, &QPushButton::clicked, this, &CopyDialog::Copiar);
+}
+
+void CopyDialog::itemRangeFields(QLineEdit* from, QLineEdit* to,
+                                 const std::vector<common::ItemSearchTick>& ticks, QWidget* next) {
+    field(from)
+        .hint(QStringLiteral("Informe código de item inicial para a copia. F2 - Consulta "
+                             "códigos de itens."))
+        .width(ItemWidth)
+        .padded()
+        .itemSearch(ticks)
+        .next(to);
+    field(to)
+        .hint(QStringLiteral("Informe o código de item final para a copia. F2 - Consulta "
+                             "códigos de itens."))
+        .rangeEnd(ItemWidth)
+        .padded()
+        .itemSearch(ticks)
+        .next(next);
+}
+
+void CopyDialog::revisionRangeFields(QLineEdit* from, QLineEdit* to,
+                                     std::initializer_list<QWidget*> next) {
+    const auto revisions = [] {
+        return std::optional<common::LookupRequest>(
+            {QStringLiteral("Selecione uma revisão"),
+             QStringLiteral("SELECT DISTINCT AIREV_REV_ITEM as Codigo, ' ' as Nome FROM "
+                            "ENGAIREV ORDER BY 1")});
+    };
+    field(from)
+        .hint(QStringLiteral("Informe a revisão inicial para a copia. F2 - Consulta códigos de "
+                             "revisão cadastrados."))
+        .width(RevisionWidth)
+        .padded()
+        .pickList(revisions)
+        .next(to);
+    field(to)
+        .hint(QStringLiteral("Informe a revisão final para a copia. F2 - Consulta códigos de "
+                             "revisão cadastrados."))
+        .rangeEnd(RevisionWidth)
+        .padded()
+        .pickList(revisions)
+        .next(next);
+}
+
+void CopyDialog::itemRangeTest(QLineEdit* from, QLineEdit* to) {
+    rangeTest(from, to,
+              QStringLiteral("O Código do item inicial deverá ser menor ou igual a final. "
+                             "Verifique e corrija."),
+              to);
+}
+
+void CopyDialog::revisionRangeTest(QLineEdit* from, QLineEdit* to) {
+    rangeTest(from, to,
+              QStringLiteral("O Código da revisão inicial deverá ser menor ou igual a final. "
+                             "Verifique e corrija."),
+              to);
 }
 
 void CopyDialog::Copiar() {

@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
 #include "common/child_window.h"
 
@@ -35,6 +37,15 @@ class CopyDialog : public common::ChildWindow {
                          int width);
     // The three buttons with their hints and the hint line.
     void declareCopyButtons(common::FormBuilder& form);
+    // ----- The item and revision ranges of the budget copies' targets
+    // Initial and final item codes, each with the item search over `ticks`.
+    void itemRangeFields(QLineEdit* from, QLineEdit* to,
+                         const std::vector<common::ItemSearchTick>& ticks, QWidget* next);
+    // Initial and final revisions, each with the list of registered revisions.
+    void revisionRangeFields(QLineEdit* from, QLineEdit* to, std::initializer_list<QWidget*> next);
+    void itemRangeTest(QLineEdit* from, QLineEdit* to);
+    void revisionRangeTest(QLineEdit* from, QLineEdit* to);
+
     // Checks beyond the fields' own, after them.
     virtual bool finalChecks() { return true; }
     // The copy of the checked fields; nothing to report when it did not run.

@@ -56,54 +56,16 @@ frmMovQvTOrcItemC::frmMovQvTOrcItemC(QWidget* parent)
     const std::vector<common::ItemSearchTick> bothBudgetBoxes = {
         {common::ItemSearchPair::Orcamento, common::Presence::With},
         {common::ItemSearchPair::Orcamento, common::Presence::Without}};
-    const auto revisions = [] {
-        return std::optional<common::LookupRequest>(
-            {QStringLiteral("Selecione uma revisão"),
-             QStringLiteral("SELECT DISTINCT AIREV_REV_ITEM as Codigo, ' ' as Nome FROM "
-                            "ENGAIREV ORDER BY 1")});
-    };
     budgetTypeField(txtTipoOrcInicial)
         .hint(QStringLiteral("Selecione o tipo de orçamento para a copia."))
         .blankRefused(QStringLiteral("Tipo de orçamento para a copia deverá ser informado"))
         .message(QStringLiteral(
             "Tipo de orçamento informado para a copia inválido, verifique e corrija"))
         .next(txtCodigoItemInicial);
-    field(txtCodigoItemInicial)
-        .hint(QStringLiteral("Informe código de item inicial para a copia. F2 - Consulta "
-                             "códigos de itens."))
-        .width(16)
-        .padded()
-        .itemSearch(bothBudgetBoxes)
-        .next(txtCodigoItemFinal);
-    field(txtCodigoItemFinal)
-        .hint(QStringLiteral("Informe o código de item final para a copia. F2 - Consulta "
-                             "códigos de itens."))
-        .rangeEnd(16)
-        .padded()
-        .itemSearch(bothBudgetBoxes)
-        .next(txtRevisaoInicial);
-    rangeTest(txtCodigoItemInicial, txtCodigoItemFinal,
-              QStringLiteral("O Código do item inicial deverá ser menor ou igual a final. "
-                             "Verifique e corrija."),
-              txtCodigoItemFinal);
-    field(txtRevisaoInicial)
-        .hint(QStringLiteral("Informe a revisão inicial para a copia. F2 - Consulta códigos de "
-                             "revisão cadastrados."))
-        .width(2)
-        .padded()
-        .pickList(revisions)
-        .next(txtRevisaoFinal);
-    field(txtRevisaoFinal)
-        .hint(QStringLiteral("Informe a revisão final para a copia. F2 - Consulta códigos de "
-                             "revisão cadastrados."))
-        .rangeEnd(2)
-        .padded()
-        .pickList(revisions)
-        .next(txtInicial);
-    rangeTest(txtRevisaoInicial, txtRevisaoFinal,
-              QStringLiteral("O Código da revisão inicial deverá ser menor ou igual a final. "
-                             "Verifique e corrija."),
-              txtRevisaoFinal);
+    itemRangeFields(txtCodigoItemInicial, txtCodigoItemFinal, bothBudgetBoxes, txtRevisaoInicial);
+    itemRangeTest(txtCodigoItemInicial, txtCodigoItemFinal);
+    revisionRangeFields(txtRevisaoInicial, txtRevisaoFinal, {txtInicial});
+    revisionRangeTest(txtRevisaoInicial, txtRevisaoFinal);
     dateField(txtInicial)
         .hint(QStringLiteral("Informe a data para copia, F2 - Consulta calendário."))
         .blankRefused()

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "budget_tables/budget_records.h"
 #include "budget_tables/item_budget_copy_window.h"
 #include "budget_tables/value_grid_view.h"
 #include "budget_tables/window_parts.h"
@@ -34,8 +35,7 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
     txtCodigoItem =
         form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), ItemWidth);
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
-    lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
-    lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblStatusInativo = InactiveMark(form, QStringLiteral("lblStatusInativo"));
     form.row();
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
     txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
@@ -101,7 +101,6 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
                    {3, 6, common::SortKind::Text, false},
                    common::SortColumn::text(4),
                    common::SortColumn::byKey(5, 7)});
-    connect(grdconsulta, &platform::Grid::mouseDoubleClicked, this, &frmMovQvTOrcItem::loadRowKeys);
     form.hint();
 
     // ----- Keys and their checks
@@ -148,10 +147,7 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
         store_ = std::make_unique<ItemBudgetStore>(
             common::session().db(), common::ctx().companyCode, common::DefaultUnit());
         loadValueGrid();
-        setCaption(QStringLiteral("Custos orçados por Item - ") +
-                   common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
-                   common::ctx().companyShortName + QStringLiteral(") - ") +
-                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        setCaption(common::SessionCaption(QStringLiteral("Custos orçados por Item")));
     });
     if (caption().isEmpty()) setCaption(QStringLiteral("Custos orçados por Item"));
 }
@@ -165,15 +161,9 @@ void frmMovQvTOrcItem::loadValueGrid() {
 // ----- Entering the keys
 
 void frmMovQvTOrcItem::typeEntered() {
-    if (closing_) return;
     // Without cost currencies or components nothing can be entered here.
-    if (!store_ || grdCadOrca->parametersMissing()) {
-        closing_ = true;
-        platform::showMessage(MissingCostParametersMessage, platform::MsgButtons::Ok,
-                              platform::MsgIcon::None);
-        QMetaObject::invokeMethod(this, &ChildWindow::CloseForm, Qt::QueuedConnection);
+    if (closeWhenMissing(!store_ || grdCadOrca->parametersMissing(), MissingCostParametersMessage))
         return;
-    }
     LoadGrid();
 }
 
@@ -186,33 +176,21 @@ bool frmMovQvTOrcItem::checkType() {
     return true;
 }
 
-void frmMovQvTOrcItem::clearItemLabels() {
-    for (QLabel* l : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
-        l->clear();
+ItemLabels frmMovQvTOrcItem::itemLabels() const {
+    return {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo};
 }
+
+void frmMovQvTOrcItem::clearItemLabels() { itemLabels().clear(); }
 
 bool frmMovQvTOrcItem::checkItem() {
     clearItemLabels();
-    if (txtCodigoItem->text().trimmed().isEmpty())
-        return refuse(txtCodigoItem,
-                      QStringLiteral("Código de item inválido, não pode estar em branco."));
-    QString code = txtCodigoItem->text();
-    common::QuoteToSpace(code);
-    txtCodigoItem->setText(common::padTo(code, ItemWidth));
     std::optional<BudgetItem> item;
-    if (!guarded([&] {
-            item = store_->findItem(txtCodigoItem->text());
-            return true;
-        }))
-        return false;
+    if (!lookUpItem(txtCodigoItem, *store_, item)) return false;
     bool ok = true;
     if (!item) {
         ok = refuse(txtCodigoItem, ItemNotKeptMessage);
     } else {
-        lblDescricao->setText(item->description);
-        lblDescProcedencia->setText(item->procedence);
-        lblDescUnidMedida->setText(item->unitOfMeasure);
-        if (item->inactive) lblStatusInativo->setText(QStringLiteral("Item Inativo"));
+        itemLabels().show(*item);
         markKey(txtCodigoItem);
         if (!replaying()) {
             txtRevisao->setText(item->releasedRevision);
@@ -225,17 +203,7 @@ bool frmMovQvTOrcItem::checkItem() {
 }
 
 bool frmMovQvTOrcItem::checkRevision() {
-    QString revision = txtRevisao->text();
-    common::QuoteToSpace(revision);
-    txtRevisao->setText(common::padTo(revision, RevisionWidth));
-    bool exists = false;
-    if (!guarded([&] {
-            exists = store_->revisionExists(txtCodigoItem->text(), txtRevisao->text());
-            return true;
-        }))
-        return false;
-    if (!exists) return refuse(txtRevisao, RevisionNotFoundMessage);
-    markKey(txtRevisao);
+    if (!checkRevisionKey(txtCodigoItem, txtRevisao, *store_).value_or(false)) return false;
     advance({txtDataOrc});
     return true;
 }
@@ -298,11 +266,8 @@ void frmMovQvTOrcItem::fillBrowse(common::ResultTable& table) {
     }
 }
 
-void frmMovQvTOrcItem::loadRowKeys() {
-    platform::Grid* grid = grdconsulta;
-    if (grid->mouseRow() <= 0) return;
-    const int r = grid->row();
-    if (r <= 0 || r >= grid->rows() || grid->textMatrix(r, 0).isEmpty()) return;
+void frmMovQvTOrcItem::loadRowKeys(int r) {
+    const platform::Grid* grid = grdconsulta;
     txtCodigoItem->setText(grid->textMatrix(r, 0));
     txtRevisao->setText(grid->textMatrix(r, 1));
     txtTipoOrc->setCurrentIndex(common::SingleBudgetTypeCaptions().indexOf(grid->textMatrix(r, 2)));

@@ -41,6 +41,7 @@ class frmMovQvTOrcItem : public MaintenanceWindow {
 
   protected:
     void fillBrowse(common::ResultTable& table) override;
+    void loadRowKeys(int r) override;
     void navigate(bool forward) override;
     std::optional<WriteRefusal> includeRecord() override;
     std::optional<WriteRefusal> alterRecord() override;
@@ -57,14 +58,13 @@ class frmMovQvTOrcItem : public MaintenanceWindow {
     bool checkDate();
     bool checkQuantity();
     void typeEntered();
-    void loadRowKeys();
     void clearItemLabels();
+    ItemLabels itemLabels() const;
     void loadValueGrid();
     BudgetKey key() const;
     double quantity() const;
 
     std::unique_ptr<ItemBudgetStore> store_;
-    bool closing_ = false;
 };
 
 }  // namespace budget_tables

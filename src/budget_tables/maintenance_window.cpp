@@ -5,11 +5,14 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 
+#include "budget_tables/budget_records.h"
+#include "budget_tables/budget_table.h"
 #include "common/errors.h"
 #include "common/focus.h"
 #include "common/form_builder.h"
@@ -26,6 +29,10 @@ void setLabelColor(QLabel* label, const QColor& color) {
 }
 
 }  // namespace
+
+void ItemLabels::clear() const {
+    for (QLabel* l : {description, procedence, unitOfMeasure, inactive}) l->clear();
+}
 
 std::optional<WriteRefusal> WriteRefusalOf(const WriteResult& r) {
     switch (r.outcome) {
@@ -112,6 +119,51 @@ void MaintenanceWindow::declareBrowse(common::FormBuilder& form,
     resultColumns(std::move(columns), common::ResultKind::Browse);
     sortColumns(grid, std::move(sortMap));
     grid->installEventFilter(this);
+    connect(grid, &platform::Grid::mouseDoubleClicked, this,
+            &MaintenanceWindow::browseDoubleClicked);
+}
+
+bool MaintenanceWindow::lookUpItemWith(
+    QLineEdit* itemBox, const std::function<std::optional<BudgetItem>(const QString&)>& find,
+    std::optional<BudgetItem>& item) {
+    if (itemBox->text().trimmed().isEmpty()) return refuse(itemBox, ItemBlankMessage);
+    itemBox->setText(KeyText(itemBox->text(), ItemWidth));
+    return guarded([&] {
+        item = find(itemBox->text());
+        return true;
+    });
+}
+
+std::optional<bool> MaintenanceWindow::checkRevisionWith(
+    QLineEdit* itemBox, QLineEdit* revisionBox,
+    const std::function<bool(const QString&, const QString&)>& exists) {
+    revisionBox->setText(KeyText(revisionBox->text(), RevisionWidth));
+    bool found = false;
+    if (!guarded([&] {
+            found = exists(itemBox->text(), revisionBox->text());
+            return true;
+        }))
+        return std::nullopt;
+    if (!found) return refuse(revisionBox, RevisionNotFoundMessage);
+    markKey(revisionBox);
+    return true;
+}
+
+bool MaintenanceWindow::closeWhenMissing(bool missing, const QString& message) {
+    if (closing_) return true;
+    if (!missing) return false;
+    closing_ = true;
+    platform::showMessage(message, platform::MsgButtons::Ok, platform::MsgIcon::None);
+    QMetaObject::invokeMethod(this, &ChildWindow::CloseForm, Qt::QueuedConnection);
+    return true;
+}
+
+void MaintenanceWindow::browseDoubleClicked() {
+    const platform::Grid* grid = grdconsulta;
+    if (grid->mouseRow() <= 0) return;
+    const int r = grid->row();
+    if (r <= 0 || r >= grid->rows() || grid->textMatrix(r, 0).isEmpty()) return;
+    loadRowKeys(r);
 }
 
 void MaintenanceWindow::buttonHint(QPushButton* button, const QString& hint) {

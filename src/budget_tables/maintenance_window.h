@@ -11,6 +11,7 @@
 #include "common/child_window.h"
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace common {
@@ -43,6 +44,26 @@ inline std::optional<common::LookupRequest> PickListOf(const LookupQuery& q) {
 inline QString SortKeyNumber(double value, int decimals) {
     return QString::number(value, 'f', decimals);
 }
+
+// The labels that describe an item key: its description, procedence, unit of measure
+// and the inactive mark.
+struct ItemLabels {
+    QLabel* description;
+    QLabel* procedence;
+    QLabel* unitOfMeasure;
+    QLabel* inactive;
+
+    void clear() const;
+    // An item as a check found it; the mark says the member's word for inactive.
+    template <class Item>
+    void show(const Item& item,
+              const QString& inactiveText = QStringLiteral("Item Inativo")) const {
+        description->setText(item.description);
+        procedence->setText(item.procedence);
+        unitOfMeasure->setText(item.unitOfMeasure);
+        if (item.inactive) inactive->setText(inactiveText);
+    }
+};
 
 // The hints of the record buttons, which each member words for its own records.
 struct RecordHints {
@@ -118,9 +139,33 @@ class MaintenanceWindow : public common::ChildWindow {
         return ok;
     }
 
+    // ----- Item and revision keys of the budget windows
+    // A blank item code refused; else the code padded and looked up through the handler
+    // policy. False after the refusal or a failed look-up; otherwise `item` holds what
+    // was found (nothing for a code not kept).
+    template <class Store>
+    bool lookUpItem(QLineEdit* itemBox, const Store& store, std::optional<BudgetItem>& item) {
+        return lookUpItemWith(
+            itemBox, [&store](const QString& code) { return store.findItem(code); }, item);
+    }
+    // The revision padded and looked up for the item through the handler policy: true,
+    // with the key marked, when the item has it; false after refusing it; nothing when
+    // the look-up failed.
+    template <class Store>
+    std::optional<bool> checkRevisionKey(QLineEdit* itemBox, QLineEdit* revisionBox,
+                                         const Store& store) {
+        return checkRevisionWith(itemBox, revisionBox,
+                                 [&store](const QString& item, const QString& revision) {
+                                     return store.revisionExists(item, revision);
+                                 });
+    }
+
     // ----- What each member supplies
     // The browse grid's rows (columns as declared).
     virtual void fillBrowse(common::ResultTable& table) = 0;
+    // A double click on a browse row with a key in its first column: the row's keys
+    // into the fields.
+    virtual void loadRowKeys(int /*row*/) {}
     // "A&nterior" and "&Próximo": the neighbouring key shown, its checks replayed.
     virtual void navigate(bool forward) = 0;
     // The writes, each one record's save in one transaction. Nothing returned: written.
@@ -140,6 +185,10 @@ class MaintenanceWindow : public common::ChildWindow {
     virtual QWidget* focusAfterWrite() const { return homeField(); }
     virtual QWidget* focusAfterNavigation() const { return homeField(); }
 
+    // When what the window needs is missing: the message once, then the window closes
+    // itself. True while it is closing.
+    bool closeWhenMissing(bool missing, const QString& message);
+
     // "&Consulta Todos" was pressed and the grid not yet filled since.
     bool allKeysRequested() const { return allKeys_; }
 
@@ -158,6 +207,13 @@ class MaintenanceWindow : public common::ChildWindow {
         QLabel* label;
     };
     void Navigate(bool forward);
+    bool lookUpItemWith(QLineEdit* itemBox,
+                        const std::function<std::optional<BudgetItem>(const QString&)>& find,
+                        std::optional<BudgetItem>& item);
+    std::optional<bool> checkRevisionWith(
+        QLineEdit* itemBox, QLineEdit* revisionBox,
+        const std::function<bool(const QString&, const QString&)>& exists);
+    void browseDoubleClicked();
     void write(const std::function<std::optional<WriteRefusal>()>& work, bool validate,
                const common::ActionPolicy& policy);
     void buttonHint(QPushButton* button, const QString& hint);
@@ -168,6 +224,7 @@ class MaintenanceWindow : public common::ChildWindow {
     bool allKeys_ = false;
     bool refocusing_ = false;
     bool copyWithRecord_ = true;
+    bool closing_ = false;
 };
 
 // The hint of the browse grid of every maintenance window.

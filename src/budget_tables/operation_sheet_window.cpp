@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "budget_tables/operation_sheet_copy_window.h"
+#include "budget_tables/window_parts.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
@@ -44,8 +45,7 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
     lblDescUnidMedidaP = boxLabel(QStringLiteral("lblDescUnidMedidaP"));
     form.place(lblDescUnidMedidaP, QStringLiteral("Unid. Medida"));
     lblDescricaoP = form.label(QStringLiteral("lblDescriçãoP"), {}, true);
-    lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
-    lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblStatusInativo = InactiveMark(form, QStringLiteral("lblStatusInativo"));
     // The operation.
     form.row();
     txtOperacao =
@@ -95,7 +95,6 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
          descending(2, 10, common::SortKind::Numeric), descending(3, 11, common::SortKind::Numeric),
          descending(4, 12, common::SortKind::Numeric), descending(5, 13, common::SortKind::Numeric),
          SortColumn::text(6), SortColumn::text(7), descending(8, 14, common::SortKind::Numeric)});
-    connect(grdconsulta, &platform::Grid::mouseDoubleClicked, this, &frmMovQvTabFop::loadRowKeys);
     form.hint();
 
     // ----- Keys and their checks
@@ -192,10 +191,8 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
     runAction([this] {
         store_ = std::make_unique<OperationSheetStore>(
             common::session().db(), common::ctx().companyCode, common::DefaultUnit());
-        setCaption(QStringLiteral("Folha de Operação do Item para Orçamento - ") +
-                   common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
-                   common::ctx().companyShortName + QStringLiteral(") - ") +
-                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        setCaption(
+            common::SessionCaption(QStringLiteral("Folha de Operação do Item para Orçamento")));
     });
     if (caption().isEmpty()) setCaption(QStringLiteral("Folha de Operação do Item para Orçamento"));
     if (store_) {
@@ -246,10 +243,11 @@ void frmMovQvTabFop::showTimeUnit(const QString& unit) {
 
 // ----- The checks
 
-void frmMovQvTabFop::clearItemLabels() {
-    for (QLabel* l : {lblDescricaoP, lblDescProcedenciaP, lblDescUnidMedidaP, lblStatusInativo})
-        l->clear();
+ItemLabels frmMovQvTabFop::itemLabels() const {
+    return {lblDescricaoP, lblDescProcedenciaP, lblDescUnidMedidaP, lblStatusInativo};
 }
+
+void frmMovQvTabFop::clearItemLabels() { itemLabels().clear(); }
 
 bool frmMovQvTabFop::checkItem() {
     clearItemLabels();
@@ -262,10 +260,7 @@ bool frmMovQvTabFop::checkItem() {
         return false;
     if (!checked.item) return refuse(txtCodigoItem, checked.message);
     txtCodigoItem->setText(checked.item->code);
-    lblDescricaoP->setText(checked.item->description);
-    lblDescProcedenciaP->setText(checked.item->procedence);
-    lblDescUnidMedidaP->setText(checked.item->unitOfMeasure);
-    if (checked.item->inactive) lblStatusInativo->setText(QStringLiteral("Item Inativo"));
+    itemLabels().show(*checked.item);
     markKey(txtCodigoItem);
     // An item of a procedence without sheets is shown, and refused.
     if (!checked.message.isEmpty()) return refuse(txtCodigoItem, checked.message);
@@ -277,23 +272,12 @@ bool frmMovQvTabFop::checkItem() {
 }
 
 bool frmMovQvTabFop::checkRevision() {
-    txtRevItem->setText(KeyText(txtRevItem->text(), RevisionWidth));
-    bool exists = false;
-    if (!guarded([&] {
-            exists = store_->revisionExists(txtCodigoItem->text(), txtRevItem->text());
-            return true;
-        }))
-        return false;
-    bool ok = true;
-    if (!exists) {
-        ok = refuse(txtRevItem, RevisionNotFoundMessage);
-    } else {
-        markKey(txtRevItem);
-        advance({txtOperacao});
-    }
+    const std::optional<bool> found = checkRevisionKey(txtCodigoItem, txtRevItem, *store_);
+    if (!found) return false;
+    if (*found) advance({txtOperacao});
     // The grid shows the item's operations, also when the revision was refused.
     LoadGrid();
-    return ok;
+    return *found;
 }
 
 bool frmMovQvTabFop::checkOperation() {
@@ -405,11 +389,8 @@ void frmMovQvTabFop::fillBrowse(common::ResultTable& table) {
     }
 }
 
-void frmMovQvTabFop::loadRowKeys() {
-    platform::Grid* grid = grdconsulta;
-    if (grid->mouseRow() <= 0) return;
-    const int r = grid->row();
-    if (r <= 0 || r >= grid->rows() || grid->textMatrix(r, 0).isEmpty()) return;
+void frmMovQvTabFop::loadRowKeys(int r) {
+    const platform::Grid* grid = grdconsulta;
     // Only the operation: item and revision already name the grid's sheet.
     txtOperacao->setText(grid->textMatrix(r, 9));
     lblDescSubcentro->setText(grid->textMatrix(r, 6));

@@ -43,6 +43,7 @@ class frmMovQvTabFop : public MaintenanceWindow {
 
   protected:
     void fillBrowse(common::ResultTable& table) override;
+    void loadRowKeys(int r) override;
     void navigate(bool forward) override;
     std::optional<WriteRefusal> includeRecord() override;
     std::optional<WriteRefusal> alterRecord() override;
@@ -58,8 +59,8 @@ class frmMovQvTabFop : public MaintenanceWindow {
     bool checkOperation();
     bool checkSubcentre();
     bool checkNumber(QLineEdit* box, SheetNumber kind, std::vector<QWidget*> next);
-    void loadRowKeys();
     void clearItemLabels();
+    ItemLabels itemLabels() const;
     // The time unit beside both time fields and in the grid's headings.
     void showTimeUnit(const QString& unit);
     std::vector<common::ResultColumn> browseColumns() const;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "budget_tables/budget_records.h"
 #include "budget_tables/price_line_grid_view.h"
 #include "budget_tables/price_percent_copy_window.h"
 #include "common/currency.h"
@@ -71,7 +72,6 @@ frmMovQvTOrcPFam::frmMovQvTOrcPFam(QWidget* parent)
         {common::SortColumn::text(0), common::SortColumn::text(1), common::SortColumn::text(2),
          common::SortColumn::text(3), common::SortColumn::text(4), common::SortColumn::byKey(5, 7),
          common::SortColumn::text(6)});
-    connect(grdconsulta, &platform::Grid::mouseDoubleClicked, this, &frmMovQvTOrcPFam::loadRowKeys);
     form.hint();
 
     // ----- Keys and their checks
@@ -114,10 +114,8 @@ frmMovQvTOrcPFam::frmMovQvTOrcPFam(QWidget* parent)
             std::make_unique<PricePercentStore>(common::session().db(), common::ctx().companyCode,
                                                 common::DefaultUnit(), common::ctx().userMatricula);
         loadValueGrid();
-        setCaption(QStringLiteral("Percentuais para formar preço de venda - ") +
-                   common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
-                   common::ctx().companyShortName + QStringLiteral(") - ") +
-                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        setCaption(
+            common::SessionCaption(QStringLiteral("Percentuais para formar preço de venda")));
     });
     if (caption().isEmpty()) setCaption(QStringLiteral("Percentuais para formar preço de venda"));
 }
@@ -132,15 +130,8 @@ void frmMovQvTOrcPFam::loadValueGrid() {
 // ----- The keys
 
 void frmMovQvTOrcPFam::familyEntered() {
-    if (closing_) return;
     // Without index lines no percentage can be entered.
-    if (!store_ || grdCadOrca->noLines()) {
-        closing_ = true;
-        platform::showMessage(MissingPriceLinesMessage, platform::MsgButtons::Ok,
-                              platform::MsgIcon::None);
-        QMetaObject::invokeMethod(this, &ChildWindow::CloseForm, Qt::QueuedConnection);
-        return;
-    }
+    if (closeWhenMissing(!store_ || grdCadOrca->noLines(), MissingPriceLinesMessage)) return;
     LoadGrid();
 }
 
@@ -151,9 +142,7 @@ void frmMovQvTOrcPFam::currencyEntered() {
 bool frmMovQvTOrcPFam::checkFamily() {
     lblDescricao->clear();
     if (txtFamilia->text().trimmed().isEmpty()) return refuse(txtFamilia, FamilyBlankMessage);
-    QString code = txtFamilia->text();
-    common::QuoteToSpace(code);
-    txtFamilia->setText(common::padTo(code, FamilyWidth).left(FamilyWidth));
+    txtFamilia->setText(KeyText(txtFamilia->text(), FamilyWidth));
     std::optional<QString> description;
     if (!guarded([&] {
             description = store_->findFamily(txtFamilia->text());
@@ -170,9 +159,7 @@ bool frmMovQvTOrcPFam::checkFamily() {
 bool frmMovQvTOrcPFam::checkPriceTable() {
     lblDescricaoTP->clear();
     if (txtTabPreco->text().trimmed().isEmpty()) return refuse(txtTabPreco, PriceTableBlankMessage);
-    QString code = txtTabPreco->text();
-    common::QuoteToSpace(code);
-    txtTabPreco->setText(common::padTo(code, PriceTableWidth));
+    txtTabPreco->setText(KeyText(txtTabPreco->text(), PriceTableWidth));
     std::optional<QString> description;
     if (!guarded([&] {
             description = store_->findPriceTable(txtTabPreco->text());
@@ -205,9 +192,7 @@ bool frmMovQvTOrcPFam::checkPriceTable() {
 
 bool frmMovQvTOrcPFam::checkCurrency() {
     if (txtMoeda->text().trimmed().isEmpty()) return refuse(txtMoeda, CurrencyBlankMessage);
-    QString code = txtMoeda->text();
-    common::QuoteToSpace(code);
-    txtMoeda->setText(common::padTo(code, CurrencyWidth));
+    txtMoeda->setText(KeyText(txtMoeda->text(), CurrencyWidth));
     bool exists = false;
     if (!guarded([&] {
             exists = common::CurrencyExists(txtMoeda->text());
@@ -244,11 +229,8 @@ void frmMovQvTOrcPFam::fillBrowse(common::ResultTable& table) {
     }
 }
 
-void frmMovQvTOrcPFam::loadRowKeys() {
-    platform::Grid* grid = grdconsulta;
-    if (grid->mouseRow() <= 0) return;
-    const int r = grid->row();
-    if (r <= 0 || r >= grid->rows() || grid->textMatrix(r, 0).isEmpty()) return;
+void frmMovQvTOrcPFam::loadRowKeys(int r) {
+    const platform::Grid* grid = grdconsulta;
     txtFamilia->setText(grid->textMatrix(r, 0));
     txtTabPreco->setText(grid->textMatrix(r, 1));
     txtMoeda->setText(grid->textMatrix(r, 2));
@@ -261,9 +243,7 @@ void frmMovQvTOrcPFam::loadRowKeys() {
 
 void frmMovQvTOrcPFam::navigate(bool forward) {
     txtFamilia->setText(common::padTo(txtFamilia->text(), FamilyWidth).left(FamilyWidth));
-    QString table = txtTabPreco->text();
-    common::QuoteToSpace(table);
-    txtTabPreco->setText(common::padTo(table, PriceTableWidth));
+    txtTabPreco->setText(KeyText(txtTabPreco->text(), PriceTableWidth));
     loadValueGrid();
     const std::vector<PriceLineRow> rows =
         forward ? store_->next(pair()) : store_->previous(pair());

@@ -37,6 +37,7 @@ class frmMovQvTOrcPFam : public MaintenanceWindow {
 
   protected:
     void fillBrowse(common::ResultTable& table) override;
+    void loadRowKeys(int r) override;
     void navigate(bool forward) override;
     std::optional<WriteRefusal> includeRecord() override;
     std::optional<WriteRefusal> alterRecord() override;
@@ -56,12 +57,10 @@ class frmMovQvTOrcPFam : public MaintenanceWindow {
     bool checkCurrency();
     void familyEntered();
     void currencyEntered();
-    void loadRowKeys();
     void loadValueGrid();
     PricePair pair() const;
 
     std::unique_ptr<PricePercentStore> store_;
-    bool closing_ = false;
 };
 
 }  // namespace budget_tables

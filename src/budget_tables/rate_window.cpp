@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "budget_tables/budget_records.h"
 #include "budget_tables/rate_copy_windows.h"
 #include "budget_tables/value_grid_view.h"
+#include "budget_tables/window_parts.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
@@ -25,8 +27,7 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
     txtSubcentro =
         form.text(QStringLiteral("txtSubcentro"), QStringLiteral("Subcentro"), SubcentreWidth);
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
-    lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
-    lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblStatusInativo = InactiveMark(form, QStringLiteral("lblStatusInativo"));
     form.row();
     txtDataIni = form.text(QStringLiteral("txtDataIni"), QStringLiteral("Data Inicial"));
     txtDataFin = form.text(QStringLiteral("txtDataFin"), QStringLiteral("Data Final"));
@@ -86,7 +87,6 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
                   {common::SortColumn::text(0), common::SortColumn::byKey(1, 5),
                    common::SortColumn::byKey(2, 6), common::SortColumn::text(3),
                    common::SortColumn::byKey(4, 7)});
-    connect(grdconsulta, &platform::Grid::mouseDoubleClicked, this, &frmMovQvTOrcTaxa::loadRowKeys);
     form.hint();
 
     // ----- Keys and their checks
@@ -121,10 +121,7 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
         store_ = std::make_unique<RateStore>(common::session().db(), common::ctx().companyCode,
                                              common::DefaultUnit());
         loadValueGrid();
-        setCaption(QStringLiteral("Taxas de Custo Orçado por Subcentro - ") +
-                   common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
-                   common::ctx().companyShortName + QStringLiteral(") - ") +
-                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        setCaption(common::SessionCaption(QStringLiteral("Taxas de Custo Orçado por Subcentro")));
     });
     if (caption().isEmpty()) setCaption(QStringLiteral("Taxas de Custo Orçado por Subcentro"));
 }
@@ -138,15 +135,9 @@ void frmMovQvTOrcTaxa::loadValueGrid() {
 // ----- The keys
 
 void frmMovQvTOrcTaxa::subcentreEntered() {
-    if (closing_) return;
     // Without cost currencies or components no rate can be entered.
-    if (!store_ || grdCadOrca->parametersMissing()) {
-        closing_ = true;
-        platform::showMessage(MissingCostParametersMessage, platform::MsgButtons::Ok,
-                              platform::MsgIcon::None);
-        QMetaObject::invokeMethod(this, &ChildWindow::CloseForm, Qt::QueuedConnection);
+    if (closeWhenMissing(!store_ || grdCadOrca->parametersMissing(), MissingCostParametersMessage))
         return;
-    }
     LoadGrid();
 }
 
@@ -248,11 +239,8 @@ void frmMovQvTOrcTaxa::fillBrowse(common::ResultTable& table) {
     }
 }
 
-void frmMovQvTOrcTaxa::loadRowKeys() {
-    platform::Grid* grid = grdconsulta;
-    if (grid->mouseRow() <= 0) return;
-    const int r = grid->row();
-    if (r <= 0 || r >= grid->rows() || grid->textMatrix(r, 0).isEmpty()) return;
+void frmMovQvTOrcTaxa::loadRowKeys(int r) {
+    const platform::Grid* grid = grdconsulta;
     txtSubcentro->setText(grid->textMatrix(r, 0));
     txtDataIni->setText(FieldDate(grid->textMatrix(r, 5)));
     txtDataFin->setText(FieldDate(grid->textMatrix(r, 6)));

@@ -36,6 +36,7 @@ class frmMovQvTOrcTaxa : public MaintenanceWindow {
 
   protected:
     void fillBrowse(common::ResultTable& table) override;
+    void loadRowKeys(int r) override;
     void navigate(bool forward) override;
     std::optional<WriteRefusal> includeRecord() override;
     std::optional<WriteRefusal> alterRecord() override;
@@ -51,14 +52,12 @@ class frmMovQvTOrcTaxa : public MaintenanceWindow {
     bool checkStart();
     bool checkEnd();
     void subcentreEntered();
-    void loadRowKeys();
     void loadValueGrid();
     void openCostModuleCopy();
     // The period as the fields hold it (dates YYYYMMDD; empty when not a date).
     RatePeriod period() const;
 
     std::unique_ptr<RateStore> store_;
-    bool closing_ = false;
 };
 
 }  // namespace budget_tables

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "budget_tables/structure_copy_window.h"
+#include "budget_tables/window_parts.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
@@ -42,8 +43,7 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
     lblDescUnidMedidaP = boxLabel(QStringLiteral("lblDescUnidMedidaP"));
     form.place(lblDescUnidMedidaP, QStringLiteral("Unid. Medida"));
     lblDescricaoP = form.label(QStringLiteral("lblDescriçãoP"), {}, true);
-    lblStatusInativoP = form.label(QStringLiteral("lblStatusInativoP"));
-    lblStatusInativoP->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblStatusInativoP = InactiveMark(form, QStringLiteral("lblStatusInativoP"));
     // The component.
     form.row();
     txtComponente =
@@ -54,8 +54,7 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
     lblDescUnidMedidaC = boxLabel(QStringLiteral("lblDescUnidMedidaC"));
     form.place(lblDescUnidMedidaC, QStringLiteral("Unid. Medida"));
     lblDescricaoC = form.label(QStringLiteral("lblDescriçãoC"), {}, true);
-    lblStatusInativoC = form.label(QStringLiteral("lblStatusInativoC"));
-    lblStatusInativoC->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblStatusInativoC = InactiveMark(form, QStringLiteral("lblStatusInativoC"));
     // The line.
     form.row();
     txtSequencia =
@@ -202,10 +201,7 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
     runAction([this] {
         store_ = std::make_unique<ProductStructureStore>(
             common::session().db(), common::ctx().companyCode, common::DefaultUnit());
-        setCaption(QStringLiteral("Estrutura de Produto para Orçamento - ") +
-                   common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
-                   common::ctx().companyShortName + QStringLiteral(") - ") +
-                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        setCaption(common::SessionCaption(QStringLiteral("Estrutura de Produto para Orçamento")));
     });
     if (caption().isEmpty()) setCaption(QStringLiteral("Estrutura de Produto para Orçamento"));
 }
@@ -214,15 +210,17 @@ frmMovQvTabEst::~frmMovQvTabEst() = default;
 
 // ----- The key checks
 
-void frmMovQvTabEst::clearProductLabels() {
-    for (QLabel* l : {lblDescricaoP, lblDescProcedenciaP, lblDescUnidMedidaP, lblStatusInativoP})
-        l->clear();
+ItemLabels frmMovQvTabEst::productLabels() const {
+    return {lblDescricaoP, lblDescProcedenciaP, lblDescUnidMedidaP, lblStatusInativoP};
 }
 
-void frmMovQvTabEst::clearComponentLabels() {
-    for (QLabel* l : {lblDescricaoC, lblDescProcedenciaC, lblDescUnidMedidaC, lblStatusInativoC})
-        l->clear();
+ItemLabels frmMovQvTabEst::componentLabels() const {
+    return {lblDescricaoC, lblDescProcedenciaC, lblDescUnidMedidaC, lblStatusInativoC};
 }
+
+void frmMovQvTabEst::clearProductLabels() { productLabels().clear(); }
+
+void frmMovQvTabEst::clearComponentLabels() { componentLabels().clear(); }
 
 bool frmMovQvTabEst::checkProduct() {
     clearProductLabels();
@@ -235,10 +233,7 @@ bool frmMovQvTabEst::checkProduct() {
         return false;
     if (!checked.item) return refuse(txtProduto, checked.message);
     txtProduto->setText(checked.item->code);
-    lblDescricaoP->setText(checked.item->description);
-    lblDescProcedenciaP->setText(checked.item->procedence);
-    lblDescUnidMedidaP->setText(checked.item->unitOfMeasure);
-    if (checked.item->inactive) lblStatusInativoP->setText(QStringLiteral("Produto Inativo"));
+    productLabels().show(*checked.item, QStringLiteral("Produto Inativo"));
     markKey(txtProduto);
     if (!replaying()) {
         txtRevProd->setText(checked.item->releasedRevision);
@@ -248,25 +243,13 @@ bool frmMovQvTabEst::checkProduct() {
 }
 
 bool frmMovQvTabEst::checkProductRevision() {
-    txtRevProd->setText(KeyText(txtRevProd->text(), RevisionWidth));
-    bool exists = false;
-    if (!guarded([&] {
-            exists = store_->revisionExists(txtProduto->text(), txtRevProd->text());
-            return true;
-        }))
-        return false;
-    bool ok = true;
-    if (!exists) {
-        cmdCopia->setEnabled(false);
-        ok = refuse(txtRevProd, RevisionNotFoundMessage);
-    } else {
-        markKey(txtRevProd);
-        cmdCopia->setEnabled(true);
-        advance({txtComponente});
-    }
+    const std::optional<bool> found = checkRevisionKey(txtProduto, txtRevProd, *store_);
+    if (!found) return false;
+    cmdCopia->setEnabled(*found);
+    if (*found) advance({txtComponente});
     // The grid shows the product's lines, also when the revision was refused.
     LoadGrid();
-    return ok;
+    return *found;
 }
 
 bool frmMovQvTabEst::checkComponent() {
@@ -280,10 +263,7 @@ bool frmMovQvTabEst::checkComponent() {
         return false;
     if (!checked.item) return refuse(txtComponente, checked.message);
     txtComponente->setText(checked.item->code);
-    lblDescricaoC->setText(checked.item->description);
-    lblDescProcedenciaC->setText(checked.item->procedence);
-    lblDescUnidMedidaC->setText(checked.item->unitOfMeasure);
-    if (checked.item->inactive) lblStatusInativoC->setText(QStringLiteral("Componente Inativo"));
+    componentLabels().show(*checked.item, QStringLiteral("Componente Inativo"));
     markKey(txtComponente);
     if (!replaying()) {
         txtRevComp->setText(checked.item->releasedRevision);
@@ -293,15 +273,7 @@ bool frmMovQvTabEst::checkComponent() {
 }
 
 bool frmMovQvTabEst::checkComponentRevision() {
-    txtRevComp->setText(KeyText(txtRevComp->text(), RevisionWidth));
-    bool exists = false;
-    if (!guarded([&] {
-            exists = store_->revisionExists(txtComponente->text(), txtRevComp->text());
-            return true;
-        }))
-        return false;
-    if (!exists) return refuse(txtRevComp, RevisionNotFoundMessage);
-    markKey(txtRevComp);
+    if (!checkRevisionKey(txtComponente, txtRevComp, *store_).value_or(false)) return false;
     advance({txtSequencia});
     return true;
 }

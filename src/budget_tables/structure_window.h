@@ -63,6 +63,8 @@ class frmMovQvTabEst : public MaintenanceWindow {
     bool checkUnit();
     void clearProductLabels();
     void clearComponentLabels();
+    ItemLabels productLabels() const;
+    ItemLabels componentLabels() const;
     StructureKey key() const;
     double typedQuantity() const;
 

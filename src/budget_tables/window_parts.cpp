@@ -33,4 +33,10 @@ QLineEdit* LockedBox(common::FormBuilder& form, const QString& name, const QStri
     return box;
 }
 
+QLabel* InactiveMark(common::FormBuilder& form, const QString& name) {
+    QLabel* mark = form.label(name);
+    mark->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    return mark;
+}
+
 }  // namespace budget_tables

@@ -18,6 +18,8 @@ namespace budget_tables {
 QLabel* CaptionLabel(QWidget* form, QWidget* control, const QString& name);
 // A bordered label that shows a description or a total.
 QLabel* BoxLabel(QWidget* form, const QString& name, Qt::Alignment alignment = Qt::AlignLeft);
+// The red mark beside a code whose record is inactive ("Item Inativo").
+QLabel* InactiveMark(common::FormBuilder& form, const QString& name);
 // A labelled text box that shows what another window passed and takes no focus.
 QLineEdit* LockedBox(common::FormBuilder& form, const QString& name, const QString& caption,
                      int width);

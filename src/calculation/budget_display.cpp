@@ -24,7 +24,28 @@ const QString DisplayColumns = QStringLiteral(
     "ORCAORCA.AORCA_VALOR_UNI_02 AS VALOR_UNI_02, ORCAORCA.AORCA_VALOR_UNI_03 AS VALOR_UNI_03, "
     "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ORCAORCA.AORCA_DT_ULT_ATUAL AS DATAATUAL, ");
 
-std::vector<StoredBudgetLine> linesOf(const platform::RowSet& rows) {
+QString rightTrimmed(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ') --n;
+    return text.left(n);
+}
+
+QStringList emptyCells() { return QStringList(BudgetColumnCount, QString()); }
+
+}  // namespace
+
+QString BudgetTypeName(const QString& code) {
+    if (code == u"P") return QStringLiteral("Custo Padrão");
+    if (code == u"U") return QStringLiteral("Último Custo");
+    if (code == u"M") return QStringLiteral("Custo Médio");
+    if (code == u"C") return QStringLiteral("Valor Cotação");
+    if (code == u"E") return QStringLiteral("Última Entrada");
+    return QStringLiteral(" ");
+}
+
+QString BudgetValueText(double value) { return platform::regionalLocale().toString(value, 'f', 5); }
+
+std::vector<StoredBudgetLine> StoredBudgetLines(const platform::RowSet& rows) {
     std::vector<StoredBudgetLine> out;
     out.reserve(rows.rowCount());
     const bool withProcedence = rows.columnIndex(QStringLiteral("PROCEDENCIA")) >= 0;
@@ -48,32 +69,6 @@ std::vector<StoredBudgetLine> linesOf(const platform::RowSet& rows) {
     }
     return out;
 }
-
-QString rightTrimmed(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
-}
-
-QStringList emptyCells() { return QStringList(BudgetColumnCount, QString()); }
-
-}  // namespace
-
-QString BudgetTypeName(const QString& code) {
-    if (code == u"P") return QStringLiteral("Custo Padrão");
-    if (code == u"U") return QStringLiteral("Último Custo");
-    if (code == u"M") return QStringLiteral("Custo Médio");
-    if (code == u"C") return QStringLiteral("Valor Cotação");
-    if (code == u"E") return QStringLiteral("Última Entrada");
-    return QStringLiteral(" ");
-}
-
-QString ShownDate(const QString& stored) {
-    if (stored.size() != 8) return stored;
-    return stored.mid(6, 2) + u'/' + stored.mid(4, 2) + u'/' + stored.left(4);
-}
-
-QString BudgetValueText(double value) { return platform::regionalLocale().toString(value, 'f', 5); }
 
 common::ResultTable BudgetDisplayTable(const std::array<QString, 3>& currencies) {
     using common::ResultColumn;
@@ -115,7 +110,7 @@ std::vector<StoredBudgetLine> ReadItemBudget(platform::Database& db, const QStri
                             "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
                             "AND ORCAORCA.AORCA_DATA = ? "
                             "ORDER BY 1, 2, 3, 5, 4, 6");
-    return linesOf(db.read(
+    return StoredBudgetLines(db.read(
         sql, {type, padTo(item, 16), padTo(revision, 2), padTo(company, 2), padTo(unit, 8), date}));
 }
 
@@ -165,7 +160,7 @@ std::vector<StoredBudgetLine> ReadRangeBudget(platform::Database& db, const QStr
                << padTo(ranges.applicationTo, 15);
     }
     sql += QStringLiteral("ORDER BY 1, 2, 3, 13, 4, 6");
-    return linesOf(db.read(sql, params));
+    return StoredBudgetLines(db.read(sql, params));
 }
 
 InactiveTest SessionInactiveTest() {

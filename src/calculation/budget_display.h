@@ -7,6 +7,7 @@
 
 #include "calculation/calculation_inputs.h"
 #include "common/result_table.h"
+#include "common/text.h"
 #include "platform/database.h"
 
 namespace calculation {
@@ -44,6 +45,10 @@ enum BudgetColumn {
 // the last-update column left out (an unticked box) has an empty caption.
 common::ResultTable BudgetDisplayTable(const std::array<QString, 3>& currencies);
 
+// The budget lines of rows read with the display's column names (FAMILIA, CODITEM,
+// VALOR_UNI_01 ...); the procedence when the rows have it.
+std::vector<StoredBudgetLine> StoredBudgetLines(const platform::RowSet& rows);
+
 // What was stored for one item, revision, type and budget date (YYYYMMDD), by
 // material family and component.
 std::vector<StoredBudgetLine> ReadItemBudget(platform::Database& db, const QString& company,
@@ -74,8 +79,7 @@ bool FillBudgetLines(common::ResultTable& table, const std::vector<StoredBudgetL
 
 // "Custo Padrão" for "P" ..., a blank for an unknown code.
 QString BudgetTypeName(const QString& code);
-// YYYYMMDD as DD/MM/YYYY.
-QString ShownDate(const QString& stored);
+using common::ShownDate;
 // "##,###,##0.00000" in the regional form.
 QString BudgetValueText(double value);
 

@@ -31,7 +31,8 @@ const QString NothingCalculatedEngineering = QStringLiteral(
 
 }  // namespace
 
-frmMovQvCoU::frmMovQvCoU(QWidget* parent) : ChildWindow(QStringLiteral("frmMovQvCoU"), 25, parent) {
+frmMovQvCoU::frmMovQvCoU(QWidget* parent)
+    : CalculationWindow(QStringLiteral("frmMovQvCoU"), 25, parent) {
     using common::FormBuilder;
     FormBuilder form(this);
     txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
@@ -52,24 +53,10 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent) : ChildWindow(QStringLiteral("frmMovQv
     lblDescUnidMedida->setObjectName(QStringLiteral("lblDescUnidMedida"));
     lblDescUnidMedida->setFrameShape(QFrame::Box);
     form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
-    txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
-    txtQuantidade =
-        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
-    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtQuantidade->setText(QStringLiteral("1"));
-    form.row();
-    chkEstruturaOrc = form.check(QStringLiteral("chkEstruturaOrc"),
-                                 QStringLiteral("Usa Estrutura de Orçamento"), true);
-    chkFOOrc = form.check(QStringLiteral("chkFOOrc"), QStringLiteral("Usa FO de Orçamento"), true);
+    addRunControls(form);
     lblCodigoItem = CaptionLabelOf(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
 
-    form.buttons(PrintButton | ExportButton | ClearButton | EndButton);
-    cmdCalcular =
-        AddBarButton(cmdLimpar, QStringLiteral("cmdCalcular"), QStringLiteral("&Calcular"));
-    form.resultGrid();
-    grdconsulta->setMinimumHeight(DesignGridHeight);
-    AddInactiveLegend(this);
-    form.hint();
+    addCalculationBar(form);
 
     // ----- Fields, in the order Enter and ValidateParams take them
     budgetTypeField(txtTipoOrcInicial)
@@ -100,38 +87,11 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent) : ChildWindow(QStringLiteral("frmMovQv
             return RequestOf(RevisionLookup(txtCodigoItem->text(), common::ctx().dbKind));
         })
         .check(&frmMovQvCoU::checkRevision);
-    dateField(txtDataOrc)
-        .hint(QStringLiteral("Informe a data do orçamento. F2 - Consulta Calendário."))
-        .message(CalculationDateMessage)
-        .blankRefused()
-        .next(txtQuantidade);
-    quantityField(txtQuantidade)
-        .hint(QStringLiteral("Informe a quantidade a orçar."))
-        .resetTo(QStringLiteral("1"))
-        .next({cmdCalcular, cmdFim});
+    declareRunFields();
     action(cmdCalcular, &frmMovQvCoU::Calcular);
 
     // ----- Opening: the settings of the company and unit
-    runAction([this] {
-        settings_ = LoadCostSettings(common::session().db(), common::ctx().companyCode);
-        if (!settings_.message.isEmpty()) {
-            platform::showMessage(settings_.message, platform::MsgButtons::Ok,
-                                  platform::MsgIcon::None);
-            return;
-        }
-        inputs_ = std::make_unique<StatementInputs>(common::session().db(), settings_.company,
-                                                    settings_.unit, common::ctx().dbKind);
-        writer_ = std::make_unique<StatementBudgetWriter>(common::session().db());
-        engine_ = std::make_unique<CostEngine>(settings_, *inputs_, *writer_);
-        settingsLoaded_ = true;
-        setCaption(WindowCaption(QStringLiteral("Calculo de Orçamento por Item\\Revisão - ")));
-    });
-    if (caption().isEmpty()) setCaption(QStringLiteral("Calculo de Orçamento por Item\\Revisão"));
-    // Without its settings nothing can be calculated here.
-    cmdCalcular->setEnabled(settingsLoaded_);
-    if (settingsLoaded_) setActionButton(cmdCalcular);
-    resultColumns(BudgetDisplayTable(settings_.costCurrencies).columns());
-    QTimer::singleShot(0, this, [this] { GrowToFit(this); });
+    openEngine(QStringLiteral("Calculo de Orçamento por Item\\Revisão"));
 }
 
 frmMovQvCoU::~frmMovQvCoU() = default;
@@ -202,43 +162,13 @@ bool frmMovQvCoU::checkRevision() {
     return true;
 }
 
-void frmMovQvCoU::DisableActions() {
-    for (QPushButton* b : {cmdCalcular, cmdImprimir, cmdGeraArq}) b->setEnabled(false);
-}
-
-QString frmMovQvCoU::budgetDateText() const {
-    const auto date = common::ReadDateDigits(common::DateDigits(txtDataOrc->text()));
-    return date ? date->toString(QStringLiteral("yyyyMMdd")) : QString();
-}
-
 void frmMovQvCoU::Calcular() {
-    if (!engine_) return;
-    if (!ValidateParams()) return;
-    if (budgetType(txtTipoOrcInicial) == u"C") {
-        refuse(txtTipoOrcInicial, QuotationTypeMessage);
-        return;
-    }
-    DisableActions();
-    CalculationRequest request;
-    request.budgetType = budgetType(txtTipoOrcInicial);
-    request.budgetDate = QDate::fromString(budgetDateText(), QStringLiteral("yyyyMMdd"));
-    common::ReadQuantity(txtQuantidade->text(), &request.quantity);
-    request.sources = {chkEstruturaOrc->isChecked(), chkFOOrc->isChecked()};
-    RunResult run;
-    try {
-        run = engine_->calculateItem(request, txtCodigoItem->text(), txtRevisao->text());
-    } catch (...) {
-        cmdCalcular->setEnabled(true);
-        throw;
-    }
+    if (!startRun()) return;
+    const CalculationRequest request = runRequest();
+    const RunResult run = calculationStep(
+        [&] { return engine_->calculateItem(request, txtCodigoItem->text(), txtRevisao->text()); });
     if (run.productsSelected == 0) {
-        // Nothing was calculated: what is stored is no result of this run.
-        mutableResult() = BudgetDisplayTable(settings_.costCurrencies);
-        grdconsulta->hide();
-        cmdCalcular->setEnabled(true);
-        platform::showMessage(
-            chkEstruturaOrc->isChecked() ? NothingCalculatedBudget : NothingCalculatedEngineering,
-            platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        showNothingCalculated(NothingCalculatedBudget, NothingCalculatedEngineering);
         return;
     }
     ShowItemBudget();
@@ -246,21 +176,13 @@ void frmMovQvCoU::Calcular() {
 }
 
 void frmMovQvCoU::ShowItemBudget() {
-    common::ResultTable table = BudgetDisplayTable(settings_.costCurrencies);
-    table.setCapacity(grdconsulta->capacity());
-    try {
+    showBudget([this](common::ResultTable& table) {
         const std::vector<StoredBudgetLine> lines =
             ReadItemBudget(common::session().db(), settings_.company, settings_.unit,
                            budgetType(txtTipoOrcInicial), txtCodigoItem->text(), txtRevisao->text(),
                            budgetDateText());
         FillBudgetLines(table, lines, BudgetLayout::Item, SessionInactiveTest());
-    } catch (...) {
-        cmdCalcular->setEnabled(true);
-        throw;
-    }
-    mutableResult() = std::move(table);
-    showResult();
-    GrowToFit(this);
+    });
     // The printout's heading shows what this run was asked.
     ItemReportParams p;
     p.typeText = txtTipoOrcInicial->currentText();
@@ -279,10 +201,8 @@ void frmMovQvCoU::ShowItemBudget() {
 }
 
 void frmMovQvCoU::resetControls() {
-    txtTipoOrcInicial->setCurrentIndex(0);
-    setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
+    CalculationWindow::resetControls();
     clearItemLabels();
-    cmdCalcular->setEnabled(settingsLoaded_);
 }
 
 }  // namespace calculation

@@ -3,9 +3,7 @@
 #include <memory>
 
 #include "calculation/calculation_reports.h"
-#include "calculation/cost_engine.h"
-#include "calculation/statement_inputs.h"
-#include "common/child_window.h"
+#include "calculation/window_support.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,13 +16,12 @@ namespace calculation {
 // The calculation of one item and revision (menu 2.5): the budget type, item,
 // revision, budget date and quantity, the two sources; "Calcular" works the
 // budget out, stores it and shows what is stored.
-class frmMovQvCoU : public common::ChildWindow {
+class frmMovQvCoU : public CalculationWindow {
     Q_OBJECT
   public:
     explicit frmMovQvCoU(QWidget* parent = nullptr);
     ~frmMovQvCoU() override;
 
-    QComboBox* txtTipoOrcInicial;
     QLineEdit* txtCodigoItem;  // txtCódigoItem
     QLabel* lblCodigoItem;     // lblCódigoItem
     QLineEdit* txtRevisao;     // txtRevisão
@@ -32,11 +29,6 @@ class frmMovQvCoU : public common::ChildWindow {
     QLabel* lblDescricao;  // lblDescrição
     QLabel* lblDescProcedencia;
     QLabel* lblDescUnidMedida;
-    QLineEdit* txtDataOrc;
-    QLineEdit* txtQuantidade;
-    QCheckBox* chkEstruturaOrc;
-    QCheckBox* chkFOOrc;
-    QPushButton* cmdCalcular;
 
     // "&Calcular".
     void Calcular();
@@ -47,16 +39,8 @@ class frmMovQvCoU : public common::ChildWindow {
   private:
     bool checkItem();
     bool checkRevision();
-    void DisableActions();
     void ShowItemBudget();
     void clearItemLabels();
-    QString budgetDateText() const;  // YYYYMMDD
-
-    CostSettings settings_;
-    bool settingsLoaded_ = false;
-    std::unique_ptr<StatementInputs> inputs_;
-    std::unique_ptr<StatementBudgetWriter> writer_;
-    std::unique_ptr<CostEngine> engine_;
 };
 
 }  // namespace calculation

@@ -30,7 +30,8 @@ const QString NothingCalculatedEngineering = QStringLiteral(
 
 }  // namespace
 
-frmMovQvCor::frmMovQvCor(QWidget* parent) : ChildWindow(QStringLiteral("frmMovQvCor"), 22, parent) {
+frmMovQvCor::frmMovQvCor(QWidget* parent)
+    : CalculationWindow(QStringLiteral("frmMovQvCor"), 22, parent) {
     using common::FormBuilder;
     FormBuilder form(this);
     txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
@@ -49,25 +50,11 @@ frmMovQvCor::frmMovQvCor(QWidget* parent) : ChildWindow(QStringLiteral("frmMovQv
     txtAplicacaoInicial =
         form.text(QStringLiteral("txtAplicacaoInicial"), QStringLiteral("Aplicação"), 15);
     txtAplicacaoFinal = form.text(QStringLiteral("txtAplicacaoFinal"), QString(), 15);
-    txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
-    txtQuantidade =
-        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
-    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtQuantidade->setText(QStringLiteral("1"));
-    form.row();
-    chkEstruturaOrc = form.check(QStringLiteral("chkEstruturaOrc"),
-                                 QStringLiteral("Usa Estrutura de Orçamento"), true);
-    chkFOOrc = form.check(QStringLiteral("chkFOOrc"), QStringLiteral("Usa FO de Orçamento"), true);
+    addRunControls(form);
     chkTipoConsulta =
         form.check(QStringLiteral("chkTipoConsulta"), QStringLiteral("Resultado Resumido"), true);
 
-    form.buttons(PrintButton | ExportButton | ClearButton | EndButton);
-    cmdCalcular =
-        AddBarButton(cmdLimpar, QStringLiteral("cmdCalcular"), QStringLiteral("&Calcular"));
-    form.resultGrid();
-    grdconsulta->setMinimumHeight(DesignGridHeight);
-    AddInactiveLegend(this);
-    form.hint();
+    addCalculationBar(form);
 
     // ----- Fields
     budgetTypeField(txtTipoOrcInicial)
@@ -143,59 +130,18 @@ frmMovQvCor::frmMovQvCor(QWidget* parent) : ChildWindow(QStringLiteral("frmMovQv
     rangeTest(txtAplicacaoInicial, txtAplicacaoFinal,
               QStringLiteral("O Código da Aplicação inicial deverá ser menor ou igual a final. "
                              "Verifique e corrija"));
-    dateField(txtDataOrc)
-        .hint(QStringLiteral("Informe a data do orçamento. F2 - Consulta Calendário."))
-        .message(CalculationDateMessage)
-        .blankRefused()
-        .next(txtQuantidade);
-    quantityField(txtQuantidade)
-        .hint(QStringLiteral("Informe a quantidade a orçar."))
-        .resetTo(QStringLiteral("1"))
-        .next({cmdCalcular, cmdFim});
+    declareRunFields();
     action(cmdCalcular, &frmMovQvCor::Calcular);
     connect(chkTipoConsulta, &QCheckBox::clicked, this, &frmMovQvCor::summaryToggled);
 
-    runAction([this] {
-        settings_ = LoadCostSettings(common::session().db(), common::ctx().companyCode);
-        if (!settings_.message.isEmpty()) {
-            platform::showMessage(settings_.message, platform::MsgButtons::Ok,
-                                  platform::MsgIcon::None);
-            return;
-        }
-        inputs_ = std::make_unique<StatementInputs>(common::session().db(), settings_.company,
-                                                    settings_.unit, common::ctx().dbKind);
-        writer_ = std::make_unique<StatementBudgetWriter>(common::session().db());
-        engine_ = std::make_unique<CostEngine>(settings_, *inputs_, *writer_);
-        settingsLoaded_ = true;
-        setCaption(WindowCaption(QStringLiteral("Calculo de Orçamento por faixa de Itens - ")));
-    });
-    if (caption().isEmpty()) setCaption(QStringLiteral("Calculo de Orçamento por faixa de Itens"));
-    cmdCalcular->setEnabled(settingsLoaded_);
-    if (settingsLoaded_) setActionButton(cmdCalcular);
-    resultColumns(BudgetDisplayTable(settings_.costCurrencies).columns());
-    QTimer::singleShot(0, this, [this] { GrowToFit(this); });
+    openEngine(QStringLiteral("Calculo de Orçamento por faixa de Itens"));
 }
 
 frmMovQvCor::~frmMovQvCor() = default;
 
-void frmMovQvCor::DisableActions() {
-    for (QPushButton* b : {cmdCalcular, cmdImprimir, cmdGeraArq}) b->setEnabled(false);
-}
-
-QString frmMovQvCor::budgetDateText() const {
-    const auto date = common::ReadDateDigits(common::DateDigits(txtDataOrc->text()));
-    return date ? date->toString(QStringLiteral("yyyyMMdd")) : QString();
-}
-
 void frmMovQvCor::Calcular() {
     resultsShown_ = false;
-    if (!engine_) return;
-    if (!ValidateParams()) return;
-    if (budgetType(txtTipoOrcInicial) == u"C") {
-        refuse(txtTipoOrcInicial, QuotationTypeMessage);
-        return;
-    }
-    DisableActions();
+    if (!startRun()) return;
     Run run;
     run.ranges.salesFamily = optVendas->isChecked();
     run.ranges.familyFrom = txtFamiliaInicial->text();
@@ -219,26 +165,12 @@ void frmMovQvCor::Calcular() {
     p.budgetStructure = chkEstruturaOrc->isChecked();
     p.budgetSheet = chkFOOrc->isChecked();
 
-    CalculationRequest request;
-    request.budgetType = run.type;
-    request.budgetDate = QDate::fromString(run.date, QStringLiteral("yyyyMMdd"));
-    common::ReadQuantity(txtQuantidade->text(), &request.quantity);
-    request.sources = {chkEstruturaOrc->isChecked(), chkFOOrc->isChecked()};
-    RunResult result;
-    try {
-        result = engine_->calculateRange(request, run.ranges);
-    } catch (...) {
-        cmdCalcular->setEnabled(true);
-        throw;
-    }
+    const CalculationRequest request = runRequest();
+    const RunResult result =
+        calculationStep([&] { return engine_->calculateRange(request, run.ranges); });
     if (result.productsSelected == 0) {
-        mutableResult() = BudgetDisplayTable(settings_.costCurrencies);
-        grdconsulta->hide();
         lastRun_.reset();
-        cmdCalcular->setEnabled(true);
-        platform::showMessage(
-            chkEstruturaOrc->isChecked() ? NothingCalculatedBudget : NothingCalculatedEngineering,
-            platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        showNothingCalculated(NothingCalculatedBudget, NothingCalculatedEngineering);
         return;
     }
     lastRun_ = run;
@@ -249,22 +181,14 @@ void frmMovQvCor::Calcular() {
 void frmMovQvCor::ShowRangeBudget() {
     if (!lastRun_) return;
     const bool summarised = chkTipoConsulta->isChecked();
-    common::ResultTable table = BudgetDisplayTable(settings_.costCurrencies);
-    table.setCapacity(grdconsulta->capacity());
-    try {
+    showBudget([&](common::ResultTable& table) {
         const std::vector<StoredBudgetLine> lines =
             ReadRangeBudget(common::session().db(), settings_.company, settings_.unit,
                             lastRun_->ranges, lastRun_->type, lastRun_->date);
         FillBudgetLines(table, lines,
                         summarised ? BudgetLayout::RangeSummarised : BudgetLayout::RangeDetailed,
                         SessionInactiveTest());
-    } catch (...) {
-        cmdCalcular->setEnabled(true);
-        throw;
-    }
-    mutableResult() = std::move(table);
-    showResult();
-    GrowToFit(this);
+    });
     RangeReportParams p = lastRun_->report;
     p.summarised = summarised;
     printLayout() = RangeCalculationReport(p, settings_.costCurrencies, &result());
@@ -284,12 +208,6 @@ void frmMovQvCor::ResetForm() {
     ChildWindow::ResetForm();
     txtDataOrc->setText(date);
     chkTipoConsulta->setChecked(summarised);
-}
-
-void frmMovQvCor::resetControls() {
-    txtTipoOrcInicial->setCurrentIndex(0);
-    setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
-    cmdCalcular->setEnabled(settingsLoaded_);
 }
 
 }  // namespace calculation

@@ -100,28 +100,7 @@ std::vector<StoredBudgetLine> SelectBudgetsToReadjust(platform::Database& db,
         }
     }
     sql += QStringLiteral("ORDER BY 1, 2, 3, 5, 4, 6");
-    const platform::RowSet rows = db.read(sql, params);
-    std::vector<StoredBudgetLine> out;
-    out.reserve(rows.rowCount());
-    for (int i = 0; i < rows.rowCount(); ++i) {
-        StoredBudgetLine l;
-        l.family = rows.text(i, QStringLiteral("FAMILIA"));
-        l.familyDescription = rows.text(i, QStringLiteral("DESCFAMILIA"));
-        l.item = rows.text(i, QStringLiteral("CODITEM"));
-        l.revision = rows.text(i, QStringLiteral("REVITEM"));
-        l.description = rows.text(i, QStringLiteral("DESCITEM"));
-        l.type = rows.text(i, QStringLiteral("TIPOORC"));
-        l.date = rows.text(i, QStringLiteral("DATAORC"));
-        l.componentCode = rows.text(i, QStringLiteral("CODCOMPONENTE"));
-        l.component = rows.text(i, QStringLiteral("COMPONENTE"));
-        l.quantity = rows.value(i, QStringLiteral("QTD_ORCADA")).toDouble();
-        for (int n = 0; n < CurrencyCount; ++n)
-            l.values[n] = rows.value(i, QStringLiteral("VALOR_UNI_0%1").arg(n + 1)).toDouble();
-        l.lastUpdate = rows.text(i, QStringLiteral("DATAATUAL"));
-        l.procedence = rows.text(i, QStringLiteral("PROCEDENCIA"));
-        out.push_back(std::move(l));
-    }
-    return out;
+    return StoredBudgetLines(db.read(sql, params));
 }
 
 common::ResultTable ReadjustmentTable(const std::array<QString, 3>& currencies,

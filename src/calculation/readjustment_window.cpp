@@ -40,11 +40,6 @@ std::optional<double> typedNumber(const QString& text) {
     return d;
 }
 
-QString yyyymmdd(const QString& maskedText) {
-    const auto date = common::ReadDateDigits(common::DateDigits(maskedText));
-    return date ? date->toString(QStringLiteral("yyyyMMdd")) : QString();
-}
-
 }  // namespace
 
 frmMovQvRItem::frmMovQvRItem(QWidget* parent)
@@ -213,7 +208,7 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
             currencies_[n] = rows.value(0, n).toString();
             chkMoeda[n]->setText(currencies_[n].trimmed());
         }
-        setCaption(WindowCaption(QStringLiteral("Reajuste de Custos Orçados - ")));
+        setCaption(common::SessionCaption(QStringLiteral("Reajuste de Custos Orçados")));
     });
     if (caption().isEmpty()) setCaption(QStringLiteral("Reajuste de Custos Orçados"));
     resultColumns(ReadjustmentTable(currencies_, view()).columns());
@@ -252,8 +247,8 @@ ReadjustmentFilter frmMovQvRItem::filter() const {
     f.itemTo = txtProdutoFinal->text();
     f.procedenceFrom = txtProcedenciaInicial->text();
     f.procedenceTo = txtProcedenciaFinal->text();
-    f.dateFrom = yyyymmdd(txtInicial->text());
-    f.dateTo = yyyymmdd(txtFinal->text());
+    f.dateFrom = common::StoredDate(txtInicial->text());
+    f.dateTo = common::StoredDate(txtFinal->text());
     f.typeFrom = budgetType(txtTipoOrcInicial);
     f.typeTo = budgetType(txtTipoOrcFinal);
     if (f.typeFrom.isEmpty()) f.typeFrom = QStringLiteral(" ");

@@ -1,11 +1,18 @@
 #include "calculation/window_support.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 
+#include "calculation/budget_display.h"
 #include "common/errors.h"
+#include "common/field_checks.h"
+#include "common/form_builder.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
 #include "common/text_viewer.h"
@@ -61,12 +68,6 @@ std::optional<common::LookupRequest> RequestOf(const LookupStatement& s) {
     return common::LookupRequest{s.caption, s.sql, s.params};
 }
 
-QString WindowCaption(const QString& prefix) {
-    return prefix + common::ctx().userMatricula.trimmed() + QStringLiteral(" (") +
-           common::ctx().companyShortName + QStringLiteral(") - ") +
-           common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-}
-
 QString IssuesText(const std::vector<RunIssue>& issues) {
     QStringList lines;
     for (const RunIssue& i : issues) {
@@ -104,6 +105,115 @@ void ReportRunIssues(QWidget* window, const std::vector<RunIssue>& issues) {
         }
     }
     common::ShowText(QStringLiteral("Ocorrências do cálculo"), IssuesText(issues), window);
+}
+
+CalculationWindow::~CalculationWindow() = default;
+
+void CalculationWindow::addRunControls(common::FormBuilder& form) {
+    txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
+    txtQuantidade =
+        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
+    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtQuantidade->setText(QStringLiteral("1"));
+    form.row();
+    chkEstruturaOrc = form.check(QStringLiteral("chkEstruturaOrc"),
+                                 QStringLiteral("Usa Estrutura de Orçamento"), true);
+    chkFOOrc = form.check(QStringLiteral("chkFOOrc"), QStringLiteral("Usa FO de Orçamento"), true);
+}
+
+void CalculationWindow::addCalculationBar(common::FormBuilder& form) {
+    form.buttons(PrintButton | ExportButton | ClearButton | EndButton);
+    cmdCalcular =
+        AddBarButton(cmdLimpar, QStringLiteral("cmdCalcular"), QStringLiteral("&Calcular"));
+    form.resultGrid();
+    grdconsulta->setMinimumHeight(DesignGridHeight);
+    AddInactiveLegend(this);
+    form.hint();
+}
+
+void CalculationWindow::declareRunFields() {
+    dateField(txtDataOrc)
+        .hint(QStringLiteral("Informe a data do orçamento. F2 - Consulta Calendário."))
+        .message(CalculationDateMessage)
+        .blankRefused()
+        .next(txtQuantidade);
+    quantityField(txtQuantidade)
+        .hint(QStringLiteral("Informe a quantidade a orçar."))
+        .resetTo(QStringLiteral("1"))
+        .next({cmdCalcular, cmdFim});
+}
+
+void CalculationWindow::openEngine(const QString& title) {
+    runAction([this, title] {
+        settings_ = LoadCostSettings(common::session().db(), common::ctx().companyCode);
+        if (!settings_.message.isEmpty()) {
+            platform::showMessage(settings_.message, platform::MsgButtons::Ok,
+                                  platform::MsgIcon::None);
+            return;
+        }
+        inputs_ = std::make_unique<StatementInputs>(common::session().db(), settings_.company,
+                                                    settings_.unit, common::ctx().dbKind);
+        writer_ = std::make_unique<StatementBudgetWriter>(common::session().db());
+        engine_ = std::make_unique<CostEngine>(settings_, *inputs_, *writer_);
+        settingsLoaded_ = true;
+        setCaption(common::SessionCaption(title));
+    });
+    if (caption().isEmpty()) setCaption(title);
+    cmdCalcular->setEnabled(settingsLoaded_);
+    if (settingsLoaded_) setActionButton(cmdCalcular);
+    resultColumns(BudgetDisplayTable(settings_.costCurrencies).columns());
+    QTimer::singleShot(0, this, [this] { GrowToFit(this); });
+}
+
+void CalculationWindow::resetControls() {
+    txtTipoOrcInicial->setCurrentIndex(0);
+    setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
+    cmdCalcular->setEnabled(settingsLoaded_);
+}
+
+void CalculationWindow::DisableActions() {
+    for (QPushButton* b : {cmdCalcular, cmdImprimir, cmdGeraArq}) b->setEnabled(false);
+}
+
+bool CalculationWindow::startRun() {
+    if (!engine_) return false;
+    if (!ValidateParams()) return false;
+    if (budgetType(txtTipoOrcInicial) == u"C") {
+        refuse(txtTipoOrcInicial, QuotationTypeMessage);
+        return false;
+    }
+    DisableActions();
+    return true;
+}
+
+QString CalculationWindow::budgetDateText() const { return common::StoredDate(txtDataOrc->text()); }
+
+CalculationRequest CalculationWindow::runRequest() const {
+    CalculationRequest request;
+    request.budgetType = budgetType(txtTipoOrcInicial);
+    request.budgetDate = QDate::fromString(budgetDateText(), QStringLiteral("yyyyMMdd"));
+    common::ReadQuantity(txtQuantidade->text(), &request.quantity);
+    request.sources = {chkEstruturaOrc->isChecked(), chkFOOrc->isChecked()};
+    return request;
+}
+
+void CalculationWindow::showNothingCalculated(const QString& budgetStructureMessage,
+                                              const QString& engineeringStructureMessage) {
+    mutableResult() = BudgetDisplayTable(settings_.costCurrencies);
+    grdconsulta->hide();
+    cmdCalcular->setEnabled(true);
+    platform::showMessage(
+        chkEstruturaOrc->isChecked() ? budgetStructureMessage : engineeringStructureMessage,
+        platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+}
+
+void CalculationWindow::showBudget(const std::function<void(common::ResultTable&)>& fill) {
+    common::ResultTable table = BudgetDisplayTable(settings_.costCurrencies);
+    table.setCapacity(grdconsulta->capacity());
+    calculationStep([&] { fill(table); });
+    mutableResult() = std::move(table);
+    showResult();
+    GrowToFit(this);
 }
 
 }  // namespace calculation

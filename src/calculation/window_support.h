@@ -1,15 +1,26 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "calculation/calculation_checks.h"
+#include "calculation/cost_engine.h"
 #include "calculation/run_issue.h"
+#include "calculation/statement_inputs.h"
 #include "common/child_window.h"
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
+
+namespace common {
+class FormBuilder;
+}
 
 namespace calculation {
 
@@ -31,14 +42,84 @@ void GrowToFit(QWidget* window);
 
 std::optional<common::LookupRequest> RequestOf(const LookupStatement& s);
 
-// The window caption: prefix, the user, the company's short name and the server's
-// clock.
-QString WindowCaption(const QString& prefix);
-
 // The issues of a run for the text viewer; empty when there were none.
 QString IssuesText(const std::vector<RunIssue>& issues);
 // The run's issues shown in the text viewer, when there are any; a lock first
 // tells the user with its own message.
 void ReportRunIssues(QWidget* window, const std::vector<RunIssue>& issues);
+
+// A window that works budgets out with the cost engine: the company's cost settings
+// and the engine over them, the budget date, the quantity and the two sources each
+// run asks, "&Calcular" in the button bar and the stored budget shown in the grid.
+class CalculationWindow : public common::ChildWindow {
+    Q_OBJECT
+  public:
+    ~CalculationWindow() override;
+
+    // The budget type (the window places it first); the other controls
+    // addRunControls places.
+    QComboBox* txtTipoOrcInicial = nullptr;
+    QLineEdit* txtDataOrc = nullptr;
+    QLineEdit* txtQuantidade = nullptr;
+    QCheckBox* chkEstruturaOrc = nullptr;
+    QCheckBox* chkFOOrc = nullptr;
+    QPushButton* cmdCalcular = nullptr;
+
+  protected:
+    using ChildWindow::ChildWindow;
+
+    // The type back to "M"; "Calcular" on when the engine is there.
+    void resetControls() override;
+
+    // ----- Declaration
+    // "Data Orçamento" and "Quantidade orçada", then on a new row the two source checks.
+    void addRunControls(common::FormBuilder& form);
+    // The button bar with "&Calcular", the result grid and the legend of its colours.
+    void addCalculationBar(common::FormBuilder& form);
+    // The date and quantity fields, the last two the checks take.
+    void declareRunFields();
+    // Reads the company's cost settings and builds the engine over them; the caption
+    // then names the user and company. Without the settings nothing can be
+    // calculated here.
+    void openEngine(const QString& title);
+
+    // ----- A run
+    // The checks replayed and a quotation type refused; then the buttons a run ends
+    // are off. False when the run must not start.
+    bool startRun();
+    // What the fields ask of a run.
+    CalculationRequest runRequest() const;
+    // The budget date as stored: YYYYMMDD.
+    QString budgetDateText() const;
+    // Runs a step of a calculation; when it fails "Calcular" comes back on and the
+    // failure goes on to the handler.
+    template <class Work>
+    auto calculationStep(Work step) -> decltype(step());
+    // Nothing was calculated: what is stored is no result of this run, so the grid
+    // goes and the user is told why, by the structure the run used.
+    void showNothingCalculated(const QString& budgetStructureMessage,
+                               const QString& engineeringStructureMessage);
+    // The stored budget the fill routine puts in the grid's table, shown.
+    void showBudget(const std::function<void(common::ResultTable&)>& fill);
+
+    CostSettings settings_;
+    bool settingsLoaded_ = false;
+    std::unique_ptr<StatementInputs> inputs_;
+    std::unique_ptr<StatementBudgetWriter> writer_;
+    std::unique_ptr<CostEngine> engine_;
+
+  private:
+    void DisableActions();
+};
+
+template <class Work>
+auto CalculationWindow::calculationStep(Work step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (...) {
+        cmdCalcular->setEnabled(true);
+        throw;
+    }
+}
 
 }  // namespace calculation

@@ -47,6 +47,11 @@ QuantityVerdict ReadQuantity(const QString& text, double* value) {
     return QuantityVerdict::Ok;
 }
 
+QString StoredDate(const QString& maskedText) {
+    const auto date = ReadDateDigits(DateDigits(maskedText));
+    return date ? date->toString(QStringLiteral("yyyyMMdd")) : QString();
+}
+
 QString QuantityText(double value) { return platform::regionalLocale().toString(value, 'f', 3); }
 
 QString PlainQuantityText(const QString& text) { return regionalText(ToNumber(text)); }

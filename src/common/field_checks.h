@@ -21,6 +21,9 @@ std::optional<QDate> ReadDateDigits(QString digits);
 // The digits a masked date field holds for a date: DDMMYYYY.
 QString DateFieldDigits(const QDate& date);
 
+// A masked date text as the tables store it, YYYYMMDD; empty when it is no date.
+QString StoredDate(const QString& maskedText);
+
 // ----- Quantities
 
 inline constexpr double MaxQuantity = 99999999.999;

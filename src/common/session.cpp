@@ -1,5 +1,7 @@
 #include "common/session.h"
 
+#include "common/sqldialect.h"
+
 namespace common {
 
 platform::Database& Session::db() {
@@ -36,6 +38,12 @@ void SetLookup(const QString& caption, const QString& sql, const QVariantList& p
 
 QString padTo(const QString& text, int n) {
     return text.size() >= n ? text.left(n) : text + QString(n - text.size(), u' ');
+}
+
+QString SessionCaption(const QString& title) {
+    return title + QStringLiteral(" - ") + ctx().userMatricula.trimmed() + QStringLiteral(" (") +
+           ctx().companyShortName + QStringLiteral(") - ") +
+           ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
 }  // namespace common

@@ -75,6 +75,10 @@ inline UserContext& ctx() { return session().ctx; }
 // left by an earlier pick never reach another statement.
 void SetLookup(const QString& caption, const QString& sql, const QVariantList& params = {});
 
+// A window's caption with who is at work: "title - user (company) - date time", the
+// date and time the server's. Throws when the server's clock cannot be read.
+QString SessionCaption(const QString& title);
+
 // Fills a text with blanks on the right to n characters, or cuts it to n.
 QString padTo(const QString& text, int n);
 

@@ -367,4 +367,9 @@ bool PathExists(const QString& path) {
     return info.exists();
 }
 
+QString ShownDate(const QString& yyyymmdd) {
+    if (yyyymmdd.size() != 8) return yyyymmdd;
+    return yyyymmdd.mid(6, 2) + u'/' + yyyymmdd.mid(4, 2) + u'/' + yyyymmdd.left(4);
+}
+
 }  // namespace common

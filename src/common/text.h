@@ -44,6 +44,9 @@ double ToCurrency(const QVariant& value);
 // are left alone.
 QString& ExpandYear(QString& date);
 
+// A stored date YYYYMMDD as the screens show it, DD/MM/YYYY; any other text unchanged.
+QString ShownDate(const QString& yyyymmdd);
+
 // The converters change the caller's text and return it.
 QString& QuoteToSpace(QString& text);         // every apostrophe becomes a blank
 QString& RemoveAccents(QString& text);        // accented letters to plain, marks to blanks

@@ -31,30 +31,6 @@ class ApplicationBudgetTest : public budgettest::BudgetFixture {
         application("APL-FECH0", "S", "00000000", "S", kUnitText);
     }
 
-    void application(const QString& code, const QString& closed, const QString& closedOn,
-                     const QString& permits, const QString& unit) {
-        insert(
-            "GRLAAPLC",
-            {"AAPLC_CODIGO", "AAPLC_DESCRICAO", "AAPLC_TIPO_EMPR", "AAPLC_COD_EMPR",
-             "AAPLC_ENCERRADA", "AAPLC_DATA_ENC"},
-            {padTo(code, 15), QStringLiteral("Aplicação ") + code, "C", "00012", closed, closedOn});
-        insert("GRLAAPDT",
-               {"AAPDT_EMPRESA", "AAPDT_UNIDADE", "AAPDT_APLICACAO", "AAPDT_PERMITE_ORC"},
-               {"01", unit, padTo(code, 15), permits});
-    }
-
-    // One ORCAORPR line as another program left it.
-    void line(const QString& application, const QString& item, const QString& revision,
-              double quantity, const QString& lastUpdate = QStringLiteral("20200101"),
-              const QString& company = QStringLiteral("01")) {
-        insert("ORCAORPR",
-               {"AORPR_EMPRESA", "AORPR_UNIDADE", "AORPR_APLICACAO", "AORPR_COD_PRODUTO",
-                "AORPR_REV_PRODUTO", "AORPR_DT_ULT_ATUAL", "AORPR_QTD_ORCADA", "AORPR_TIPO",
-                "AORPR_DT_ORCAMENTO"},
-               {company, kUnitText, padTo(application, 15), padTo(item, 16), padTo(revision, 2),
-                lastUpdate, quantity, " ", "00000000"});
-    }
-
     // The lines as "company|application|item|rev|updated|quantity|type|budget date",
     // keys trimmed, the type between brackets.
     QStringList lines() {

@@ -18,11 +18,15 @@
 #include "common/child_window.h"
 #include "common/session.h"
 #include "platform/grid.h"
+#include "support/window_driver.h"
 
 using namespace budget_tables;
 using common::padTo;
 using platform::MsgAnswer;
 using platform::MsgIcon;
+
+using testsupport::click;
+using testsupport::typeInto;
 
 namespace {
 
@@ -36,9 +40,7 @@ class ApplicationBudgetWindowTest : public budgettest::BudgetFixture {
   protected:
     void SetUp() override {
         BudgetFixture::SetUp();
-        insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
-               {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
-        common::ctx().companyShortName = QStringLiteral("METALEX");
+        windowSession();
         common::session().closeMainWindow = [this] { ++mainWindowCloses; };
         insert("SUPAEMPR", {"AEMPR_TIPO", "AEMPR_CODIGO", "AEMPR_RAZAO_SOCIAL", "AEMPR_NOME_ABREV"},
                {"C", "00012", "Ventura Comércio de Ventiladores S.A.", "VENTURA"});
@@ -55,27 +57,6 @@ class ApplicationBudgetWindowTest : public budgettest::BudgetFixture {
         BudgetFixture::TearDown();
     }
 
-    void application(const QString& code, const QString& closed, const QString& closedOn,
-                     const QString& permits, const QString& unit) {
-        insert(
-            "GRLAAPLC",
-            {"AAPLC_CODIGO", "AAPLC_DESCRICAO", "AAPLC_TIPO_EMPR", "AAPLC_COD_EMPR",
-             "AAPLC_ENCERRADA", "AAPLC_DATA_ENC"},
-            {padTo(code, 15), QStringLiteral("Aplicação ") + code, "C", "00012", closed, closedOn});
-        insert("GRLAAPDT",
-               {"AAPDT_EMPRESA", "AAPDT_UNIDADE", "AAPDT_APLICACAO", "AAPDT_PERMITE_ORC"},
-               {"01", unit, padTo(code, 15), permits});
-    }
-    // One ORCAORPR line as another program left it.
-    void line(const QString& app, const QString& item, const QString& revision, double quantity,
-              const QString& lastUpdate = QStringLiteral("20200101")) {
-        insert("ORCAORPR",
-               {"AORPR_EMPRESA", "AORPR_UNIDADE", "AORPR_APLICACAO", "AORPR_COD_PRODUTO",
-                "AORPR_REV_PRODUTO", "AORPR_DT_ULT_ATUAL", "AORPR_QTD_ORCADA", "AORPR_TIPO",
-                "AORPR_DT_ORCAMENTO"},
-               {"01", budgettest::kUnit, padTo(app, 15), padTo(item, 16), padTo(revision, 2),
-                lastUpdate, quantity, " ", "00000000"});
-    }
     // The lines as "application|item|rev|updated|quantity|[type]|budget date", the date
     // of today as "today".
     QStringList lines() {
@@ -107,26 +88,13 @@ class ApplicationBudgetWindowTest : public budgettest::BudgetFixture {
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         w->txtAplicacao->setFocus();
     }
-    static void typeInto(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->selectAll();
-        if (text.isEmpty()) QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
     // Application, item and revision confirmed one after the other.
     void typeKey(const QString& app, const QString& item, const QString& revision) {
         typeInto(w->txtAplicacao, app);
         typeInto(w->txtCodigoItem, item);
         typeInto(w->txtRevisao, revision);
     }
-    void click(QPushButton* button) {
-        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    QString label(const char* name) const {
-        return w->findChild<QLabel*>(QString::fromUtf8(name))->text();
-    }
+    QString label(const char* name) const { return testsupport::labelText(w.get(), name); }
     QStringList recordButtonsOn() const {
         QStringList on;
         for (QPushButton* b : {w->cmdIncluir, w->cmdAlterar, w->cmdExcluir, w->cmdCopia})
@@ -134,21 +102,9 @@ class ApplicationBudgetWindowTest : public budgettest::BudgetFixture {
         return on;
     }
     // The browse grid's shown columns, one line per row.
-    QStringList browse() const {
-        QStringList out;
-        platform::Grid* g = w->grdconsulta;
-        for (int r = 1; r < g->rows(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < 6; ++c) cells << g->textMatrix(r, c);
-            out << cells.join(u'|');
-        }
-        return out;
-    }
+    QStringList browse() const { return testsupport::gridLines(w->grdconsulta, 6); }
     frmMovQvTOrcAplC* copyDialog() const {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<frmMovQvTOrcAplC*>(top))
-                if (d->isVisible()) return d;
-        return nullptr;
+        return testsupport::visibleTopLevel<frmMovQvTOrcAplC>();
     }
 
     std::unique_ptr<frmMovQvTOrcApl> w;

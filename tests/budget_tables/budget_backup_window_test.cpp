@@ -14,11 +14,14 @@
 #include "budget_fixture.h"
 #include "common/field_checks.h"
 #include "common/session.h"
+#include "support/window_driver.h"
 
 using namespace budget_tables;
 using common::padTo;
 using platform::MsgAnswer;
 using platform::MsgIcon;
+
+using testsupport::click;
 
 namespace {
 
@@ -63,10 +66,6 @@ class BudgetBackupWindowTest : public budgettest::BudgetFixture {
         w->txtInicial->setFocus();
         w->txtInicial->setText(digits);
         QTest::keyClick(w->txtInicial, Qt::Key_Return);
-    }
-    void click(QPushButton* button) {
-        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
     }
     // The archive as "type|item|rev|date|component|quantity".
     QStringList archiveRows() {

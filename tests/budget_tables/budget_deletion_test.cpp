@@ -26,29 +26,7 @@ class BudgetDeletionTest : public budgettest::BudgetFixture {
   protected:
     void SetUp() override {
         BudgetFixture::SetUp();
-        insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {padTo("MAT1", 10), "Chapas"});
-        insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {padTo("MAT2", 10), "Motores"});
-        insert("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO"},
-               {padTo("VEN1", 10), "Ventiladores"});
-        for (const auto& [item, family] : {std::pair{"ITEM-A", "MAT1"}, std::pair{"ITEM-B", "MAT2"},
-                                           std::pair{"ITEM-C", "MAT1"}})
-            db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_COMMC_CODE = ? "
-                                        " WHERE AITCD_COD_ITEM = ?"),
-                         {padTo(family, 10), padTo(item, 16)});
-        for (const char* item : {"ITEM-A", "ITEM-B"})
-            insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"},
-                   {padTo(item, 16), padTo("VEN1", 10)});
-        budgetRow("M", "ITEM-A", "01", "20240101", "001", 10, 100, 0, 0, "20240110");
-        budgetRow("M", "ITEM-A", "01", "20240101", "002", 10, 100, 0, 0, "20240315");
-        budgetRow("M", "ITEM-A", "01", "20240101", "003", 10, 100, 0, 0, "20240111");
-        budgetRow("M", "ITEM-A", "02", "20240201", "001", 10, 100);
-        budgetRow("M", "ITEM-B", "01", "20240101", "001", 10, 100);
-        budgetRow("M", "ITEM-B", "01", "20240101", "002", 10, 100);
-        budgetRow("P", "ITEM-A", "01", "20240101", "001", 10, 100);
-        budgetRow("C", "ITEM-C", "01", "20230101", "001", 10, 100);
-        resultRow("01", budgettest::kUnit, "M", "ITEM-A", "01", "20240101");
-        resultRow("02", budgettest::kUnit, "M", "ITEM-A", "01", "20240101");
-        resultRow("01", budgettest::kUnit, "M", "ITEM-B", "01", "20240101");
+        deletionBudgets();
     }
 
     static DeletionFilter filter(const QString& type, bool sales = false) {

@@ -25,11 +25,15 @@
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "support/expected_file.h"
+#include "support/window_driver.h"
 
 using namespace budget_tables;
 using common::padTo;
 using platform::MsgAnswer;
 using platform::MsgIcon;
+
+using testsupport::click;
+using testsupport::typeInto;
 
 namespace {
 
@@ -43,33 +47,9 @@ class BudgetDeletionWindowTest : public budgettest::BudgetFixture {
   protected:
     void SetUp() override {
         BudgetFixture::SetUp();
-        insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
-               {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
-        common::ctx().companyShortName = QStringLiteral("METALEX");
+        windowSession();
         common::session().closeMainWindow = [this] { ++mainWindowCloses; };
-        insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {padTo("MAT1", 10), "Chapas"});
-        insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {padTo("MAT2", 10), "Motores"});
-        insert("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO"},
-               {padTo("VEN1", 10), "Ventiladores"});
-        for (const auto& [item, family] : {std::pair{"ITEM-A", "MAT1"}, std::pair{"ITEM-B", "MAT2"},
-                                           std::pair{"ITEM-C", "MAT1"}})
-            db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_COMMC_CODE = ? "
-                                        " WHERE AITCD_COD_ITEM = ?"),
-                         {padTo(family, 10), padTo(item, 16)});
-        for (const char* item : {"ITEM-A", "ITEM-B"})
-            insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"},
-                   {padTo(item, 16), padTo("VEN1", 10)});
-        budgetRow("M", "ITEM-A", "01", "20240101", "001", 10, 100, 0, 0, "20240110");
-        budgetRow("M", "ITEM-A", "01", "20240101", "002", 10, 100, 0, 0, "20240315");
-        budgetRow("M", "ITEM-A", "01", "20240101", "003", 10, 100, 0, 0, "20240111");
-        budgetRow("M", "ITEM-A", "02", "20240201", "001", 10, 100);
-        budgetRow("M", "ITEM-B", "01", "20240101", "001", 10, 100);
-        budgetRow("M", "ITEM-B", "01", "20240101", "002", 10, 100);
-        budgetRow("P", "ITEM-A", "01", "20240101", "001", 10, 100);
-        budgetRow("C", "ITEM-C", "01", "20230101", "001", 10, 100);
-        resultRow("01", budgettest::kUnit, "M", "ITEM-A", "01", "20240101");
-        resultRow("02", budgettest::kUnit, "M", "ITEM-A", "01", "20240101");
-        resultRow("01", budgettest::kUnit, "M", "ITEM-B", "01", "20240101");
+        deletionBudgets();
     }
     void TearDown() override {
         w.reset();
@@ -90,20 +70,6 @@ class BudgetDeletionWindowTest : public budgettest::BudgetFixture {
         w->txtTipoOrcInicial->setFocus();
         w->txtTipoOrcInicial->setCurrentIndex(index);
         QTest::keyClick(w->txtTipoOrcInicial, Qt::Key_Return);
-    }
-    static void typeInto(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        if (box->inputMask().isEmpty()) {
-            box->selectAll();
-            QTest::keyClicks(box, text);
-        } else {
-            box->setText(text);
-        }
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-    void click(QPushButton* button) {
-        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
     }
     // "&Consulta", answering the question about listing the rows.
     void query(MsgAnswer see = MsgAnswer::Yes) {

@@ -1,6 +1,8 @@
 #include "budget_fixture.h"
 
+#include "common/child_window.h"
 #include "common/session.h"
+#include "common/sqldialect.h"
 
 using common::padTo;
 
@@ -236,6 +238,70 @@ void BudgetFixture::failResultsReset() {
             QStringLiteral("CREATE TRIGGER fail_reset BEFORE UPDATE ON ORCAORES "
                            "BEGIN SELECT RAISE(ABORT, 'falha simulada'); END"));
     }
+}
+
+QString BudgetFixture::today() { return common::ServerNow().date().toString("yyyyMMdd"); }
+
+void BudgetFixture::answerPickLists() {
+    common::pickers().pickList = [this](QWidget*) -> std::optional<QString> {
+        const auto rows = db().read(common::ctx().lookupSql, common::ctx().lookupParams);
+        QStringList codes;
+        for (int i = 0; i < rows.rowCount(); ++i) codes << rows.value(i, 0).toString().trimmed();
+        opened << common::ctx().lookupCaption + ": " + codes.join(u',');
+        if (codes.isEmpty()) return std::nullopt;
+        return codes.first();
+    };
+}
+
+void BudgetFixture::windowSession() {
+    insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
+           {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
+    common::ctx().companyShortName = QStringLiteral("METALEX");
+}
+
+void BudgetFixture::deletionBudgets() {
+    insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {padTo("MAT1", 10), "Chapas"});
+    insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {padTo("MAT2", 10), "Motores"});
+    insert("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO"}, {padTo("VEN1", 10), "Ventiladores"});
+    for (const auto& [item, family] :
+         {std::pair{"ITEM-A", "MAT1"}, std::pair{"ITEM-B", "MAT2"}, std::pair{"ITEM-C", "MAT1"}})
+        db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_COMMC_CODE = ? "
+                                    " WHERE AITCD_COD_ITEM = ?"),
+                     {padTo(family, 10), padTo(item, 16)});
+    for (const char* item : {"ITEM-A", "ITEM-B"})
+        insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"},
+               {padTo(item, 16), padTo("VEN1", 10)});
+    budgetRow("M", "ITEM-A", "01", "20240101", "001", 10, 100, 0, 0, "20240110");
+    budgetRow("M", "ITEM-A", "01", "20240101", "002", 10, 100, 0, 0, "20240315");
+    budgetRow("M", "ITEM-A", "01", "20240101", "003", 10, 100, 0, 0, "20240111");
+    budgetRow("M", "ITEM-A", "02", "20240201", "001", 10, 100);
+    budgetRow("M", "ITEM-B", "01", "20240101", "001", 10, 100);
+    budgetRow("M", "ITEM-B", "01", "20240101", "002", 10, 100);
+    budgetRow("P", "ITEM-A", "01", "20240101", "001", 10, 100);
+    budgetRow("C", "ITEM-C", "01", "20230101", "001", 10, 100);
+    resultRow("01", kUnit, "M", "ITEM-A", "01", "20240101");
+    resultRow("02", kUnit, "M", "ITEM-A", "01", "20240101");
+    resultRow("01", kUnit, "M", "ITEM-B", "01", "20240101");
+}
+
+void BudgetFixture::application(const QString& code, const QString& closed, const QString& closedOn,
+                                const QString& permits, const QString& unit) {
+    insert("GRLAAPLC",
+           {"AAPLC_CODIGO", "AAPLC_DESCRICAO", "AAPLC_TIPO_EMPR", "AAPLC_COD_EMPR",
+            "AAPLC_ENCERRADA", "AAPLC_DATA_ENC"},
+           {padTo(code, 15), QStringLiteral("Aplicação ") + code, "C", "00012", closed, closedOn});
+    insert("GRLAAPDT", {"AAPDT_EMPRESA", "AAPDT_UNIDADE", "AAPDT_APLICACAO", "AAPDT_PERMITE_ORC"},
+           {"01", unit, padTo(code, 15), permits});
+}
+
+void BudgetFixture::line(const QString& application, const QString& item, const QString& revision,
+                         double quantity, const QString& lastUpdate, const QString& company) {
+    insert("ORCAORPR",
+           {"AORPR_EMPRESA", "AORPR_UNIDADE", "AORPR_APLICACAO", "AORPR_COD_PRODUTO",
+            "AORPR_REV_PRODUTO", "AORPR_DT_ULT_ATUAL", "AORPR_QTD_ORCADA", "AORPR_TIPO",
+            "AORPR_DT_ORCAMENTO"},
+           {company, kUnit, padTo(application, 15), padTo(item, 16), padTo(revision, 2), lastUpdate,
+            quantity, " ", "00000000"});
 }
 
 }  // namespace budgettest

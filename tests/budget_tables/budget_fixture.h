@@ -18,6 +18,9 @@ class BudgetFixture : public testsupport::DatabaseTest {
   protected:
     void SetUp() override;
 
+    // The server's date as YYYYMMDD.
+    static QString today();
+
     // One ORCAORCA row as another program left it.
     void budgetRow(const QString& type, const QString& item, const QString& revision,
                    const QString& date, const QString& component, double quantity, double v1,
@@ -66,10 +69,50 @@ class BudgetFixture : public testsupport::DatabaseTest {
     // The rows of PercFamPV as "family|table|line|currency|percent|value", trimmed.
     QStringList priceRows();
 
+    // ----- Windows
+
+    // What the windows read when they open: the unit parameter and the company's short
+    // name (METALEX).
+    void windowSession();
+    // Pick lists answered with the first code they offer; each list opened is kept in
+    // `opened` as its caption and the codes it offered.
+    void answerPickLists();
+    QStringList opened;
+
+    // ----- Budget deletion
+
+    // Material families MAT1 (ITEM-A, ITEM-C) and MAT2 (ITEM-B); sales family VEN1
+    // (ITEM-A, ITEM-B). Budgets of type M: ITEM-A 01 of 01/01/2024 with three
+    // components, ITEM-A 02 of 01/02/2024, ITEM-B 01 of 01/01/2024 with two; one of
+    // type P and one of type C; results of ITEM-A (companies 01 and 02) and ITEM-B.
+    void deletionBudgets();
+
+    // ----- Application budgets
+
+    // An application of party C 00012 and its budgeting permission for company 01.
+    void application(const QString& code, const QString& closed, const QString& closedOn,
+                     const QString& permits, const QString& unit);
+    // One ORCAORPR line as another program left it.
+    void line(const QString& application, const QString& item, const QString& revision,
+              double quantity, const QString& lastUpdate = QStringLiteral("20200101"),
+              const QString& company = QStringLiteral("01"));
+
     // A lock held by another workstation's user.
     void lockedElsewhere(const QString& table, const QString& key, const QString& program);
     // Makes every update of ORCAORES fail.
     void failResultsReset();
 };
+
+// Which of include, alter, delete and copy a maintenance window has on, as "IADC" with
+// "-" for off.
+template <class Window>
+QString RecordButtons(const Window& w) {
+    QString out;
+    out += w.cmdIncluir->isEnabled() ? u'I' : u'-';
+    out += w.cmdAlterar->isEnabled() ? u'A' : u'-';
+    out += w.cmdExcluir->isEnabled() ? u'E' : u'-';
+    out += w.cmdCopia->isEnabled() ? u'C' : u'-';
+    return out;
+}
 
 }  // namespace budgettest

@@ -39,8 +39,6 @@ class ItemBudgetStoreTest : public budgettest::BudgetFixture {
                        {"ENGAITCD", padTo(item, 80), padTo("JOAO", 15), padTo("ERPQVORCA", 40)});
     }
 
-    QString today() { return common::ServerNow().date().toString("yyyyMMdd"); }
-
     ItemBudgetStore& store() { return *store_; }
 
     std::unique_ptr<ItemBudgetStore> store_;

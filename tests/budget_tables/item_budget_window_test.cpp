@@ -22,11 +22,15 @@
 #include "common/sqldialect.h"
 #include "platform/grid.h"
 #include "platform/system.h"
+#include "support/window_driver.h"
 
 using namespace budget_tables;
 using common::padTo;
 using platform::MsgAnswer;
 using platform::MsgIcon;
+
+using testsupport::click;
+using testsupport::typeInto;
 
 namespace {
 
@@ -36,9 +40,7 @@ class ItemBudgetWindowTest : public budgettest::BudgetFixture {
   protected:
     void SetUp() override {
         BudgetFixture::SetUp();
-        insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
-               {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
-        common::ctx().companyShortName = QStringLiteral("METALEX");
+        windowSession();
         common::session().closeMainWindow = [this] { ++mainWindowCloses; };
     }
     void TearDown() override {
@@ -55,17 +57,6 @@ class ItemBudgetWindowTest : public budgettest::BudgetFixture {
         w->txtTipoOrc->setFocus();
     }
 
-    // Types into a field and confirms it with Enter, as the user does.
-    static void typeInto(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        if (box->inputMask().isEmpty()) {
-            box->selectAll();
-            QTest::keyClicks(box, text);
-        } else {
-            box->setText(text);
-        }
-        QTest::keyClick(box, Qt::Key_Return);
-    }
     void chooseType(int index) {
         w->txtTipoOrc->setFocus();
         w->txtTipoOrc->setCurrentIndex(index);
@@ -81,35 +72,12 @@ class ItemBudgetWindowTest : public budgettest::BudgetFixture {
     // A value typed into a cell of the value grid (row 1 is the first component,
     // column 2 the first currency).
     void typeValue(int row, int col, const QString& text) {
-        ValueGridView* grid = w->grdCadOrca;
-        grid->setFocus();
-        grid->setRow(row);
-        grid->setCol(col);
-        QTest::keyClick(grid, Qt::Key_Return);
-        ASSERT_TRUE(grid->editor()->isVisible());
-        grid->editor()->selectAll();
-        QTest::keyClicks(grid->editor(), text);
-        QTest::keyClick(grid->editor(), Qt::Key_Return);
-    }
-    void click(QPushButton* button) {
-        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
+        testsupport::typeIntoCell(w->grdCadOrca, row, col, text);
     }
     QString cell(int row, int col) const { return w->grdCadOrca->textMatrix(row, col); }
-    QString label(const char* name) const {
-        return w->findChild<QLabel*>(QString::fromUtf8(name))->text();
-    }
+    QString label(const char* name) const { return testsupport::labelText(w.get(), name); }
     // The browse grid's shown columns, one line per row.
-    QStringList browse() const {
-        QStringList out;
-        platform::Grid* g = w->grdconsulta;
-        for (int r = 1; r < g->rows(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < 6; ++c) cells << g->textMatrix(r, c);
-            out << cells.join(u'|');
-        }
-        return out;
-    }
+    QStringList browse() const { return testsupport::gridLines(w->grdconsulta, 6); }
     void lockedElsewhere(const QString& item) {
         auto other = fresh->connect();
         other->execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, "

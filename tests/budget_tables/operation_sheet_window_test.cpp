@@ -18,10 +18,15 @@
 #include "common/session.h"
 #include "platform/grid.h"
 #include "structure_fixture.h"
+#include "support/window_driver.h"
 
 using namespace budget_tables;
 using platform::MsgAnswer;
 using platform::MsgIcon;
+
+using testsupport::click;
+using testsupport::enterOn;
+using testsupport::typeInto;
 
 namespace {
 
@@ -54,16 +59,6 @@ class OperationSheetWindowTest : public budgettest::StructureFixture {
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         w->txtCodigoItem->setFocus();
     }
-    static void typeInto(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-    static void enterOn(QWidget* box) {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Return);
-    }
     // Item and its released revision, operation.
     void typeKey(const QString& item, const QString& operation) {
         typeInto(w->txtCodigoItem, item);
@@ -78,24 +73,9 @@ class OperationSheetWindowTest : public budgettest::StructureFixture {
         typeInto(w->txtTempoExec, run);
         typeInto(w->txtQtdMaoObra, operators);
     }
-    void click(QPushButton* button) {
-        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    QString label(const char* name) const {
-        return w->findChild<QLabel*>(QString::fromUtf8(name))->text();
-    }
+    QString label(const char* name) const { return testsupport::labelText(w.get(), name); }
     // The browse grid's shown columns 0 to 7, one line per row, cells trimmed.
-    QStringList browse() const {
-        QStringList out;
-        platform::Grid* g = w->grdconsulta;
-        for (int r = 1; r < g->rows(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < 8; ++c) cells << g->textMatrix(r, c).trimmed();
-            out << cells.join(u'|');
-        }
-        return out;
-    }
+    QStringList browse() const { return testsupport::gridLines(w->grdconsulta, 8, true); }
     void sheetRow(const QString& item, const QString& operation, const QString& subcentre,
                   double batch, const QString& revision = "01") {
         insert("FolhaOperOrc",
@@ -107,10 +87,7 @@ class OperationSheetWindowTest : public budgettest::StructureFixture {
                 QDateTime(QDate(2024, 6, 3), QTime(9, 30)), common::padTo("JOAO", 15)});
     }
     frmMovQvFopCarga* copyDialog() const {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<frmMovQvFopCarga*>(top))
-                if (d->isVisible()) return d;
-        return nullptr;
+        return testsupport::visibleTopLevel<frmMovQvFopCarga>();
     }
 
     // The pick lists answer with nothing and record what they offered: caption, then

@@ -20,7 +20,6 @@ class PricePercentTest : public budgettest::BudgetFixture {
         store_ = std::make_unique<PricePercentStore>(db(), "01", kUnit, "ADMIN");
     }
 
-    QString today() { return common::ServerNow().date().toString("yyyyMMdd"); }
     PricePercentStore& store() { return *store_; }
 
     // DATAATUAL and MATRATUAL of the pair's rows as "line|date|user".

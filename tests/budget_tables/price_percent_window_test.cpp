@@ -20,12 +20,16 @@
 #include "common/session.h"
 #include "common/sqldialect.h"
 #include "platform/grid.h"
+#include "support/window_driver.h"
 
 using namespace budget_tables;
 using budgettest::kUnit;
 using common::padTo;
 using platform::MsgAnswer;
 using platform::MsgIcon;
+
+using testsupport::click;
+using testsupport::typeInto;
 
 namespace {
 
@@ -35,11 +39,8 @@ class PricePercentWindowTest : public budgettest::BudgetFixture {
   protected:
     void SetUp() override {
         BudgetFixture::SetUp();
-        // The unit parameter the windows read when they open.
-        insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
-               {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
         priceRegisters();
-        common::ctx().companyShortName = QStringLiteral("METALEX");
+        windowSession();
         common::ctx().companyCurrency = QStringLiteral("R$");
         common::session().closeMainWindow = [this] { ++mainWindowCloses; };
     }
@@ -58,12 +59,6 @@ class PricePercentWindowTest : public budgettest::BudgetFixture {
         w->txtFamilia->setFocus();
     }
 
-    static void typeInto(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
     void typeKey(const QString& family, const QString& table) {
         typeInto(w->txtFamilia, family);
         typeInto(w->txtTabPreco, table);
@@ -71,43 +66,13 @@ class PricePercentWindowTest : public budgettest::BudgetFixture {
     // A value typed into a cell (row 1 is the first index line, column 2 the
     // percentage, column 3 the added value).
     void typeValue(int row, int col, const QString& text) {
-        PriceLineGridView* grid = w->grdCadOrca;
-        grid->setFocus();
-        grid->setRow(row);
-        grid->setCol(col);
-        QTest::keyClick(grid, Qt::Key_Return);
-        ASSERT_TRUE(grid->editor()->isVisible());
-        grid->editor()->selectAll();
-        QTest::keyClicks(grid->editor(), text);
-        QTest::keyClick(grid->editor(), Qt::Key_Return);
-    }
-    static void click(QPushButton* button) {
-        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
+        testsupport::typeIntoCell(w->grdCadOrca, row, col, text);
     }
     QString cell(int row, int col) const { return w->grdCadOrca->textMatrix(row, col); }
     QStringList line(int row) const { return {cell(row, 2), cell(row, 3)}; }
-    QString label(const char* name) const {
-        return w->findChild<QLabel*>(QString::fromUtf8(name))->text();
-    }
-    QStringList browse() const {
-        QStringList out;
-        platform::Grid* g = w->grdconsulta;
-        for (int r = 1; r < g->rows(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < 7; ++c) cells << g->textMatrix(r, c);
-            out << cells.join(u'|');
-        }
-        return out;
-    }
-    QString recordButtons() const {
-        QString out;
-        out += w->cmdIncluir->isEnabled() ? u'I' : u'-';
-        out += w->cmdAlterar->isEnabled() ? u'A' : u'-';
-        out += w->cmdExcluir->isEnabled() ? u'E' : u'-';
-        out += w->cmdCopia->isEnabled() ? u'C' : u'-';
-        return out;
-    }
+    QString label(const char* name) const { return testsupport::labelText(w.get(), name); }
+    QStringList browse() const { return testsupport::gridLines(w->grdconsulta, 7); }
+    QString recordButtons() const { return budgettest::RecordButtons(*w); }
     // The rows with their date and user.
     QStringList rowsWithAuthors() {
         const auto r = db().read(QStringLiteral(
@@ -121,25 +86,9 @@ class PricePercentWindowTest : public budgettest::BudgetFixture {
         }
         return out;
     }
-    static QString today() { return common::ServerNow().date().toString("yyyyMMdd"); }
-
-    // Pick lists answered with the first code they offer; each list opened is kept as
-    // its caption and the codes it offered.
-    void answerPickLists() {
-        common::pickers().pickList = [this](QWidget*) -> std::optional<QString> {
-            const auto rows = db().read(common::ctx().lookupSql, common::ctx().lookupParams);
-            QStringList codes;
-            for (int i = 0; i < rows.rowCount(); ++i)
-                codes << rows.value(i, 0).toString().trimmed();
-            opened << common::ctx().lookupCaption + ": " + codes.join(u',');
-            if (codes.isEmpty()) return std::nullopt;
-            return codes.first();
-        };
-    }
 
     std::unique_ptr<frmMovQvTOrcPFam> w;
     int mainWindowCloses = 0;
-    QStringList opened;
 };
 
 // ----- Opening and the keys

@@ -32,8 +32,6 @@ class RateCopyTest : public budgettest::BudgetFixture {
                          {{"SC1", "20240101", "20241231"}, from, to, start, end});
     }
 
-    QString today() { return common::ServerNow().date().toString("yyyyMMdd"); }
-
     void costRow(const QString& sub, const QString& start, const QString& end,
                  const QString& component, CurrencyValues projected, CurrencyValues actual,
                  const QString& lastUpdate = QStringLiteral("20240315")) {

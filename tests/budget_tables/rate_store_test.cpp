@@ -30,7 +30,6 @@ class RateStoreTest : public budgettest::BudgetFixture {
         return {{"001", v1}, {"002", v2}, {"003", v3}};
     }
 
-    QString today() { return common::ServerNow().date().toString("yyyyMMdd"); }
     RateStore& store() { return *store_; }
 
     std::unique_ptr<RateStore> store_;

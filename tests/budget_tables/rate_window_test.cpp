@@ -22,12 +22,17 @@
 #include "common/session.h"
 #include "common/sqldialect.h"
 #include "platform/grid.h"
+#include "support/window_driver.h"
 
 using namespace budget_tables;
 using budgettest::kUnit;
 using common::padTo;
 using platform::MsgAnswer;
 using platform::MsgIcon;
+
+using testsupport::click;
+using testsupport::tick;
+using testsupport::typeInto;
 
 namespace {
 
@@ -39,11 +44,8 @@ class RateWindowTest : public budgettest::BudgetFixture {
   protected:
     void SetUp() override {
         BudgetFixture::SetUp();
-        // The unit parameter the windows read when they open.
-        insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
-               {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
         subcentres();
-        common::ctx().companyShortName = QStringLiteral("METALEX");
+        windowSession();
         common::session().closeMainWindow = [this] { ++mainWindowCloses; };
     }
     void TearDown() override {
@@ -61,17 +63,6 @@ class RateWindowTest : public budgettest::BudgetFixture {
         w->txtSubcentro->setFocus();
     }
 
-    // Types into a field and confirms it with Enter, as the user does.
-    static void typeInto(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        if (box->inputMask().isEmpty()) {
-            box->selectAll();
-            QTest::keyClicks(box, text);
-        } else {
-            box->setText(text);
-        }
-        QTest::keyClick(box, Qt::Key_Return);
-    }
     // Sub-centre, start and end confirmed one after the other.
     void typeKey(const QString& subcentre, const QString& start, const QString& end = {}) {
         typeInto(w->txtSubcentro, subcentre);
@@ -81,55 +72,17 @@ class RateWindowTest : public budgettest::BudgetFixture {
     // A rate typed into a cell (row 1 is the first component, column 2 the first
     // currency).
     void typeValue(int row, int col, const QString& text) {
-        ValueGridView* grid = w->grdCadOrca;
-        grid->setFocus();
-        grid->setRow(row);
-        grid->setCol(col);
-        QTest::keyClick(grid, Qt::Key_Return);
-        ASSERT_TRUE(grid->editor()->isVisible());
-        grid->editor()->selectAll();
-        QTest::keyClicks(grid->editor(), text);
-        QTest::keyClick(grid->editor(), Qt::Key_Return);
-    }
-    // An option or check box clicked on its box, as the user does.
-    static void tick(QAbstractButton* box) {
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-    }
-    static void click(QPushButton* button) {
-        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
+        testsupport::typeIntoCell(w->grdCadOrca, row, col, text);
     }
     QString cell(int row, int col) const { return w->grdCadOrca->textMatrix(row, col); }
     QStringList gridRow(int row) const { return {cell(row, 2), cell(row, 3), cell(row, 4)}; }
-    QString label(const char* name) const {
-        return w->findChild<QLabel*>(QString::fromUtf8(name))->text();
-    }
-    QStringList browse() const {
-        QStringList out;
-        platform::Grid* g = w->grdconsulta;
-        for (int r = 1; r < g->rows(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < 5; ++c) cells << g->textMatrix(r, c);
-            out << cells.join(u'|');
-        }
-        return out;
-    }
+    QString label(const char* name) const { return testsupport::labelText(w.get(), name); }
+    QStringList browse() const { return testsupport::gridLines(w->grdconsulta, 5); }
     // Which of include, alter, delete and copy are enabled, as "IADC" with "-" for off.
-    QString recordButtons() const {
-        QString out;
-        out += w->cmdIncluir->isEnabled() ? u'I' : u'-';
-        out += w->cmdAlterar->isEnabled() ? u'A' : u'-';
-        out += w->cmdExcluir->isEnabled() ? u'E' : u'-';
-        out += w->cmdCopia->isEnabled() ? u'C' : u'-';
-        return out;
-    }
-    static QString today() { return common::ServerNow().date().toString("yyyyMMdd"); }
+    QString recordButtons() const { return budgettest::RecordButtons(*w); }
     template <class D>
     static D* openDialog() {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<D*>(top))
-                if (d->isVisible()) return d;
-        return nullptr;
+        return testsupport::visibleTopLevel<D>();
     }
     void costModuleRow(const QString& sub, const QString& start, const QString& end,
                        const QString& component, CurrencyValues projected, CurrencyValues actual,
@@ -143,23 +96,8 @@ class RateWindowTest : public budgettest::BudgetFixture {
                 projected[1], projected[2], actual[0], actual[1], actual[2]});
     }
 
-    // Pick lists answered with the first code they offer; each list opened is kept as
-    // its caption and the codes it offered.
-    void answerPickLists() {
-        common::pickers().pickList = [this](QWidget*) -> std::optional<QString> {
-            const auto rows = db().read(common::ctx().lookupSql, common::ctx().lookupParams);
-            QStringList codes;
-            for (int i = 0; i < rows.rowCount(); ++i)
-                codes << rows.value(i, 0).toString().trimmed();
-            opened << common::ctx().lookupCaption + ": " + codes.join(u',');
-            if (codes.isEmpty()) return std::nullopt;
-            return codes.first();
-        };
-    }
-
     std::unique_ptr<frmMovQvTOrcTaxa> w;
     int mainWindowCloses = 0;
-    QStringList opened;
 };
 
 // ----- Opening and the keys

@@ -19,10 +19,15 @@
 #include "common/session.h"
 #include "platform/grid.h"
 #include "structure_fixture.h"
+#include "support/window_driver.h"
 
 using namespace budget_tables;
 using platform::MsgAnswer;
 using platform::MsgIcon;
+
+using testsupport::click;
+using testsupport::enterOn;
+using testsupport::typeInto;
 
 namespace {
 
@@ -51,16 +56,6 @@ class StructureWindowTest : public budgettest::StructureFixture {
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         w->txtProduto->setFocus();
     }
-    static void typeInto(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-    static void enterOn(QWidget* box) {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Return);
-    }
     // Product and revision (the released one), component and revision, sequence.
     void typeKey(const QString& product, const QString& component, const QString& sequence) {
         typeInto(w->txtProduto, product);
@@ -69,24 +64,9 @@ class StructureWindowTest : public budgettest::StructureFixture {
         enterOn(w->txtRevComp);
         typeInto(w->txtSequencia, sequence);
     }
-    void click(QPushButton* button) {
-        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    QString label(const char* name) const {
-        return w->findChild<QLabel*>(QString::fromUtf8(name))->text();
-    }
+    QString label(const char* name) const { return testsupport::labelText(w.get(), name); }
     // The browse grid's shown columns 0 to 7, one line per row, cells trimmed.
-    QStringList browse() const {
-        QStringList out;
-        platform::Grid* g = w->grdconsulta;
-        for (int r = 1; r < g->rows(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < 8; ++c) cells << g->textMatrix(r, c).trimmed();
-            out << cells.join(u'|');
-        }
-        return out;
-    }
+    QStringList browse() const { return testsupport::gridLines(w->grdconsulta, 8, true); }
     void line(const QString& product, const QString& sequence, const QString& component,
               double quantity, const QString& unit = "PC") {
         insert("EstruturaOrc",
@@ -97,10 +77,7 @@ class StructureWindowTest : public budgettest::StructureFixture {
                 QDateTime(QDate(2024, 6, 3), QTime(9, 30)), common::padTo("JOAO", 15)});
     }
     frmMovQvEstCarga* copyDialog() const {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<frmMovQvEstCarga*>(top))
-                if (d->isVisible()) return d;
-        return nullptr;
+        return testsupport::visibleTopLevel<frmMovQvEstCarga>();
     }
     void closeDialog() {
         if (frmMovQvEstCarga* d = copyDialog()) d->close();

@@ -26,10 +26,14 @@
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "support/expected_file.h"
+#include "support/window_driver.h"
 
 using namespace calculation;
 using common::padTo;
 using platform::MsgAnswer;
+
+using testsupport::click;
+using testsupport::typeInto;
 
 namespace {
 
@@ -86,28 +90,10 @@ class CalculationWindowsTest : public calctest::CalculationFixture {
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
         return w;
     }
-    static void typeInto(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        if (box->inputMask().isEmpty()) {
-            box->selectAll();
-            QTest::keyClicks(box, text);
-        } else {
-            box->setText(text);
-        }
-        QTest::keyClick(box, Qt::Key_Return);
-    }
     static void choose(QComboBox* combo, int index) {
         combo->setFocus();
         combo->setCurrentIndex(index);
         QTest::keyClick(combo, Qt::Key_Return);
-    }
-    static void click(QAbstractButton* button) {
-        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        // A check box is clicked on its box.
-        if (qobject_cast<QCheckBox*>(button))
-            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-        else
-            QTest::mouseClick(button, Qt::LeftButton);
     }
     QStringList gridRows(int from = 1) const {
         auto* w = static_cast<common::ChildWindow*>(window.get());

@@ -1,0 +1,95 @@
+#pragma once
+
+// Driving a window as a user does (typing, Enter, clicks) and reading what it shows,
+// shared by the window tests.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTest>
+
+#include "platform/grid.h"
+
+namespace testsupport {
+
+// Types into a field and confirms it with Enter: the text typed over what the field
+// held (an empty text clears it); a masked field takes the text whole.
+inline void typeInto(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    if (box->inputMask().isEmpty()) {
+        box->selectAll();
+        if (text.isEmpty()) QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    } else {
+        box->setText(text);
+    }
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+// Enter on a control, confirming what it holds.
+inline void enterOn(QWidget* control) {
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_Return);
+}
+
+// A button clicked, which must be enabled; a check box is clicked on its box.
+inline void click(QAbstractButton* button) {
+    ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    if (qobject_cast<QCheckBox*>(button))
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    else
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// An option or check box clicked on its box.
+inline void tick(QAbstractButton* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+// A value typed into a cell of an editable grid: the cell chosen, Enter opens its
+// editor, the text typed over and confirmed with Enter.
+template <class EditGrid>
+void typeIntoCell(EditGrid* grid, int row, int col, const QString& text) {
+    grid->setFocus();
+    grid->setRow(row);
+    grid->setCol(col);
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_TRUE(grid->editor()->isVisible());
+    grid->editor()->selectAll();
+    QTest::keyClicks(grid->editor(), text);
+    QTest::keyClick(grid->editor(), Qt::Key_Return);
+}
+
+// The text of a window's label, by its object name.
+inline QString labelText(const QWidget* window, const char* name) {
+    return window->findChild<QLabel*>(QString::fromUtf8(name))->text();
+}
+
+// A grid's rows below the heading, the first `columns` cells of each joined by "|"
+// (trimmed when asked).
+inline QStringList gridLines(const platform::Grid* grid, int columns, bool trimmed = false) {
+    QStringList out;
+    for (int r = 1; r < grid->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c)
+            cells << (trimmed ? grid->textMatrix(r, c).trimmed() : grid->textMatrix(r, c));
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+// The visible top-level window of a type (a dialog a window opened), or nullptr.
+template <class D>
+D* visibleTopLevel() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<D*>(top))
+            if (d->isVisible()) return d;
+    return nullptr;
+}
+
+}  // namespace testsupport
