@@ -152,7 +152,7 @@ frmConQvCPre::frmConQvCPre(QWidget* parent)
         loadSettings(settings_, chkMoeda);
         checks_ = std::make_unique<ProductChecks>(common::session().db(), common::ctx().companyCode,
                                                   settings_.unit);
-        if (settings_.message.isEmpty()) setCaption(calculation::WindowCaption(caption + " - "));
+        if (settings_.message.isEmpty()) setCaption(common::SessionCaption(caption));
     });
 }
 
@@ -440,7 +440,7 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
     runAction([this, caption] {
         txtDataOrc->setText(common::ServerNow().toString(QStringLiteral("ddMMyyyy")));
         loadSettings(settings_, chkMoeda);
-        if (settings_.message.isEmpty()) setCaption(calculation::WindowCaption(caption + " - "));
+        if (settings_.message.isEmpty()) setCaption(common::SessionCaption(caption));
     });
 }
 

@@ -201,7 +201,7 @@ frmConQvFop::frmConQvFop(QWidget* parent)
     runAction([this] {
         unit_ = common::DefaultUnit();
         sheetTimeUnits_ = common::UnitMeasurePair();
-        setCaption(calculation::WindowCaption(Title + QStringLiteral(" - ")));
+        setCaption(common::SessionCaption(Title));
     });
 }
 

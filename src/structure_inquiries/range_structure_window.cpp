@@ -239,7 +239,7 @@ void frmConQvCoF::loadCostSettings() {
         currencies_[k] = settings.costCurrencies[k].trimmed();
         chkMoeda[k]->setText(currencies_[k]);
     }
-    runAction([this] { setCaption(calculation::WindowCaption(Title + QStringLiteral(" - "))); });
+    runAction([this] { setCaption(common::SessionCaption(Title)); });
 }
 
 coc::CostLayout frmConQvCoF::currentLayout() const {
