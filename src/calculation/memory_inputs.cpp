@@ -343,8 +343,8 @@ void MemoryInputs::loadBudgets(const QString& type) {
         "SELECT AITDT_COD_ITEM FROM ENGAITDT WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? "
         " AND NOT EXISTS (SELECT 1 FROM GRLAPROC WHERE APROC_CODIGO = AITDT_PROCEDENCIA "
         " AND APROC_TIPO IN ('F','X'))");
-    const platform::RowSet purchasedRows = read(purchased, {company_, unit_});
-    for (const QVariantList& r : purchasedRows.rows()) items.insert(r[0].toString());
+    readEach(purchased, {company_, unit_},
+             [&](const QVariantList& r) { items.insert(r[0].toString()); });
     auto each = [&](const QVariantList& r) {
         linesOf(byItem[r[0].toString()], intern(r[1].toString()))
             .push_back({intern(r[2].toString()),
