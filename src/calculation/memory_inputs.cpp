@@ -136,6 +136,20 @@ void MemoryInputs::preload(const QString& budgetType, const Sources& sources) {
         loadReceipts(productionReceipts_, QStringLiteral("CPRAOPTR"), QStringLiteral("AOPTR"));
 }
 
+void MemoryInputs::release() {
+    structuresFromBudget_.reset();
+    sheetsFromBudget_.reset();
+    structures_ = {};
+    sheets_ = {};
+    texts_ = {};
+    textNumbers_ = {};
+    budgets_ = {};
+    budgetItems_ = {};
+    lastBudgets_ = nullptr;
+    lastBudgetItems_ = nullptr;
+    lastBudgetType_.clear();
+}
+
 std::vector<Product> MemoryInputs::selectProducts(const RangeSelection& ranges,
                                                   const Sources& sources) {
     return statementInputs_.selectProducts(ranges, sources);

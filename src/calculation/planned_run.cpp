@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "calculation/cost_engine.h"
+#include "calculation/memory_inputs.h"
 #include "calculation/rounding.h"
 
 namespace calculation {
@@ -180,6 +181,12 @@ void CostEngine::runPlanned(const std::vector<Product>& products, RunResult& res
                 settings_.components[i] == settings_.components[j])
                 plan_->broken = true;
     planRun(products, 0, plan_->fast);
+    // Every product planned: what the inputs hold in memory is in the plan now,
+    // and is read again only where a failure sends a product to the sequence.
+    if (auto* memory = dynamic_cast<MemoryInputs*>(&inputs_);
+        memory && !plan_->broken &&
+        std::all_of(plan_->fast.begin(), plan_->fast.end(), [](char f) { return f != 0; }))
+        memory->release();
     plan_->handed.assign(products.size(), 0);
     storePlanned(products, 0, products.size(), plan_->fast, result);
 }
