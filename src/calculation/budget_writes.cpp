@@ -85,7 +85,8 @@ namespace {
 
 // The rows of a flush go to the database as one bound text each statement: a
 // JSON array of rows, which the statement reads as a table. The statement text
-// never changes, whatever the rows hold.
+// never changes, whatever the rows hold. PostgreSQL takes the text as jsonb,
+// parsed once: a json value would be parsed again for every element taken.
 constexpr int RowsPerStatement = 20000;
 
 // A text as a JSON string: quotes, backslashes and control characters escaped.
@@ -121,7 +122,7 @@ void BatchBudgetWriter::flush() {
     };
     const QString rowsFrom =
         sqlite ? QStringLiteral(" FROM json_each(?)")
-               : QStringLiteral(" FROM json_array_elements(CAST(? AS json)) AS e(j)");
+               : QStringLiteral(" FROM jsonb_array_elements(CAST(? AS jsonb)) AS e(j)");
     const char* text = "VARCHAR";
     const char* number = "NUMERIC";
     QStringList key;
@@ -132,7 +133,7 @@ void BatchBudgetWriter::flush() {
                      "AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE) IN (SELECT ") +
                      key.join(QStringLiteral(", ")) + rowsFrom + u')'
                : QStringLiteral(
-                     "DELETE FROM ORCAORCA USING json_array_elements(CAST(? AS json)) "
+                     "DELETE FROM ORCAORCA USING jsonb_array_elements(CAST(? AS jsonb)) "
                      "AS e(j) WHERE AORCA_TIPO = %1 AND AORCA_COD_ITEM = %2 "
                      "AND AORCA_REV_ITEM = %3 AND AORCA_DATA = %4 "
                      "AND AORCA_COMPONENTE = %5")

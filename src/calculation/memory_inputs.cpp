@@ -136,6 +136,20 @@ void MemoryInputs::preload(const QString& budgetType, const Sources& sources) {
         loadReceipts(productionReceipts_, QStringLiteral("CPRAOPTR"), QStringLiteral("AOPTR"));
 }
 
+void MemoryInputs::release() {
+    structuresFromBudget_.reset();
+    sheetsFromBudget_.reset();
+    structures_ = {};
+    sheets_ = {};
+    texts_ = {};
+    textNumbers_ = {};
+    budgets_ = {};
+    budgetItems_ = {};
+    lastBudgets_ = nullptr;
+    lastBudgetItems_ = nullptr;
+    lastBudgetType_.clear();
+}
+
 std::vector<Product> MemoryInputs::selectProducts(const RangeSelection& ranges,
                                                   const Sources& sources) {
     return statementInputs_.selectProducts(ranges, sources);
@@ -343,8 +357,8 @@ void MemoryInputs::loadBudgets(const QString& type) {
         "SELECT AITDT_COD_ITEM FROM ENGAITDT WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? "
         " AND NOT EXISTS (SELECT 1 FROM GRLAPROC WHERE APROC_CODIGO = AITDT_PROCEDENCIA "
         " AND APROC_TIPO IN ('F','X'))");
-    const platform::RowSet purchasedRows = read(purchased, {company_, unit_});
-    for (const QVariantList& r : purchasedRows.rows()) items.insert(r[0].toString());
+    readEach(purchased, {company_, unit_},
+             [&](const QVariantList& r) { items.insert(r[0].toString()); });
     auto each = [&](const QVariantList& r) {
         linesOf(byItem[r[0].toString()], intern(r[1].toString()))
             .push_back({intern(r[2].toString()),

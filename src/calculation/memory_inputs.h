@@ -23,6 +23,9 @@ class MemoryInputs : public CalculationInputs {
 
     // Reads everything a run of the type with these sources asks for.
     void preload(const QString& budgetType, const Sources& sources);
+    // Lets go of the structures, operation sheets and standard costs read so
+    // far (a planned run keeps its own copy); they are read again if asked for.
+    void release();
 
     std::vector<Product> selectProducts(const RangeSelection& ranges,
                                         const Sources& sources) override;

@@ -23,8 +23,10 @@
 #include <QHash>
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "calculation/cost_engine.h"
+#include "calculation/memory_inputs.h"
 #include "calculation/rounding.h"
 
 namespace calculation {
@@ -86,8 +88,31 @@ constexpr double Infinite = std::numeric_limits<double>::infinity();
 
 }  // namespace
 
+// A long list that grows in blocks of 4,096: a vector that doubles would, while
+// it moves, hold the old copy and the new one at once. Elements never move.
+template <typename T>
+class BlockList {
+  public:
+    size_t size() const { return size_; }
+    T& operator[](size_t i) { return blocks_[i >> Shift][i & Mask]; }
+    const T& operator[](size_t i) const { return blocks_[i >> Shift][i & Mask]; }
+    void push_back(T value) {
+        if ((size_ & Mask) == 0) blocks_.push_back(std::make_unique<T[]>(Mask + 1));
+        blocks_.back()[size_ & Mask] = std::move(value);
+        ++size_;
+    }
+
+  private:
+    static constexpr size_t Shift = 12, Mask = (size_t{1} << Shift) - 1;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t size_ = 0;
+};
+
+using Items = BlockList<PlanItem>;
+using Lines = BlockList<Line>;
+
 struct CostEngine::Plan {
-    std::vector<PlanItem> items;
+    Items items;
     // The items' numbers, by item and then by revision: a look-up builds no key.
     QHash<QString, std::vector<std::pair<QString, int>>> ids;
     int find(const QString& item, const QString& revision) const {
@@ -99,7 +124,7 @@ struct CostEngine::Plan {
     }
     bool broken = false;  // an item met with two origins: nothing is planned any more
     // The lists the items point into, each item's stretch kept together.
-    std::vector<Line> lines;
+    Lines lines;
     std::vector<Valued> values;  // materials and rates
     std::vector<OpGroup> groups;
     std::vector<OpLine> opLines;
@@ -117,8 +142,8 @@ namespace {
 // false where the sequence stops the product (a cycle, beyond the row limit).
 // `load` is called for each row before its lines are read.
 template <typename Load>
-bool explodeCompact(const std::vector<PlanItem>& items, const std::vector<Line>& lines, int root,
-                    std::vector<CompactRow>& rows, size_t rowLimit, Load&& load) {
+bool explodeCompact(const Items& items, const Lines& lines, int root, std::vector<CompactRow>& rows,
+                    size_t rowLimit, Load&& load) {
     rows.clear();
     rows.push_back({root, -1, 1.0});
     size_t first = 0;
@@ -156,6 +181,12 @@ void CostEngine::runPlanned(const std::vector<Product>& products, RunResult& res
                 settings_.components[i] == settings_.components[j])
                 plan_->broken = true;
     planRun(products, 0, plan_->fast);
+    // Every product planned: what the inputs hold in memory is in the plan now,
+    // and is read again only where a failure sends a product to the sequence.
+    if (auto* memory = dynamic_cast<MemoryInputs*>(&inputs_);
+        memory && !plan_->broken &&
+        std::all_of(plan_->fast.begin(), plan_->fast.end(), [](char f) { return f != 0; }))
+        memory->release();
     plan_->handed.assign(products.size(), 0);
     storePlanned(products, 0, products.size(), plan_->fast, result);
 }
@@ -165,7 +196,7 @@ void CostEngine::runPlanned(const std::vector<Product>& products, RunResult& res
 size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
                            std::vector<char>& fast) {
     Plan& plan = *plan_;
-    std::vector<PlanItem>& items = plan.items;
+    Items& items = plan.items;
     const bool typeE = request_.budgetType == QLatin1String("E");
     const QString& cutOff = budgetDateText_;
     const double f = StoredNumber(settings_.timeFactor, 7);
@@ -200,7 +231,7 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
         for (const StructureLine& l : inputs_.structureLines(item, revision, request_.sources))
             lines.emplace_back(idOf(l.component, l.componentRevision, l.procedence), l.quantity);
         const Range lineRange{static_cast<int>(plan.lines.size()), static_cast<int>(lines.size())};
-        plan.lines.insert(plan.lines.end(), lines.begin(), lines.end());
+        for (const Line& l : lines) plan.lines.push_back(l);
         Range materials{static_cast<int>(plan.values.size()), 0};
         bool found = false;
         QString sourceDate;
@@ -421,7 +452,7 @@ bool CostEngine::storePlanned(const std::vector<Product>& products, size_t from,
 bool CostEngine::repairBefore(const std::vector<Product>& products, size_t first,
                               RunResult& result) {
     Plan& plan = *plan_;
-    std::vector<PlanItem>& items = plan.items;
+    Items& items = plan.items;
     const bool typeE = request_.budgetType == QLatin1String("E");
     auto noLoad = [](int) {};
     const long repair = ++plan.stamp;
@@ -520,7 +551,7 @@ void CostEngine::plannedRowWrite(int id, double quantity) {
 // this product's.
 void CostEngine::plannedWrites(const Product& product, size_t index) {
     Plan& plan = *plan_;
-    std::vector<PlanItem>& items = plan.items;
+    Items& items = plan.items;
     const bool typeE = request_.budgetType == QLatin1String("E");
     const long self = static_cast<long>(index);
     const int root = plan.find(product.item, product.revision);

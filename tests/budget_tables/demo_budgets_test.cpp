@@ -25,7 +25,7 @@ class DemoBudgets : public testsupport::DatabaseTest {
 TEST_F(DemoBudgets, TheBudgetWindowHasBudgetsToShowOnFirstStart) {
     ItemBudgetStore store(db(), "01", common::DefaultUnit());
     const auto all = store.browse("", "", true);
-    EXPECT_EQ(all.size(), 6u);
+    EXPECT_EQ(all.size(), 10u);  // six of the fabricated items, four standard costs of materials
 
     // The released revision of the table fan has a standard budget of three components
     // whose values in the three cost currencies the grid shows with their totals.

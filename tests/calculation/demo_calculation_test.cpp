@@ -73,15 +73,14 @@ TEST_F(DemoCalculation, EveryBudgetTypeStoresABudgetAboveZeroForEveryDemoProduct
         EXPECT_EQ(r.productsSelected, 3);  // the table fan, the motor and the blade
         EXPECT_EQ(r.productsStored, 3);
         EXPECT_TRUE(r.issues.empty());
-        // Every type values the operations at the rates; all but the standard
-        // cost (the demo has no standard costs of materials) value the materials
-        // (component 001) from the stock records too.
+        // Every type values the operations at the rates and the materials
+        // (component 001): the standard cost from the materials' own standard
+        // budgets, the others from the stock records.
         const std::map<QString, double> budgets = budgetsAt(type);
         const std::map<QString, double> materials = budgetsAt(type, "001");
         for (const char* product : {"VENT-100/02", "MOTOR-01/01", "HELICE-30/01"}) {
             ASSERT_TRUE(budgets.count(product)) << product;
             EXPECT_GT(budgets.at(product), 0.0) << product;
-            if (QLatin1String(type) == QLatin1String("P")) continue;
             ASSERT_TRUE(materials.count(product)) << product;
             EXPECT_GT(materials.at(product), 0.0) << product;
         }
