@@ -25,6 +25,10 @@ struct StructureLine {
     QString component, componentRevision;
     double quantity = 0.0;  // of the component per unit of the product
     QString procedence;
+    // A number the inputs may give the component and its revision: the same for
+    // every line naming them, for as long as the inputs keep the lines read, so a
+    // caller can tell components apart without their texts; -1 when not given.
+    int componentKey = -1;
 };
 
 // An operation-sheet line; a null number stays empty.

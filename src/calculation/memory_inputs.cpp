@@ -189,7 +189,13 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     // The items with item data in the company and unit, with their origin: a
     // line of any other component is left out. Joined here rather than in the
     // statement, which would look each component up in the item tables.
-    QHash<QString, std::pair<int, int>> components;  // text numbers of code and origin
+    // Each component with the text numbers of its code and origin, and the key of
+    // the revision its last line named (most components are met at one revision).
+    struct Component {
+        int code, procedence;
+        int revision = -1, key = -1;
+    };
+    QHash<QString, Component> components;
     readEach(QStringLiteral("SELECT AITDT_COD_ITEM, AITDT_PROCEDENCIA FROM ENGAITDT, ENGAITCD "
                             " WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? "
                             "  AND AITCD_COD_ITEM = AITDT_COD_ITEM"),
@@ -197,21 +203,41 @@ void MemoryInputs::loadStructures(const Sources& sources) {
                  const QString code = r[0].toString();
                  components.insert(code, {textNumber(code), textNumber(recent(r[1].toString()))});
              });
+    // The keys of the components met at more than one revision, by code and
+    // revision text numbers.
+    QHash<quint64, int> otherKeys;
+    int keys = 0;
+    auto keyOf = [&](Component& c, int revision) {
+        if (c.revision == revision) return c.key;
+        if (c.key < 0) {
+            c.revision = revision;
+            return c.key = keys++;
+        }
+        auto pairOf = [&](int rev) { return (quint64(quint32(c.code)) << 32) | quint32(rev); };
+        // Another revision of the component: its revisions are kept by pair from now on.
+        otherKeys.insert(pairOf(c.revision), c.key);
+        const auto known = otherKeys.constFind(pairOf(revision));
+        c.key =
+            known != otherKeys.constEnd() ? *known : *otherKeys.insert(pairOf(revision), keys++);
+        c.revision = revision;
+        return c.key;
+    };
     // The rows come by product and revision: the lines of one are appended
     // together; the few revisions are shared with the last row's.
     std::vector<StoredLine>* lines = nullptr;
     QString product, productRevision;
     auto each = [&](const QVariantList& r) {
-        const auto component = components.constFind(r[2].toString());
-        if (component == components.constEnd()) return;
+        const auto component = components.find(r[2].toString());
+        if (component == components.end()) return;
         const QString p = r[0].toString(), pr = r[1].toString();
         if (!lines || p != product || pr != productRevision) {
             product = intern(p);
             productRevision = intern(pr);
             lines = &linesOf(structures_[product], productRevision);
         }
-        lines->push_back({component->first, textNumber(recent(r[3].toString())), component->second,
-                          number(r[4])});
+        const int revision = textNumber(recent(r[3].toString()));
+        lines->push_back({component->code, revision, component->procedence,
+                          keyOf(*component, revision), number(r[4])});
     };
     if (db_.isSqlite()) {
         if (sources.budgetStructure)
@@ -254,7 +280,7 @@ std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,
     out.reserve(lines->size());
     for (const StoredLine& l : *lines)
         out.push_back({item, revision, texts_[l.component], texts_[l.componentRevision], l.quantity,
-                       texts_[l.procedence]});
+                       texts_[l.procedence], l.componentKey});
     return out;
 }
 

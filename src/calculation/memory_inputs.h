@@ -109,6 +109,7 @@ class MemoryInputs : public CalculationInputs {
     // A structure line kept small: its texts by number.
     struct StoredLine {
         int component, componentRevision, procedence;
+        int componentKey;  // the component and revision, numbered once while reading
         double quantity;
     };
     QHash<QString, ByRevision<StoredLine>> structures_;

@@ -122,7 +122,8 @@ struct CostEngine::Plan {
                 if (rev == revision) return id;
         return -1;
     }
-    bool broken = false;  // an item met with two origins: nothing is planned any more
+    std::vector<int> byKey;  // the items' numbers by the inputs' component keys; -1 unknown
+    bool broken = false;     // an item met with two origins: nothing is planned any more
     // The lists the items point into, each item's stretch kept together.
     Lines lines;
     std::vector<Valued> values;  // materials and rates
@@ -228,8 +229,23 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
         if (items[id].loaded) return;
         const QString item = items[id].item, revision = items[id].revision;
         std::vector<Line> lines;
-        for (const StructureLine& l : inputs_.structureLines(item, revision, request_.sources))
-            lines.emplace_back(idOf(l.component, l.componentRevision, l.procedence), l.quantity);
+        for (const StructureLine& l : inputs_.structureLines(item, revision, request_.sources)) {
+            if (l.componentKey < 0) {
+                lines.emplace_back(idOf(l.component, l.componentRevision, l.procedence),
+                                   l.quantity);
+                continue;
+            }
+            // A numbered component is looked up by its texts the first time only.
+            if (static_cast<size_t>(l.componentKey) >= plan.byKey.size())
+                plan.byKey.resize(static_cast<size_t>(l.componentKey) + 1, -1);
+            int component = plan.byKey[l.componentKey];
+            if (component < 0)
+                plan.byKey[l.componentKey] = component =
+                    idOf(l.component, l.componentRevision, l.procedence);
+            else if (items[component].procedence != l.procedence)
+                plan.broken = true;
+            lines.emplace_back(component, l.quantity);
+        }
         const Range lineRange{static_cast<int>(plan.lines.size()), static_cast<int>(lines.size())};
         for (const Line& l : lines) plan.lines.push_back(l);
         Range materials{static_cast<int>(plan.values.size()), 0};

@@ -640,3 +640,66 @@ TEST_F(EngineTest, TheBatchedWriterStoresAndRemovesCodesWithQuotesAndBackslashes
 }
 
 }  // namespace
+
+namespace {
+
+// Two products use component A at two revisions, whose structures differ. The
+// in-memory inputs number each component and revision once; the planned run
+// must tell A's revisions apart just as the per-row run does.
+TEST_F(EngineTest, AComponentAtTwoRevisionsIsCostedPerRevisionInThePlannedRun) {
+    for (const char* code : {"P", "Q", "A"}) item(code, "F");
+    item("B", "C");
+    insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {common::padTo("FAM", 10), "Fam"});
+    budget("P", "B", "20240101", "001", 1, 10, 2, 1);
+    auto structure = [&](const char* product, const char* revision, const char* sequence,
+                         const char* component, const char* componentRevision, double quantity) {
+        insert("EstruturaOrc",
+               {"CodigoEmp", "CodigoUnidade", "Produto", "RevProd", "Sequencia", "Componente",
+                "RevComp", "Quantidade"},
+               {"01", calctest::kUnit, common::padTo(product, 16), revision, sequence,
+                common::padTo(component, 16), componentRevision, quantity});
+    };
+    structure("A", "01", "001", "B", "01", 1);
+    structure("A", "02", "001", "B", "01", 3);
+    structure("P", "01", "001", "A", "01", 1);
+    structure("P", "01", "002", "A", "02", 1);
+    structure("Q", "01", "001", "A", "02", 2);
+    structure("Q", "01", "002", "A", "01", 1);
+    structure("Q", "01", "003", "B", "01", 1);
+
+    const CostSettings settings = LoadCostSettings(db(), "01");
+    MemoryInputs memory(db(), "01", settings.unit, common::ctx().dbKind);
+    memory.preload("P", {});
+    const std::vector<StructureLine> p = memory.structureLines(common::padTo("P", 16), "01", {});
+    const std::vector<StructureLine> q = memory.structureLines(common::padTo("Q", 16), "01", {});
+    ASSERT_EQ(p.size(), 2u);
+    ASSERT_EQ(q.size(), 3u);
+    EXPECT_GE(p[0].componentKey, 0);
+    EXPECT_EQ(p[0].componentKey, q[1].componentKey);  // A 01
+    EXPECT_EQ(p[1].componentKey, q[0].componentKey);  // A 02
+    EXPECT_NE(p[0].componentKey, p[1].componentKey);
+    EXPECT_NE(q[2].componentKey, p[0].componentKey);  // B 01
+    EXPECT_NE(q[2].componentKey, p[1].componentKey);
+
+    const std::vector<Stored> before = storedRows();
+    {
+        StatementInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
+        StatementBudgetWriter writer(db());
+        const RunResult r =
+            CostEngine(settings, inputs, writer).calculateRange(request("P"), RangeSelection{});
+        ASSERT_EQ(r.productsStored, 3);
+    }
+    const std::vector<Stored> expected = storedRows();
+    db().execute(QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_DATA = ?"), {"20240630"});
+    ASSERT_EQ(storedRows().size(), before.size());
+    {
+        BatchBudgetWriter writer(db());
+        const RunResult r =
+            CostEngine(settings, memory, writer).calculateRange(request("P"), RangeSelection{});
+        ASSERT_EQ(r.productsStored, 3);
+        EXPECT_TRUE(r.issues.empty());
+    }
+    calctest::ExpectStored(expected, storedRows());
+}
+
+}  // namespace
