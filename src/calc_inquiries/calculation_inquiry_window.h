@@ -7,6 +7,7 @@
 
 #include "calc_inquiries/calculation_inquiry.h"
 #include "calc_inquiries/product_checks.h"
+#include "calc_inquiries/product_inquiry_window.h"
 #include "calculation/cost_settings.h"
 #include "common/child_window.h"
 
@@ -20,27 +21,13 @@ namespace calc_inquiries {
 // The budget calculation inquiry (menu 3.5.1): the budgeted cost of one product for a
 // budget type, date and quantity, worked out as the calculation works it out and
 // shown level by level down its structure, without storing anything.
-class frmConQvCor : public common::ChildWindow {
+class frmConQvCor : public ProductInquiryWindow {
     Q_OBJECT
   public:
     explicit frmConQvCor(QWidget* parent = nullptr);
     ~frmConQvCor() override;
 
     QComboBox* txtTipoOrcInicial;
-    QLineEdit* txtCodigoItem;  // txtCódigoItem
-    QLabel* lblCodigoItem;     // lblCódigoItem
-    QLineEdit* txtRevisao;     // txtRevisão
-    QLabel* lblStatusInativo;
-    QLabel* lblDescricao;  // lblDescrição
-    QLabel* lblDescProcedencia;
-    QLabel* lblDescUnidMedida;
-    QLineEdit* txtDataOrc;
-    QLineEdit* txtQuantidade;
-    QCheckBox* chkEstruturaOrc;
-    QCheckBox* chkFOOrc;
-    std::array<QCheckBox*, 3> chkMoeda{};
-    QCheckBox* chkComponente;
-    QCheckBox* chkUltData;
 
     // The parameters of the result shown (the printout's heading).
     const InquiryParameters& shownParameters() const { return shown_; }
@@ -52,8 +39,6 @@ class frmConQvCor : public common::ChildWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
-    bool checkItem();
-    bool checkRevision();
     void openItemSearch();
     void optionClicked();
     void detailClicked();
@@ -61,11 +46,7 @@ class frmConQvCor : public common::ChildWindow {
     void queryDone();
     void layColumns();
     InquiryParameters parameters() const;
-    template <class F>
-    bool guarded(F&& check);
 
-    calculation::CostSettings settings_;
-    std::unique_ptr<ProductChecks> checks_;
     InquiryParameters shown_;
     QStringList notes_;
     bool querying_ = false;

@@ -68,7 +68,7 @@ void loadSettings(calculation::CostSettings& settings, const std::array<QCheckBo
 // ===================================================================== frmConQvCPre
 
 frmConQvCPre::frmConQvCPre(QWidget* parent)
-    : ChildWindow(QStringLiteral("frmConQvCPre"), 353, parent) {
+    : ProductInquiryWindow(QStringLiteral("frmConQvCPre"), 353, parent) {
     common::FormBuilder form(this);
     txtCodigoItem =
         form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
@@ -158,59 +158,11 @@ frmConQvCPre::frmConQvCPre(QWidget* parent)
 
 frmConQvCPre::~frmConQvCPre() = default;
 
-template <class F>
-bool frmConQvCPre::guarded(F&& check) {
-    bool ok = false;
-    runAction([&] { ok = check(); });
-    return ok;
-}
-
 void frmConQvCPre::showEvent(QShowEvent* event) {
-    ChildWindow::showEvent(event);
+    ProductInquiryWindow::showEvent(event);
     if (wired_) return;
     wired_ = true;
     connect(cmdConsultar, &QPushButton::clicked, this, &frmConQvCPre::queryDone);
-}
-
-bool frmConQvCPre::checkItem() {
-    for (QLabel* label : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
-        label->clear();
-    QString code = txtCodigoItem->text();
-    if (code.trimmed().isEmpty())
-        return refuse(txtCodigoItem,
-                      QStringLiteral("Código de item inválido, não pode estar em branco."));
-    code = common::padTo(common::QuoteToSpace(code), 16);
-    txtCodigoItem->setText(code);
-    const std::optional<ProductItem> item =
-        checks_ ? checks_->findItem(code, chkEstruturaOrc->isChecked()) : std::nullopt;
-    if (!item)
-        return refuse(txtCodigoItem, QStringLiteral("Código de item não cadastrado ou não possui "
-                                                    "estrutura, verifique e corrija"));
-    lblDescricao->setText(item->description);
-    lblDescProcedencia->setText(item->procedence);
-    lblDescUnidMedida->setText(item->unitOfMeasure);
-    if (lblCodigoItem) lblCodigoItem->setStyleSheet(QStringLiteral("color: red"));
-    if (common::ItemInactiveFlag(code) == QLatin1String("S"))
-        lblStatusInativo->setText(QStringLiteral("Item Inativo"));
-    if (!replaying()) {
-        txtRevisao->setText(item->releasedRevision);
-        txtQuantidade->setText(common::regionalNumberText(item->economicBatch));
-        advance({txtRevisao});
-    }
-    return true;
-}
-
-bool frmConQvCPre::checkRevision() {
-    QString revision = txtRevisao->text();
-    revision = common::padTo(common::QuoteToSpace(revision), 2);
-    txtRevisao->setText(revision);
-    if (!checks_ || !checks_->revisionExists(txtCodigoItem->text(), revision))
-        return refuse(txtRevisao, QStringLiteral("Revisão para o Código de Item não cadastrada, "
-                                                 "verifique e corrija"));
-    if (!checks_->structureExists(txtCodigoItem->text(), revision, chkEstruturaOrc->isChecked()))
-        return refuse(txtRevisao, QStringLiteral("Estrutura não cadastrada para revisão "
-                                                 "informada, verifique e corrija"));
-    return true;
 }
 
 void frmConQvCPre::openItemSearch() {

@@ -8,6 +8,7 @@
 #include "calc_inquiries/family_process_inquiry.h"
 #include "calc_inquiries/process_cost_inquiry.h"
 #include "calc_inquiries/product_checks.h"
+#include "calc_inquiries/product_inquiry_window.h"
 #include "calculation/cost_settings.h"
 #include "common/child_window.h"
 
@@ -21,27 +22,13 @@ namespace calc_inquiries {
 // The process cost of one product (menu 3.5.3): its structure exploded level by level,
 // each item priced by its operations at the rates valid at a date, without storing
 // anything.
-class frmConQvCPre : public common::ChildWindow {
+class frmConQvCPre : public ProductInquiryWindow {
     Q_OBJECT
   public:
     explicit frmConQvCPre(QWidget* parent = nullptr);
     ~frmConQvCPre() override;
 
-    QLineEdit* txtCodigoItem;  // txtCódigoItem
-    QLabel* lblCodigoItem;     // lblCódigoItem
-    QLineEdit* txtRevisao;     // txtRevisão
-    QLabel* lblStatusInativo;
-    QLabel* lblDescricao;  // lblDescrição
-    QLabel* lblDescProcedencia;
-    QLabel* lblDescUnidMedida;
-    QLineEdit* txtDataOrc;
-    QLineEdit* txtQuantidade;
-    std::array<QCheckBox*, 3> chkMoeda{};
-    QCheckBox* chkEstruturaOrc;
-    QCheckBox* chkFOOrc;
     QCheckBox* chkItensFO;
-    QCheckBox* chkComponente;
-    QCheckBox* chkUltData;
 
     const ProcessParameters& shownParameters() const { return shown_; }
 
@@ -51,18 +38,12 @@ class frmConQvCPre : public common::ChildWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
-    bool checkItem();
-    bool checkRevision();
     void openItemSearch();
     void optionClicked();
     void detailClicked();
     void queryDone();
     ProcessParameters parameters() const;
-    template <class F>
-    bool guarded(F&& check);
 
-    calculation::CostSettings settings_;
-    std::unique_ptr<ProductChecks> checks_;
     ProcessParameters shown_;
     QStringList notes_;
     bool querying_ = false;

@@ -1,0 +1,61 @@
+#include "calc_inquiries/product_inquiry_window.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "common/field_checks.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/text.h"
+
+namespace calc_inquiries {
+
+ProductInquiryWindow::ProductInquiryWindow(const QString& formName, int functionCode,
+                                           QWidget* parent)
+    : ChildWindow(formName, functionCode, parent) {}
+
+ProductInquiryWindow::~ProductInquiryWindow() = default;
+
+bool ProductInquiryWindow::checkItem() {
+    for (QLabel* label : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
+        label->clear();
+    QString code = txtCodigoItem->text();
+    if (code.trimmed().isEmpty())
+        return refuse(txtCodigoItem,
+                      QStringLiteral("Código de item inválido, não pode estar em branco."));
+    code = common::padTo(common::QuoteToSpace(code), 16);
+    txtCodigoItem->setText(code);
+    const std::optional<ProductItem> item =
+        checks_ ? checks_->findItem(code, chkEstruturaOrc->isChecked()) : std::nullopt;
+    if (!item)
+        return refuse(txtCodigoItem, QStringLiteral("Código de item não cadastrado ou não possui "
+                                                    "estrutura, verifique e corrija"));
+    lblDescricao->setText(item->description);
+    lblDescProcedencia->setText(item->procedence);
+    lblDescUnidMedida->setText(item->unitOfMeasure);
+    if (lblCodigoItem) lblCodigoItem->setStyleSheet(QStringLiteral("color: red"));
+    if (common::ItemInactiveFlag(code) == QLatin1String("S"))
+        lblStatusInativo->setText(QStringLiteral("Item Inativo"));
+    if (!replaying()) {
+        txtRevisao->setText(item->releasedRevision);
+        txtQuantidade->setText(common::regionalNumberText(item->economicBatch));
+        advance({txtRevisao});
+    }
+    return true;
+}
+
+bool ProductInquiryWindow::checkRevision() {
+    QString revision = txtRevisao->text();
+    revision = common::padTo(common::QuoteToSpace(revision), 2);
+    txtRevisao->setText(revision);
+    if (!checks_ || !checks_->revisionExists(txtCodigoItem->text(), revision))
+        return refuse(txtRevisao, QStringLiteral("Revisão para o Código de Item não cadastrada, "
+                                                 "verifique e corrija"));
+    if (!checks_->structureExists(txtCodigoItem->text(), revision, chkEstruturaOrc->isChecked()))
+        return refuse(txtRevisao, QStringLiteral("Estrutura não cadastrada para revisão "
+                                                 "informada, verifique e corrija"));
+    return true;
+}
+
+}  // namespace calc_inquiries

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <memory>
+
+#include "calc_inquiries/product_checks.h"
+#include "calculation/cost_settings.h"
+#include "common/child_window.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace calc_inquiries {
+
+// What the inquiries of one product share: the product's fields and their checks
+// (the item with its description labels, the revision with its structure), the cost
+// settings and the look-ups of the product. Each window places the fields itself.
+class ProductInquiryWindow : public common::ChildWindow {
+    Q_OBJECT
+  public:
+    QLineEdit* txtCodigoItem = nullptr;  // txtCódigoItem
+    QLabel* lblCodigoItem = nullptr;     // lblCódigoItem
+    QLineEdit* txtRevisao = nullptr;     // txtRevisão
+    QLabel* lblStatusInativo = nullptr;
+    QLabel* lblDescricao = nullptr;  // lblDescrição
+    QLabel* lblDescProcedencia = nullptr;
+    QLabel* lblDescUnidMedida = nullptr;
+    QLineEdit* txtDataOrc = nullptr;
+    QLineEdit* txtQuantidade = nullptr;
+    QCheckBox* chkEstruturaOrc = nullptr;
+    QCheckBox* chkFOOrc = nullptr;
+    std::array<QCheckBox*, 3> chkMoeda{};
+    QCheckBox* chkComponente = nullptr;
+    QCheckBox* chkUltData = nullptr;
+
+  protected:
+    ProductInquiryWindow(const QString& formName, int functionCode, QWidget* parent);
+    ~ProductInquiryWindow() override;
+
+    // The item typed: found with a structure in the chosen source, its labels shown
+    // and, when typed (not replayed), its released revision and economic batch.
+    bool checkItem();
+    // The revision: known for the item and with a structure in the chosen source.
+    bool checkRevision();
+    // A check's reads run by the handler policy: false when they failed there.
+    template <class F>
+    bool guarded(F&& check) {
+        bool ok = false;
+        runAction([&] { ok = check(); });
+        return ok;
+    }
+
+    calculation::CostSettings settings_;
+    std::unique_ptr<ProductChecks> checks_;
+};
+
+}  // namespace calc_inquiries
