@@ -156,6 +156,17 @@ void BatchBudgetWriter::flush() {
             "AORCA_VALOR_UNI_02 = excluded.AORCA_VALOR_UNI_02, "
             "AORCA_VALOR_UNI_03 = excluded.AORCA_VALOR_UNI_03");
 
+    // In key order, the rows reach the table's index as it holds them: each of
+    // its pages is visited once, however large the table.
+    // (The held rows keep their places: a failed flush keeps them for discard().)
+    std::vector<const BudgetWrite*> order;
+    order.reserve(pending_.size());
+    for (const BudgetWrite& w : pending_) order.push_back(&w);
+    std::sort(order.begin(), order.end(), [](const BudgetWrite* a, const BudgetWrite* b) {
+        const BudgetKey &x = a->key, &y = b->key;
+        return std::tie(x.type, x.item, x.revision, x.date, x.component) <
+               std::tie(y.type, y.item, y.revision, y.date, y.component);
+    });
     platform::Transaction tx(db_);
     long stored = 0;
     for (const bool removing : {true, false}) {
@@ -170,7 +181,8 @@ void BatchBudgetWriter::flush() {
             rows.clear();
             count = 0;
         };
-        for (const BudgetWrite& w : pending_) {
+        for (const BudgetWrite* held : order) {
+            const BudgetWrite& w = *held;
             if (w.remove != removing) continue;
             const BudgetKey& k = w.key;
             rows += count ? QLatin1String(",[") : QLatin1String("[[");

@@ -105,7 +105,7 @@ class CostEngine {
     size_t planRun(const std::vector<Product>& products, size_t from, std::vector<char>& fast);
     bool storePlanned(const std::vector<Product>& products, size_t from, size_t to,
                       const std::vector<char>& fast, RunResult& result);
-    void plannedWrites(const Product& product, size_t index);
+    void plannedWrites(size_t index);
     void plannedCost(int id, double quantity, CostTable& table);
     void plannedItemWrite(int id, double quantity);
     void plannedRowWrite(int id, double quantity);

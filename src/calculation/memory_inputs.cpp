@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <algorithm>
 
+#include "calculation/code_table.h"
 #include "common/session.h"
 
 namespace calculation {
@@ -103,16 +104,6 @@ int MemoryInputs::textNumber(const QString& s) {
     return static_cast<int>(texts_.size() - 1);
 }
 
-// A short text that repeats from row to row (a revision, an origin): the last
-// few are kept, so most rows share one without a look-up.
-QString MemoryInputs::recent(const QString& s) {
-    for (const QString& r : recent_)
-        if (r == s) return r;
-    const QString shared = intern(s);
-    if (recent_.size() < 8) recent_.push_back(shared);
-    return shared;
-}
-
 QString MemoryInputs::intern(const QString& s) {
     const auto it = pool_.constFind(s);
     if (it != pool_.constEnd()) return *it;
@@ -195,13 +186,26 @@ void MemoryInputs::loadStructures(const Sources& sources) {
         int code, procedence;
         int revision = -1, key = -1;
     };
-    QHash<QString, Component> components;
+    CodeTable<Component> components;
+    // The few texts that repeat from row to row (origins, revisions), by number.
+    std::vector<std::pair<QString, int>> shortTexts;
+    auto shortText = [&](const QString& s) {
+        for (const auto& [text, n] : shortTexts)
+            if (text == s) return n;
+        const int n = textNumber(s);
+        if (shortTexts.size() < 8) shortTexts.emplace_back(s, n);
+        return n;
+    };
     readEach(QStringLiteral("SELECT AITDT_COD_ITEM, AITDT_PROCEDENCIA FROM ENGAITDT, ENGAITCD "
                             " WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? "
                             "  AND AITCD_COD_ITEM = AITDT_COD_ITEM"),
              {company_, unit_}, [&](const QVariantList& r) {
                  const QString code = r[0].toString();
-                 components.insert(code, {textNumber(code), textNumber(recent(r[1].toString()))});
+                 if (components.find(code)) return;
+                 // Each code once: its number is its place among the texts.
+                 texts_.push_back(code);
+                 components.insert(
+                     code, {static_cast<int>(texts_.size() - 1), shortText(r[1].toString())});
              });
     // The keys of the components met at more than one revision, by code and
     // revision text numbers.
@@ -224,18 +228,18 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     };
     // The rows come by product and revision: the lines of one are appended
     // together; the few revisions are shared with the last row's.
-    std::vector<StoredLine>* lines = nullptr;
+    std::vector<NumberedLine>* lines = nullptr;
     QString product, productRevision;
     auto each = [&](const QVariantList& r) {
-        const auto component = components.find(r[2].toString());
-        if (component == components.end()) return;
+        Component* const component = components.find(r[2].toString());
+        if (!component) return;
         const QString p = r[0].toString(), pr = r[1].toString();
         if (!lines || p != product || pr != productRevision) {
             product = intern(p);
             productRevision = intern(pr);
             lines = &linesOf(structures_[product], productRevision);
         }
-        const int revision = textNumber(recent(r[3].toString()));
+        const int revision = shortText(r[3].toString());
         lines->push_back({component->code, revision, component->procedence,
                           keyOf(*component, revision), number(r[4])});
     };
@@ -273,15 +277,21 @@ void MemoryInputs::loadStructures(const Sources& sources) {
 std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,
                                                         const QString& revision,
                                                         const Sources& sources) {
-    loadStructures(sources);
     std::vector<StructureLine> out;
-    const std::vector<StoredLine>* lines = find(structures_, item, revision);
+    const std::vector<NumberedLine>* lines = numberedLines(item, revision, sources);
     if (!lines) return out;
     out.reserve(lines->size());
-    for (const StoredLine& l : *lines)
+    for (const NumberedLine& l : *lines)
         out.push_back({item, revision, texts_[l.component], texts_[l.componentRevision], l.quantity,
                        texts_[l.procedence], l.componentKey});
     return out;
+}
+
+const std::vector<MemoryInputs::NumberedLine>* MemoryInputs::numberedLines(const QString& item,
+                                                                           const QString& revision,
+                                                                           const Sources& sources) {
+    loadStructures(sources);
+    return find(structures_, item, revision);
 }
 
 void MemoryInputs::loadSheets(const Sources& sources) {

@@ -49,6 +49,18 @@ class MemoryInputs : public CalculationInputs {
 
     long statements() const { return statements_ + statementInputs_.statements(); }
 
+    // The structure lines of an item revision as numbers (nullptr when it has
+    // none): the texts of a line by text(), its component key as structureLines
+    // gives it. Valid until the structures are read again or released.
+    struct NumberedLine {
+        int component, componentRevision, procedence;
+        int componentKey;  // the component and revision, numbered once while reading
+        double quantity;
+    };
+    const std::vector<NumberedLine>* numberedLines(const QString& item, const QString& revision,
+                                                   const Sources& sources);
+    const QString& text(int number) const { return texts_[static_cast<size_t>(number)]; }
+
     // A stock record with the key its lookup orders by (date and time).
     struct KeyedRecord {
         QString key;
@@ -82,7 +94,6 @@ class MemoryInputs : public CalculationInputs {
     void readGrouped(const QString& sql, const QVariantList& params, int keys,
                      const std::function<void(const QVariantList&)>& each);
     QString intern(const QString& s);
-    QString recent(const QString& s);
     int textNumber(const QString& s);
     void loadStructures(const Sources& sources);
     void loadSheets(const Sources& sources);
@@ -100,19 +111,12 @@ class MemoryInputs : public CalculationInputs {
     StatementInputs statementInputs_;
     long statements_ = 0;
     QSet<QString> pool_;
-    std::vector<QString> recent_;
 
     std::optional<bool> structuresFromBudget_, sheetsFromBudget_;
     // By item, then by revision: a look-up builds no key.
     template <typename T>
     using ByRevision = std::vector<std::pair<QString, std::vector<T>>>;
-    // A structure line kept small: its texts by number.
-    struct StoredLine {
-        int component, componentRevision, procedence;
-        int componentKey;  // the component and revision, numbered once while reading
-        double quantity;
-    };
-    QHash<QString, ByRevision<StoredLine>> structures_;
+    QHash<QString, ByRevision<NumberedLine>> structures_;
     std::vector<QString> texts_;
     QHash<QString, int> textNumbers_;
     QHash<QString, ByRevision<SheetLine>> sheets_;

@@ -51,22 +51,27 @@ struct OpGroup {
 using Line = std::pair<int, double>;   // component, quantity
 using Valued = std::pair<int, Money>;  // entry of the cost table, values
 
-// An item revision met in the run, with everything the costing reads of it.
-struct PlanItem {
-    QString item, revision, procedence;
+// What the explosion and the costing read of an item at every row, kept
+// small and together: a run meets each item at many rows.
+struct HotItem {
+    Range lines;       // in the plan's lines
+    Range materials;   // value per unit, in the plan's values
+    Range operations;  // in the plan's groups
     OriginKind kind = OriginKind::Purchased;
     bool loaded = false;
-    Range lines;         // in the plan's lines
-    Range materials;     // value per unit, in the plan's values
+    bool zeroBatch = false;
+};
+
+// The rest of an item revision met in the run.
+struct PlanItem {
+    QString item, revision, procedence;
     bool found = false;  // type E: a receipt valued it
     QString sourceDate;  // type E: its date
-    Range operations;    // in the plan's groups
-    bool zeroBatch = false;
     // An upper bound of any value of a budget of the item: a * quantity + b.
     int boundState = 0;  // 0 not yet, 1 being worked out, 2 done
     double a = 0.0, b = 0.0;
-    // The plan: the product that writes the key last, and the
-    // quantity of that write.
+    // The plan: the product that writes the key last, and the quantity of
+    // that write (an item's first row in that product, a purchased row's last).
     long lastWriter = -1;
     long seenIn = -1;  // the product being looked through
     double lastQuantity = 0.0;
@@ -109,10 +114,12 @@ class BlockList {
 };
 
 using Items = BlockList<PlanItem>;
+using HotItems = BlockList<HotItem>;
 using Lines = BlockList<Line>;
 
 struct CostEngine::Plan {
     Items items;
+    HotItems hot;  // by the same numbers
     // The items' numbers, by item and then by revision: a look-up builds no key.
     QHash<QString, std::vector<std::pair<QString, int>>> ids;
     int find(const QString& item, const QString& revision) const {
@@ -131,9 +138,10 @@ struct CostEngine::Plan {
     std::vector<OpLine> opLines;
     QHash<QString, Range> ratesBySubcentre;
     std::vector<CompactRow> rows, subRows;
-    std::vector<int> touched;
     long stamp = 0;
-    std::vector<char> fast;    // by product: its writes come from the plan
+    std::vector<char> fast;  // by product: its writes come from the plan
+    // The items each planned product writes, product after product.
+    std::vector<int> writesOf, writesFrom;
     std::vector<char> handed;  // by product: its writes were handed to the writer
 };
 
@@ -143,8 +151,8 @@ namespace {
 // false where the sequence stops the product (a cycle, beyond the row limit).
 // `load` is called for each row before its lines are read.
 template <typename Load>
-bool explodeCompact(const Items& items, const Lines& lines, int root, std::vector<CompactRow>& rows,
-                    size_t rowLimit, Load&& load) {
+bool explodeCompact(const HotItems& items, const Lines& lines, int root,
+                    std::vector<CompactRow>& rows, size_t rowLimit, Load&& load) {
     rows.clear();
     rows.push_back({root, -1, 1.0});
     size_t first = 0;
@@ -198,6 +206,7 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
                            std::vector<char>& fast) {
     Plan& plan = *plan_;
     Items& items = plan.items;
+    HotItems& hot = plan.hot;
     const bool typeE = request_.budgetType == QLatin1String("E");
     const QString& cutOff = budgetDateText_;
     const double f = StoredNumber(settings_.timeFactor, 7);
@@ -219,16 +228,35 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
         p.item = item;
         p.revision = revision;
         p.procedence = procedence;
-        p.kind = inputs_.originKind(procedence);
         items.push_back(std::move(p));
+        HotItem h;
+        h.kind = inputs_.originKind(procedence);
+        hot.push_back(h);
         plan.ids[item].emplace_back(revision, id);
         return id;
     };
-    // Everything the costing reads of an item, once per run.
-    auto load = [&](int id) {
-        if (items[id].loaded) return;
-        const QString item = items[id].item, revision = items[id].revision;
-        std::vector<Line> lines;
+    // The lines of an item as the plan's numbers. In-memory inputs give them as
+    // numbers: a component met before is known by its key, without its texts.
+    auto* const memory = dynamic_cast<MemoryInputs*>(&inputs_);
+    std::vector<Line> lines;
+    auto readLines = [&](const QString& item, const QString& revision) {
+        lines.clear();
+        if (memory) {
+            const auto* numbered = memory->numberedLines(item, revision, request_.sources);
+            for (size_t i = 0; numbered && i < numbered->size(); ++i) {
+                const MemoryInputs::NumberedLine& l = (*numbered)[i];
+                if (static_cast<size_t>(l.componentKey) >= plan.byKey.size())
+                    plan.byKey.resize(static_cast<size_t>(l.componentKey) + 1, -1);
+                // A key stands for one code and revision, whose origin the
+                // inputs read once: its first line only is checked against the items.
+                int& component = plan.byKey[static_cast<size_t>(l.componentKey)];
+                if (component < 0)
+                    component = idOf(memory->text(l.component), memory->text(l.componentRevision),
+                                     memory->text(l.procedence));
+                lines.emplace_back(component, l.quantity);
+            }
+            return;
+        }
         for (const StructureLine& l : inputs_.structureLines(item, revision, request_.sources)) {
             if (l.componentKey < 0) {
                 lines.emplace_back(idOf(l.component, l.componentRevision, l.procedence),
@@ -246,12 +274,18 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
                 plan.broken = true;
             lines.emplace_back(component, l.quantity);
         }
+    };
+    // Everything the costing reads of an item, once per run.
+    auto load = [&](int id) {
+        if (hot[id].loaded) return;
+        const QString item = items[id].item, revision = items[id].revision;
+        readLines(item, revision);
         const Range lineRange{static_cast<int>(plan.lines.size()), static_cast<int>(lines.size())};
         for (const Line& l : lines) plan.lines.push_back(l);
         Range materials{static_cast<int>(plan.values.size()), 0};
         bool found = false;
         QString sourceDate;
-        if (items[id].kind == OriginKind::Purchased) {
+        if (hot[id].kind == OriginKind::Purchased) {
             if (!typeE) {
                 for (const StandardCostRow& c :
                      inputs_.standardCost(request_.budgetType, item, revision, cutOff))
@@ -307,13 +341,14 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
         }
         operations.count = static_cast<int>(plan.groups.size()) - operations.first;
         PlanItem& p = items[id];
-        p.lines = lineRange;
-        p.materials = materials;
         p.found = found;
         p.sourceDate = sourceDate;
-        p.operations = operations;
-        p.zeroBatch = zeroBatch;
-        p.loaded = true;
+        HotItem& h = hot[id];
+        h.lines = lineRange;
+        h.materials = materials;
+        h.operations = operations;
+        h.zeroBatch = zeroBatch;
+        h.loaded = true;
     };
     // a * quantity + b bounds every value a budget of the item can take.
     auto bound = [&](auto& self, int id) -> void {
@@ -324,7 +359,7 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
         }
         items[id].boundState = 1;
         double a = 0.0, b = 0.0;
-        const Range materials = items[id].materials, operations = items[id].operations;
+        const Range materials = hot[id].materials, operations = hot[id].operations;
         for (int m = materials.first; m < materials.end(); ++m) a += largest(plan.values[m].second);
         for (int o = operations.first; o < operations.end(); ++o) {
             const OpGroup& g = plan.groups[o];
@@ -340,7 +375,7 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
             a += perUnit * rate;
             b += fixed * rate;
         }
-        const Range lines = items[id].lines;
+        const Range lines = hot[id].lines;
         for (int i = lines.first; i < lines.end(); ++i) {
             const auto [component, quantity] = plan.lines[i];
             self(self, component);
@@ -358,12 +393,12 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
         bool planned = true;
         try {
             const int root = idOf(product.item, product.revision, product.procedence);
-            planned = explodeCompact(items, plan.lines, root, plan.rows, DefaultRowLimit, load);
+            planned = explodeCompact(hot, plan.lines, root, plan.rows, DefaultRowLimit, load);
             for (const CompactRow& r : plan.rows) {
-                PlanItem& p = items[r.id];
-                if (p.zeroBatch) planned = false;
+                const HotItem& h = hot[r.id];
+                if (h.zeroBatch) planned = false;
                 if (!planned) break;
-                if (!typeE && p.kind == OriginKind::Purchased) continue;
+                if (!typeE && h.kind == OriginKind::Purchased) continue;
                 const double q = request_.quantity * r.usage;
                 if (q * 1000.0 < 1.0 || !(q < MaxStoredQuantity / 2)) {
                     planned = false;
@@ -380,11 +415,30 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
         }
         fast.push_back(planned ? 1 : 0);
         if (!planned) continue;
-        for (const CompactRow& r : plan.rows)
-            if (typeE || items[r.id].kind != OriginKind::Purchased)
-                items[r.id].lastWriter = static_cast<long>(k);
+        // An item's budget is written at its first row, a purchased row's at its last.
+        const long mark = ++plan.stamp;
+        for (const CompactRow& r : plan.rows) {
+            const bool purchased = hot[r.id].kind == OriginKind::Purchased;
+            if (!typeE && purchased) continue;
+            PlanItem& p = items[r.id];
+            const bool firstRow = p.seenIn != mark;
+            p.seenIn = mark;
+            if (!purchased && !firstRow) continue;
+            p.lastWriter = static_cast<long>(k);
+            p.lastQuantity = request_.quantity * r.usage;
+        }
     }
     fast.resize(products.size(), 0);
+    // Each product's writes, in the order of its items' numbers.
+    plan.writesFrom.assign(products.size() + 1, 0);
+    for (size_t id = 0; id < items.size(); ++id)
+        if (const long w = items[id].lastWriter; w >= 0) ++plan.writesFrom[w + 1];
+    for (size_t p = 0; p < products.size(); ++p) plan.writesFrom[p + 1] += plan.writesFrom[p];
+    plan.writesOf.assign(plan.writesFrom.back(), 0);
+    std::vector<int> next(plan.writesFrom.begin(), plan.writesFrom.end() - 1);
+    for (size_t id = 0; id < items.size(); ++id)
+        if (const long w = items[id].lastWriter; w >= 0)
+            plan.writesOf[next[w]++] = static_cast<int>(id);
     // An item met with two origins: the sequence works out every product.
     if (plan.broken) std::fill(fast.begin(), fast.end(), 0);
     return k;
@@ -427,7 +481,7 @@ bool CostEngine::storePlanned(const std::vector<Product>& products, size_t from,
         begin(request_, products[k].item, products[k].revision);
         if (fast[k]) {
             try {
-                plannedWrites(products[k], k);
+                plannedWrites(k);
             } catch (const ProductStopped&) {
                 // Not what the plan foresaw: from here on the sequence works
                 // every product out.
@@ -476,15 +530,16 @@ bool CostEngine::repairBefore(const std::vector<Product>& products, size_t first
         if (!plan.handed[p]) continue;
         const int root = plan.find(products[p].item, products[p].revision);
         if (root < 0) continue;
-        explodeCompact(items, plan.lines, root, plan.rows, DefaultRowLimit, noLoad);
+        explodeCompact(plan.hot, plan.lines, root, plan.rows, DefaultRowLimit, noLoad);
         const long mark = ++plan.stamp;
         for (const CompactRow& r : plan.rows) {
+            const bool purchased = plan.hot[r.id].kind == OriginKind::Purchased;
+            if (!typeE && purchased) continue;
             PlanItem& it = items[r.id];
-            if (!typeE && it.kind == OriginKind::Purchased) continue;
             const bool firstRow = it.seenIn != mark;
             it.seenIn = mark;
             // An item's budget is written at its first row, a purchased row's at its last.
-            if (it.kind != OriginKind::Purchased && !firstRow) continue;
+            if (!purchased && !firstRow) continue;
             it.repairMark = repair;
             it.beforeWriter = static_cast<long>(p);
             it.beforeQuantity = request_.quantity * r.usage;
@@ -498,7 +553,7 @@ bool CostEngine::repairBefore(const std::vector<Product>& products, size_t first
         if (it.repairMark != repair || !it.beforePlanned ||
             it.lastWriter < static_cast<long>(first))
             continue;
-        if (it.kind != OriginKind::Purchased)
+        if (plan.hot[id].kind != OriginKind::Purchased)
             plannedItemWrite(static_cast<int>(id), it.beforeQuantity);
         else
             plannedRowWrite(static_cast<int>(id), it.beforeQuantity);
@@ -520,7 +575,7 @@ bool CostEngine::repairBefore(const std::vector<Product>& products, size_t first
 // readers and the operation cost add it.
 void CostEngine::plannedCost(int id, double quantity, CostTable& table) {
     const Plan& plan = *plan_;
-    const PlanItem& p = plan.items[id];
+    const HotItem& p = plan.hot[id];
     if (p.kind == OriginKind::Purchased)
         for (int m = p.materials.first; m < p.materials.end(); ++m) {
             const auto& [e, v] = plan.values[m];
@@ -548,7 +603,7 @@ void CostEngine::plannedCost(int id, double quantity, CostTable& table) {
 // explosion, every row costed.
 void CostEngine::plannedItemWrite(int id, double quantity) {
     Plan& plan = *plan_;
-    explodeCompact(plan.items, plan.lines, id, plan.subRows, DefaultRowLimit, [](int) {});
+    explodeCompact(plan.hot, plan.lines, id, plan.subRows, DefaultRowLimit, [](int) {});
     itemCost_.clear();
     for (const CompactRow& s : plan.subRows) plannedCost(s.id, quantity * s.usage, itemCost_);
     const PlanItem& p = plan.items[id];
@@ -564,31 +619,16 @@ void CostEngine::plannedRowWrite(int id, double quantity) {
 }
 
 // The writes of a planned product: the budgets of the items whose last write is
-// this product's.
-void CostEngine::plannedWrites(const Product& product, size_t index) {
-    Plan& plan = *plan_;
-    Items& items = plan.items;
-    const bool typeE = request_.budgetType == QLatin1String("E");
-    const long self = static_cast<long>(index);
-    const int root = plan.find(product.item, product.revision);
-    explodeCompact(items, plan.lines, root, plan.rows, DefaultRowLimit, [](int) {});
-    const long mark = ++plan.stamp;
-    plan.touched.clear();
-    for (const CompactRow& r : plan.rows) {
-        PlanItem& p = items[r.id];
-        const double q = request_.quantity * r.usage;
-        if (p.kind != OriginKind::Purchased) {
-            if (p.seenIn == mark) continue;
-            p.seenIn = mark;
-            if (p.lastWriter == self) plannedItemWrite(r.id, q);
-        } else if (typeE) {
-            if (p.seenIn != mark) plan.touched.push_back(r.id);
-            p.seenIn = mark;
-            p.lastQuantity = q;
-        }
+// this product's, at the quantities the plan found for them.
+void CostEngine::plannedWrites(size_t index) {
+    const Plan& plan = *plan_;
+    for (int w = plan.writesFrom[index]; w < plan.writesFrom[index + 1]; ++w) {
+        const int id = plan.writesOf[w];
+        if (plan.hot[id].kind != OriginKind::Purchased)
+            plannedItemWrite(id, plan.items[id].lastQuantity);
+        else
+            plannedRowWrite(id, plan.items[id].lastQuantity);
     }
-    for (int id : plan.touched)
-        if (items[id].lastWriter == self) plannedRowWrite(id, items[id].lastQuantity);
 }
 
 }  // namespace calculation
