@@ -1,10 +1,9 @@
 #include "calculation/memory_inputs.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <algorithm>
 
 #include "calculation/code_table.h"
+#include "calculation/json_rows.h"
 #include "common/session.h"
 
 namespace calculation {
@@ -79,19 +78,11 @@ void MemoryInputs::readGrouped(const QString& sql, const QVariantList& params, i
                                const std::function<void(const QVariantList&)>& each) {
     QVariantList row;
     readEach(sql, params, [&](const QVariantList& r) {
-        const QJsonArray rows = QJsonDocument::fromJson(r[keys].toString().toUtf8()).array();
-        for (const QJsonValue& v : rows) {
-            const QJsonArray values = v.toArray();
-            row.resize(keys + values.size());
-            for (int i = 0; i < keys; ++i) row[i] = r[i];
-            for (qsizetype i = 0; i < values.size(); ++i) {
-                const QJsonValue x = values.at(i);
-                row[keys + i] = x.isNull()     ? QVariant()
-                                : x.isDouble() ? QVariant(x.toDouble())
-                                               : QVariant(x.toString());
-            }
-            each(row);
-        }
+        row = r.first(keys);
+        const QString text = r[keys].toString();
+        if (!JsonRows(text).read(row, keys, each))
+            throw platform::ConversionError(
+                QStringLiteral("O servidor devolveu linhas agrupadas que não puderam ser lidas."));
     });
 }
 
@@ -102,6 +93,19 @@ int MemoryInputs::textNumber(const QString& s) {
     texts_.push_back(s);
     textNumbers_.insert(s, static_cast<int>(texts_.size() - 1));
     return static_cast<int>(texts_.size() - 1);
+}
+
+// A short text that repeats from row to row (a revision, a date, a component,
+// a sub-centre): the last few are kept, so most rows share one without a look-up.
+QString MemoryInputs::recent(const QString& s) {
+    for (const QString& r : recent_)
+        if (r == s) return r;
+    const QString shared = intern(s);
+    if (recent_.size() < 16)
+        recent_.push_back(shared);
+    else
+        recent_[nextRecent_++ % recent_.size()] = shared;
+    return shared;
 }
 
 QString MemoryInputs::intern(const QString& s) {
@@ -307,7 +311,7 @@ void MemoryInputs::loadSheets(const Sources& sources) {
             revision = intern(rev);
             lines = &linesOf(sheets_[item], revision);
         }
-        lines->push_back({intern(r[2].toString()), optionalNumber(r[3]), optionalNumber(r[4]),
+        lines->push_back({recent(r[2].toString()), optionalNumber(r[3]), optionalNumber(r[4]),
                           optionalNumber(r[5])});
     };
     if (db_.isSqlite()) {
@@ -395,10 +399,17 @@ void MemoryInputs::loadBudgets(const QString& type) {
         " AND APROC_TIPO IN ('F','X'))");
     readEach(purchased, {company_, unit_},
              [&](const QVariantList& r) { items.insert(r[0].toString()); });
+    // The rows come by item: the item's entry is looked up when it changes.
+    ByRevision<BudgetRow>* revisions = nullptr;
+    QString item;
     auto each = [&](const QVariantList& r) {
-        linesOf(byItem[r[0].toString()], intern(r[1].toString()))
-            .push_back({intern(r[2].toString()),
-                        intern(r[3].toString()),
+        if (!revisions || r[0].toString() != item) {
+            item = r[0].toString();
+            revisions = &byItem[item];
+        }
+        linesOf(*revisions, recent(r[1].toString()))
+            .push_back({recent(r[2].toString()),
+                        recent(r[3].toString()),
                         optionalNumber(r[4]),
                         {number(r[5]), number(r[6]), number(r[7])}});
     };

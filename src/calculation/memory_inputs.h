@@ -94,6 +94,7 @@ class MemoryInputs : public CalculationInputs {
     void readGrouped(const QString& sql, const QVariantList& params, int keys,
                      const std::function<void(const QVariantList&)>& each);
     QString intern(const QString& s);
+    QString recent(const QString& s);
     int textNumber(const QString& s);
     void loadStructures(const Sources& sources);
     void loadSheets(const Sources& sources);
@@ -111,6 +112,8 @@ class MemoryInputs : public CalculationInputs {
     StatementInputs statementInputs_;
     long statements_ = 0;
     QSet<QString> pool_;
+    std::vector<QString> recent_;
+    size_t nextRecent_ = 0;
 
     std::optional<bool> structuresFromBudget_, sheetsFromBudget_;
     // By item, then by revision: a look-up builds no key.
