@@ -170,7 +170,10 @@ void BatchBudgetWriter::flush() {
     platform::Transaction tx(db_);
     long stored = 0;
     for (const bool removing : {true, false}) {
+        // One text for every statement, sized once: a text grown row by row would
+        // be copied over and over as it doubles.
         QString rows;
+        rows.reserve(std::min<qsizetype>(pending_.size(), RowsPerStatement) * 160);
         int count = 0;
         auto send = [&] {
             if (count == 0) return;
@@ -178,7 +181,7 @@ void BatchBudgetWriter::flush() {
             db_.execute(removing ? removal : insertion, {rows});
             ++statements_;
             if (!removing) stored += count;
-            rows.clear();
+            rows.resize(0);  // keeps its room
             count = 0;
         };
         for (const BudgetWrite* held : order) {

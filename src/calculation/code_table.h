@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace calculation {
@@ -11,12 +12,13 @@ namespace calculation {
 // Short texts (item codes) to small records, for tables of hundreds of
 // thousands of codes looked up millions of times: each slot holds its code, so
 // a look-up reads one slot instead of following a node and then its text. A
-// code longer than a slot holds is kept in an ordinary hash.
+// code longer than a slot holds, or with a character beyond Latin-1, is kept in
+// an ordinary hash.
 template <typename V>
 class CodeTable {
   public:
     V* find(QStringView code) {
-        if (code.size() > Inline) {
+        if (!fits(code)) {
             const auto it = long_.find(code.toString());
             return it == long_.end() ? nullptr : &*it;
         }
@@ -25,13 +27,13 @@ class CodeTable {
         for (size_t i = h & mask_;; i = (i + 1) & mask_) {
             Slot& s = slots_[i];
             if (s.length == Empty) return nullptr;
-            if (s.hash == h && QStringView(s.text, s.length) == code) return &s.value;
+            if (s.hash == h && same(s, code)) return &s.value;
         }
     }
 
     // The code must not be in the table yet.
     void insert(QStringView code, V value) {
-        if (code.size() > Inline) {
+        if (!fits(code)) {
             long_.insert(code.toString(), value);
             return;
         }
@@ -40,17 +42,31 @@ class CodeTable {
         ++count_;
     }
 
+    void clear() { *this = CodeTable(); }
+
   private:
     static constexpr qsizetype Inline = 16;
     static constexpr quint8 Empty = 0xFF;
     struct Slot {
         quint32 hash = 0;
         quint8 length = Empty;
-        char16_t text[Inline];
+        char text[Inline];  // Latin-1
         V value;
     };
 
-    // FNV-1a over the code's UTF-16 units.
+    static bool fits(QStringView code) {
+        if (code.size() > Inline) return false;
+        for (const QChar c : code)
+            if (c.unicode() > 0xFF) return false;
+        return true;
+    }
+    static bool same(const Slot& s, QStringView code) {
+        if (s.length != code.size()) return false;
+        for (qsizetype i = 0; i < code.size(); ++i)
+            if (static_cast<unsigned char>(s.text[i]) != code[i].unicode()) return false;
+        return true;
+    }
+    // FNV-1a over the code's characters.
     static quint32 hashOf(QStringView code) {
         quint32 h = 2166136261u;
         for (const QChar c : code) h = (h ^ c.unicode()) * 16777619u;
@@ -63,8 +79,14 @@ class CodeTable {
         Slot& s = slots_[i];
         s.hash = h;
         s.length = static_cast<quint8>(code.size());
-        std::copy(code.utf16(), code.utf16() + code.size(), s.text);
+        for (qsizetype c = 0; c < code.size(); ++c)
+            s.text[c] = static_cast<char>(code[c].unicode());
         s.value = value;
+    }
+    void place(const Slot& from) {
+        size_t i = from.hash & mask_;
+        while (slots_[i].length != Empty) i = (i + 1) & mask_;
+        slots_[i] = from;
     }
 
     void grow() {
@@ -73,12 +95,37 @@ class CodeTable {
         slots_.resize(old.empty() ? 1024 : old.size() * 2);
         mask_ = slots_.size() - 1;
         for (const Slot& s : old)
-            if (s.length != Empty) place(s.hash, QStringView(s.text, s.length), s.value);
+            if (s.length != Empty) place(s);
     }
 
     std::vector<Slot> slots_;
     size_t mask_ = 0, count_ = 0;
     QHash<QString, V> long_;
+};
+
+// Records by item code, kept in the order they were added; a record stays
+// where it is while others are added.
+template <typename T>
+class CodeMap {
+  public:
+    T* find(QStringView code) {
+        const int* at = index_.find(code);
+        return at ? &records_[static_cast<size_t>(*at)] : nullptr;
+    }
+    const T* find(QStringView code) const { return const_cast<CodeMap*>(this)->find(code); }
+    T& operator[](QStringView code) {
+        if (T* known = find(code)) return *known;
+        index_.insert(code, static_cast<int>(records_.size()));
+        return records_.emplace_back();
+    }
+    void clear() {
+        index_.clear();
+        records_ = {};
+    }
+
+  private:
+    CodeTable<int> index_;
+    std::deque<T> records_;
 };
 
 }  // namespace calculation

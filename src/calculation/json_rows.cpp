@@ -60,24 +60,41 @@ bool JsonRows::string(QVariant& v) {
         if (at_ >= text_.size()) return false;
         const char16_t e = text_[at_++].unicode();
         switch (e) {
-        case u'"': out += u'"'; break;
-        case u'\\': out += u'\\'; break;
-        case u'/': out += u'/'; break;
-        case u'b': out += u'\b'; break;
-        case u'f': out += u'\f'; break;
-        case u'n': out += u'\n'; break;
-        case u'r': out += u'\r'; break;
-        case u't': out += u'\t'; break;
-        case u'u': {
-            if (at_ + 4 > text_.size()) return false;
-            bool ok = false;
-            const ushort unit = text_.sliced(at_, 4).toUShort(&ok, 16);
-            if (!ok) return false;
-            out += QChar(unit);  // a pair's halves come as two escapes, in order
-            at_ += 4;
-            break;
-        }
-        default: return false;
+            case u'"':
+                out += u'"';
+                break;
+            case u'\\':
+                out += u'\\';
+                break;
+            case u'/':
+                out += u'/';
+                break;
+            case u'b':
+                out += u'\b';
+                break;
+            case u'f':
+                out += u'\f';
+                break;
+            case u'n':
+                out += u'\n';
+                break;
+            case u'r':
+                out += u'\r';
+                break;
+            case u't':
+                out += u'\t';
+                break;
+            case u'u': {
+                if (at_ + 4 > text_.size()) return false;
+                bool ok = false;
+                const ushort unit = text_.sliced(at_, 4).toUShort(&ok, 16);
+                if (!ok) return false;
+                out += QChar(unit);  // a pair's halves come as two escapes, in order
+                at_ += 4;
+                break;
+            }
+            default:
+                return false;
         }
     }
     return false;

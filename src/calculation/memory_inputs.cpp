@@ -28,12 +28,11 @@ std::vector<T>& linesOf(std::vector<std::pair<QString, std::vector<T>>>& revisio
 }
 
 template <typename T>
-const std::vector<T>* find(
-    const QHash<QString, std::vector<std::pair<QString, std::vector<T>>>>& map, const QString& item,
-    const QString& revision) {
-    const auto it = map.constFind(item);
-    if (it == map.constEnd()) return nullptr;
-    for (const auto& [rev, lines] : *it)
+const std::vector<T>* find(const CodeMap<std::vector<std::pair<QString, std::vector<T>>>>& map,
+                           const QString& item, const QString& revision) {
+    const auto* revisions = map.find(item);
+    if (!revisions) return nullptr;
+    for (const auto& [rev, lines] : *revisions)
         if (rev == revision) return &lines;
     return nullptr;
 }
@@ -139,9 +138,7 @@ void MemoryInputs::release() {
     texts_ = {};
     textNumbers_ = {};
     budgets_ = {};
-    budgetItems_ = {};
     lastBudgets_ = nullptr;
-    lastBudgetItems_ = nullptr;
     lastBudgetType_.clear();
 }
 
@@ -390,7 +387,6 @@ std::vector<RateRow> MemoryInputs::rates(const QString& subcentre, const QString
 void MemoryInputs::loadBudgets(const QString& type) {
     if (budgets_.contains(type)) return;
     auto& byItem = budgets_[type];
-    auto& items = budgetItems_[type];
     // The purchased items of the company and unit: their budgets are not stored
     // by a run, so what is read now stays true for the whole run.
     const QString purchased = QStringLiteral(
@@ -398,14 +394,14 @@ void MemoryInputs::loadBudgets(const QString& type) {
         " AND NOT EXISTS (SELECT 1 FROM GRLAPROC WHERE APROC_CODIGO = AITDT_PROCEDENCIA "
         " AND APROC_TIPO IN ('F','X'))");
     readEach(purchased, {company_, unit_},
-             [&](const QVariantList& r) { items.insert(r[0].toString()); });
+             [&](const QVariantList& r) { byItem[r[0].toString()].purchased = true; });
     // The rows come by item: the item's entry is looked up when it changes.
     ByRevision<BudgetRow>* revisions = nullptr;
     QString item;
     auto each = [&](const QVariantList& r) {
         if (!revisions || r[0].toString() != item) {
             item = r[0].toString();
-            revisions = &byItem[item];
+            revisions = &byItem[item].revisions;
         }
         linesOf(*revisions, recent(r[1].toString()))
             .push_back({recent(r[2].toString()),
@@ -441,12 +437,14 @@ std::vector<StandardCostRow> MemoryInputs::standardCost(const QString& type, con
         loadBudgets(type);
         lastBudgetType_ = type;
         lastBudgets_ = &budgets_[type];
-        lastBudgetItems_ = &budgetItems_[type];
     }
-    if (!lastBudgetItems_->contains(item))
+    const ItemBudgets* budgets = lastBudgets_->find(item);
+    if (!budgets || !budgets->purchased)
         return statementInputs_.standardCost(type, item, revision, cutOff);
     std::vector<StandardCostRow> out;
-    const std::vector<BudgetRow>* rows = find(*lastBudgets_, item, revision);
+    const std::vector<BudgetRow>* rows = nullptr;
+    for (const auto& [rev, lines] : budgets->revisions)
+        if (rev == revision) rows = &lines;
     if (!rows) return out;
     // The latest date at or before the cut-off, then its rows with a quantity.
     QString date;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "calculation/calculation_inputs.h"
+#include "calculation/code_table.h"
 #include "calculation/statement_inputs.h"
 #include "platform/database.h"
 
@@ -119,20 +120,23 @@ class MemoryInputs : public CalculationInputs {
     // By item, then by revision: a look-up builds no key.
     template <typename T>
     using ByRevision = std::vector<std::pair<QString, std::vector<T>>>;
-    QHash<QString, ByRevision<NumberedLine>> structures_;
+    CodeMap<ByRevision<NumberedLine>> structures_;
     std::vector<QString> texts_;
     QHash<QString, int> textNumbers_;
-    QHash<QString, ByRevision<SheetLine>> sheets_;
+    CodeMap<ByRevision<SheetLine>> sheets_;
     bool ratesLoaded_ = false;
     QHash<QString, std::vector<RateEntry>> rates_;
     bool procedencesLoaded_ = false;
     QHash<QString, OriginKind> procedences_;
     std::vector<std::pair<QString, OriginKind>> recentProcedences_;  // the few codes in use
-    QHash<QString, QHash<QString, ByRevision<BudgetRow>>> budgets_;  // by type
-    QHash<QString, QSet<QString>> budgetItems_;  // type: the purchased items read
+    // A purchased item's budgets; the items of other origins are not read.
+    struct ItemBudgets {
+        bool purchased = false;
+        ByRevision<BudgetRow> revisions;
+    };
+    QHash<QString, CodeMap<ItemBudgets>> budgets_;  // by type
     QString lastBudgetType_;
-    const QHash<QString, ByRevision<BudgetRow>>* lastBudgets_ = nullptr;
-    const QSet<QString>* lastBudgetItems_ = nullptr;
+    CodeMap<ItemBudgets>* lastBudgets_ = nullptr;
     Source issues_, receipts_, receivingDays_, productionReceipts_;
 };
 

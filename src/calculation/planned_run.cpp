@@ -25,6 +25,7 @@
 #include <limits>
 #include <memory>
 
+#include "calculation/code_table.h"
 #include "calculation/cost_engine.h"
 #include "calculation/memory_inputs.h"
 #include "calculation/rounding.h"
@@ -65,8 +66,9 @@ struct HotItem {
 // The rest of an item revision met in the run.
 struct PlanItem {
     QString item, revision, procedence;
-    bool found = false;  // type E: a receipt valued it
-    QString sourceDate;  // type E: its date
+    int nextRevision = -1;  // the next item of the same code, in the plan's numbers
+    bool found = false;     // type E: a receipt valued it
+    QString sourceDate;     // type E: its date
     // An upper bound of any value of a budget of the item: a * quantity + b.
     int boundState = 0;  // 0 not yet, 1 being worked out, 2 done
     double a = 0.0, b = 0.0;
@@ -120,13 +122,13 @@ using Lines = BlockList<Line>;
 struct CostEngine::Plan {
     Items items;
     HotItems hot;  // by the same numbers
-    // The items' numbers, by item and then by revision: a look-up builds no key.
-    QHash<QString, std::vector<std::pair<QString, int>>> ids;
-    int find(const QString& item, const QString& revision) const {
-        const auto it = ids.constFind(item);
-        if (it != ids.constEnd())
-            for (const auto& [rev, id] : *it)
-                if (rev == revision) return id;
+    // The items' numbers: the first revision of each code met, and from each
+    // item the next revision of its code.
+    CodeTable<int> firstOfCode;
+    int find(const QString& item, const QString& revision) {
+        const int* first = firstOfCode.find(item);
+        for (int id = first ? *first : -1; id >= 0; id = items[id].nextRevision)
+            if (items[id].revision == revision) return id;
         return -1;
     }
     std::vector<int> byKey;  // the items' numbers by the inputs' component keys; -1 unknown
@@ -232,7 +234,13 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
         HotItem h;
         h.kind = inputs_.originKind(procedence);
         hot.push_back(h);
-        plan.ids[item].emplace_back(revision, id);
+        if (int* first = plan.firstOfCode.find(item)) {
+            int last = *first;
+            while (items[last].nextRevision >= 0) last = items[last].nextRevision;
+            items[last].nextRevision = id;
+        } else {
+            plan.firstOfCode.insert(item, id);
+        }
         return id;
     };
     // The lines of an item as the plan's numbers. In-memory inputs give them as

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "calculation/json_rows.h"
+
+#include <gtest/gtest.h>
 
 namespace calculation {
 namespace {
@@ -13,7 +13,7 @@ QStringList rowsOf(const QString& text, bool* ok) {
     *ok = JsonRows(text).read(row, 1, [&](const QVariantList& r) {
         QStringList cells;
         for (const QVariant& v : r)
-            cells << (v.isNull()                                ? QStringLiteral("null")
+            cells << (v.isNull()                        ? QStringLiteral("null")
                       : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
                                                         : u'"' + v.toString() + u'"');
         out << cells.join(u' ');
@@ -29,10 +29,12 @@ struct Case {
 
 TEST(JsonRowsTest, ReadsTheRowsPostgresqlAggregatesAndRefusesAnythingElse) {
     const Case cases[] = {
-        {R"([["C001", "01", 1.5000000000], ["C002", "02", 2]])", true,
+        {R"([["C001", "01", 1.5000000000], ["C002", "02", 2]])",
+         true,
          {R"("KEY" "C001" "01" 1.5)", R"("KEY" "C002" "02" 2)"}},
         {R"([["A", null, -0.001, 1e3]])", true, {R"("KEY" "A" null -0.001 1000)"}},
-        {R"([["a\"b\\c\/d\n", "\u00e7\u00e3o"]])", true,
+        {R"([["a\"b\\c\/d\n", "\u00e7\u00e3o"]])",
+         true,
          {"\"KEY\" \"a\"b\\c/d\n\" \"\u00e7\u00e3o\""}},
         {R"([["\ud83d\ude00"]])", true, {QStringLiteral("\"KEY\" \"\U0001F600\"")}},
         {"  [ [ ] , [\"x\" ] ]  ", true, {R"("KEY")", R"("KEY" "x")"}},
