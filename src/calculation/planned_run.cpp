@@ -169,6 +169,9 @@ bool explodeCompact(const HotItems& items, const Lines& lines, int root,
                 for (int r = static_cast<int>(i); r >= 0; r = rows[r].parent)
                     if (rows[r].id == component) return false;
                 rows.push_back({component, static_cast<int>(i), usage * quantity});
+                // Its entry is read when its own level comes: asked for now, it
+                // is there by then, however large the run's items.
+                __builtin_prefetch(&items[static_cast<size_t>(component)]);
             }
             if (rows.size() > rowLimit) return false;
         }
@@ -613,7 +616,17 @@ void CostEngine::plannedItemWrite(int id, double quantity) {
     Plan& plan = *plan_;
     explodeCompact(plan.hot, plan.lines, id, plan.subRows, DefaultRowLimit, [](int) {});
     itemCost_.clear();
-    for (const CompactRow& s : plan.subRows) plannedCost(s.id, quantity * s.usage, itemCost_);
+    const size_t rows = plan.subRows.size();
+    for (size_t r = 0; r < rows; ++r) {
+        // The values a few rows ahead are asked for while this one is costed.
+        if (r + 8 < rows) {
+            const HotItem& ahead = plan.hot[static_cast<size_t>(plan.subRows[r + 8].id)];
+            if (ahead.materials.count > 0)
+                __builtin_prefetch(&plan.values[static_cast<size_t>(ahead.materials.first)]);
+        }
+        const CompactRow& s = plan.subRows[r];
+        plannedCost(s.id, quantity * s.usage, itemCost_);
+    }
     const PlanItem& p = plan.items[id];
     save(itemCost_, p.item, p.revision, budgetDateText_, quantity * 1.0);
 }
