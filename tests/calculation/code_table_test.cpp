@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "calculation/code_table.h"
+
+namespace calculation {
+namespace {
+
+TEST(CodeTableTest, FindsEveryCodeItHoldsWhateverItsLengthOrCharacters) {
+    CodeMap<int> map;
+    QStringList codes;
+    for (int i = 0; i < 5000; ++i)  // enough to grow the table several times
+        codes << QStringLiteral("C%1").arg(i, 7, 10, QChar(u'0'));
+    codes << QStringLiteral("F1000000        ")        // 16 characters, the most a slot holds
+          << QStringLiteral("CÓDIGO-AÇO")              // Latin-1
+          << QStringLiteral("PEÇA-€-01")               // beyond Latin-1
+          << QStringLiteral("A-CODE-LONGER-THAN-16")  // beyond a slot
+          << QString();                                // an empty code
+    for (int i = 0; i < codes.size(); ++i) map[codes[i]] = i + 1;
+    for (int i = 0; i < codes.size(); ++i) {
+        const int* found = map.find(codes[i]);
+        ASSERT_NE(found, nullptr) << codes[i].toStdString();
+        EXPECT_EQ(*found, i + 1) << codes[i].toStdString();
+    }
+    // Near misses: a prefix, a trailing space, another case, another character.
+    for (const QString& absent :
+         {QStringLiteral("C000000"), QStringLiteral("C0000001 "), QStringLiteral("código-aço"),
+          QStringLiteral("PEÇA-$-01"), QStringLiteral("A-CODE-LONGER-THAN-17")})
+        EXPECT_EQ(map.find(absent), nullptr) << absent.toStdString();
+    // A record stays where it is while others are added.
+    int* first = map.find(codes[0]);
+    for (int i = 0; i < 5000; ++i) map[QStringLiteral("N%1").arg(i)] = -i;
+    EXPECT_EQ(map.find(codes[0]), first);
+    EXPECT_EQ(*first, 1);
+    map.clear();
+    EXPECT_EQ(map.find(codes[0]), nullptr);
+}
+
+}  // namespace
+}  // namespace calculation
