@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "calculation/code_table.h"
+
+#include <gtest/gtest.h>
 
 namespace calculation {
 namespace {
@@ -10,11 +10,11 @@ TEST(CodeTableTest, FindsEveryCodeItHoldsWhateverItsLengthOrCharacters) {
     QStringList codes;
     for (int i = 0; i < 5000; ++i)  // enough to grow the table several times
         codes << QStringLiteral("C%1").arg(i, 7, 10, QChar(u'0'));
-    codes << QStringLiteral("F1000000        ")        // 16 characters, the most a slot holds
-          << QStringLiteral("CÓDIGO-AÇO")              // Latin-1
-          << QStringLiteral("PEÇA-€-01")               // beyond Latin-1
+    codes << QStringLiteral("F1000000        ")       // 16 characters, the most a slot holds
+          << QStringLiteral("CÓDIGO-AÇO")             // Latin-1
+          << QStringLiteral("PEÇA-€-01")              // beyond Latin-1
           << QStringLiteral("A-CODE-LONGER-THAN-16")  // beyond a slot
-          << QString();                                // an empty code
+          << QString();                               // an empty code
     for (int i = 0; i < codes.size(); ++i) map[codes[i]] = i + 1;
     for (int i = 0; i < codes.size(); ++i) {
         const int* found = map.find(codes[i]);
