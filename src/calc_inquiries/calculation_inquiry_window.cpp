@@ -146,29 +146,7 @@ frmConQvCor::frmConQvCor(QWidget* parent)
         .next(txtCodigoItem);
     txtTipoOrcInicial->setCurrentIndex(-1);
     connect(txtTipoOrcInicial, &QComboBox::activated, this, [this] { enter(txtTipoOrcInicial); });
-    field(txtCodigoItem)
-        .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item"))
-        .width(16)
-        .onKey(Qt::Key_F2, [this] { openItemSearch(); })
-        .check([this] { return guarded([this] { return checkItem(); }); });
-    field(txtRevisao)
-        .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do item"))
-        .width(2)
-        .pickList([this]() -> std::optional<common::LookupRequest> {
-            if (!checks_) return std::nullopt;
-            return checks_->revisionLookup(txtCodigoItem->text(), common::ctx().dbKind);
-        })
-        .check([this] { return guarded([this] { return checkRevision(); }); })
-        .next(txtDataOrc);
-    dateField(txtDataOrc)
-        .hint(QStringLiteral("Informe a data do orçamento. F2 - Consulta Calendário."))
-        .message(QStringLiteral("Data inválida. Corrija e tente novamente."))
-        .blankRefused()
-        .next(txtQuantidade);
-    quantityField(txtQuantidade)
-        .hint(QStringLiteral("Informe a quantidade a orçar."))
-        .resetTo(QStringLiteral("1"))
-        .next({cmdConsultar, cmdFim});
+    declareProductFields(QStringLiteral("Informe a data do orçamento. F2 - Consulta Calendário."));
     // The option boxes: a click, or Enter, refreshes a result shown.
     for (QCheckBox* box :
          {chkEstruturaOrc, chkFOOrc, chkMoeda[0], chkMoeda[1], chkMoeda[2], chkUltData}) {
@@ -222,25 +200,6 @@ bool frmConQvCor::finalChecks() {
         return refuse(nullptr, QStringLiteral("Pelo menos um tipo de valor deverá ser "
                                               "selecionado. Verifique e corrija"));
     return true;
-}
-
-void frmConQvCor::openItemSearch() {
-    using common::ItemSearchPair;
-    using common::Presence;
-    // The search's "without an engineering sheet" box when the engineering sheets are
-    // used: the preset the window has always made.
-    const std::vector<common::ItemSearchTick> ticks = {
-        chkEstruturaOrc->isChecked()
-            ? common::ItemSearchTick{ItemSearchPair::EstruturaOrc, Presence::With}
-            : common::ItemSearchTick{ItemSearchPair::EstruturaEng, Presence::With},
-        chkFOOrc->isChecked() ? common::ItemSearchTick{ItemSearchPair::FOOrc, Presence::With}
-                              : common::ItemSearchTick{ItemSearchPair::FOEng, Presence::Without}};
-    common::ctx().lookupCaption = QStringLiteral("Selecione um Código de Item");
-    const std::optional<QString> pick = common::pickers().itemSearch(this, ticks);
-    txtCodigoItem->setFocus();
-    if (!pick) return;
-    txtCodigoItem->setText(*pick);
-    enter(txtCodigoItem);
 }
 
 void frmConQvCor::resetControls() {

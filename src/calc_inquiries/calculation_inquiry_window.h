@@ -39,7 +39,6 @@ class frmConQvCor : public ProductInquiryWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
-    void openItemSearch();
     void optionClicked();
     void detailClicked();
     void runQuery();

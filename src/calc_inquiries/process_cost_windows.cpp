@@ -104,29 +104,8 @@ frmConQvCPre::frmConQvCPre(QWidget* parent)
     calculation::AddInactiveLegend(this);
     form.hint();
 
-    field(txtCodigoItem)
-        .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item"))
-        .width(16)
-        .onKey(Qt::Key_F2, [this] { openItemSearch(); })
-        .check([this] { return guarded([this] { return checkItem(); }); });
-    field(txtRevisao)
-        .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do item"))
-        .width(2)
-        .pickList([this]() -> std::optional<common::LookupRequest> {
-            if (!checks_) return std::nullopt;
-            return checks_->revisionLookup(txtCodigoItem->text(), common::ctx().dbKind);
-        })
-        .check([this] { return guarded([this] { return checkRevision(); }); })
-        .next(txtDataOrc);
-    dateField(txtDataOrc)
-        .hint(QStringLiteral("Informe a data da taxa de custo orçado. F2 - Consulta Calendário."))
-        .message(QStringLiteral("Data inválida. Corrija e tente novamente."))
-        .blankRefused()
-        .next(txtQuantidade);
-    quantityField(txtQuantidade)
-        .hint(QStringLiteral("Informe a quantidade a orçar."))
-        .resetTo(QStringLiteral("1"))
-        .next({cmdConsultar, cmdFim});
+    declareProductFields(
+        QStringLiteral("Informe a data da taxa de custo orçado. F2 - Consulta Calendário."));
     for (QCheckBox* box : {chkMoeda[0], chkMoeda[1], chkMoeda[2], chkEstruturaOrc, chkFOOrc,
                            chkItensFO, chkUltData}) {
         connect(box, &QCheckBox::clicked, this, &frmConQvCPre::optionClicked);
@@ -163,25 +142,6 @@ void frmConQvCPre::showEvent(QShowEvent* event) {
     if (wired_) return;
     wired_ = true;
     connect(cmdConsultar, &QPushButton::clicked, this, &frmConQvCPre::queryDone);
-}
-
-void frmConQvCPre::openItemSearch() {
-    using common::ItemSearchPair;
-    using common::Presence;
-    // The search's "without an engineering sheet" box when the engineering sheets are
-    // used: the preset the window has always made.
-    const std::vector<common::ItemSearchTick> ticks = {
-        chkEstruturaOrc->isChecked()
-            ? common::ItemSearchTick{ItemSearchPair::EstruturaOrc, Presence::With}
-            : common::ItemSearchTick{ItemSearchPair::EstruturaEng, Presence::With},
-        chkFOOrc->isChecked() ? common::ItemSearchTick{ItemSearchPair::FOOrc, Presence::With}
-                              : common::ItemSearchTick{ItemSearchPair::FOEng, Presence::Without}};
-    common::ctx().lookupCaption = QStringLiteral("Selecione um Código de Item");
-    const std::optional<QString> pick = common::pickers().itemSearch(this, ticks);
-    txtCodigoItem->setFocus();
-    if (!pick) return;
-    txtCodigoItem->setText(*pick);
-    enter(txtCodigoItem);
 }
 
 void frmConQvCPre::resetControls() {

@@ -38,7 +38,6 @@ class frmConQvCPre : public ProductInquiryWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
-    void openItemSearch();
     void optionClicked();
     void detailClicked();
     void queryDone();

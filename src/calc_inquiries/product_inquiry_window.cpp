@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "common/field_checks.h"
 #include "common/lookups.h"
@@ -16,6 +17,51 @@ ProductInquiryWindow::ProductInquiryWindow(const QString& formName, int function
     : ChildWindow(formName, functionCode, parent) {}
 
 ProductInquiryWindow::~ProductInquiryWindow() = default;
+
+void ProductInquiryWindow::declareProductFields(const QString& dateHint) {
+    field(txtCodigoItem)
+        .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item"))
+        .width(16)
+        .onKey(Qt::Key_F2, [this] { openItemSearch(); })
+        .check([this] { return guarded([this] { return checkItem(); }); });
+    field(txtRevisao)
+        .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do item"))
+        .width(2)
+        .pickList([this]() -> std::optional<common::LookupRequest> {
+            if (!checks_) return std::nullopt;
+            return checks_->revisionLookup(txtCodigoItem->text(), common::ctx().dbKind);
+        })
+        .check([this] { return guarded([this] { return checkRevision(); }); })
+        .next(txtDataOrc);
+    dateField(txtDataOrc)
+        .hint(dateHint)
+        .message(QStringLiteral("Data inválida. Corrija e tente novamente."))
+        .blankRefused()
+        .next(txtQuantidade);
+    quantityField(txtQuantidade)
+        .hint(QStringLiteral("Informe a quantidade a orçar."))
+        .resetTo(QStringLiteral("1"))
+        .next({cmdConsultar, cmdFim});
+}
+
+void ProductInquiryWindow::openItemSearch() {
+    using common::ItemSearchPair;
+    using common::Presence;
+    // The search's "without an engineering sheet" box when the engineering sheets are
+    // used: the preset the window has always made.
+    const std::vector<common::ItemSearchTick> ticks = {
+        chkEstruturaOrc->isChecked()
+            ? common::ItemSearchTick{ItemSearchPair::EstruturaOrc, Presence::With}
+            : common::ItemSearchTick{ItemSearchPair::EstruturaEng, Presence::With},
+        chkFOOrc->isChecked() ? common::ItemSearchTick{ItemSearchPair::FOOrc, Presence::With}
+                              : common::ItemSearchTick{ItemSearchPair::FOEng, Presence::Without}};
+    common::ctx().lookupCaption = QStringLiteral("Selecione um Código de Item");
+    const std::optional<QString> pick = common::pickers().itemSearch(this, ticks);
+    txtCodigoItem->setFocus();
+    if (!pick) return;
+    txtCodigoItem->setText(*pick);
+    enter(txtCodigoItem);
+}
 
 bool ProductInquiryWindow::checkItem() {
     for (QLabel* label : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})

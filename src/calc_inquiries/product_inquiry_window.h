@@ -39,6 +39,11 @@ class ProductInquiryWindow : public common::ChildWindow {
     ProductInquiryWindow(const QString& formName, int functionCode, QWidget* parent);
     ~ProductInquiryWindow() override;
 
+    // The item, revision, date and quantity fields, as every inquiry of one
+    // product declares them; the date's hint is the window's own.
+    void declareProductFields(const QString& dateHint);
+    // F2 on the item: the item search, preset with the sources ticked.
+    void openItemSearch();
     // The item typed: found with a structure in the chosen source, its labels shown
     // and, when typed (not replayed), its released revision and economic batch.
     bool checkItem();
