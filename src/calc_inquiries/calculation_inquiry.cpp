@@ -17,15 +17,7 @@ using calculation::WorkRow;
 using common::CellStyle;
 using common::ResultRow;
 
-bool anyNonZero(const Money& m) { return m[0] != 0.0 || m[1] != 0.0 || m[2] != 0.0; }
-
 bool usable(const std::optional<StockRecord>& record) { return record && record->quantity != 0.0; }
-
-QString rightTrimmed(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
-}
 
 void bold(ResultRow& row, int column) { row.style(column).bold = true; }
 
@@ -57,8 +49,8 @@ common::ResultTable InquiryTable(const InquiryOptions& options,
     second[ColLevel] = QStringLiteral("Data");
     second[ColCalculatedQuantity] = QStringLiteral("Demanda");
     for (int n = 0; n < CurrencyCount; ++n) {
-        second[ColValue + n] = rightTrimmed(currencies[n]);
-        second[ColAccumulated + n] = rightTrimmed(currencies[n]);
+        second[ColValue + n] = RightTrimmed(currencies[n]);
+        second[ColAccumulated + n] = RightTrimmed(currencies[n]);
     }
     table.addHeadingRow(second);
     table.setDescriptionShrinks(true);
@@ -244,7 +236,7 @@ bool CalculationInquiry::standardCost(const WorkRow& row) {
         if (!entry) continue;
         added(c.component, v, false);
         for (int n = 0; n < CurrencyCount; ++n) sums[n] += v[n];
-        if (!anyNonZero(v)) continue;
+        if (!AnyNonZero(v)) continue;
         ResultRow detail = blankRow();
         detail.hidden = !p_.options.detailed;
         detail.cells[ColStructureQuantity] = QStringLiteral("Item");
@@ -254,7 +246,7 @@ bool CalculationInquiry::standardCost(const WorkRow& row) {
         fillValues(detail, v, *entry);
         if (!add(std::move(detail))) return false;
     }
-    if (anyNonZero(sums)) writeTotal(QStringLiteral("Total"), sums);
+    if (AnyNonZero(sums)) writeTotal(QStringLiteral("Total"), sums);
     return true;
 }
 
@@ -292,7 +284,7 @@ bool CalculationInquiry::detailRows(const StockRecord& record, double quantity) 
             if (calculation::ElementComponent(e) != entry.component) continue;
             added(entry.component, v[e], false);
             for (int n = 0; n < CurrencyCount; ++n) sums[n] += v[e][n];
-            if (!anyNonZero(v[e])) continue;
+            if (!AnyNonZero(v[e])) continue;
             ResultRow detail = blankRow();
             detail.hidden = !p_.options.detailed;
             if (first) {
@@ -307,7 +299,7 @@ bool CalculationInquiry::detailRows(const StockRecord& record, double quantity) 
             if (!add(std::move(detail))) return false;
         }
     }
-    if (anyNonZero(sums)) writeTotal(QStringLiteral("Total"), sums);
+    if (AnyNonZero(sums)) writeTotal(QStringLiteral("Total"), sums);
     return true;
 }
 
@@ -334,7 +326,7 @@ bool CalculationInquiry::processCost(const WorkRow& row) {
             ResultRow rateRow = blankRow();
             rateRow.hidden = !p_.options.detailed;
             rateRow.cells[ColStructureQuantity] =
-                QStringLiteral("Taxas de: ") + rightTrimmed(d.subcentre);
+                QStringLiteral("Taxas de: ") + RightTrimmed(d.subcentre);
             rateRow.cells[ColLevel] = ShownDate(rate.from);
             if (IsOldCost(p_.budgetDate, rate.from))
                 rateRow.style(ColLevel).backColor = OldCostColor;
@@ -350,7 +342,7 @@ bool CalculationInquiry::processCost(const WorkRow& row) {
             if (!add(std::move(valueRow))) return false;
         }
     }
-    if (anyNonZero(sums)) writeTotal(QStringLiteral("Total Processo"), sums);
+    if (AnyNonZero(sums)) writeTotal(QStringLiteral("Total Processo"), sums);
     return true;
 }
 
@@ -361,7 +353,7 @@ bool CalculationInquiry::totals() {
     const CostTable closing = closingTable();
     std::vector<const CostTable::Entry*> parts;
     for (const CostTable::Entry& e : closing.entries())
-        if (!e.component.isEmpty() && (anyNonZero(e.material) || anyNonZero(e.process)))
+        if (!e.component.isEmpty() && (AnyNonZero(e.material) || AnyNonZero(e.process)))
             parts.push_back(&e);
     const QString captions[] = {QStringLiteral("Total Itens"), QStringLiteral("Total Processo"),
                                 QStringLiteral("Custo Total")};

@@ -3,6 +3,8 @@
 #include <functional>
 #include <vector>
 
+#include "calc_inquiries/cost_rows.h"
+
 namespace calc_inquiries {
 
 namespace {
@@ -11,12 +13,6 @@ using common::PrintField;
 using common::PrintLine;
 using common::ReportPage;
 using common::ResultTable;
-
-QString rightTrimmed(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
-}
 
 bool blank(const ResultTable& t, int r, int c) { return t.text(r, c).trimmed().isEmpty(); }
 
@@ -122,7 +118,7 @@ common::GridReport CalculationInquiryReport(const InquiryParameters& p,
     const InquiryOptions& o = p.options;
     auto caption = [&](const QString& prefix) {
         return [prefix, currencies](int n) {
-            return common::RightIn(prefix + rightTrimmed(currencies[n]), 18);
+            return common::RightIn(prefix + RightTrimmed(currencies[n]), 18);
         };
     };
     std::vector<PrintLine>& h = report.headingLines;

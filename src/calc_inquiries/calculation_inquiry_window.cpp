@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "calc_inquiries/calculation_inquiry_print.h"
+#include "calc_inquiries/cost_rows.h"
 #include "calculation/statement_inputs.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
@@ -62,12 +63,6 @@ QWidget* legendItem(QWidget* parent, const QString& shape, const QString& label,
     row->addWidget(caption);
     row->addStretch();
     return box;
-}
-
-QString rightTrimmed(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
 }
 
 }  // namespace
@@ -174,7 +169,7 @@ frmConQvCor::frmConQvCor(QWidget* parent)
             platform::showMessage(settings_.message);
             return;
         }
-        for (int n = 0; n < 3; ++n) chkMoeda[n]->setText(rightTrimmed(settings_.costCurrencies[n]));
+        for (int n = 0; n < 3; ++n) chkMoeda[n]->setText(RightTrimmed(settings_.costCurrencies[n]));
         setCaption(Caption + QStringLiteral(" - ") + common::ctx().userMatricula.trimmed() +
                    QStringLiteral(" (") + common::ctx().companyShortName + QStringLiteral(") - ") +
                    common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));

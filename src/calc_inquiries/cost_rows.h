@@ -20,6 +20,11 @@ QString ValueText(double value);
 QString QuantityText(double value);
 // "##,###,##0.00": a rate as the process-cost inquiries show it.
 QString RateText(double value);
+// The text without the spaces at its end.
+QString RightTrimmed(const QString& text);
+// Any of the three currencies' values not zero.
+bool AnyNonZero(const calculation::Money& values);
+
 // YYYYMMDD as DD/MM/YYYY ("00000000" as "00/00/0000").
 QString ShownDate(const QString& yyyymmdd);
 

@@ -12,14 +12,6 @@ using calculation::Money;
 using calculation::SheetLine;
 using common::ResultRow;
 
-bool anyNonZero(const Money& m) { return m[0] != 0.0 || m[1] != 0.0 || m[2] != 0.0; }
-
-QString rightTrimmed(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
-}
-
 // The rate condition of each sheet source: a sheet line whose sub-centre has a rate
 // of the company and unit valid at the date.
 const QString BudgetRateCondition = QStringLiteral(
@@ -179,7 +171,7 @@ common::ResultTable FamilyProcessTable(const FamilyParameters& p,
         {d ? QStringLiteral("Componente") : QString(), align::LeftCenter,
          d ? FitWidth : HiddenWidth}};
     for (int n = 0; n < CurrencyCount; ++n)
-        columns.push_back({p.options.currencies[n] ? rightTrimmed(currencies[n]) : QString(),
+        columns.push_back({p.options.currencies[n] ? RightTrimmed(currencies[n]) : QString(),
                            align::RightCenter, p.options.currencies[n] ? FitWidth : HiddenWidth});
     columns.push_back({QStringLiteral("Descrição"), align::LeftCenter, FitWidth, true});
     common::ResultTable table(std::move(columns));
@@ -289,7 +281,7 @@ bool FamilyProcessInquiry::processLines(const FamilyItem& item, int itemRow) {
             if (!shown) continue;
             ResultRow rateLine = blankRow();
             rateLine.hidden = !p_.options.detailed;
-            rateLine.cells[FcSubcentre] = QStringLiteral("Taxas de: ") + rightTrimmed(d.subcentre);
+            rateLine.cells[FcSubcentre] = QStringLiteral("Taxas de: ") + RightTrimmed(d.subcentre);
             rateLine.cells[FcDate] = ShownDate(rate.from);
             rateLine.cells[FcDemand] = QuantityText(d.demand);
             rateLine.cells[FcComponent] = settings_.abbreviations[k];
@@ -303,7 +295,7 @@ bool FamilyProcessInquiry::processLines(const FamilyItem& item, int itemRow) {
             if (!add(std::move(valueLine))) return false;
         }
     }
-    if (anyNonZero(sums)) {
+    if (AnyNonZero(sums)) {
         ResultRow& row = table_->row(itemRow);
         row.cells[FcDemand] = QuantityText(demandTotal);
         row.setBold({FcDemand});

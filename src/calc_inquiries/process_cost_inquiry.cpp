@@ -14,14 +14,6 @@ using calculation::SheetLine;
 using calculation::WorkRow;
 using common::ResultRow;
 
-bool anyNonZero(const Money& m) { return m[0] != 0.0 || m[1] != 0.0 || m[2] != 0.0; }
-
-QString rightTrimmed(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
-}
-
 const QString TotalProcess = QStringLiteral("Total Processo");
 
 }  // namespace
@@ -55,7 +47,7 @@ common::ResultTable ProcessTable(const InquiryOptions& options,
     second[PcLevel] = QStringLiteral("Data");
     second[PcCalculatedQuantity] = QStringLiteral("Demanda");
     for (int n = 0; n < CurrencyCount; ++n) {
-        const QString name = rightTrimmed(currencies[n]);
+        const QString name = RightTrimmed(currencies[n]);
         second[PcRate + 2 * n] = name;
         second[PcValue + 2 * n] = name;
         second[PcAccumulated + n] = name;
@@ -131,7 +123,7 @@ std::vector<SheetLine> ProcessCostInquiry::sheetOf(const WorkRow& row, bool* fai
         *failed = true;
         if (sheetError_)
             sheetError_(failure, QStringLiteral("Erro verificando FO do Item: ") +
-                                     rightTrimmed(row.item) + u' ' + row.revision);
+                                     RightTrimmed(row.item) + u' ' + row.revision);
         return {};
     }
 }
@@ -189,7 +181,7 @@ bool ProcessCostInquiry::processLines(const WorkRow& row, const std::vector<Shee
             line.hidden = !p_.options.detailed;
             line.cells[PcLevel] = ShownDate(rate.from);
             line.cells[PcCalculatedQuantity] = QuantityText(d.demand);
-            line.cells[PcSubcentre] = rightTrimmed(d.subcentre);
+            line.cells[PcSubcentre] = RightTrimmed(d.subcentre);
             line.cells[PcComponent] = settings_.abbreviations[k];
             for (int n = 0; n < CurrencyCount; ++n) {
                 line.cells[PcRate + 2 * n] = RateText(rate.values[n]);
@@ -199,7 +191,7 @@ bool ProcessCostInquiry::processLines(const WorkRow& row, const std::vector<Shee
             if (!add(std::move(line))) return false;
         }
     }
-    if (anyNonZero(sums)) {
+    if (AnyNonZero(sums)) {
         ResultRow& item = table_->row(itemRow_);
         item.cells[PcSubcentre] = TotalProcess;
         item.setBold({PcSubcentre});
@@ -219,7 +211,7 @@ bool ProcessCostInquiry::totals() {
     bool first = true;
     for (size_t k = 0; k < cost_.entries().size(); ++k) {
         const CostTable::Entry& e = cost_.entries()[k];
-        if (e.component.isEmpty() || !(anyNonZero(e.process) || anyNonZero(e.material))) continue;
+        if (e.component.isEmpty() || !(AnyNonZero(e.process) || AnyNonZero(e.material))) continue;
         for (int n = 0; n < CurrencyCount; ++n) sums[n] += e.process[n];
         ResultRow line = blankRow();
         line.hidden = !p_.options.detailed;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "calc_inquiries/cost_rows.h"
+
 namespace calc_inquiries {
 
 namespace {
@@ -11,12 +13,6 @@ using common::PrintLine;
 using common::ReportPage;
 using common::ResultTable;
 using common::RightIn;
-
-QString rightTrimmed(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
-}
 
 bool blank(const ResultTable& t, int r, int c) { return t.text(r, c).trimmed().isEmpty(); }
 
@@ -67,7 +63,7 @@ class ProcessRowPrinter {
         if (componentTotal || !blank(t, r, PcLevel)) {
             page.at(3, t.text(r, PcLevel));
             page.at(14, AmountIn(t.text(r, PcCalculatedQuantity), 15));
-            page.at(30, componentTotal ? rightTrimmed(t.text(r, PcStructureQuantity))
+            page.at(30, componentTotal ? RightTrimmed(t.text(r, PcStructureQuantity))
                                        : t.text(r, PcSubcentre));
             page.at(46, t.text(r, PcComponent));
             for (size_t i = 0; i < shown_.size(); ++i) {
@@ -138,7 +134,7 @@ common::GridReport ProcessCostReport(const ProcessParameters& p,
     h.push_back({});
     h.push_back(
         {{1, QStringLiteral("CÓDIGO DO ITEM   RV P NÍVEL        QTD.ESTR.       QTD.CALC.")}});
-    auto name = [&](int n) { return rightTrimmed(currencies[n]); };
+    auto name = [&](int n) { return RightTrimmed(currencies[n]); };
     if (o.detailed) {
         PrintLine b{
             {1, QStringLiteral("  DATA               DEMANDA SUBCENTRO       COMPONENTE    ")}};
@@ -203,7 +199,7 @@ common::GridReport FamilyProcessReport(const FamilyParameters& p,
     for (int n = 0; n < 3; ++n) {
         const QString text =
             p.options.currencies[n]
-                ? RightIn(QStringLiteral("VALOR EM ") + rightTrimmed(currencies[n]), 14)
+                ? RightIn(QStringLiteral("VALOR EM ") + RightTrimmed(currencies[n]), 14)
                 : QString(14, u' ');
         captions.push_back({n == 0   ? 102
                             : n == 1 ? 117

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "calc_inquiries/cost_rows.h"
 #include "calc_inquiries/process_cost_print.h"
 #include "calculation/statement_inputs.h"
 #include "calculation/window_support.h"
@@ -25,12 +26,6 @@
 namespace calc_inquiries {
 
 namespace {
-
-QString rightTrimmed(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
-}
 
 QLabel* boxLabel(QWidget* form, const QString& name) {
     auto* label = new QLabel(form);
@@ -60,7 +55,7 @@ void loadSettings(calculation::CostSettings& settings, const std::array<QCheckBo
         platform::showMessage(settings.message);
         return;
     }
-    for (int n = 0; n < 3; ++n) boxes[n]->setText(rightTrimmed(settings.costCurrencies[n]));
+    for (int n = 0; n < 3; ++n) boxes[n]->setText(RightTrimmed(settings.costCurrencies[n]));
 }
 
 }  // namespace
