@@ -145,8 +145,8 @@ frmConQvCor::frmConQvCor(QWidget* parent)
     // The option boxes: a click, or Enter, refreshes a result shown.
     for (QCheckBox* box :
          {chkEstruturaOrc, chkFOOrc, chkMoeda[0], chkMoeda[1], chkMoeda[2], chkUltData}) {
-        connect(box, &QCheckBox::clicked, this, &frmConQvCor::optionClicked);
-        field(box).onEnter([this] { optionClicked(); });
+        connect(box, &QCheckBox::clicked, this, [this] { refresh_.optionClicked(); });
+        field(box).onEnter([this] { refresh_.optionClicked(); });
     }
     connect(chkComponente, &QCheckBox::clicked, this, &frmConQvCor::detailClicked);
     field(chkComponente).onEnter([this] { detailClicked(); });
@@ -180,11 +180,7 @@ frmConQvCor::~frmConQvCor() = default;
 
 void frmConQvCor::showEvent(QShowEvent* event) {
     ProductInquiryWindow::showEvent(event);
-    if (wired_) return;
-    wired_ = true;
-    // After the base's own handler of the button: the notes, and a refresh asked for
-    // while the query ran.
-    connect(cmdConsultar, &QPushButton::clicked, this, &frmConQvCor::queryDone);
+    refresh_.wire();
 }
 
 bool frmConQvCor::finalChecks() {
@@ -207,16 +203,6 @@ void frmConQvCor::resetControls() {
     chkUltData->setChecked(true);
 }
 
-void frmConQvCor::optionClicked() {
-    if (replaying()) return;
-    // No query runs inside another: a click while one runs asks for one more after it.
-    if (querying_) {
-        pending_ = true;
-        return;
-    }
-    if (cmdImprimir && cmdImprimir->isEnabled()) runQuery();
-}
-
 void frmConQvCor::detailClicked() {
     {
         ReplayScope scope(this);
@@ -227,27 +213,7 @@ void frmConQvCor::detailClicked() {
             chkUltData->setEnabled(false);
         }
     }
-    optionClicked();
-}
-
-void frmConQvCor::runQuery() {
-    querying_ = true;
-    Consultar();
-    queryDone();
-}
-
-void frmConQvCor::queryDone() {
-    querying_ = false;
-    layColumns();
-    if (!notes_.isEmpty()) {
-        const QString text = notes_.join(u'\n');
-        notes_.clear();
-        platform::showMessage(text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-    }
-    if (pending_) {
-        pending_ = false;
-        if (cmdImprimir && cmdImprimir->isEnabled()) runQuery();
-    }
+    refresh_.optionClicked();
 }
 
 // The quantities' columns as wide as each other, the amounts' columns shown as wide as
@@ -300,7 +266,7 @@ InquiryParameters frmConQvCor::parameters() const {
 }
 
 void frmConQvCor::query(common::ResultTable& table) {
-    querying_ = true;
+    refresh_.started();
     const InquiryParameters p = parameters();
     const int capacity = table.capacity();
     table = InquiryTable(p.options, settings_.costCurrencies);
@@ -318,7 +284,7 @@ void frmConQvCor::query(common::ResultTable& table) {
         return facts;
     });
     inquiry.run(p, table);
-    notes_ = inquiry.notes();
+    refresh_.setNotes(inquiry.notes());
     shown_ = p;
     printLayout() = CalculationInquiryReport(shown_, settings_.costCurrencies, result());
     printLayout().checkBeforePrinting = [this] { return ValidateParams(); };

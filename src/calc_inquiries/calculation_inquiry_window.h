@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "calc_inquiries/calculation_inquiry.h"
+#include "calc_inquiries/option_refresh.h"
 #include "calc_inquiries/product_checks.h"
 #include "calc_inquiries/product_inquiry_window.h"
 #include "calculation/cost_settings.h"
@@ -39,18 +40,12 @@ class frmConQvCor : public ProductInquiryWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
-    void optionClicked();
     void detailClicked();
-    void runQuery();
-    void queryDone();
     void layColumns();
     InquiryParameters parameters() const;
 
     InquiryParameters shown_;
-    QStringList notes_;
-    bool querying_ = false;
-    bool pending_ = false;
-    bool wired_ = false;
+    OptionRefresh refresh_{*this, [this] { layColumns(); }};
 };
 
 }  // namespace calc_inquiries

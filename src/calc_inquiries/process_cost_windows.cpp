@@ -103,8 +103,8 @@ frmConQvCPre::frmConQvCPre(QWidget* parent)
         QStringLiteral("Informe a data da taxa de custo orçado. F2 - Consulta Calendário."));
     for (QCheckBox* box : {chkMoeda[0], chkMoeda[1], chkMoeda[2], chkEstruturaOrc, chkFOOrc,
                            chkItensFO, chkUltData}) {
-        connect(box, &QCheckBox::clicked, this, &frmConQvCPre::optionClicked);
-        field(box).onEnter([this] { optionClicked(); });
+        connect(box, &QCheckBox::clicked, this, [this] { refresh_.optionClicked(); });
+        field(box).onEnter([this] { refresh_.optionClicked(); });
     }
     connect(chkComponente, &QCheckBox::clicked, this, &frmConQvCPre::detailClicked);
     field(chkComponente).onEnter([this] { detailClicked(); });
@@ -134,9 +134,7 @@ frmConQvCPre::~frmConQvCPre() = default;
 
 void frmConQvCPre::showEvent(QShowEvent* event) {
     ProductInquiryWindow::showEvent(event);
-    if (wired_) return;
-    wired_ = true;
-    connect(cmdConsultar, &QPushButton::clicked, this, &frmConQvCPre::queryDone);
+    refresh_.wire();
 }
 
 void frmConQvCPre::resetControls() {
@@ -145,20 +143,6 @@ void frmConQvCPre::resetControls() {
     txtQuantidade->setText(QStringLiteral("1"));
     chkUltData->setEnabled(true);
     chkUltData->setChecked(true);
-}
-
-void frmConQvCPre::optionClicked() {
-    if (replaying()) return;
-    // No query runs inside another: a click while one runs asks for one more after it.
-    if (querying_) {
-        pending_ = true;
-        return;
-    }
-    if (cmdImprimir && cmdImprimir->isEnabled()) {
-        querying_ = true;
-        Consultar();
-        queryDone();
-    }
 }
 
 void frmConQvCPre::detailClicked() {
@@ -171,20 +155,7 @@ void frmConQvCPre::detailClicked() {
             chkUltData->setEnabled(false);
         }
     }
-    optionClicked();
-}
-
-void frmConQvCPre::queryDone() {
-    querying_ = false;
-    if (!notes_.isEmpty()) {
-        const QString text = notes_.join(u'\n');
-        notes_.clear();
-        platform::showMessage(text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-    }
-    if (pending_) {
-        pending_ = false;
-        optionClicked();
-    }
+    refresh_.optionClicked();
 }
 
 ProcessParameters frmConQvCPre::parameters() const {
@@ -208,7 +179,7 @@ ProcessParameters frmConQvCPre::parameters() const {
 }
 
 void frmConQvCPre::query(common::ResultTable& table) {
-    querying_ = true;
+    refresh_.started();
     const ProcessParameters p = parameters();
     const int capacity = table.capacity();
     table = ProcessTable(p.options, settings_.costCurrencies);
@@ -222,7 +193,7 @@ void frmConQvCPre::query(common::ResultTable& table) {
                                    common::ShowError(failure, context);
                                });
     inquiry.run(p, table);
-    notes_ = inquiry.notes();
+    refresh_.setNotes(inquiry.notes());
     shown_ = p;
     printLayout() = ProcessCostReport(shown_, settings_.costCurrencies, result());
     printLayout().checkBeforePrinting = [this] { return ValidateParams(); };
@@ -261,7 +232,7 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
     form.hint();
 
     familyKind({optVendas, optMateriais, lblFamilia, [this] { return cmdImprimir->isEnabled(); },
-                [this] { optionClicked(); }, txtFamiliaInicial,
+                [this] { refresh_.optionClicked(); }, txtFamiliaInicial,
                 QStringLiteral("Selecione uma opção para consulta.")});
     const auto families = [this]() -> std::optional<common::LookupRequest> {
         if (optVendas->isChecked())
@@ -332,8 +303,8 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
         .next({cmdConsultar, cmdFim});
     for (QCheckBox* box :
          {chkMoeda[0], chkMoeda[1], chkMoeda[2], chkComponente, chkUltRevisao, chkFOOrc}) {
-        connect(box, &QCheckBox::clicked, this, &frmConQvCPro::optionClicked);
-        field(box).onEnter([this] { optionClicked(); });
+        connect(box, &QCheckBox::clicked, this, [this] { refresh_.optionClicked(); });
+        field(box).onEnter([this] { refresh_.optionClicked(); });
     }
     field(grdconsulta)
         .hint(QStringLiteral(
@@ -355,40 +326,12 @@ frmConQvCPro::~frmConQvCPro() = default;
 
 void frmConQvCPro::showEvent(QShowEvent* event) {
     ChildWindow::showEvent(event);
-    if (wired_) return;
-    wired_ = true;
-    connect(cmdConsultar, &QPushButton::clicked, this, &frmConQvCPro::queryDone);
+    refresh_.wire();
 }
 
 void frmConQvCPro::resetControls() {
     txtQuantidade->setText(QStringLiteral("1"));
     txtDataOrc->setText(common::ServerNow().toString(QStringLiteral("ddMMyyyy")));
-}
-
-void frmConQvCPro::optionClicked() {
-    if (replaying()) return;
-    if (querying_) {
-        pending_ = true;
-        return;
-    }
-    if (cmdImprimir && cmdImprimir->isEnabled()) {
-        querying_ = true;
-        Consultar();
-        queryDone();
-    }
-}
-
-void frmConQvCPro::queryDone() {
-    querying_ = false;
-    if (!notes_.isEmpty()) {
-        const QString text = notes_.join(u'\n');
-        notes_.clear();
-        platform::showMessage(text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-    }
-    if (pending_) {
-        pending_ = false;
-        optionClicked();
-    }
 }
 
 FamilyParameters frmConQvCPro::parameters() const {
@@ -412,7 +355,7 @@ FamilyParameters frmConQvCPro::parameters() const {
 }
 
 void frmConQvCPro::query(common::ResultTable& table) {
-    querying_ = true;
+    refresh_.started();
     const FamilyParameters p = parameters();
     const int capacity = table.capacity();
     table = FamilyProcessTable(p, settings_.costCurrencies);
@@ -423,7 +366,7 @@ void frmConQvCPro::query(common::ResultTable& table) {
     FamilyProcessInquiry inquiry(settings_, common::session().db(), inputs,
                                  common::ctx().companyCode, cachedFacts(known));
     inquiry.run(p, table);
-    notes_ = inquiry.notes();
+    refresh_.setNotes(inquiry.notes());
     shown_ = p;
     printLayout() = FamilyProcessReport(shown_, settings_.costCurrencies, result());
 }

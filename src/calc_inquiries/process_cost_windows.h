@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "calc_inquiries/family_process_inquiry.h"
+#include "calc_inquiries/option_refresh.h"
 #include "calc_inquiries/process_cost_inquiry.h"
 #include "calc_inquiries/product_checks.h"
 #include "calc_inquiries/product_inquiry_window.h"
@@ -38,16 +39,11 @@ class frmConQvCPre : public ProductInquiryWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
-    void optionClicked();
     void detailClicked();
-    void queryDone();
     ProcessParameters parameters() const;
 
     ProcessParameters shown_;
-    QStringList notes_;
-    bool querying_ = false;
-    bool pending_ = false;
-    bool wired_ = false;
+    OptionRefresh refresh_{*this};
 };
 
 // The process cost of the items of a family range and an item range (menu 3.5.2), per
@@ -80,16 +76,11 @@ class frmConQvCPro : public common::ChildWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
-    void optionClicked();
-    void queryDone();
     FamilyParameters parameters() const;
 
     calculation::CostSettings settings_;
     FamilyParameters shown_;
-    QStringList notes_;
-    bool querying_ = false;
-    bool pending_ = false;
-    bool wired_ = false;
+    OptionRefresh refresh_{*this};
 };
 
 }  // namespace calc_inquiries
