@@ -196,23 +196,11 @@ bool frmConQvCor::finalChecks() {
 void frmConQvCor::resetControls() {
     txtTipoOrcInicial->setCurrentIndex(0);
     setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
-    for (QLabel* label : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
-        label->clear();
-    txtQuantidade->setText(QStringLiteral("1"));
-    chkUltData->setEnabled(true);
-    chkUltData->setChecked(true);
+    resetProductControls();
 }
 
 void frmConQvCor::detailClicked() {
-    {
-        ReplayScope scope(this);
-        if (chkComponente->isChecked()) {
-            chkUltData->setEnabled(true);
-        } else {
-            chkUltData->setChecked(false);
-            chkUltData->setEnabled(false);
-        }
-    }
+    followDetail();
     refresh_.optionClicked();
 }
 

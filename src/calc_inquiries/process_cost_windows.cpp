@@ -137,24 +137,10 @@ void frmConQvCPre::showEvent(QShowEvent* event) {
     refresh_.wire();
 }
 
-void frmConQvCPre::resetControls() {
-    for (QLabel* label : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
-        label->clear();
-    txtQuantidade->setText(QStringLiteral("1"));
-    chkUltData->setEnabled(true);
-    chkUltData->setChecked(true);
-}
+void frmConQvCPre::resetControls() { resetProductControls(); }
 
 void frmConQvCPre::detailClicked() {
-    {
-        ReplayScope scope(this);
-        if (chkComponente->isChecked()) {
-            chkUltData->setEnabled(true);
-        } else {
-            chkUltData->setChecked(false);
-            chkUltData->setEnabled(false);
-        }
-    }
+    followDetail();
     refresh_.optionClicked();
 }
 

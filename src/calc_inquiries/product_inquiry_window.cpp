@@ -44,6 +44,24 @@ void ProductInquiryWindow::declareProductFields(const QString& dateHint) {
         .next({cmdConsultar, cmdFim});
 }
 
+void ProductInquiryWindow::resetProductControls() {
+    for (QLabel* label : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
+        label->clear();
+    txtQuantidade->setText(QStringLiteral("1"));
+    chkUltData->setEnabled(true);
+    chkUltData->setChecked(true);
+}
+
+void ProductInquiryWindow::followDetail() {
+    ReplayScope scope(this);
+    if (chkComponente->isChecked()) {
+        chkUltData->setEnabled(true);
+    } else {
+        chkUltData->setChecked(false);
+        chkUltData->setEnabled(false);
+    }
+}
+
 void ProductInquiryWindow::openItemSearch() {
     using common::ItemSearchPair;
     using common::Presence;

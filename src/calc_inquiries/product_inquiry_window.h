@@ -44,6 +44,11 @@ class ProductInquiryWindow : public common::ChildWindow {
     void declareProductFields(const QString& dateHint);
     // F2 on the item: the item search, preset with the sources ticked.
     void openItemSearch();
+    // What "&Limpar" brings back of the product: no labels, quantity 1, the
+    // accumulated values ticked.
+    void resetProductControls();
+    // The accumulated values can be asked for with the components only.
+    void followDetail();
     // The item typed: found with a structure in the chosen source, its labels shown
     // and, when typed (not replayed), its released revision and economic batch.
     bool checkItem();
