@@ -444,48 +444,18 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const {
 }
 
 RowSet Database::read(const QString& sql, const QVariantList& params) {
-    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-    const QString text = prepareText(sql);
-    if (trace_on_) trace_ << text;
-    // On PostgreSQL a failed statement spoils the whole open transaction; a read
-    // that fails (a probe such as the clock query) must not take the write with it.
-    const ServerWait wait(*this);
-    const bool guard = postgres_ && txDepth_ > 0;
-    if (guard) QSqlQuery(db).exec(QStringLiteral("SAVEPOINT custo_read"));
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    bool ok;
-    if (params.isEmpty()) {
-        ok = q.exec(text);
-    } else {
-        ok = q.prepare(text);
-        if (ok) {
-            for (const QVariant& p : params) q.addBindValue(p);
-            ok = q.exec();
-        }
-    }
-    if (!ok) {
-        const DbError e = errorFrom(q.lastError(), text);
-        if (guard) QSqlQuery(db).exec(QStringLiteral("ROLLBACK TO SAVEPOINT custo_read"));
-        throw DbException(e);
-    }
-    if (guard) QSqlQuery(db).exec(QStringLiteral("RELEASE SAVEPOINT custo_read"));
-    const QSqlRecord rec = q.record();
     QStringList columns;
-    for (int i = 0; i < rec.count(); ++i) columns << rec.fieldName(i);
     std::vector<QVariantList> rows;
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i) row << q.value(i);
-        rows.push_back(std::move(row));
-    }
-    if (q.lastError().isValid()) throw DbException(errorFrom(q.lastError(), text));
+    readRows(sql, params, &columns, [&](const QVariantList& row) { rows.push_back(row); });
     return RowSet(std::move(columns), std::move(rows));
 }
 
 void Database::readEach(const QString& sql, const QVariantList& params,
+                        const std::function<void(const QVariantList& row)>& each) {
+    readRows(sql, params, nullptr, each);
+}
+
+void Database::readRows(const QString& sql, const QVariantList& params, QStringList* columns,
                         const std::function<void(const QVariantList& row)>& each) {
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     const QString text = prepareText(sql);
@@ -514,7 +484,10 @@ void Database::readEach(const QString& sql, const QVariantList& params,
         throw DbException(e);
     }
     if (guard) QSqlQuery(db).exec(QStringLiteral("RELEASE SAVEPOINT custo_read"));
-    const int count = q.record().count();
+    const QSqlRecord rec = q.record();
+    if (columns)
+        for (int i = 0; i < rec.count(); ++i) *columns << rec.fieldName(i);
+    const int count = rec.count();
     QVariantList row(count);
     while (q.next()) {
         for (int i = 0; i < count; ++i) row[i] = q.value(i);

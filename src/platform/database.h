@@ -145,6 +145,9 @@ class Database {
     class ServerWait;
     Database();
     QString prepareText(const QString& sql) const;
+    // A read, each row handed to `each`; the column names into `columns` if given.
+    void readRows(const QString& sql, const QVariantList& params, QStringList* columns,
+                  const std::function<void(const QVariantList& row)>& each);
     void rollbackQuietly();
     DbError errorFrom(const QSqlError& e, const QString& sql) const;
 
