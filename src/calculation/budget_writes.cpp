@@ -173,7 +173,11 @@ void BatchBudgetWriter::flush() {
         // One text for every statement, sized once: a text grown row by row would
         // be copied over and over as it doubles.
         QString rows;
-        rows.reserve(std::min<qsizetype>(pending_.size(), RowsPerStatement) * 160);
+        const auto rowsOfKind =
+            std::count_if(pending_.begin(), pending_.end(),
+                          [&](const BudgetWrite& w) { return w.remove == removing; });
+        if (rowsOfKind == 0) continue;
+        rows.reserve(std::min<qsizetype>(rowsOfKind, RowsPerStatement) * 160);
         int count = 0;
         auto send = [&] {
             if (count == 0) return;
