@@ -81,18 +81,7 @@ frmMovQvTOrcItemE::frmMovQvTOrcItemE(QWidget* parent)
         const LookupQuery q = DeletionFamilyLookup(optVendas->isChecked());
         return std::optional<common::LookupRequest>({q.caption, q.sql, q.params});
     };
-    field(txtFamiliaInicial)
-        .hint(QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."))
-        .width(FamilyWidth)
-        .padded()
-        .pickList(families)
-        .next(txtFamiliaFinal);
-    field(txtFamiliaFinal)
-        .hint(QStringLiteral("Informe o Código da Família final. F2 - Consulta Famílias."))
-        .rangeEnd(FamilyWidth)
-        .padded()
-        .pickList(families)
-        .next(txtProdutoInicial);
+    familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial, FamilyWidth);
     rangeTest(txtFamiliaInicial, txtFamiliaFinal, DeletionFamilyRangeMessage, txtFamiliaFinal);
     const std::vector<common::ItemSearchTick> withBudget = {
         {common::ItemSearchPair::Orcamento, common::Presence::With}};

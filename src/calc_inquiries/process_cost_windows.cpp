@@ -231,18 +231,7 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
             QStringLiteral(" SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME FROM "
                            "GRLACOMC ORDER BY 1")};
     };
-    field(txtFamiliaInicial)
-        .hint(QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."))
-        .width(10)
-        .padded()
-        .pickList(families)
-        .next(txtFamiliaFinal);
-    field(txtFamiliaFinal)
-        .hint(QStringLiteral("Informe o Código da Família final. F2 - Consulta Famílias."))
-        .rangeEnd(10)
-        .padded()
-        .pickList(families)
-        .next(txtProdutoInicial);
+    familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial);
     const auto ticks = [this] {
         return std::vector<common::ItemSearchTick>{
             chkFOOrc->isChecked()

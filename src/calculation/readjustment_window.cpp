@@ -90,18 +90,7 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
     familyKind({optVendas, optMateriais, lblFamilia, [this] { return cmdImprimir->isEnabled(); },
                 [this] { Consultar(); }, txtFamiliaInicial});
     const auto families = [this] { return RequestOf(FamilyLookup(optVendas->isChecked(), true)); };
-    field(txtFamiliaInicial)
-        .hint(QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."))
-        .width(10)
-        .padded()
-        .pickList(families)
-        .next(txtFamiliaFinal);
-    field(txtFamiliaFinal)
-        .hint(QStringLiteral("Informe o Código da Família final. F2 - Consulta Famílias."))
-        .rangeEnd(10)
-        .padded()
-        .pickList(families)
-        .next(txtProdutoInicial);
+    familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial);
     const std::vector<common::ItemSearchTick> anyBudget = {
         {common::ItemSearchPair::Orcamento, common::Presence::With},
         {common::ItemSearchPair::Orcamento, common::Presence::Without}};

@@ -207,6 +207,12 @@ class FieldHost {
     // fields, an option that must be set); it shows its own message and returns false
     // to stop ValidateParams there.
     void finalCheck(std::function<bool()> test);
+    // The family range: both codes padded to `width`, F2 listing `families`, the
+    // final one a range end; the initial one goes on to the final one, the final
+    // one to `next`. Returns the initial field, for what a window adds to it.
+    Field& familyRange(QLineEdit* from, QLineEdit* to,
+                       const std::function<std::optional<LookupRequest>()>& families, QWidget* next,
+                       int width = 10);
     // SwitchFamilyKind on a click of, or Enter on, either option.
     void familyKind(FamilyKindOptions options);
     // SortGridByHeader on a click on the header row.

@@ -284,6 +284,25 @@ void FieldHost::finalCheck(std::function<bool()> test) {
     steps_.push_back(std::move(step));
 }
 
+FieldHost::Field& FieldHost::familyRange(
+    QLineEdit* from, QLineEdit* to, const std::function<std::optional<LookupRequest>()>& families,
+    QWidget* next, int width) {
+    Field& initial =
+        field(from)
+            .hint(QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."))
+            .width(width)
+            .padded()
+            .pickList(families)
+            .next(to);
+    field(to)
+        .hint(QStringLiteral("Informe o Código da Família final. F2 - Consulta Famílias."))
+        .rangeEnd(width)
+        .padded()
+        .pickList(families)
+        .next(next);
+    return initial;  // the fields are kept apart: a reference stays good
+}
+
 void FieldHost::familyKind(FamilyKindOptions options) {
     familyKind_ = std::move(options);
     for (QRadioButton* option : {familyKind_->sales, familyKind_->materials}) {

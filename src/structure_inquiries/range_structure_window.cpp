@@ -102,19 +102,7 @@ frmConQvCoF::frmConQvCoF(QWidget* parent) : ChildWindow(QStringLiteral("frmConQv
     const auto families = [this] {
         return calculation::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), false));
     };
-    field(txtFamiliaInicial)
-        .hint(QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."))
-        .width(10)
-        .padded()
-        .resetTo(QString())
-        .pickList(families)
-        .next(txtFamiliaFinal);
-    field(txtFamiliaFinal)
-        .hint(QStringLiteral("Informe o Código da Família final. F2 - Consulta Famílias."))
-        .rangeEnd(10)
-        .padded()
-        .pickList(families)
-        .next(txtProdutoInicial);
+    familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial).resetTo(QString());
     const auto ticks = [this] {
         return std::vector<common::ItemSearchTick>{{chkEstruturaOrc->isChecked()
                                                         ? common::ItemSearchPair::EstruturaOrc
