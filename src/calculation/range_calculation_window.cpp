@@ -95,19 +95,7 @@ frmMovQvCor::frmMovQvCor(QWidget* parent)
     const auto applications = [this] {
         return RequestOf(ApplicationLookup(settings_.company, settings_.unit));
     };
-    field(txtAplicacaoInicial)
-        .hint(QStringLiteral("Informe o Código da Aplicação inicial. F2 - Consulta Aplicações."))
-        .width(15)
-        .padded()
-        .resetTo(QString())
-        .pickList(applications)
-        .next(txtAplicacaoFinal);
-    field(txtAplicacaoFinal)
-        .hint(QStringLiteral("Informe o Código da Aplicação final. F2 - Consulta Aplicações."))
-        .rangeEnd(15)
-        .padded()
-        .pickList(applications)
-        .next(txtDataOrc);
+    applicationRange(txtAplicacaoInicial, txtAplicacaoFinal, applications, txtDataOrc);
     rangeTest(txtFamiliaInicial, txtFamiliaFinal,
               QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
                              "Verifique e corrija"),

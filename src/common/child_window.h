@@ -213,6 +213,11 @@ class FieldHost {
     Field& familyRange(QLineEdit* from, QLineEdit* to,
                        const std::function<std::optional<LookupRequest>()>& families, QWidget* next,
                        int width = 10);
+    // The application range, as the family range: 15 characters, F2 listing
+    // `applications`, the initial one blank after "&Limpar".
+    void applicationRange(QLineEdit* from, QLineEdit* to,
+                          const std::function<std::optional<LookupRequest>()>& applications,
+                          QWidget* next);
     // SwitchFamilyKind on a click of, or Enter on, either option.
     void familyKind(FamilyKindOptions options);
     // SortGridByHeader on a click on the header row.

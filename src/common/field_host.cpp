@@ -303,6 +303,24 @@ FieldHost::Field& FieldHost::familyRange(
     return initial;  // the fields are kept apart: a reference stays good
 }
 
+void FieldHost::applicationRange(QLineEdit* from, QLineEdit* to,
+                                 const std::function<std::optional<LookupRequest>()>& applications,
+                                 QWidget* next) {
+    field(from)
+        .hint(QStringLiteral("Informe o Código da Aplicação inicial. F2 - Consulta Aplicações."))
+        .width(15)
+        .padded()
+        .resetTo(QString())
+        .pickList(applications)
+        .next(to);
+    field(to)
+        .hint(QStringLiteral("Informe o Código da Aplicação final. F2 - Consulta Aplicações."))
+        .rangeEnd(15)
+        .padded()
+        .pickList(applications)
+        .next(next);
+}
+
 void FieldHost::familyKind(FamilyKindOptions options) {
     familyKind_ = std::move(options);
     for (QRadioButton* option : {familyKind_->sales, familyKind_->materials}) {

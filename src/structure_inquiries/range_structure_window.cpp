@@ -140,19 +140,7 @@ frmConQvCoF::frmConQvCoF(QWidget* parent) : ChildWindow(QStringLiteral("frmConQv
         return calculation::RequestOf(
             calculation::ApplicationLookup(store_->company(), store_->unit()));
     };
-    field(txtAplicacaoInicial)
-        .hint(QStringLiteral("Informe o Código da Aplicação inicial. F2 - Consulta Aplicações."))
-        .width(15)
-        .padded()
-        .resetTo(QString())
-        .pickList(applications)
-        .next(txtAplicacaoFinal);
-    field(txtAplicacaoFinal)
-        .hint(QStringLiteral("Informe o Código da Aplicação final. F2 - Consulta Aplicações."))
-        .rangeEnd(15)
-        .padded()
-        .pickList(applications)
-        .next(txtDataOrc);
+    applicationRange(txtAplicacaoInicial, txtAplicacaoFinal, applications, txtDataOrc);
     rangeTest(txtFamiliaInicial, txtFamiliaFinal,
               QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
                              "Verifique e corrija"),
