@@ -14,6 +14,7 @@
 #include "calc_inquiries/calculation_inquiry_print.h"
 #include "calc_inquiries/cost_rows.h"
 #include "calculation/statement_inputs.h"
+#include "calculation/window_support.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
@@ -28,24 +29,6 @@ namespace calc_inquiries {
 namespace {
 
 const QString Caption = QStringLiteral("Consulta Calculo de Orçamento");
-
-QLabel* captionOf(QWidget* form, QWidget* control, const QString& name) {
-    for (QLabel* label : form->findChildren<QLabel*>()) {
-        if (label->buddy() == control) {
-            label->setObjectName(name);
-            return label;
-        }
-    }
-    return nullptr;
-}
-
-QLabel* boxLabel(QWidget* form, const QString& name) {
-    auto* label = new QLabel(form);
-    label->setObjectName(name);
-    label->setFrameShape(QFrame::Box);
-    label->setMinimumWidth(60);
-    return label;
-}
 
 // A small filled rectangle with its text, explaining a mark of the grid.
 QWidget* legendItem(QWidget* parent, const QString& shape, const QString& label,
@@ -71,22 +54,7 @@ frmConQvCor::frmConQvCor(QWidget* parent)
     : ProductInquiryWindow(QStringLiteral("frmConQvCor"), 351, parent) {
     common::FormBuilder form(this);
     txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
-    txtCodigoItem =
-        form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
-    txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
-    lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
-    lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
-    lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
-    form.row();
-    lblDescProcedencia = boxLabel(this, QStringLiteral("lblDescProcedencia"));
-    form.place(lblDescProcedencia, QStringLiteral("Procedência"));
-    lblDescUnidMedida = boxLabel(this, QStringLiteral("lblDescUnidMedida"));
-    form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
-    txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
-    txtQuantidade =
-        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
-    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtQuantidade->setText(QStringLiteral("1"));
+    placeProductFields(form, QStringLiteral("Data Orçamento"));
     // The option boxes in two rows of their own: sources, currencies and display.
     auto* options = new QWidget(this);
     auto* optionGrid = new QGridLayout(options);
@@ -108,7 +76,8 @@ frmConQvCor::frmConQvCor(QWidget* parent)
     chkUltData = check(QStringLiteral("chkUltData"), QStringLiteral("Valor Acumulado"), 1, 2);
     optionGrid->setColumnStretch(4, 1);
     layout()->addWidget(options);
-    lblCodigoItem = captionOf(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
+    lblCodigoItem =
+        calculation::CaptionLabelOf(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
 
     platform::Grid* grid = form.resultGrid();
     // The grid keeps its room while no result is shown, so that the window opens at

@@ -27,14 +27,6 @@ namespace calc_inquiries {
 
 namespace {
 
-QLabel* boxLabel(QWidget* form, const QString& name) {
-    auto* label = new QLabel(form);
-    label->setObjectName(name);
-    label->setFrameShape(QFrame::Box);
-    label->setMinimumWidth(60);
-    return label;
-}
-
 // The description and status of each item, read once per query.
 ItemFactsReader cachedFacts(QHash<QString, ItemFacts>& known) {
     return [&known](const QString& item) {
@@ -65,22 +57,7 @@ void loadSettings(calculation::CostSettings& settings, const std::array<QCheckBo
 frmConQvCPre::frmConQvCPre(QWidget* parent)
     : ProductInquiryWindow(QStringLiteral("frmConQvCPre"), 353, parent) {
     common::FormBuilder form(this);
-    txtCodigoItem =
-        form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
-    txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
-    lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
-    lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
-    lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
-    form.row();
-    lblDescProcedencia = boxLabel(this, QStringLiteral("lblDescProcedencia"));
-    form.place(lblDescProcedencia, QStringLiteral("Procedência"));
-    lblDescUnidMedida = boxLabel(this, QStringLiteral("lblDescUnidMedida"));
-    form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
-    txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Taxa"));
-    txtQuantidade =
-        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
-    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtQuantidade->setText(QStringLiteral("1"));
+    placeProductFields(form, QStringLiteral("Data Taxa"));
     for (int n = 0; n < 3; ++n)
         chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
     form.row();

@@ -18,6 +18,33 @@ ProductInquiryWindow::ProductInquiryWindow(const QString& formName, int function
 
 ProductInquiryWindow::~ProductInquiryWindow() = default;
 
+void ProductInquiryWindow::placeProductFields(common::FormBuilder& form,
+                                              const QString& dateCaption) {
+    auto boxLabel = [this](const QString& name) {
+        auto* label = new QLabel(this);
+        label->setObjectName(name);
+        label->setFrameShape(QFrame::Box);
+        label->setMinimumWidth(60);
+        return label;
+    };
+    txtCodigoItem =
+        form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
+    txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
+    lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
+    lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
+    form.row();
+    lblDescProcedencia = boxLabel(QStringLiteral("lblDescProcedencia"));
+    form.place(lblDescProcedencia, QStringLiteral("Procedência"));
+    lblDescUnidMedida = boxLabel(QStringLiteral("lblDescUnidMedida"));
+    form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
+    txtDataOrc = form.text(QStringLiteral("txtDataOrc"), dateCaption);
+    txtQuantidade =
+        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
+    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtQuantidade->setText(QStringLiteral("1"));
+}
+
 void ProductInquiryWindow::declareProductFields(const QString& dateHint) {
     field(txtCodigoItem)
         .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item"))

@@ -7,6 +7,7 @@
 #include "calc_inquiries/product_checks.h"
 #include "calculation/cost_settings.h"
 #include "common/child_window.h"
+#include "common/form_builder.h"
 
 class QCheckBox;
 class QLabel;
@@ -39,6 +40,9 @@ class ProductInquiryWindow : public common::ChildWindow {
     ProductInquiryWindow(const QString& formName, int functionCode, QWidget* parent);
     ~ProductInquiryWindow() override;
 
+    // The item, revision, its labels, date (with its caption) and quantity, laid
+    // out from where the form stands.
+    void placeProductFields(common::FormBuilder& form, const QString& dateCaption);
     // The item, revision, date and quantity fields, as every inquiry of one
     // product declares them; the date's hint is the window's own.
     void declareProductFields(const QString& dateHint);

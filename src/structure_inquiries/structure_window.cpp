@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "calculation/window_support.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
@@ -21,16 +22,6 @@
 namespace structure_inquiries {
 
 namespace {
-
-QLabel* captionOf(QWidget* form, QWidget* control, const QString& name) {
-    for (QLabel* label : form->findChildren<QLabel*>()) {
-        if (label->buddy() == control) {
-            label->setObjectName(name);
-            return label;
-        }
-    }
-    return nullptr;
-}
 
 QLabel* boxLabel(QWidget* form, const QString& name) {
     auto* label = new QLabel(form);
@@ -78,7 +69,8 @@ void StructureWindow::declareProductControls(common::FormBuilder& form,
     txtQuantidade = form.text(QStringLiteral("txtQuantidade"), quantityCaption, 14);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtQuantidade->setText(QStringLiteral("1"));
-    lblCodigoItem = captionOf(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
+    lblCodigoItem =
+        calculation::CaptionLabelOf(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
 }
 
 void StructureWindow::declareProductFields(const QString& itemHint, QWidget* afterRevision,
