@@ -31,10 +31,22 @@ CostEngine::CostEngine(CostSettings settings, CalculationInputs& inputs, BudgetW
 }
 
 void CostEngine::note(IssueKind kind, const QString& text) {
-    const QString key = QString::number(int(kind)) + calcItem_ + text;
+    // A doubtful number is named once, by the first product that reads it.
+    const QString key = QString::number(int(kind)) +
+                        (kind == IssueKind::DoubtfulNumber ? QString() : calcItem_) + text;
     if (noted_.contains(key)) return;
     noted_.insert(key);
     issues_.push_back({kind, calcItem_.trimmed(), text});
+}
+
+DoubtfulNumber CostEngine::doubtful() {
+    return [this](const QString& text) { note(IssueKind::DoubtfulNumber, text); };
+}
+
+LineSeen CostEngine::lineSeen() {
+    return [this](const StructureLine& line) {
+        DoubtfulStructureLine(line, request_.sources, doubtful());
+    };
 }
 
 void CostEngine::begin(const CalculationRequest& request, const QString& item,
@@ -189,9 +201,9 @@ const WorkTable& CostEngine::explodeStructure(const QString& item, const QString
                                               const QString& procedence) {
     table_ = isType(request_.budgetType, "UM")
                  ? ExplodePhantoms(inputs_, request_.sources, item, revision, procedence,
-                                   request_.quantity)
+                                   request_.quantity, DefaultRowLimit, nullptr, lineSeen())
                  : ExplodeLevels(inputs_, request_.sources, item, revision, procedence,
-                                 request_.quantity);
+                                 request_.quantity, DefaultRowLimit, nullptr, lineSeen());
     return table_;
 }
 
@@ -201,8 +213,8 @@ const WorkTable& CostEngine::explodeSubItem(const WorkRow& row) {
     if (it != subExplosions_.constEnd()) {
         subTable_ = *it;
     } else {
-        subTable_ =
-            ExplodeLevels(inputs_, request_.sources, row.item, row.revision, row.procedence, 1.0);
+        subTable_ = ExplodeLevels(inputs_, request_.sources, row.item, row.revision, row.procedence,
+                                  1.0, DefaultRowLimit, nullptr, lineSeen());
         // The product's own table is not asked for again; the others are kept
         // while the cache stays small.
         const bool product = row.item == calcItem_ && row.revision == calcRevision_;
@@ -364,6 +376,7 @@ void CostEngine::costOperations(const WorkRow& row) {
         for (; i < lines.size() && lines[i].subcentre == subcentre; ++i) {
             const SheetLine& l = lines[i];
             CheckSheetLine(l, row.item, request_.sources);
+            DoubtfulSheetLine(l, row.item, request_.sources, doubtful());
             if (!l.batch || !l.execution || !l.setup) continue;  // a null adds nothing
             if (*l.batch <= 0.0) {
                 note(IssueKind::ZeroBatch,
@@ -378,7 +391,10 @@ void CostEngine::costOperations(const WorkRow& row) {
         if (!demand) continue;
         const double d = rounded(*demand, 3);
         for (const RateRow& rate : inputs_.rates(subcentre, cutOffDate_)) {
-            if (loaded(rate.component)) CheckRate(rate, row.item, subcentre);
+            if (loaded(rate.component)) {
+                CheckRate(rate, row.item, subcentre);
+                DoubtfulRate(rate, row.item, subcentre, doubtful());
+            }
             const Money v{rate.values[0] * d, rate.values[1] * d, rate.values[2] * d};
             itemCost_.addProcess(rate.component, v);
             rowCost_.addProcess(rate.component, v);

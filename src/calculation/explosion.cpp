@@ -62,7 +62,7 @@ WorkRow rowOf(const StructureLine& line, const QString& mark, double usage, doub
 
 WorkTable ExplodeLevels(CalculationInputs& inputs, const Sources& sources, const QString& item,
                         const QString& revision, const QString& procedence, double quantity,
-                        size_t rowLimit, ExplosionTrace* trace) {
+                        size_t rowLimit, ExplosionTrace* trace, const LineSeen& seen) {
     WorkTable t = seed(item, revision, procedence, quantity, trace);
     // The marks as small numbers while exploding: -1 to expand ("P"), -2 new ("X"),
     // otherwise the level; the texts are written once at the end.
@@ -84,6 +84,7 @@ WorkTable ExplodeLevels(CalculationInputs& inputs, const Sources& sources, const
                     break;
                 }
                 CheckStructureLine(line, sources);
+                if (seen) seen(line);
                 const bool cycle = closesCycle(t, i, line, trace);
                 t.push_back(rowOf(line, added, usage * line.quantity, quantity, i));
                 mark.push_back(-2);
@@ -113,7 +114,7 @@ WorkTable ExplodeLevels(CalculationInputs& inputs, const Sources& sources, const
 
 WorkTable ExplodePhantoms(CalculationInputs& inputs, const Sources& sources, const QString& item,
                           const QString& revision, const QString& procedence, double quantity,
-                          size_t rowLimit, ExplosionTrace* trace) {
+                          size_t rowLimit, ExplosionTrace* trace, const LineSeen& seen) {
     WorkTable t = seed(item, revision, procedence, quantity, trace);
     std::vector<int> phantoms;  // rows still to dissolve, in the order they were met
     bool cut = false;
@@ -123,6 +124,7 @@ WorkTable ExplodePhantoms(CalculationInputs& inputs, const Sources& sources, con
             break;
         }
         CheckStructureLine(line, sources);
+        if (seen) seen(line);
         const bool phantom = inputs.originKind(line.procedence) == OriginKind::Phantom;
         const bool cycle = phantom && closesCycle(t, 0, line, trace);
         if (phantom && !cycle) phantoms.push_back(static_cast<int>(t.size()));
@@ -143,6 +145,7 @@ WorkTable ExplodePhantoms(CalculationInputs& inputs, const Sources& sources, con
         const double usage = t[p].usage;
         for (const StructureLine& line : inputs.structureLines(t[p].item, t[p].revision, sources)) {
             CheckStructureLine(line, sources);
+            if (seen) seen(line);
             const double u = usage * line.quantity;
             const OriginKind kind = inputs.originKind(line.procedence);
             if (kind == OriginKind::Phantom) {

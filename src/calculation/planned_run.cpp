@@ -21,6 +21,7 @@
 // of earlier products left out what these were to write again), and they are
 // stored again one by one, whole, up to the failing one.
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -62,7 +63,8 @@ struct HotItem {
     OriginKind kind = OriginKind::Purchased;
     bool loaded = false;
     bool zeroBatch = false;
-    bool invalid = false;  // a number read that is no number: the sequence stops the product
+    bool invalid = false;   // a number read that is no number: the sequence stops the product
+    bool doubtful = false;  // a negative or NULL number: the sequence names it
 };
 
 // The rest of an item revision met in the run.
@@ -141,6 +143,7 @@ struct CostEngine::Plan {
     std::vector<OpGroup> groups;
     std::vector<OpLine> opLines;
     QHash<QString, Range> ratesBySubcentre;
+    QSet<QString> doubtfulRates;  // sub-centres with a NULL rate
     std::vector<CompactRow> rows, subRows;
     long stamp = 0;
     std::vector<char> fast;  // by product: its writes come from the plan
@@ -297,10 +300,11 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
         if (hot[id].loaded) return;
         const QString item = items[id].item, revision = items[id].revision;
         readLines(item, revision);
-        bool invalid = false;
+        bool invalid = false, doubtful = false;
         const Range lineRange{static_cast<int>(plan.lines.size()), static_cast<int>(lines.size())};
         for (const Line& l : lines) {
             invalid = invalid || !std::isfinite(l.second);
+            doubtful = doubtful || l.second < 0.0 || IsNullQuantity(l.second);
             plan.lines.push_back(l);
         }
         Range materials{static_cast<int>(plan.values.size()), 0};
@@ -346,6 +350,7 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
                 const SheetLine& l = sheet[i];
                 for (const std::optional<double>& v : {l.batch, l.execution, l.setup})
                     invalid = invalid || (v && !std::isfinite(*v));
+                doubtful = doubtful || !l.batch || (l.execution && *l.execution < 0.0);
                 if (!l.batch || !l.execution || !l.setup) continue;
                 if (*l.batch <= 0.0) {
                     zeroBatch = true;
@@ -360,12 +365,15 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
             if (rates == plan.ratesBySubcentre.constEnd()) {
                 Range r{static_cast<int>(plan.values.size()), 0};
                 for (const RateRow& rate : inputs_.rates(subcentre, cutOff))
-                    if (const int e = entryOf(rate.component); e >= 0)
+                    if (const int e = entryOf(rate.component); e >= 0) {
                         plan.values.emplace_back(e, rate.values);
+                        if (rate.nulls) plan.doubtfulRates.insert(subcentre);
+                    }
                 r.count = static_cast<int>(plan.values.size()) - r.first;
                 rates = plan.ratesBySubcentre.insert(subcentre, r);
             }
             g.rates = *rates;
+            doubtful = doubtful || plan.doubtfulRates.contains(subcentre);
             for (int r = g.rates.first; r < g.rates.end(); ++r)
                 invalid = invalid || !finite(plan.values[r].second);
             plan.groups.push_back(g);
@@ -380,6 +388,7 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
         h.operations = operations;
         h.zeroBatch = zeroBatch;
         h.invalid = invalid;
+        h.doubtful = doubtful;
         h.loaded = true;
     };
     // a * quantity + b bounds every value a budget of the item can take.
@@ -428,7 +437,7 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
             planned = explodeCompact(hot, plan.lines, root, plan.rows, DefaultRowLimit, load);
             for (const CompactRow& r : plan.rows) {
                 const HotItem& h = hot[r.id];
-                if (h.zeroBatch || h.invalid) planned = false;
+                if (h.zeroBatch || h.invalid || h.doubtful) planned = false;
                 if (!planned) break;
                 if (!typeE && h.kind == OriginKind::Purchased) continue;
                 const double q = request_.quantity * r.usage;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "calculation/calculation_inputs.h"
 
@@ -22,6 +23,18 @@ void CheckSheetLine(const SheetLine& line, const QString& item, const Sources& s
 void CheckRate(const RateRow& rate, const QString& item, const QString& subcentre);
 // A component of the item's latest stored budget: its quantity and unit values.
 void CheckStandardCost(const StandardCostRow& row, const QString& item);
+
+// The numbers that are costed as they stand (NULL as 0) but that the user should
+// know of: a negative or NULL structure quantity, a negative execution time, a NULL
+// batch, a NULL rate. Each calls `doubtful` with "Valor negativo (-2) na coluna
+// <column> do <where>" or "Valor nulo na coluna <column> do <where>".
+using DoubtfulNumber = std::function<void(const QString& text)>;
+void DoubtfulStructureLine(const StructureLine& line, const Sources& sources,
+                           const DoubtfulNumber& doubtful);
+void DoubtfulSheetLine(const SheetLine& line, const QString& item, const Sources& sources,
+                       const DoubtfulNumber& doubtful);
+void DoubtfulRate(const RateRow& rate, const QString& item, const QString& subcentre,
+                  const DoubtfulNumber& doubtful);
 
 // Where a stock reader took its record from: the stock movements, or the
 // receiving notes of one day.

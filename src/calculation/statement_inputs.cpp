@@ -224,7 +224,8 @@ std::vector<StructureLine> StatementInputs::structureLines(const QString& item,
                          rows.text(i, QStringLiteral("AESTE_COD_COMP")),
                          rows.text(i, QStringLiteral("AESTE_REV_COMP")),
                          number(rows.value(i, QStringLiteral("AESTE_QNT_UTIL"))),
-                         rows.text(i, QStringLiteral("AITDT_PROCEDENCIA"))});
+                         rows.text(i, QStringLiteral("AITDT_PROCEDENCIA")), -1,
+                         rows.value(i, QStringLiteral("AESTE_QNT_UTIL")).isNull()});
     return lines;
 }
 
@@ -317,12 +318,17 @@ std::vector<RateRow> StatementInputs::rates(const QString& subcentre, const QStr
                             " ORDER BY ATAXA_COMPONENTE "),
              {company_, unit_, subcentre, cutOff, cutOff});
     std::vector<RateRow> out;
-    for (int i = 0; i < rows.rowCount(); ++i)
-        out.push_back({rows.text(i, QStringLiteral("ATAXA_COMPONENTE")),
-                       {number(rows.value(i, QStringLiteral("ATAXA_VALOR_01"))),
-                        number(rows.value(i, QStringLiteral("ATAXA_VALOR_02"))),
-                        number(rows.value(i, QStringLiteral("ATAXA_VALOR_03")))},
-                       rows.text(i, QStringLiteral("ATAXA_DATA_INICIO"))});
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        RateRow rate{rows.text(i, QStringLiteral("ATAXA_COMPONENTE")),
+                     {},
+                     rows.text(i, QStringLiteral("ATAXA_DATA_INICIO"))};
+        for (int n = 0; n < CurrencyCount; ++n) {
+            const QVariant v = rows.value(i, QStringLiteral("ATAXA_VALOR_0%1").arg(n + 1));
+            rate.values[n] = number(v);
+            if (v.isNull()) rate.nulls |= 1 << n;
+        }
+        out.push_back(rate);
+    }
     return out;
 }
 

@@ -88,6 +88,9 @@ QString IssuesText(const std::vector<RunIssue>& issues) {
             case IssueKind::InvalidNumber:
                 kind = QStringLiteral("Número inválido");
                 break;
+            case IssueKind::DoubtfulNumber:
+                kind = QStringLiteral("Valor negativo ou nulo");
+                break;
             case IssueKind::Failure:
                 kind = QStringLiteral("Cálculo interrompido");
                 break;

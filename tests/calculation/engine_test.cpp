@@ -454,6 +454,90 @@ TEST_F(EngineTest, ANumberReadThatIsNoNumberStopsTheProductsReadingItAndDeletesN
         }
 }
 
+// A negative or NULL number read (a structure quantity, an execution time, a batch,
+// a rate) is costed as it stands, NULL as 0, and listed once among the run's issues
+// with where it stands and its value: by the one-item run, and by the range run
+// whether each product is stored on its own or the run is planned.
+TEST_F(EngineTest, ANegativeOrNullNumberIsCostedAsItStandsAndListed) {
+    struct Case {
+        const char* name;
+        const char* update;  // ? the key
+        const char* key;
+        const char* equivalent;  // the same costs without the doubtful number; none: ""
+        const char* text;
+    };
+    const std::vector<Case> cases{
+        {"NULL structure quantity",
+         "UPDATE EstruturaOrc SET Quantidade = NULL WHERE Componente = ?", "C",
+         "UPDATE EstruturaOrc SET Quantidade = 0 WHERE Componente = ?",
+         "Valor nulo na coluna EstruturaOrc.Quantidade do item A, componente C"},
+        {"negative structure quantity",
+         "UPDATE EstruturaOrc SET Quantidade = -2 WHERE Componente = ?", "C", "",
+         "Valor negativo (-2) na coluna EstruturaOrc.Quantidade do item A, componente C"},
+        {"negative execution", "UPDATE FolhaOperOrc SET Execucao = -1.5 WHERE CodigoItem = ?", "S",
+         "", "Valor negativo (-1,5) na coluna FolhaOperOrc.Execucao do item S, subcentro S1"},
+        {"NULL batch", "UPDATE FolhaOperOrc SET LoteProducao = NULL WHERE CodigoItem = ?", "S",
+         "DELETE FROM FolhaOperOrc WHERE CodigoItem = ?",
+         "Valor nulo na coluna FolhaOperOrc.LoteProducao do item S, subcentro S1"},
+        {"NULL rate", "UPDATE ORCATAXA SET ATAXA_VALOR_02 = NULL WHERE ATAXA_SUBCENTRO = ?", "S1",
+         "UPDATE ORCATAXA SET ATAXA_VALOR_02 = 0 WHERE ATAXA_SUBCENTRO = ?",
+         "Valor nulo na coluna ORCATAXA.ATAXA_VALOR_02 do item S, subcentro S1, componente 002"},
+    };
+    enum Mode { OneItem, EachProduct, Planned, Equivalent };
+    for (const Case& c : cases) {
+        std::vector<Stored> equivalent;
+        for (const Mode mode : {Equivalent, OneItem, EachProduct, Planned}) {
+            if (mode == Equivalent && !*c.equivalent) continue;
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(mode));
+            engine_.reset();
+            TearDown();
+            SetUp();
+            // A: sub-assembly S (1 of D, operations at S1) and 2 of C.
+            for (const auto& [code, p] : {std::pair{"A", "F"}, std::pair{"S", "F"},
+                                          std::pair{"C", "C"}, std::pair{"D", "C"}})
+                item(code, p);
+            insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"},
+                   {common::padTo("FAM", 10), "Fam"});
+            line("A", "S", 1);
+            line("A", "C", 2);
+            line("S", "D", 1);
+            sheet("S", "S1", 4, 2, 1);
+            rate("S1", "002", 3, 0.6, 0.3);
+            for (const char* purchased : {"C", "D"})
+                budget("P", purchased, "20240101", "001", 1, 2, 1, 0);
+            const QString key = common::padTo(
+                QLatin1String(c.key), QLatin1String(c.key) == QLatin1String("S1") ? 15 : 16);
+            db().execute(QString::fromLatin1(mode == Equivalent ? c.equivalent : c.update), {key});
+
+            const CostSettings settings = LoadCostSettings(db(), "01");
+            RunResult r;
+            if (mode == OneItem) {
+                r = engine().calculateItem(request("P", 3), common::padTo("A", 16), "01");
+            } else if (mode == Planned) {
+                MemoryInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
+                inputs.preload(QStringLiteral("P"), {});
+                BatchBudgetWriter writer(db());
+                r = CostEngine(settings, inputs, writer)
+                        .calculateRange(request("P", 3), RangeSelection{});
+            } else {
+                r = engine().calculateRange(request("P", 3), RangeSelection{});
+            }
+            EXPECT_FALSE(r.stopped);
+            EXPECT_EQ(r.productsStored, r.productsSelected);
+            if (mode == Equivalent) {
+                EXPECT_EQ(r.issues, std::vector<RunIssue>{});
+                equivalent = storedRows();
+                continue;
+            }
+            EXPECT_EQ(r.issues, (std::vector<RunIssue>{
+                                    {IssueKind::DoubtfulNumber, "A", QString::fromUtf8(c.text)}}));
+            // Costed as it stands: NULL as 0.
+            if (mode != OneItem && !equivalent.empty())
+                calctest::ExpectStored(equivalent, storedRows());
+        }
+    }
+}
+
 TEST_F(EngineTest, OperationCostEdgeCases) {
     struct Case {
         const char* name;
