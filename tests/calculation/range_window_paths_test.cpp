@@ -173,9 +173,9 @@ TEST_F(RangeWindowPathsTest, TheWindowStoresWhatThePerRowCalculationStores) {
         for (int level = 1; level <= shape.levels; ++level)
             for (const char* type : {"P", "E", "U", "M"})
                 for (const char* component : {"001", "002", "008"})
-                    initial.push_back(
-                        {QLatin1String(type), padTo(GeneratedProduct(level, 0), 16), "01",
-                         "20240630", QLatin1String(component), "20240101", 1.0, 7.0, 7.0, 7.0});
+                    initial.push_back({QLatin1String(type), padTo(GeneratedProduct(level, 0), 16),
+                                       "01", "20240630", QLatin1String(component), "20240101", 1.0,
+                                       7.0, 7.0, 7.0});
 
         const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
         ASSERT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();
@@ -193,9 +193,9 @@ TEST_F(RangeWindowPathsTest, TheWindowStoresWhatThePerRowCalculationStores) {
             bool summarised;
         };
         const Case cases[] = {
-            {"P", 1, true, false, true},  {"P", 1, false, false, false},
-            {"P", 1, true, true, false},  {"E", 3, true, false, false},
-            {"E", 3, true, true, true},   {"U", 2, true, false, true},
+            {"P", 1, true, false, true},   {"P", 1, false, false, false},
+            {"P", 1, true, true, false},   {"E", 3, true, false, false},
+            {"E", 3, true, true, true},    {"U", 2, true, false, true},
             {"U", 2, false, false, false}, {"M", 0, true, false, false},
         };
         for (const Case& c : cases) {
@@ -231,7 +231,14 @@ TEST_F(RangeWindowPathsTest, TheWindowStoresWhatThePerRowCalculationStores) {
             setChecked(w->chkEstruturaOrc, c.budgetSources);
             setChecked(w->chkFOOrc, c.budgetSources);
             setChecked(w->chkTipoConsulta, c.summarised);
+            db().setTraceEnabled(true);
             click(w->cmdCalcular);
+            const QStringList statements = db().trace();
+            db().setTraceEnabled(false);
+            // The grid is filled without a statement per item: the items' status
+            // is read once.
+            EXPECT_EQ(statements.filter(QStringLiteral("GRLASTDC")).size(), 1)
+                << statements.join('\n').toStdString();
             EXPECT_TRUE(dialogs->messages().empty())
                 << dialogs->messageTexts().join('\n').toStdString();
 
@@ -240,7 +247,21 @@ TEST_F(RangeWindowPathsTest, TheWindowStoresWhatThePerRowCalculationStores) {
                 EXPECT_TRUE(viewerTexts.isEmpty()) << viewerTexts.join('\n').toStdString();
             else
                 EXPECT_EQ(viewerTexts, QStringList{IssuesText(expected.issues)});
-            EXPECT_EQ(gridRows().join(u'\n').toStdString(), expectedLines.join(u'\n').toStdString());
+            EXPECT_EQ(gridRows().join(u'\n').toStdString(),
+                      expectedLines.join(u'\n').toStdString());
+            // The inactive items in red, the others not.
+            platform::Grid* g = w->grdconsulta;
+            int red = 0;
+            for (int r = 1; r < g->rows(); ++r) {
+                const QString item = g->textMatrix(r, ColItem).trimmed();
+                if (item.isEmpty()) continue;
+                const bool inactive =
+                    item == GeneratedProduct(1, 0) || item == GeneratedProduct(3, 1);
+                EXPECT_EQ(g->cellForeColor(r, ColItem) == QColor(255, 0, 0), inactive)
+                    << item.toStdString();
+                red += inactive ? 1 : 0;
+            }
+            EXPECT_GT(red, 0);
             EXPECT_TRUE(w->resultsShown());
             EXPECT_TRUE(w->cmdCalcular->isEnabled());
         }
