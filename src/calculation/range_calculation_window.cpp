@@ -170,7 +170,7 @@ void frmMovQvCor::ShowRangeBudget() {
                             lastRun_->ranges, lastRun_->type, lastRun_->date);
         FillBudgetLines(table, lines,
                         summarised ? BudgetLayout::RangeSummarised : BudgetLayout::RangeDetailed,
-                        SessionInactiveTest());
+                        RangeInactiveTest(lastRun_->ranges.itemFrom, lastRun_->ranges.itemTo));
     });
     RangeReportParams p = lastRun_->report;
     p.summarised = summarised;

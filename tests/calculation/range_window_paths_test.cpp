@@ -231,7 +231,14 @@ TEST_F(RangeWindowPathsTest, TheWindowStoresWhatThePerRowCalculationStores) {
             setChecked(w->chkEstruturaOrc, c.budgetSources);
             setChecked(w->chkFOOrc, c.budgetSources);
             setChecked(w->chkTipoConsulta, c.summarised);
+            db().setTraceEnabled(true);
             click(w->cmdCalcular);
+            const QStringList statements = db().trace();
+            db().setTraceEnabled(false);
+            // The grid is filled without a statement per item: the items' status
+            // is read once.
+            EXPECT_EQ(statements.filter(QStringLiteral("GRLASTDC")).size(), 1)
+                << statements.join('\n').toStdString();
             EXPECT_TRUE(dialogs->messages().empty())
                 << dialogs->messageTexts().join('\n').toStdString();
 
@@ -242,6 +249,19 @@ TEST_F(RangeWindowPathsTest, TheWindowStoresWhatThePerRowCalculationStores) {
                 EXPECT_EQ(viewerTexts, QStringList{IssuesText(expected.issues)});
             EXPECT_EQ(gridRows().join(u'\n').toStdString(),
                       expectedLines.join(u'\n').toStdString());
+            // The inactive items in red, the others not.
+            platform::Grid* g = w->grdconsulta;
+            int red = 0;
+            for (int r = 1; r < g->rows(); ++r) {
+                const QString item = g->textMatrix(r, ColItem).trimmed();
+                if (item.isEmpty()) continue;
+                const bool inactive =
+                    item == GeneratedProduct(1, 0) || item == GeneratedProduct(3, 1);
+                EXPECT_EQ(g->cellForeColor(r, ColItem) == QColor(255, 0, 0), inactive)
+                    << item.toStdString();
+                red += inactive ? 1 : 0;
+            }
+            EXPECT_GT(red, 0);
             EXPECT_TRUE(w->resultsShown());
             EXPECT_TRUE(w->cmdCalcular->isEnabled());
         }
