@@ -322,7 +322,7 @@ TEST_F(StructureWindowTest, AFailureWhileWritingShowsTheErrorAndKeepsTheWindowOp
 TEST_F(StructureWindowTest, SequencesAreThreeDigitsOrBlankAndEachMakesALine) {
     open();
     const std::pair<const char*, const char*> sequences[] = {
-        {"7", "007"}, {"12", "012"}, {"abc", "   "}, {"-1", "   "}, {"0", "   "}};
+        {"7", "007"}, {"12", "012"}, {"", "   "}, {"0", "   "}};
     for (const auto& [typed, shown] : sequences) {
         SCOPED_TRACE(typed);
         typeKey("P", "A", QString::fromUtf8(typed));
@@ -349,6 +349,35 @@ TEST_F(StructureWindowTest, SequencesAreThreeDigitsOrBlankAndEachMakesALine) {
     EXPECT_TRUE(w->cmdAlterar->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), w->txtQuantidade);
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(StructureWindowTest, ATextThatIsNoSequenceIsRefusedAndNothingIsStored) {
+    open();
+    for (const char* typed : {"-1", "abc", "1a", "1,5"}) {
+        SCOPED_TRACE(typed);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok,
+                               QStringLiteral("Sequência inválida. Verifique e corrija"));
+        typeKey("P", "A", QString::fromUtf8(typed));
+        ASSERT_EQ(dialogs->messages().size(), 1u);
+        EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+        // The field keeps what was typed and the focus, to be corrected.
+        EXPECT_EQ(w->txtSequencia->text(), QString::fromUtf8(typed));
+        EXPECT_EQ(QApplication::focusWidget(), w->txtSequencia);
+        EXPECT_FALSE(w->cmdIncluir->isEnabled());
+    }
+    // "&Incluir" enabled by an earlier line's check replays the sequence and stops.
+    typeKey("P", "A", "3");
+    ASSERT_TRUE(w->cmdIncluir->isEnabled());
+    typeInto(w->txtQuantidade, "1");
+    enterOn(w->txtUnidMedida);
+    w->txtSequencia->setText("-1");
+    dialogs->clear();
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           QStringLiteral("Sequência inválida. Verifique e corrija"));
+    click(w->cmdIncluir);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_TRUE(structureRows().isEmpty());
 }
 
 TEST_F(StructureWindowTest, ALineThatWouldMakeAProductContainItselfIsRefusedNamingThePath) {
