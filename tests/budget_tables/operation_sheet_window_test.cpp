@@ -354,6 +354,7 @@ TEST_F(OperationSheetWindowTest, TheCopyFromEngineeringSkipsBadBatchesAndCountsW
     engineeringOperation("P", "00010", "MONTAGEM", 10, 2, 3, 4);
     engineeringOperation("P", "00020", "MONTAGEM", 0, 1);  // no batch: skipped
     engineeringOperation("P", "00030", "MONTAGEM", 5, 1);
+    engineeringOperation("P", "00040", "PINTURA", 5, 1);  // inactive sub-centre: skipped
     sheetRow("P", "00030", "MONTAGEM", 99);
     open();
     typeInto(w->txtCodigoItem, "P");
@@ -379,7 +380,7 @@ TEST_F(OperationSheetWindowTest, TheCopyFromEngineeringSkipsBadBatchesAndCountsW
     ASSERT_EQ(dialogs->messages().size(), 1u);
     EXPECT_EQ(QApplication::focusWidget(), dialog->cmdFim);
 
-    // Existing operations left as they are: one inserted, one kept, one skipped.
+    // Existing operations left as they are: one inserted, one kept, two skipped.
     dialogs->clear();
     dialog->txtFamiliaInicial->clear();
     dialog->txtFamiliaFinal->setText("ZZZZZZZZZZ");
@@ -387,7 +388,7 @@ TEST_F(OperationSheetWindowTest, TheCopyFromEngineeringSkipsBadBatchesAndCountsW
     SheetCopyResult counts;
     counts.inserted = 1;
     counts.kept = 1;
-    counts.skipped = 1;
+    counts.skipped = 2;
     dialogs->expectMessage(MsgAnswer::Ok, SheetCopySummary(counts));
     click(dialog->cmdIncluir);
     ASSERT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
@@ -400,7 +401,7 @@ TEST_F(OperationSheetWindowTest, TheCopyFromEngineeringSkipsBadBatchesAndCountsW
     QTest::mouseClick(dialog->chkAltera, Qt::LeftButton);
     counts = {};
     counts.updated = 2;
-    counts.skipped = 1;
+    counts.skipped = 2;
     dialogs->expectMessage(MsgAnswer::Ok, SheetCopySummary(counts));
     click(dialog->cmdIncluir);
     EXPECT_EQ(sheetRows(), QStringList({"P 01|00010|MONTAGEM|10.000|3.00|4.00|2",
