@@ -443,6 +443,40 @@ TEST_F(ItemBudgetWindowTest, RefusedValuesLeaveTheCellAsItWas) {
     EXPECT_EQ(QApplication::focusWidget(), w->cmdIncluir);
 }
 
+TEST_F(ItemBudgetWindowTest, SmallValuesAreStoredAsTypedAndOnesFiveDecimalsCannotHoldRefused) {
+    open();
+    typeKey(1, "ITEM-A", "01", "01012024");
+    typeInto(w->txtQuantidade, "10");
+    // Written with five decimals, 0,000004 would be a value of zero.
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           QStringLiteral("Valor excede o permitido. Verifique e corrija"));
+    typeValue(1, 2, "0,000004");
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(cell(1, 2), QStringLiteral("0"));
+    // Small values show as numbers, never in exponent form, and are stored as typed.
+    typeValue(1, 2, "0,00005");
+    typeValue(1, 3, "0,000005");
+    typeValue(2, 2, "0,123456");
+    EXPECT_EQ(cell(1, 2), QStringLiteral("0,00005"));
+    EXPECT_EQ(cell(1, 3), QStringLiteral("0,00001"));
+    EXPECT_EQ(cell(2, 2), QStringLiteral("0,12346"));
+    click(w->cmdIncluir);
+    EXPECT_EQ(budgetRows(),
+              QStringList({"P|ITEM-A|01|20240101|001|10.000|0.00005|0.00001|0.00000",
+                           "P|ITEM-A|01|20240101|002|10.000|0.12346|0.00000|0.00000"}));
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(cell(1, 2), QStringLiteral("0,00005"));
+
+    // Altered to another small value: the change is seen and written.
+    typeKey(1, "ITEM-A", "01", "01012024");
+    typeInto(w->txtQuantidade, "10");
+    typeValue(1, 2, "0,00007");
+    click(w->cmdAlterar);
+    EXPECT_EQ(budgetRows().first(),
+              QStringLiteral("P|ITEM-A|01|20240101|001|10.000|0.00007|0.00001|0.00000"));
+}
+
 // ----- Navigation and the browse grid
 
 TEST_F(ItemBudgetWindowTest, NavigationStepsByTypeAndItemAndWrapsWithinTheType) {

@@ -226,6 +226,9 @@ TEST_F(PricePercentWindowTest, ALineHoldsAPercentageOrAnAddedValueNotBoth) {
         {1, 3, "0", "Informe o percentual ou o valor, não ambos. Verifique e corrija"},
         {2, 2, "1000", "Percentual excede o permitido. Verifique e corrija"},
         {2, 2, "-1", "Valor inválido. Verifique e corrija"},
+        // Written with two decimals these would be stored as zero.
+        {2, 2, "0,004", "Percentual excede o permitido. Verifique e corrija"},
+        {3, 3, "0,001", "Valor excede o permitido. Verifique e corrija"},
         {2, 2, "999,99", ""},
         {3, 3, "10000000000", "Valor excede o permitido. Verifique e corrija"},
         {3, 3, "9999999999,99", ""},

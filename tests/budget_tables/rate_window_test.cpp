@@ -295,6 +295,26 @@ TEST_F(RateWindowTest, RatesAboveTheLimitAreRefusedInTheGrid) {
     EXPECT_EQ(cell(1, 2), QStringLiteral("9999999999,99"));
 }
 
+TEST_F(RateWindowTest, ARateTwoDecimalsCannotHoldIsRefusedAndACellShowsWhatIsStored) {
+    open();
+    typeKey("SC1", "01012025", "31122025");
+    // Written with two decimals, 0,004 would be a rate of zero.
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           QStringLiteral("Valor excede o permitido. Verifique e corrija"));
+    typeValue(1, 2, "0,004");
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(cell(1, 2), QStringLiteral("0"));
+    typeValue(1, 2, "0,005");
+    typeValue(2, 2, "0,0123");
+    EXPECT_EQ(cell(1, 2), QStringLiteral("0,01"));
+    EXPECT_EQ(cell(2, 2), QStringLiteral("0,01"));
+    click(w->cmdIncluir);
+    EXPECT_EQ(rateRows(), QStringList({"SC1|20250101|20251231|001|0.01000|0.00000|0.00000",
+                                       "SC1|20250101|20251231|002|0.01000|0.00000|0.00000"}));
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+}
+
 TEST_F(RateWindowTest, AlterarDeletesZeroedComponentsAndRewritesOnlyChangedOnes) {
     // A copied rate of five decimals (001), one to set to zero (002), one left (003).
     rateRow("SC1", "20240101", "20241231", "001", 10.12345, 1, 0, "20230101");
