@@ -512,6 +512,24 @@ TEST_F(ItemBudgetWindowTest, NavigationStepsByTypeAndItemAndWrapsWithinTheType) 
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// The hidden sort key is a plain number, sorted as such whatever the regional setting.
+TEST_F(ItemBudgetWindowTest, TheNumericColumnSortsByItsNumberWhateverTheRegionalSetting) {
+    budgetRow("P", "ITEM-A", "01", "20230101", "001", 1, 1, 0, 0, "20240315");
+    budgetRow("P", "ITEM-A", "01", "20230601", "001", 1, 1, 0, 0, "20221201");
+    budgetRow("P", "ITEM-A", "01", "20220101", "001", 1, 1, 0, 0, "20231201");
+    open();
+    chooseType(1);
+    typeInto(w->txtCodigoItem, "ITEM-A");
+    ASSERT_EQ(browse().size(), 3);
+    // Ult. Atual., the budgets by their dates.
+    for (const QLocale& regional : testsupport::RegionalSettings()) {
+        SCOPED_TRACE(regional.name().toStdString());
+        const QStringList got = testsupport::sortedBy(w->grdconsulta, 5, {3}, regional);
+        EXPECT_TRUE(testsupport::inOrderEitherWay(got, {"01/06/2023", "01/01/2022", "01/01/2023"}))
+            << got.join(u' ').toStdString();
+    }
+}
+
 TEST_F(ItemBudgetWindowTest, TheBrowseGridListsTheItemsBudgetsAndADoubleClickLoadsOne) {
     budgetRow("P", "ITEM-A", "01", "20230101", "001", 2, 2, 0, 0, "20230105");
     budgetRow("P", "ITEM-A", "02", "20240301", "001", 3, 30, 0, 0, "20240302");

@@ -381,6 +381,22 @@ TEST_F(PricePercentWindowTest, NavigationStepsByFamilyAndPriceTableAndWraps) {
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// The hidden sort key is a plain number, sorted as such whatever the regional setting.
+TEST_F(PricePercentWindowTest, TheNumericColumnSortsByItsNumberWhateverTheRegionalSetting) {
+    priceRow("FAM1", "T1", "01", "R$", 1, 0, "20240315");
+    priceRow("FAM1", "T2", "01", "R$", 2, 0, "20221201");
+    priceRow("FAM2", "T1", "01", "US$", 3, 0, "20231201");
+    open();
+    ASSERT_EQ(browse().size(), 3);
+    // Ult. Atual.
+    for (const QLocale& regional : testsupport::RegionalSettings()) {
+        SCOPED_TRACE(regional.name().toStdString());
+        const QStringList got = testsupport::sortedBy(w->grdconsulta, 5, {0, 1}, regional);
+        EXPECT_TRUE(testsupport::inOrderEitherWay(got, {"FAM1 T2", "FAM2 T1", "FAM1 T1"}))
+            << got.join(u' ').toStdString();
+    }
+}
+
 TEST_F(PricePercentWindowTest, TheBrowseGridListsEveryPairAndADoubleClickLoadsOne) {
     priceRow("FAM1", "T1", "01", "R$", 1, 0, "20240101");
     priceRow("FAM1", "T1", "02", "R$", 2, 0, "20240301");

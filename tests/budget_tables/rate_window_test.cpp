@@ -509,6 +509,33 @@ TEST_F(RateWindowTest, TheBrowseGridListsPeriodsAndADoubleClickLoadsOne) {
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// The hidden sort keys are plain numbers, sorted as such whatever the regional setting.
+TEST_F(RateWindowTest, EveryNumericColumnSortsByItsNumberWhateverTheRegionalSetting) {
+    rateRow("SC1", "20230101", "20231231", "001", 1, 0, 0, "20240315");
+    rateRow("SC1", "20240101", "20240630", "001", 2, 0, 0, "20221201");
+    rateRow("SC1", "20220101", "20250630", "001", 3, 0, 0, "20231201");
+    open();
+    typeInto(w->txtSubcentro, "SC1");
+    ASSERT_EQ(browse().size(), 3);
+    const struct {
+        int column;
+        QStringList ascending;  // the starts
+    } cases[] = {
+        {1, {"01/01/2022", "01/01/2023", "01/01/2024"}},  // Inicio
+        {2, {"01/01/2023", "01/01/2024", "01/01/2022"}},  // Final
+        {4, {"01/01/2024", "01/01/2022", "01/01/2023"}},  // last update
+    };
+    for (const QLocale& regional : testsupport::RegionalSettings()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(
+                (regional.name() + QStringLiteral(" column %1").arg(c.column)).toStdString());
+            const QStringList got = testsupport::sortedBy(w->grdconsulta, c.column, {1}, regional);
+            EXPECT_TRUE(testsupport::inOrderEitherWay(got, c.ascending))
+                << got.join(u' ').toStdString();
+        }
+    }
+}
+
 TEST_F(RateWindowTest, LimparClearsThePeriodAndStartsAgainAtTheSubcentre) {
     rateRow("SC1", "20240101", "20241231", "001", 10);
     open();
