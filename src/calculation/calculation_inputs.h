@@ -49,6 +49,7 @@ struct StandardCostRow {
     QString component;
     QString date;  // YYYYMMDD
     Money unitValues{};
+    double quantity = 1.0;  // the budgeted quantity the values were divided by
 };
 
 // The record a stock reader values from: its date, the quantity its values belong

@@ -1,7 +1,9 @@
 #include "calculation/cost_engine.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "calculation/read_checks.h"
 #include "calculation/rounding.h"
 
 namespace calculation {
@@ -14,6 +16,11 @@ const QString LockedMessage =
 double rounded(double v, int decimals) { return Rounded(v, decimals); }
 double stored(double v, int decimals) { return StoredNumber(v, decimals); }
 bool isType(const QString& type, const char* codes) { return IsType(type, codes); }
+
+QString valueLimitText(const QString& item, const QString& component) {
+    return QStringLiteral("Valor orçado do item %1, componente %2, excede o permitido")
+        .arg(item.trimmed(), component);
+}
 
 }  // namespace
 
@@ -265,12 +272,20 @@ void CostEngine::costFromStandard(const WorkRow& row) {
     if (inputs_.originKind(row.procedence) != OriginKind::Purchased) return;
     for (const StandardCostRow& c :
          inputs_.standardCost(request_.budgetType, row.item, row.revision, cutOffDate_)) {
+        if (loaded(c.component)) CheckStandardCost(c, row.item);
         sourceDate_ = c.date;
         Money v;
         for (int n = 0; n < CurrencyCount; ++n) v[n] = c.unitValues[n] * row.quantity;
         itemCost_.addMaterial(c.component, v);
         rowCost_.addMaterial(c.component, v);
     }
+}
+
+// Whether the component is among those loaded: the others are never costed.
+bool CostEngine::loaded(const QString& component) const {
+    return !component.isEmpty() &&
+           std::find(settings_.components.begin(), settings_.components.end(), component) !=
+               settings_.components.end();
 }
 
 // A record whose quantity is zero cannot give a unit cost: it counts as none.
@@ -293,6 +308,7 @@ void CostEngine::costFromAverage(const WorkRow& row) {
     sourceDate_.clear();
     const std::optional<StockRecord> issue = inputs_.latestIssue(row.item, cutOffDate_);
     if (!usable(issue)) return;
+    CheckStockRecord(*issue, row.item, StockSource::Movements);
     sourceDate_ = issue->date;
     if (row.item == calcItem_) cutOffDate_ = issue->date;
     value(*issue, row.quantity);
@@ -302,8 +318,13 @@ void CostEngine::costFromLastEntry(const WorkRow& row) {
     sourceDate_.clear();
     if (inputs_.originKind(row.procedence) != OriginKind::Purchased) return;
     std::optional<StockRecord> entry = inputs_.latestReceipt(row.item, cutOffDate_);
-    if (!usable(entry)) entry = inputs_.latestReceivingDay(row.item, cutOffDate_);
+    StockSource source = StockSource::Movements;
+    if (!usable(entry)) {
+        entry = inputs_.latestReceivingDay(row.item, cutOffDate_);
+        source = StockSource::ReceivingNotes;
+    }
     if (!usable(entry)) return;
+    CheckStockRecord(*entry, row.item, source);
     sourceDate_ = entry->date;
     value(*entry, row.quantity);
 }
@@ -311,13 +332,18 @@ void CostEngine::costFromLastEntry(const WorkRow& row) {
 void CostEngine::costFromLastCost(const WorkRow& row) {
     sourceDate_.clear();
     std::optional<StockRecord> entry;
+    StockSource source = StockSource::Movements;
     if (inputs_.originKind(row.procedence) == OriginKind::Fabricated) {
         entry = inputs_.latestProductionReceipt(row.item, cutOffDate_);
     } else {
         entry = inputs_.latestReceipt(row.item, cutOffDate_);
-        if (!usable(entry)) entry = inputs_.latestReceivingDay(row.item, cutOffDate_);
+        if (!usable(entry)) {
+            entry = inputs_.latestReceivingDay(row.item, cutOffDate_);
+            source = StockSource::ReceivingNotes;
+        }
     }
     if (!usable(entry)) return;
+    CheckStockRecord(*entry, row.item, source);
     sourceDate_ = entry->date;
     if (row.item == calcItem_) cutOffDate_ = entry->date;
     value(*entry, row.quantity);
@@ -337,6 +363,7 @@ void CostEngine::costOperations(const WorkRow& row) {
         std::optional<double> demand;
         for (; i < lines.size() && lines[i].subcentre == subcentre; ++i) {
             const SheetLine& l = lines[i];
+            CheckSheetLine(l, row.item, request_.sources);
             if (!l.batch || !l.execution || !l.setup) continue;  // a null adds nothing
             if (*l.batch <= 0.0) {
                 note(IssueKind::ZeroBatch,
@@ -351,6 +378,7 @@ void CostEngine::costOperations(const WorkRow& row) {
         if (!demand) continue;
         const double d = rounded(*demand, 3);
         for (const RateRow& rate : inputs_.rates(subcentre, cutOffDate_)) {
+            if (loaded(rate.component)) CheckRate(rate, row.item, subcentre);
             const Money v{rate.values[0] * d, rate.values[1] * d, rate.values[2] * d};
             itemCost_.addProcess(rate.component, v);
             rowCost_.addProcess(rate.component, v);
@@ -378,6 +406,11 @@ void CostEngine::save(const CostTable& table, const QString& item, const QString
         BudgetWrite w;
         w.key = {request_.budgetType, item, revision, keyDate, e.component};
         const Money t = e.total();
+        // A total that is no number (an overflow met a zero) is never taken for
+        // "no value", which would delete the row.
+        for (int n = 0; n < CurrencyCount; ++n)
+            if (std::isnan(t[n]))
+                throw ProductStopped(IssueKind::ValueLimit, valueLimitText(item, e.component));
         if (!(t[0] > 0.0 || t[1] > 0.0 || t[2] > 0.0)) {
             w.remove = true;
             writes_.push_back(w);
@@ -386,17 +419,14 @@ void CostEngine::save(const CostTable& table, const QString& item, const QString
         if (quantity * 1000.0 < 1.0) continue;
         w.lastUpdate = budgetDateText_;
         w.quantity = stored(quantity, 3);
-        if (w.quantity > MaxStoredQuantity)
+        if (std::isnan(quantity) || w.quantity > MaxStoredQuantity)
             throw ProductStopped(IssueKind::ValueLimit,
                                  QStringLiteral("Quantidade orçada do item %1 excede a permitida")
                                      .arg(item.trimmed()));
         for (int n = 0; n < CurrencyCount; ++n) {
             w.values[n] = stored(t[n], 5);
             if (w.values[n] > MaxStoredValue)
-                throw ProductStopped(
-                    IssueKind::ValueLimit,
-                    QStringLiteral("Valor orçado do item %1, componente %2, excede o permitido")
-                        .arg(item.trimmed(), e.component));
+                throw ProductStopped(IssueKind::ValueLimit, valueLimitText(item, e.component));
         }
         writes_.push_back(w);
     }

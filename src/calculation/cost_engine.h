@@ -81,6 +81,7 @@ class CostEngine {
     void save(const CostTable& table, const QString& item, const QString& revision,
               const QString& keyDate, double quantity);
     bool usable(const std::optional<StockRecord>& record) const;
+    bool loaded(const QString& component) const;
     void value(const StockRecord& record, double quantity);
     void note(IssueKind kind, const QString& text);
     void noteFailure(const platform::Failure& failure);

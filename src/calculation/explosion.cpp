@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include "calculation/read_checks.h"
 #include "calculation/run_issue.h"
 
 namespace calculation {
@@ -82,6 +83,7 @@ WorkTable ExplodeLevels(CalculationInputs& inputs, const Sources& sources, const
                     cut = true;
                     break;
                 }
+                CheckStructureLine(line, sources);
                 const bool cycle = closesCycle(t, i, line, trace);
                 t.push_back(rowOf(line, added, usage * line.quantity, quantity, i));
                 mark.push_back(-2);
@@ -120,6 +122,7 @@ WorkTable ExplodePhantoms(CalculationInputs& inputs, const Sources& sources, con
             cut = true;
             break;
         }
+        CheckStructureLine(line, sources);
         const bool phantom = inputs.originKind(line.procedence) == OriginKind::Phantom;
         const bool cycle = phantom && closesCycle(t, 0, line, trace);
         if (phantom && !cycle) phantoms.push_back(static_cast<int>(t.size()));
@@ -139,6 +142,7 @@ WorkTable ExplodePhantoms(CalculationInputs& inputs, const Sources& sources, con
         const int p = phantoms[next];
         const double usage = t[p].usage;
         for (const StructureLine& line : inputs.structureLines(t[p].item, t[p].revision, sources)) {
+            CheckStructureLine(line, sources);
             const double u = usage * line.quantity;
             const OriginKind kind = inputs.originKind(line.procedence);
             if (kind == OriginKind::Phantom) {

@@ -454,7 +454,8 @@ std::vector<StandardCostRow> MemoryInputs::standardCost(const QString& type, con
     for (const BudgetRow& b : *rows) {
         if (b.date != date || !b.quantity || *b.quantity == 0.0) continue;
         const double q = *b.quantity;
-        out.push_back({b.component, b.date, {b.values[0] / q, b.values[1] / q, b.values[2] / q}});
+        out.push_back(
+            {b.component, b.date, {b.values[0] / q, b.values[1] / q, b.values[2] / q}, q});
     }
     return out;
 }

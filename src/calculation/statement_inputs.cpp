@@ -239,7 +239,8 @@ std::vector<StandardCostRow> StatementInputs::standardCost(const QString& type, 
                  " ORCAORCA.AORCA_DATA  AS DATA,"
                  " (ORCAORCA.AORCA_VALOR_UNI_01*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_01,"
                  " (ORCAORCA.AORCA_VALOR_UNI_02*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_02,"
-                 " (ORCAORCA.AORCA_VALOR_UNI_03*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_03 "
+                 " (ORCAORCA.AORCA_VALOR_UNI_03*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_03, "
+                 " ORCAORCA.AORCA_QTD_ORCADA AS QTD_ORCADA "
                  " FROM ORCAORCA "
                  "WHERE ORCAORCA.AORCA_TIPO       = ? "
                  " AND  ORCAORCA.AORCA_COD_ITEM   = ? "
@@ -258,7 +259,8 @@ std::vector<StandardCostRow> StatementInputs::standardCost(const QString& type, 
                        rows.text(i, QStringLiteral("DATA")),
                        {number(rows.value(i, QStringLiteral("TOTAL_01"))),
                         number(rows.value(i, QStringLiteral("TOTAL_02"))),
-                        number(rows.value(i, QStringLiteral("TOTAL_03")))}});
+                        number(rows.value(i, QStringLiteral("TOTAL_03")))},
+                       number(rows.value(i, QStringLiteral("QTD_ORCADA")))});
     return out;
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include "calculation/calculation_inputs.h"
+
+namespace calculation {
+
+// The numbers read from the tables are checked where they are costed: a number
+// that is not one (PostgreSQL's NUMERIC holds NaN) or is infinite has no cost, so
+// the product stops there, naming the item and the column, and nothing of it is
+// stored or shown. Each check throws ProductStopped (IssueKind::InvalidNumber).
+
+// "Número inválido (NaN) na coluna <column> do <where>".
+QString InvalidNumberText(double value, const QString& column, const QString& where);
+
+// The quantity of a structure line, in the source it was read from.
+void CheckStructureLine(const StructureLine& line, const Sources& sources);
+// The batch, execution and set-up of an operation-sheet line of the item.
+void CheckSheetLine(const SheetLine& line, const QString& item, const Sources& sources);
+// A rate of a sub-centre, read while the item was costed.
+void CheckRate(const RateRow& rate, const QString& item, const QString& subcentre);
+// A component of the item's latest stored budget: its quantity and unit values.
+void CheckStandardCost(const StandardCostRow& row, const QString& item);
+
+// Where a stock reader took its record from: the stock movements, or the
+// receiving notes of one day.
+enum class StockSource { Movements, ReceivingNotes };
+void CheckStockRecord(const StockRecord& record, const QString& item, StockSource source);
+
+}  // namespace calculation
