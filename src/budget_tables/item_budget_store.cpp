@@ -140,8 +140,9 @@ QString ItemBudgetStore::limitMessage(double quantity, const std::vector<Compone
     if (quantity > common::MaxQuantity) return QuantityTooLargeMessage;
     for (const ComponentEntry& e : entries) {
         for (double v : e.values) {
-            if (!(v >= 0.0)) return InvalidValueMessage;
-            if (v > ItemBudgetValueLimit) return ValueTooLargeMessage;
+            const QString refused =
+                ValueMessage(CheckValue(v, ItemBudgetValueLimit, ItemBudgetValueDecimals));
+            if (!refused.isEmpty()) return refused;
         }
     }
     return {};
