@@ -102,8 +102,9 @@ class ItemBudgetStore {
     // inside the same transaction: a key already stored is AlreadyExists.
     WriteResult include(const BudgetKey& key, double quantity,
                         const std::vector<ComponentEntry>& entries);
-    // Applies the save rule to every entry and, when the budget has lost its last row,
-    // clears its results references; all in one transaction.
+    // Applies the save rule to every entry, writes the quantity into every other row
+    // of the budget and, when the budget has lost its last row, clears its results
+    // references; all in one transaction.
     WriteResult alter(const BudgetKey& key, double quantity,
                       const std::vector<ComponentEntry>& entries);
     // Deletes the loaded budget (by the key captured when it was loaded) and clears
