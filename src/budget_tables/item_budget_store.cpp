@@ -140,6 +140,11 @@ std::vector<BudgetBrowseRow> ItemBudgetStore::browse(const QString& item, const 
 QString ItemBudgetStore::limitMessage(double quantity, const std::vector<ComponentEntry>& entries) {
     if (!(quantity > 0.0)) return InvalidQuantityMessage;
     if (quantity > common::MaxQuantity) return QuantityTooLargeMessage;
+    // A quantity below the column's last decimal would be written as zero.
+    const QString written = common::DecText3x14(quantity);
+    if (std::none_of(written.cbegin(), written.cend(),
+                     [](QChar c) { return c >= u'1' && c <= u'9'; }))
+        return InvalidQuantityMessage;
     for (const ComponentEntry& e : entries) {
         for (double v : e.values) {
             if (!(v >= 0.0)) return InvalidValueMessage;

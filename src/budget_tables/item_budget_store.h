@@ -111,7 +111,8 @@ class ItemBudgetStore {
     // its results references, in one transaction.
     WriteResult remove();
 
-    // The limits of the table: a quantity above 0 and at most 99,999,999.999, values
+    // The limits of the table: a quantity that is not zero at three decimals and at
+    // most 99,999,999.999, values
     // from 0 to 9,999,999,999.99999. The refusal message, or empty when it may be
     // written.
     static QString limitMessage(double quantity, const std::vector<ComponentEntry>& entries);
