@@ -74,6 +74,16 @@ int BudgetTable::updateRow(const BudgetKey& key, const QString& component, const
                        params);
 }
 
+int BudgetTable::updateQuantity(const BudgetKey& key, const QString& component,
+                                const QString& today, double quantity) {
+    QVariantList params{common::DecText3x14(quantity), today};
+    params << fullKeyValues(key, component);
+    return db_.execute(
+        QStringLiteral("UPDATE ORCAORCA SET AORCA_QTD_ORCADA = ?, AORCA_DT_ULT_ATUAL = ?") +
+            kKeyCondition + QStringLiteral(" AND AORCA_COMPONENTE = ? "),
+        params);
+}
+
 int BudgetTable::deleteRow(const BudgetKey& key, const QString& component) {
     return db_.execute(QStringLiteral("DELETE FROM ORCAORCA") + kKeyCondition +
                            QStringLiteral(" AND AORCA_COMPONENTE = ? "),

@@ -70,6 +70,9 @@ class BudgetTable {
     // Updates quantity, date of last update and values of one component row.
     int updateRow(const BudgetKey& key, const QString& component, const QString& today,
                   double quantity, const CurrencyValues& values);
+    // Updates quantity and date of last update of one component row, its values kept.
+    int updateQuantity(const BudgetKey& key, const QString& component, const QString& today,
+                       double quantity);
     // Deletes one component row.
     int deleteRow(const BudgetKey& key, const QString& component);
     // Deletes every row of a budget.

@@ -271,6 +271,38 @@ TEST_F(ItemBudgetWindowTest, AlterarToAllZerosDeletesTheBudgetAndResetsOnlyThisU
     EXPECT_EQ(cell(2, 2), QStringLiteral("0"));
 }
 
+TEST_F(ItemBudgetWindowTest, AlterarWithANewQuantityWritesItIntoEveryRowOfTheBudget) {
+    // Nine components: the grid shows the first eight. The budget also holds a row of a
+    // component only another company keeps.
+    for (int i = 4; i <= 9; ++i)
+        insert(
+            "GRLACMPC", {"ACMPC_EMPRESA", "ACMPC_UNIDADE", "ACMPC_CODIGO", "ACMPC_ABREVIADA"},
+            {"01", budgettest::kUnit, QStringLiteral("00%1").arg(i), QStringLiteral("C%1").arg(i)});
+    budgetRow("P", "ITEM-A", "01", "20240101", "001", 10, 100);
+    budgetRow("P", "ITEM-A", "01", "20240101", "005", 10, 30);
+    budgetRow("P", "ITEM-A", "01", "20240101", "009", 10, 20);
+    budgetRow("P", "ITEM-A", "01", "20240101", "X01", 10, 5);
+    budgetRow("P", "ITEM-A", "02", "20240101", "009", 10, 7);  // another budget
+    open();
+    typeKey(1, "ITEM-A", "01", "01012024");
+    ASSERT_EQ(w->grdCadOrca->rows(), 9);
+    ASSERT_TRUE(w->cmdAlterar->isEnabled());
+    typeInto(w->txtQuantidade, "20");
+    click(w->cmdAlterar);
+
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(budgetRows(),
+              QStringList({"P|ITEM-A|01|20240101|001|20.000|100.00000|0.00000|0.00000",
+                           "P|ITEM-A|01|20240101|005|20.000|30.00000|0.00000|0.00000",
+                           "P|ITEM-A|01|20240101|009|20.000|20.00000|0.00000|0.00000",
+                           "P|ITEM-A|01|20240101|X01|20.000|5.00000|0.00000|0.00000",
+                           "P|ITEM-A|02|20240101|009|10.000|7.00000|0.00000|0.00000"}));
+    ItemBudgetStore store(db(), "01", budgettest::kUnit);
+    for (const BudgetRow& row : store.load({"P", "ITEM-A", "01", "20240101"}))
+        EXPECT_EQ(row.lastUpdate, today()) << row.component.toStdString();
+    EXPECT_EQ(w->txtQuantidade->text(), QStringLiteral("20,000"));
+}
+
 TEST_F(ItemBudgetWindowTest, ExcluirDeletesTheLoadedBudgetWithoutAQuestion) {
     budgetRow("P", "ITEM-A", "01", "20240101", "001", 10, 100);
     budgetRow("P", "ITEM-A", "01", "20240201", "001", 10, 70);
