@@ -146,6 +146,9 @@ TEST_F(StructureWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus) {
         {"P", "", "A", "1", "abc", "", "Quantidade inválida. Verifique e corrija", "txtQuantidade"},
         {"P", "", "A", "1", "100000001", "", "Quantidade excede a permitida. Verifique e corrija",
          "txtQuantidade"},
+        // The bound itself is more than the table holds.
+        {"P", "", "A", "1", "100000000", "", "Quantidade excede a permitida. Verifique e corrija",
+         "txtQuantidade"},
         {"P", "", "A", "1", "2", " ", "Unidade de Medida inválida. Não pode estar em branco.",
          "txtUnidMedida"},
         {"P", "", "A", "1", "2", "XX", "Unidade de Medida não cadastrada. Verifique e corrija",
@@ -280,9 +283,9 @@ TEST_F(StructureWindowTest, TheQuantityIsTypedInTheStockUnitAndStoredInTheProjec
 
 TEST_F(StructureWindowTest, AStoredQuantityTheTableCannotHoldIsRefusedAndNothingWritten) {
     open();
-    // 100,000,000 KG is accepted as typed but would be stored as 100,000,000,000 G.
+    // 1,000,000 KG is accepted as typed but would be stored as 1,000,000,000 G.
     typeKey("P", "CHAPA", "1");
-    typeInto(w->txtQuantidade, "100000000");
+    typeInto(w->txtQuantidade, "1000000");
     typeInto(w->txtUnidMedida, "G");
     dialogs->expectMessage(MsgAnswer::Ok, QuantityTooLargeMessage);
     click(w->cmdIncluir);
