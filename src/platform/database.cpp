@@ -180,10 +180,12 @@ class Database::Watchdog {
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
+    // Once the sockets are shut the connection stays dead: there is nothing more to
+    // time, and the shutting stays known for every later failure on it.
     void arm() {
         {
             const std::lock_guard lock(mutex_);
-            fired_ = false;
+            if (fired_) return;
             deadline_ = std::chrono::steady_clock::now() + limit_;
         }
         wake_.notify_all();
@@ -195,7 +197,7 @@ class Database::Watchdog {
         }
         wake_.notify_all();
     }
-    // The last armed call was cut off.
+    // A call was cut off and the connection shut.
     bool fired() const { return fired_; }
 
   private:
