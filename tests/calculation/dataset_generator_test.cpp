@@ -34,15 +34,15 @@ TEST_F(DatasetGeneratorTest, EveryNumberIsStoredAtItsColumnsScale) {
         int scale;
     };
     const Column columns[] = {
-        {"EstruturaOrc", "Quantidade", 10},     {"ENGAESTE", "AESTE_QNT_UTIL", 10},
-        {"FolhaOperOrc", "LoteProducao", 3},    {"FolhaOperOrc", "Execucao", 2},
-        {"FolhaOperOrc", "Preparacao", 2},      {"ENGAFOSC", "AFOSC_EXECUCAO", 2},
-        {"ORCATAXA", "ATAXA_VALOR_01", 5},      {"ORCATAXA", "ATAXA_VALOR_03", 5},
-        {"ORCAORCA", "AORCA_QTD_ORCADA", 3},    {"ORCAORCA", "AORCA_VALOR_UNI_01", 5},
-        {"ORCAORCA", "AORCA_VALOR_UNI_02", 5},  {"ORCAORCA", "AORCA_VALOR_UNI_03", 5},
-        {"ADMATRNS", "ATRNS_QTD_ESTOQUE", 3},   {"ADMATRNS", "ATRNS_VALOR_MAP_01", 5},
-        {"ADMATRNS", "ATRNS_VALOR_MOD_02", 5},  {"ADMATRNS", "ATRNS_VALOR_CIF_03", 5},
-        {"ADMANRMI", "ANRMI_QTD_ACEITA", 3},    {"CSTABENE", "ABENE_VALOR_MAP2", 5},
+        {"EstruturaOrc", "Quantidade", 10},    {"ENGAESTE", "AESTE_QNT_UTIL", 10},
+        {"FolhaOperOrc", "LoteProducao", 3},   {"FolhaOperOrc", "Execucao", 2},
+        {"FolhaOperOrc", "Preparacao", 2},     {"ENGAFOSC", "AFOSC_EXECUCAO", 2},
+        {"ORCATAXA", "ATAXA_VALOR_01", 5},     {"ORCATAXA", "ATAXA_VALOR_03", 5},
+        {"ORCAORCA", "AORCA_QTD_ORCADA", 3},   {"ORCAORCA", "AORCA_VALOR_UNI_01", 5},
+        {"ORCAORCA", "AORCA_VALOR_UNI_02", 5}, {"ORCAORCA", "AORCA_VALOR_UNI_03", 5},
+        {"ADMATRNS", "ATRNS_QTD_ESTOQUE", 3},  {"ADMATRNS", "ATRNS_VALOR_MAP_01", 5},
+        {"ADMATRNS", "ATRNS_VALOR_MOD_02", 5}, {"ADMATRNS", "ATRNS_VALOR_CIF_03", 5},
+        {"ADMANRMI", "ANRMI_QTD_ACEITA", 3},   {"CSTABENE", "ABENE_VALOR_MAP2", 5},
         {"CSTABENE", "ABENE_VALOR_MAP3", 5},
     };
     for (const Column& c : columns) {
