@@ -128,7 +128,7 @@ QString ProductStructureStore::QuantityMessage(const QString& typed, double* val
     const std::optional<double> q = ReadTypedNumber(typed);
     if (value) *value = q.value_or(0.0);
     if (!q || !(*q > 0.0)) return InvalidQuantityMessage;
-    if (*q > StructureQuantityLimit) return QuantityTooLargeMessage;
+    if (*q >= StructureQuantityLimit) return QuantityTooLargeMessage;
     return {};
 }
 
@@ -289,6 +289,7 @@ double ProductStructureStore::StoredQuantity(double typed, const QString& stockU
 
 QString ProductStructureStore::StoredQuantityMessage(double stored) {
     if (!(stored > 0.0)) return InvalidQuantityMessage;
+    if (stored >= StructureQuantityLimit) return QuantityTooLargeMessage;
     // The text the table gets must stand for the number: too many integer digits
     // or a value below the smallest step would be written wrong or as zero.
     QString text;

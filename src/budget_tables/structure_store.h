@@ -17,7 +17,8 @@ namespace budget_tables {
 
 inline constexpr int SequenceWidth = 3;
 inline constexpr int UnitWidth = 4;
-// The largest quantity the structure window takes (the bound itself accepted).
+// The first quantity a structure line cannot hold: Quantidade keeps eight integer
+// digits. The quantity typed and the quantity stored are both refused from here on.
 inline constexpr double StructureQuantityLimit = 100000000.0;
 
 // Messages of the structure checks and writes.

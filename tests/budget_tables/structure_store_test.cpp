@@ -85,8 +85,10 @@ TEST_F(StructureStoreTest, SequencesAndQuantitiesAreReadAsNumbersFirst) {
 
     const std::pair<const char*, QString> quantities[] = {
         {"2", {}},
-        {"100000000", {}},
+        {"99999999,9999", {}},
         {"0,0001", {}},
+        // The table's bound: what the save refuses is refused when typed.
+        {"100000000", QuantityTooLargeMessage},
         {"100000001", QuantityTooLargeMessage},
         {"0", InvalidQuantityMessage},
         {"-3", InvalidQuantityMessage},

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 
 #include "budget_tables/structure_copy.h"
 #include "budget_tables/structure_copy_window.h"
@@ -147,6 +148,9 @@ TEST_F(StructureWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus) {
         {"P", "", "A", "1", "abc", "", "Quantidade inválida. Verifique e corrija", "txtQuantidade"},
         {"P", "", "A", "1", "100000001", "", "Quantidade excede a permitida. Verifique e corrija",
          "txtQuantidade"},
+        // The bound itself is more than the table holds.
+        {"P", "", "A", "1", "100000000", "", "Quantidade excede a permitida. Verifique e corrija",
+         "txtQuantidade"},
         {"P", "", "A", "1", "2", " ", "Unidade de Medida inválida. Não pode estar em branco.",
          "txtUnidMedida"},
         {"P", "", "A", "1", "2", "XX", "Unidade de Medida não cadastrada. Verifique e corrija",
@@ -281,9 +285,9 @@ TEST_F(StructureWindowTest, TheQuantityIsTypedInTheStockUnitAndStoredInTheProjec
 
 TEST_F(StructureWindowTest, AStoredQuantityTheTableCannotHoldIsRefusedAndNothingWritten) {
     open();
-    // 100,000,000 KG is accepted as typed but would be stored as 100,000,000,000 G.
+    // 1,000,000 KG is accepted as typed but would be stored as 1,000,000,000 G.
     typeKey("P", "CHAPA", "1");
-    typeInto(w->txtQuantidade, "100000000");
+    typeInto(w->txtQuantidade, "1000000");
     typeInto(w->txtUnidMedida, "G");
     dialogs->expectMessage(MsgAnswer::Ok, QuantityTooLargeMessage);
     click(w->cmdIncluir);
@@ -318,6 +322,77 @@ TEST_F(StructureWindowTest, AFailureWhileWritingShowsTheErrorAndKeepsTheWindowOp
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->cmdLimpar->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), w->txtProduto);
+}
+
+TEST_F(StructureWindowTest, ADatabaseThatTakesNoWritesIsToldInTheUsersWords) {
+    const bool pg = testsupport::onPostgres();
+    // A statement that runs on the database as it is, outside any transaction.
+    const auto run = [&](const QString& sql) {
+        if (pg)
+            db().execute(sql);
+        else
+            db().read(sql);
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> on;
+        std::function<void()> off;
+        QString text;
+    };
+    const Case cases[] = {
+        {"read only",
+         [&] {
+             run(pg ? QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")
+                    : QStringLiteral("PRAGMA query_only = ON"));
+             return true;
+         },
+         [&] {
+             run(pg ? QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE")
+                    : QStringLiteral("PRAGMA query_only = OFF"));
+         },
+         QStringLiteral("Error #  3027\r    O banco de dados está aberto somente para leitura e "
+                        "não aceita gravações; a operação foi cancelada e nada dela ficou "
+                        "gravado. Verifique as permissões de gravação do banco de dados.\r")},
+        // The line's write makes the database file grow (another program's trigger
+        // writes a large row with it), and the file cannot grow.
+        {"disk full",
+         [&] {
+             if (pg) return false;  // a server's disk cannot be filled from here
+             db().execute(QStringLiteral("CREATE TABLE TGROWS (X BLOB)"));
+             db().execute(
+                 QStringLiteral("CREATE TRIGGER TGROWS_AI AFTER INSERT ON EstruturaOrc "
+                                "BEGIN INSERT INTO TGROWS VALUES (zeroblob(200000)); "
+                                "END"));
+             run(QStringLiteral("PRAGMA max_page_count = %1")
+                     .arg(db().read(QStringLiteral("PRAGMA page_count")).value(0, 0).toInt()));
+             return true;
+         },
+         [&] {
+             run(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+             db().execute(QStringLiteral("DROP TRIGGER TGROWS_AI"));
+         },
+         QStringLiteral("Error #  3026\r    O banco de dados não tem mais espaço para gravar "
+                        "(disco cheio); a operação foi cancelada e nada dela ficou gravado. "
+                        "Libere espaço e tente de novo.\r")},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.on()) continue;
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok);  // the error box
+        typeKey("P", "A", "1");
+        typeInto(w->txtQuantidade, "2");
+        enterOn(w->txtUnidMedida);
+        click(w->cmdIncluir);
+        c.off();
+        ASSERT_EQ(dialogs->messages().size(), 1u);
+        EXPECT_TRUE(dialogs->messages()[0].text.startsWith(c.text))
+            << dialogs->messages()[0].text.toStdString();
+        EXPECT_TRUE(structureRows().isEmpty());
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_TRUE(w->isVisible());
+    }
 }
 
 TEST_F(StructureWindowTest, SequencesAreThreeDigitsOrBlankAndEachMakesALine) {
