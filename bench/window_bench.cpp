@@ -403,7 +403,8 @@ int main(int argc, char** argv) {
         std::printf("%-16s %10.0f MB\n", "peak memory", peakMegabytes());
         session.setDatabase(nullptr);
         if (target.copies && target.kind != QLatin1String("ACCESS"))
-            target.admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(target.runName));
+            target.admin(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(target.runName));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "window_bench: %s\n", e.what());
         return 1;
