@@ -1,4 +1,5 @@
 #include "calculation/unit_factors.h"
+
 #include <algorithm>
 
 namespace calculation {
