@@ -322,6 +322,7 @@ class FieldHost {
     void openApplicationList(Field& f);
     void openCalendar(Field& f);
     void deliver(Field& f, const std::optional<QString>& pick);
+    void backInFront();
 
     QWidget* host_;
     Variant variant_;

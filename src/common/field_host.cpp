@@ -56,6 +56,29 @@ void setFieldText(QWidget* w, const QString& text) {
     }
 }
 
+// A look-up's pick written as the user writes it: the whole text typed over in one
+// edit, so that what follows the user's typing (a text box's textEdited, a list's
+// activation) follows the pick too.
+void typeFieldText(QWidget* w, const QString& text) {
+    QLineEdit* edit = qobject_cast<QLineEdit*>(w);
+    auto* combo = qobject_cast<QComboBox*>(w);
+    if (combo && combo->isEditable()) edit = combo->lineEdit();
+    if (edit) {
+        edit->selectAll();
+        if (text.isEmpty())
+            edit->del();
+        else
+            edit->insert(text);
+    } else if (combo) {
+        const int index = combo->findText(text);
+        combo->setCurrentIndex(index);
+        if (index >= 0) {
+            emit combo->activated(index);
+            emit combo->textActivated(text);
+        }
+    }
+}
+
 // The entry selected in the combo's list; -1 when the text shown is not that entry's
 // (typed over it), even when it spells another entry that was never selected.
 int selectedIndex(const QComboBox* combo) {
@@ -578,9 +601,16 @@ bool FieldHost::ValidateParams() {
 
 bool FieldHost::refuse(QWidget* field, const QString& message, platform::MsgIcon icon) {
     platform::showMessage(message, platform::MsgButtons::Ok, icon);
-    activateForm();
+    backInFront();
     if (field) field->setFocus();
     return false;
+}
+
+// Back from a dialog, the focus is placed once the window is in front again: placed
+// while it is not, what the window does next (a grid shown) would decide it.
+void FieldHost::backInFront() {
+    activateForm();
+    platform::awaitActivation(host_);
 }
 
 void FieldHost::advance(std::initializer_list<QWidget*> candidates) {
@@ -724,10 +754,12 @@ void FieldHost::openCalendar(Field& f) {
     if (wasBlank) box->setText(DateFieldDigits(ServerNow().date()));
     std::optional<QDate> picked;
     // A text that is no date opens nothing.
-    if (const auto date = ReadDateDigits(DateDigits(box->text())))
+    if (const auto date = ReadDateDigits(DateDigits(box->text()))) {
         picked = pickers().calendar(box, *date);
+        backInFront();
+    }
     if (picked)
-        box->setText(DateFieldDigits(*picked));
+        typeFieldText(box, DateFieldDigits(*picked));
     else if (wasBlank)
         box->clear();
     box->setFocus();
@@ -736,9 +768,10 @@ void FieldHost::openCalendar(Field& f) {
 
 // The pick goes into the field that asked for it and runs its Enter check once.
 void FieldHost::deliver(Field& f, const std::optional<QString>& pick) {
+    backInFront();
     f.widget_->setFocus();
     if (!pick) return;
-    setFieldText(f.widget_, *pick);
+    typeFieldText(f.widget_, *pick);
     enter(f.widget_);
 }
 
@@ -767,7 +800,7 @@ void FieldHost::LoadRowKeys(platform::Grid* grid) {
     const int row = grid->row();
     if (row <= 0 || row >= grid->rows() || grid->textMatrix(row, 0).isEmpty()) return;
     for (const auto& [column, widget] : keys->second.columnFields)
-        setFieldText(widget, grid->textMatrix(row, column));
+        typeFieldText(widget, grid->textMatrix(row, column));
     keys->second.checkField->setFocus();
     enter(keys->second.checkField);
 }
