@@ -79,6 +79,14 @@ void typeFieldText(QWidget* w, const QString& text) {
     }
 }
 
+// A masked box holding nothing but its separators.
+bool maskedBoxBlank(const QLineEdit* edit) {
+    if (edit->inputMask().isEmpty()) return false;
+    for (const QChar ch : edit->text())
+        if (ch.isLetterOrNumber()) return false;
+    return true;
+}
+
 // The entry selected in the combo's list; -1 when the text shown is not that entry's
 // (typed over it), even when it spells another entry that was never selected.
 int selectedIndex(const QComboBox* combo) {
@@ -435,7 +443,18 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
                 focusOut(*f);
             return false;
         }
-        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            // A click into an empty masked box puts the caret at its first position,
+            // wherever it landed: the digits typed next fill the box in order.
+            auto* edit = qobject_cast<QLineEdit*>(watched);
+            if (edit && find(edit) && maskedBoxBlank(edit)) {
+                watched->event(event);
+                edit->setCursorPosition(0);
+                return true;
+            }
+            if (event->type() != QEvent::MouseButtonDblClick) return false;
             if (Field* f = fieldOf(watched); f && f->kind_ == Field::Kind::BudgetType)
                 enter(f->widget_);
             return false;
