@@ -101,6 +101,19 @@ DialogSeam& dialogs() {
 
 void setDialogSeam(DialogSeam* seam) { installed = seam; }
 
+bool installQtTranslations() {
+    // Once per application; the translator lives as long as it does.
+    static QTranslator* installed = nullptr;
+    if (installed) return true;
+    auto translator = std::make_unique<QTranslator>(qApp);
+    if (!translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    if (!QCoreApplication::installTranslator(translator.get())) return false;
+    installed = translator.release();
+    return true;
+}
+
 void awaitActivation(QWidget* window, int milliseconds) {
     if (!window) return;
     QWidget* top = window->window();
