@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -409,11 +410,14 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
         return false;
     switch (event->type()) {
         case QEvent::ShortcutOverride: {
-            // Keep the main window's shortcuts off the keys the window handles.
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            const bool ours = variant_ == Variant::Window
-                                  ? (key >= Qt::Key_F1 && key <= Qt::Key_F4)
-                                  : (key == Qt::Key_F2 || key == Qt::Key_Escape);
+            // Keep the main window's shortcuts off the keys the window handles: F1 to
+            // F4, and a letter one of its buttons has as mnemonic, which the key press
+            // then gives to that button.
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool ours =
+                variant_ == Variant::Window
+                    ? (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F4) || mnemonicOwner(key)
+                    : (key->key() == Qt::Key_F2 || key->key() == Qt::Key_Escape);
             if (ours) event->accept();
             return ours;
         }
@@ -458,6 +462,7 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
             if (Field* f = fieldOf(watched); f && f->kind_ == Field::Kind::BudgetType)
                 enter(f->widget_);
             return false;
+        }
         default:
             return false;
     }
@@ -476,6 +481,16 @@ bool FieldHost::handleKey(QObject* watched, QKeyEvent* event) {
         target = focus;
     Field* f = fieldOf(target);
 
+    if (variant_ == Variant::Window) {
+        if (QAbstractButton* button = mnemonicOwner(event)) {
+            // As a click: the focus goes to the button, which acts when it is enabled.
+            if (button->isEnabled()) {
+                button->setFocus(Qt::ShortcutFocusReason);
+                button->click();
+            }
+            return true;
+        }
+    }
     if (key == Qt::Key_F1) {
         if (variant_ != Variant::Window) return false;
         if (helpTopic() > 0 && session().showHelp) session().showHelp(helpTopic());
@@ -525,6 +540,22 @@ bool FieldHost::handleKey(QObject* watched, QKeyEvent* event) {
         return variant_ == Variant::Dialog;
     }
     return false;
+}
+
+QAbstractButton* FieldHost::mnemonicOwner(const QKeyEvent* event) const {
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+    if (modifiers != Qt::AltModifier) return nullptr;
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(event->key())));
+    // Of two buttons with one letter, the enabled one.
+    QAbstractButton* owner = nullptr;
+    for (QAbstractButton* button : host_->findChildren<QAbstractButton*>()) {
+        if (button->window() != host_->window() || !button->isVisibleTo(host_)) continue;
+        if (QKeySequence::mnemonic(button->text()) != pressed) continue;
+        if (button->isEnabled()) return button;
+        if (!owner) owner = button;
+    }
+    return owner;
 }
 
 void FieldHost::focusIn(Field& f) {
@@ -757,7 +788,8 @@ void FieldHost::openPickList(Field& f,
     const std::optional<LookupRequest> r = request();
     if (!r) return;
     SetLookup(r->caption, r->sql, r->params);
-    deliver(f, pickers().pickList(host_));
+    const std::optional<QString> pick = pickers().pickList(host_);
+    deliver(f, pick);
 }
 
 void FieldHost::openItemSearch(Field& f, const std::vector<ItemSearchTick>& ticks) {
