@@ -1,6 +1,7 @@
 #include "budget_tables/structure_store.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 #include "common/errors.h"
@@ -114,11 +115,12 @@ bool ProductStructureStore::revisionExists(const QString& item, const QString& r
     return RevisionExists(db_, item, revision);
 }
 
-QString ProductStructureStore::SequenceText(const QString& typed) {
+std::optional<QString> ProductStructureStore::SequenceText(const QString& typed) {
     const QString t = typed.trimmed();
-    // A text that is not a number is no sequence: it is never converted.
-    const std::optional<double> value = t.isEmpty() ? std::nullopt : ReadTypedNumber(t);
-    if (!value || !(*value > 0.0)) return QString(SequenceWidth, u' ');
+    const bool digitsOnly =
+        std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digitsOnly) return std::nullopt;
+    if (t.isEmpty() || t.toLongLong() == 0) return QString(SequenceWidth, u' ');
     return (QStringLiteral("000") + t).right(SequenceWidth);
 }
 

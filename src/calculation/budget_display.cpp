@@ -32,6 +32,9 @@ QString rightTrimmed(const QString& text) {
 
 QStringList emptyCells() { return QStringList(BudgetColumnCount, QString()); }
 
+// A null reads as empty.
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
 }  // namespace
 
 QString BudgetTypeName(const QString& code) {
@@ -48,23 +51,35 @@ QString BudgetValueText(double value) { return platform::regionalLocale().toStri
 std::vector<StoredBudgetLine> StoredBudgetLines(const platform::RowSet& rows) {
     std::vector<StoredBudgetLine> out;
     out.reserve(rows.rowCount());
-    const bool withProcedence = rows.columnIndex(QStringLiteral("PROCEDENCIA")) >= 0;
-    for (int i = 0; i < rows.rowCount(); ++i) {
+    if (rows.isEmpty()) return out;
+    // Each column found once by its name.
+    auto at = [&](const char* name) {
+        const int c = rows.columnIndex(QLatin1String(name));
+        if (c < 0) rows.value(0, QLatin1String(name));  // the unknown column's failure
+        return c;
+    };
+    const int family = at("FAMILIA"), familyDescription = at("DESCFAMILIA"), item = at("CODITEM"),
+              revision = at("REVITEM"), description = at("DESCITEM"), type = at("TIPOORC"),
+              date = at("DATAORC"), componentCode = at("CODCOMPONENTE"),
+              component = at("COMPONENTE"), quantity = at("QTD_ORCADA"),
+              lastUpdate = at("DATAATUAL");
+    const int values[CurrencyCount] = {at("VALOR_UNI_01"), at("VALOR_UNI_02"), at("VALOR_UNI_03")};
+    const int procedence = rows.columnIndex(QStringLiteral("PROCEDENCIA"));
+    for (const QVariantList& r : rows.rows()) {
         StoredBudgetLine l;
-        l.family = rows.text(i, QStringLiteral("FAMILIA"));
-        l.familyDescription = rows.text(i, QStringLiteral("DESCFAMILIA"));
-        l.item = rows.text(i, QStringLiteral("CODITEM"));
-        l.revision = rows.text(i, QStringLiteral("REVITEM"));
-        l.description = rows.text(i, QStringLiteral("DESCITEM"));
-        l.type = rows.text(i, QStringLiteral("TIPOORC"));
-        l.date = rows.text(i, QStringLiteral("DATAORC"));
-        l.componentCode = rows.text(i, QStringLiteral("CODCOMPONENTE"));
-        l.component = rows.text(i, QStringLiteral("COMPONENTE"));
-        l.quantity = rows.value(i, QStringLiteral("QTD_ORCADA")).toDouble();
-        for (int n = 0; n < CurrencyCount; ++n)
-            l.values[n] = rows.value(i, QStringLiteral("VALOR_UNI_0%1").arg(n + 1)).toDouble();
-        l.lastUpdate = rows.text(i, QStringLiteral("DATAATUAL"));
-        if (withProcedence) l.procedence = rows.text(i, QStringLiteral("PROCEDENCIA"));
+        l.family = text(r[family]);
+        l.familyDescription = text(r[familyDescription]);
+        l.item = text(r[item]);
+        l.revision = text(r[revision]);
+        l.description = text(r[description]);
+        l.type = text(r[type]);
+        l.date = text(r[date]);
+        l.componentCode = text(r[componentCode]);
+        l.component = text(r[component]);
+        l.quantity = r[quantity].toDouble();
+        for (int n = 0; n < CurrencyCount; ++n) l.values[n] = r[values[n]].toDouble();
+        l.lastUpdate = text(r[lastUpdate]);
+        if (procedence >= 0) l.procedence = text(r[procedence]);
         out.push_back(std::move(l));
     }
     return out;
@@ -165,6 +180,12 @@ std::vector<StoredBudgetLine> ReadRangeBudget(platform::Database& db, const QStr
 
 InactiveTest SessionInactiveTest() {
     return [](const QString& item) { return common::ItemInactiveFlag(item) == u"S"; };
+}
+
+InactiveTest RangeInactiveTest(const QString& itemFrom, const QString& itemTo) {
+    const QSet<QString> inactive =
+        common::InactiveItemsBetween(padTo(itemFrom, 16), padTo(itemTo, 16));
+    return [inactive](const QString& item) { return inactive.contains(item); };
 }
 
 bool FillBudgetLines(common::ResultTable& table, const std::vector<StoredBudgetLine>& lines,

@@ -66,6 +66,8 @@ std::vector<StoredBudgetLine> ReadRangeBudget(platform::Database& db, const QStr
 using InactiveTest = std::function<bool(const QString& item)>;
 // ItemInactiveFlag of the session.
 InactiveTest SessionInactiveTest();
+// The same for the items of a range, their flags read at once.
+InactiveTest RangeInactiveTest(const QString& itemFrom, const QString& itemTo);
 
 enum class BudgetLayout {
     Item,            // family line, then one line per component

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -165,8 +166,11 @@ bool frmMovQvCoU::checkRevision() {
 void frmMovQvCoU::Calcular() {
     if (!startRun()) return;
     const CalculationRequest request = runRequest();
+    QElapsedTimer timer;
+    timer.start();
     const RunResult run = calculationStep(
         [&] { return engine_->calculateItem(request, txtCodigoItem->text(), txtRevisao->text()); });
+    calculationNanos_ = timer.nsecsElapsed();
     if (run.productsSelected == 0) {
         showNothingCalculated(NothingCalculatedBudget, NothingCalculatedEngineering);
         return;

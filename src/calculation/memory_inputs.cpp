@@ -241,8 +241,9 @@ void MemoryInputs::loadStructures(const Sources& sources) {
             lines = &linesOf(structures_[product], productRevision);
         }
         const int revision = shortText(r[3].toString());
+        // A quantity not stored is kept as -0.0: it costs as 0 and can still be told.
         lines->push_back({component->code, revision, component->procedence,
-                          keyOf(*component, revision), number(r[4])});
+                          keyOf(*component, revision), r[4].isNull() ? -0.0 : number(r[4])});
     };
     if (db_.isSqlite()) {
         if (sources.budgetStructure)
@@ -284,7 +285,7 @@ std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,
     out.reserve(lines->size());
     for (const NumberedLine& l : *lines)
         out.push_back({item, revision, texts_[l.component], texts_[l.componentRevision], l.quantity,
-                       texts_[l.procedence], l.componentKey});
+                       texts_[l.procedence], l.componentKey, IsNullQuantity(l.quantity)});
     return out;
 }
 
@@ -368,10 +369,12 @@ void MemoryInputs::loadRates() {
                             " ORDER BY ATAXA_SUBCENTRO, ATAXA_COMPONENTE"),
              {company_, unit_});
     for (const QVariantList& r : rows.rows())
-        rates_[r[0].toString()].push_back({intern(r[1].toString()),
-                                           r[2].toString(),
-                                           r[3].toString(),
-                                           {number(r[4]), number(r[5]), number(r[6])}});
+        rates_[r[0].toString()].push_back(
+            {intern(r[1].toString()),
+             r[2].toString(),
+             r[3].toString(),
+             {number(r[4]), number(r[5]), number(r[6])},
+             (r[4].isNull() ? 1 : 0) | (r[5].isNull() ? 2 : 0) | (r[6].isNull() ? 4 : 0)});
 }
 
 std::vector<RateRow> MemoryInputs::rates(const QString& subcentre, const QString& cutOff) {
@@ -380,7 +383,8 @@ std::vector<RateRow> MemoryInputs::rates(const QString& subcentre, const QString
     const auto it = rates_.constFind(subcentre);
     if (it == rates_.constEnd()) return out;
     for (const RateEntry& e : *it)
-        if (e.from <= cutOff && e.to >= cutOff) out.push_back({e.component, e.values, e.from});
+        if (e.from <= cutOff && e.to >= cutOff)
+            out.push_back({e.component, e.values, e.from, e.nulls});
     return out;
 }
 
@@ -454,7 +458,8 @@ std::vector<StandardCostRow> MemoryInputs::standardCost(const QString& type, con
     for (const BudgetRow& b : *rows) {
         if (b.date != date || !b.quantity || *b.quantity == 0.0) continue;
         const double q = *b.quantity;
-        out.push_back({b.component, b.date, {b.values[0] / q, b.values[1] / q, b.values[2] / q}});
+        out.push_back(
+            {b.component, b.date, {b.values[0] / q, b.values[1] / q, b.values[2] / q}, q});
     }
     return out;
 }

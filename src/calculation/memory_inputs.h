@@ -56,7 +56,7 @@ class MemoryInputs : public CalculationInputs {
     struct NumberedLine {
         int component, componentRevision, procedence;
         int componentKey;  // the component and revision, numbered once while reading
-        double quantity;
+        double quantity;   // -0.0 when not stored (IsNullQuantity)
     };
     const std::vector<NumberedLine>* numberedLines(const QString& item, const QString& revision,
                                                    const Sources& sources);
@@ -83,6 +83,7 @@ class MemoryInputs : public CalculationInputs {
     struct RateEntry {
         QString component, from, to;
         Money values{};
+        int nulls = 0;  // as RateRow's
     };
     struct Source {
         bool loaded = false;

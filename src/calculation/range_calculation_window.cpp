@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 
 #include "calculation/budget_display.h"
 #include "calculation/calculation_checks.h"
+#include "calculation/window_runs.h"
 #include "calculation/window_support.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
@@ -142,8 +144,13 @@ void frmMovQvCor::Calcular() {
     p.budgetSheet = chkFOOrc->isChecked();
 
     const CalculationRequest request = runRequest();
-    const RunResult result =
-        calculationStep([&] { return engine_->calculateRange(request, run.ranges); });
+    QElapsedTimer timer;
+    timer.start();
+    const RunResult result = calculationStep([&] {
+        return RunRange(common::session().db(), settings_, common::ctx().dbKind, request,
+                        run.ranges);
+    });
+    calculationNanos_ = timer.nsecsElapsed();
     if (result.productsSelected == 0) {
         lastRun_.reset();
         showNothingCalculated(NothingCalculatedBudget, NothingCalculatedEngineering);
@@ -163,7 +170,7 @@ void frmMovQvCor::ShowRangeBudget() {
                             lastRun_->ranges, lastRun_->type, lastRun_->date);
         FillBudgetLines(table, lines,
                         summarised ? BudgetLayout::RangeSummarised : BudgetLayout::RangeDetailed,
-                        SessionInactiveTest());
+                        RangeInactiveTest(lastRun_->ranges.itemFrom, lastRun_->ranges.itemTo));
     });
     RangeReportParams p = lastRun_->report;
     p.summarised = summarised;

@@ -224,7 +224,8 @@ std::vector<StructureLine> StatementInputs::structureLines(const QString& item,
                          rows.text(i, QStringLiteral("AESTE_COD_COMP")),
                          rows.text(i, QStringLiteral("AESTE_REV_COMP")),
                          number(rows.value(i, QStringLiteral("AESTE_QNT_UTIL"))),
-                         rows.text(i, QStringLiteral("AITDT_PROCEDENCIA"))});
+                         rows.text(i, QStringLiteral("AITDT_PROCEDENCIA")), -1,
+                         rows.value(i, QStringLiteral("AESTE_QNT_UTIL")).isNull()});
     return lines;
 }
 
@@ -239,7 +240,8 @@ std::vector<StandardCostRow> StatementInputs::standardCost(const QString& type, 
                  " ORCAORCA.AORCA_DATA  AS DATA,"
                  " (ORCAORCA.AORCA_VALOR_UNI_01*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_01,"
                  " (ORCAORCA.AORCA_VALOR_UNI_02*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_02,"
-                 " (ORCAORCA.AORCA_VALOR_UNI_03*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_03 "
+                 " (ORCAORCA.AORCA_VALOR_UNI_03*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_03, "
+                 " ORCAORCA.AORCA_QTD_ORCADA AS QTD_ORCADA "
                  " FROM ORCAORCA "
                  "WHERE ORCAORCA.AORCA_TIPO       = ? "
                  " AND  ORCAORCA.AORCA_COD_ITEM   = ? "
@@ -258,7 +260,8 @@ std::vector<StandardCostRow> StatementInputs::standardCost(const QString& type, 
                        rows.text(i, QStringLiteral("DATA")),
                        {number(rows.value(i, QStringLiteral("TOTAL_01"))),
                         number(rows.value(i, QStringLiteral("TOTAL_02"))),
-                        number(rows.value(i, QStringLiteral("TOTAL_03")))}});
+                        number(rows.value(i, QStringLiteral("TOTAL_03")))},
+                       number(rows.value(i, QStringLiteral("QTD_ORCADA")))});
     return out;
 }
 
@@ -315,12 +318,17 @@ std::vector<RateRow> StatementInputs::rates(const QString& subcentre, const QStr
                             " ORDER BY ATAXA_COMPONENTE "),
              {company_, unit_, subcentre, cutOff, cutOff});
     std::vector<RateRow> out;
-    for (int i = 0; i < rows.rowCount(); ++i)
-        out.push_back({rows.text(i, QStringLiteral("ATAXA_COMPONENTE")),
-                       {number(rows.value(i, QStringLiteral("ATAXA_VALOR_01"))),
-                        number(rows.value(i, QStringLiteral("ATAXA_VALOR_02"))),
-                        number(rows.value(i, QStringLiteral("ATAXA_VALOR_03")))},
-                       rows.text(i, QStringLiteral("ATAXA_DATA_INICIO"))});
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        RateRow rate{rows.text(i, QStringLiteral("ATAXA_COMPONENTE")),
+                     {},
+                     rows.text(i, QStringLiteral("ATAXA_DATA_INICIO"))};
+        for (int n = 0; n < CurrencyCount; ++n) {
+            const QVariant v = rows.value(i, QStringLiteral("ATAXA_VALOR_0%1").arg(n + 1));
+            rate.values[n] = number(v);
+            if (v.isNull()) rate.nulls |= 1 << n;
+        }
+        out.push_back(rate);
+    }
     return out;
 }
 

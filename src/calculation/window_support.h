@@ -65,6 +65,10 @@ class CalculationWindow : public common::ChildWindow {
     QCheckBox* chkFOOrc = nullptr;
     QPushButton* cmdCalcular = nullptr;
 
+    // How long the calculation of the last run took, its display left out (the
+    // window benchmark prints it).
+    qint64 calculationNanos() const { return calculationNanos_; }
+
   protected:
     using ChildWindow::ChildWindow;
 
@@ -107,6 +111,7 @@ class CalculationWindow : public common::ChildWindow {
     std::unique_ptr<StatementInputs> inputs_;
     std::unique_ptr<StatementBudgetWriter> writer_;
     std::unique_ptr<CostEngine> engine_;
+    qint64 calculationNanos_ = 0;
 
   private:
     void DisableActions();

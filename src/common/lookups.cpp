@@ -120,6 +120,22 @@ QString ItemInactiveFlag(const QString& itemCode) {
                    });
 }
 
+QSet<QString> InactiveItemsBetween(const QString& from, const QString& to) {
+    return guarded(
+        QSet<QString>(), QStringLiteral("Erro obtendo status do código de item: ") + from, [&] {
+            QSet<QString> items;
+            session().db().readEach(
+                QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM "
+                               " FROM ENGAITCD, GRLASTDC "
+                               " WHERE ENGAITCD.AITCD_COD_ITEM >= ? "
+                               "  AND  ENGAITCD.AITCD_COD_ITEM <= ? "
+                               "  AND  ENGAITCD.AITCD_STS_DOCUM = GRLASTDC.ASTDC_CODIGO "
+                               "  AND  GRLASTDC.ASTDC_INATIVO = 'S' "),
+                {from, to}, [&](const QVariantList& r) { items.insert(r[0].toString()); });
+            return items;
+        });
+}
+
 double UnitConversionFactor(const QString& fromUnit, const QString& toUnit) {
     return guarded(
         1.0,

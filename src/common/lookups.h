@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 
@@ -21,6 +22,9 @@ bool OriginIsTypeX(const QString& originCode);
 
 // "S" when the item's document status makes it inactive; "N" for an unknown item.
 QString ItemInactiveFlag(const QString& itemCode);
+// The items from..to (codes as stored) whose flag is "S", read with one statement:
+// for a display of many items. Empty when the read fails, after its error box.
+QSet<QString> InactiveItemsBetween(const QString& from, const QString& to);
 
 // The factor that converts a quantity in one unit of measure into another; 1
 // without a conversion row.

@@ -68,13 +68,14 @@ class StructureWindowTest : public budgettest::StructureFixture {
     // The browse grid's shown columns 0 to 7, one line per row, cells trimmed.
     QStringList browse() const { return testsupport::gridLines(w->grdconsulta, 8, true); }
     void line(const QString& product, const QString& sequence, const QString& component,
-              double quantity, const QString& unit = "PC") {
+              double quantity, const QString& unit = "PC",
+              const QDateTime& written = QDateTime(QDate(2024, 6, 3), QTime(9, 30))) {
         insert("EstruturaOrc",
                {"CodigoEmp", "CodigoUnidade", "Produto", "RevProd", "Sequencia", "Componente",
                 "RevComp", "UnidProjeto", "Quantidade", "DataAtual", "CodigoMatricula"},
                {"01", "01      ", common::padTo(product, 16), "01", sequence,
-                common::padTo(component, 16), "01", common::padTo(unit, 4), quantity,
-                QDateTime(QDate(2024, 6, 3), QTime(9, 30)), common::padTo("JOAO", 15)});
+                common::padTo(component, 16), "01", common::padTo(unit, 4), quantity, written,
+                common::padTo("JOAO", 15)});
     }
     frmMovQvEstCarga* copyDialog() const {
         return testsupport::visibleTopLevel<frmMovQvEstCarga>();
@@ -322,7 +323,7 @@ TEST_F(StructureWindowTest, AFailureWhileWritingShowsTheErrorAndKeepsTheWindowOp
 TEST_F(StructureWindowTest, SequencesAreThreeDigitsOrBlankAndEachMakesALine) {
     open();
     const std::pair<const char*, const char*> sequences[] = {
-        {"7", "007"}, {"12", "012"}, {"abc", "   "}, {"-1", "   "}, {"0", "   "}};
+        {"7", "007"}, {"12", "012"}, {"", "   "}, {"0", "   "}};
     for (const auto& [typed, shown] : sequences) {
         SCOPED_TRACE(typed);
         typeKey("P", "A", QString::fromUtf8(typed));
@@ -349,6 +350,63 @@ TEST_F(StructureWindowTest, SequencesAreThreeDigitsOrBlankAndEachMakesALine) {
     EXPECT_TRUE(w->cmdAlterar->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), w->txtQuantidade);
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(StructureWindowTest, ATextThatIsNoSequenceIsRefusedAndNothingIsStored) {
+    open();
+    for (const char* typed : {"-1", "abc", "1a", "1,5"}) {
+        SCOPED_TRACE(typed);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok,
+                               QStringLiteral("Sequência inválida. Verifique e corrija"));
+        typeKey("P", "A", QString::fromUtf8(typed));
+        ASSERT_EQ(dialogs->messages().size(), 1u);
+        EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+        // The field keeps what was typed and the focus, to be corrected.
+        EXPECT_EQ(w->txtSequencia->text(), QString::fromUtf8(typed));
+        EXPECT_EQ(QApplication::focusWidget(), w->txtSequencia);
+        EXPECT_FALSE(w->cmdIncluir->isEnabled());
+    }
+    // "&Incluir" enabled by an earlier line's check replays the sequence and stops.
+    typeKey("P", "A", "3");
+    ASSERT_TRUE(w->cmdIncluir->isEnabled());
+    typeInto(w->txtQuantidade, "1");
+    enterOn(w->txtUnidMedida);
+    w->txtSequencia->setText("-1");
+    dialogs->clear();
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           QStringLiteral("Sequência inválida. Verifique e corrija"));
+    click(w->cmdIncluir);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_TRUE(structureRows().isEmpty());
+}
+
+// The hidden sort keys are plain numbers, sorted as such whatever the regional setting.
+TEST_F(StructureWindowTest, EveryNumericColumnSortsByItsNumberWhateverTheRegionalSetting) {
+    line("P", "001", "A", 999, "PC", QDateTime(QDate(2024, 6, 3), QTime(9, 30)));
+    line("P", "002", "B", 1.5, "PC", QDateTime(QDate(2023, 1, 5), QTime(8, 0)));
+    line("P", "003", "CHAPA", 1234.5, "KG", QDateTime(QDate(2024, 12, 31), QTime(17, 45)));
+    line("P", "004", "INATIVO", 12, "PC", QDateTime(QDate(2022, 7, 15), QTime(10, 0)));
+    open();
+    typeInto(w->txtProduto, "P");
+    enterOn(w->txtRevProd);
+    ASSERT_EQ(browse().size(), 4);
+    const struct {
+        int column;
+        QStringList ascending;  // the sequences
+    } cases[] = {
+        {4, {"002", "004", "001", "003"}},  // Quantidade
+        {8, {"004", "002", "001", "003"}},  // last write
+    };
+    for (const QLocale& regional : testsupport::RegionalSettings()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(
+                (regional.name() + QStringLiteral(" column %1").arg(c.column)).toStdString());
+            const QStringList got = testsupport::sortedBy(w->grdconsulta, c.column, {0}, regional);
+            EXPECT_TRUE(testsupport::inOrderEitherWay(got, c.ascending))
+                << got.join(u' ').toStdString();
+        }
+    }
 }
 
 TEST_F(StructureWindowTest, ALineThatWouldMakeAProductContainItselfIsRefusedNamingThePath) {

@@ -448,6 +448,21 @@ TEST_F(LoginRoad, NoConnectionFileEndsTheProgram) {
     EXPECT_EQ(endCodes, std::vector<int>{0});
 }
 
+TEST_F(LoginRoad, ADecimalSeparatorTheDatabaseDoesNotReadEndsTheProgramNamingFileAndKey) {
+    common::WriteConnectionFile(folder.filePath("VIRGULA.INI"),
+                                {fresh->kind(), fresh->connectString(), ",", QString()});
+    dialogs->expectMessage(
+        MsgAnswer::Ok,
+        QStringLiteral("O arquivo de conexão VIRGULA.INI informa \",\" como \"Separador "
+                       "Decimal\", mas este banco de dados só lê números com \".\". Corrija o "
+                       "\"Separador Decimal\" desse arquivo para \".\" e entre de novo."));
+    open(false);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+    EXPECT_FALSE(common::session().hasDatabase());
+    EXPECT_EQ(mainShown, 0);
+}
+
 TEST_F(LoginRoad, ConfigurationModeOpensNoDatabase) {
     const struct {
         const char* setting;  // nullptr: the built-in value
