@@ -7,10 +7,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -46,9 +46,9 @@ class WindowSizes : public testsupport::DatabaseTest {
         insert("GRLAPCST", {"EMPRESA", "UNIDADE", "MOEDA_CUSTO1", "MOEDA_CUSTO2", "MOEDA_CUSTO3"},
                {"01", "01      ", "R$", "US$", "EUR"});
         for (int c = 1; c <= 8; ++c)
-            insert("GRLACMPC",
-                   {"ACMPC_EMPRESA", "ACMPC_UNIDADE", "ACMPC_CODIGO", "ACMPC_ABREVIADA"},
-                   {"01", "01      ", QStringLiteral("00%1").arg(c), QStringLiteral("CMP%1").arg(c)});
+            insert(
+                "GRLACMPC", {"ACMPC_EMPRESA", "ACMPC_UNIDADE", "ACMPC_CODIGO", "ACMPC_ABREVIADA"},
+                {"01", "01      ", QStringLiteral("00%1").arg(c), QStringLiteral("CMP%1").arg(c)});
         main = std::make_unique<frame::mdiMain>();
         main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         main->showMaximized();
@@ -78,10 +78,10 @@ TEST_F(WindowSizes, NoWindowIsLargerThanTheMainWindowsFreeArea) {
         ASSERT_NE(sub, nullptr);
         const QRect frame = sub->geometry();
         const std::string name = registered.formName.toStdString();
-        EXPECT_LE(frame.right(), room.width()) << name << " is " << frame.width() << " wide in "
-                                               << room.width();
-        EXPECT_LE(frame.bottom(), room.height()) << name << " is " << frame.height()
-                                                 << " tall in " << room.height();
+        EXPECT_LE(frame.right(), room.width())
+            << name << " is " << frame.width() << " wide in " << room.width();
+        EXPECT_LE(frame.bottom(), room.height())
+            << name << " is " << frame.height() << " tall in " << room.height();
         // Nor do its contents need more: they would be cut.
         EXPECT_LE(sub->minimumSizeHint().width(), room.width())
             << name << " needs " << sub->minimumSizeHint().width() << " in " << room.width();
@@ -102,8 +102,8 @@ TEST_F(WindowSizes, NoWindowIsLargerThanTheMainWindowsFreeArea) {
             EXPECT_LE(sub->geometry().right(), room.width()) << name << " grew with its hint";
         }
         if (child && child->grdconsulta && child->grdconsulta->isVisibleTo(child))
-            EXPECT_GE(frame.height(), room.height() - 2) << name << " opens " << frame.height()
-                                                         << " tall in " << room.height();
+            EXPECT_GE(frame.height(), room.height() - 2)
+                << name << " opens " << frame.height() << " tall in " << room.height();
         sub->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ++checked;
