@@ -139,6 +139,7 @@ int RunProgram(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     const SessionCloser closer;
     platform::applyRegionalFormats();
+    platform::installQtTranslations();
     platform::setApplicationTitle(frame::ApplicationTitle());
     // The windows of each subsystem, for the menu to open.
     frame::RegisterFrameWindows();

@@ -182,6 +182,9 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
         form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtQuantidade->setText(QStringLiteral("1"));
+    // The options on a row of their own: beside the fields they would make the window
+    // wider than the main window's area.
+    form.row();
     for (int n = 0; n < 3; ++n)
         chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
     chkComponente = form.check(QStringLiteral("chkComponente"), QStringLiteral("Detalhado"), true);

@@ -22,7 +22,9 @@
 #include "common/result_table.h"
 #include "platform/dialogs.h"
 
+class QAbstractButton;
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -308,6 +310,10 @@ class FieldHost {
     Field* fieldOf(QObject* object) const;  // the field the object is, or lies in
     bool filter(QObject* watched, QEvent* event);
     bool handleKey(QObject* watched, QKeyEvent* event);
+    // The button of the window whose mnemonic is the key pressed with Alt (disabled
+    // or not), or nullptr: while the window is active its buttons' mnemonics are
+    // theirs, not the main window menu's.
+    QAbstractButton* mnemonicOwner(const QKeyEvent* event) const;
     void focusIn(Field& f);
     void focusOut(Field& f);
     // How a field's Enter check ended: passed, refused (its failure flag is set), or
@@ -322,6 +328,7 @@ class FieldHost {
     void openApplicationList(Field& f);
     void openCalendar(Field& f);
     void deliver(Field& f, const std::optional<QString>& pick);
+    void backInFront();
 
     QWidget* host_;
     Variant variant_;

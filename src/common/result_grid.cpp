@@ -1,5 +1,6 @@
 #include "common/result_grid.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QSignalBlocker>
 #include <QWidget>
@@ -68,21 +69,66 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
 }
 
 // The description column takes up what the grid has to spare (less a margin for the
-// scroll bar) and, where the table says so, gives back what the others lack.
-void fitDescription(const platform::Grid& grid, const ResultTable& table,
-                    std::vector<int>& widths) {
-    const auto d = std::find_if(table.columns().begin(), table.columns().end(),
-                                [](const ResultColumn& c) { return c.description; });
-    if (d == table.columns().end()) return;
-    const int c = static_cast<int>(d - table.columns().begin());
+// scroll bar) and, where the table says so, gives back what the others lack. `widths`
+// holds what every column needs; the description's is returned.
+int describedWidth(const platform::Grid& grid, const std::vector<int>& widths, int c,
+                   bool shrinks) {
     int total = 0;
     for (int w : widths) total += w;
     const int room = grid.gridWidth() - 400;
-    if (total < room)
-        widths[c] = room - (total - widths[c]);
-    else if (table.descriptionShrinks() && total > room && widths[c] > total - room)
-        widths[c] -= total - room;
+    if (total < room) return room - (total - widths[c]);
+    if (shrinks && total > room && widths[c] > total - room) return widths[c] - (total - room);
+    return widths[c];
 }
+
+int descriptionColumn(const ResultTable& table) {
+    const auto d = std::find_if(table.columns().begin(), table.columns().end(),
+                                [](const ResultColumn& c) { return c.description; });
+    return d == table.columns().end() ? -1 : static_cast<int>(d - table.columns().begin());
+}
+
+// Keeps a grid's description column fitted to the grid's width as it changes (the
+// grid shown, the window resized): the room is the one the grid has on screen, not
+// the one it had while hidden.
+class DescriptionFit : public QObject {
+  public:
+    static DescriptionFit* of(platform::Grid& grid) {
+        auto* fit = grid.findChild<DescriptionFit*>(name(), Qt::FindDirectChildrenOnly);
+        return fit ? fit : new DescriptionFit(grid);
+    }
+    void set(int column, std::vector<int> needed, bool shrinks) {
+        column_ = column;
+        needed_ = std::move(needed);
+        shrinks_ = shrinks;
+    }
+    void apply(platform::Grid& grid) const {
+        if (column_ < 0 || column_ >= grid.cols() ||
+            static_cast<int>(needed_.size()) != grid.cols())
+            return;
+        std::vector<int> widths = needed_;
+        for (int c = 0; c < grid.cols(); ++c)
+            if (c != column_) widths[c] = grid.colWidth(c);
+        const int w = describedWidth(grid, widths, column_, shrinks_);
+        if (grid.colWidth(column_) != w) grid.setColWidth(column_, w);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) apply(*static_cast<platform::Grid*>(watched));
+        return false;
+    }
+
+  private:
+    explicit DescriptionFit(platform::Grid& grid) : QObject(&grid) {
+        setObjectName(name());
+        grid.installEventFilter(this);
+    }
+    static QString name() { return QStringLiteral("common_descriptionFit"); }
+
+    int column_ = -1;
+    std::vector<int> needed_;
+    bool shrinks_ = false;
+};
 
 }  // namespace
 
@@ -134,7 +180,10 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
         for (int c : group)
             if (c < table.cols() && widths[c] != HiddenWidth) widths[c] = widest;
     }
-    fitDescription(grid, table, widths);
+    const int description = descriptionColumn(table);
+    DescriptionFit::of(grid)->set(description, widths, table.descriptionShrinks());
+    if (description >= 0)
+        widths[description] = describedWidth(grid, widths, description, table.descriptionShrinks());
     for (int c = 0; c < table.cols(); ++c) grid.setColWidth(c, widths[c]);
     table.setShownWidths(widths);
 

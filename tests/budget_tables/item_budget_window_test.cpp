@@ -148,20 +148,29 @@ TEST_F(ItemBudgetWindowTest, EachKeyCheckRefusesWithItsMessageAndKeepsTheFocus) 
          "Quantidade excede a permitida. Verifique e corrija", "txtQuantidade"},
     };
     open();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
-        dialogs->clear();
-        dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.message));
-        chooseType(1);
-        typeInto(w->txtCodigoItem, QString::fromUtf8(c.item));
-        if (*c.revision) typeInto(w->txtRevisao, QString::fromUtf8(c.revision));
-        if (*c.date) typeInto(w->txtDataOrc, QString::fromUtf8(c.date));
-        if (*c.quantity) typeInto(w->txtQuantidade, QString::fromUtf8(c.quantity));
-        ASSERT_EQ(dialogs->messages().size(), 1u)
-            << dialogs->messageTexts().join('\n').toStdString();
-        EXPECT_EQ(dialogs->messages()[0].text, QString::fromUtf8(c.message));
-        EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf8(c.field));
+    // Each box also as a window manager treats it: the window has the activation
+    // back only some time after the box has gone.
+    for (const bool late : {false, true}) {
+        std::optional<testsupport::BoxesTakeTheActivation> boxes;
+        if (late) boxes.emplace(*dialogs);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.message);
+            SCOPED_TRACE(late ? "activation back late" : "activation back at once");
+            dialogs->clear();
+            dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.message));
+            chooseType(1);
+            typeInto(w->txtCodigoItem, QString::fromUtf8(c.item));
+            if (*c.revision) typeInto(w->txtRevisao, QString::fromUtf8(c.revision));
+            if (*c.date) typeInto(w->txtDataOrc, QString::fromUtf8(c.date));
+            if (*c.quantity) typeInto(w->txtQuantidade, QString::fromUtf8(c.quantity));
+            ASSERT_EQ(dialogs->messages().size(), 1u)
+                << dialogs->messageTexts().join('\n').toStdString();
+            EXPECT_EQ(dialogs->messages()[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf8(c.field));
+        }
     }
 }
 

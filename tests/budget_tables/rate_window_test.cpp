@@ -192,6 +192,39 @@ TEST_F(RateWindowTest, F2ListsTheCompanysSubcentresAndF3ThoseWithRates) {
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// A look-up is a modal dialog: under a window manager the window has the activation
+// back only after the pick has been written and checked. The focus the user then
+// finds is on the field after the one looked up (not on the browse grid the check
+// filled again), and what he types next goes there.
+TEST_F(RateWindowTest, AfterAPickTheFocusIsOnTheNextFieldOnceTheWindowIsBackInFront) {
+    rateRow("SC2", "20240101", "20241231", "001", 4);
+    open();
+    common::pickers().pickList = [](QWidget*) -> std::optional<QString> {
+        testsupport::standInForADialog();
+        return QStringLiteral("SC2");
+    };
+    common::pickers().calendar = [](QWidget*, const QDate&) -> std::optional<QDate> {
+        testsupport::standInForADialog();
+        return QDate(2025, 3, 1);
+    };
+    const auto backInFront = [this] {
+        w->activateWindow();  // the window manager, once the dialog has gone
+        return QTest::qWaitForWindowActive(w.get());
+    };
+    QTest::keyClick(w->txtSubcentro, Qt::Key_F3);
+    ASSERT_TRUE(backInFront());
+    EXPECT_EQ(w->txtSubcentro->text().trimmed(), QStringLiteral("SC2"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtDataIni);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_TRUE(backInFront());
+    EXPECT_EQ(w->txtDataIni->text(), QStringLiteral("01/03/2025"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtDataFin);
+    QTest::keyClicks(QApplication::focusWidget(), "31122025");
+    EXPECT_EQ(w->txtDataFin->text(), QStringLiteral("31/12/2025"));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
 // ----- The period rule
 
 TEST_F(RateWindowTest, AStartInsideAStoredPeriodSelectsItAndShowsItsRates) {

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <utility>
 #include <vector>
@@ -137,4 +142,64 @@ TEST_F(WindowConformance, EveryRegisteredWindowOpensFromTheMenuWithItsButtonsAnd
     }
     EXPECT_GE(checked, 3);
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
+}
+
+// While a child window is active the Alt letter of one of its buttons presses that
+// button (a disabled one does nothing): the main window's menus that share the letter
+// ("3-. &Consultas", "C&alculadora", "&EMail") neither open nor run.
+TEST_F(WindowConformance, ButtonMnemonicsPressTheActiveWindowsButtonsAndOpenNoMenu) {
+    qputenv("CUSTO_ORCADO_CALCULATOR_COMMAND", "/nonexistent/calculadora");
+    dialogs->acceptAllMessages();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    int pressed = 0;
+    for (const char* form : {"frmMovQvRItem", "frmMovQvTOrcTaxa", "frmMovQvCoU"}) {
+        SCOPED_TRACE(form);
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(QString::fromUtf8(form));
+        ASSERT_NE(item, nullptr);
+        main->menuItem(item->name)->trigger();
+        auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(item->formName));
+        ASSERT_NE(window, nullptr);
+        auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        std::vector<QAbstractButton*> buttons;
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b != window->cmdFim &&
+                !QKeySequence::mnemonic(b->text()).isEmpty())
+                buttons.push_back(b);
+        ASSERT_GE(buttons.size(), 3u);
+        for (QAbstractButton* button : buttons) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            // Back in the window under test, the focus in its first text box.
+            for (QMdiSubWindow* other : main->mdiArea()->subWindowList())
+                if (other != frame) other->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            main->mdiArea()->setActiveSubWindow(frame);
+            for (QLineEdit* box : window->findChildren<QLineEdit*>())
+                if (box->isEnabled() && box->isVisible()) {
+                    box->setFocus();
+                    break;
+                }
+            ASSERT_TRUE(window->isAncestorOf(QApplication::focusWidget()));
+            const bool enabled = button->isEnabled();
+            QSignalSpy clicked(button, &QAbstractButton::clicked);
+            const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
+            QTest::keyClick(QApplication::focusWidget(), mnemonic[0].key(), Qt::AltModifier);
+            EXPECT_EQ(clicked.count(), enabled ? 1 : 0);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_EQ(main->menuBar()->activeAction(), nullptr);
+            if (enabled) ++pressed;
+        }
+        for (QMdiSubWindow* other : main->mdiArea()->subWindowList())
+            if (other != frame) other->close();
+        main->mdiArea()->setActiveSubWindow(frame);
+        window->cmdFim->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(main->openWindow(item->formName), nullptr) << "Alt+F closes it";
+    }
+    qunsetenv("CUSTO_ORCADO_CALCULATOR_COMMAND");
+    EXPECT_GE(pressed, 6);
+    for (const QString& text : dialogs->messageTexts())
+        EXPECT_FALSE(text.contains(QStringLiteral("Instalação"))) << text.toStdString();
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include "platform/dialogs.h"
 #include "platform/grid.h"
 
 namespace testsupport {
@@ -83,6 +84,47 @@ inline QStringList gridLines(const platform::Grid* grid, int columns, bool trimm
     }
     return out;
 }
+
+// A modal dialog as a window manager treats it: shown, it takes the activation from
+// the window in front; gone, it hands the activation back only some time later, after
+// the code that opened it has gone on. A bare window stands in for it.
+inline void standInForADialog() {
+    QWidget dialog(nullptr, Qt::Dialog);
+    dialog.resize(240, 80);
+    dialog.show();
+    dialog.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.hide();
+    // The window that was in front is not active yet.
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
+}
+
+// The message boxes of `answers` taking the activation as real ones do (see
+// standInForADialog) for as long as it lives.
+class BoxesTakeTheActivation : public platform::DialogSeam {
+  public:
+    explicit BoxesTakeTheActivation(platform::DialogSeam& answers) : answers_(answers) {
+        platform::setDialogSeam(this);
+    }
+    ~BoxesTakeTheActivation() override { platform::setDialogSeam(&answers_); }
+    BoxesTakeTheActivation(const BoxesTakeTheActivation&) = delete;
+    BoxesTakeTheActivation& operator=(const BoxesTakeTheActivation&) = delete;
+
+    platform::MsgAnswer message(const platform::MessageRequest& request) override {
+        standInForADialog();
+        return answers_.message(request);
+    }
+    std::optional<QString> openFile(const platform::FileRequest& request) override {
+        return answers_.openFile(request);
+    }
+    std::optional<QString> saveFile(const platform::FileRequest& request) override {
+        return answers_.saveFile(request);
+    }
+    bool printSetup(platform::PrintSetup& setup) override { return answers_.printSetup(setup); }
+
+  private:
+    platform::DialogSeam& answers_;
+};
 
 // A click on a column's header cell (row 0), as the user sorts a grid.
 inline void clickHeader(platform::Grid* grid, int column) {
