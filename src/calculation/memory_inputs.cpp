@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <exception>
 
 #include "calculation/code_table.h"
 #include "calculation/json_rows.h"
@@ -46,6 +47,21 @@ QStringList valueColumns(const QString& pattern) {
         for (const char* e : ElementNames) cols << pattern.arg(QLatin1String(e)).arg(n);
     return cols;
 }
+
+// Undoes what a read that failed half-way left, so that the next question reads it
+// again rather than taking the half for the whole.
+template <typename Undo>
+class UndoOnFailure {
+  public:
+    explicit UndoOnFailure(Undo undo) : undo_(std::move(undo)) {}
+    ~UndoOnFailure() {
+        if (std::uncaught_exceptions() > failures_) undo_();
+    }
+
+  private:
+    Undo undo_;
+    int failures_ = std::uncaught_exceptions();
+};
 
 QString nonZeroSum(const QStringList& cols) {
     return QStringLiteral(" AND (") + cols.join(QStringLiteral(" + ")) + QStringLiteral(") <> 0 ");
@@ -182,12 +198,22 @@ QString MemoryInputs::inClosure(const QString& column, QVariantList& params) con
 
 std::optional<Product> MemoryInputs::findProduct(const QString& item, const QString& revision,
                                                  const Sources& sources) {
-    return statementInputs_.findProduct(item, revision, sources);
+    if (lastFound_ && lastFound_->item == item && lastFound_->revision == revision &&
+        lastFound_->sources.budgetStructure == sources.budgetStructure &&
+        lastFound_->sources.budgetSheet == sources.budgetSheet)
+        return lastFound_->product;
+    std::optional<Product> product = statementInputs_.findProduct(item, revision, sources);
+    lastFound_ = Found{item, revision, sources, product};
+    return product;
 }
 
 void MemoryInputs::loadProcedences() {
     if (procedencesLoaded_) return;
     procedencesLoaded_ = true;
+    const UndoOnFailure undo([this] {
+        procedencesLoaded_ = false;
+        procedences_.clear();
+    });
     const platform::RowSet rows =
         read(QStringLiteral("SELECT APROC_CODIGO, APROC_TIPO FROM GRLAPROC"));
     for (const QVariantList& r : rows.rows()) {
@@ -211,6 +237,12 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     if (structuresFromBudget_ == sources.budgetStructure) return;
     structuresFromBudget_ = sources.budgetStructure;
     structures_.clear();
+    const UndoOnFailure undo([this] {
+        structuresFromBudget_.reset();
+        structures_.clear();
+        reached_.clear();
+        closureItems_.clear();
+    });
     if (roots_) {
         loadClosure(sources);
         return;
@@ -487,6 +519,10 @@ void MemoryInputs::loadSheets(const Sources& sources) {
     if (roots_ && !structuresFromBudget_) return;  // the closure is not known yet
     sheetsFromBudget_ = sources.budgetSheet;
     sheets_.clear();
+    const UndoOnFailure undo([this] {
+        sheetsFromBudget_.reset();
+        sheets_.clear();
+    });
     QVariantList params{company_, unit_}, engineeringParams;
     std::vector<SheetLine>* lines = nullptr;
     QString item, revision;
@@ -557,6 +593,10 @@ std::vector<SheetLine> MemoryInputs::sheetLines(const QString& item, const QStri
 void MemoryInputs::loadRates() {
     if (ratesLoaded_) return;
     ratesLoaded_ = true;
+    const UndoOnFailure undo([this] {
+        ratesLoaded_ = false;
+        rates_.clear();
+    });
     const platform::RowSet rows =
         read(QStringLiteral("SELECT ATAXA_SUBCENTRO, ATAXA_COMPONENTE, ATAXA_DATA_INICIO, "
                             "ATAXA_DATA_FINAL, ATAXA_VALOR_01, ATAXA_VALOR_02, ATAXA_VALOR_03 "
@@ -583,6 +623,11 @@ std::vector<RateRow> MemoryInputs::rates(const QString& subcentre, const QString
 void MemoryInputs::loadBudgets(const QString& type) {
     if (budgets_.contains(type)) return;
     auto& byItem = budgets_[type];
+    const UndoOnFailure undo([this, type] {
+        budgets_.remove(type);
+        lastBudgets_ = nullptr;
+        lastBudgetType_.clear();
+    });
     if (roots_ && !structuresFromBudget_) return;  // the closure is not known yet
     QVariantList params{type, company_, unit_};
     const QString closure = inClosure(QStringLiteral("AITDT_COD_ITEM"), params);
@@ -666,6 +711,7 @@ void MemoryInputs::loadIssues() {
     if (issues_.loaded) return;
     if (roots_ && !structuresFromBudget_) return;  // the closure is not known yet
     issues_.loaded = true;
+    const UndoOnFailure undo([this] { issues_ = Source(); });
     const QStringList cols = valueColumns(QStringLiteral("ATRNS_VALOR_%1_0%2"));
     QVariantList params{company_, unit_};
     const QString closure = inClosure(QStringLiteral("ATRNS_COD_ITEM"), params);
@@ -694,6 +740,7 @@ void MemoryInputs::loadReceipts(Source& source, const QString& table, const QStr
     if (source.loaded) return;
     if (roots_ && !structuresFromBudget_) return;  // the closure is not known yet
     source.loaded = true;
+    const UndoOnFailure undo([&source] { source = Source(); });
     const QStringList cols = valueColumns(QStringLiteral("ATRNS_VALOR_%1_0%2"));
     const QString p = prefix + u'_';
     QVariantList params{company_, unit_}, limitParams{company_, unit_};
@@ -736,6 +783,7 @@ void MemoryInputs::loadReceivingDays() {
     if (receivingDays_.loaded) return;
     if (roots_ && !structuresFromBudget_) return;  // the closure is not known yet
     receivingDays_.loaded = true;
+    const UndoOnFailure undo([this] { receivingDays_ = Source(); });
     QVariantList params{company_, unit_}, limitParams{company_, unit_};
     const QString closure = inClosure(QStringLiteral("ANRMI_COD_ITEM"), params);
     const QString limitClosure = inClosure(QStringLiteral("ANRMI_COD_ITEM"), limitParams);

@@ -50,6 +50,7 @@ class MemoryInputs : public CalculationInputs {
     // is not read again.
     std::vector<Product> selectProducts(const RangeSelection& ranges,
                                         const Sources& sources) override;
+    // Kept likewise: the last product found.
     std::optional<Product> findProduct(const QString& item, const QString& revision,
                                        const Sources& sources) override;
     OriginKind originKind(const QString& procedence) override;
@@ -177,6 +178,12 @@ class MemoryInputs : public CalculationInputs {
         std::vector<Product> products;
     };
     std::optional<Selection> lastSelection_;
+    struct Found {
+        QString item, revision;
+        Sources sources;
+        std::optional<Product> product;
+    };
+    std::optional<Found> lastFound_;
 };
 
 }  // namespace calculation
