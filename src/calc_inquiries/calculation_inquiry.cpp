@@ -1,6 +1,7 @@
 #include "calc_inquiries/calculation_inquiry.h"
 
 #include "calc_inquiries/cost_rows.h"
+#include "common/lookups.h"
 #include "platform/grid.h"
 
 namespace calc_inquiries {
@@ -391,6 +392,14 @@ bool CalculationInquiry::totals() {
         if (section < 2 && !add(blankRow())) return false;
     }
     return true;
+}
+
+QHash<QString, ItemFacts> ItemFactsOf(const QSet<QString>& items) {
+    QHash<QString, ItemFacts> facts;
+    const auto read = common::ItemsDescriptionAndFlag(QStringList(items.begin(), items.end()));
+    for (auto it = read.constBegin(); it != read.constEnd(); ++it)
+        facts.insert(it.key(), {it->description, it->inactiveFlag == QLatin1String("S")});
+    return facts;
 }
 
 }  // namespace calc_inquiries

@@ -232,8 +232,9 @@ void frmConQvCor::query(common::ResultTable& table) {
     calculation::MemoryInputs inputs(common::session().db(), common::ctx().companyCode,
                                      settings_.unit, common::ctx().dbKind);
     calculation::LimitToProduct(inputs, p.item, p.revision, p.sources);
-    // Each item's description and status read once per query.
-    QHash<QString, ItemFacts> known;
+    inputs.preload(p.budgetType, p.sources);
+    // The items' descriptions and status read at once, any other once per query.
+    QHash<QString, ItemFacts> known = ItemFactsOf(inputs.heldItems());
     CalculationInquiry inquiry(settings_, inputs, [&known](const QString& item) {
         const auto it = known.constFind(item);
         if (it != known.constEnd()) return *it;

@@ -152,7 +152,8 @@ void frmConQvCPre::query(common::ResultTable& table) {
     calculation::MemoryInputs inputs(common::session().db(), common::ctx().companyCode,
                                      settings_.unit, common::ctx().dbKind);
     calculation::LimitToProduct(inputs, p.item, p.revision, p.sources);
-    QHash<QString, ItemFacts> known;
+    inputs.preload(QString(), p.sources);
+    QHash<QString, ItemFacts> known = ItemFactsOf(inputs.heldItems());
     // A sheet that could not be read: its error box, and the item taken as having none.
     ProcessCostInquiry inquiry(settings_, inputs, cachedFacts(known),
                                [](const std::exception& failure, const QString& context) {

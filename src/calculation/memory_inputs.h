@@ -70,6 +70,9 @@ class MemoryInputs : public CalculationInputs {
                                                        const QString& cutOff) override;
 
     long statements() const { return statements_ + statementInputs_.statements(); }
+    // The items the inputs hold, once limited to some products and their
+    // structures read: the products and every item below them.
+    const QSet<QString>& heldItems() const { return closureItems_; }
 
     // The structure lines of an item revision as numbers (nullptr when it has
     // none): the texts of a line by text(), its component key as structureLines
