@@ -1,6 +1,8 @@
 #include "calc_inquiries/calculation_inquiry.h"
 
 #include "calc_inquiries/cost_rows.h"
+#include "calculation/read_checks.h"
+#include "calculation/run_issue.h"
 #include "common/lookups.h"
 #include "platform/grid.h"
 
@@ -137,11 +139,24 @@ void CalculationInquiry::run(const InquiryParameters& parameters, common::Result
     // the walk then meets the grid's capacity and ends there.
     const size_t rowLimit = static_cast<size_t>(table.capacity() / InquiryColumnCount) + 1;
     const bool byStock = p_.budgetType == QLatin1String("U") || p_.budgetType == QLatin1String("M");
+    // A number read that is no number has no cost to show: the user reads why
+    // instead of the rows.
+    try {
+        walkProduct(*product, rowLimit, byStock);
+    } catch (const calculation::ProductStopped& stop) {
+        table.clearRows();
+        cost_.clear();
+        note(stop.text());
+    }
+}
+
+void CalculationInquiry::walkProduct(const calculation::Product& product, size_t rowLimit,
+                                     bool byStock) {
     const ShownExplosion explosion =
-        byStock ? ExplodePhantomsShown(inputs_, p_.sources, product->item, p_.revision,
-                                       product->procedence, p_.quantity, rowLimit)
-                : ExplodeLevelsShown(inputs_, p_.sources, product->item, p_.revision,
-                                     product->procedence, p_.quantity, rowLimit);
+        byStock ? ExplodePhantomsShown(inputs_, p_.sources, product.item, p_.revision,
+                                       product.procedence, p_.quantity, rowLimit)
+                : ExplodeLevelsShown(inputs_, p_.sources, product.item, p_.revision,
+                                     product.procedence, p_.quantity, rowLimit);
     for (const QString& cycle : explosion.cycles) note(cycle);
     if (walk(explosion)) totals();
 }
@@ -235,6 +250,7 @@ bool CalculationInquiry::standardCost(const WorkRow& row) {
         for (int n = 0; n < CurrencyCount; ++n) v[n] = c.unitValues[n] * row.quantity;
         const CostTable::Entry* entry = entryOf(c.component);
         if (!entry) continue;
+        calculation::CheckStandardCost(c, row.item);
         added(c.component, v, false);
         for (int n = 0; n < CurrencyCount; ++n) sums[n] += v[n];
         if (!AnyNonZero(v)) continue;
@@ -253,20 +269,26 @@ bool CalculationInquiry::standardCost(const WorkRow& row) {
 
 bool CalculationInquiry::stockCost(const WorkRow& row, const QString& type) {
     std::optional<StockRecord> record;
+    calculation::StockSource source = calculation::StockSource::Movements;
     const OriginKind kind = inputs_.originKind(row.procedence);
+    auto receiptOrNotes = [&] {
+        record = inputs_.latestReceipt(row.item, cutOff_);
+        if (usable(record)) return;
+        record = inputs_.latestReceivingDay(row.item, cutOff_);
+        source = calculation::StockSource::ReceivingNotes;
+    };
     if (type == QLatin1String("M")) {
         record = inputs_.latestIssue(row.item, cutOff_);
     } else if (type == QLatin1String("E")) {
         if (kind != OriginKind::Purchased) return true;
-        record = inputs_.latestReceipt(row.item, cutOff_);
-        if (!usable(record)) record = inputs_.latestReceivingDay(row.item, cutOff_);
+        receiptOrNotes();
     } else if (kind == OriginKind::Fabricated) {
         record = inputs_.latestProductionReceipt(row.item, cutOff_);
     } else {
-        record = inputs_.latestReceipt(row.item, cutOff_);
-        if (!usable(record)) record = inputs_.latestReceivingDay(row.item, cutOff_);
+        receiptOrNotes();
     }
     if (!usable(record)) return true;
+    calculation::CheckStockRecord(*record, row.item, source);
     // The product found among its own components dates the rest of the query.
     if (type != QLatin1String("E") && row.item == product_) cutOff_ = record->date;
     return detailRows(*record, row.quantity);
@@ -308,7 +330,7 @@ bool CalculationInquiry::processCost(const WorkRow& row) {
     QStringList zeroBatch;
     const std::vector<SubcentreDemand> demands =
         SubcentreDemands(inputs_.sheetLines(row.item, row.revision, p_.sources), row.item,
-                         row.quantity, settings_.timeFactor, &zeroBatch);
+                         row.quantity, settings_.timeFactor, p_.sources, &zeroBatch);
     for (const QString& text : zeroBatch) note(text);
     Money sums{};
     for (const SubcentreDemand& d : demands) {
@@ -317,6 +339,7 @@ bool CalculationInquiry::processCost(const WorkRow& row) {
                           rate.values[2] * d.demand};
             const CostTable::Entry* entry = entryOf(rate.component);
             if (!entry) continue;
+            calculation::CheckRate(rate, row.item, d.subcentre);
             added(rate.component, v, true);
             for (int n = 0; n < CurrencyCount; ++n) sums[n] += v[n];
             bool shown = false;

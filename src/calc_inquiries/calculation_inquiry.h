@@ -91,6 +91,7 @@ class CalculationInquiry {
   private:
     common::ResultRow blankRow() const;
     bool add(common::ResultRow row);
+    void walkProduct(const calculation::Product& product, size_t rowLimit, bool byStock);
     bool walk(const ShownExplosion& explosion);
     bool headingRow(const ShownRow& row);
     bool itemRow(const ShownRow& row, int r);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "calculation/read_checks.h"
 #include "platform/system.h"
 
 namespace calc_inquiries {
@@ -58,7 +59,9 @@ bool IsOldCost(const QDate& budgetDate, const QString& d) {
 
 std::vector<SubcentreDemand> SubcentreDemands(const std::vector<calculation::SheetLine>& lines,
                                               const QString& item, double quantity,
-                                              double timeFactor, QStringList* zeroBatch) {
+                                              double timeFactor,
+                                              const calculation::Sources& sources,
+                                              QStringList* zeroBatch) {
     std::vector<SubcentreDemand> out;
     const double q = written(quantity, 7);
     const double f = written(timeFactor, 7);
@@ -68,6 +71,7 @@ std::vector<SubcentreDemand> SubcentreDemands(const std::vector<calculation::She
         std::optional<double> demand;
         for (; i < lines.size() && lines[i].subcentre == subcentre; ++i) {
             const calculation::SheetLine& l = lines[i];
+            calculation::CheckSheetLine(l, item, sources);
             if (!l.batch || !l.execution || !l.setup) continue;
             if (*l.batch <= 0.0) {
                 if (zeroBatch)

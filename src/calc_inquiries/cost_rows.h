@@ -35,13 +35,16 @@ bool IsOldCost(const QDate& budgetDate, const QString& yyyymmdd);
 // The demand of one sub-centre for a quantity of the item: the sum over its sheet
 // lines of (quantity / batch) x (execution x factor) + set-up x factor, rounded to
 // three decimals, as the engine works it out. Lines with a null are passed over; a
-// line whose batch is not above zero adds nothing and is named in `zeroBatch`.
+// line whose batch is not above zero adds nothing and is named in `zeroBatch`. A
+// number that is no number stops the query (calculation/read_checks.h).
 struct SubcentreDemand {
     QString subcentre;
     double demand = 0.0;
 };
 std::vector<SubcentreDemand> SubcentreDemands(const std::vector<calculation::SheetLine>& lines,
                                               const QString& item, double quantity,
-                                              double timeFactor, QStringList* zeroBatch);
+                                              double timeFactor,
+                                              const calculation::Sources& sources,
+                                              QStringList* zeroBatch);
 
 }  // namespace calc_inquiries

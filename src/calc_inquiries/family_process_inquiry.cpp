@@ -1,6 +1,10 @@
 #include "calc_inquiries/family_process_inquiry.h"
 
+#include <algorithm>
+
 #include "calc_inquiries/cost_rows.h"
+#include "calculation/read_checks.h"
+#include "calculation/run_issue.h"
 #include "platform/grid.h"
 
 namespace calc_inquiries {
@@ -258,14 +262,29 @@ std::vector<SheetLine> FamilyProcessInquiry::sheetLines(const FamilyItem& item) 
 
 bool FamilyProcessInquiry::processLines(const FamilyItem& item, int itemRow) {
     QStringList zeroBatch;
-    const std::vector<SubcentreDemand> demands = SubcentreDemands(
-        sheetLines(item), item.item, p_.quantity, settings_.timeFactor, &zeroBatch);
+    // Every number of the item read first: one that is no number leaves the item
+    // without values, and the user reads why.
+    std::vector<std::pair<SubcentreDemand, std::vector<calculation::RateRow>>> demands;
+    try {
+        for (const SubcentreDemand& d :
+             SubcentreDemands(sheetLines(item), item.item, p_.quantity, settings_.timeFactor,
+                              calculation::Sources{true, p_.budgetSheet}, &zeroBatch)) {
+            demands.emplace_back(d, inputs_.rates(d.subcentre, cutOff_));
+            for (const calculation::RateRow& rate : demands.back().second)
+                if (std::find(settings_.components.begin(), settings_.components.end(),
+                              rate.component) != settings_.components.end())
+                    calculation::CheckRate(rate, item.item, d.subcentre);
+        }
+    } catch (const calculation::ProductStopped& stop) {
+        if (!notes_.contains(stop.text())) notes_ << stop.text();
+        return true;
+    }
     for (const QString& text : zeroBatch)
         if (!notes_.contains(text)) notes_ << text;
     Money sums{};
     double demandTotal = 0.0;
-    for (const SubcentreDemand& d : demands) {
-        for (const calculation::RateRow& rate : inputs_.rates(d.subcentre, cutOff_)) {
+    for (const auto& [d, rates] : demands) {
+        for (const calculation::RateRow& rate : rates) {
             demandTotal += d.demand;
             int k = -1;
             for (int c = 0; c < 8; ++c)

@@ -1,6 +1,8 @@
 #include "calc_inquiries/process_cost_inquiry.h"
 
 #include "calc_inquiries/cost_rows.h"
+#include "calculation/read_checks.h"
+#include "calculation/run_issue.h"
 #include "platform/grid.h"
 
 namespace calc_inquiries {
@@ -91,10 +93,21 @@ void ProcessCostInquiry::run(const ProcessParameters& parameters, common::Result
         inputs_.findProduct(p_.item, p_.revision, p_.sources);
     if (!product) return;
     cutOff_ = p_.budgetDate.toString(QStringLiteral("yyyyMMdd"));
-    const size_t rowLimit = static_cast<size_t>(table.capacity() / ProcessColumnCount) + 1;
-    const ShownExplosion explosion =
-        ExplodeLevelsShown(inputs_, p_.sources, product->item, p_.revision, product->procedence,
-                           p_.quantity, rowLimit);
+    // A number read that is no number has no cost to show: the user reads why
+    // instead of the rows.
+    try {
+        walkProduct(*product);
+    } catch (const calculation::ProductStopped& stop) {
+        table.clearRows();
+        cost_.clear();
+        note(stop.text());
+    }
+}
+
+void ProcessCostInquiry::walkProduct(const calculation::Product& product) {
+    const size_t rowLimit = static_cast<size_t>(table_->capacity() / ProcessColumnCount) + 1;
+    const ShownExplosion explosion = ExplodeLevelsShown(
+        inputs_, p_.sources, product.item, p_.revision, product.procedence, p_.quantity, rowLimit);
     for (const QString& cycle : explosion.cycles) note(cycle);
     QString previousParent;
     for (size_t r = 0; r < explosion.rows.size(); ++r) {
@@ -157,8 +170,8 @@ bool ProcessCostInquiry::itemLine(const ShownRow& shown, int r) {
 
 bool ProcessCostInquiry::processLines(const WorkRow& row, const std::vector<SheetLine>& lines) {
     QStringList zeroBatch;
-    const std::vector<SubcentreDemand> demands =
-        SubcentreDemands(lines, row.item, row.quantity, settings_.timeFactor, &zeroBatch);
+    const std::vector<SubcentreDemand> demands = SubcentreDemands(
+        lines, row.item, row.quantity, settings_.timeFactor, p_.sources, &zeroBatch);
     for (const QString& text : zeroBatch) note(text);
     Money sums{};
     for (const SubcentreDemand& d : demands) {
@@ -168,6 +181,7 @@ bool ProcessCostInquiry::processLines(const WorkRow& row, const std::vector<Shee
                 if (!settings_.components[c].isEmpty() && settings_.components[c] == rate.component)
                     k = c;
             if (k < 0) continue;
+            calculation::CheckRate(rate, row.item, d.subcentre);
             const Money v{rate.values[0] * d.demand, rate.values[1] * d.demand,
                           rate.values[2] * d.demand};
             cost_.addProcess(rate.component, v);

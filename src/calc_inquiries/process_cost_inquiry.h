@@ -74,6 +74,7 @@ class ProcessCostInquiry {
   private:
     common::ResultRow blankRow() const;
     bool add(common::ResultRow row);
+    void walkProduct(const calculation::Product& product);
     bool parentLine(const ShownRow& row);
     bool itemLine(const ShownRow& row, int r);
     bool processLines(const calculation::WorkRow& row,

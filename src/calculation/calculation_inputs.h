@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -29,7 +30,13 @@ struct StructureLine {
     // every line naming them, for as long as the inputs keep the lines read, so a
     // caller can tell components apart without their texts; -1 when not given.
     int componentKey = -1;
+    // No quantity stored: costed as 0 (the inputs may also mark it by a quantity of -0.0).
+    bool quantityNull = false;
 };
+
+// Whether a quantity stands for NULL: the in-memory inputs keep one as -0.0, which
+// costs as 0 as the statements' NULL did.
+inline bool IsNullQuantity(double quantity) { return quantity == 0.0 && std::signbit(quantity); }
 
 // An operation-sheet line; a null number stays empty.
 struct SheetLine {
@@ -42,6 +49,7 @@ struct RateRow {
     QString component;
     Money values{};
     QString from = {};  // the start of its period, YYYYMMDD (the inquiries show it)
+    int nulls = 0;      // bit n: the value of currency n+1 was NULL (read as 0)
 };
 
 // A component of the latest stored budget: value per unit, per cost currency.
@@ -49,6 +57,7 @@ struct StandardCostRow {
     QString component;
     QString date;  // YYYYMMDD
     Money unitValues{};
+    double quantity = 1.0;  // the budgeted quantity the values were divided by
 };
 
 // The record a stock reader values from: its date, the quantity its values belong

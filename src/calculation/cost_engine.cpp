@@ -1,7 +1,9 @@
 #include "calculation/cost_engine.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "calculation/read_checks.h"
 #include "calculation/rounding.h"
 
 namespace calculation {
@@ -15,6 +17,11 @@ double rounded(double v, int decimals) { return Rounded(v, decimals); }
 double stored(double v, int decimals) { return StoredNumber(v, decimals); }
 bool isType(const QString& type, const char* codes) { return IsType(type, codes); }
 
+QString valueLimitText(const QString& item, const QString& component) {
+    return QStringLiteral("Valor orçado do item %1, componente %2, excede o permitido")
+        .arg(item.trimmed(), component);
+}
+
 }  // namespace
 
 CostEngine::CostEngine(CostSettings settings, CalculationInputs& inputs, BudgetWriter& writer)
@@ -24,10 +31,22 @@ CostEngine::CostEngine(CostSettings settings, CalculationInputs& inputs, BudgetW
 }
 
 void CostEngine::note(IssueKind kind, const QString& text) {
-    const QString key = QString::number(int(kind)) + calcItem_ + text;
+    // A doubtful number is named once, by the first product that reads it.
+    const QString key = QString::number(int(kind)) +
+                        (kind == IssueKind::DoubtfulNumber ? QString() : calcItem_) + text;
     if (noted_.contains(key)) return;
     noted_.insert(key);
     issues_.push_back({kind, calcItem_.trimmed(), text});
+}
+
+DoubtfulNumber CostEngine::doubtful() {
+    return [this](const QString& text) { note(IssueKind::DoubtfulNumber, text); };
+}
+
+LineSeen CostEngine::lineSeen() {
+    return [this](const StructureLine& line) {
+        DoubtfulStructureLine(line, request_.sources, doubtful());
+    };
 }
 
 void CostEngine::begin(const CalculationRequest& request, const QString& item,
@@ -182,9 +201,9 @@ const WorkTable& CostEngine::explodeStructure(const QString& item, const QString
                                               const QString& procedence) {
     table_ = isType(request_.budgetType, "UM")
                  ? ExplodePhantoms(inputs_, request_.sources, item, revision, procedence,
-                                   request_.quantity)
+                                   request_.quantity, DefaultRowLimit, nullptr, lineSeen())
                  : ExplodeLevels(inputs_, request_.sources, item, revision, procedence,
-                                 request_.quantity);
+                                 request_.quantity, DefaultRowLimit, nullptr, lineSeen());
     return table_;
 }
 
@@ -194,8 +213,8 @@ const WorkTable& CostEngine::explodeSubItem(const WorkRow& row) {
     if (it != subExplosions_.constEnd()) {
         subTable_ = *it;
     } else {
-        subTable_ =
-            ExplodeLevels(inputs_, request_.sources, row.item, row.revision, row.procedence, 1.0);
+        subTable_ = ExplodeLevels(inputs_, request_.sources, row.item, row.revision, row.procedence,
+                                  1.0, DefaultRowLimit, nullptr, lineSeen());
         // The product's own table is not asked for again; the others are kept
         // while the cache stays small.
         const bool product = row.item == calcItem_ && row.revision == calcRevision_;
@@ -265,12 +284,20 @@ void CostEngine::costFromStandard(const WorkRow& row) {
     if (inputs_.originKind(row.procedence) != OriginKind::Purchased) return;
     for (const StandardCostRow& c :
          inputs_.standardCost(request_.budgetType, row.item, row.revision, cutOffDate_)) {
+        if (loaded(c.component)) CheckStandardCost(c, row.item);
         sourceDate_ = c.date;
         Money v;
         for (int n = 0; n < CurrencyCount; ++n) v[n] = c.unitValues[n] * row.quantity;
         itemCost_.addMaterial(c.component, v);
         rowCost_.addMaterial(c.component, v);
     }
+}
+
+// Whether the component is among those loaded: the others are never costed.
+bool CostEngine::loaded(const QString& component) const {
+    return !component.isEmpty() &&
+           std::find(settings_.components.begin(), settings_.components.end(), component) !=
+               settings_.components.end();
 }
 
 // A record whose quantity is zero cannot give a unit cost: it counts as none.
@@ -293,6 +320,7 @@ void CostEngine::costFromAverage(const WorkRow& row) {
     sourceDate_.clear();
     const std::optional<StockRecord> issue = inputs_.latestIssue(row.item, cutOffDate_);
     if (!usable(issue)) return;
+    CheckStockRecord(*issue, row.item, StockSource::Movements);
     sourceDate_ = issue->date;
     if (row.item == calcItem_) cutOffDate_ = issue->date;
     value(*issue, row.quantity);
@@ -302,8 +330,13 @@ void CostEngine::costFromLastEntry(const WorkRow& row) {
     sourceDate_.clear();
     if (inputs_.originKind(row.procedence) != OriginKind::Purchased) return;
     std::optional<StockRecord> entry = inputs_.latestReceipt(row.item, cutOffDate_);
-    if (!usable(entry)) entry = inputs_.latestReceivingDay(row.item, cutOffDate_);
+    StockSource source = StockSource::Movements;
+    if (!usable(entry)) {
+        entry = inputs_.latestReceivingDay(row.item, cutOffDate_);
+        source = StockSource::ReceivingNotes;
+    }
     if (!usable(entry)) return;
+    CheckStockRecord(*entry, row.item, source);
     sourceDate_ = entry->date;
     value(*entry, row.quantity);
 }
@@ -311,13 +344,18 @@ void CostEngine::costFromLastEntry(const WorkRow& row) {
 void CostEngine::costFromLastCost(const WorkRow& row) {
     sourceDate_.clear();
     std::optional<StockRecord> entry;
+    StockSource source = StockSource::Movements;
     if (inputs_.originKind(row.procedence) == OriginKind::Fabricated) {
         entry = inputs_.latestProductionReceipt(row.item, cutOffDate_);
     } else {
         entry = inputs_.latestReceipt(row.item, cutOffDate_);
-        if (!usable(entry)) entry = inputs_.latestReceivingDay(row.item, cutOffDate_);
+        if (!usable(entry)) {
+            entry = inputs_.latestReceivingDay(row.item, cutOffDate_);
+            source = StockSource::ReceivingNotes;
+        }
     }
     if (!usable(entry)) return;
+    CheckStockRecord(*entry, row.item, source);
     sourceDate_ = entry->date;
     if (row.item == calcItem_) cutOffDate_ = entry->date;
     value(*entry, row.quantity);
@@ -337,6 +375,8 @@ void CostEngine::costOperations(const WorkRow& row) {
         std::optional<double> demand;
         for (; i < lines.size() && lines[i].subcentre == subcentre; ++i) {
             const SheetLine& l = lines[i];
+            CheckSheetLine(l, row.item, request_.sources);
+            DoubtfulSheetLine(l, row.item, request_.sources, doubtful());
             if (!l.batch || !l.execution || !l.setup) continue;  // a null adds nothing
             if (*l.batch <= 0.0) {
                 note(IssueKind::ZeroBatch,
@@ -351,6 +391,10 @@ void CostEngine::costOperations(const WorkRow& row) {
         if (!demand) continue;
         const double d = rounded(*demand, 3);
         for (const RateRow& rate : inputs_.rates(subcentre, cutOffDate_)) {
+            if (loaded(rate.component)) {
+                CheckRate(rate, row.item, subcentre);
+                DoubtfulRate(rate, row.item, subcentre, doubtful());
+            }
             const Money v{rate.values[0] * d, rate.values[1] * d, rate.values[2] * d};
             itemCost_.addProcess(rate.component, v);
             rowCost_.addProcess(rate.component, v);
@@ -378,6 +422,11 @@ void CostEngine::save(const CostTable& table, const QString& item, const QString
         BudgetWrite w;
         w.key = {request_.budgetType, item, revision, keyDate, e.component};
         const Money t = e.total();
+        // A total that is no number (an overflow met a zero) is never taken for
+        // "no value", which would delete the row.
+        for (int n = 0; n < CurrencyCount; ++n)
+            if (std::isnan(t[n]))
+                throw ProductStopped(IssueKind::ValueLimit, valueLimitText(item, e.component));
         if (!(t[0] > 0.0 || t[1] > 0.0 || t[2] > 0.0)) {
             w.remove = true;
             writes_.push_back(w);
@@ -386,17 +435,14 @@ void CostEngine::save(const CostTable& table, const QString& item, const QString
         if (quantity * 1000.0 < 1.0) continue;
         w.lastUpdate = budgetDateText_;
         w.quantity = stored(quantity, 3);
-        if (w.quantity > MaxStoredQuantity)
+        if (std::isnan(quantity) || w.quantity > MaxStoredQuantity)
             throw ProductStopped(IssueKind::ValueLimit,
                                  QStringLiteral("Quantidade orçada do item %1 excede a permitida")
                                      .arg(item.trimmed()));
         for (int n = 0; n < CurrencyCount; ++n) {
             w.values[n] = stored(t[n], 5);
             if (w.values[n] > MaxStoredValue)
-                throw ProductStopped(
-                    IssueKind::ValueLimit,
-                    QStringLiteral("Valor orçado do item %1, componente %2, excede o permitido")
-                        .arg(item.trimmed(), e.component));
+                throw ProductStopped(IssueKind::ValueLimit, valueLimitText(item, e.component));
         }
         writes_.push_back(w);
     }

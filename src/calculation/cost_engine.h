@@ -81,8 +81,12 @@ class CostEngine {
     void save(const CostTable& table, const QString& item, const QString& revision,
               const QString& keyDate, double quantity);
     bool usable(const std::optional<StockRecord>& record) const;
+    bool loaded(const QString& component) const;
     void value(const StockRecord& record, double quantity);
     void note(IssueKind kind, const QString& text);
+    // What notes a doubtful number (a negative or NULL one, costed as it stands).
+    std::function<void(const QString&)> doubtful();
+    LineSeen lineSeen();
     void noteFailure(const platform::Failure& failure);
     RunResult run(const CalculationRequest& request, const std::vector<Product>& products);
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include "calculation/read_checks.h"
 #include "calculation/run_issue.h"
 
 namespace calculation {
@@ -61,7 +62,7 @@ WorkRow rowOf(const StructureLine& line, const QString& mark, double usage, doub
 
 WorkTable ExplodeLevels(CalculationInputs& inputs, const Sources& sources, const QString& item,
                         const QString& revision, const QString& procedence, double quantity,
-                        size_t rowLimit, ExplosionTrace* trace) {
+                        size_t rowLimit, ExplosionTrace* trace, const LineSeen& seen) {
     WorkTable t = seed(item, revision, procedence, quantity, trace);
     // The marks as small numbers while exploding: -1 to expand ("P"), -2 new ("X"),
     // otherwise the level; the texts are written once at the end.
@@ -82,6 +83,8 @@ WorkTable ExplodeLevels(CalculationInputs& inputs, const Sources& sources, const
                     cut = true;
                     break;
                 }
+                CheckStructureLine(line, sources);
+                if (seen) seen(line);
                 const bool cycle = closesCycle(t, i, line, trace);
                 t.push_back(rowOf(line, added, usage * line.quantity, quantity, i));
                 mark.push_back(-2);
@@ -111,7 +114,7 @@ WorkTable ExplodeLevels(CalculationInputs& inputs, const Sources& sources, const
 
 WorkTable ExplodePhantoms(CalculationInputs& inputs, const Sources& sources, const QString& item,
                           const QString& revision, const QString& procedence, double quantity,
-                          size_t rowLimit, ExplosionTrace* trace) {
+                          size_t rowLimit, ExplosionTrace* trace, const LineSeen& seen) {
     WorkTable t = seed(item, revision, procedence, quantity, trace);
     std::vector<int> phantoms;  // rows still to dissolve, in the order they were met
     bool cut = false;
@@ -120,6 +123,8 @@ WorkTable ExplodePhantoms(CalculationInputs& inputs, const Sources& sources, con
             cut = true;
             break;
         }
+        CheckStructureLine(line, sources);
+        if (seen) seen(line);
         const bool phantom = inputs.originKind(line.procedence) == OriginKind::Phantom;
         const bool cycle = phantom && closesCycle(t, 0, line, trace);
         if (phantom && !cycle) phantoms.push_back(static_cast<int>(t.size()));
@@ -139,6 +144,8 @@ WorkTable ExplodePhantoms(CalculationInputs& inputs, const Sources& sources, con
         const int p = phantoms[next];
         const double usage = t[p].usage;
         for (const StructureLine& line : inputs.structureLines(t[p].item, t[p].revision, sources)) {
+            CheckStructureLine(line, sources);
+            if (seen) seen(line);
             const double u = usage * line.quantity;
             const OriginKind kind = inputs.originKind(line.procedence);
             if (kind == OriginKind::Phantom) {

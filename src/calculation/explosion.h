@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "calculation/calculation_inputs.h"
@@ -23,6 +24,9 @@ using WorkTable = std::vector<WorkRow>;
 
 inline constexpr size_t DefaultRowLimit = 1000000;
 
+// Called with every structure line an explosion reads, before it is used.
+using LineSeen = std::function<void(const StructureLine& line)>;
+
 // What an explosion that goes on past a cycle and the row limit leaves besides its
 // work table, for a window that shows the structure rather than costs it. Passed to
 // an explosion, it turns both stops into notes: a component standing on its own
@@ -43,10 +47,11 @@ struct ExplosionTrace {
 // with its own subtree (types P and E, and every sub-item). A component standing
 // on its own ancestor path, or a table beyond the row limit, throws ProductStopped,
 // unless a trace is given (see ExplosionTrace); the table then holds at most
-// `rowLimit` rows.
+// `rowLimit` rows. `seen`, when given, is told of every line read.
 WorkTable ExplodeLevels(CalculationInputs& inputs, const Sources& sources, const QString& item,
                         const QString& revision, const QString& procedence, double quantity,
-                        size_t rowLimit = DefaultRowLimit, ExplosionTrace* trace = nullptr);
+                        size_t rowLimit = DefaultRowLimit, ExplosionTrace* trace = nullptr,
+                        const LineSeen& seen = {});
 
 // The direct components with every phantom among them dissolved into its own
 // components (types U and M). Each occurrence of a phantom, nested ones too, is
@@ -57,7 +62,8 @@ WorkTable ExplodeLevels(CalculationInputs& inputs, const Sources& sources, const
 // depth 1 in the trace.
 WorkTable ExplodePhantoms(CalculationInputs& inputs, const Sources& sources, const QString& item,
                           const QString& revision, const QString& procedence, double quantity,
-                          size_t rowLimit = DefaultRowLimit, ExplosionTrace* trace = nullptr);
+                          size_t rowLimit = DefaultRowLimit, ExplosionTrace* trace = nullptr,
+                          const LineSeen& seen = {});
 
 // One level: the seed row (the item itself, level "1") and its direct components in
 // structure order, each at level "1" with its usage per unit of the item and its

@@ -254,6 +254,7 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     // the revision its last line named (most components are met at one revision).
     struct Component {
         int code, procedence;
+        int stockUnit;  // by unitNumber
         int revision = -1, key = -1;
     };
     CodeTable<Component> components;
@@ -266,7 +267,25 @@ void MemoryInputs::loadStructures(const Sources& sources) {
         if (shortTexts.size() < 8) shortTexts.emplace_back(s, n);
         return n;
     };
-    readEach(QStringLiteral("SELECT AITDT_COD_ITEM, AITDT_PROCEDENCIA FROM ENGAITDT, ENGAITCD "
+    // The units of measure, few, by number; and each pair's factor, worked out once.
+    std::vector<QString> units;
+    QHash<QString, int> unitNumbers;
+    auto unitNumber = [&](const QString& unit) {
+        const auto it = unitNumbers.constFind(unit);
+        if (it != unitNumbers.constEnd()) return *it;
+        units.push_back(unit);
+        return *unitNumbers.insert(unit, static_cast<int>(units.size() - 1));
+    };
+    // The lines typed in a unit other than their component's: converted once every
+    // line is read (the factors are read only when some line needs them).
+    struct Conversion {
+        QString product, revision;
+        size_t line;
+        int projectUnit, stockUnit;
+    };
+    std::vector<Conversion> conversions;
+    readEach(QStringLiteral("SELECT AITDT_COD_ITEM, AITDT_PROCEDENCIA, AITCD_UNID_MEDIDA "
+                            " FROM ENGAITDT, ENGAITCD "
                             " WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? "
                             "  AND AITCD_COD_ITEM = AITDT_COD_ITEM"),
              {company_, unit_}, [&](const QVariantList& r) {
@@ -274,8 +293,8 @@ void MemoryInputs::loadStructures(const Sources& sources) {
                  if (components.find(code)) return;
                  // Each code once: its number is its place among the texts.
                  texts_.push_back(code);
-                 components.insert(
-                     code, {static_cast<int>(texts_.size() - 1), shortText(r[1].toString())});
+                 components.insert(code, {static_cast<int>(texts_.size() - 1),
+                                          shortText(r[1].toString()), unitNumber(r[2].toString())});
              });
     // The keys of the components met at more than one revision, by code and
     // revision text numbers.
@@ -310,38 +329,53 @@ void MemoryInputs::loadStructures(const Sources& sources) {
             lines = &linesOf(structures_[product], productRevision);
         }
         const int revision = shortText(r[3].toString());
+        // A quantity not stored is kept as -0.0: it costs as 0 and can still be told.
+        if (!r[5].isNull()) {
+            const int projectUnit = unitNumber(r[5].toString());
+            if (projectUnit != component->stockUnit && !r[4].isNull())
+                conversions.push_back(
+                    {product, productRevision, lines->size(), projectUnit, component->stockUnit});
+        }
         lines->push_back({component->code, revision, component->procedence,
-                          keyOf(*component, revision), number(r[4])});
+                          keyOf(*component, revision), r[4].isNull() ? -0.0 : number(r[4])});
     };
     if (db_.isSqlite()) {
         if (sources.budgetStructure)
-            readEach(QStringLiteral("SELECT Produto, RevProd, Componente, RevComp, Quantidade "
+            readEach(QStringLiteral("SELECT Produto, RevProd, Componente, RevComp, Quantidade, "
+                                    "UnidProjeto "
                                     " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
                                     " ORDER BY Produto, RevProd, Sequencia"),
                      {company_, unit_}, each);
         else
-            readEach(QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
-                                    "AESTE_REV_COMP, AESTE_QNT_UTIL FROM ENGAESTE "
-                                    " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
-                                    "AESTE_SEQUENCIA"),
-                     {}, each);
-        return;
-    }
-    if (sources.budgetStructure)
+            readEach(
+                QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
+                               "AESTE_REV_COMP, AESTE_QNT_UTIL, AESTE_UM_PROJETO FROM ENGAESTE "
+                               " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
+                               "AESTE_SEQUENCIA"),
+                {}, each);
+    } else if (sources.budgetStructure) {
         readGrouped(
             QStringLiteral("SELECT Produto, RevProd, CAST(json_agg(json_build_array(Componente, "
-                           "RevComp, Quantidade) ORDER BY Sequencia) AS TEXT) "
+                           "RevComp, Quantidade, UnidProjeto) ORDER BY Sequencia) AS TEXT) "
                            " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
                            " GROUP BY Produto, RevProd ORDER BY Produto, RevProd"),
             {company_, unit_}, 2, each);
-    else
+    } else {
         readGrouped(
             QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
                            "CAST(json_agg(json_build_array(AESTE_COD_COMP, AESTE_REV_COMP, "
-                           "AESTE_QNT_UTIL) ORDER BY AESTE_SEQUENCIA) AS TEXT) FROM ENGAESTE "
+                           "AESTE_QNT_UTIL, AESTE_UM_PROJETO) ORDER BY AESTE_SEQUENCIA) AS TEXT) "
+                           "FROM ENGAESTE "
                            " GROUP BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO "
                            " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO"),
             {}, 2, each);
+    }
+    if (conversions.empty()) return;
+    if (unitFactors_.load(db_)) ++statements_;
+    for (const Conversion& c : conversions) {
+        NumberedLine& l = linesOf(structures_[c.product], c.revision)[c.line];
+        l.quantity *= unitFactors_.projectToStock(units[c.projectUnit], units[c.stockUnit]);
+    }
 }
 
 // The structures of the products and of every item below them (the explosion asks
@@ -360,6 +394,7 @@ void MemoryInputs::loadClosure(const Sources& sources) {
     }
     struct Component {
         int code, procedence;
+        int stockUnit;  // by unitNumber
         int revision = -1, key = -1;
     };
     CodeTable<Component> components;
@@ -371,6 +406,22 @@ void MemoryInputs::loadClosure(const Sources& sources) {
         if (shortTexts.size() < 8) shortTexts.emplace_back(s, n);
         return n;
     };
+    // The units of measure by number, and the lines typed in a unit other than their
+    // component's, converted once every level is read, as loadStructures does.
+    std::vector<QString> units;
+    QHash<QString, int> unitNumbers;
+    auto unitNumber = [&](const QString& unit) {
+        const auto it = unitNumbers.constFind(unit);
+        if (it != unitNumbers.constEnd()) return *it;
+        units.push_back(unit);
+        return *unitNumbers.insert(unit, static_cast<int>(units.size() - 1));
+    };
+    struct Conversion {
+        QString product, revision;
+        size_t line;
+        int projectUnit, stockUnit;
+    };
+    std::vector<Conversion> conversions;
     QHash<quint64, int> otherKeys;
     int keys = 0;
     auto keyOf = [&](Component& c, int revision) {
@@ -391,7 +442,8 @@ void MemoryInputs::loadClosure(const Sources& sources) {
     std::vector<NumberedLine>* lines = nullptr;
     QString product, productRevision;
     bool wanted = false;
-    // A row: product, revision, component, its revision, quantity, its origin.
+    // A row: product, revision, component, its revision, quantity, its origin, the
+    // line's project unit, the component's stock unit.
     auto each = [&](const QVariantList& r) {
         const QString p = r[0].toString(), pr = r[1].toString();
         if (!lines || p != product || pr != productRevision) {
@@ -407,15 +459,22 @@ void MemoryInputs::loadClosure(const Sources& sources) {
         Component* component = components.find(code);
         if (!component) {
             texts_.push_back(code);
-            components.insert(code,
-                              {static_cast<int>(texts_.size() - 1), shortText(r[5].toString())});
+            components.insert(code, {static_cast<int>(texts_.size() - 1),
+                                     shortText(r[5].toString()), unitNumber(r[7].toString())});
             component = components.find(code);
             closureItems_.insert(code);
         }
         const QString componentRevision = r[3].toString();
         const int revision = shortText(componentRevision);
+        if (!r[6].isNull()) {
+            const int projectUnit = unitNumber(r[6].toString());
+            if (projectUnit != component->stockUnit && !r[4].isNull())
+                conversions.push_back(
+                    {product, productRevision, lines->size(), projectUnit, component->stockUnit});
+        }
+        // A quantity not stored is kept as -0.0: it costs as 0 and can still be told.
         lines->push_back({component->code, revision, component->procedence,
-                          keyOf(*component, revision), number(r[4])});
+                          keyOf(*component, revision), r[4].isNull() ? -0.0 : number(r[4])});
         const QString head = code + u'\x1f' + componentRevision;
         if (!reached_.contains(head) && !level.contains(head)) next.insert(head);
     };
@@ -426,7 +485,7 @@ void MemoryInputs::loadClosure(const Sources& sources) {
     // The lines of the items named, with their components' item data.
     const QString from = sources.budgetStructure
                              ? QStringLiteral(
-                                   " FROM EstruturaOrc e, ENGAITDT d "
+                                   " FROM EstruturaOrc e, ENGAITDT d, ENGAITCD c "
                                    " WHERE e.CodigoEmp = ? AND e.CodigoUnidade = ? "
                                    "  AND e.Produto") +
                                    itemsIn +
@@ -434,34 +493,34 @@ void MemoryInputs::loadClosure(const Sources& sources) {
                                        "  AND d.AITDT_EMPRESA = e.CodigoEmp "
                                        "  AND d.AITDT_UNIDADE = e.CodigoUnidade "
                                        "  AND d.AITDT_COD_ITEM = e.Componente "
-                                       "  AND EXISTS (SELECT 1 FROM ENGAITCD "
-                                       "   WHERE AITCD_COD_ITEM = e.Componente) ")
+                                       "  AND c.AITCD_COD_ITEM = e.Componente ")
                              : QStringLiteral(
-                                   " FROM ENGAESTE e, ENGAITDT d "
+                                   " FROM ENGAESTE e, ENGAITDT d, ENGAITCD c "
                                    " WHERE d.AITDT_EMPRESA = ? AND d.AITDT_UNIDADE = ? "
                                    "  AND e.AESTE_COD_PRODUTO") +
                                    itemsIn +
                                    QStringLiteral(
                                        "  AND d.AITDT_COD_ITEM = e.AESTE_COD_COMP "
-                                       "  AND EXISTS (SELECT 1 FROM ENGAITCD "
-                                       "   WHERE AITCD_COD_ITEM = e.AESTE_COD_COMP) ");
-    const QString columns =
+                                       "  AND c.AITCD_COD_ITEM = e.AESTE_COD_COMP ");
+    // Product, revision, component, its revision, quantity, sequence, project unit.
+    const QStringList c =
         sources.budgetStructure
-            ? QStringLiteral(
-                  "e.Produto, e.RevProd, e.Componente, e.RevComp, e.Quantidade, "
-                  "e.Sequencia")
-            : QStringLiteral(
-                  "e.AESTE_COD_PRODUTO, e.AESTE_REV_PRODUTO, e.AESTE_COD_COMP, "
-                  "e.AESTE_REV_COMP, e.AESTE_QNT_UTIL, e.AESTE_SEQUENCIA");
-    const QStringList c = columns.split(QStringLiteral(", "));
+            ? QStringList{"e.Produto",    "e.RevProd",   "e.Componente", "e.RevComp",
+                          "e.Quantidade", "e.Sequencia", "e.UnidProjeto"}
+            : QStringList{"e.AESTE_COD_PRODUTO", "e.AESTE_REV_PRODUTO", "e.AESTE_COD_COMP",
+                          "e.AESTE_REV_COMP",    "e.AESTE_QNT_UTIL",    "e.AESTE_SEQUENCIA",
+                          "e.AESTE_UM_PROJETO"};
     const QString sql =
-        sqlite ? QStringLiteral("SELECT %1, %2, %3, %4, %5, d.AITDT_PROCEDENCIA ")
-                         .arg(c[0], c[1], c[2], c[3], c[4]) +
+        sqlite ? QStringLiteral(
+                     "SELECT %1, %2, %3, %4, %5, d.AITDT_PROCEDENCIA, %6, "
+                     "c.AITCD_UNID_MEDIDA ")
+                         .arg(c[0], c[1], c[2], c[3], c[4], c[6]) +
                      from + QStringLiteral(" ORDER BY %1, %2, %3").arg(c[0], c[1], c[5])
                : QStringLiteral(
                      "SELECT %1, %2, CAST(json_agg(json_build_array(%3, %4, %5, "
-                     "d.AITDT_PROCEDENCIA) ORDER BY %6) AS TEXT) ")
-                         .arg(c[0], c[1], c[2], c[3], c[4], c[5]) +
+                     "d.AITDT_PROCEDENCIA, %7, c.AITCD_UNID_MEDIDA) ORDER BY %6) AS "
+                     "TEXT) ")
+                         .arg(c[0], c[1], c[2], c[3], c[4], c[5], c[6]) +
                      from + QStringLiteral(" GROUP BY %1, %2 ORDER BY %1, %2").arg(c[0], c[1]);
     while (!level.isEmpty()) {
         QSet<QString> codes;
@@ -481,6 +540,13 @@ void MemoryInputs::loadClosure(const Sources& sources) {
         level = std::move(next);
         next = QSet<QString>();
     }
+    if (!conversions.empty()) {
+        if (unitFactors_.load(db_)) ++statements_;
+        for (const Conversion& v : conversions) {
+            NumberedLine& l = linesOf(structures_[v.product], v.revision)[v.line];
+            l.quantity *= unitFactors_.projectToStock(units[v.projectUnit], units[v.stockUnit]);
+        }
+    }
     QJsonArray items;
     for (const QString& item : closureItems_) items.append(item);
     closureJson_ = QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact));
@@ -498,7 +564,7 @@ std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,
     out.reserve(lines->size());
     for (const NumberedLine& l : *lines)
         out.push_back({item, revision, texts_[l.component], texts_[l.componentRevision], l.quantity,
-                       texts_[l.procedence], l.componentKey});
+                       texts_[l.procedence], l.componentKey, IsNullQuantity(l.quantity)});
     return out;
 }
 
@@ -604,10 +670,12 @@ void MemoryInputs::loadRates() {
                             " ORDER BY ATAXA_SUBCENTRO, ATAXA_COMPONENTE"),
              {company_, unit_});
     for (const QVariantList& r : rows.rows())
-        rates_[r[0].toString()].push_back({intern(r[1].toString()),
-                                           r[2].toString(),
-                                           r[3].toString(),
-                                           {number(r[4]), number(r[5]), number(r[6])}});
+        rates_[r[0].toString()].push_back(
+            {intern(r[1].toString()),
+             r[2].toString(),
+             r[3].toString(),
+             {number(r[4]), number(r[5]), number(r[6])},
+             (r[4].isNull() ? 1 : 0) | (r[5].isNull() ? 2 : 0) | (r[6].isNull() ? 4 : 0)});
 }
 
 std::vector<RateRow> MemoryInputs::rates(const QString& subcentre, const QString& cutOff) {
@@ -616,7 +684,8 @@ std::vector<RateRow> MemoryInputs::rates(const QString& subcentre, const QString
     const auto it = rates_.constFind(subcentre);
     if (it == rates_.constEnd()) return out;
     for (const RateEntry& e : *it)
-        if (e.from <= cutOff && e.to >= cutOff) out.push_back({e.component, e.values, e.from});
+        if (e.from <= cutOff && e.to >= cutOff)
+            out.push_back({e.component, e.values, e.from, e.nulls});
     return out;
 }
 
@@ -700,7 +769,8 @@ std::vector<StandardCostRow> MemoryInputs::standardCost(const QString& type, con
     for (const BudgetRow& b : *rows) {
         if (b.date != date || !b.quantity || *b.quantity == 0.0) continue;
         const double q = *b.quantity;
-        out.push_back({b.component, b.date, {b.values[0] / q, b.values[1] / q, b.values[2] / q}});
+        out.push_back(
+            {b.component, b.date, {b.values[0] / q, b.values[1] / q, b.values[2] / q}, q});
     }
     return out;
 }

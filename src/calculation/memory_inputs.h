@@ -8,6 +8,7 @@
 #include "calculation/calculation_inputs.h"
 #include "calculation/code_table.h"
 #include "calculation/statement_inputs.h"
+#include "calculation/unit_factors.h"
 #include "platform/database.h"
 
 namespace calculation {
@@ -80,7 +81,7 @@ class MemoryInputs : public CalculationInputs {
     struct NumberedLine {
         int component, componentRevision, procedence;
         int componentKey;  // the component and revision, numbered once while reading
-        double quantity;
+        double quantity;   // -0.0 when not stored (IsNullQuantity)
     };
     const std::vector<NumberedLine>* numberedLines(const QString& item, const QString& revision,
                                                    const Sources& sources);
@@ -107,6 +108,7 @@ class MemoryInputs : public CalculationInputs {
     struct RateEntry {
         QString component, from, to;
         Money values{};
+        int nulls = 0;  // as RateRow's
     };
     struct Source {
         bool loaded = false;
@@ -143,6 +145,7 @@ class MemoryInputs : public CalculationInputs {
     platform::Database& db_;
     QString company_, unit_;
     StatementInputs statementInputs_;
+    UnitFactors unitFactors_;
     long statements_ = 0;
     QSet<QString> pool_;
     std::vector<QString> recent_;

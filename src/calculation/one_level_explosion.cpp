@@ -1,4 +1,5 @@
 #include "calculation/explosion.h"
+#include "calculation/read_checks.h"
 
 namespace calculation {
 
@@ -7,9 +8,11 @@ WorkTable ExplodeOneLevel(CalculationInputs& inputs, const Sources& sources, con
     const QString level = QStringLiteral("1");
     WorkTable t;
     t.push_back({item, revision, item, revision, level, procedence, quantity, 1.0, -1});
-    for (const StructureLine& line : inputs.structureLines(item, revision, sources))
+    for (const StructureLine& line : inputs.structureLines(item, revision, sources)) {
+        CheckStructureLine(line, sources);
         t.push_back({line.product, line.productRevision, line.component, line.componentRevision,
                      level, line.procedence, quantity * line.quantity, line.quantity, 0});
+    }
     return t;
 }
 

@@ -21,7 +21,9 @@
 // of earlier products left out what these were to write again), and they are
 // stored again one by one, whole, up to the failing one.
 #include <QHash>
+#include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -61,6 +63,8 @@ struct HotItem {
     OriginKind kind = OriginKind::Purchased;
     bool loaded = false;
     bool zeroBatch = false;
+    bool invalid = false;   // a number read that is no number: the sequence stops the product
+    bool doubtful = false;  // a negative or NULL number: the sequence names it
 };
 
 // The rest of an item revision met in the run.
@@ -139,6 +143,7 @@ struct CostEngine::Plan {
     std::vector<OpGroup> groups;
     std::vector<OpLine> opLines;
     QHash<QString, Range> ratesBySubcentre;
+    QSet<QString> doubtfulRates;  // sub-centres with a NULL rate
     std::vector<CompactRow> rows, subRows;
     long stamp = 0;
     std::vector<char> fast;  // by product: its writes come from the plan
@@ -178,6 +183,10 @@ bool explodeCompact(const HotItems& items, const Lines& lines, int root,
         first = last;
     }
     return true;
+}
+
+bool finite(const Money& v) {
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
 double largest(const Money& v) {
@@ -291,21 +300,32 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
         if (hot[id].loaded) return;
         const QString item = items[id].item, revision = items[id].revision;
         readLines(item, revision);
+        bool invalid = false, doubtful = false;
         const Range lineRange{static_cast<int>(plan.lines.size()), static_cast<int>(lines.size())};
-        for (const Line& l : lines) plan.lines.push_back(l);
+        for (const Line& l : lines) {
+            invalid = invalid || !std::isfinite(l.second);
+            doubtful = doubtful || l.second < 0.0 || IsNullQuantity(l.second);
+            plan.lines.push_back(l);
+        }
         Range materials{static_cast<int>(plan.values.size()), 0};
         bool found = false;
         QString sourceDate;
         if (hot[id].kind == OriginKind::Purchased) {
             if (!typeE) {
                 for (const StandardCostRow& c :
-                     inputs_.standardCost(request_.budgetType, item, revision, cutOff))
-                    if (const int e = entryOf(c.component); e >= 0)
+                     inputs_.standardCost(request_.budgetType, item, revision, cutOff)) {
+                    if (const int e = entryOf(c.component); e >= 0) {
+                        invalid = invalid || !std::isfinite(c.quantity) || !finite(c.unitValues);
                         plan.values.emplace_back(e, c.unitValues);
+                    }
+                }
             } else {
                 std::optional<StockRecord> entry = inputs_.latestReceipt(item, cutOff);
                 if (!usable(entry)) entry = inputs_.latestReceivingDay(item, cutOff);
                 if (usable(entry)) {
+                    invalid = invalid || !std::isfinite(entry->quantity) ||
+                              !std::all_of(entry->values.begin(), entry->values.end(),
+                                           [](double v) { return std::isfinite(v); });
                     found = !entry->date.trimmed().isEmpty();
                     sourceDate = entry->date;
                     for (int e = 0; e < ElementCount; ++e) {
@@ -328,6 +348,9 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
             g.lines.first = static_cast<int>(plan.opLines.size());
             for (; i < sheet.size() && sheet[i].subcentre == subcentre; ++i) {
                 const SheetLine& l = sheet[i];
+                for (const std::optional<double>& v : {l.batch, l.execution, l.setup})
+                    invalid = invalid || (v && !std::isfinite(*v));
+                doubtful = doubtful || !l.batch || (l.execution && *l.execution < 0.0);
                 if (!l.batch || !l.execution || !l.setup) continue;
                 if (*l.batch <= 0.0) {
                     zeroBatch = true;
@@ -342,12 +365,17 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
             if (rates == plan.ratesBySubcentre.constEnd()) {
                 Range r{static_cast<int>(plan.values.size()), 0};
                 for (const RateRow& rate : inputs_.rates(subcentre, cutOff))
-                    if (const int e = entryOf(rate.component); e >= 0)
+                    if (const int e = entryOf(rate.component); e >= 0) {
                         plan.values.emplace_back(e, rate.values);
+                        if (rate.nulls) plan.doubtfulRates.insert(subcentre);
+                    }
                 r.count = static_cast<int>(plan.values.size()) - r.first;
                 rates = plan.ratesBySubcentre.insert(subcentre, r);
             }
             g.rates = *rates;
+            doubtful = doubtful || plan.doubtfulRates.contains(subcentre);
+            for (int r = g.rates.first; r < g.rates.end(); ++r)
+                invalid = invalid || !finite(plan.values[r].second);
             plan.groups.push_back(g);
         }
         operations.count = static_cast<int>(plan.groups.size()) - operations.first;
@@ -359,6 +387,8 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
         h.materials = materials;
         h.operations = operations;
         h.zeroBatch = zeroBatch;
+        h.invalid = invalid;
+        h.doubtful = doubtful;
         h.loaded = true;
     };
     // a * quantity + b bounds every value a budget of the item can take.
@@ -407,7 +437,7 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
             planned = explodeCompact(hot, plan.lines, root, plan.rows, DefaultRowLimit, load);
             for (const CompactRow& r : plan.rows) {
                 const HotItem& h = hot[r.id];
-                if (h.zeroBatch) planned = false;
+                if (h.zeroBatch || h.invalid || h.doubtful) planned = false;
                 if (!planned) break;
                 if (!typeE && h.kind == OriginKind::Purchased) continue;
                 const double q = request_.quantity * r.usage;

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <cmath>
 
+#include "calculation/budget_writes.h"
 #include "common/field_checks.h"
 #include "common/session.h"
 #include "platform/grid.h"
@@ -178,37 +179,51 @@ double ReadjustedValue(double value, double percent) {
     return std::round(v * 100000.0) / 100000.0;
 }
 
-int ReadjustBudgets(platform::Database& db, const std::vector<StoredBudgetLine>& lines,
-                    double percent, const std::array<bool, 3>& currencies, const QString& stamp) {
+ReadjustmentResult ReadjustBudgets(platform::Database& db,
+                                   const std::vector<StoredBudgetLine>& lines, double percent,
+                                   const std::array<bool, 3>& currencies, const QString& stamp) {
+    struct Update {
+        QVariantList key;
+        std::array<double, 3> values{};
+    };
+    std::vector<Update> updates;
     QSet<QString> done;
-    int count = 0;
+    const QString where = QStringLiteral(
+        " WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM = ? AND AORCA_REV_ITEM = ? "
+        "AND AORCA_DATA = ? AND AORCA_COMPONENTE = ?");
     platform::Transaction tx(db);
     for (const StoredBudgetLine& l : lines) {
         if (done.contains(keyOf(l))) continue;
         done.insert(keyOf(l));
-        const QVariantList key = {l.type, l.item, l.revision, l.date, l.componentCode};
-        const QString where = QStringLiteral(
-            " WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM = ? AND AORCA_REV_ITEM = ? "
-            "AND AORCA_DATA = ? AND AORCA_COMPONENTE = ?");
+        Update u{{l.type, l.item, l.revision, l.date, l.componentCode}};
         // The values as stored now: the percentage applies to them.
         const platform::RowSet now = db.read(
             QStringLiteral("SELECT AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03 "
                            "FROM ORCAORCA") +
                 where,
-            key);
+            u.key);
         if (now.isEmpty()) continue;
+        for (int n = 0; n < 3; ++n) {
+            if (!currencies[n]) continue;
+            u.values[n] = ReadjustedValue(now.value(0, n).toDouble(), percent);
+            if (!(u.values[n] <= MaxStoredValue)) return {0, true};
+        }
+        updates.push_back(std::move(u));
+    }
+    int count = 0;
+    for (const Update& u : updates) {
         QString sql = QStringLiteral("UPDATE ORCAORCA SET AORCA_DT_ULT_ATUAL = ?");
         QVariantList params = {stamp};
         for (int n = 0; n < 3; ++n) {
             if (!currencies[n]) continue;
             sql += QStringLiteral(", AORCA_VALOR_UNI_0%1 = ?").arg(n + 1);
-            params << ReadjustedValue(now.value(0, n).toDouble(), percent);
+            params << u.values[n];
         }
-        params << key;
+        params << u.key;
         count += db.execute(sql + where, params) > 0 ? 1 : 0;
     }
     tx.commit();
-    return count;
+    return {count, false};
 }
 
 }  // namespace calculation

@@ -45,11 +45,23 @@ bool FillReadjustmentLines(common::ResultTable& table, const std::vector<StoredB
 // value + value * percent / 100, as stored: 5 decimals, never below zero.
 double ReadjustedValue(double value, double percent);
 
+// A readjusted value the table cannot hold, in the words of the value grids.
+inline const QString ReadjustedValueTooLargeMessage =
+    QStringLiteral("Valor excede o permitido. Verifique e corrija");
+
+struct ReadjustmentResult {
+    int rows = 0;          // readjusted
+    bool refused = false;  // a new value the table cannot hold: nothing was written
+};
+
 // Readjusts each budget row of the lines once (a row the family join repeats
 // counts once) in the ticked currencies, from the values stored now, and stamps
-// it with `stamp` (YYYYMMDD). One transaction: a failure changes nothing and is
-// thrown. Returns the rows readjusted.
-int ReadjustBudgets(platform::Database& db, const std::vector<StoredBudgetLine>& lines,
-                    double percent, const std::array<bool, 3>& currencies, const QString& stamp);
+// it with `stamp` (YYYYMMDD). Every new value is worked out before the first is
+// written: one the table cannot hold (above 9.999.999.999,99999, or no number)
+// refuses the whole readjustment. One transaction: a failure changes nothing and
+// is thrown.
+ReadjustmentResult ReadjustBudgets(platform::Database& db,
+                                   const std::vector<StoredBudgetLine>& lines, double percent,
+                                   const std::array<bool, 3>& currencies, const QString& stamp);
 
 }  // namespace calculation

@@ -299,9 +299,9 @@ void frmMovQvRItem::Calcular() {
     for (QPushButton* b : {cmdConsultar, cmdImprimir, cmdGeraArq}) b->setEnabled(false);
     const double percent = typedNumber(txtPercReaj->text()).value_or(0.0);
     const QString stamp = common::ServerNow().toString(QStringLiteral("yyyyMMdd"));
-    int count = 0;
+    ReadjustmentResult done;
     try {
-        count =
+        done =
             ReadjustBudgets(common::session().db(), shownLines_, percent, view().currencies, stamp);
     } catch (...) {
         cmdConsultar->setEnabled(true);
@@ -309,6 +309,14 @@ void frmMovQvRItem::Calcular() {
         cmdGeraArq->setEnabled(true);
         throw;
     }
+    if (done.refused) {
+        // Nothing was written: the shown rows may be readjusted by another percentage.
+        for (QPushButton* b : {cmdConsultar, cmdImprimir, cmdGeraArq, cmdCalcular})
+            b->setEnabled(true);
+        refuse(txtPercReaj, ReadjustedValueTooLargeMessage);
+        return;
+    }
+    const int count = done.rows;
     shownLines_.clear();
     platform::showMessage(ReadjustedRowsMessage.arg(count), platform::MsgButtons::Ok,
                           platform::MsgIcon::Information);

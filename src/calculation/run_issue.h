@@ -7,11 +7,13 @@ namespace calculation {
 
 // What a run reports besides what it stores, for the window to show at the end.
 enum class IssueKind {
-    Cycle,       // a structure that contains its own item: the product stored nothing
-    RowLimit,    // an explosion beyond the row limit: the product stored nothing
-    ZeroBatch,   // an operation-sheet line with a batch not above zero: no demand
-    ValueLimit,  // a quantity or value the table cannot hold: the product stored nothing
-    Failure,     // the database refused a read or write: the run stopped there
+    Cycle,           // a structure that contains its own item: the product stored nothing
+    RowLimit,        // an explosion beyond the row limit: the product stored nothing
+    ZeroBatch,       // an operation-sheet line with a batch not above zero: no demand
+    ValueLimit,      // a quantity or value the table cannot hold: the product stored nothing
+    InvalidNumber,   // a number read that is not one, or infinite: the product stored nothing
+    DoubtfulNumber,  // a negative or NULL number read and costed as it stands (NULL as 0)
+    Failure,         // the database refused a read or write: the run stopped there
 };
 
 struct RunIssue {

@@ -85,6 +85,12 @@ QString IssuesText(const std::vector<RunIssue>& issues) {
             case IssueKind::ValueLimit:
                 kind = QStringLiteral("Valor excede o permitido");
                 break;
+            case IssueKind::InvalidNumber:
+                kind = QStringLiteral("Número inválido");
+                break;
+            case IssueKind::DoubtfulNumber:
+                kind = QStringLiteral("Valor negativo ou nulo");
+                break;
             case IssueKind::Failure:
                 kind = QStringLiteral("Cálculo interrompido");
                 break;

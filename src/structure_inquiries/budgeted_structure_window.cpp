@@ -291,42 +291,46 @@ void frmConQvCoC::query(common::ResultTable& table) {
     StructureStore& s = store();
     const QString product = parameters_.item.trimmed() + parameters_.revision.trimmed();
     QStringList cycle;
-    for (const ProductRow& p :
-         s.productRows(parameters_.item, parameters_.revision, parameters_.budgetStructure)) {
-        const int start = table.rowCount();
-        const calculation::WorkTable work = s.explodeOneLevel(
-            p.product, parameters_.revision, p.procedence, quantity, parameters_.budgetStructure);
-        QString lastParent;
-        bool full = false;
-        for (size_t r = 0; r < work.size() && !full; ++r) {
-            const calculation::WorkRow& w = work[r];
-            const QString parent = w.parent + u'\x1f' + w.parentRevision;
-            if (parent != lastParent) {
-                full = !table.append(coc::ParentLine(layout_, w.parent, w.parentRevision,
-                                                     s.itemData(w.parent).description,
-                                                     s.inactive(w.parent)));
-                lastParent = parent;
+    if (!WithValidNumbers(table, [&] {
+            for (const ProductRow& p : s.productRows(parameters_.item, parameters_.revision,
+                                                     parameters_.budgetStructure)) {
+                const int start = table.rowCount();
+                const calculation::WorkTable work =
+                    s.explodeOneLevel(p.product, parameters_.revision, p.procedence, quantity,
+                                      parameters_.budgetStructure);
+                QString lastParent;
+                bool full = false;
+                for (size_t r = 0; r < work.size() && !full; ++r) {
+                    const calculation::WorkRow& w = work[r];
+                    const QString parent = w.parent + u'\x1f' + w.parentRevision;
+                    if (parent != lastParent) {
+                        full = !table.append(coc::ParentLine(layout_, w.parent, w.parentRevision,
+                                                             s.itemData(w.parent).description,
+                                                             s.inactive(w.parent)));
+                        lastParent = parent;
+                    }
+                    for (common::ResultRow& row :
+                         costedRows(w, r == 0 ? QStringLiteral("0") : w.level, true))
+                        if (!full) full = !table.append(std::move(row));
+                }
+                if (full) break;
+                if (!chkExplodir->isChecked()) continue;
+                // The walk: every line expanded in turn, those it inserts included.
+                for (int row = start; row < table.rowCount(); ++row) {
+                    common::ResultRow& line = table.row(row);
+                    if (blank(line.cells.value(0)) ||
+                        line.cells.value(0).trimmed() + line.cells.value(1).trimmed() == product ||
+                        !blank(line.cells.value(coc::Marker)))
+                        continue;
+                    line.cells[coc::Marker] = QStringLiteral("E");
+                    const ExpansionResult r = expand(table, row);
+                    if (cycle.isEmpty()) cycle = r.cyclePath;
+                    if (r.outcome == ExpansionOutcome::CapacityStop) break;
+                }
+                if (!table.complete()) break;
             }
-            for (common::ResultRow& row :
-                 costedRows(w, r == 0 ? QStringLiteral("0") : w.level, true))
-                if (!full) full = !table.append(std::move(row));
-        }
-        if (full) break;
-        if (!chkExplodir->isChecked()) continue;
-        // The walk: every line expanded in turn, those it inserts included.
-        for (int row = start; row < table.rowCount(); ++row) {
-            common::ResultRow& line = table.row(row);
-            if (blank(line.cells.value(0)) ||
-                line.cells.value(0).trimmed() + line.cells.value(1).trimmed() == product ||
-                !blank(line.cells.value(coc::Marker)))
-                continue;
-            line.cells[coc::Marker] = QStringLiteral("E");
-            const ExpansionResult r = expand(table, row);
-            if (cycle.isEmpty()) cycle = r.cyclePath;
-            if (r.outcome == ExpansionOutcome::CapacityStop) break;
-        }
-        if (!table.complete()) break;
-    }
+        }))
+        return;
     if (!cycle.isEmpty())
         platform::showMessage(CycleMessage(cycle), platform::MsgButtons::Ok,
                               platform::MsgIcon::Warning);
@@ -336,7 +340,8 @@ void frmConQvCoC::expandLine(int row) {
     runAction([this, row] {
         const QString product = txtCodigoItem->text().trimmed();
         if (result().text(row, 0).trimmed() == product) return;
-        const ExpansionResult r = expand(mutableResult(), row);
+        ExpansionResult r;
+        if (!WithValidNumbers(mutableResult(), [&] { r = expand(mutableResult(), row); })) return;
         if (r.outcome == ExpansionOutcome::Expanded || r.outcome == ExpansionOutcome::CapacityStop)
             showAgainAt(row);
         if (!r.cyclePath.isEmpty())

@@ -355,45 +355,48 @@ void frmConQvCoF::query(common::ResultTable& table) {
     if (!store_) return;
     StructureStore& s = *store_;
     QStringList cycle;
-    for (const RangeProduct& p : s.rangeProducts(r)) {
-        const QString key = p.product + p.revision;
-        cutOff_ = typedCutOff;
-        const int start = table.rowCount();
-        const calculation::WorkTable work =
-            s.explodeOneLevel(p.product, p.revision, p.procedence, quantity, r.budgetStructure);
-        QString lastParent;
-        bool full = false;
-        for (size_t i = 0; i < work.size() && !full; ++i) {
-            const calculation::WorkRow& w = work[i];
-            const QString parent = w.parent + u'\x1f' + w.parentRevision;
-            if (parent != lastParent) {
-                full = !table.append(cof::WithBlockKey(
-                    coc::ParentLine(layout_, w.parent, w.parentRevision,
-                                    s.itemData(w.parent).description, s.inactive(w.parent)),
-                    key));
-                lastParent = parent;
+    if (!WithValidNumbers(table, [&] {
+            for (const RangeProduct& p : s.rangeProducts(r)) {
+                const QString key = p.product + p.revision;
+                cutOff_ = typedCutOff;
+                const int start = table.rowCount();
+                const calculation::WorkTable work = s.explodeOneLevel(
+                    p.product, p.revision, p.procedence, quantity, r.budgetStructure);
+                QString lastParent;
+                bool full = false;
+                for (size_t i = 0; i < work.size() && !full; ++i) {
+                    const calculation::WorkRow& w = work[i];
+                    const QString parent = w.parent + u'\x1f' + w.parentRevision;
+                    if (parent != lastParent) {
+                        full = !table.append(cof::WithBlockKey(
+                            coc::ParentLine(layout_, w.parent, w.parentRevision,
+                                            s.itemData(w.parent).description, s.inactive(w.parent)),
+                            key));
+                        lastParent = parent;
+                    }
+                    for (common::ResultRow& row :
+                         costedRows(w, i == 0 ? QStringLiteral("0") : w.level, key, i == 0))
+                        if (!full) full = !table.append(std::move(row));
+                }
+                if (full) break;
+                // The walk: every line expanded once, those it inserts included, depth first.
+                bool stopped = false;
+                for (int row = start; row < table.rowCount() && !stopped; ++row) {
+                    common::ResultRow& line = table.row(row);
+                    if (blank(line.cells.value(0)) || !blank(line.cells.value(cof::Marker)) ||
+                        line.cells.value(cof::BlockKey).trimmed() ==
+                            (line.cells.value(0) + line.cells.value(1)).trimmed())
+                        continue;
+                    line.cells[cof::Marker] = QStringLiteral("E");
+                    const ExpansionResult e = expand(table, row);
+                    if (cycle.isEmpty()) cycle = e.cyclePath;
+                    stopped = e.outcome == ExpansionOutcome::CapacityStop;
+                }
+                if (stopped || !table.complete()) break;
+                if (!table.append(cof::WithBlockKey(coc::BlankLine(layout_), {}))) break;
             }
-            for (common::ResultRow& row :
-                 costedRows(w, i == 0 ? QStringLiteral("0") : w.level, key, i == 0))
-                if (!full) full = !table.append(std::move(row));
-        }
-        if (full) break;
-        // The walk: every line expanded once, those it inserts included, depth first.
-        bool stopped = false;
-        for (int row = start; row < table.rowCount() && !stopped; ++row) {
-            common::ResultRow& line = table.row(row);
-            if (blank(line.cells.value(0)) || !blank(line.cells.value(cof::Marker)) ||
-                line.cells.value(cof::BlockKey).trimmed() ==
-                    (line.cells.value(0) + line.cells.value(1)).trimmed())
-                continue;
-            line.cells[cof::Marker] = QStringLiteral("E");
-            const ExpansionResult e = expand(table, row);
-            if (cycle.isEmpty()) cycle = e.cyclePath;
-            stopped = e.outcome == ExpansionOutcome::CapacityStop;
-        }
-        if (stopped || !table.complete()) break;
-        if (!table.append(cof::WithBlockKey(coc::BlankLine(layout_), {}))) break;
-    }
+        }))
+        return;
     if (!cycle.isEmpty())
         platform::showMessage(CycleMessage(cycle), platform::MsgButtons::Ok,
                               platform::MsgIcon::Warning);
@@ -404,7 +407,8 @@ void frmConQvCoF::gridDoubleClicked() {
     const int row = grdconsulta->row();
     if (row < result().fixedRows() || row >= result().rowCount()) return;
     runAction([this, row] {
-        const ExpansionResult e = expand(mutableResult(), row);
+        ExpansionResult e;
+        if (!WithValidNumbers(mutableResult(), [&] { e = expand(mutableResult(), row); })) return;
         if (e.outcome == ExpansionOutcome::Expanded || e.outcome == ExpansionOutcome::CapacityStop)
             showResult();
         if (!e.cyclePath.isEmpty())

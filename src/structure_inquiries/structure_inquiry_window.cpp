@@ -66,26 +66,29 @@ void frmConQvEst::query(common::ResultTable& table) {
     double quantity = 0.0;
     common::ReadQuantity(txtQuantidade->text(), &quantity);
     StructureStore& s = store();
-    for (const ProductRow& product : s.productRows(p.item, p.revision, p.budgetStructure)) {
-        const calculation::WorkTable work = s.explodeOneLevel(
-            product.product, p.revision, product.procedence, quantity, p.budgetStructure);
-        QString lastParent;
-        for (size_t r = 0; r < work.size(); ++r) {
-            const calculation::WorkRow& w = work[r];
-            const QString parent = w.parent + u'\x1f' + w.parentRevision;
-            if (parent != lastParent) {
-                if (!table.append(est::ParentLine(w.parent, w.parentRevision,
-                                                  s.itemData(w.parent).description,
-                                                  s.inactive(w.parent))))
+    WithValidNumbers(table, [&] {
+        for (const ProductRow& product : s.productRows(p.item, p.revision, p.budgetStructure)) {
+            const calculation::WorkTable work = s.explodeOneLevel(
+                product.product, p.revision, product.procedence, quantity, p.budgetStructure);
+            QString lastParent;
+            for (size_t r = 0; r < work.size(); ++r) {
+                const calculation::WorkRow& w = work[r];
+                const QString parent = w.parent + u'\x1f' + w.parentRevision;
+                if (parent != lastParent) {
+                    if (!table.append(est::ParentLine(w.parent, w.parentRevision,
+                                                      s.itemData(w.parent).description,
+                                                      s.inactive(w.parent))))
+                        break;
+                    lastParent = parent;
+                }
+                if (!table.append(est::ItemLine(w, r == 0 ? QStringLiteral("0") : w.level,
+                                                s.itemData(w.item).description,
+                                                s.inactive(w.item))))
                     break;
-                lastParent = parent;
             }
-            if (!table.append(est::ItemLine(w, r == 0 ? QStringLiteral("0") : w.level,
-                                            s.itemData(w.item).description, s.inactive(w.item))))
-                break;
+            if (!table.complete()) break;
         }
-        if (!table.complete()) break;
-    }
+    });
     setPrintHeading(p);
 }
 
@@ -99,15 +102,23 @@ std::vector<common::ResultRow> frmConQvEst::componentRows(const calculation::Wor
 void frmConQvEst::expandLine(int row) {
     runAction([this, row] {
         const QString product = txtCodigoItem->text().trimmed();
-        const ExpansionResult r = ExpandRow(
-            mutableResult(), row, Columns,
-            [this, product](int line) { return result().text(line, 0).trimmed() != product; },
-            [this](const QString& item, const QString& revision, const QString& procedence,
-                   double quantity) {
-                return store().explodeOneLevel(item, revision, procedence, quantity,
-                                               budgetStructure());
-            },
-            [this](const calculation::WorkRow& c, int level) { return componentRows(c, level); });
+        ExpansionResult r;
+        if (!WithValidNumbers(mutableResult(), [&] {
+                r = ExpandRow(
+                    mutableResult(), row, Columns,
+                    [this, product](int line) {
+                        return result().text(line, 0).trimmed() != product;
+                    },
+                    [this](const QString& item, const QString& revision, const QString& procedence,
+                           double quantity) {
+                        return store().explodeOneLevel(item, revision, procedence, quantity,
+                                                       budgetStructure());
+                    },
+                    [this](const calculation::WorkRow& c, int level) {
+                        return componentRows(c, level);
+                    });
+            }))
+            return;
         if (r.outcome == ExpansionOutcome::Expanded || r.outcome == ExpansionOutcome::CapacityStop)
             showAgainAt(row);
         if (!r.cyclePath.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/item_budget_store.h"
+#include "calculation/read_checks.h"
 #include "common/lookups.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
@@ -226,7 +227,10 @@ std::vector<calculation::StandardCostRow> StructureStore::latestBudget(const QSt
                                                                        const QString& item,
                                                                        const QString& revision,
                                                                        const QString& cutOff) {
-    return inputs_.standardCost(type, item, revision, cutOff);
+    std::vector<calculation::StandardCostRow> rows =
+        inputs_.standardCost(type, item, revision, cutOff);
+    for (const calculation::StandardCostRow& row : rows) calculation::CheckStandardCost(row, item);
+    return rows;
 }
 
 common::LookupRequest StructureStore::itemsWithStructure(bool budgetStructure) const {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "calculation/run_issue.h"
 #include "calculation/window_support.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
@@ -17,6 +18,7 @@
 #include "common/session.h"
 #include "common/sqldialect.h"
 #include "common/text.h"
+#include "platform/dialogs.h"
 #include "platform/grid.h"
 
 namespace structure_inquiries {
@@ -31,6 +33,18 @@ QLabel* boxLabel(QWidget* form, const QString& name) {
 }
 
 }  // namespace
+
+bool WithValidNumbers(common::ResultTable& table, const std::function<void()>& work) {
+    common::ResultTable before = table;
+    try {
+        work();
+        return true;
+    } catch (const calculation::ProductStopped& stop) {
+        table = std::move(before);
+        platform::showMessage(stop.text(), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        return false;
+    }
+}
 
 QString ReportLine(const std::vector<common::PrintField>& fields) {
     QString line(common::ReportColumns, u' ');

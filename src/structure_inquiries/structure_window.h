@@ -85,6 +85,11 @@ class StructureWindow : public common::ChildWindow {
     std::unique_ptr<StructureStore> store_;
 };
 
+// Runs `work` on the table; a number read that is no number (calculation/read_checks.h)
+// stops it: the table goes back to what it held before, and the user reads why
+// instead of seeing the number. False when it stopped.
+bool WithValidNumbers(common::ResultTable& table, const std::function<void()>& work);
+
 // The report line of texts at their columns, 155 characters.
 QString ReportLine(const std::vector<common::PrintField>& fields);
 // A number right-aligned in `width` characters; one that does not fit is shown as

@@ -479,6 +479,82 @@ TEST_F(CalculationInquiryTest, ASheetLineWithoutABatchIsLeftOutAndNamedOnce) {
               "PROD|01|F|1,000|0|10,000|Total Processo|120,00000|24,00000|19,50000||||PROD");
 }
 
+// A number read that is no number (NaN on PostgreSQL, an infinity on SQLite) is not
+// shown as a cell: the query shows no rows and says where the number stands, as the
+// calculation's run does.
+TEST_F(CalculationInquiryTest, ANumberReadThatIsNoNumberIsNamedInsteadOfShown) {
+    struct Case {
+        const char* name;
+        int type;  // 0 M, 1 P
+        const char* update;
+        const char* key;
+        const char* column;
+        const char* where;
+    };
+    const std::vector<Case> cases{
+        {"budgeted value", 1,
+         "UPDATE ORCAORCA SET AORCA_VALOR_UNI_02 = %1 WHERE AORCA_COD_ITEM = ?", "C1",
+         "ORCAORCA.AORCA_VALOR_UNI_02", "item C1, componente 001"},
+        {"structure quantity", 1, "UPDATE EstruturaOrc SET Quantidade = %1 WHERE Componente = ?",
+         "C2", "EstruturaOrc.Quantidade", "item SUB, componente C2"},
+        {"rate", 1, "UPDATE ORCATAXA SET ATAXA_VALOR_03 = %1 WHERE ATAXA_SUBCENTRO = ?", "SC1",
+         "ORCATAXA.ATAXA_VALOR_03", "item PROD, subcentro SC1, componente 002"},
+        {"stock issue", 0, "UPDATE ADMATRNS SET ATRNS_QTD_ESTOQUE = %1 WHERE ATRNS_COD_ITEM = ?",
+         "C1", "ADMATRNS.ATRNS_QTD_ESTOQUE", "item C1, data 20240601"},
+    };
+    const QString invalid =
+        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString shownValue = db().isSqlite() ? QStringLiteral("Infinito") : QStringLiteral("NaN");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.reset();
+        TearDown();
+        SetUp();
+        product();
+        standardBudgets();
+        move("C1", "20240601", "-", 2, 10, 4);
+        const int width = QLatin1String(c.key) == QLatin1String("SC1") ? 15 : 16;
+        db().execute(QString::fromLatin1(c.update).arg(invalid),
+                     {common::padTo(QLatin1String(c.key), width)});
+        open();
+        fill(c.type, "PROD", "30062024", "10");
+        dialogs->expectMessage(
+            MsgAnswer::Ok, QStringLiteral("Número inválido (%1) na coluna %2 do %3")
+                               .arg(shownValue, QLatin1String(c.column), QLatin1String(c.where)));
+        consult();
+        EXPECT_EQ(dialogs->messages().size(), 1u);
+        EXPECT_EQ(rows(), 3);
+        EXPECT_EQ(cell(2, 0), "Sem movimento");
+    }
+}
+
+// Lines typed in grams of items kept in KG show and cost in KG: the result is the
+// one of the same structure typed in KG, on every budget type.
+TEST_F(CalculationInquiryTest, ALineTypedInItsProjectUnitIsShownAndCostedInTheStockUnit) {
+    product();
+    standardBudgets();
+    move("C1", "20240601", "-", 2, 10, 4);
+    move("C2", "20240601", "-", 1, 3, 0);
+    open();
+    std::vector<QStringList> inKilograms;
+    for (int type : {0, 1, 2, 3}) {
+        fill(type, "PROD", "30062024", "10");
+        consult();
+        inKilograms.push_back(shownRows());
+    }
+    EXPECT_TRUE(inKilograms[1].join('\n').contains("C1|01|C|2,000|1|20,000"))
+        << inKilograms[1].join('\n').toStdString();
+    typedInGrams("C1");
+    typedInGrams("C2");
+    for (int type : {0, 1, 2, 3}) {
+        SCOPED_TRACE(type);
+        fill(type, "PROD", "30062024", "10");
+        consult();
+        EXPECT_EQ(shownRows(), inKilograms[type]);
+    }
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
 TEST_F(CalculationInquiryTest, ThePrintoutFollowsItsPageModel) {
     product();
     standardBudgets();

@@ -582,6 +582,41 @@ TEST_F(ReadjustmentTest, AReadjustmentThatFailsChangesNothing) {
     EXPECT_TRUE(w->cmdConsultar->isEnabled());
 }
 
+// A new value the table cannot hold refuses the whole readjustment before anything
+// is written, on every database alike: the first row would fit, the last would not.
+TEST_F(ReadjustmentTest, ANewValueTheTableCannotHoldRefusesTheWholeReadjustment) {
+    budget("M", "P1", "20240101", "003", 2, 9000000000.0, 0, 0);
+    const auto before = db().read(QStringLiteral("SELECT AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, "
+                                                 "AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
+                                                 "AORCA_VALOR_UNI_03 FROM ORCAORCA ORDER BY 1"))
+                            .rows();
+    auto* w = open<frmMovQvRItem>();
+    for (const char* percent : {"20", "100000000000"}) {
+        SCOPED_TRACE(percent);
+        typeInto(w->txtPercReaj, QLatin1String(percent));
+        click(w->cmdConsultar);
+        ASSERT_TRUE(w->cmdCalcular->isEnabled());
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, "Valor excede o permitido. Verifique e corrija");
+        click(w->cmdCalcular);
+        EXPECT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join('\n').toStdString();
+        EXPECT_EQ(db().read(QStringLiteral("SELECT AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, "
+                                           "AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
+                                           "AORCA_VALOR_UNI_03 FROM ORCAORCA ORDER BY 1"))
+                      .rows(),
+                  before);
+        EXPECT_EQ(QApplication::focusWidget(), w->txtPercReaj);
+    }
+    // Within the limit the same rows are readjusted.
+    typeInto(w->txtPercReaj, "10");
+    click(w->cmdConsultar);
+    dialogs->clear();
+    dialogs->expectMessage(MsgAnswer::Ok, "3 registro(s) reajustado(s).");
+    click(w->cmdCalcular);
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "003", 1), 9900000000.0);
+}
+
 TEST_F(ReadjustmentTest, TheLatestDateOnlyOrEveryDateAndNothingFound) {
     budget("M", "P1", "20230101", "001", 2, 100, 100, 100);
     auto* w = open<frmMovQvRItem>();

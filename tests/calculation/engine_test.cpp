@@ -8,6 +8,14 @@
 using namespace calculation;
 using calctest::Stored;
 
+namespace calculation {
+// An issue as the user reads it, in a failed expectation.
+void PrintTo(const RunIssue& issue, std::ostream* os) {
+    *os << int(issue.kind) << " " << issue.product.toStdString() << ": "
+        << issue.text.toStdString();
+}
+}  // namespace calculation
+
 namespace {
 
 class EngineTest : public calctest::CalculationFixture {
@@ -313,6 +321,300 @@ TEST_F(EngineTest, AQuantityOrValueTheTableCannotHoldStopsOnlyThatProduct) {
         EXPECT_EQ(r.issues[0].text, QString::fromUtf8(c.message));
         EXPECT_EQ(storedRows().size(), 1u);  // C's own budget only
     }
+}
+
+// A number read that is no number, or infinite (PostgreSQL's NUMERIC holds NaN,
+// SQLite's REAL an infinity): each product that reads it stops, named with the
+// item and the column, and nothing of it is stored or deleted; the products that
+// do not read it are stored. The same whether each product is stored on its own
+// or the run is planned and stored in batches.
+TEST_F(EngineTest, ANumberReadThatIsNoNumberStopsTheProductsReadingItAndDeletesNothing) {
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* update;  // %1: the number, %2: the item or sub-centre
+        const char* key;
+        const char* column;
+        const char* where;
+        QStringList stopped;
+    };
+    const std::vector<Case> cases{
+        {"structure quantity",
+         "P",
+         "UPDATE EstruturaOrc SET Quantidade = %1 WHERE Componente = ?",
+         "C",
+         "EstruturaOrc.Quantidade",
+         "item S, componente C",
+         {"A", "S"}},
+        {"batch",
+         "P",
+         "UPDATE FolhaOperOrc SET LoteProducao = %1 WHERE CodigoItem = ?",
+         "S",
+         "FolhaOperOrc.LoteProducao",
+         "item S, subcentro S1",
+         {"A", "S"}},
+        {"budgeted value",
+         "P",
+         "UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = %1 WHERE AORCA_COD_ITEM = ?",
+         "C",
+         "ORCAORCA.AORCA_VALOR_UNI_01",
+         "item C, componente 001",
+         {"A", "S"}},
+        {"budgeted quantity",
+         "P",
+         "UPDATE ORCAORCA SET AORCA_QTD_ORCADA = %1 WHERE AORCA_COD_ITEM = ?",
+         "C",
+         "ORCAORCA.AORCA_QTD_ORCADA",
+         "item C, componente 001",
+         {"A", "S"}},
+        {"rate",
+         "P",
+         "UPDATE ORCATAXA SET ATAXA_VALOR_02 = %1 WHERE ATAXA_SUBCENTRO = ?",
+         "S1",
+         "ORCATAXA.ATAXA_VALOR_02",
+         "item S, subcentro S1, componente 002",
+         {"A", "S"}},
+        {"stock issue",
+         "M",
+         "UPDATE ADMATRNS SET ATRNS_VALOR_MAP_01 = %1 WHERE ATRNS_COD_ITEM = ?",
+         "D",
+         "ADMATRNS.ATRNS_VALOR_MAP_01",
+         "item D, data 20240601",
+         {"A"}},
+    };
+    // What each database can hold that is no finite number.
+    const QString invalid =
+        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString shown = db().isSqlite() ? QStringLiteral("Infinito") : QStringLiteral("NaN");
+    for (const Case& c : cases)
+        for (const bool planned : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (planned ? ", planned" : ", each product"));
+            engine_.reset();
+            TearDown();
+            SetUp();
+            // A: sub-assembly S (2 of C, operations at S1) and D; B: E alone.
+            for (const auto& [code, p] :
+                 {std::pair{"A", "F"}, std::pair{"B", "F"}, std::pair{"S", "F"},
+                  std::pair{"C", "C"}, std::pair{"D", "C"}, std::pair{"E", "C"}})
+                item(code, p);
+            insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"},
+                   {common::padTo("FAM", 10), "Fam"});
+            line("A", "S", 1);
+            line("A", "D", 1);
+            line("S", "C", 2);
+            line("B", "E", 1);
+            sheet("S", "S1", 1, 1, 0);
+            rate("S1", "002", 3, 0.6, 0.3);
+            for (const char* purchased : {"C", "D", "E"}) {
+                budget("P", purchased, "20240101", "001", 1, 2, 0, 0);
+                movement(purchased, "20240601", "08:00", "-", 1, 3, 0, 0);
+            }
+            for (const char* made : {"A", "B", "S"})
+                for (const char* type : {"P", "M"})
+                    budget(type, made, "20240630", "005", 1, 9, 9, 9);
+            db().execute(QString::fromLatin1(c.update).arg(invalid),
+                         {common::padTo(QLatin1String(c.key),
+                                        QLatin1String(c.key) == QLatin1String("S1") ? 15 : 16)});
+            auto rowsOfStopped = [&] {
+                std::vector<Stored> rows;
+                for (const Stored& s : storedRows())
+                    if (c.stopped.contains(s.item)) rows.push_back(s);
+                return rows;
+            };
+            const std::vector<Stored> before = rowsOfStopped();
+
+            const CostSettings settings = LoadCostSettings(db(), "01");
+            RunResult r;
+            if (planned) {
+                MemoryInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
+                inputs.preload(QLatin1String(c.type), {});
+                BatchBudgetWriter writer(db());
+                r = CostEngine(settings, inputs, writer)
+                        .calculateRange(request(QLatin1String(c.type)), RangeSelection{});
+            } else {
+                r = engine().calculateRange(request(QLatin1String(c.type)), RangeSelection{});
+            }
+            EXPECT_EQ(r.productsSelected, 3);
+            EXPECT_EQ(r.productsStored, 3 - c.stopped.size());
+            EXPECT_FALSE(r.stopped);
+            std::vector<RunIssue> expected;
+            for (const QString& product : c.stopped)
+                expected.push_back(
+                    {IssueKind::InvalidNumber, product,
+                     QStringLiteral("Número inválido (%1) na coluna %2 do %3")
+                         .arg(shown, QLatin1String(c.column), QString::fromUtf8(c.where))});
+            EXPECT_EQ(r.issues, expected);
+            calctest::ExpectStored(before, rowsOfStopped());
+            // B, which reads none of it, is stored.
+            bool storedB = false;
+            for (const Stored& s : storedRows())
+                storedB = storedB || (s.item == QLatin1String("B") &&
+                                      s.type == QLatin1String(c.type) && s.component == "001");
+            EXPECT_TRUE(storedB);
+        }
+}
+
+// A negative or NULL number read (a structure quantity, an execution time, a batch,
+// a rate) is costed as it stands, NULL as 0, and listed once among the run's issues
+// with where it stands and its value: by the one-item run, and by the range run
+// whether each product is stored on its own or the run is planned.
+TEST_F(EngineTest, ANegativeOrNullNumberIsCostedAsItStandsAndListed) {
+    struct Case {
+        const char* name;
+        const char* update;  // ? the key
+        const char* key;
+        const char* equivalent;  // the same costs without the doubtful number; none: ""
+        const char* text;
+    };
+    const std::vector<Case> cases{
+        {"NULL structure quantity",
+         "UPDATE EstruturaOrc SET Quantidade = NULL WHERE Componente = ?", "C",
+         "UPDATE EstruturaOrc SET Quantidade = 0 WHERE Componente = ?",
+         "Valor nulo na coluna EstruturaOrc.Quantidade do item A, componente C"},
+        {"negative structure quantity",
+         "UPDATE EstruturaOrc SET Quantidade = -2 WHERE Componente = ?", "C", "",
+         "Valor negativo (-2) na coluna EstruturaOrc.Quantidade do item A, componente C"},
+        {"negative execution", "UPDATE FolhaOperOrc SET Execucao = -1.5 WHERE CodigoItem = ?", "S",
+         "", "Valor negativo (-1,5) na coluna FolhaOperOrc.Execucao do item S, subcentro S1"},
+        {"NULL batch", "UPDATE FolhaOperOrc SET LoteProducao = NULL WHERE CodigoItem = ?", "S",
+         "DELETE FROM FolhaOperOrc WHERE CodigoItem = ?",
+         "Valor nulo na coluna FolhaOperOrc.LoteProducao do item S, subcentro S1"},
+        {"NULL rate", "UPDATE ORCATAXA SET ATAXA_VALOR_02 = NULL WHERE ATAXA_SUBCENTRO = ?", "S1",
+         "UPDATE ORCATAXA SET ATAXA_VALOR_02 = 0 WHERE ATAXA_SUBCENTRO = ?",
+         "Valor nulo na coluna ORCATAXA.ATAXA_VALOR_02 do item S, subcentro S1, componente 002"},
+    };
+    enum Mode { OneItem, EachProduct, Planned, Equivalent };
+    for (const Case& c : cases) {
+        std::vector<Stored> equivalent;
+        for (const Mode mode : {Equivalent, OneItem, EachProduct, Planned}) {
+            if (mode == Equivalent && !*c.equivalent) continue;
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(mode));
+            engine_.reset();
+            TearDown();
+            SetUp();
+            // A: sub-assembly S (1 of D, operations at S1) and 2 of C.
+            for (const auto& [code, p] : {std::pair{"A", "F"}, std::pair{"S", "F"},
+                                          std::pair{"C", "C"}, std::pair{"D", "C"}})
+                item(code, p);
+            insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"},
+                   {common::padTo("FAM", 10), "Fam"});
+            line("A", "S", 1);
+            line("A", "C", 2);
+            line("S", "D", 1);
+            sheet("S", "S1", 4, 2, 1);
+            rate("S1", "002", 3, 0.6, 0.3);
+            for (const char* purchased : {"C", "D"})
+                budget("P", purchased, "20240101", "001", 1, 2, 1, 0);
+            const QString key = common::padTo(
+                QLatin1String(c.key), QLatin1String(c.key) == QLatin1String("S1") ? 15 : 16);
+            db().execute(QString::fromLatin1(mode == Equivalent ? c.equivalent : c.update), {key});
+
+            const CostSettings settings = LoadCostSettings(db(), "01");
+            RunResult r;
+            if (mode == OneItem) {
+                r = engine().calculateItem(request("P", 3), common::padTo("A", 16), "01");
+            } else if (mode == Planned) {
+                MemoryInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
+                inputs.preload(QStringLiteral("P"), {});
+                BatchBudgetWriter writer(db());
+                r = CostEngine(settings, inputs, writer)
+                        .calculateRange(request("P", 3), RangeSelection{});
+            } else {
+                r = engine().calculateRange(request("P", 3), RangeSelection{});
+            }
+            EXPECT_FALSE(r.stopped);
+            EXPECT_EQ(r.productsStored, r.productsSelected);
+            if (mode == Equivalent) {
+                EXPECT_EQ(r.issues, std::vector<RunIssue>{});
+                equivalent = storedRows();
+                continue;
+            }
+            EXPECT_EQ(r.issues, (std::vector<RunIssue>{
+                                    {IssueKind::DoubtfulNumber, "A", QString::fromUtf8(c.text)}}));
+            // Costed as it stands: NULL as 0.
+            if (mode != OneItem && !equivalent.empty())
+                calctest::ExpectStored(equivalent, storedRows());
+        }
+    }
+}
+
+// A structure line's quantity is typed in its project unit and costed in the
+// component's stock unit: 500 G of an item kept in KG costs as 0,5 KG on every budget
+// type, in both structures, with both input implementations. Equal units are never
+// converted, whatever factor is registered for them; a factor of 0 counts as 1.
+TEST_F(EngineTest, AStructureLineInItsProjectUnitIsCostedInTheStockUnit) {
+    for (const auto& [from, to, factor] :
+         {std::tuple{"G   ", "KG  ", 0.001}, std::tuple{"KG  ", "G   ", 1000.0},
+          std::tuple{"PC  ", "PC  ", 5.0}, std::tuple{"CX  ", "PC  ", 0.0}})
+        insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"},
+               {from, to, factor});
+    insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {common::padTo("FAM", 10), "Fam"});
+    item("A", "F");
+    // C in KG, D and E in PC; each with a standard cost in its own component and the
+    // same value in stock records.
+    const std::vector<std::tuple<const char*, const char*, double, const char*, double>> parts{
+        {"C", "KG  ", 500, "G   ", 10}, {"D", "PC  ", 2, "PC  ", 1}, {"E", "PC  ", 3, "CX  ", 100}};
+    int n = 0;
+    for (const auto& [code, stockUnit, quantity, projectUnit, value] : parts) {
+        item(code, "C");
+        db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_UNID_MEDIDA = ? "
+                                    "WHERE AITCD_COD_ITEM = ?"),
+                     {stockUnit, common::padTo(code, 16)});
+        for (const bool engineering : {false, true}) line("A", code, quantity, {}, engineering);
+        budget("P", code, "20240101", ElementComponent(n++), 1, value, 0, 0);
+        movement(code, "20240601", "08:00", "-", 1, value, 0, 0);
+        movement(code, "20240602", "09:00", "+", 1, value, 0, 0, "NF", QString::number(n));
+        receipt(code, "20240602", "09:00", 1, "NF", QString::number(n));
+        db().execute(QStringLiteral("UPDATE EstruturaOrc SET UnidProjeto = ? WHERE Componente = ?"),
+                     {projectUnit, common::padTo(code, 16)});
+        db().execute(QStringLiteral("UPDATE ENGAESTE SET AESTE_UM_PROJETO = ? "
+                                    "WHERE AESTE_COD_COMP = ?"),
+                     {projectUnit, common::padTo(code, 16)});
+    }
+    const std::vector<Stored> before = storedRows();
+    const CostSettings settings = LoadCostSettings(db(), "01");
+    for (const char* type : {"P", "E", "U", "M"})
+        for (const bool budgetStructure : {true, false})
+            for (const bool inMemory : {false, true}) {
+                SCOPED_TRACE(std::string(type) + (budgetStructure ? " budget" : " engineering") +
+                             (inMemory ? ", in memory" : ", per row"));
+                db().execute(QStringLiteral("DELETE FROM ORCAORCA"));
+                for (const Stored& b : before)
+                    budget(b.type, b.item, b.date, b.component, b.quantity, b.v1, b.v2, b.v3);
+                CalculationRequest r = request(QLatin1String(type), 4);
+                r.sources = {budgetStructure, true};
+                RunResult result;
+                if (inMemory) {
+                    MemoryInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
+                    inputs.preload(r.budgetType, r.sources);
+                    BatchBudgetWriter writer(db());
+                    result = CostEngine(settings, inputs, writer).calculateRange(r, {});
+                } else {
+                    StatementInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
+                    StatementBudgetWriter writer(db());
+                    result = CostEngine(settings, inputs, writer).calculateRange(r, {});
+                }
+                EXPECT_EQ(result.productsStored, 1);
+                EXPECT_TRUE(result.issues.empty());
+                std::vector<Stored> expected = before;
+                if (QLatin1String(type) == QLatin1String("P")) {
+                    // 4 x 0,5 KG at 10, 4 x 2 PC at 1, 4 x 3 PC at 100.
+                    expected.push_back({"P", "A", "01", "20240630", "001", 4, 20, 0, 0});
+                    expected.push_back({"P", "A", "01", "20240630", "002", 4, 8, 0, 0});
+                    expected.push_back({"P", "A", "01", "20240630", "003", 4, 1200, 0, 0});
+                } else {
+                    // From stock every value is in element MAP; each purchased row is
+                    // stored in its stock unit too.
+                    const QString date = QLatin1String(type) == QLatin1String("M")
+                                             ? QStringLiteral("20240601")
+                                             : QStringLiteral("20240602");
+                    expected.push_back({type, "A", "01", "20240630", "001", 4, 1228, 0, 0});
+                    expected.push_back({type, "C", "01", date, "001", 2, 20, 0, 0});
+                    expected.push_back({type, "D", "01", date, "001", 8, 8, 0, 0});
+                    expected.push_back({type, "E", "01", date, "001", 12, 1200, 0, 0});
+                }
+                calctest::ExpectStored(expected, storedRows());
+            }
 }
 
 TEST_F(EngineTest, OperationCostEdgeCases) {

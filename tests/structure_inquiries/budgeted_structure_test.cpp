@@ -197,6 +197,71 @@ TEST_F(BudgetedStructureTest, ExplodeWalksEveryLevelAndACycleEndsWithOneMessage)
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
 }
 
+// A number read that is no number (NaN on PostgreSQL, an infinity on SQLite) is never
+// shown: the query shows no lines, a double-click leaves the lines as they were, and
+// the user reads where the number stands.
+TEST_F(BudgetedStructureTest, ANumberReadThatIsNoNumberIsNamedInsteadOfShown) {
+    const QString invalid =
+        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString shown = db().isSqlite() ? QStringLiteral("Infinito") : QStringLiteral("NaN");
+    // D's line under B: read only when B is opened.
+    db().execute(
+        QStringLiteral("UPDATE EstruturaOrc SET Quantidade = %1 WHERE Componente = ?").arg(invalid),
+        {common::padTo("D", 16)});
+    open();
+    query();
+    const QStringList before = lines();
+    dialogs->expectMessage(
+        MsgAnswer::Ok,
+        QStringLiteral("Número inválido (%1) na coluna EstruturaOrc.Quantidade do item B, "
+                       "componente D")
+            .arg(shown));
+    doubleClickRow(w->grdconsulta, 6);  // B
+    EXPECT_EQ(lines(), before);
+
+    // B's budget, read at the first level.
+    db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = %1 "
+                                "WHERE AORCA_COD_ITEM = ? AND AORCA_TIPO = 'M'")
+                     .arg(invalid),
+                 {common::padTo("B", 16)});
+    dialogs->expectMessage(
+        MsgAnswer::Ok,
+        QStringLiteral("Número inválido (%1) na coluna ORCAORCA.AORCA_VALOR_UNI_01 do item B, "
+                       "componente 001")
+            .arg(shown));
+    query();
+    EXPECT_EQ(dialogs->messages().size(), 2u);
+    EXPECT_EQ(gridRows(w->grdconsulta, {0}, 2), QStringList({"Sem movimento"}));
+}
+
+// Lines typed in grams of items kept in KG are costed and shown in KG, on every
+// budget type, walked to the last level: as the same structure typed in KG.
+TEST_F(BudgetedStructureTest, ALineTypedInItsProjectUnitIsCostedInTheStockUnit) {
+    keptInKilograms("C");
+    keptInKilograms("D");
+    for (const char* type : {"P", "U", "E"}) {
+        budget(type, "C", "20240101", "001", 4, 8, 0, 0);
+        budget(type, "D", "20230101", "001", 1, 1, 0, 0);
+    }
+    open();
+    w->chkExplodir->setChecked(true);
+    std::vector<QStringList> inKilograms;
+    for (int type : {0, 1, 2, 3}) {
+        query(type);
+        inKilograms.push_back(gridRows(w->grdconsulta, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 2));
+    }
+    EXPECT_TRUE(inKilograms[0].join('\n').contains("C|01|C|KG|0,250|1|0,750"))
+        << inKilograms[0].join('\n').toStdString();
+    typedInGrams("C");
+    typedInGrams("D");
+    for (int type : {0, 1, 2, 3}) {
+        SCOPED_TRACE(type);
+        query(type);
+        EXPECT_EQ(gridRows(w->grdconsulta, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 2),
+                  inKilograms[type]);
+    }
+}
+
 TEST_F(BudgetedStructureTest, AFullGridStopsTheWalkKeepsItsRowsAndPrintsThemAsIncomplete) {
     open();
     w->chkExplodir->setChecked(true);

@@ -1,0 +1,138 @@
+#include "calculation/read_checks.h"
+
+#include <cmath>
+
+#include "calculation/run_issue.h"
+#include "common/text.h"
+
+namespace calculation {
+
+namespace {
+
+QString itemText(const QString& item) { return QStringLiteral("item ") + item.trimmed(); }
+
+void check(double value, const QString& column, const QString& where) {
+    if (!std::isfinite(value))
+        throw ProductStopped(IssueKind::InvalidNumber, InvalidNumberText(value, column, where));
+}
+
+void check(const std::optional<double>& value, const QString& column, const QString& where) {
+    if (value) check(*value, column, where);
+}
+
+QString structureColumn(const Sources& sources) {
+    return sources.budgetStructure ? QStringLiteral("EstruturaOrc.Quantidade")
+                                   : QStringLiteral("ENGAESTE.AESTE_QNT_UTIL");
+}
+
+QString lineOf(const StructureLine& line) {
+    return itemText(line.product) + QStringLiteral(", componente ") + line.component.trimmed();
+}
+
+QString sheetLineOf(const QString& item, const SheetLine& line) {
+    return itemText(item) + QStringLiteral(", subcentro ") + line.subcentre.trimmed();
+}
+
+QString negativeText(double value, const QString& column, const QString& where) {
+    return QStringLiteral("Valor negativo (%1) na coluna %2 do %3")
+        .arg(common::regionalNumberText(value), column, where);
+}
+
+QString nullText(const QString& column, const QString& where) {
+    return QStringLiteral("Valor nulo na coluna %1 do %2").arg(column, where);
+}
+
+}  // namespace
+
+QString InvalidNumberText(double value, const QString& column, const QString& where) {
+    const QString shown = std::isnan(value) ? QStringLiteral("NaN")
+                          : value > 0.0     ? QStringLiteral("Infinito")
+                                            : QStringLiteral("-Infinito");
+    return QStringLiteral("Número inválido (%1) na coluna %2 do %3").arg(shown, column, where);
+}
+
+void CheckStructureLine(const StructureLine& line, const Sources& sources) {
+    check(line.quantity, structureColumn(sources), lineOf(line));
+}
+
+void CheckSheetLine(const SheetLine& line, const QString& item, const Sources& sources) {
+    const QString where = sheetLineOf(item, line);
+    if (sources.budgetSheet) {
+        check(line.batch, QStringLiteral("FolhaOperOrc.LoteProducao"), where);
+        check(line.execution, QStringLiteral("FolhaOperOrc.Execucao"), where);
+        check(line.setup, QStringLiteral("FolhaOperOrc.Preparacao"), where);
+    } else {
+        check(line.batch, QStringLiteral("ENGAFOSC.AFOSC_LT_PRODUCAO"), where);
+        check(line.execution, QStringLiteral("ENGAFOSC.AFOSC_EXECUCAO"), where);
+        check(line.setup, QStringLiteral("ENGAFOSC.AFOSC_PREPARACAO"), where);
+    }
+}
+
+void CheckRate(const RateRow& rate, const QString& item, const QString& subcentre) {
+    const QString where = itemText(item) + QStringLiteral(", subcentro ") + subcentre.trimmed() +
+                          QStringLiteral(", componente ") + rate.component;
+    for (int n = 0; n < CurrencyCount; ++n)
+        check(rate.values[n], QStringLiteral("ORCATAXA.ATAXA_VALOR_0%1").arg(n + 1), where);
+}
+
+void CheckStandardCost(const StandardCostRow& row, const QString& item) {
+    const QString where = itemText(item) + QStringLiteral(", componente ") + row.component;
+    // A unit value is the stored value over the stored quantity: the quantity
+    // first, as any value over a quantity that is no number is none either.
+    check(row.quantity, QStringLiteral("ORCAORCA.AORCA_QTD_ORCADA"), where);
+    for (int n = 0; n < CurrencyCount; ++n)
+        check(row.unitValues[n], QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_0%1").arg(n + 1), where);
+}
+
+void DoubtfulStructureLine(const StructureLine& line, const Sources& sources,
+                           const DoubtfulNumber& doubtful) {
+    if (line.quantityNull || IsNullQuantity(line.quantity))
+        doubtful(nullText(structureColumn(sources), lineOf(line)));
+    else if (line.quantity < 0.0)
+        doubtful(negativeText(line.quantity, structureColumn(sources), lineOf(line)));
+}
+
+void DoubtfulSheetLine(const SheetLine& line, const QString& item, const Sources& sources,
+                       const DoubtfulNumber& doubtful) {
+    const QString where = sheetLineOf(item, line);
+    if (!line.batch)
+        doubtful(nullText(sources.budgetSheet ? QStringLiteral("FolhaOperOrc.LoteProducao")
+                                              : QStringLiteral("ENGAFOSC.AFOSC_LT_PRODUCAO"),
+                          where));
+    if (line.execution && *line.execution < 0.0)
+        doubtful(negativeText(*line.execution,
+                              sources.budgetSheet ? QStringLiteral("FolhaOperOrc.Execucao")
+                                                  : QStringLiteral("ENGAFOSC.AFOSC_EXECUCAO"),
+                              where));
+}
+
+void DoubtfulRate(const RateRow& rate, const QString& item, const QString& subcentre,
+                  const DoubtfulNumber& doubtful) {
+    for (int n = 0; n < CurrencyCount; ++n)
+        if (rate.nulls & (1 << n))
+            doubtful(nullText(QStringLiteral("ORCATAXA.ATAXA_VALOR_0%1").arg(n + 1),
+                              itemText(item) + QStringLiteral(", subcentro ") +
+                                  subcentre.trimmed() + QStringLiteral(", componente ") +
+                                  rate.component));
+}
+
+void CheckStockRecord(const StockRecord& record, const QString& item, StockSource source) {
+    const bool movements = source == StockSource::Movements;
+    const QString where = itemText(item) + QStringLiteral(", data ") + record.date;
+    check(record.quantity,
+          movements ? QStringLiteral("ADMATRNS.ATRNS_QTD_ESTOQUE")
+                    : QStringLiteral("ADMANRMI.ANRMI_QTD_ACEITA"),
+          where);
+    for (int n = 0; n < CurrencyCount; ++n)
+        for (int e = 0; e < ElementCount; ++e)
+            check(record.values[n * ElementCount + e],
+                  movements ? QStringLiteral("ADMATRNS.ATRNS_VALOR_%1_0%2")
+                                  .arg(QLatin1String(ElementNames[e]))
+                                  .arg(n + 1)
+                            : QStringLiteral("CSTABENE.ABENE_VALOR_%1%2")
+                                  .arg(QLatin1String(ElementNames[e]))
+                                  .arg(n + 1),
+                  where);
+}
+
+}  // namespace calculation

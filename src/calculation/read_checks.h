@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "calculation/calculation_inputs.h"
+
+namespace calculation {
+
+// The numbers read from the tables are checked where they are costed: a number
+// that is not one (PostgreSQL's NUMERIC holds NaN) or is infinite has no cost, so
+// the product stops there, naming the item and the column, and nothing of it is
+// stored or shown. Each check throws ProductStopped (IssueKind::InvalidNumber).
+
+// "Número inválido (NaN) na coluna <column> do <where>".
+QString InvalidNumberText(double value, const QString& column, const QString& where);
+
+// The quantity of a structure line, in the source it was read from.
+void CheckStructureLine(const StructureLine& line, const Sources& sources);
+// The batch, execution and set-up of an operation-sheet line of the item.
+void CheckSheetLine(const SheetLine& line, const QString& item, const Sources& sources);
+// A rate of a sub-centre, read while the item was costed.
+void CheckRate(const RateRow& rate, const QString& item, const QString& subcentre);
+// A component of the item's latest stored budget: its quantity and unit values.
+void CheckStandardCost(const StandardCostRow& row, const QString& item);
+
+// The numbers that are costed as they stand (NULL as 0) but that the user should
+// know of: a negative or NULL structure quantity, a negative execution time, a NULL
+// batch, a NULL rate. Each calls `doubtful` with "Valor negativo (-2) na coluna
+// <column> do <where>" or "Valor nulo na coluna <column> do <where>".
+using DoubtfulNumber = std::function<void(const QString& text)>;
+void DoubtfulStructureLine(const StructureLine& line, const Sources& sources,
+                           const DoubtfulNumber& doubtful);
+void DoubtfulSheetLine(const SheetLine& line, const QString& item, const Sources& sources,
+                       const DoubtfulNumber& doubtful);
+void DoubtfulRate(const RateRow& rate, const QString& item, const QString& subcentre,
+                  const DoubtfulNumber& doubtful);
+
+// Where a stock reader took its record from: the stock movements, or the
+// receiving notes of one day.
+enum class StockSource { Movements, ReceivingNotes };
+void CheckStockRecord(const StockRecord& record, const QString& item, StockSource source);
+
+}  // namespace calculation
