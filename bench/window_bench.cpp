@@ -30,6 +30,7 @@
 #include "calculation/item_calculation_window.h"
 #include "calculation/memory_inputs.h"
 #include "calculation/range_calculation_window.h"
+#include "calculation/statement_inputs.h"
 #include "common/session.h"
 #include "common/text_viewer.h"
 #include "dbscripts.h"
@@ -169,6 +170,28 @@ double engineRun(const Options& o) {
     return ms;
 }
 
+// The range run of the products up to `last` with the inputs read whole or for the
+// selected products only: its total in ms.
+double inputsRun(const Options& o, const QString& last, bool closure) {
+    platform::Database& db = common::session().db();
+    const CostSettings settings = LoadCostSettings(db, QStringLiteral("01"));
+    CalculationRequest request;
+    request.budgetType = o.type;
+    request.budgetDate = QDate::fromString(o.date, QStringLiteral("yyyyMMdd"));
+    request.quantity = o.quantity.toDouble();
+    RangeSelection ranges;
+    ranges.itemTo = last;
+    QElapsedTimer t;
+    t.start();
+    MemoryInputs inputs(db, QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+    const std::vector<Product> products = inputs.selectProducts(ranges, request.sources);
+    if (closure) inputs.limitTo(products);
+    inputs.preload(request.budgetType, request.sources);
+    BatchBudgetWriter writer(db);
+    CostEngine(settings, inputs, writer).calculateRange(request, ranges);
+    return t.nsecsElapsed() / 1e6;
+}
+
 // Opens the window, types its fields and clicks its button: the total in ms.
 double windowRun(const Options& o) {
     std::unique_ptr<common::ChildWindow> window;
@@ -281,6 +304,10 @@ int main(int argc, char** argv) {
         {"stock", "Generate stock records too (always for types other than P)."},
         {"compare", "Time the engine's range run first, on its own copy, for the ratio."},
         {"runs", "Runs of each, on a fresh copy each; the best is kept.", "n", "1"},
+        {"break-even",
+         "Instead of a window: the range run of the first n products (the deepest first) with "
+         "the inputs read whole and for the selected products only, for each n of the list.",
+         "n,n,..."},
         {"reuse",
          "Take the database --sqlite or --pg-name names as a generated one, without generating "
          "it again."},
@@ -374,7 +401,38 @@ int main(int argc, char** argv) {
         }
 
         const int runs = std::max(1, p.value("runs").toInt());
-        if (p.isSet("compare")) {
+        if (p.isSet("break-even")) {
+            std::printf("%-10s %12s %12s  %s\n", "products", "whole ms", "closure ms",
+                        "the windows read");
+            // The products in code order: the deepest first.
+            target.openRun();
+            const std::vector<Product> all =
+                StatementInputs(common::session().db(), QStringLiteral("01"),
+                                LoadCostSettings(common::session().db(), QStringLiteral("01")).unit,
+                                target.kind)
+                    .selectProducts(RangeSelection{}, Sources{});
+            const long items =
+                MemoryInputs(common::session().db(), QStringLiteral("01"),
+                             LoadCostSettings(common::session().db(), QStringLiteral("01")).unit,
+                             target.kind)
+                    .itemCount();
+            for (const QString& n : p.value("break-even").split(u',')) {
+                const size_t count = std::clamp<size_t>(n.toUInt(), 1, all.size());
+                const QString last = all[count - 1].item;
+                double whole = 0, closure = 0;
+                for (int i = 0; i < runs; ++i) {
+                    target.openRun();
+                    const double w = inputsRun(o, last, false);
+                    target.openRun();
+                    const double c = inputsRun(o, last, true);
+                    whole = i == 0 ? w : std::min(whole, w);
+                    closure = i == 0 ? c : std::min(closure, c);
+                }
+                std::printf("%-10zu %12.1f %12.1f  %s\n", count, whole, closure,
+                            MemoryInputs::closureIsCheaper(count, items) ? "closure" : "whole");
+                std::fflush(stdout);
+            }
+        } else if (p.isSet("compare")) {
             if (o.window != QLatin1String("range"))
                 throw std::runtime_error("--compare goes with the range window");
             double best = 0;

@@ -80,24 +80,40 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
         db.execute(sql, values);
         ++counts.statements;
     };
-    single(QStringLiteral("INSERT INTO GRLATABS (ATABS_TABELA, ATABS_CODIGO_ALFA, "
-                          "ATABS_DESC_ABREV) VALUES (?, ?, ?)"),
-           {QStringLiteral("PDRA"), QStringLiteral("PARAM-SIS      "),
-            QStringLiteral("PARAMSIS01      ")});
-    single(
-        QStringLiteral("INSERT INTO GRLAPCST (EMPRESA, UNIDADE, MOEDA_CUSTO1, MOEDA_CUSTO2, "
-                       "MOEDA_CUSTO3) VALUES (?, ?, ?, ?, ?)"),
+    // A settings row, unless the database holds one of its key already (the data
+    // set may be added to the demo database, which has the same settings).
+    auto setting = [&](const QString& table, const QStringList& columns, int keys,
+                       const QVariantList& values) {
+        QStringList conditions;
+        for (int k = 0; k < keys; ++k) conditions << columns[k] + QStringLiteral(" = ?");
+        if (!db.read(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") +
+                         conditions.join(QStringLiteral(" AND ")),
+                     values.mid(0, keys))
+                 .isEmpty())
+            return;
+        single(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                   columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                   QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                   u')',
+               values);
+    };
+    setting(QStringLiteral("GRLATABS"), {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
+            2,
+            {QStringLiteral("PDRA"), QStringLiteral("PARAM-SIS      "),
+             QStringLiteral("PARAMSIS01      ")});
+    setting(
+        QStringLiteral("GRLAPCST"),
+        {"EMPRESA", "UNIDADE", "MOEDA_CUSTO1", "MOEDA_CUSTO2", "MOEDA_CUSTO3"}, 2,
         {Company, Unit, QStringLiteral("R$   "), QStringLiteral("US$  "), QStringLiteral("EUR  ")});
     for (int i = 0; i < ElementCount; ++i)
-        single(QStringLiteral("INSERT INTO GRLACMPC (ACMPC_EMPRESA, ACMPC_UNIDADE, ACMPC_CODIGO, "
-                              "ACMPC_ABREVIADA) VALUES (?, ?, ?, ?)"),
-               {Company, Unit, ElementComponent(i), QLatin1String(ElementNames[i])});
+        setting(QStringLiteral("GRLACMPC"),
+                {"ACMPC_EMPRESA", "ACMPC_UNIDADE", "ACMPC_CODIGO", "ACMPC_ABREVIADA"}, 3,
+                {Company, Unit, ElementComponent(i), QLatin1String(ElementNames[i])});
     for (const char* code : {"F", "X", "C"})
-        single(QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_TIPO, APROC_DESCRICAO) "
-                              "VALUES (?, ?, ?)"),
-               {QLatin1String(code), QLatin1String(code), QLatin1String(code)});
-    single(QStringLiteral("INSERT INTO GRLACOMC (ACOMC_COD_COMC, ACOMC_DESCR_COMC) VALUES (?, ?)"),
-           {padded(QStringLiteral("FAM"), 10), QStringLiteral("Familia")});
+        setting(QStringLiteral("GRLAPROC"), {"APROC_CODIGO", "APROC_TIPO", "APROC_DESCRICAO"}, 1,
+                {QLatin1String(code), QLatin1String(code), QLatin1String(code)});
+    setting(QStringLiteral("GRLACOMC"), {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, 1,
+            {padded(QStringLiteral("FAM"), 10), QStringLiteral("Familia")});
 
     BulkInserter itemCodes(db, QStringLiteral("ENGAITCD"),
                            {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_COMMC_CODE"});

@@ -157,10 +157,6 @@ void CalculationWindow::openEngine(const QString& title) {
                                   platform::MsgIcon::None);
             return;
         }
-        inputs_ = std::make_unique<StatementInputs>(common::session().db(), settings_.company,
-                                                    settings_.unit, common::ctx().dbKind);
-        writer_ = std::make_unique<StatementBudgetWriter>(common::session().db());
-        engine_ = std::make_unique<CostEngine>(settings_, *inputs_, *writer_);
         settingsLoaded_ = true;
         setCaption(common::SessionCaption(title));
     });
@@ -182,7 +178,7 @@ void CalculationWindow::DisableActions() {
 }
 
 bool CalculationWindow::startRun() {
-    if (!engine_) return false;
+    if (!settingsLoaded_) return false;
     if (!ValidateParams()) return false;
     if (budgetType(txtTipoOrcInicial) == u"C") {
         refuse(txtTipoOrcInicial, QuotationTypeMessage);

@@ -8,7 +8,6 @@
 #include "calculation/calculation_checks.h"
 #include "calculation/cost_engine.h"
 #include "calculation/run_issue.h"
-#include "calculation/statement_inputs.h"
 #include "common/child_window.h"
 
 class QCheckBox;
@@ -82,9 +81,9 @@ class CalculationWindow : public common::ChildWindow {
     void addCalculationBar(common::FormBuilder& form);
     // The date and quantity fields, the last two the checks take.
     void declareRunFields();
-    // Reads the company's cost settings and builds the engine over them; the caption
-    // then names the user and company. Without the settings nothing can be
-    // calculated here.
+    // Reads the company's cost settings; the caption then names the user and
+    // company. Without the settings nothing can be calculated here. Each run reads
+    // its inputs afresh (window_runs.h).
     void openEngine(const QString& title);
 
     // ----- A run
@@ -108,9 +107,6 @@ class CalculationWindow : public common::ChildWindow {
 
     CostSettings settings_;
     bool settingsLoaded_ = false;
-    std::unique_ptr<StatementInputs> inputs_;
-    std::unique_ptr<StatementBudgetWriter> writer_;
-    std::unique_ptr<CostEngine> engine_;
     qint64 calculationNanos_ = 0;
 
   private:

@@ -90,7 +90,14 @@ TEST_F(CalculationInquiryTest, StandardCostShowsEveryLevelItsCostRowsAndTheClosi
     fill(1, "PROD", "30062024", "10");
     EXPECT_EQ(w->txtRevisao->text(), "01");
     EXPECT_EQ(w->lblDescProcedencia->text(), "F");
+    db().setTraceEnabled(true);
     consult();
+    const QStringList statements = db().trace();
+    db().setTraceEnabled(false);
+    // The items' descriptions and status are read at once, not one item at a time:
+    // the product's own check alone asks for one item's.
+    EXPECT_EQ(statements.filter(QStringLiteral("AS STATUS")).size(), 1)
+        << statements.join(u'\n').toStdString();
 
     EXPECT_EQ(shown(0),
               "Código de Item|Rv|Proc.|Qtd. Estr.|Nível|Qtd. Calc.|Componente|Valor em|"

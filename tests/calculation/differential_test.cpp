@@ -242,6 +242,20 @@ TEST_F(DifferentialTest, BothImplementationsStoreTheSameBudgets) {
                     reached = j;
                 }
 
+                // The inputs read for the selected products only.
+                restore(initial);
+                MemoryInputs closure(db(), "01", settings.unit, common::ctx().dbKind);
+                closure.limitTo(closure.selectProducts(ranges, request.sources));
+                closure.preload(request.budgetType, request.sources);
+                BatchBudgetWriter closureWriter(db());
+                const RunResult c =
+                    CostEngine(settings, closure, closureWriter).calculateRange(request, ranges);
+                EXPECT_EQ(a.productsStored, c.productsStored);
+                EXPECT_EQ(a.issues, c.issues);
+                EXPECT_EQ(differences(expected, stored()), std::vector<std::string>{});
+                // Besides, a statement per level of the structures.
+                EXPECT_LT(closure.statements(), 13 + shape.levels);
+
                 EXPECT_EQ(a.productsSelected, (upperOnly ? 2 : shape.levels) * shape.perLevel);
                 EXPECT_EQ(a.productsStored, b.productsStored);
                 EXPECT_EQ(a.issues, b.issues);
