@@ -21,6 +21,7 @@
 #include "frame/frame_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "reports/report_windows.h"
 #include "structure_inquiries/structure_windows.h"
 #include "support/test_database.h"
 
@@ -55,6 +56,7 @@ class WindowConformance : public testsupport::DatabaseTest {
         budget_tables::RegisterWindows();
         calc_inquiries::RegisterWindows();
         structure_inquiries::RegisterWindows();
+        reports::RegisterWindows();
         calculation::RegisterWindows();
         registerStandIns();
         // The company's unit and cost parameters, which the budget windows need to open.
