@@ -23,8 +23,7 @@ frmConQvTOrcItem::frmConQvTOrcItem(QWidget* parent)
     optMateriais = form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"));
     txtFamiliaInicial =
         form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
-    lblFamilia =
-        calculation::CaptionLabelOf(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
+    lblFamilia = calculation::CaptionLabelOf(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
     txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
     txtProdutoInicial =
         form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
@@ -111,6 +110,8 @@ frmConQvTOrcItem::frmConQvTOrcItem(QWidget* parent)
     declareStandardHints(QStringLiteral(
         "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
     resetControls();
+    // "de Vendas", first in the tab order, is selected: the focus goes on to the family.
+    setOpeningFocus(txtFamiliaInicial);
 
     loadCurrencyOptions(chkMoeda);
     resultColumns(BudgetCostTable(currencies(), view()).columns());

@@ -109,12 +109,9 @@ common::ResultTable BudgetCostTable(const std::array<QString, 3>& currencies,
     using common::ResultColumn;
     using namespace platform::align;
     std::vector<ResultColumn> columns = {
-        {QStringLiteral("Família"), LeftCenter},
-        {QStringLiteral("Produto"), LeftCenter},
-        {QStringLiteral("Rv"), LeftCenter},
-        {QStringLiteral("Tipo"), LeftCenter},
-        {QStringLiteral("Data"), CenterCenter},
-        {QStringLiteral("Qtd."), RightCenter},
+        {QStringLiteral("Família"), LeftCenter},    {QStringLiteral("Produto"), LeftCenter},
+        {QStringLiteral("Rv"), LeftCenter},         {QStringLiteral("Tipo"), LeftCenter},
+        {QStringLiteral("Data"), CenterCenter},     {QStringLiteral("Qtd."), RightCenter},
         {QStringLiteral("Componente"), LeftCenter},
     };
     for (int n = 0; n < 3; ++n) {
@@ -248,8 +245,7 @@ QString within(const QString& text, int room) { return RightTrimmed(text).left(r
 
 bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
-void detailLine(ReportPage& page, const common::ResultTable& t, int r,
-                const BudgetCostView& view) {
+void detailLine(ReportPage& page, const common::ResultTable& t, int r, const BudgetCostView& view) {
     page.at(3, within(t.text(r, CostType), 14));
     page.at(18, t.text(r, CostDate));
     if (view.lastUpdate) page.at(29, t.text(r, CostLastUpdate));
@@ -287,12 +283,11 @@ common::GridReport BudgetCostReport(const BudgetCostReportParams& p,
                                  "         ")}};
     for (int n = 0; n < 3; ++n)
         currencyCaptions.push_back(
-            {75 + 27 * n, p.view.currencies[n]
-                              ? common::RightIn(QStringLiteral("VALOR EM ") +
-                                                    RightTrimmed(currencies[n]),
-                                                18) +
-                                    QStringLiteral(" PART.(%)")
-                              : QString(27, u' ')});
+            {75 + 27 * n,
+             p.view.currencies[n]
+                 ? common::RightIn(QStringLiteral("VALOR EM ") + RightTrimmed(currencies[n]), 18) +
+                       QStringLiteral(" PART.(%)")
+                 : QString(27, u' ')});
     report.headingLines = {
         {},
         {{1, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
@@ -301,13 +296,14 @@ common::GridReport BudgetCostReport(const BudgetCostReportParams& p,
                    QStringLiteral(" ATÉ ") + p.componentTo}},
         {{1, PeriodText(QStringLiteral("REGISTRO"), p.dateFrom, p.dateTo,
                         QStringLiteral("TODOS OS REGISTRO"))},
-         {50,
-          QStringLiteral("TIPO    DE: ") + p.typeFromText + QStringLiteral(" ATÉ ") + p.typeToText}},
+         {50, QStringLiteral("TIPO    DE: ") + p.typeFromText + QStringLiteral(" ATÉ ") +
+                  p.typeToText}},
         {},
         {{1, common::LeftIn(p.salesFamily ? QStringLiteral("FAMÍLIA DE VENDAS")
                                           : QStringLiteral("FAMÍLIA DE MATERIAIS"),
                             134)}},
-        {{1, common::LeftIn(QStringLiteral("  PRODUTO          RV DESCRIÇÃO"), common::ReportColumns)}},
+        {{1, common::LeftIn(QStringLiteral("  PRODUTO          RV DESCRIÇÃO"),
+                            common::ReportColumns)}},
         currencyCaptions,
     };
 

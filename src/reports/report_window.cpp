@@ -24,6 +24,13 @@ ReportWindow::ReportWindow(const QString& formName, int functionCode, const QStr
 
 ReportWindow::~ReportWindow() = default;
 
+void ReportWindow::showEvent(QShowEvent* event) {
+    ChildWindow::showEvent(event);
+    if (opened_) return;
+    opened_ = true;
+    if (openingFocus_) openingFocus_->setFocus();
+}
+
 void ReportWindow::declareResultArea(common::FormBuilder& form, const QString& legend) {
     form.buttons(InquiryButtons);
     form.resultGrid();

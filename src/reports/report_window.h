@@ -50,8 +50,14 @@ class ReportWindow : public common::ChildWindow {
     // the boxes. Without the cost parameters the user is told and the window keeps
     // its title and blank boxes.
     void loadCurrencyOptions(const std::array<QCheckBox*, 3>& boxes);
+    // Where the focus goes when the window first shows (its first field otherwise).
+    void setOpeningFocus(QWidget* field) { openingFocus_ = field; }
+
+    void showEvent(QShowEvent* event) override;
 
   private:
+    QWidget* openingFocus_ = nullptr;
+    bool opened_ = false;
     QString title_;
     QString unit_;
     std::array<QString, 3> currencies_;

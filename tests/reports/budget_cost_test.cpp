@@ -82,6 +82,7 @@ TEST_F(BudgetCostTest, TheLatestBudgetsByFamilyWithSharesTotalsAndTheInactiveIte
         << w->caption().toStdString();
     EXPECT_FALSE(w->cmdImprimir->isEnabled());
     EXPECT_FALSE(w->cmdGeraArq->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFamiliaInicial);
     // The type lists start on their blank entry: every type, no message.
     EXPECT_EQ(w->txtTipoOrcInicial->currentIndex(), 0);
     click(w->cmdConsultar);
@@ -154,10 +155,12 @@ TEST_F(BudgetCostTest, EveryDateOrTheLatestInsideThePeriodAndTheOptionsRequery) 
               "|A1|01|Custo Padrão|01/01/2024|10,000|MAP|100,00000|25,00 %|20,00000|25,00 "
               "%|10,00000|25,00 %|Item A1|");
     // Two types on one date: two budgets, no blank row between them.
-    EXPECT_EQ(all[4], "|||Custo Médio|01/06/2024|5,000|MAP|50,00000|100,00 %|10,00000|100,00 "
-                      "%|0,00000|0,00 %||");
-    EXPECT_EQ(all[6], "|||Custo Padrão|01/06/2024|10,000|MAP|150,00000|37,50 %|30,00000|37,50 "
-                      "%|15,00000|37,50 %||");
+    EXPECT_EQ(all[4],
+              "|||Custo Médio|01/06/2024|5,000|MAP|50,00000|100,00 %|10,00000|100,00 "
+              "%|0,00000|0,00 %||");
+    EXPECT_EQ(all[6],
+              "|||Custo Padrão|01/06/2024|10,000|MAP|150,00000|37,50 %|30,00000|37,50 "
+              "%|15,00000|37,50 %||");
     // The line of quantity 0 is never listed.
     EXPECT_FALSE(all.join('\n').contains("99,00000")) << joined(all);
 
@@ -281,7 +284,8 @@ TEST_F(BudgetCostTest, ThePrintoutShowsTheQueryThatFilledTheGridAndBreaksPagesWh
     // Changed after the query, not queried: the printout still tells the query's.
     w->txtProdutoInicial->setText("C05");
     const QString pages = print();
-    EXPECT_TRUE(pages.contains("PRODUTO DE:                  ATÉ ZZZZZZZZZZZZZZZZ")) << pages.toStdString();
+    EXPECT_TRUE(pages.contains("PRODUTO DE:                  ATÉ ZZZZZZZZZZZZZZZZ"))
+        << pages.toStdString();
     EXPECT_TRUE(pages.contains("--- página 2 ---")) << pages.toStdString();
     EXPECT_TRUE(matchesExpected(QStringLiteral("budget_costs_pages.txt"), pages));
 }
