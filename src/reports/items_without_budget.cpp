@@ -142,18 +142,18 @@ common::GridReport ItemsWithoutBudgetReport(const ItemsWithoutBudgetReportParams
                                             const common::ResultTable* table) {
     common::GridReport report;
     report.menuCaption = ItemsWithoutBudgetMenuCaption;
-    report.title = QStringLiteral("ITENS SEM ORÇAMENTO POR FAMÍLIA DE") +
-                   (p.salesFamily ? QStringLiteral(" VENDAS") : QStringLiteral(" MATERIAIS")) +
-                   (p.releasedRevisionOnly ? QStringLiteral(" NA REVISÃO ATUAL DO ITEM")
-                                           : QString());
+    report.title =
+        QStringLiteral("ITENS SEM ORÇAMENTO POR FAMÍLIA DE") +
+        (p.salesFamily ? QStringLiteral(" VENDAS") : QStringLiteral(" MATERIAIS")) +
+        (p.releasedRevisionOnly ? QStringLiteral(" NA REVISÃO ATUAL DO ITEM") : QString());
     report.headingLineCount = 10;
     report.pageReserve = 2;
     report.headingLines = {
         {},
         {{1, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
          {42, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
-         {94, QStringLiteral("TIPO DE: ") + p.typeFromText + QStringLiteral(" ATÉ ") +
-                  p.typeToText}},
+         {94,
+          QStringLiteral("TIPO DE: ") + p.typeFromText + QStringLiteral(" ATÉ ") + p.typeToText}},
         {},
         {{1, common::LeftIn(p.salesFamily ? QStringLiteral("FAMÍLIA DE VENDAS")
                                           : QStringLiteral("FAMÍLIA DE MATERIAIS"),

@@ -51,8 +51,7 @@ common::ResultTable ItemsWithoutBudgetTable();
 
 // A family row for each family (a blank row before every one but the first), then one
 // row per item. False when the table was full.
-bool FillItemsWithoutBudget(common::ResultTable& table,
-                            const std::vector<ItemWithoutBudget>& items,
+bool FillItemsWithoutBudget(common::ResultTable& table, const std::vector<ItemWithoutBudget>& items,
                             const std::function<bool(const QString& item)>& inactive);
 
 // The parameters of the query that filled the grid, as the printout's heading shows
@@ -64,8 +63,7 @@ struct ItemsWithoutBudgetReportParams {
     QString typeFromText, typeToText;
 };
 
-inline const QString ItemsWithoutBudgetMenuCaption =
-    QStringLiteral("3.1.4-. Itens sem Orçamento");
+inline const QString ItemsWithoutBudgetMenuCaption = QStringLiteral("3.1.4-. Itens sem Orçamento");
 
 common::GridReport ItemsWithoutBudgetReport(const ItemsWithoutBudgetReportParams& p,
                                             const common::ResultTable* table);

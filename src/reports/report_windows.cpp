@@ -3,11 +3,13 @@
 #include "common/window_registry.h"
 #include "reports/budget_cost_window.h"
 #include "reports/items_without_budget_window.h"
+#include "reports/rate_report_window.h"
 
 namespace reports {
 
 void RegisterWindows() {
     common::registerWindow<frmConQvTOrcItem>(QStringLiteral("frmConQvTOrcItem"), 311);
+    common::registerWindow<frmConQvTOrcTaxa>(QStringLiteral("frmConQvTOrcTaxa"), 312);
     common::registerWindow<frmConQvIteso>(QStringLiteral("frmConQvIteso"), 314);
 }
 

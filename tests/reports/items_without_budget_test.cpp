@@ -64,9 +64,9 @@ TEST_F(ItemsWithoutBudgetTest, ItemsWithoutAnyBudgetByFamilyTheInactiveOneInRed)
               "Família|Código de Item|Rv|Proc.|U/M|Status|Lote Econômico|Descrição");
     // N2's planning row holds no economic lot; N9 has no planning row at all.
     const QStringList expected = {
-        "FA|||||||Familia A",          "|N1|01|F|PC|IN|5,000|Item N1",
+        "FA|||||||Familia A",           "|N1|01|F|PC|IN|5,000|Item N1",
         "|N4|01|F|PC|LB|5,000|Item N4", "|||||||",
-        "FB|||||||Familia B",          "|N2|01|F|PC|LB||Item N2",
+        "FB|||||||Familia B",           "|N2|01|F|PC|LB||Item N2",
     };
     EXPECT_EQ(joined(gridRows()), joined(expected));
     platform::Grid* g = grid();
@@ -80,7 +80,8 @@ TEST_F(ItemsWithoutBudgetTest, ItemsWithoutAnyBudgetByFamilyTheInactiveOneInRed)
     EXPECT_TRUE(matchesExpected(QStringLiteral("items_without_budget.txt"), print()));
     const QStringList file = exported();
     ASSERT_EQ(file.size(), 8);
-    EXPECT_EQ(fields(file[1]), "Família|Código de Item|Rv|Proc.|U/M|Status|Lote Econômico|Descrição");
+    EXPECT_EQ(fields(file[1]),
+              "Família|Código de Item|Rv|Proc.|U/M|Status|Lote Econômico|Descrição");
     EXPECT_EQ(fields(file[3]), "|N1|01|F|PC|IN|5,000|Item N1");
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
@@ -104,7 +105,8 @@ TEST_F(ItemsWithoutBudgetTest, TypesRevisionAndFamilyKindDecideWhichItemsLackABu
     click(w->chkDetalhado);  // a result is shown: queried again at once
     EXPECT_EQ(gridRows()[5], "|B1|02|F|PC|LB|5,000|Item B1") << joined(gridRows());
     const QString pages = print();
-    EXPECT_TRUE(pages.contains("ITENS SEM ORÇAMENTO POR FAMÍLIA DE VENDAS NA REVISÃO ATUAL DO ITEM"))
+    EXPECT_TRUE(
+        pages.contains("ITENS SEM ORÇAMENTO POR FAMÍLIA DE VENDAS NA REVISÃO ATUAL DO ITEM"))
         << pages.toStdString();
 
     // Material families: the same items under MA and MB.
