@@ -22,8 +22,8 @@ QStringList emptyCells() { return QStringList(RateColumnCount, QString()); }
 
 }  // namespace
 
-std::vector<RateLine> ReadRates(platform::Database& db, const QString& company,
-                                const QString& unit, const RateFilter& f) {
+std::vector<RateLine> ReadRates(platform::Database& db, const QString& company, const QString& unit,
+                                const RateFilter& f) {
     QString sql = QStringLiteral(
         "SELECT ORCATAXA.ATAXA_SUBCENTRO AS SUBCENTRO, ORCATAXA.ATAXA_DATA_INICIO AS DATAINICIO, "
         "ORCATAXA.ATAXA_DATA_FINAL AS DATAFINAL, GRLACMPC.ACMPC_CODIGO AS CODCOMPONENTE, "
@@ -38,7 +38,7 @@ std::vector<RateLine> ReadRates(platform::Database& db, const QString& company,
         "AND GRLACMPC.ACMPC_CODIGO = ORCATAXA.ATAXA_COMPONENTE "
         "AND ORCATAXA.ATAXA_EMPRESA = GRLASBCT.EMPRESA "
         "AND ORCATAXA.ATAXA_SUBCENTRO = GRLASBCT.SUBCENTRO ");
-    QVariantList params = {padTo(company, 2),         padTo(unit, 8),
+    QVariantList params = {padTo(company, 2),          padTo(unit, 8),
                            padTo(f.subcentreFrom, 15), padTo(f.subcentreTo, 15),
                            padTo(f.componentFrom, 3),  padTo(f.componentTo, 3),
                            padTo(company, 2),          padTo(unit, 8)};
@@ -87,9 +87,8 @@ common::ResultTable RateTable(const std::array<QString, 3>& currencies, const Ra
                               ? ResultColumn{RightTrimmed(currencies[n]), RightCenter}
                               : ResultColumn{QString(), RightCenter, common::HiddenWidth});
     columns.push_back({QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true});
-    columns.push_back(view.lastUpdate
-                          ? ResultColumn{QStringLiteral("Ult. Atual."), CenterCenter}
-                          : ResultColumn{QString(), CenterCenter, common::HiddenWidth});
+    columns.push_back(view.lastUpdate ? ResultColumn{QStringLiteral("Ult. Atual."), CenterCenter}
+                                      : ResultColumn{QString(), CenterCenter, common::HiddenWidth});
     common::ResultTable table(std::move(columns));
     table.setDescriptionShrinks(true);
     table.setEmptyText(common::NoMovementText, RateEnd);
@@ -97,16 +96,14 @@ common::ResultTable RateTable(const std::array<QString, 3>& currencies, const Ra
     return table;
 }
 
-bool FillRates(common::ResultTable& table, const std::vector<RateLine>& lines,
-               const RateView& view, const std::function<bool(const QString&)>& inactive) {
+bool FillRates(common::ResultTable& table, const std::vector<RateLine>& lines, const RateView& view,
+               const std::function<bool(const QString&)>& inactive) {
     for (size_t i = 0; i < lines.size(); ++i) {
         const RateLine& l = lines[i];
         const RateLine* before = i > 0 ? &lines[i - 1] : nullptr;
         const bool newSubcentre = !before || before->subcentre != l.subcentre;
-        const bool newPeriod =
-            newSubcentre || before->start != l.start || before->end != l.end;
-        if (newSubcentre && before && !table.append(common::ResultRow{emptyCells()}))
-            return false;
+        const bool newPeriod = newSubcentre || before->start != l.start || before->end != l.end;
+        if (newSubcentre && before && !table.append(common::ResultRow{emptyCells()})) return false;
 
         common::ResultRow row{emptyCells()};
         if (newSubcentre) {

@@ -40,8 +40,8 @@ struct RateLine {
 
 // The rates of the company and unit in the ranges, by sub-centre, start of validity and
 // component.
-std::vector<RateLine> ReadRates(platform::Database& db, const QString& company,
-                                const QString& unit, const RateFilter& filter);
+std::vector<RateLine> ReadRates(platform::Database& db, const QString& company, const QString& unit,
+                                const RateFilter& filter);
 
 enum RateColumn {
     RateSubcentre = 0,
@@ -61,8 +61,8 @@ common::ResultTable RateTable(const std::array<QString, 3>& currencies, const Ra
 // One row per rate: the sub-centre (in red when `inactive` says so) on the first row
 // of its block, the period on the first row of each period, a blank row between
 // sub-centres. False when the table was full.
-bool FillRates(common::ResultTable& table, const std::vector<RateLine>& lines,
-               const RateView& view, const std::function<bool(const QString&)>& inactive);
+bool FillRates(common::ResultTable& table, const std::vector<RateLine>& lines, const RateView& view,
+               const std::function<bool(const QString&)>& inactive);
 
 // The parameters of the query that filled the grid, as the printout's heading shows
 // them; dates as the fields' digits DDMMYYYY, empty when blank.

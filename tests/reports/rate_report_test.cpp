@@ -49,8 +49,7 @@ const QStringList AllRates = {
 
 TEST_F(RateReportTest, EverySubcentrePeriodAndComponentTheInactiveSubcentreInRed) {
     openWindow();
-    EXPECT_TRUE(
-        w->caption().startsWith("Taxas de Custo Orçado por Subcentro - ADMIN (METALEX) - "))
+    EXPECT_TRUE(w->caption().startsWith("Taxas de Custo Orçado por Subcentro - ADMIN (METALEX) - "))
         << w->caption().toStdString();
     EXPECT_EQ(w->chkMoeda[1]->text(), "US$");
     EXPECT_EQ(QApplication::focusWidget(), w->txtSubcentroInicial);
@@ -125,8 +124,9 @@ TEST_F(RateReportTest, ChecksEnterChainAndNothingFound) {
     w->txtSubcentroInicial->setText("SC1");
     w->txtComponenteInicial->setText("003");
     w->txtComponenteFinal->setText("002");
-    dialogs->expectMessage(MsgAnswer::Ok, "Componente de Custo inicial deverá ser menor que o "
-                                          "final. Verifique e corrija");
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "Componente de Custo inicial deverá ser menor que o "
+                           "final. Verifique e corrija");
     click(w->cmdConsultar);
     EXPECT_EQ(QApplication::focusWidget(), w->txtComponenteInicial);
 
