@@ -1,5 +1,6 @@
 #include "common/result_grid.h"
 
+#include <QHash>
 #include <QWidget>
 #include <algorithm>
 
@@ -16,8 +17,32 @@ QString rightTrimmed(const QString& text) {
     return text.left(n);
 }
 
+// The width a cell's text asks, measured once per distinct text of a result: a
+// result of many rows repeats most of its texts (blanks, codes, captions).
+class CellWidths {
+  public:
+    explicit CellWidths(const platform::Grid& grid) : grid_(grid) {}
+    int operator()(const QString& text) {
+        const auto hit = known_.constFind(text);
+        if (hit != known_.constEnd()) return *hit;
+        const int w = FittedWidth(grid_, text);
+        known_.insert(text, w);
+        return w;
+    }
+    // What a bold text asks more than the grid's font measures: the room of "999".
+    int boldRoom() {
+        if (boldRoom_ < 0) boldRoom_ = grid_.textWidth(QStringLiteral("999"));
+        return boldRoom_;
+    }
+
+  private:
+    const platform::Grid& grid_;
+    QHash<QString, int> known_;
+    int boldRoom_ = -1;
+};
+
 void writeRow(platform::Grid& grid, const ResultTable& table, int r, const ResultRow& row,
-              std::vector<int>& widths) {
+              std::vector<int>& widths, CellWidths& fitted) {
     for (int c = 0; c < table.cols(); ++c) {
         const QString text = c < row.cells.size() ? row.cells[c] : QString();
         const CellStyle* own = row.styleOf(c);
@@ -26,11 +51,11 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
             // it: the room of "999" more, unless the cell names the text to fit.
             int extra = 0;
             if (own && own->bold && !own->fitText && !text.trimmed().isEmpty())
-                extra = grid.textWidth(QStringLiteral("999"));
-            widths[c] = std::max(
-                widths[c], FittedWidth(grid, own && own->fitText ? *own->fitText : text) + extra);
+                extra = fitted.boldRoom();
+            widths[c] =
+                std::max(widths[c], fitted(own && own->fitText ? *own->fitText : text) + extra);
         }
-        if (r > 0) grid.setCellAlignment(r, c, table.column(c).alignment);
+        // The cells take their column's alignment (set for the whole column).
         grid.setTextMatrix(r, c, text);
         if (row.bold || (own && own->bold)) grid.setCellFontBold(r, c, true);
         const QColor fore = own && own->foreColor.isValid() ? own->foreColor : row.foreColor;
@@ -81,13 +106,15 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
         grid.setColAlignment(c, table.column(c).alignment);
         if (table.column(c).width != FitWidth) widths[c] = table.column(c).width;
     }
-    for (int r = 0; r < table.rowCount(); ++r) writeRow(grid, table, r, table.row(r), widths);
+    CellWidths fitted(grid);
+    for (int r = 0; r < table.rowCount(); ++r)
+        writeRow(grid, table, r, table.row(r), widths, fitted);
     if (empty) {
         ResultRow none;
         const int at = table.emptyColumn();
         for (int c = 0; c < table.cols(); ++c)
             none.cells << (c == at ? table.emptyText() : QString());
-        writeRow(grid, table, rows - 1, none, widths);
+        writeRow(grid, table, rows - 1, none, widths, fitted);
         if (table.cols() > at && widths[at] == HiddenWidth && !table.emptyText().isEmpty())
             widths[at] = FittedWidth(grid, table.emptyText());
     }

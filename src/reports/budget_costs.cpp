@@ -1,5 +1,6 @@
 #include "reports/budget_costs.h"
 
+#include "calculation/json_rows.h"
 #include "common/field_checks.h"
 #include "common/session.h"
 #include "common/text.h"
@@ -100,8 +101,64 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
             params << f.dateTo;
         }
     }
-    sql += QStringLiteral("ORDER BY 1, 2, 3, 5, 4, 6");
-    return calculation::StoredBudgetLines(db.read(sql, params));
+    std::vector<StoredBudgetLine> lines;
+    const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+    if (!db.isPostgres()) {
+        db.readEach(sql + QStringLiteral("ORDER BY 1, 2, 3, 5, 4, 6"), params,
+                    [&](const QVariantList& r) {
+                        StoredBudgetLine l;
+                        l.family = text(r[0]);
+                        l.item = text(r[1]);
+                        l.revision = text(r[2]);
+                        l.type = text(r[3]);
+                        l.date = text(r[4]);
+                        l.componentCode = text(r[5]);
+                        l.component = text(r[6]);
+                        l.quantity = r[7].toDouble();
+                        for (int n = 0; n < 3; ++n) l.values[n] = r[8 + n].toDouble();
+                        l.description = text(r[11]);
+                        l.lastUpdate = text(r[12]);
+                        l.familyDescription = text(r[13]);
+                        lines.push_back(std::move(l));
+                    });
+        return lines;
+    }
+    // Through ODBC every value fetched costs a call: on PostgreSQL the lines of one
+    // family and item come together as one JSON array, in the same order.
+    const QString grouped =
+        QStringLiteral(
+            "SELECT FAMILIA, CODITEM, MAX(DESCFAMILIA), MAX(DESCITEM), "
+            "CAST(json_agg(json_build_array(REVITEM, TIPOORC, DATAORC, "
+            "CODCOMPONENTE, COMPONENTE, QTD_ORCADA, VALOR_UNI_01, VALOR_UNI_02, "
+            "VALOR_UNI_03, DATAATUAL) ORDER BY REVITEM, DATAORC, TIPOORC, "
+            "CODCOMPONENTE) AS TEXT) FROM (") +
+        sql + QStringLiteral(") LINHAS GROUP BY FAMILIA, CODITEM ORDER BY FAMILIA, CODITEM");
+    QVariantList inner;
+    db.readEach(grouped, params, [&](const QVariantList& r) {
+        const QString family = text(r[0]), item = text(r[1]);
+        const QString familyDescription = text(r[2]), description = text(r[3]);
+        const QString json = r[4].toString();
+        const bool read = calculation::JsonRows(json).read(inner, 0, [&](const QVariantList& v) {
+            StoredBudgetLine l;
+            l.family = family;
+            l.familyDescription = familyDescription;
+            l.item = item;
+            l.description = description;
+            l.revision = text(v[0]);
+            l.type = text(v[1]);
+            l.date = text(v[2]);
+            l.componentCode = text(v[3]);
+            l.component = text(v[4]);
+            l.quantity = v[5].toDouble();
+            for (int n = 0; n < 3; ++n) l.values[n] = v[6 + n].toDouble();
+            l.lastUpdate = text(v[9]);
+            lines.push_back(std::move(l));
+        });
+        if (!read)
+            throw platform::ConversionError(
+                QStringLiteral("O servidor devolveu linhas agrupadas que não puderam ser lidas."));
+    });
+    return lines;
 }
 
 common::ResultTable BudgetCostTable(const std::array<QString, 3>& currencies,

@@ -102,8 +102,8 @@ bool FillPricePercents(common::ResultTable& table, const std::vector<PricePercen
 
         common::ResultRow row{emptyCells()};
         if (newGroup) {
-            const QString description = RightTrimmed(l.familyDescription) +
-                                        QStringLiteral(" - ") + RightTrimmed(l.tableDescription);
+            const QString description = RightTrimmed(l.familyDescription) + QStringLiteral(" - ") +
+                                        RightTrimmed(l.tableDescription);
             row.cells[PercentFamily] = l.family;
             row.cells[PercentTable] = l.table;
             row.cells[PercentDescription] = description;
@@ -163,8 +163,8 @@ common::GridReport PricePercentReport(const PricePercentReportParams& p,
         page.at(12, RightTrimmed(t.text(r, PercentTable)).left(5));
         page.at(18, common::LeftIn(t.text(r, PercentDescription), 84));
         page.at(103, RightTrimmed(t.text(r, PercentLine)).left(23));
-        page.at(127, view.percentage ? common::AmountIn(t.text(r, PercentValue).trimmed(), 6)
-                                     : Blank);
+        page.at(127,
+                view.percentage ? common::AmountIn(t.text(r, PercentValue).trimmed(), 6) : Blank);
         if (view.added) {
             page.at(134, RightTrimmed(t.text(r, PercentCurrency)).left(5));
             page.at(140, common::AmountIn(t.text(r, PercentAdded).trimmed(), 16));

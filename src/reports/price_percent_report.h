@@ -22,15 +22,15 @@ struct PricePercentFilter {
 
 // Which columns show; they never filter rows.
 struct PricePercentView {
-    bool percentage = true;  // "Percentual"
-    bool added = true;       // "Valor Adicional": the currency and the added value
+    bool percentage = true;   // "Percentual"
+    bool added = true;        // "Valor Adicional": the currency and the added value
     bool lastUpdate = false;  // "Cons. Data Ult. Atual.": the date and the user
 };
 
 // One price index line of a sales family and price table.
 struct PricePercentLine {
     QString family, familyDescription, table, tableDescription;
-    QString lineCode, line;  // the index line and its description
+    QString lineCode, line;      // the index line and its description
     QVariant percentage, added;  // null when the row holds none
     QString currency;
     QString lastUpdate, user;  // YYYYMMDD, registration

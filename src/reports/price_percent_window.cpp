@@ -33,12 +33,12 @@ frmConQvTOrcPFam::frmConQvTOrcPFam(QWidget* parent)
     declareResultArea(form, QString());
 
     // ----- Fields, in the order ValidateParams replays them
-    const auto lookup = [this](calculation::LookupStatement (*statement)(const QString&,
-                                                                         const QString&)) {
-        return [this, statement] {
-            return calculation::RequestOf(statement(common::ctx().companyCode, unit()));
+    const auto lookup =
+        [this](calculation::LookupStatement (*statement)(const QString&, const QString&)) {
+            return [this, statement] {
+                return calculation::RequestOf(statement(common::ctx().companyCode, unit()));
+            };
         };
-    };
     const auto families = lookup(&PercentFamilyLookup);
     const auto tables = lookup(&PercentTableLookup);
     const auto lines = lookup(&PercentLineLookup);
