@@ -201,10 +201,10 @@ int main(int argc, char** argv) {
         for (int i = 0; i < runs; ++i) {
             QElapsedTimer t;
             t.start();
-            const platform::RowSet rows = db.read(
-                QStringLiteral("SELECT * FROM ORCAORCA WHERE AORCA_COD_ITEM >= ? AND "
-                               "AORCA_COD_ITEM <= ?"),
-                {common::padTo(filter.itemFrom, 16), filter.itemTo});
+            const platform::RowSet rows =
+                db.read(QStringLiteral("SELECT * FROM ORCAORCA WHERE AORCA_COD_ITEM >= ? AND "
+                                       "AORCA_COD_ITEM <= ?"),
+                        {common::padTo(filter.itemFrom, 16), filter.itemTo});
             floorMs = std::min(floorMs, t.nsecsElapsed() / 1e6);
             floorRows = rows.rowCount();
         }
@@ -232,8 +232,7 @@ int main(int argc, char** argv) {
             reports::BudgetCostReportParams params;
             params.salesFamily = false;
             params.view = view;
-            const common::GridReport report =
-                reports::BudgetCostReport(params, currencies, &table);
+            const common::GridReport report = reports::BudgetCostReport(params, currencies, &table);
             t.restart();
             pages = pageModel(table, report);
             printMs = std::min(printMs, t.nsecsElapsed() / 1e6);
@@ -274,8 +273,7 @@ int main(int argc, char** argv) {
         }
         if (!p.isSet("no-window")) {
             line("window: Consultar", windowMs, QStringLiteral("grid rows %1").arg(shownRows));
-            line("window: Imprimir", windowPrintMs,
-                 QStringLiteral("pages %1").arg(printedPages));
+            line("window: Imprimir", windowPrintMs, QStringLiteral("pages %1").arg(printedPages));
         }
         platform::setDialogSeam(nullptr);
     } catch (const std::exception& e) {
