@@ -32,12 +32,15 @@ INSERT INTO GRLACMPC (ACMPC_EMPRESA, ACMPC_UNIDADE, ACMPC_CODIGO, ACMPC_ABREVIAD
 -- Units of measure, conversions and planning units (operation times in minutes, rates per hour)
 INSERT INTO GRLAUNIM (AUNIM_CODIGO, AUNIM_DESC_ABREV) VALUES ('PC  ', 'Peça');
 INSERT INTO GRLAUNIM (AUNIM_CODIGO, AUNIM_DESC_ABREV) VALUES ('KG  ', 'Quilograma');
+INSERT INTO GRLAUNIM (AUNIM_CODIGO, AUNIM_DESC_ABREV) VALUES ('G   ', 'Grama');
 INSERT INTO GRLAUNIM (AUNIM_CODIGO, AUNIM_DESC_ABREV) VALUES ('M   ', 'Metro');
 INSERT INTO GRLAUNIM (AUNIM_CODIGO, AUNIM_DESC_ABREV) VALUES ('MIN ', 'Minuto');
 INSERT INTO GRLAUNIM (AUNIM_CODIGO, AUNIM_DESC_ABREV) VALUES ('HR  ', 'Hora');
 INSERT INTO GRLAFCNV (AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR) VALUES ('MIN ', 'HR  ', 0.0166666667);
 INSERT INTO GRLAFCNV (AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR) VALUES ('HR  ', 'MIN ', 60);
 INSERT INTO GRLAFCNV (AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR) VALUES ('KG  ', 'PC  ', 1);
+INSERT INTO GRLAFCNV (AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR) VALUES ('G   ', 'KG  ', 0.001);
+INSERT INTO GRLAFCNV (AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR) VALUES ('KG  ', 'G   ', 1000);
 INSERT INTO GRLAPPLN (EMPRESA, UNIDADE, UM_ORIGEM, UM_DESTINO) VALUES ('01', '01      ', 'MIN ', 'HR  ');
 
 -- Users: ADMIN (password ADMIN1), JOAO (JOAO2024) and MARIA (MARIA123, to be changed at
@@ -214,7 +217,7 @@ INSERT INTO EstruturaOrc (CodigoEmp, CodigoUnidade, Produto, RevProd, Sequencia,
 INSERT INTO EstruturaOrc (CodigoEmp, CodigoUnidade, Produto, RevProd, Sequencia, Componente, RevComp, UnidProjeto, Quantidade, DataAtual, CodigoMatricula) VALUES ('01', '01      ', 'VENT-100        ', '02', '002', 'HELICE-30       ', '01', 'PC  ', 1, '2024-06-03 09:30:00', 'ADMIN          ');
 INSERT INTO EstruturaOrc (CodigoEmp, CodigoUnidade, Produto, RevProd, Sequencia, Componente, RevComp, UnidProjeto, Quantidade, DataAtual, CodigoMatricula) VALUES ('01', '01      ', 'VENT-100        ', '02', '003', 'PARAF-M4        ', '01', 'PC  ', 6, '2024-06-03 09:30:00', 'ADMIN          ');
 INSERT INTO EstruturaOrc (CodigoEmp, CodigoUnidade, Produto, RevProd, Sequencia, Componente, RevComp, UnidProjeto, Quantidade, DataAtual, CodigoMatricula) VALUES ('01', '01      ', 'VENT-100        ', '02', '004', 'CHAPA-AC-1MM    ', '01', 'KG  ', 0.75, '2024-06-03 09:30:00', 'ADMIN          ');
-INSERT INTO EstruturaOrc (CodigoEmp, CodigoUnidade, Produto, RevProd, Sequencia, Componente, RevComp, UnidProjeto, Quantidade, DataAtual, CodigoMatricula) VALUES ('01', '01      ', 'MOTOR-01        ', '01', '001', 'FIO-CU-05       ', '01', 'KG  ', 0.25, '2024-06-03 09:30:00', 'ADMIN          ');
+INSERT INTO EstruturaOrc (CodigoEmp, CodigoUnidade, Produto, RevProd, Sequencia, Componente, RevComp, UnidProjeto, Quantidade, DataAtual, CodigoMatricula) VALUES ('01', '01      ', 'MOTOR-01        ', '01', '001', 'FIO-CU-05       ', '01', 'G   ', 250, '2024-06-03 09:30:00', 'ADMIN          ');
 INSERT INTO EstruturaOrc (CodigoEmp, CodigoUnidade, Produto, RevProd, Sequencia, Componente, RevComp, UnidProjeto, Quantidade, DataAtual, CodigoMatricula) VALUES ('01', '01      ', 'MOTOR-01        ', '01', '002', 'CHAPA-AC-1MM    ', '01', 'KG  ', 0.5, '2024-06-03 09:30:00', 'ADMIN          ');
 INSERT INTO EstruturaOrc (CodigoEmp, CodigoUnidade, Produto, RevProd, Sequencia, Componente, RevComp, UnidProjeto, Quantidade, DataAtual, CodigoMatricula) VALUES ('01', '01      ', 'HELICE-30       ', '01', '001', 'RESINA-PP       ', '01', 'KG  ', 0.35, '2024-06-03 09:30:00', 'ADMIN          ');
 INSERT INTO FolhaOperOrc (CodigoEmp, CodigoUnidade, CodigoItem, RevItem, Operacao, Subcentro, LoteProducao, Preparacao, Execucao, NroOperador, DataAtual, CodigoMatricula) VALUES ('01', '01      ', 'VENT-100        ', '01', '00010', 'MONTAGEM       ', 10, 15, 12, 2, '2024-06-03 09:30:00', 'ADMIN          ');

@@ -49,7 +49,7 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
     QLabel* lblDataFin = captionLabel(txtDataFin, QStringLiteral("lblDataFin"));
 
     auto* page = static_cast<QBoxLayout*>(layout());
-    grdCadOrca = new ValueGridView(this, RateValueLimit);
+    grdCadOrca = new ValueGridView(this, RateValueLimit, RateValueDecimals);
     page->addWidget(grdCadOrca, 1);
 
     declareMaintenanceButtons(

@@ -185,6 +185,7 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     // the revision its last line named (most components are met at one revision).
     struct Component {
         int code, procedence;
+        int stockUnit;  // by unitNumber
         int revision = -1, key = -1;
     };
     CodeTable<Component> components;
@@ -197,7 +198,25 @@ void MemoryInputs::loadStructures(const Sources& sources) {
         if (shortTexts.size() < 8) shortTexts.emplace_back(s, n);
         return n;
     };
-    readEach(QStringLiteral("SELECT AITDT_COD_ITEM, AITDT_PROCEDENCIA FROM ENGAITDT, ENGAITCD "
+    // The units of measure, few, by number; and each pair's factor, worked out once.
+    std::vector<QString> units;
+    QHash<QString, int> unitNumbers;
+    auto unitNumber = [&](const QString& unit) {
+        const auto it = unitNumbers.constFind(unit);
+        if (it != unitNumbers.constEnd()) return *it;
+        units.push_back(unit);
+        return *unitNumbers.insert(unit, static_cast<int>(units.size() - 1));
+    };
+    // The lines typed in a unit other than their component's: converted once every
+    // line is read (the factors are read only when some line needs them).
+    struct Conversion {
+        QString product, revision;
+        size_t line;
+        int projectUnit, stockUnit;
+    };
+    std::vector<Conversion> conversions;
+    readEach(QStringLiteral("SELECT AITDT_COD_ITEM, AITDT_PROCEDENCIA, AITCD_UNID_MEDIDA "
+                            " FROM ENGAITDT, ENGAITCD "
                             " WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? "
                             "  AND AITCD_COD_ITEM = AITDT_COD_ITEM"),
              {company_, unit_}, [&](const QVariantList& r) {
@@ -205,8 +224,8 @@ void MemoryInputs::loadStructures(const Sources& sources) {
                  if (components.find(code)) return;
                  // Each code once: its number is its place among the texts.
                  texts_.push_back(code);
-                 components.insert(
-                     code, {static_cast<int>(texts_.size() - 1), shortText(r[1].toString())});
+                 components.insert(code, {static_cast<int>(texts_.size() - 1),
+                                          shortText(r[1].toString()), unitNumber(r[2].toString())});
              });
     // The keys of the components met at more than one revision, by code and
     // revision text numbers.
@@ -242,38 +261,52 @@ void MemoryInputs::loadStructures(const Sources& sources) {
         }
         const int revision = shortText(r[3].toString());
         // A quantity not stored is kept as -0.0: it costs as 0 and can still be told.
+        if (!r[5].isNull()) {
+            const int projectUnit = unitNumber(r[5].toString());
+            if (projectUnit != component->stockUnit && !r[4].isNull())
+                conversions.push_back(
+                    {product, productRevision, lines->size(), projectUnit, component->stockUnit});
+        }
         lines->push_back({component->code, revision, component->procedence,
                           keyOf(*component, revision), r[4].isNull() ? -0.0 : number(r[4])});
     };
     if (db_.isSqlite()) {
         if (sources.budgetStructure)
-            readEach(QStringLiteral("SELECT Produto, RevProd, Componente, RevComp, Quantidade "
+            readEach(QStringLiteral("SELECT Produto, RevProd, Componente, RevComp, Quantidade, "
+                                    "UnidProjeto "
                                     " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
                                     " ORDER BY Produto, RevProd, Sequencia"),
                      {company_, unit_}, each);
         else
-            readEach(QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
-                                    "AESTE_REV_COMP, AESTE_QNT_UTIL FROM ENGAESTE "
-                                    " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
-                                    "AESTE_SEQUENCIA"),
-                     {}, each);
-        return;
-    }
-    if (sources.budgetStructure)
+            readEach(
+                QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
+                               "AESTE_REV_COMP, AESTE_QNT_UTIL, AESTE_UM_PROJETO FROM ENGAESTE "
+                               " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
+                               "AESTE_SEQUENCIA"),
+                {}, each);
+    } else if (sources.budgetStructure) {
         readGrouped(
             QStringLiteral("SELECT Produto, RevProd, CAST(json_agg(json_build_array(Componente, "
-                           "RevComp, Quantidade) ORDER BY Sequencia) AS TEXT) "
+                           "RevComp, Quantidade, UnidProjeto) ORDER BY Sequencia) AS TEXT) "
                            " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
                            " GROUP BY Produto, RevProd ORDER BY Produto, RevProd"),
             {company_, unit_}, 2, each);
-    else
+    } else {
         readGrouped(
             QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
                            "CAST(json_agg(json_build_array(AESTE_COD_COMP, AESTE_REV_COMP, "
-                           "AESTE_QNT_UTIL) ORDER BY AESTE_SEQUENCIA) AS TEXT) FROM ENGAESTE "
+                           "AESTE_QNT_UTIL, AESTE_UM_PROJETO) ORDER BY AESTE_SEQUENCIA) AS TEXT) "
+                           "FROM ENGAESTE "
                            " GROUP BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO "
                            " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO"),
             {}, 2, each);
+    }
+    if (conversions.empty()) return;
+    if (unitFactors_.load(db_)) ++statements_;
+    for (const Conversion& c : conversions) {
+        NumberedLine& l = linesOf(structures_[c.product], c.revision)[c.line];
+        l.quantity *= unitFactors_.projectToStock(units[c.projectUnit], units[c.stockUnit]);
+    }
 }
 
 std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,

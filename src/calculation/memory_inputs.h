@@ -7,6 +7,7 @@
 #include "calculation/calculation_inputs.h"
 #include "calculation/code_table.h"
 #include "calculation/statement_inputs.h"
+#include "calculation/unit_factors.h"
 #include "platform/database.h"
 
 namespace calculation {
@@ -112,6 +113,7 @@ class MemoryInputs : public CalculationInputs {
     platform::Database& db_;
     QString company_, unit_;
     StatementInputs statementInputs_;
+    UnitFactors unitFactors_;
     long statements_ = 0;
     QSet<QString> pool_;
     std::vector<QString> recent_;

@@ -282,6 +282,9 @@ class FieldHost {
     QWidget* hostWidget() const { return host_; }
     // Every declared field back to its default, in verification mode.
     void resetFields();
+    // The window is on its way out: no key, focus or click of its controls starts a
+    // handler any more.
+    void stopHandlers() { stopped_ = true; }
     QWidget* firstField() const;
 
   private:
@@ -332,6 +335,7 @@ class FieldHost {
     QWidget* lastMarked_ = nullptr;  // the field marked and not left since (only compared)
     bool replaying_ = false;
     bool sortToggle_ = false;
+    bool stopped_ = false;
 };
 
 // What one action changes in the handler policy of its window.

@@ -373,6 +373,7 @@ void FieldHost::installKeyPreview() {
 // ----- Events
 
 bool FieldHost::filter(QObject* watched, QEvent* event) {
+    if (stopped_) return false;
     if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() != host_->window())
         return false;
     switch (event->type()) {

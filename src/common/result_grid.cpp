@@ -1,6 +1,7 @@
 #include "common/result_grid.h"
 
 #include <QHash>
+#include <QSignalBlocker>
 #include <QWidget>
 #include <algorithm>
 
@@ -17,32 +18,32 @@ QString rightTrimmed(const QString& text) {
     return text.left(n);
 }
 
-// The width a cell's text asks, measured once per distinct text of a result: a
-// result of many rows repeats most of its texts (blanks, codes, captions).
-class CellWidths {
+// The widths of the texts written in one showing, each text measured once: a column
+// repeats many of its texts (dates, names, "TOTAL"), and measuring is the slowest
+// part of filling a large grid.
+class Widths {
   public:
-    explicit CellWidths(const platform::Grid& grid) : grid_(grid) {}
-    int operator()(const QString& text) {
-        const auto hit = known_.constFind(text);
-        if (hit != known_.constEnd()) return *hit;
+    explicit Widths(const platform::Grid& grid) : grid_(grid) {}
+    int fitted(const QString& text) {
+        const auto it = known_.constFind(text);
+        if (it != known_.constEnd()) return *it;
         const int w = FittedWidth(grid_, text);
         known_.insert(text, w);
         return w;
     }
-    // What a bold text asks more than the grid's font measures: the room of "999".
-    int boldRoom() {
-        if (boldRoom_ < 0) boldRoom_ = grid_.textWidth(QStringLiteral("999"));
-        return boldRoom_;
+    int extra() {
+        if (extra_ < 0) extra_ = grid_.textWidth(QStringLiteral("999"));
+        return extra_;
     }
 
   private:
     const platform::Grid& grid_;
     QHash<QString, int> known_;
-    int boldRoom_ = -1;
+    int extra_ = -1;
 };
 
 void writeRow(platform::Grid& grid, const ResultTable& table, int r, const ResultRow& row,
-              std::vector<int>& widths, CellWidths& fitted) {
+              std::vector<int>& widths, Widths& measured) {
     for (int c = 0; c < table.cols(); ++c) {
         const QString text = c < row.cells.size() ? row.cells[c] : QString();
         const CellStyle* own = row.styleOf(c);
@@ -51,11 +52,11 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
             // it: the room of "999" more, unless the cell names the text to fit.
             int extra = 0;
             if (own && own->bold && !own->fitText && !text.trimmed().isEmpty())
-                extra = fitted.boldRoom();
-            widths[c] =
-                std::max(widths[c], fitted(own && own->fitText ? *own->fitText : text) + extra);
+                extra = measured.extra();
+            widths[c] = std::max(
+                widths[c], measured.fitted(own && own->fitText ? *own->fitText : text) + extra);
         }
-        // The cells take their column's alignment (set for the whole column).
+        // Each cell takes its column's alignment, which ShowResult sets.
         grid.setTextMatrix(r, c, text);
         if (row.bold || (own && own->bold)) grid.setCellFontBold(r, c, true);
         const QColor fore = own && own->foreColor.isValid() ? own->foreColor : row.foreColor;
@@ -106,15 +107,23 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
         grid.setColAlignment(c, table.column(c).alignment);
         if (table.column(c).width != FitWidth) widths[c] = table.column(c).width;
     }
-    CellWidths fitted(grid);
-    for (int r = 0; r < table.rowCount(); ++r)
-        writeRow(grid, table, r, table.row(r), widths, fitted);
+    Widths measured(grid);
+    {
+        // The cells written without telling the view of each one; it hears of them
+        // all at once below.
+        const QSignalBlocker quiet(grid.model());
+        for (int r = 0; r < table.rowCount(); ++r)
+            writeRow(grid, table, r, table.row(r), widths, measured);
+    }
+    if (rows > 0 && table.cols() > 0)
+        emit grid.model()->dataChanged(grid.model()->index(0, 0),
+                                       grid.model()->index(rows - 1, table.cols() - 1));
     if (empty) {
         ResultRow none;
         const int at = table.emptyColumn();
         for (int c = 0; c < table.cols(); ++c)
             none.cells << (c == at ? table.emptyText() : QString());
-        writeRow(grid, table, rows - 1, none, widths, fitted);
+        writeRow(grid, table, rows - 1, none, widths, measured);
         if (table.cols() > at && widths[at] == HiddenWidth && !table.emptyText().isEmpty())
             widths[at] = FittedWidth(grid, table.emptyText());
     }

@@ -521,6 +521,33 @@ TEST_F(CalculationInquiryTest, ANumberReadThatIsNoNumberIsNamedInsteadOfShown) {
     }
 }
 
+// Lines typed in grams of items kept in KG show and cost in KG: the result is the
+// one of the same structure typed in KG, on every budget type.
+TEST_F(CalculationInquiryTest, ALineTypedInItsProjectUnitIsShownAndCostedInTheStockUnit) {
+    product();
+    standardBudgets();
+    move("C1", "20240601", "-", 2, 10, 4);
+    move("C2", "20240601", "-", 1, 3, 0);
+    open();
+    std::vector<QStringList> inKilograms;
+    for (int type : {0, 1, 2, 3}) {
+        fill(type, "PROD", "30062024", "10");
+        consult();
+        inKilograms.push_back(shownRows());
+    }
+    EXPECT_TRUE(inKilograms[1].join('\n').contains("C1|01|C|2,000|1|20,000"))
+        << inKilograms[1].join('\n').toStdString();
+    typedInGrams("C1");
+    typedInGrams("C2");
+    for (int type : {0, 1, 2, 3}) {
+        SCOPED_TRACE(type);
+        fill(type, "PROD", "30062024", "10");
+        consult();
+        EXPECT_EQ(shownRows(), inKilograms[type]);
+    }
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
 TEST_F(CalculationInquiryTest, ThePrintoutFollowsItsPageModel) {
     product();
     standardBudgets();

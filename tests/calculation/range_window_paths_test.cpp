@@ -112,13 +112,32 @@ class RangeWindowPathsTest : public testsupport::DatabaseTest {
         return out;
     }
 
-    // What the display of the stored rows gives, read row by row as before.
+    // What the display of the stored rows gives, read with the plain statement and
+    // each item's status on its own.
     QStringList expectedGrid(const CostSettings& settings, const RangeSelection& ranges,
                              const QString& type, bool summarised) {
+        const platform::RowSet rows = db().read(
+            QStringLiteral(
+                "SELECT GRLACOMC.ACOMC_COD_COMC AS FAMILIA, ORCAORCA.AORCA_COD_ITEM AS CODITEM, "
+                "ORCAORCA.AORCA_REV_ITEM AS REVITEM, ORCAORCA.AORCA_TIPO AS TIPOORC, "
+                "ORCAORCA.AORCA_DATA AS DATAORC, GRLACMPC.ACMPC_CODIGO AS CODCOMPONENTE, "
+                "GRLACMPC.ACMPC_ABREVIADA AS COMPONENTE, ORCAORCA.AORCA_QTD_ORCADA AS "
+                "QTD_ORCADA, ORCAORCA.AORCA_VALOR_UNI_01 AS VALOR_UNI_01, "
+                "ORCAORCA.AORCA_VALOR_UNI_02 AS VALOR_UNI_02, ORCAORCA.AORCA_VALOR_UNI_03 AS "
+                "VALOR_UNI_03, ENGAITCD.AITCD_DESCRICAO AS DESCITEM, "
+                "ORCAORCA.AORCA_DT_ULT_ATUAL AS DATAATUAL, GRLACOMC.ACOMC_DESCR_COMC AS "
+                "DESCFAMILIA FROM ORCAORCA, ENGAITCD, GRLACOMC, GRLACMPC "
+                "WHERE ORCAORCA.AORCA_TIPO = ? AND ORCAORCA.AORCA_COD_ITEM >= ? "
+                "AND ORCAORCA.AORCA_COD_ITEM <= ? AND GRLACMPC.ACMPC_EMPRESA = ? "
+                "AND GRLACMPC.ACMPC_UNIDADE = ? "
+                "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
+                "AND ENGAITCD.AITCD_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+                "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
+                "AND ORCAORCA.AORCA_DT_ULT_ATUAL = ? ORDER BY 1, 2, 3, 13, 4, 6"),
+            {type, padTo(ranges.itemFrom, 16), padTo(ranges.itemTo, 16), settings.company,
+             settings.unit, QStringLiteral("20240630")});
         common::ResultTable table = BudgetDisplayTable(settings.costCurrencies);
-        FillBudgetLines(table,
-                        ReadRangeBudget(db(), settings.company, settings.unit, ranges, type,
-                                        QStringLiteral("20240630")),
+        FillBudgetLines(table, StoredBudgetLines(rows),
                         summarised ? BudgetLayout::RangeSummarised : BudgetLayout::RangeDetailed,
                         SessionInactiveTest());
         QStringList out;

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QStringList>
 #include <QTest>
 
@@ -81,6 +82,58 @@ inline QStringList gridLines(const platform::Grid* grid, int columns, bool trimm
         out << cells.join(u'|');
     }
     return out;
+}
+
+// A click on a column's header cell (row 0), as the user sorts a grid.
+inline void clickHeader(platform::Grid* grid, int column) {
+    const QModelIndex header = grid->model()->index(0, column);
+    grid->scrollTo(header);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(header).center());
+}
+
+// Regional settings a grid must sort alike in: the program's own (decimal ",",
+// thousands "."), under which "1.500" reads as a thousand and a half, and one that
+// reads numbers the other way round.
+inline QList<QLocale> RegionalSettings() {
+    return {QLocale(QLocale::Portuguese, QLocale::Brazil),
+            QLocale(QLocale::English, QLocale::UnitedStates)};
+}
+
+// A regional setting in force while it lives.
+class DefaultLocale {
+  public:
+    explicit DefaultLocale(const QLocale& locale) : before_(QLocale()) {
+        QLocale::setDefault(locale);
+    }
+    ~DefaultLocale() { QLocale::setDefault(before_); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+  private:
+    QLocale before_;
+};
+
+// After a click on a column's header under a regional setting, the rows from top to
+// bottom, each as the trimmed cells of the columns `shown` joined by blanks.
+inline QStringList sortedBy(platform::Grid* grid, int column, const QList<int>& shown,
+                            const QLocale& regional) {
+    const DefaultLocale setting(regional);
+    clickHeader(grid, column);
+    QStringList out;
+    for (int r = 1; r < grid->rows(); ++r) {
+        QStringList cells;
+        for (int c : shown) cells << grid->textMatrix(r, c).trimmed();
+        out << cells.join(u' ');
+    }
+    return out;
+}
+
+// True when `got` is `ascending` or `ascending` read backwards (a header click sorts
+// one way or the other, by the window's toggle).
+inline bool inOrderEitherWay(const QStringList& got, const QStringList& ascending) {
+    QStringList descending;
+    for (auto it = ascending.crbegin(); it != ascending.crend(); ++it) descending << *it;
+    return got == ascending || got == descending;
 }
 
 // The visible top-level window of a type (a dialog a window opened), or nullptr.
