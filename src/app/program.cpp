@@ -20,6 +20,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
+#include "reports/report_windows.h"
 #include "structure_inquiries/structure_windows.h"
 
 namespace app {
@@ -146,6 +147,7 @@ int RunProgram(int argc, char** argv) {
     budget_tables::RegisterWindows();
     calc_inquiries::RegisterWindows();
     structure_inquiries::RegisterWindows();
+    reports::RegisterWindows();
     calculation::RegisterWindows();
 
     // The suite's menu program passes its 45 columns as one argument.

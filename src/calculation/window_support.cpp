@@ -40,14 +40,14 @@ QLabel* CaptionLabelOf(QWidget* form, QWidget* control, const QString& name) {
     return nullptr;
 }
 
-void AddInactiveLegend(QWidget* form) {
+void AddInactiveLegend(QWidget* form, const QString& legend) {
     auto* page = static_cast<QBoxLayout*>(form->layout());
     auto* row = new QHBoxLayout;
     auto* mark = new QLabel(form);
     mark->setObjectName(QStringLiteral("xDescritivo"));
     mark->setFixedSize(16, 10);
     mark->setStyleSheet(QStringLiteral("background-color: #FF8080; border: 1px solid black"));
-    auto* text = new QLabel(QStringLiteral("Itens Inativos"), form);
+    auto* text = new QLabel(legend, form);
     text->setObjectName(QStringLiteral("Label11"));
     row->addWidget(mark);
     row->addWidget(text);

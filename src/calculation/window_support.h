@@ -32,8 +32,9 @@ inline constexpr int DesignWidth = 1000;
 QPushButton* AddBarButton(QPushButton* before, const QString& name, const QString& caption);
 // The caption label FormBuilder put above a control, named.
 QLabel* CaptionLabelOf(QWidget* form, QWidget* control, const QString& name);
-// The legend of the grids' colours: a red mark beside "Itens Inativos".
-void AddInactiveLegend(QWidget* form);
+// The legend of the grids' colours: a red mark beside "Itens Inativos" (or what else
+// the grid shows in red).
+void AddInactiveLegend(QWidget* form, const QString& text = QStringLiteral("Itens Inativos"));
 
 // Grows the window's frame to what its controls ask (the result grid once shown) and to
 // the design width, within the room the main window has; never shrinks it.

@@ -26,6 +26,7 @@
 #include "frame/frame_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "reports/report_windows.h"
 #include "structure_inquiries/structure_windows.h"
 #include "support/test_database.h"
 
@@ -35,8 +36,8 @@ namespace {
 // kit and nothing else.
 class StandInInquiry : public common::ChildWindow {
   public:
-    StandInInquiry() : ChildWindow(QStringLiteral("frmConQvIteso"), 314) {
-        setCaption(QStringLiteral("Itens sem Orçamento"));
+    StandInInquiry() : ChildWindow(QStringLiteral("frmTabQVImp"), 12) {
+        setCaption(QStringLiteral("Parâmetros para Impressão"));
         common::FormBuilder form(this);
         field(form.text(QStringLiteral("txtItemInicial"), QStringLiteral("Item inicial"), 16))
             .hint(QStringLiteral("Informe o item inicial"));
@@ -48,7 +49,7 @@ class StandInInquiry : public common::ChildWindow {
 };
 
 void registerStandIns() {
-    common::registerWindow<StandInInquiry>(QStringLiteral("frmConQvIteso"), 314);
+    common::registerWindow<StandInInquiry>(QStringLiteral("frmTabQVImp"), 12);
 }
 
 class WindowConformance : public testsupport::DatabaseTest {
@@ -60,6 +61,7 @@ class WindowConformance : public testsupport::DatabaseTest {
         budget_tables::RegisterWindows();
         calc_inquiries::RegisterWindows();
         structure_inquiries::RegisterWindows();
+        reports::RegisterWindows();
         calculation::RegisterWindows();
         registerStandIns();
         // The company's unit and cost parameters, which the budget windows need to open.
@@ -88,18 +90,18 @@ TEST_F(WindowConformance, EveryRegistrationMatchesTheMenuTable) {
 }
 
 TEST_F(WindowConformance, AWindowRegisteredUnderAnotherCodeOrNoMenuItemIsReported) {
-    common::registerWindow<StandInInquiry>(QStringLiteral("frmConQvIteso"), 315);
+    common::registerWindow<StandInInquiry>(QStringLiteral("frmTabQVImp"), 13);
     common::registerWindow<StandInInquiry>(QStringLiteral("frmConQvNenhum"), 0);
     const QStringList mismatches = frame::RegistrationMismatches();
     // Nor does the menu open it.
     dialogs->expectMessage(platform::MsgAnswer::Ok, frame::FunctionNotAvailableMessage);
-    main->menuItem(QStringLiteral("mnuConQvIteso"))->trigger();
-    EXPECT_EQ(main->openWindow(QStringLiteral("frmConQvIteso")), nullptr);
+    main->menuItem(QStringLiteral("mnuTabQVImp"))->trigger();
+    EXPECT_EQ(main->openWindow(QStringLiteral("frmTabQVImp")), nullptr);
     registerStandIns();
     common::UnregisterWindow(QStringLiteral("frmConQvNenhum"));
     ASSERT_EQ(mismatches.size(), 2);
-    EXPECT_TRUE(mismatches[0].contains("frmConQvIteso")) << mismatches[0].toStdString();
-    EXPECT_TRUE(mismatches[0].contains("314")) << mismatches[0].toStdString();
+    EXPECT_TRUE(mismatches[0].contains("frmTabQVImp")) << mismatches[0].toStdString();
+    EXPECT_TRUE(mismatches[0].contains("12")) << mismatches[0].toStdString();
     EXPECT_TRUE(mismatches[1].contains("frmConQvNenhum")) << mismatches[1].toStdString();
 }
 
