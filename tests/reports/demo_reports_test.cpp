@@ -65,7 +65,8 @@ TEST_F(DemoReports, EveryReportHasRowsOnTheDemoDatabase) {
     EXPECT_EQ(window->grdconsulta->cellForeColor(3, 1), QColor(255, 0, 0));
 
     const QStringList rates = firstQuery<reports::frmConQvTOrcTaxa>();
-    EXPECT_EQ(rates.first(), "BOBINAGEM|01/01/2024|31/12/2024|MOD|42,00|8,59|7,82|Bobinagem de motores|");
+    EXPECT_EQ(rates.first(),
+              "BOBINAGEM|01/01/2024|31/12/2024|MOD|42,00|8,59|7,82|Bobinagem de motores|");
     EXPECT_TRUE(rates.join('\n').contains("PINTURA|")) << rates.join('\n').toStdString();
 
     const QStringList percents = firstQuery<reports::frmConQvTOrcPFam>();
