@@ -52,7 +52,9 @@ frmConQvEst::frmConQvEst(QWidget* parent)
     report.skipHiddenRows = true;
     report.printRow = [this](common::ReportPage& page, int row) { return printRow(page, row); };
     report.checkBeforePrinting = [this] { return ValidateParams(); };
-    setPrintHeading(currentParameters());
+    report.headingOf = [](common::GridReport& r, const common::ResultTable& table) {
+        if (const auto* p = table.parameters<QueryParameters>()) setPrintHeading(r, *p);
+    };
 
     openStore();
 }
@@ -63,6 +65,7 @@ void frmConQvEst::query(common::ResultTable& table) {
     table.setDescriptionShrinks(true);
     table.addEqualWidths({3, 5});
     const QueryParameters p = currentParameters();
+    table.setParameters(p);
     double quantity = 0.0;
     common::ReadQuantity(txtQuantidade->text(), &quantity);
     StructureStore& s = store();
@@ -89,7 +92,6 @@ void frmConQvEst::query(common::ResultTable& table) {
             if (!table.complete()) break;
         }
     });
-    setPrintHeading(p);
 }
 
 std::vector<common::ResultRow> frmConQvEst::componentRows(const calculation::WorkRow& component,
@@ -100,8 +102,10 @@ std::vector<common::ResultRow> frmConQvEst::componentRows(const calculation::Wor
 }
 
 void frmConQvEst::expandLine(int row) {
-    runAction([this, row] {
-        const QString product = txtCodigoItem->text().trimmed();
+    // The product and the source of the result shown, whatever the fields hold now.
+    const auto* p = result().parameters<QueryParameters>();
+    if (!p) return;
+    runAction([this, row, product = p->item.trimmed(), budgetStructure = p->budgetStructure] {
         ExpansionResult r;
         if (!WithValidNumbers(mutableResult(), [&] {
                 r = ExpandRow(
@@ -109,10 +113,10 @@ void frmConQvEst::expandLine(int row) {
                     [this, product](int line) {
                         return result().text(line, 0).trimmed() != product;
                     },
-                    [this](const QString& item, const QString& revision, const QString& procedence,
-                           double quantity) {
+                    [this, budgetStructure](const QString& item, const QString& revision,
+                                            const QString& procedence, double quantity) {
                         return store().explodeOneLevel(item, revision, procedence, quantity,
-                                                       budgetStructure());
+                                                       budgetStructure);
                     },
                     [this](const calculation::WorkRow& c, int level) {
                         return componentRows(c, level);
@@ -127,8 +131,7 @@ void frmConQvEst::expandLine(int row) {
     });
 }
 
-void frmConQvEst::setPrintHeading(const QueryParameters& p) {
-    common::GridReport& report = printLayout();
+void frmConQvEst::setPrintHeading(common::GridReport& report, const QueryParameters& p) {
     report.title = QStringLiteral("CONSULTA ESTRUTURA DO PRODUTO") +
                    (p.budgetStructure ? QStringLiteral(" PELA ESTRUTURA DE ORÇAMENTO")
                                       : QStringLiteral(" PELA ESTRUTURA DE ENGENHARIA"));
