@@ -135,6 +135,13 @@ class ResultTable {
     bool append(const QStringList& cells) { return append(ResultRow{cells}); }
     // Inserts data rows before row `at` (a structure opened below its parent row).
     bool insertRows(int at, std::vector<ResultRow> rows);
+    // How many rows more fit.
+    int rowsLeft() const;
+    // Rows were left out for capacity by whoever filled the table.
+    void markIncomplete() { complete_ = false; }
+    // The data rows from row `from` on, taken out of the table (to be put back in
+    // another order, with rows between them).
+    std::vector<ResultRow> takeRows(int from);
     // Sorts the data rows by a column as the grid sorts its rows (sortorder::...), so
     // that a sorted grid prints and exports in the order it shows.
     void sort(int column, int order);

@@ -251,19 +251,24 @@ std::vector<common::ResultRow> frmConQvCoC::costedRows(CostQuery& q, const calcu
     return rows;
 }
 
+ExplodeLine frmConQvCoC::exploder(const CostQuery& q) {
+    return [this, budgetStructure = q.product.budgetStructure](
+               const QString& item, const QString& revision, const QString& procedence,
+               double quantity) {
+        return store().explodeOneLevel(item, revision, procedence, quantity, budgetStructure);
+    };
+}
+
+ComponentRows frmConQvCoC::componentRows(CostQuery& q) {
+    return [this, &q](const calculation::WorkRow& c, int level) {
+        return costedRows(q, c, QString::number(level), false);
+    };
+}
+
 ExpansionResult frmConQvCoC::expand(common::ResultTable& table, int row) {
     CostQuery* q = table.parameters<CostQuery>();
     if (!q) return {};
-    return ExpandRow(
-        table, row, Columns, nullptr,
-        [this, q](const QString& item, const QString& revision, const QString& procedence,
-                  double quantity) {
-            return store().explodeOneLevel(item, revision, procedence, quantity,
-                                           q->product.budgetStructure);
-        },
-        [this, q](const calculation::WorkRow& c, int level) {
-            return costedRows(*q, c, QString::number(level), false);
-        });
+    return ExpandRow(table, row, Columns, nullptr, exploder(*q), componentRows(*q));
 }
 
 void frmConQvCoC::query(common::ResultTable& table) {
@@ -301,6 +306,9 @@ void frmConQvCoC::query(common::ResultTable& table) {
             CostQuery& q = *table.parameters<CostQuery>();
             const coc::CostLayout& layout = q.layout;
             const QString product = q.product.item.trimmed() + q.product.revision.trimmed();
+            const LineQualifies notTheProduct = [&product](const common::ResultRow& line) {
+                return line.cells.value(0).trimmed() + line.cells.value(1).trimmed() != product;
+            };
             for (const ProductRow& p :
                  s.productRows(q.product.item, q.product.revision, q.product.budgetStructure)) {
                 const int start = table.rowCount();
@@ -308,6 +316,7 @@ void frmConQvCoC::query(common::ResultTable& table) {
                     s.explodeOneLevel(p.product, q.product.revision, p.procedence, quantity,
                                       q.product.budgetStructure);
                 QString lastParent;
+                PathRef productLine;
                 bool full = false;
                 for (size_t r = 0; r < work.size() && !full; ++r) {
                     const calculation::WorkRow& w = work[r];
@@ -318,24 +327,19 @@ void frmConQvCoC::query(common::ResultTable& table) {
                                                              s.inactive(w.parent)));
                         lastParent = parent;
                     }
-                    for (common::ResultRow& row :
-                         costedRows(q, w, r == 0 ? QStringLiteral("0") : w.level, true))
+                    std::vector<common::ResultRow> rows =
+                        costedRows(q, w, r == 0 ? QStringLiteral("0") : w.level, true);
+                    // The components stand under the product's own line.
+                    const PathRef placed = PlaceLine(rows.front(), productLine);
+                    if (r == 0) productLine = placed;
+                    for (common::ResultRow& row : rows)
                         if (!full) full = !table.append(std::move(row));
                 }
                 if (full) break;
                 if (!chkExplodir->isChecked()) continue;
-                // The walk: every line expanded in turn, those it inserts included.
-                for (int row = start; row < table.rowCount(); ++row) {
-                    common::ResultRow& line = table.row(row);
-                    if (blank(line.cells.value(0)) ||
-                        line.cells.value(0).trimmed() + line.cells.value(1).trimmed() == product ||
-                        !blank(line.cells.value(coc::Marker)))
-                        continue;
-                    line.cells[coc::Marker] = QStringLiteral("E");
-                    const ExpansionResult r = expand(table, row);
-                    if (cycle.isEmpty()) cycle = r.cyclePath;
-                    if (r.outcome == ExpansionOutcome::CapacityStop) break;
-                }
+                const WalkResult walk = ExpandAll(table, start, Columns, coc::Marker, notTheProduct,
+                                                  exploder(q), componentRows(q));
+                if (cycle.isEmpty()) cycle = walk.cyclePath;
                 if (!table.complete()) break;
             }
         }))

@@ -54,6 +54,9 @@ class frmConQvCoC : public StructureWindow {
     // date becomes the cut-off; under an expanded line they read the other way round.
     std::vector<common::ResultRow> costedRows(CostQuery& q, const calculation::WorkRow& w,
                                               const QString& level, bool firstPass);
+    // The explosion and the lines of an expansion, with the parameters `q` of a query.
+    ExplodeLine exploder(const CostQuery& q);
+    ComponentRows componentRows(CostQuery& q);
     // Expands a line of `table` with the parameters its query ran with.
     ExpansionResult expand(common::ResultTable& table, int row);
     static void setPrintHeading(common::GridReport& report, const CostQuery& q);

@@ -36,8 +36,6 @@ const QString TypeNotAvailableMessage =
 const QString NoCurrencyMessage =
     QStringLiteral("Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija");
 
-bool blank(const QString& text) { return text.trimmed().isEmpty(); }
-
 }  // namespace
 
 frmConQvCoF::frmConQvCoF(QWidget* parent) : ChildWindow(QStringLiteral("frmConQvCoF"), 37, parent) {
@@ -300,24 +298,34 @@ std::vector<common::ResultRow> frmConQvCoF::costedRows(RangeQuery& q, const calc
     return rows;
 }
 
+namespace {
+
+// The range product's own line is never opened: its block key is its code and revision.
+bool notTheRangeProduct(const common::ResultRow& line) {
+    return line.cells.value(cof::BlockKey).trimmed() !=
+           (line.cells.value(0) + line.cells.value(1)).trimmed();
+}
+
+}  // namespace
+
+ExplodeLine frmConQvCoF::exploder(const RangeQuery& q) {
+    return [this, budgetStructure = q.ranges.budgetStructure](
+               const QString& item, const QString& revision, const QString& procedence,
+               double quantity) {
+        return store_->explodeOneLevel(item, revision, procedence, quantity, budgetStructure);
+    };
+}
+
+ComponentRows frmConQvCoF::componentRows(RangeQuery& q) {
+    return [this, &q](const calculation::WorkRow& c, int level) {
+        return costedRows(q, c, QString::number(level), {}, false);
+    };
+}
+
 ExpansionResult frmConQvCoF::expand(common::ResultTable& table, int row) {
     RangeQuery* q = table.parameters<RangeQuery>();
     if (!q) return {};
-    const bool budgetStructure = q->ranges.budgetStructure;
-    return ExpandRow(
-        table, row, Columns,
-        [&table](int r) {
-            const common::ResultRow& line = table.row(r);
-            return line.cells.value(cof::BlockKey).trimmed() !=
-                   (line.cells.value(0) + line.cells.value(1)).trimmed();
-        },
-        [this, budgetStructure](const QString& item, const QString& revision,
-                                const QString& procedence, double quantity) {
-            return store_->explodeOneLevel(item, revision, procedence, quantity, budgetStructure);
-        },
-        [this, q](const calculation::WorkRow& c, int level) {
-            return costedRows(*q, c, QString::number(level), {}, false);
-        });
+    return ExpandRow(table, row, Columns, notTheRangeProduct, exploder(*q), componentRows(*q));
 }
 
 void frmConQvCoF::query(common::ResultTable& table) {
@@ -373,6 +381,7 @@ void frmConQvCoF::query(common::ResultTable& table) {
                 const calculation::WorkTable work = s.explodeOneLevel(
                     p.product, p.revision, p.procedence, quantity, q.ranges.budgetStructure);
                 QString lastParent;
+                PathRef productLine;
                 bool full = false;
                 for (size_t i = 0; i < work.size() && !full; ++i) {
                     const calculation::WorkRow& w = work[i];
@@ -384,25 +393,21 @@ void frmConQvCoF::query(common::ResultTable& table) {
                             key));
                         lastParent = parent;
                     }
-                    for (common::ResultRow& row :
-                         costedRows(q, w, i == 0 ? QStringLiteral("0") : w.level, key, i == 0))
+                    std::vector<common::ResultRow> rows =
+                        costedRows(q, w, i == 0 ? QStringLiteral("0") : w.level, key, i == 0);
+                    // The components stand under the product's own line.
+                    const PathRef placed = PlaceLine(rows.front(), productLine);
+                    if (i == 0) productLine = placed;
+                    for (common::ResultRow& row : rows)
                         if (!full) full = !table.append(std::move(row));
                 }
                 if (full) break;
                 // The walk: every line expanded once, those it inserts included, depth first.
-                bool stopped = false;
-                for (int row = start; row < table.rowCount() && !stopped; ++row) {
-                    common::ResultRow& line = table.row(row);
-                    if (blank(line.cells.value(0)) || !blank(line.cells.value(cof::Marker)) ||
-                        line.cells.value(cof::BlockKey).trimmed() ==
-                            (line.cells.value(0) + line.cells.value(1)).trimmed())
-                        continue;
-                    line.cells[cof::Marker] = QStringLiteral("E");
-                    const ExpansionResult e = expand(table, row);
-                    if (cycle.isEmpty()) cycle = e.cyclePath;
-                    stopped = e.outcome == ExpansionOutcome::CapacityStop;
-                }
-                if (stopped || !table.complete()) break;
+                const WalkResult walk =
+                    ExpandAll(table, start, Columns, cof::Marker, notTheRangeProduct, exploder(q),
+                              componentRows(q));
+                if (cycle.isEmpty()) cycle = walk.cyclePath;
+                if (!table.complete()) break;
                 if (!table.append(cof::WithBlockKey(coc::BlankLine(layout), {}))) break;
             }
         }))

@@ -73,6 +73,9 @@ class frmConQvCoF : public common::ChildWindow {
     std::vector<common::ResultRow> costedRows(RangeQuery& q, const calculation::WorkRow& w,
                                               const QString& level, const QString& blockKey,
                                               bool productLine);
+    // The explosion and the lines of an expansion, with the parameters `q` of a query.
+    ExplodeLine exploder(const RangeQuery& q);
+    ComponentRows componentRows(RangeQuery& q);
     // Expands a line of `table` with the parameters its query ran with.
     ExpansionResult expand(common::ResultTable& table, int row);
     void setPrintHeading(common::GridReport& report, const common::ResultTable& table);

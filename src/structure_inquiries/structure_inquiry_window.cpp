@@ -74,6 +74,7 @@ void frmConQvEst::query(common::ResultTable& table) {
             const calculation::WorkTable work = s.explodeOneLevel(
                 product.product, p.revision, product.procedence, quantity, p.budgetStructure);
             QString lastParent;
+            PathRef productLine;
             for (size_t r = 0; r < work.size(); ++r) {
                 const calculation::WorkRow& w = work[r];
                 const QString parent = w.parent + u'\x1f' + w.parentRevision;
@@ -84,10 +85,13 @@ void frmConQvEst::query(common::ResultTable& table) {
                         break;
                     lastParent = parent;
                 }
-                if (!table.append(est::ItemLine(w, r == 0 ? QStringLiteral("0") : w.level,
-                                                s.itemData(w.item).description,
-                                                s.inactive(w.item))))
-                    break;
+                common::ResultRow line =
+                    est::ItemLine(w, r == 0 ? QStringLiteral("0") : w.level,
+                                  s.itemData(w.item).description, s.inactive(w.item));
+                // The components stand under the product's own line.
+                const PathRef placed = PlaceLine(line, productLine);
+                if (r == 0) productLine = placed;
+                if (!table.append(std::move(line))) break;
             }
             if (!table.complete()) break;
         }
@@ -110,8 +114,8 @@ void frmConQvEst::expandLine(int row) {
         if (!WithValidNumbers(mutableResult(), [&] {
                 r = ExpandRow(
                     mutableResult(), row, Columns,
-                    [this, product](int line) {
-                        return result().text(line, 0).trimmed() != product;
+                    [product](const common::ResultRow& line) {
+                        return line.cells.value(0).trimmed() != product;
                     },
                     [this, budgetStructure](const QString& item, const QString& revision,
                                             const QString& procedence, double quantity) {
