@@ -268,7 +268,12 @@ void ChildWindow::Consultar() {
 
 void ChildWindow::Imprimir() {
     // The printout switches the button groups itself and leaves the focus on Fim.
-    run([this] { PrintGrid(this, windowButtons(), result_, printLayout_); }, {}, false);
+    run(
+        [this] {
+            if (printLayout_.headingOf) printLayout_.headingOf(printLayout_, result_);
+            PrintGrid(this, windowButtons(), result_, printLayout_);
+        },
+        {}, false);
 }
 
 void ChildWindow::GeraArq() {

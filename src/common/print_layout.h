@@ -66,6 +66,9 @@ struct GridReport {
     std::function<void(ReportPage& page)> printBody;
     // Checks replayed before the print set-up (ValidateParams); false prints nothing.
     std::function<bool()> checkBeforePrinting;
+    // Writes the heading (title and lines) of the result printed from the parameters its
+    // query ran with (ResultTable::parameters), not from the fields as they stand.
+    std::function<void(GridReport& report, const ResultTable& table)> headingOf;
     // Buttons of the window's own ("&Calcular") switched with its query buttons while
     // the pages are composed.
     std::vector<QWidget*> actionButtons = {};
