@@ -23,6 +23,7 @@
 #include "common/form_builder.h"
 #include "common/session.h"
 #include "common/window_registry.h"
+#include "common/window_service.h"
 #include "frame/frame_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
@@ -115,6 +116,11 @@ TEST_F(WindowConformance, EveryRegisteredWindowOpensFromTheMenuWithItsButtonsAnd
         main->menuItem(item->name)->trigger();
         auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
         ASSERT_NE(window, nullptr) << form.toStdString() << " is no window of the kit";
+        // It opened through the one service, into the main window's area.
+        EXPECT_EQ(common::windowService().find(form), window) << form.toStdString();
+        auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(frame, nullptr) << form.toStdString();
+        EXPECT_EQ(frame->mdiArea(), main->mdiArea()) << form.toStdString();
         EXPECT_EQ(window->formName(), form);
         EXPECT_EQ(window->functionCode(), registered.functionCode) << form.toStdString();
 
@@ -143,6 +149,39 @@ TEST_F(WindowConformance, EveryRegisteredWindowOpensFromTheMenuWithItsButtonsAnd
         ++checked;
     }
     EXPECT_GE(checked, 3);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
+}
+
+// A user whose menus follow authorisations and who holds none of a window's function
+// gets nothing from the service, whoever asks it: every registered window asks the
+// permission seam before it is made.
+TEST_F(WindowConformance, NoRegisteredWindowOpensForAUserWithoutItsRight) {
+    main->show();
+    int asked = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        if (registered.functionCode == 0) continue;  // needs no right
+        // Every function but this one.
+        db().execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
+        for (const frame::MenuEntry& e : frame::menuTable())
+            if (e.code != 0 && e.code != registered.functionCode)
+                insert("AUTORIZAMATQV", {"CODIGOEMP", "MATRICULA", "FUNCAO"},
+                       {common::ctx().companyCode, common::padTo(common::ctx().userMatricula, 15),
+                        common::padTo(QString::number(e.code), 8)});
+        common::ctx().restrictedByFunction = true;
+        common::session().loadPermissions();
+        EXPECT_EQ(common::windowService().openFunction(form, registered.functionCode).outcome,
+                  common::WindowService::Outcome::NotAllowed);
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
+        ASSERT_NE(item, nullptr);
+        main->OpenFunction(item->name);
+        EXPECT_EQ(main->openWindow(form), nullptr);
+        EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+        EXPECT_FALSE(main->menuItem(item->name)->isChecked());
+        ++asked;
+    }
+    EXPECT_GE(asked, 3);
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
 }
 
