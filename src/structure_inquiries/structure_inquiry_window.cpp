@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "common/field_checks.h"
+#include "common/focus.h"
 #include "common/form_builder.h"
 #include "common/print_layout.h"
 #include "platform/dialogs.h"
@@ -31,7 +32,7 @@ frmConQvEst::frmConQvEst(QWidget* parent)
     chkEstruturaOrc->setToolTip(QStringLiteral("Selecionar Estrutura de Orçamento ou Engenharia"));
     form.resultGrid();
     auto* legend = form.note(QStringLiteral("lblLegenda"), QStringLiteral("■ Itens Inativos"));
-    legend->setStyleSheet(QStringLiteral("color: #FF8080"));
+    common::ColourLabel(legend, QColor(0xff, 0x80, 0x80));
     form.buttons(InquiryButtons);
     form.hint();
 
