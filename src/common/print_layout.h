@@ -61,6 +61,10 @@ struct GridReport {
     // A window whose rows print otherwise: prints table row `row` and returns the lines
     // it counted.
     std::function<int(ReportPage& page, int row)> printRow;
+    // Lines printed after the last row (a grand total): first a new page when the one
+    // in use has no room for `closingReserve` more lines.
+    std::function<int(ReportPage& page)> printClosing;  // returns the lines it counted
+    int closingReserve = 0;
     // A window whose whole body prints otherwise (its own page rule); replaces the
     // row loop.
     std::function<void(ReportPage& page)> printBody;

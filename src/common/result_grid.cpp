@@ -61,8 +61,10 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
             widths[c] = std::max(
                 widths[c], measured.fitted(own && own->fitText ? *own->fitText : text) + extra);
         }
-        // Each cell takes its column's alignment, which ShowResult sets.
+        // Each cell takes its column's alignment, which ShowResult sets, unless it has
+        // its own.
         grid.setTextMatrix(r, c, text);
+        if (own && own->alignment) grid.setCellAlignment(r, c, *own->alignment);
         if (row.bold || (own && own->bold)) grid.setCellFontBold(r, c, true);
         const QColor fore = own && own->foreColor.isValid() ? own->foreColor : row.foreColor;
         const QColor back = own && own->backColor.isValid() ? own->backColor : row.backColor;

@@ -38,6 +38,8 @@ struct CellStyle {
     bool bold = false;
     QColor foreColor = {};  // invalid: the row's
     QColor backColor = {};
+    // The grid's alignment code of this cell, when not its column's.
+    std::optional<int> alignment = {};
     // The text its column is fitted to, when not the cell's own (room for a bold face,
     // for the widest date).
     std::optional<QString> fitText = {};
