@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 #include "common/session.h"
@@ -42,8 +43,8 @@ void runProgram(const QString& program, const QStringList& args, const QByteArra
     p.closeWriteChannel();
     p.waitForFinished(-1);
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw std::runtime_error(program.toStdString() + " failed: " +
-                                 p.readAllStandardError().toStdString());
+        throw std::runtime_error(program.toStdString() +
+                                 " failed: " + p.readAllStandardError().toStdString());
 }
 
 // psql on a database of the server: its arguments and the password in its environment.
@@ -152,8 +153,9 @@ FloorFigures MeasureFloor(const Target& copy, const Target& stored, const QStrin
     const Psql from = psqlFor(stored);
     QStringList exportArgs = from.args;
     exportArgs << QStringLiteral("-c")
-               << QStringLiteral("\\copy (SELECT * FROM ORCAORCA WHERE AORCA_TIPO = 'P' "
-                                 "AND AORCA_DATA = %1) TO %2")
+               << QStringLiteral(
+                      "\\copy (SELECT * FROM ORCAORCA WHERE AORCA_TIPO = 'P' "
+                      "AND AORCA_DATA = %1) TO %2")
                       .arg(quoted(date), quoted(rowsFile));
     runProgram(QStringLiteral("psql"), exportArgs, {}, from.env);
     const Psql to = psqlFor(copy);
@@ -194,25 +196,26 @@ double RunPeer(platform::Database& db, const calculation::CostSettings& settings
     QElapsedTimer t;
     t.start();
     platform::Transaction tx(db);
-    db.execute(QStringLiteral("CREATE TEMP TABLE peer_llc (item VARCHAR(16), rev VARCHAR(2), "
-                              "lvl INTEGER)"));
+    db.execute(
+        QStringLiteral("CREATE TEMP TABLE peer_llc (item VARCHAR(16), rev VARCHAR(2), "
+                       "lvl INTEGER)"));
     db.execute(QStringLiteral("CREATE TEMP TABLE peer_ops (") + cost + u')');
     db.execute(QStringLiteral("CREATE TEMP TABLE peer_cost (") + cost + u')');
     // The low-level code: the deepest level an item with a structure is met at.
-    db.execute(QStringLiteral(
-                   "INSERT INTO peer_llc (item, rev, lvl) "
-                   "WITH RECURSIVE d(item, rev, lvl) AS ("
-                   " SELECT Produto, RevProd, 0 FROM EstruturaOrc "
-                   "  WHERE CodigoEmp = ? AND CodigoUnidade = ? GROUP BY Produto, RevProd "
-                   " UNION "
-                   " SELECT e.Componente, e.RevComp, d.lvl + 1 FROM d, EstruturaOrc e "
-                   "  WHERE e.CodigoEmp = ? AND e.CodigoUnidade = ? AND e.Produto = d.item "
-                   "   AND e.RevProd = d.rev AND d.lvl < 50) "
-                   "SELECT item, rev, MAX(lvl) FROM d "
-                   " WHERE EXISTS (SELECT 1 FROM EstruturaOrc s WHERE s.CodigoEmp = ? "
-                   "  AND s.CodigoUnidade = ? AND s.Produto = d.item AND s.RevProd = d.rev) "
-                   " GROUP BY item, rev"),
-               {company, unit, company, unit, company, unit});
+    db.execute(
+        QStringLiteral("INSERT INTO peer_llc (item, rev, lvl) "
+                       "WITH RECURSIVE d(item, rev, lvl) AS ("
+                       " SELECT Produto, RevProd, 0 FROM EstruturaOrc "
+                       "  WHERE CodigoEmp = ? AND CodigoUnidade = ? GROUP BY Produto, RevProd "
+                       " UNION "
+                       " SELECT e.Componente, e.RevComp, d.lvl + 1 FROM d, EstruturaOrc e "
+                       "  WHERE e.CodigoEmp = ? AND e.CodigoUnidade = ? AND e.Produto = d.item "
+                       "   AND e.RevProd = d.rev AND d.lvl < 50) "
+                       "SELECT item, rev, MAX(lvl) FROM d "
+                       " WHERE EXISTS (SELECT 1 FROM EstruturaOrc s WHERE s.CodigoEmp = ? "
+                       "  AND s.CodigoUnidade = ? AND s.Produto = d.item AND s.RevProd = d.rev) "
+                       " GROUP BY item, rev"),
+        {company, unit, company, unit, company, unit});
     db.execute(QStringLiteral("CREATE INDEX peer_llc_item ON peer_llc (item, rev)"));
     db.execute(QStringLiteral("CREATE INDEX peer_llc_lvl ON peer_llc (lvl)"));
     // Each item's own operations per unit made and per occurrence (set-up), at the
@@ -231,8 +234,7 @@ double RunPeer(platform::Database& db, const calculation::CostSettings& settings
                    "WHERE t.ATAXA_EMPRESA = ? AND t.ATAXA_UNIDADE = ? AND t.ATAXA_SUBCENTRO = o.sc "
                    " AND t.ATAXA_DATA_INICIO <= ? AND t.ATAXA_DATA_FINAL >= ? "
                    " AND t.ATAXA_COMPONENTE IN (") +
-                   components +
-                   QStringLiteral(") GROUP BY o.item, o.rev, t.ATAXA_COMPONENTE"),
+                   components + QStringLiteral(") GROUP BY o.item, o.rev, t.ATAXA_COMPONENTE"),
                QVariantList{f, f, company, unit, company, unit, date, date} + componentParams);
     db.execute(QStringLiteral("CREATE INDEX peer_ops_item ON peer_ops (item, rev)"));
     // The items without a structure: the standard costs in force, and their operations.
@@ -241,9 +243,10 @@ double RunPeer(platform::Database& db, const calculation::CostSettings& settings
             "INSERT INTO peer_cost (item, rev, comp, l1, l2, l3, s1, s2, s3) "
             "SELECT item, rev, comp, SUM(l1), SUM(l2), SUM(l3), SUM(s1), SUM(s2), SUM(s3) FROM ("
             " SELECT b.AORCA_COD_ITEM AS item, b.AORCA_REV_ITEM AS rev, b.AORCA_COMPONENTE AS comp,"
-            "  b.AORCA_VALOR_UNI_01 / b.AORCA_QTD_ORCADA AS l1, "
-            "  b.AORCA_VALOR_UNI_02 / b.AORCA_QTD_ORCADA AS l2, "
-            "  b.AORCA_VALOR_UNI_03 / b.AORCA_QTD_ORCADA AS l3, 0 AS s1, 0 AS s2, 0 AS s3 "
+            "  CAST(b.AORCA_VALOR_UNI_01 AS DOUBLE PRECISION) / b.AORCA_QTD_ORCADA AS l1, "
+            "  CAST(b.AORCA_VALOR_UNI_02 AS DOUBLE PRECISION) / b.AORCA_QTD_ORCADA AS l2, "
+            "  CAST(b.AORCA_VALOR_UNI_03 AS DOUBLE PRECISION) / b.AORCA_QTD_ORCADA AS l3, "
+            "  0 AS s1, 0 AS s2, 0 AS s3 "
             "  FROM ORCAORCA b, ENGAITDT d "
             "  WHERE b.AORCA_TIPO = ? AND d.AITDT_EMPRESA = ? AND d.AITDT_UNIDADE = ? "
             "   AND d.AITDT_COD_ITEM = b.AORCA_COD_ITEM AND b.AORCA_QTD_ORCADA <> 0 "
@@ -264,8 +267,7 @@ double RunPeer(platform::Database& db, const calculation::CostSettings& settings
     db.execute(QStringLiteral("CREATE INDEX peer_cost_item ON peer_cost (item, rev)"));
     // From the deepest level up: the lines' quantities times their components' costs,
     // and the item's own operations.
-    const platform::RowSet deepest =
-        db.read(QStringLiteral("SELECT MAX(lvl) FROM peer_llc"));
+    const platform::RowSet deepest = db.read(QStringLiteral("SELECT MAX(lvl) FROM peer_llc"));
     const int levels = deepest.isEmpty() ? -1 : deepest.value(0, 0).toInt();
     const QString level = QStringLiteral(
         "INSERT INTO peer_cost (item, rev, comp, l1, l2, l3, s1, s2, s3) "
@@ -321,8 +323,7 @@ PeerCheck ComparePeer(platform::Database& engine, platform::Database& peer, cons
     QSet<QString> operationComponents;
     const platform::RowSet rateComponents =
         engine.read(QStringLiteral("SELECT DISTINCT ATAXA_COMPONENTE FROM ORCATAXA"));
-    for (const QVariantList& r : rateComponents.rows())
-        operationComponents.insert(r[0].toString());
+    for (const QVariantList& r : rateComponents.rows()) operationComponents.insert(r[0].toString());
     PeerCheck c;
     const platform::RowSet engineSet = engine.read(sql, {date});
     for (const QVariantList& r : engineSet.rows()) {
@@ -343,7 +344,12 @@ PeerCheck ComparePeer(platform::Database& engine, platform::Database& peer, cons
                 continue;
             }
             c.materialWorst = std::max(c.materialWorst, relative);
-            if (diff > 1e-5 * (1.0 + q) + 1e-9 * std::abs(mine)) ++c.materialsOff;
+            if (diff > 1e-5 * (1.0 + q) + 1e-9 * std::abs(mine)) {
+                if (++c.materialsOff < 6 && qEnvironmentVariableIsSet("CALC_FLOOR_SHOW"))
+                    std::fprintf(stderr, "%s %s q %g: %.5f against %.5f\n",
+                                 qPrintable(r[0].toString()), qPrintable(r[1].toString()), q, mine,
+                                 theirs);
+            }
         }
         ++(operation ? c.operations : c.materials);
     }
