@@ -234,6 +234,9 @@ int main(int argc, char** argv) {
          "Run the engine, the floor (plain bulk read and write) and the set-based SQL peer in "
          "turns, each on a fresh copy of the database, and print the ratios (type P)."},
         {"rounds", "Rounds of --floor.", "n", "3"},
+        {"reuse",
+         "Take the --sqlite file or --postgres database as it is (made by --generate-only) "
+         "instead of generating one."},
     });
     p.process(app);
 
@@ -254,6 +257,17 @@ int main(int argc, char** argv) {
                 const QString key = l.left(eq).trimmed(), value = l.mid(eq + 1).trimmed();
                 if (key == QLatin1String("kind")) kind = value;
                 if (key == QLatin1String("connect")) connect = value;
+            }
+            generate = false;
+        } else if (p.isSet("reuse")) {
+            // The database a run with --generate-only made.
+            if (p.isSet("postgres")) {
+                kind = QStringLiteral("ORACLE");
+                connect =
+                    p.value("postgres") + QStringLiteral("Database=%1;").arg(p.value("pg-name"));
+            } else {
+                connect = p.value("sqlite");
+                if (!QFile::exists(connect)) throw std::runtime_error("no such database file");
             }
             generate = false;
         } else if (p.isSet("postgres")) {
