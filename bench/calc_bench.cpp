@@ -11,8 +11,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
+#include "calc_floor.h"
 #include "calculation/cost_engine.h"
 #include "calculation/dataset_generator.h"
 #include "calculation/memory_inputs.h"
@@ -80,6 +83,117 @@ QString freshPostgres(const QString& server, const QString& name) {
     return connect;
 }
 
+// One range run with the in-memory inputs and the batch writer, phase by phase.
+struct EngineRun {
+    double readMs = 0, computeMs = 0, writeMs = 0, totalMs = 0, readPeak = 0;
+    long statements = 0, rowsStored = 0;
+    RunResult result;
+};
+
+EngineRun runEngine(platform::Database& db, const CostSettings& settings,
+                    const CalculationRequest& request, const RangeSelection& ranges,
+                    const QString& dbKind) {
+    EngineRun e;
+    QElapsedTimer total;
+    total.start();
+    MemoryInputs inputs(db, QStringLiteral("01"), settings.unit, dbKind);
+    QElapsedTimer t;
+    t.start();
+    inputs.preload(request.budgetType, request.sources);
+    e.readMs = t.nsecsElapsed() / 1e6;
+    e.readPeak = peakMegabytes();
+    BatchBudgetWriter batch(db);
+    TimedWriter writer(batch);
+    t.restart();
+    e.result = CostEngine(settings, inputs, writer).calculateRange(request, ranges);
+    const double runMs = t.nsecsElapsed() / 1e6;
+    e.writeMs = writer.nanos / 1e6;
+    e.computeMs = runMs - e.writeMs;
+    e.totalMs = total.nsecsElapsed() / 1e6;
+    e.statements = inputs.statements() + batch.statements();
+    e.rowsStored = batch.rowsStored();
+    return e;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The median of the round-by-round ratios a / b.
+double medianRatio(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> r;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) r.push_back(a[i] / b[i]);
+    return median(r);
+}
+
+// The engine, the floor and the SQL peer in turns, each round on fresh copies of
+// the generated database; medians and the ratios against the goals.
+int compareWithFloor(const bench::Target& base, const QString& folder,
+                     const CalculationRequest& request, const RangeSelection& ranges, int rounds) {
+    auto& session = common::session();
+    bench::Copies copies(base, folder);
+    const QString date = request.budgetDate.toString(QStringLiteral("yyyyMMdd"));
+    std::vector<double> read, compute, write, total, floorRead, floorWrite, floor, peer;
+    for (int round = 1; round <= rounds; ++round) {
+        const bench::Target engineCopy = copies.make(QStringLiteral("engine"));
+        session.setDatabase(platform::Database::open(engineCopy.kind, engineCopy.connect));
+        const CostSettings settings = LoadCostSettings(session.db(), QStringLiteral("01"));
+        const EngineRun e = runEngine(session.db(), settings, request, ranges, engineCopy.kind);
+        if (e.result.stopped) throw std::runtime_error("the run stopped");
+        read.push_back(e.readMs);
+        compute.push_back(e.computeMs);
+        write.push_back(e.writeMs);
+        total.push_back(e.totalMs);
+        session.setDatabase(nullptr);
+
+        const bench::Target floorCopy = copies.make(QStringLiteral("floor"));
+        const bench::FloorFigures f = bench::MeasureFloor(floorCopy, engineCopy, date);
+        floorRead.push_back(f.readMs);
+        floorWrite.push_back(f.writeMs);
+        floor.push_back(f.readMs + f.writeMs);
+        copies.drop(floorCopy);
+
+        const bench::Target peerCopy = copies.make(QStringLiteral("peer"));
+        {
+            auto peerDb = platform::Database::open(peerCopy.kind, peerCopy.connect);
+            peer.push_back(bench::RunPeer(*peerDb, settings, date));
+            if (round == 1) {
+                auto engineDb = platform::Database::open(engineCopy.kind, engineCopy.connect);
+                const bench::PeerCheck c = bench::ComparePeer(*engineDb, *peerDb, date);
+                std::printf(
+                    "peer against the engine: %ld material values, %ld apart by more "
+                    "than rounding, largest difference %.2g; %ld operation values "
+                    "(quantity 1), largest difference %.3f %%; %ld budgets missing\n",
+                    c.materials, c.materialsOff, c.materialWorst, c.operations,
+                    c.operationWorst * 100, c.missing);
+            }
+        }
+        copies.drop(peerCopy);
+        copies.drop(engineCopy);
+        std::printf(
+            "round %d: engine %.0f ms (read %.0f, compute %.0f, write %.0f, %ld rows), "
+            "floor %.0f ms (read %.0f + write %.0f), peer %.0f ms\n",
+            round, e.totalMs, e.readMs, e.computeMs, e.writeMs, e.rowsStored, f.readMs + f.writeMs,
+            f.readMs, f.writeMs, peer.back());
+        std::fflush(stdout);
+    }
+    std::printf("medians of %d rounds (%s), ms:\n", rounds,
+                base.sqlite() ? "SQLite" : "PostgreSQL");
+    std::printf("engine   total %.0f  read %.0f  compute %.0f  write %.0f\n", median(total),
+                median(read), median(compute), median(write));
+    std::printf("floor    total %.0f  read %.0f  write %.0f\n", median(floor), median(floorRead),
+                median(floorWrite));
+    std::printf("peer     total %.0f\n", median(peer));
+    std::printf(
+        "ratios   total / floor %.2f (goal <= 1.5)  read / floor read %.2f  "
+        "write / floor write %.2f  total / peer %.2f (goal <= 0.40)\n",
+        medianRatio(total, floor), medianRatio(read, floorRead), medianRatio(write, floorWrite),
+        medianRatio(total, peer));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +230,13 @@ int main(int argc, char** argv) {
          "program on it) and stop.",
          "file"},
         {"per-row", "Also run the statement-per-row implementation, after the in-memory one."},
+        {"floor",
+         "Run the engine, the floor (plain bulk read and write) and the set-based SQL peer in "
+         "turns, each on a fresh copy of the database, and print the ratios (type P)."},
+        {"rounds", "Rounds of --floor.", "n", "3"},
+        {"reuse",
+         "Take the --sqlite file or --postgres database as it is (made by --generate-only) "
+         "instead of generating one."},
     });
     p.process(app);
 
@@ -136,6 +257,17 @@ int main(int argc, char** argv) {
                 const QString key = l.left(eq).trimmed(), value = l.mid(eq + 1).trimmed();
                 if (key == QLatin1String("kind")) kind = value;
                 if (key == QLatin1String("connect")) connect = value;
+            }
+            generate = false;
+        } else if (p.isSet("reuse")) {
+            // The database a run with --generate-only made.
+            if (p.isSet("postgres")) {
+                kind = QStringLiteral("ORACLE");
+                connect =
+                    p.value("postgres") + QStringLiteral("Database=%1;").arg(p.value("pg-name"));
+            } else {
+                connect = p.value("sqlite");
+                if (!QFile::exists(connect)) throw std::runtime_error("no such database file");
             }
             generate = false;
         } else if (p.isSet("postgres")) {
@@ -194,38 +326,43 @@ int main(int argc, char** argv) {
         if (p.isSet("family-to")) ranges.familyTo = p.value("family-to");
         const QString dbKind = kind;
 
+        if (p.isSet("floor")) {
+            if (request.budgetType != QLatin1String("P") || !request.sources.budgetStructure ||
+                !request.sources.budgetSheet)
+                throw std::runtime_error("--floor measures type P with the budget tables");
+            bench::Target base;
+            base.kind = kind;
+            base.connect = connect;
+            if (kind == QLatin1String("ACCESS")) {
+                base.file = connect;
+            } else {
+                if (!p.isSet("postgres"))
+                    throw std::runtime_error("--floor on PostgreSQL needs --postgres");
+                base.server = p.value("postgres");
+                base.name = p.value("pg-name");
+            }
+            session.setDatabase(nullptr);
+            return compareWithFloor(base, tmp.path(), request, ranges,
+                                    std::max(1, p.value("rounds").toInt()));
+        }
         {
             std::printf("in-memory inputs, batched writes (%s, type %s)\n",
                         kind == QLatin1String("ACCESS") ? "SQLite" : "PostgreSQL",
                         qPrintable(request.budgetType));
-            QElapsedTimer total;
-            total.start();
-            MemoryInputs inputs(*db, QStringLiteral("01"), settings.unit, dbKind);
-            QElapsedTimer t;
-            t.start();
-            inputs.preload(request.budgetType, request.sources);
-            const double readMs = t.nsecsElapsed() / 1e6;
-            const double readPeak = peakMegabytes();
-            BatchBudgetWriter batch(*db);
-            TimedWriter writer(batch);
-            t.restart();
-            const RunResult r =
-                CostEngine(settings, inputs, writer).calculateRange(request, ranges);
-            const double runMs = t.nsecsElapsed() / 1e6;
-            const double writeMs = writer.nanos / 1e6;
-            line("read inputs", readMs,
-                 QStringLiteral("peak memory so far %1 MB").arg(readPeak, 0, 'f', 0));
-            line("compute", runMs - writeMs,
+            const EngineRun e = runEngine(*db, settings, request, ranges, dbKind);
+            line("read inputs", e.readMs,
+                 QStringLiteral("peak memory so far %1 MB").arg(e.readPeak, 0, 'f', 0));
+            line("compute", e.computeMs,
                  QStringLiteral("products %1, stored %2, issues %3")
-                     .arg(r.productsSelected)
-                     .arg(r.productsStored)
-                     .arg(r.issues.size()));
-            line("write", writeMs);
-            line("total", total.nsecsElapsed() / 1e6);
-            std::printf("%-16s %10ld\n", "statements", inputs.statements() + batch.statements());
-            std::printf("%-16s %10ld\n", "rows stored", batch.rowsStored());
+                     .arg(e.result.productsSelected)
+                     .arg(e.result.productsStored)
+                     .arg(e.result.issues.size()));
+            line("write", e.writeMs);
+            line("total", e.totalMs);
+            std::printf("%-16s %10ld\n", "statements", e.statements);
+            std::printf("%-16s %10ld\n", "rows stored", e.rowsStored);
             std::printf("%-16s %10.0f MB\n", "peak memory", peakMegabytes());
-            if (r.stopped) return 2;
+            if (e.result.stopped) return 2;
         }
         if (p.isSet("per-row")) {
             std::printf("statement per row, one transaction per product\n");

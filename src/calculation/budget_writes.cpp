@@ -112,6 +112,74 @@ void appendJsonNumber(QString& out, double v) {
 
 }  // namespace
 
+namespace {
+
+quint64 keyHash(const QString& type, const QString& item, const QString& revision,
+                const QString& date, const QString& component) {
+    return qHashMulti(size_t{0x9e3779b97f4a7c15u}, type, item, revision, date, component);
+}
+
+quint64 keyHash(const BudgetKey& k) {
+    return keyHash(k.type, k.item, k.revision, k.date, k.component);
+}
+
+// A type's removals on more dates than this are looked up by reading the type whole.
+constexpr int DatesReadOneByOne = 4;
+
+}  // namespace
+
+void BatchBudgetWriter::readStoredKeys() {
+    // The components and dates of the removals not looked up yet, by type.
+    struct Wanted {
+        QSet<QString> dates, components;
+    };
+    QHash<QString, Wanted> wanted;
+    const QChar sep(u'\x1f');
+    for (const BudgetWrite& w : pending_) {
+        if (!w.remove) continue;
+        const BudgetKey& k = w.key;
+        if (read_.contains(k.type + sep + sep + k.component) ||
+            read_.contains(k.type + sep + k.date + sep + k.component))
+            continue;
+        Wanted& t = wanted[k.type];
+        t.dates.insert(k.date);
+        t.components.insert(k.component);
+    }
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        const QString& type = it.key();
+        const QStringList components(it->components.begin(), it->components.end());
+        QString marks = QStringLiteral("?");
+        for (qsizetype i = 1; i < components.size(); ++i) marks += QStringLiteral(", ?");
+        QVariantList params{type};
+        for (const QString& c : components) params << c;
+        auto keep = [&](const QVariantList& r) {
+            mayExist_.insert(
+                keyHash(type, r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString()));
+        };
+        if (it->dates.size() > DatesReadOneByOne) {
+            ++statements_;
+            db_.readEach(QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+                                        "AORCA_COMPONENTE FROM ORCAORCA WHERE AORCA_TIPO = ? "
+                                        " AND AORCA_COMPONENTE IN (") +
+                             marks + u')',
+                         params, keep);
+            for (const QString& c : components) read_.insert(type + sep + sep + c);
+            continue;
+        }
+        for (const QString& date : it->dates) {
+            QVariantList dated = params;
+            dated.insert(1, date);
+            ++statements_;
+            db_.readEach(QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+                                        "AORCA_COMPONENTE FROM ORCAORCA WHERE AORCA_TIPO = ? "
+                                        " AND AORCA_DATA = ? AND AORCA_COMPONENTE IN (") +
+                             marks + u')',
+                         dated, keep);
+            for (const QString& c : components) read_.insert(type + sep + date + sep + c);
+        }
+    }
+}
+
 void BatchBudgetWriter::flush() {
     if (pending_.empty()) return;
     const bool sqlite = db_.isSqlite();
@@ -168,6 +236,11 @@ void BatchBudgetWriter::flush() {
                std::tie(y.type, y.item, y.revision, y.date, y.component);
     });
     platform::Transaction tx(db_);
+    // Read within the transaction: no other writer changes those keys meanwhile.
+    readStoredKeys();
+    auto sent = [&](const BudgetWrite& w) {
+        return !w.remove || mayExist_.contains(keyHash(w.key));
+    };
     long stored = 0;
     for (const bool removing : {true, false}) {
         // One text for every statement, sized once: a text grown row by row would
@@ -175,7 +248,7 @@ void BatchBudgetWriter::flush() {
         QString rows;
         const auto rowsOfKind =
             std::count_if(pending_.begin(), pending_.end(),
-                          [&](const BudgetWrite& w) { return w.remove == removing; });
+                          [&](const BudgetWrite& w) { return w.remove == removing && sent(w); });
         if (rowsOfKind == 0) continue;
         rows.reserve(std::min<qsizetype>(rowsOfKind, RowsPerStatement) * 160);
         int count = 0;
@@ -190,7 +263,7 @@ void BatchBudgetWriter::flush() {
         };
         for (const BudgetWrite* held : order) {
             const BudgetWrite& w = *held;
-            if (w.remove != removing) continue;
+            if (w.remove != removing || !sent(w)) continue;
             const BudgetKey& k = w.key;
             rows += count ? QLatin1String(",[") : QLatin1String("[[");
             for (const QString* t : {&k.type, &k.item, &k.revision, &k.date, &k.component}) {
@@ -212,6 +285,8 @@ void BatchBudgetWriter::flush() {
     }
     tx.commit();
     rowsStored_ += stored;
+    for (const BudgetWrite& w : pending_)
+        if (!w.remove) mayExist_.insert(keyHash(w.key));
     pending_.clear();
     index_.clear();
 }

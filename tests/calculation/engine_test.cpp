@@ -1005,3 +1005,51 @@ TEST_F(EngineTest, AComponentAtTwoRevisionsIsCostedPerRevisionInThePlannedRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// A removal reaches the table only for a key it may hold: one it held when the
+// writer met the key's type, date and component first, or one the writer stored
+// since. Removals of keys of many dates (type E) are looked up by type.
+TEST_F(EngineTest, TheBatchedWriterDeletesOnlyKeysTheTableMayHold) {
+    const QString item = common::padTo("X", 16);
+    auto write = [&](const QString& type, const QString& date, const QString& component,
+                     bool remove) {
+        BudgetWrite w;
+        w.key = {type, item, "01", date, component};
+        w.remove = remove;
+        w.lastUpdate = date;
+        w.quantity = 1;
+        w.values = {1, 2, 3};
+        return w;
+    };
+    const QStringList manyDates{"20240101", "20240201", "20240301",
+                                "20240401", "20240501", "20240601"};
+    budget("P", "X", "20240630", "001", 1, 5, 5, 5);
+    budget("E", "X", "20240401", "005", 1, 5, 5, 5);
+    BatchBudgetWriter writer(db());
+    auto deletesSent = [&](const std::vector<BudgetWrite>& writes) {
+        db().setTraceEnabled(true);
+        writer.storeProduct(writes);
+        writer.finish();
+        const QStringList trace = db().trace();
+        db().setTraceEnabled(false);
+        return std::count_if(trace.begin(), trace.end(), [](const QString& s) {
+            return s.startsWith(QLatin1String("DELETE"));
+        });
+    };
+    // Nothing stored at these keys: no delete.
+    std::vector<BudgetWrite> first{write("P", "20240630", "005", true),
+                                   write("P", "20240630", "002", false)};
+    for (const QString& date : manyDates) first.push_back(write("E", date, "006", true));
+    EXPECT_EQ(deletesSent(first), 0);
+    // A key stored before the run, and one the writer stored: deleted.
+    EXPECT_EQ(
+        deletesSent({write("P", "20240630", "001", true), write("P", "20240630", "002", true)}), 1);
+    std::vector<BudgetWrite> many;
+    for (const QString& date : manyDates) many.push_back(write("E", date, "005", true));
+    EXPECT_EQ(deletesSent(many), 1);
+    EXPECT_TRUE(storedRows().empty());
+}
+
+}  // namespace
