@@ -38,8 +38,8 @@ void familyCells(common::ResultRow& row, const StockLine& line) {
 std::vector<StockLine> ReadStock(platform::Database& db, const QString& company,
                                  const QString& unit, const StockFilter& f) {
     const bool sales = f.salesFamily;
-    const QString family = sales ? QStringLiteral("GRLAFAVE.AFAVE_CODIGO")
-                                 : QStringLiteral("GRLACOMC.ACOMC_COD_COMC");
+    const QString family =
+        sales ? QStringLiteral("GRLAFAVE.AFAVE_CODIGO") : QStringLiteral("GRLACOMC.ACOMC_COD_COMC");
     const QString familyDescription = sales ? QStringLiteral("GRLAFAVE.AFAVE_DESCRICAO")
                                             : QStringLiteral("GRLACOMC.ACOMC_DESCR_COMC");
     const QString sql =
@@ -104,12 +104,9 @@ common::ResultTable StockTable(const std::array<QString, 3>& currencies, const S
     using common::ResultColumn;
     using namespace platform::align;
     std::vector<ResultColumn> columns = {
-        {QStringLiteral("Família"), LeftCenter},
-        {QStringLiteral("Produto"), LeftCenter},
-        {QStringLiteral("Rv"), LeftCenter},
-        {QStringLiteral("U/M"), LeftCenter},
-        {QStringLiteral("Qtd."), RightCenter},
-        {QStringLiteral("Data"), CenterCenter},
+        {QStringLiteral("Família"), LeftCenter}, {QStringLiteral("Produto"), LeftCenter},
+        {QStringLiteral("Rv"), LeftCenter},      {QStringLiteral("U/M"), LeftCenter},
+        {QStringLiteral("Qtd."), RightCenter},   {QStringLiteral("Data"), CenterCenter},
     };
     for (const QString& caption : {QStringLiteral("Valor em"), QStringLiteral("Vlr.Unit. em")})
         for (int n = 0; n < 3; ++n)
@@ -219,8 +216,7 @@ bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
     return true;
 }
 
-common::GridReport StockReport(const StockReportParams& p,
-                               const std::array<QString, 3>& currencies,
+common::GridReport StockReport(const StockReportParams& p, const std::array<QString, 3>& currencies,
                                const common::ResultTable* table) {
     common::GridReport report;
     report.menuCaption = StockMenuCaption;
@@ -317,9 +313,8 @@ common::GridReport StockReport(const StockReportParams& p,
     report.printClosing = [currencyPart, totals](common::ReportPage& page) {
         page.endLine();
         page.at(95, QStringLiteral("TOTAL GERAL"));
-        return 1 + currencyPart(page, [&](int n) {
-                   page.at(139, common::AmountIn(totals[n], 17));
-               });
+        return 1 +
+               currencyPart(page, [&](int n) { page.at(139, common::AmountIn(totals[n], 17)); });
     };
     return report;
 }
