@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,32 @@
 #include "support/test_database.h"
 
 namespace {
+
+// The controls of a window (grids aside) shown less tall than they need: cut.
+QStringList squeezed(QWidget* window) {
+    QStringList out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->window() != window->window()) continue;
+        if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) &&
+            !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) &&
+            !qobject_cast<QGroupBox*>(w))
+            continue;
+        bool inGrid = false;
+        for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(p)) inGrid = true;
+        if (inGrid) continue;
+        if (w->minimumHeight() == w->maximumHeight()) continue;     // a size of its own
+        if (qobject_cast<QComboBox*>(w->parentWidget())) continue;  // the combo's own box
+        const int need = w->minimumSizeHint().height();
+        if (need > 0 && w->height() < need &&
+            w->sizePolicy().verticalPolicy() != QSizePolicy::Ignored)
+            out << QStringLiteral("%1 %2 px tall of %3")
+                       .arg(w->objectName())
+                       .arg(w->height())
+                       .arg(need);
+    }
+    return out;
+}
 
 // A grid as tall as ten of its rows at least: a query shows a page of rows.
 void expectAPageOfRows(const QAbstractItemView* grid, const std::string& name) {
@@ -127,6 +154,8 @@ TEST_F(WindowSizes, NoWindowIsLargerThanTheMainWindowsFreeArea) {
         // size it had before the rescale.
         for (const QString& small : smallerTexts(window))
             ADD_FAILURE() << name << ": " << small.toStdString();
+        for (const QString& cut : squeezed(window))
+            ADD_FAILURE() << name << ": " << cut.toStdString();
         // The hint line keeps one height whatever it shows: the controls above it stay
         // where they are.
         const QPointer<QMdiSubWindow> alive(sub);
@@ -156,6 +185,8 @@ TEST_F(WindowSizes, NoWindowIsLargerThanTheMainWindowsFreeArea) {
             if (!alive) continue;
             if (child->grdconsulta->isVisibleTo(child)) {
                 expectAPageOfRows(child->grdconsulta, name);
+                for (const QString& cut : squeezed(window))
+                    ADD_FAILURE() << name << " with a result: " << cut.toStdString();
                 EXPECT_EQ(child->grdconsulta->horizontalScrollBar()->maximum(), 0)
                     << name << " scrolls sideways";
                 EXPECT_LE(sub->geometry().right(), room.width()) << name;
