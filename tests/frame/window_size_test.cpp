@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include "budget_tables/budget_windows.h"
 #include "calc_inquiries/calc_inquiry_windows.h"
@@ -168,6 +170,11 @@ TEST_F(WindowSizes, NoWindowIsLargerThanTheMainWindowsFreeArea) {
             QCoreApplication::processEvents();
             if (!alive) continue;  // closed itself for want of parameters
             EXPECT_EQ(hint->height(), height) << name;
+            // The whole hint in the line's tooltip.
+            QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), hint->mapToGlobal(QPoint(4, 4)));
+            QApplication::sendEvent(hint, &help);
+            EXPECT_EQ(QToolTip::text(), hint->text()) << name;
+            QToolTip::hideText();
             EXPECT_EQ(bar->mapTo(child, QPoint(0, 0)), at) << name;
             EXPECT_LE(sub->geometry().right(), room.width()) << name << " grew with its hint";
         }
