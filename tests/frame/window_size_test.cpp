@@ -199,6 +199,21 @@ TEST_F(WindowSizes, NoWindowIsLargerThanTheMainWindowsFreeArea) {
                 EXPECT_LE(sub->geometry().right(), room.width()) << name;
                 EXPECT_LE(sub->geometry().bottom(), room.height()) << name;
                 ++queried;
+                // "Limpar" hides the result; the fields stay where they were, the
+                // grid's room left empty, instead of spreading over the window.
+                if (child->cmdLimpar && child->cmdLimpar->isEnabled()) {
+                    std::vector<std::pair<QLineEdit*, QPoint>> places;
+                    for (QLineEdit* edit : child->findChildren<QLineEdit*>())
+                        if (edit->isVisibleTo(child) && !qobject_cast<QComboBox*>(edit->parent()))
+                            places.emplace_back(edit, edit->mapTo(child, QPoint(0, 0)));
+                    QTest::mouseClick(child->cmdLimpar, Qt::LeftButton);
+                    QCoreApplication::processEvents();
+                    if (!alive) continue;
+                    for (const auto& [edit, at] : places)
+                        EXPECT_EQ(edit->mapTo(child, QPoint(0, 0)), at)
+                            << name << ": " << edit->objectName().toStdString()
+                            << " moved with \"Limpar\"";
+                }
             }
         }
         sub->close();
