@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -180,6 +181,10 @@ platform::Grid* FormBuilder::resultGrid() {
     platform::Grid* grid = window_ ? window_->declareResultGrid()
                                    : named<platform::Grid>(QStringLiteral("grdconsulta"));
     layout_->addWidget(grid, 1);
+    // While the grid is hidden (before a query, after "Limpar") this takes its room,
+    // so that the fields above keep their places; while it is shown, the grid's
+    // stretch leaves it nothing.
+    layout_->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     return grid;
 }
 

@@ -8,7 +8,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -19,6 +21,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include "budget_tables/budget_windows.h"
 #include "calc_inquiries/calc_inquiry_windows.h"
@@ -35,6 +38,32 @@
 #include "support/test_database.h"
 
 namespace {
+
+// The controls of a window (grids aside) shown less tall than they need: cut.
+QStringList squeezed(QWidget* window) {
+    QStringList out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->window() != window->window()) continue;
+        if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) &&
+            !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) &&
+            !qobject_cast<QGroupBox*>(w))
+            continue;
+        bool inGrid = false;
+        for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(p)) inGrid = true;
+        if (inGrid) continue;
+        if (w->minimumHeight() == w->maximumHeight()) continue;     // a size of its own
+        if (qobject_cast<QComboBox*>(w->parentWidget())) continue;  // the combo's own box
+        const int need = w->minimumSizeHint().height();
+        if (need > 0 && w->height() < need &&
+            w->sizePolicy().verticalPolicy() != QSizePolicy::Ignored)
+            out << QStringLiteral("%1 %2 px tall of %3")
+                       .arg(w->objectName())
+                       .arg(w->height())
+                       .arg(need);
+    }
+    return out;
+}
 
 // A grid as tall as ten of its rows at least: a query shows a page of rows.
 void expectAPageOfRows(const QAbstractItemView* grid, const std::string& name) {
@@ -127,6 +156,8 @@ TEST_F(WindowSizes, NoWindowIsLargerThanTheMainWindowsFreeArea) {
         // size it had before the rescale.
         for (const QString& small : smallerTexts(window))
             ADD_FAILURE() << name << ": " << small.toStdString();
+        for (const QString& cut : squeezed(window))
+            ADD_FAILURE() << name << ": " << cut.toStdString();
         // The hint line keeps one height whatever it shows: the controls above it stay
         // where they are.
         const QPointer<QMdiSubWindow> alive(sub);
@@ -139,6 +170,11 @@ TEST_F(WindowSizes, NoWindowIsLargerThanTheMainWindowsFreeArea) {
             QCoreApplication::processEvents();
             if (!alive) continue;  // closed itself for want of parameters
             EXPECT_EQ(hint->height(), height) << name;
+            // The whole hint in the line's tooltip.
+            QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), hint->mapToGlobal(QPoint(4, 4)));
+            QApplication::sendEvent(hint, &help);
+            EXPECT_EQ(QToolTip::text(), hint->text()) << name;
+            QToolTip::hideText();
             EXPECT_EQ(bar->mapTo(child, QPoint(0, 0)), at) << name;
             EXPECT_LE(sub->geometry().right(), room.width()) << name << " grew with its hint";
         }
@@ -156,11 +192,28 @@ TEST_F(WindowSizes, NoWindowIsLargerThanTheMainWindowsFreeArea) {
             if (!alive) continue;
             if (child->grdconsulta->isVisibleTo(child)) {
                 expectAPageOfRows(child->grdconsulta, name);
+                for (const QString& cut : squeezed(window))
+                    ADD_FAILURE() << name << " with a result: " << cut.toStdString();
                 EXPECT_EQ(child->grdconsulta->horizontalScrollBar()->maximum(), 0)
                     << name << " scrolls sideways";
                 EXPECT_LE(sub->geometry().right(), room.width()) << name;
                 EXPECT_LE(sub->geometry().bottom(), room.height()) << name;
                 ++queried;
+                // "Limpar" hides the result; the fields stay where they were, the
+                // grid's room left empty, instead of spreading over the window.
+                if (child->cmdLimpar && child->cmdLimpar->isEnabled()) {
+                    std::vector<std::pair<QLineEdit*, QPoint>> places;
+                    for (QLineEdit* edit : child->findChildren<QLineEdit*>())
+                        if (edit->isVisibleTo(child) && !qobject_cast<QComboBox*>(edit->parent()))
+                            places.emplace_back(edit, edit->mapTo(child, QPoint(0, 0)));
+                    QTest::mouseClick(child->cmdLimpar, Qt::LeftButton);
+                    QCoreApplication::processEvents();
+                    if (!alive) continue;
+                    for (const auto& [edit, at] : places)
+                        EXPECT_EQ(edit->mapTo(child, QPoint(0, 0)), at)
+                            << name << ": " << edit->objectName().toStdString()
+                            << " moved with \"Limpar\"";
+                }
             }
         }
         sub->close();
