@@ -8,10 +8,10 @@ Permissions Permissions::Read(const UserContext& c) {
     Permissions p;
     if (!c.restrictedByFunction) return p;
     p.restricted_ = true;
-    const platform::RowSet rows = session().db().read(
-        QStringLiteral("SELECT FUNCAO FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
-                       " AND MATRICULA = ? "),
-        {c.companyCode, padTo(c.userMatricula, 15)});
+    const platform::RowSet rows =
+        session().db().read(QStringLiteral("SELECT FUNCAO FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
+                                           " AND MATRICULA = ? "),
+                            {c.companyCode, padTo(c.userMatricula, 15)});
     for (int r = 0; r < rows.rowCount(); ++r)
         p.functions_.insert(rows.text(r, QStringLiteral("FUNCAO")));
     return p;

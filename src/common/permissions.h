@@ -9,8 +9,8 @@ struct UserContext;
 
 // Which functions the user may use in the company: every one when his menus do not
 // follow authorisations (RestrictedByFunction false), otherwise those whose code
-// AUTORIZAMATQV holds for the company and user, and those without a code. The main window's menu, the opening
-// of every window and any action that needs a right ask it, through session().may.
+// AUTORIZAMATQV holds for the company and user, and those without a code. The main window's menu,
+// the opening of every window and any action that needs a right ask it, through session().may.
 class Permissions {
   public:
     // Every function.

@@ -88,9 +88,7 @@ void WindowService::openDetail(QWidget* master, QWidget* detail, QPoint offset) 
     }
 }
 
-QWidget* WindowService::masterOf(const QWidget* detail) const {
-    return masters_.value(detail);
-}
+QWidget* WindowService::masterOf(const QWidget* detail) const { return masters_.value(detail); }
 
 void WindowService::announceChange(const QString& what, QWidget* source) {
     emit dataChanged(what, source);
