@@ -51,7 +51,7 @@ RecordWindow::RecordWindow(const QString& formName, int functionCode, QWidget* p
 // ----- Declaration
 
 void RecordWindow::keyField(Field& field, QWidget* widget, QLabel* label,
-                                 std::function<void()> onEntry, bool disablesRecord) {
+                            std::function<void()> onEntry, bool disablesRecord) {
     const size_t position = keys_.size();
     keys_.push_back({widget, label});
     field.onFocusIn([this, position, onEntry = std::move(onEntry), disablesRecord] {
@@ -70,9 +70,8 @@ void RecordWindow::markKey(QWidget* widget) {
         if (k.widget == widget && k.label) setLabelColor(k.label, Qt::red);
 }
 
-void RecordWindow::declareMaintenanceButtons(FormBuilder& form,
-                                                  const RecordHints& hints,
-                                                  const QString& copyCaption, bool allKeys) {
+void RecordWindow::declareMaintenanceButtons(FormBuilder& form, const RecordHints& hints,
+                                             const QString& copyCaption, bool allKeys) {
     form.buttons(PreviousButton | NextButton | IncludeButton | AlterButton | DeleteButton |
                  ClearButton | EndButton);
     // The copy and all-keys buttons stand beside the navigation buttons.
@@ -107,15 +106,13 @@ void RecordWindow::declareMaintenanceButtons(FormBuilder& form,
     DisableRecordButtons();
 }
 
-void RecordWindow::declareBrowse(FormBuilder& form,
-                                      std::vector<ResultColumn> columns,
-                                      std::vector<SortColumn> sortMap) {
+void RecordWindow::declareBrowse(FormBuilder& form, std::vector<ResultColumn> columns,
+                                 std::vector<SortColumn> sortMap) {
     platform::Grid* grid = form.resultGrid();
     resultColumns(std::move(columns), ResultKind::Browse);
     sortColumns(grid, std::move(sortMap));
     grid->installEventFilter(this);
-    connect(grid, &platform::Grid::mouseDoubleClicked, this,
-            &RecordWindow::browseDoubleClicked);
+    connect(grid, &platform::Grid::mouseDoubleClicked, this, &RecordWindow::browseDoubleClicked);
 }
 
 bool RecordWindow::closeWhenMissing(bool missing, const QString& message) {
@@ -197,9 +194,7 @@ void RecordWindow::LoadGrid() {
     });
 }
 
-QWidget* RecordWindow::homeField() const {
-    return keys_.empty() ? nullptr : keys_.front().widget;
-}
+QWidget* RecordWindow::homeField() const { return keys_.empty() ? nullptr : keys_.front().widget; }
 
 void RecordWindow::ResetForm() {
     DisableRecordButtons();
@@ -217,8 +212,8 @@ void RecordWindow::Navigate(bool forward) {
     if (QWidget* to = focusAfterNavigation()) to->setFocus();
 }
 
-void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& work,
-                              bool validate, const ActionPolicy& policy) {
+void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& work, bool validate,
+                         const ActionPolicy& policy) {
     QPointer<QWidget> pressed = QApplication::focusWidget();
     DisableNavButtons(windowButtons(), QStringLiteral("S"));
     if (validate && !ValidateParams()) {
