@@ -8,6 +8,7 @@
 #include "budget_tables/budget_table.h"
 #include "budget_tables/record_writes.h"
 #include "budget_tables/value_grid.h"
+#include "common/statement.h"
 #include "platform/database.h"
 
 namespace budget_tables {
@@ -128,11 +129,7 @@ class ItemBudgetStore {
 
 // The pick list of an item's revisions (F2), or of those with budgets (F3): its
 // caption, SQL text (columns Codigo and Nome) and the values to bind.
-struct LookupQuery {
-    QString caption;
-    QString sql;
-    QVariantList params;
-};
+using LookupQuery = common::LookupRequest;
 LookupQuery RevisionLookup(const QString& item, bool onlyWithBudget);
 
 }  // namespace budget_tables

@@ -9,6 +9,7 @@
 #include "budget_tables/record_writes.h"
 #include "budget_tables/window_parts.h"
 #include "common/child_window.h"
+#include "common/record_window.h"
 
 class QLabel;
 class QLineEdit;
@@ -20,19 +21,9 @@ class FormBuilder;
 
 namespace budget_tables {
 
-// A write the window refused or that found the key in another state: the message the
-// user sees, and whether the window is refreshed from the table afterwards.
-struct WriteRefusal {
-    QString message;
-    platform::MsgIcon icon = platform::MsgIcon::Warning;
-    bool refresh = true;
-};
-
-// What the window tells of a write's outcome: nothing when written (or nothing was
-// loaded); the lock message without an icon, leaving the window as it is; a key
-// stored meanwhile, with the window shown again from the table; a value or line the
-// table cannot take, leaving the window as it is.
-std::optional<WriteRefusal> WriteRefusalOf(const WriteResult& result);
+using common::RecordHints;
+using common::WriteRefusal;
+using common::WriteRefusalOf;
 
 // A store's pick list as the field's look-up opens it.
 inline std::optional<common::LookupRequest> PickListOf(const LookupQuery& q) {
@@ -65,62 +56,12 @@ struct ItemLabels {
     }
 };
 
-// The hints of the record buttons, which each member words for its own records.
-struct RecordHints {
-    QString include;
-    QString alter;
-    QString remove;
-};
-
-// The maintenance windows of the budget tables: a chain of key fields confirmed on
-// Enter, a record loaded when the key is complete, a browse grid of the stored keys,
-// previous and next key, include, alter and delete, clear, close and a copy dialog.
-// A member declares its keys (with their caption labels), checks, browse columns and
-// query, navigation and writes; this base runs the buttons, the browse grid, the label
-// marks, the record buttons and the refresh after a write.
-class MaintenanceWindow : public common::ChildWindow {
+// The record windows of the budget tables: the kit's record window with the controls
+// every member places the same way and the item and revision keys of the budget windows.
+class MaintenanceWindow : public common::RecordWindow {
     Q_OBJECT
-  public:
-    // The member's copy button (its own caption) and "&Consulta Todos", when it has them.
-    QPushButton* cmdCopia = nullptr;
-    QPushButton* cmdTodos = nullptr;
-
-    // Include, alter, delete and copy off until the last key has been confirmed.
-    void DisableRecordButtons();
-    // After the last key's check looked the record up: include alone (none stored) or
-    // alter, delete and copy (stored).
-    void setRecordFound(bool found);
-
-    // The browse grid filled again from the member's query (LoadGridX).
-    void LoadGrid();
-    // "&Limpar": record buttons off, fields to their defaults, browse grid refilled.
-    void ResetForm() override;
-
   protected:
     MaintenanceWindow(const QString& formName, int functionCode, QWidget* parent = nullptr);
-
-    // ----- Declaration
-    // A key field and its caption label: the label turns red when the field's check
-    // passes (markKey); entering the field disables the record buttons and gives its
-    // label and those of the later keys their normal colour, then runs `onEntry`.
-    // A field that only closes the chain (an end date, a currency) keeps the record
-    // buttons as they are when `disablesRecord` is false.
-    void keyField(Field& field, QWidget* widget, QLabel* label, std::function<void()> onEntry = {},
-                  bool disablesRecord = true);
-    void markKey(QWidget* widget);
-    // The button rows: the record and navigation buttons with their hints, the copy
-    // button under the member's caption and, when `allKeys`, "&Consulta Todos".
-    void declareMaintenanceButtons(common::FormBuilder& form, const RecordHints& hints,
-                                   const QString& copyCaption, bool allKeys);
-    // The browse grid with its columns, the sort map of its header and its hint.
-    void declareBrowse(common::FormBuilder& form, std::vector<common::ResultColumn> columns,
-                       std::vector<common::SortColumn> sortMap);
-    // The copy dialog shown as a child window beside this one, which stays disabled
-    // until the dialog closes; the focus then goes to the first key field.
-    void showCopyDialog(common::ChildWindow* dialog);
-    // The copy button goes with the record buttons (on with alter and delete, off with
-    // them) unless the member keeps it apart and switches it itself.
-    void copyApartFromRecord() { copyWithRecord_ = false; }
 
     // ----- Controls every member places the same way
     // The caption label FormBuilder put above a control, given its object name.
@@ -130,13 +71,6 @@ class MaintenanceWindow : public common::ChildWindow {
     // A bordered label showing a description beside a code.
     QLabel* boxLabel(const QString& name, Qt::Alignment alignment = Qt::AlignLeft) {
         return BoxLabel(this, name, alignment);
-    }
-    // A check's database work run by the handler policy; false when it failed there.
-    template <class F>
-    bool guarded(F&& check) {
-        bool ok = false;
-        runAction([&] { ok = check(); });
-        return ok;
     }
 
     // ----- Item and revision keys of the budget windows
@@ -160,75 +94,15 @@ class MaintenanceWindow : public common::ChildWindow {
                                  });
     }
 
-    // ----- What each member supplies
-    // The browse grid's rows (columns as declared).
-    virtual void fillBrowse(common::ResultTable& table) = 0;
-    // A double click on a browse row with a key in its first column: the row's keys
-    // into the fields.
-    virtual void loadRowKeys(int /*row*/) {}
-    // "A&nterior" and "&Próximo": the neighbouring key shown, its checks replayed.
-    virtual void navigate(bool forward) = 0;
-    // The writes, each one record's save in one transaction. Nothing returned: written.
-    virtual std::optional<WriteRefusal> includeRecord() = 0;
-    virtual std::optional<WriteRefusal> alterRecord() = 0;
-    virtual std::optional<WriteRefusal> deleteRecord() = 0;
-    // After a write: the record and the buttons shown again from the table.
-    virtual void refreshRecord() = 0;
-    // The copy button.
-    virtual void openCopy() {}
-    // Where the focus goes after a write, a navigation and "&Limpar" (after "&Limpar"
-    // elsewhere when the member says so).
-    virtual QWidget* homeField() const;
-    virtual QWidget* clearedField() const { return homeField(); }
-    // Where the focus goes after a write and after a navigation (none: where the
-    // member's refresh or navigation left it); the home field unless the member says.
-    virtual QWidget* focusAfterWrite() const { return homeField(); }
-    virtual QWidget* focusAfterNavigation() const { return homeField(); }
-
-    // When what the window needs is missing: the message once, then the window closes
-    // itself. True while it is closing.
-    bool closeWhenMissing(bool missing, const QString& message);
-
-    // "&Consulta Todos" was pressed and the grid not yet filled since.
-    bool allKeysRequested() const { return allKeys_; }
-
-    // The user-facing routines, each run by the handler policy.
-    void Anterior() { Navigate(false); }
-    void Proximo() { Navigate(true); }
-    void Incluir();
-    void Alterar();
-    void Excluir();
-    void ConsultaTodos();
-    void Copia();
-
   private:
-    struct Key {
-        QWidget* widget;
-        QLabel* label;
-    };
-    void Navigate(bool forward);
     bool lookUpItemWith(QLineEdit* itemBox,
                         const std::function<std::optional<BudgetItem>(const QString&)>& find,
                         std::optional<BudgetItem>& item);
     std::optional<bool> checkRevisionWith(
         QLineEdit* itemBox, QLineEdit* revisionBox,
         const std::function<bool(const QString&, const QString&)>& exists);
-    void browseDoubleClicked();
-    void write(const std::function<std::optional<WriteRefusal>()>& work, bool validate,
-               const common::ActionPolicy& policy);
-    void buttonHint(QPushButton* button, const QString& hint);
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-    std::vector<Key> keys_;
-    std::vector<std::pair<QPushButton*, QString>> buttonHints_;
-    bool allKeys_ = false;
-    bool refocusing_ = false;
-    bool copyWithRecord_ = true;
-    bool closing_ = false;
 };
 
-// The hint of the browse grid of every maintenance window.
-inline const QString BrowseHint = QStringLiteral(
-    "Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção ");
+using common::BrowseHint;
 
 }  // namespace budget_tables

@@ -21,11 +21,6 @@ const QString kKeyCondition = QStringLiteral(
     " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND CodigoItem = ? AND RevItem = ? "
     "   AND Operacao = ? ");
 
-QString rightTrimmed(QString s) {
-    while (s.endsWith(u' ')) s.chop(1);
-    return s;
-}
-
 OperationLine lineOf(const platform::RowSet& rows, int i) {
     OperationLine l;
     l.key = {rows.text(i, QStringLiteral("CodigoItem")), rows.text(i, QStringLiteral("RevItem")),
@@ -192,7 +187,7 @@ std::vector<OperationBrowseRow> OperationSheetStore::browse(const QString& item,
         r.runTime = NumberOf(rows.value(i, QStringLiteral("EXEC")));
         r.operators = static_cast<int>(NumberOf(rows.value(i, QStringLiteral("NOPER"))));
         r.subcentreDescription = rows.text(i, QStringLiteral("DESCR"));
-        r.user = rightTrimmed(rows.text(i, QStringLiteral("MATR")));
+        r.user = common::RightTrimmed(rows.text(i, QStringLiteral("MATR")));
         r.lastWrite = rows.value(i, QStringLiteral("DATAATUAL")).toDateTime();
         out.push_back(r);
     }

@@ -8,12 +8,6 @@
 
 namespace calc_inquiries {
 
-QString RightTrimmed(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
-}
-
 bool AnyNonZero(const calculation::Money& values) {
     return values[0] != 0.0 || values[1] != 0.0 || values[2] != 0.0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calculation/calculation_inputs.h"
+#include "common/text.h"
 
 namespace calc_inquiries {
 
@@ -20,8 +21,7 @@ QString ValueText(double value);
 QString QuantityText(double value);
 // "##,###,##0.00": a rate as the process-cost inquiries show it.
 QString RateText(double value);
-// The text without the spaces at its end.
-QString RightTrimmed(const QString& text);
+using common::RightTrimmed;
 // Any of the three currencies' values not zero.
 bool AnyNonZero(const calculation::Money& values);
 

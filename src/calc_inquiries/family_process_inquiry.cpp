@@ -129,7 +129,7 @@ std::vector<FamilyItem> SelectFamilyItems(platform::Database& db, const QString&
     return out;
 }
 
-BoundStatement RatedItemsLookup(bool budgetSheet, const QString& company, const QString& unit) {
+common::Statement RatedItemsLookup(bool budgetSheet, const QString& company, const QString& unit) {
     if (budgetSheet)
         return {QStringLiteral(" SELECT AITCD_COD_ITEM AS CODIGO, AITCD_DESCRICAO AS NOME FROM "
                                "ENGAITCD "

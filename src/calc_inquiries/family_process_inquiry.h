@@ -10,6 +10,7 @@
 #include "calculation/calculation_inputs.h"
 #include "calculation/cost_settings.h"
 #include "common/result_table.h"
+#include "common/statement.h"
 #include "platform/database.h"
 
 namespace calc_inquiries {
@@ -62,11 +63,7 @@ common::ResultTable FamilyProcessTable(const FamilyParameters& p,
 
 // The item pick list of F3: the items with a sheet line whose sub-centre has a rate of
 // the company and unit at any date.
-struct BoundStatement {
-    QString sql;
-    QVariantList params;
-};
-BoundStatement RatedItemsLookup(bool budgetSheet, const QString& company, const QString& unit);
+common::Statement RatedItemsLookup(bool budgetSheet, const QString& company, const QString& unit);
 
 // Fills the table: a bold family line for each family, an item line for each item with
 // its process lines (a rate line and a value line per sub-centre rate) and its demand

@@ -223,7 +223,7 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
                 : common::ItemSearchTick{common::ItemSearchPair::FOEng, common::Presence::Without}};
     };
     const auto ratedItems = [this]() -> std::optional<common::LookupRequest> {
-        const BoundStatement s =
+        const common::Statement s =
             RatedItemsLookup(chkFOOrc->isChecked(), common::ctx().companyCode, settings_.unit);
         return common::LookupRequest{QStringLiteral("Selecione um Código de Item"), s.sql,
                                      s.params};

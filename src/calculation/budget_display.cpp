@@ -6,6 +6,7 @@
 #include "common/field_checks.h"
 #include "common/lookups.h"
 #include "common/session.h"
+#include "common/text.h"
 #include "platform/grid.h"
 #include "platform/system.h"
 
@@ -24,12 +25,6 @@ const QString DisplayColumns = QStringLiteral(
     "ORCAORCA.AORCA_QTD_ORCADA AS QTD_ORCADA, ORCAORCA.AORCA_VALOR_UNI_01 AS VALOR_UNI_01, "
     "ORCAORCA.AORCA_VALOR_UNI_02 AS VALOR_UNI_02, ORCAORCA.AORCA_VALOR_UNI_03 AS VALOR_UNI_03, "
     "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ORCAORCA.AORCA_DT_ULT_ATUAL AS DATAATUAL, ");
-
-QString rightTrimmed(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
-}
 
 QStringList emptyCells() { return QStringList(BudgetColumnCount, QString()); }
 
@@ -97,9 +92,9 @@ common::ResultTable BudgetDisplayTable(const std::array<QString, 3>& currencies)
         {QStringLiteral("Data"), CenterCenter},
         {QStringLiteral("Qtd."), RightCenter},
         {QStringLiteral("Componente"), LeftCenter},
-        {rightTrimmed(currencies[0]), RightCenter},
-        {rightTrimmed(currencies[1]), RightCenter},
-        {rightTrimmed(currencies[2]), RightCenter},
+        {common::RightTrimmed(currencies[0]), RightCenter},
+        {common::RightTrimmed(currencies[1]), RightCenter},
+        {common::RightTrimmed(currencies[2]), RightCenter},
         {QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
         {QStringLiteral("Ult. Atual."), CenterCenter},
     };

@@ -4,6 +4,7 @@
 #include <QVariantList>
 #include <optional>
 
+#include "common/statement.h"
 #include "platform/database.h"
 
 namespace calculation {
@@ -23,10 +24,7 @@ bool StructureExists(platform::Database& db, const QString& company, const QStri
                      const QString& item, const QString& revision, bool budgetStructure);
 
 // A pick list's caption and statement, values bound.
-struct LookupStatement {
-    QString caption, sql;
-    QVariantList params;
-};
+using LookupStatement = common::LookupRequest;
 
 // The revisions of an item with their dates.
 LookupStatement RevisionLookup(const QString& item, const QString& dbKind);

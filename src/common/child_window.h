@@ -20,6 +20,7 @@
 #include "common/print_layout.h"
 #include "common/result_grid.h"
 #include "common/result_table.h"
+#include "common/statement.h"
 #include "platform/dialogs.h"
 
 class QAbstractButton;
@@ -34,14 +35,6 @@ class Grid;
 }
 
 namespace common {
-
-// What a pick list shows: its caption and a SELECT whose columns are CODIGO and NOME,
-// with the values bound to its "?" placeholders.
-struct LookupRequest {
-    QString caption;
-    QString sql;
-    QVariantList params = {};
-};
 
 // The dialogs a field's look-up opens. Each returns the pick, or nothing when the user
 // picked nothing, and writes nothing itself. The program's dialogs unless replaced.

@@ -178,8 +178,7 @@ void frmBuscaItem::runQuery() {
     QCoreApplication::processEvents();
     ready_ = false;
     runAction([this] {
-        const ItemSearchQuery query =
-            BuildItemSearchQuery(filters(), ctx().companyCode, DefaultUnit());
+        const Statement query = BuildItemSearchQuery(filters(), ctx().companyCode, DefaultUnit());
         fillGrid(session().db().read(query.sql, query.params));
     });
 }

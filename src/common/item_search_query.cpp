@@ -46,9 +46,9 @@ bool hasWildcard(const QString& text) { return text.contains(u'%') || text.conta
 
 }  // namespace
 
-ItemSearchQuery BuildItemSearchQuery(const ItemSearchFilters& filters, const QString& companyCode,
-                                     const QString& unit) {
-    ItemSearchQuery q;
+Statement BuildItemSearchQuery(const ItemSearchFilters& filters, const QString& companyCode,
+                               const QString& unit) {
+    Statement q;
     q.sql = QStringLiteral(
         "SELECT AITCD_COD_ITEM, AITCD_DESCRICAO, AITCD_COMMC_CODE, AITDT_PROCEDENCIA, "
         "AITCD_UNID_MEDIDA, AITCD_STS_DOCUM FROM ENGAITCD, ENGAITDT "

@@ -4,6 +4,8 @@
 #include <QVariantList>
 #include <array>
 
+#include "common/statement.h"
+
 namespace common {
 
 // The seven with/without conditions of the item search, in the order the
@@ -47,18 +49,13 @@ struct ItemSearchFilters {
     }
 };
 
-struct ItemSearchQuery {
-    QString sql;
-    QVariantList params;  // bound to the "?" of sql, in order
-};
-
 // The statement of the search over the items of the company and unit. A pair
 // with only "with" ticked keeps the items that have such rows, only "without" those
 // that have none; both or neither restrict nothing. A typed filter counts from 2
 // characters (commodity, code, description) or 1 (origin, status), blanks
 // included; one holding "%" or "_" is compared with LIKE as typed, any other is
 // padded (or cut) to the column's width and compared with "=".
-ItemSearchQuery BuildItemSearchQuery(const ItemSearchFilters& filters, const QString& companyCode,
-                                     const QString& unit);
+Statement BuildItemSearchQuery(const ItemSearchFilters& filters, const QString& companyCode,
+                               const QString& unit);
 
 }  // namespace common

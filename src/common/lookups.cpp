@@ -57,17 +57,10 @@ QString valueColumn(const RowSet& rows, const QString& column) {
     return v.isNull() ? QString() : v.toString();
 }
 
-QString rightTrimmed(QString text) {
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == u' ') --end;
-    text.truncate(end);
-    return text;
-}
-
 QString blankTrimmed(const QString& text) {
     qsizetype first = 0;
     while (first < text.size() && text[first] == u' ') ++first;
-    return rightTrimmed(text.mid(first));
+    return RightTrimmed(text.mid(first));
 }
 
 bool originIsType(const QString& originCode, const QString& type) {
@@ -331,7 +324,7 @@ QString ApplicationPartyText(const QString& application, const QString& mode) {
                                                         " ORDER BY AEMPR_TIPO, AEMPR_CODIGO "),
                                      {application});
             if (rows.isEmpty()) return blanks;
-            return rightTrimmed(textColumn(rows, QStringLiteral("AEMPR_TIPO")) + u' ' +
+            return RightTrimmed(textColumn(rows, QStringLiteral("AEMPR_TIPO")) + u' ' +
                                 textColumn(rows, QStringLiteral("AEMPR_CODIGO")) + u'-' +
                                 textColumn(rows, QStringLiteral("DescEmpresa")));
         });

@@ -7,6 +7,7 @@
 
 #include "common/child_window.h"
 #include "common/result_table.h"
+#include "common/statement.h"
 
 class QCheckBox;
 class QLabel;
@@ -64,11 +65,6 @@ struct ApplicationFilter {
     QString costCentre = {};   // txtCentroCustos
     bool open = true;          // "Abertas"
     bool closed = false;       // "Encerradas"
-};
-
-struct Statement {
-    QString sql;
-    QVariantList params;
 };
 
 // The applications of the company and unit that allow budgets, with the filters that

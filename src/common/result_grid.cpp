@@ -10,18 +10,13 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "common/text.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 
 namespace common {
 
 namespace {
-
-QString rightTrimmed(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
-}
 
 // The widths of the texts written in one showing, each text measured once: a column
 // repeats many of its texts (dates, names, "TOTAL"), and measuring is the slowest
@@ -156,7 +151,7 @@ void widenForColumns(platform::Grid* grid, int neededTwips) {
 }  // namespace
 
 int FittedWidth(const platform::Grid& grid, const QString& text) {
-    return grid.textWidth(u' ' + rightTrimmed(text) + u' ');
+    return grid.textWidth(u' ' + RightTrimmed(text) + u' ');
 }
 
 void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& buttons) {

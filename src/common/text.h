@@ -5,6 +5,9 @@
 
 namespace common {
 
+// The text without the blanks at its end (only blanks: a tab or a line end stays).
+QString RightTrimmed(const QString& text);
+
 // The regional text of a number, as the screens show it and as the general
 // number-to-text conversion writes it: "," decimal mark, no thousands separator,
 // a leading "-" for a negative, at most 15 significant digits, and the exponent

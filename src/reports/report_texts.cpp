@@ -4,12 +4,6 @@
 
 namespace reports {
 
-QString RightTrimmed(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
-}
-
 QString FieldDate(const QString& digits) {
     const QString d = digits.trimmed();
     if (d.isEmpty()) return {};

@@ -4,11 +4,12 @@
 #include <initializer_list>
 #include <utility>
 
+#include "common/text.h"
+
 // Texts the budget reports share between their grids and their printouts.
 namespace reports {
 
-// The text without its trailing blanks.
-QString RightTrimmed(const QString& text);
+using common::RightTrimmed;
 
 // The digits of a masked date field (DDMMYYYY) as "00/00/0000"; "" for a blank field.
 QString FieldDate(const QString& digits);

@@ -1,6 +1,7 @@
 #include "structure_inquiries/operation_sheet.h"
 
 #include "budget_tables/budget_records.h"
+#include "common/text.h"
 #include "platform/database.h"
 #include "platform/grid.h"
 #include "platform/system.h"
@@ -11,12 +12,6 @@ namespace align = platform::align;
 using common::ResultRow;
 
 namespace {
-
-QString rightTrimmed(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
-}
 
 QString number(double value, int decimals) {
     return platform::regionalLocale().toString(value, 'f', decimals);
@@ -161,7 +156,7 @@ std::vector<common::ResultColumn> ResultColumns() {
 }
 
 QStringList SecondCaptionRow(const QString& timeUnit) {
-    const QString unit = rightTrimmed(timeUnit);
+    const QString unit = common::RightTrimmed(timeUnit);
     return {QString(),
             QString(),
             QStringLiteral("Operação"),
@@ -252,8 +247,9 @@ common::PrintLine PrintedLine(const common::ResultTable& t, int r) {
                 {28, footer ? t.text(r, Count) : t.text(r, Description)}};
     }
     if (!blank(t.text(r, 2))) {
-        const QString subcentre =
-            (rightTrimmed(t.text(r, 3)) + u'-' + rightTrimmed(t.text(r, Description))).left(87);
+        const QString subcentre = (common::RightTrimmed(t.text(r, 3)) + u'-' +
+                                   common::RightTrimmed(t.text(r, Description)))
+                                      .left(87);
         return {{21, t.text(r, 2)},
                 {28, subcentre},
                 {116, common::RightIn(t.text(r, 4), 14)},

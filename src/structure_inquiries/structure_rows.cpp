@@ -58,12 +58,6 @@ PathRef PathOf(const ResultRow& line) {
 
 namespace {
 
-QString rightTrimmed(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
-}
-
 ResultRow blankRow(int cols) {
     ResultRow row;
     for (int c = 0; c < cols; ++c) row.cells << QString();
@@ -104,7 +98,7 @@ std::vector<ResultColumn> ResultColumns() {
 ResultRow ParentLine(const QString& code, const QString& revision, const QString& description,
                      bool inactive) {
     ResultRow row = blankRow(Columns);
-    const QString d = rightTrimmed(description);
+    const QString d = common::RightTrimmed(description);
     boldCell(row, 0, code, BoldFit(code));
     boldCell(row, 1, revision, BoldFit(revision));
     boldCell(row, Description, d, BoldFit(d));
@@ -184,7 +178,7 @@ QStringList HeadingRow(const CostLayout& layout) {
 ResultRow ParentLine(const CostLayout& layout, const QString& code, const QString& revision,
                      const QString& description, bool inactive) {
     ResultRow row = blankRow(layout.cols());
-    const QString d = rightTrimmed(description);
+    const QString d = common::RightTrimmed(description);
     boldCell(row, 0, code, BoldFit(code));
     boldCell(row, 1, revision, BoldFit(revision));
     boldCell(row, Description, d, BoldFit(d));

@@ -1,4 +1,4 @@
-#include "budget_tables/record_writes.h"
+#include "common/record_writes.h"
 
 #include <QThread>
 #include <algorithm>
@@ -7,17 +7,17 @@
 #include "common/locks.h"
 #include "platform/database.h"
 
-namespace budget_tables {
+namespace common {
 
 RecordLock::RecordLock(platform::Database& db, QString table, QString key, QString programId)
     : db_(db), table_(std::move(table)), key_(std::move(key)), programId_(std::move(programId)) {}
 
 RecordLock::~RecordLock() {
-    if (held_) common::UnlockRecord(table_, key_, programId_, &db_);
+    if (held_) UnlockRecord(table_, key_, programId_, &db_);
 }
 
 bool RecordLock::take() {
-    if (!held_) held_ = !common::LockRecord(table_, key_, programId_, &db_);
+    if (!held_) held_ = !LockRecord(table_, key_, programId_, &db_);
     return held_;
 }
 
@@ -33,11 +33,11 @@ RangeLocks::RangeLocks(platform::Database& db, QString table, QString programId)
     : db_(db), table_(std::move(table)), programId_(std::move(programId)) {}
 
 RangeLocks::~RangeLocks() {
-    if (any_) common::UnlockRecord(table_, QString(), programId_, &db_);
+    if (any_) UnlockRecord(table_, QString(), programId_, &db_);
 }
 
 bool RangeLocks::take(const QString& key) {
-    if (common::LockRecord(table_, key, programId_, &db_)) return false;
+    if (LockRecord(table_, key, programId_, &db_)) return false;
     any_ = true;
     return true;
 }
@@ -49,11 +49,11 @@ bool RangeLocks::takeAll(const platform::RowSet& keys) {
 }
 
 bool IsRecordLocked(const std::exception& failure) {
-    return common::ErrorInfoOf(failure).number == platform::dberr::RecordLocked;
+    return ErrorInfoOf(failure).number == platform::dberr::RecordLocked;
 }
 
 bool IsDuplicateKey(const std::exception& failure) {
-    return common::ErrorInfoOf(failure).number == platform::dberr::DuplicateKey;
+    return ErrorInfoOf(failure).number == platform::dberr::DuplicateKey;
 }
 
-}  // namespace budget_tables
+}  // namespace common

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+namespace common {
+
+// A statement and the values bound to its "?" placeholders, in order: outside text
+// never goes into the SQL itself.
+struct Statement {
+    QString sql;
+    QVariantList params = {};
+};
+
+// What a pick list shows: its caption and a SELECT whose columns are CODIGO and NOME,
+// with the values bound to its "?" placeholders.
+struct LookupRequest {
+    QString caption;
+    QString sql;
+    QVariantList params = {};
+};
+
+}  // namespace common
