@@ -34,9 +34,9 @@ std::vector<MasterPlanLine> ReadMasterPlan(platform::Database& db, const QString
         "WHERE VNDAMSET.AMSET_EMPRESA = ? AND VNDAMSET.AMSET_UNIDADE = ? "
         "AND VNDAMSET.AMSET_APLICACAO >= ? AND VNDAMSET.AMSET_APLICACAO <= ? "
         "AND VNDAMSET.AMSET_PRODUTO >= ? AND VNDAMSET.AMSET_PRODUTO <= ? ");
-    QVariantList params = {padTo(company, 2),           padTo(unit, 8),
-                           padTo(f.applicationFrom, 15), padTo(f.applicationTo, 15),
-                           padTo(f.itemFrom, 16),        padTo(f.itemTo, 16)};
+    QVariantList params = {
+        padTo(company, 2),          padTo(unit, 8),        padTo(f.applicationFrom, 15),
+        padTo(f.applicationTo, 15), padTo(f.itemFrom, 16), padTo(f.itemTo, 16)};
     if (!f.dateFrom.isEmpty()) {
         sql += QStringLiteral("AND VNDAMSET.AMSET_ENTRE_CONT >= ? ");
         params << f.dateFrom;
@@ -74,9 +74,8 @@ common::ResultTable MasterPlanTable(const std::array<QString, 3>& currencies,
     };
     for (const QString& caption : {QStringLiteral("Valor em"), QStringLiteral("Vlr.Unit. em")})
         for (int n = 0; n < 3; ++n)
-            columns.push_back(shown[n]
-                                  ? ResultColumn{caption, RightCenter}
-                                  : ResultColumn{QString(), RightCenter, common::HiddenWidth});
+            columns.push_back(shown[n] ? ResultColumn{caption, RightCenter}
+                                       : ResultColumn{QString(), RightCenter, common::HiddenWidth});
     columns.push_back({QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true});
     while (static_cast<int>(columns.size()) < MasterPlanColumnCount)
         columns.push_back({QString(), LeftCenter, common::HiddenWidth});

@@ -69,8 +69,8 @@ common::ResultTable MasterPlanTable(const std::array<QString, 3>& currencies,
 // One row per sum, valued at the budget in force on its contractual date; one
 // without a budget is valued at zero, in magenta. False when the table was full.
 bool FillMasterPlan(common::ResultTable& table, const std::vector<MasterPlanLine>& lines,
-                    const budget_tables::BudgetHistory& budgets,
-                    const std::array<bool, 3>& shown, const calculation::InactiveTest& inactive);
+                    const budget_tables::BudgetHistory& budgets, const std::array<bool, 3>& shown,
+                    const calculation::InactiveTest& inactive);
 
 // The parameters of the query that filled the grid, as the printout shows them.
 struct MasterPlanReportParams {

@@ -140,8 +140,8 @@ void frmConQvTOrcMsv::query(common::ResultTable& table) {
         const auto latest = std::max_element(
             lines.begin(), lines.end(),
             [](const MasterPlanLine& a, const MasterPlanLine& b) { return a.date < b.date; });
-        budgets = budget_tables::BudgetHistory::read(db, f.type, f.itemFrom, f.itemTo,
-                                                     latest->date);
+        budgets =
+            budget_tables::BudgetHistory::read(db, f.type, f.itemFrom, f.itemTo, latest->date);
     }
     const int capacity = table.capacity();
     table = MasterPlanTable(currencies(), shown);

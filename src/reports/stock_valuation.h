@@ -99,8 +99,7 @@ struct StockReportParams {
 
 inline const QString StockMenuCaption = QStringLiteral("3.8.2-. Estoque");
 
-common::GridReport StockReport(const StockReportParams& p,
-                               const std::array<QString, 3>& currencies,
+common::GridReport StockReport(const StockReportParams& p, const std::array<QString, 3>& currencies,
                                const common::ResultTable* table);
 
 }  // namespace reports

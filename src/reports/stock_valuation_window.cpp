@@ -41,7 +41,8 @@ frmConQvTOrcEstq::frmConQvTOrcEstq(QWidget* parent)
     form.label(QStringLiteral("lblTotalGeral"), QStringLiteral("Total Geral"));
     for (int n = 0; n < 3; ++n) {
         lblMoeda[n] = form.label(QStringLiteral("lblMoeda%1").arg(n + 1));
-        lblTotalMoeda[n] = form.label(QStringLiteral("lblTotalMoeda%1").arg(n + 1), QString(), true);
+        lblTotalMoeda[n] =
+            form.label(QStringLiteral("lblTotalMoeda%1").arg(n + 1), QString(), true);
         lblTotalMoeda[n]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         lblTotalMoeda[n]->setMinimumWidth(120);
     }

@@ -52,8 +52,8 @@ class MasterPlanTest : public reporttest::ReportFixture {
     void plan(const QString& application, const QString& line, const QString& product,
               const QString& date, double quantity, const QString& company = "01") {
         insert("VNDAMSET",
-               {"AMSET_EMPRESA", "AMSET_UNIDADE", "AMSET_APLICACAO", "AMSET_LINHA",
-                "AMSET_PRODUTO", "AMSET_REV", "AMSET_ENTRE_CONT", "AMSET_QTD_ENC"},
+               {"AMSET_EMPRESA", "AMSET_UNIDADE", "AMSET_APLICACAO", "AMSET_LINHA", "AMSET_PRODUTO",
+                "AMSET_REV", "AMSET_ENTRE_CONT", "AMSET_QTD_ENC"},
                {company, reporttest::kUnit, common::padTo(application, 15), line,
                 common::padTo(product, 16), "01", date, quantity});
     }

@@ -100,7 +100,7 @@ TEST_F(StockValuationTest, TheStockOnTheDateAtTheBudgetInForce) {
     EXPECT_EQ(totals(), QStringList({"239,00", "47,00", "32,00"}));
     platform::Grid* g = grid();
     const QColor magenta(255, 0, 255), red(255, 0, 0);
-    EXPECT_EQ(g->cellForeColor(4, 1), magenta);   // P2: no budget of the type
+    EXPECT_EQ(g->cellForeColor(4, 1), magenta);  // P2: no budget of the type
     EXPECT_EQ(g->cellForeColor(4, 12), magenta);
     EXPECT_EQ(g->cellForeColor(8, 1), red);  // P3: inactive
     EXPECT_EQ(g->cellForeColor(8, 12), red);
@@ -111,7 +111,8 @@ TEST_F(StockValuationTest, TheStockOnTheDateAtTheBudgetInForce) {
     EXPECT_TRUE(matchesExpected(QStringLiteral("stock.txt"), print()));
     const QStringList file = exported();
     ASSERT_GE(file.size(), 4);
-    EXPECT_EQ(fields(file[4]), "|P1|01|PC|15,000|01/01/2024|225,00|45,00|30,00|15,00|3,00|2,00|Item P1");
+    EXPECT_EQ(fields(file[4]),
+              "|P1|01|PC|15,000|01/01/2024|225,00|45,00|30,00|15,00|3,00|2,00|Item P1");
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
@@ -127,10 +128,8 @@ TEST_F(StockValuationTest, MaterialFamiliesDetailedByComponentOneCurrencyLess) {
     EXPECT_EQ(joined(gridRows(2).mid(0, 6)),
               joined({"MA||||||||||||Materiais A",
                       "|P1|01|PC|15,000|01/01/2024|225,00|45,00||15,00|3,00||Item P1",
-                      "|||||MAP|150,00|30,00||10,00|2,00||",
-                      "|||||MOD|75,00|15,00||5,00|1,00||",
-                      "||||||||||||",
-                      "|P2|01|PC|4,000||0,00|0,00||0,00|0,00||Item P2"}));
+                      "|||||MAP|150,00|30,00||10,00|2,00||", "|||||MOD|75,00|15,00||5,00|1,00||",
+                      "||||||||||||", "|P2|01|PC|4,000||0,00|0,00||0,00|0,00||Item P2"}));
     EXPECT_EQ(grid()->colWidth(8), 0);
     EXPECT_EQ(grid()->colWidth(11), 0);
     // Every currency's grand total, the unticked one too.
