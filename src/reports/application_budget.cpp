@@ -241,12 +241,11 @@ common::GridReport ApplicationBudgetReport(const ApplicationBudgetReportParams& 
                 : QStringLiteral("PRODUTO                 QTD. A ORÇAR DATA                       "
                                  "                            ")}};
     for (int n = 0; n < 3; ++n)
-        captions.push_back(
-            {93 + 21 * n,
-             p.view.currencies[n]
-                 ? common::RightIn(QStringLiteral("VLR. ORÇADO EM ") + RightTrimmed(currencies[n]),
-                                   21)
-                 : QString(21, u' ')});
+        captions.push_back({93 + 21 * n, p.view.currencies[n]
+                                             ? common::RightIn(QStringLiteral("VLR. ORÇADO EM ") +
+                                                                   RightTrimmed(currencies[n]),
+                                                               21)
+                                             : QString(21, u' ')});
     report.headingLines = {
         {},
         {{1, QStringLiteral("TIPO: ") + p.typeText},

@@ -33,8 +33,8 @@ struct ApplicationBudgetView {
 // one line of component "000" and no values.
 struct ApplicationBudgetLine {
     QString item, revision, description, date, componentCode, component;
-    double quantity = 0.0;                // to budget, of the application
-    std::array<double, 3> unitCosts{};    // of the component
+    double quantity = 0.0;              // to budget, of the application
+    std::array<double, 3> unitCosts{};  // of the component
 };
 
 // The lines by product, revision and component: the components in range of each

@@ -69,8 +69,8 @@ frmConQvOrcAP::frmConQvOrcAP(QWidget* parent)
         .hint(QStringLiteral("Selecione o tipo de orçamento."))
         .next(txtProdutoInicial);
     const auto products = [this] {
-        return calculation::RequestOf(ApplicationProductLookup(common::ctx().companyCode, unit(),
-                                                               txtAplicacao->text()));
+        return calculation::RequestOf(
+            ApplicationProductLookup(common::ctx().companyCode, unit(), txtAplicacao->text()));
     };
     const std::vector<common::ItemSearchTick> applicationBudget = {
         {common::ItemSearchPair::OrcamentoApl, common::Presence::With}};

@@ -21,7 +21,7 @@ class frmConQvOrcAP : public ReportWindow {
     explicit frmConQvOrcAP(QWidget* parent = nullptr);
     ~frmConQvOrcAP() override;
 
-    QLineEdit* txtAplicacao;  // txtAplicação
+    QLineEdit* txtAplicacao;   // txtAplicação
     QLabel* lblDescAplicacao;  // lblDescAplicação
     QComboBox* txtTipoOrcInicial;
     QLineEdit* txtProdutoInicial;

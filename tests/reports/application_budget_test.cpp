@@ -40,8 +40,7 @@ class ApplicationBudgetTest : public reporttest::ReportFixture {
         budget("M", "P3", "01", "20240501", "001", 1, 7, 1, 1);
         insert("SUPAEMPR", {"AEMPR_TIPO", "AEMPR_CODIGO", "AEMPR_RAZAO_SOCIAL", "AEMPR_NOME_ABREV"},
                {"C", "00001", "Cliente Um Ltda", "CLIENTE UM"});
-        insert("GRLAAPLC",
-               {"AAPLC_CODIGO", "AAPLC_DESCRICAO", "AAPLC_TIPO_EMPR", "AAPLC_COD_EMPR"},
+        insert("GRLAAPLC", {"AAPLC_CODIGO", "AAPLC_DESCRICAO", "AAPLC_TIPO_EMPR", "AAPLC_COD_EMPR"},
                {common::padTo("APL1", 15), "Fornecimento um", "C", "00001"});
         line("APL1", "P1", 10);
         line("APL1", "P2", 3);  // no budget of the type: "000"
@@ -52,8 +51,8 @@ class ApplicationBudgetTest : public reporttest::ReportFixture {
                {"AORPR_EMPRESA", "AORPR_UNIDADE", "AORPR_APLICACAO", "AORPR_COD_PRODUTO",
                 "AORPR_REV_PRODUTO", "AORPR_DT_ULT_ATUAL", "AORPR_QTD_ORCADA", "AORPR_TIPO",
                 "AORPR_DT_ORCAMENTO"},
-               {"01", reporttest::kUnit, common::padTo(application, 15),
-                common::padTo(product, 16), "01", "20240603", quantity, " ", "00000000"});
+               {"01", reporttest::kUnit, common::padTo(application, 15), common::padTo(product, 16),
+                "01", "20240603", quantity, " ", "00000000"});
     }
     frmConQvOrcAP* w = nullptr;
     void openWithApplication() {
@@ -121,9 +120,8 @@ TEST_F(ApplicationBudgetTest, ByComponentWithTheProductTotals) {
     w->txtComponenteInicial->setText("002");
     w->txtComponenteFinal->setText("002");
     click(w->cmdConsultar);
-    EXPECT_EQ(gridRows().mid(0, 2),
-              QStringList({"P1|01|10,000|01/01/2024|MOD|50,00|10,00||Item P1",
-                           "||||TOTAL|50,00|10,00||"}));
+    EXPECT_EQ(gridRows().mid(0, 2), QStringList({"P1|01|10,000|01/01/2024|MOD|50,00|10,00||Item P1",
+                                                 "||||TOTAL|50,00|10,00||"}));
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 

@@ -10,6 +10,7 @@
 #include "dbscripts.h"
 #include "report_fixture.h"
 #include "reports/application_budget_window.h"
+#include "reports/application_lines_window.h"
 #include "reports/budget_cost_window.h"
 #include "reports/items_without_budget_window.h"
 #include "reports/master_plan_window.h"
@@ -91,6 +92,10 @@ TEST_F(DemoReports, EveryReportHasRowsOnTheDemoDatabase) {
         << application.join('\n').toStdString();
     EXPECT_TRUE(application.last().startsWith("TOTAL ORÇADO|"))
         << application.join('\n').toStdString();
+
+    const QStringList lines = firstQuery<reports::frmConQvTOrcApl>();
+    EXPECT_TRUE(lines.first().startsWith("C00012|")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.join('\n').contains("|APL-2024-001|")) << lines.join('\n').toStdString();
 
     // The stock at the end of June at standard cost, and the master plan.
     const QStringList stock = firstQuery<reports::frmConQvTOrcEstq>(
