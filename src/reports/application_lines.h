@@ -50,10 +50,10 @@ common::ResultTable ApplicationLinesTable();
 
 // A party row (named by `partyName`), an application row, its lines, a blank row
 // between applications. False when the table was full.
-bool FillApplicationLines(common::ResultTable& table, const std::vector<ApplicationLine>& lines,
-                          const std::function<QString(const QString& type, const QString& code)>&
-                              partyName,
-                          const calculation::InactiveTest& inactive);
+bool FillApplicationLines(
+    common::ResultTable& table, const std::vector<ApplicationLine>& lines,
+    const std::function<QString(const QString& type, const QString& code)>& partyName,
+    const calculation::InactiveTest& inactive);
 
 struct ApplicationLinesReportParams {
     ApplicationLinesFilter filter;

@@ -17,14 +17,15 @@ namespace {
 
 // The parties of the applications with budget lines in the company and unit.
 calculation::LookupStatement PartyLookup(const QString& company, const QString& unit) {
-    return {QStringLiteral("Selecione uma Empresa"),
-            QStringLiteral("SELECT AEMPR_CODIGO AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME FROM SUPAEMPR "
-                           "WHERE EXISTS (SELECT 1 FROM ORCAORPR, GRLAAPLC "
-                           "WHERE ORCAORPR.AORPR_EMPRESA = ? AND ORCAORPR.AORPR_UNIDADE = ? "
-                           "AND ORCAORPR.AORPR_APLICACAO = GRLAAPLC.AAPLC_CODIGO "
-                           "AND SUPAEMPR.AEMPR_TIPO = GRLAAPLC.AAPLC_TIPO_EMPR "
-                           "AND SUPAEMPR.AEMPR_CODIGO = GRLAAPLC.AAPLC_COD_EMPR) ORDER BY 1"),
-            {common::padTo(company, 2), common::padTo(unit, 8)}};
+    return {
+        QStringLiteral("Selecione uma Empresa"),
+        QStringLiteral("SELECT AEMPR_CODIGO AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME FROM SUPAEMPR "
+                       "WHERE EXISTS (SELECT 1 FROM ORCAORPR, GRLAAPLC "
+                       "WHERE ORCAORPR.AORPR_EMPRESA = ? AND ORCAORPR.AORPR_UNIDADE = ? "
+                       "AND ORCAORPR.AORPR_APLICACAO = GRLAAPLC.AAPLC_CODIGO "
+                       "AND SUPAEMPR.AEMPR_TIPO = GRLAAPLC.AAPLC_TIPO_EMPR "
+                       "AND SUPAEMPR.AEMPR_CODIGO = GRLAAPLC.AAPLC_COD_EMPR) ORDER BY 1"),
+        {common::padTo(company, 2), common::padTo(unit, 8)}};
 }
 
 // The party type: its first character, a blank when empty.
@@ -124,8 +125,9 @@ frmConQvTOrcApl::frmConQvTOrcApl(QWidget* parent)
         txtCodigoEmpresaInicial->setText(partyCode(txtCodigoEmpresaInicial->text()));
         txtCodigoEmpresaFinal->setText(partyCode(txtCodigoEmpresaFinal->text()));
         if (txtTipoEmpresaInicial->text() > txtTipoEmpresaFinal->text())
-            return refuse(txtTipoEmpresaInicial,
-                          QStringLiteral("Tipo da Empresa inicial deve ser menor ou igual a final."));
+            return refuse(
+                txtTipoEmpresaInicial,
+                QStringLiteral("Tipo da Empresa inicial deve ser menor ou igual a final."));
         if (txtTipoEmpresaInicial->text() + txtCodigoEmpresaInicial->text() >
             txtTipoEmpresaFinal->text() + txtCodigoEmpresaFinal->text())
             return refuse(

@@ -50,8 +50,8 @@ class ApplicationLinesTest : public reporttest::ReportFixture {
                {"AORPR_EMPRESA", "AORPR_UNIDADE", "AORPR_APLICACAO", "AORPR_COD_PRODUTO",
                 "AORPR_REV_PRODUTO", "AORPR_DT_ULT_ATUAL", "AORPR_QTD_ORCADA", "AORPR_TIPO",
                 "AORPR_DT_ORCAMENTO"},
-               {"01", reporttest::kUnit, common::padTo(application, 15),
-                common::padTo(product, 16), "01", "20240603", quantity, type, date});
+               {"01", reporttest::kUnit, common::padTo(application, 15), common::padTo(product, 16),
+                "01", "20240603", quantity, type, date});
     }
     frmConQvTOrcApl* w = nullptr;
 };
@@ -76,7 +76,8 @@ TEST_F(ApplicationLinesTest, ByPartyAndApplication) {
         << w->caption().toStdString();
     EXPECT_EQ(QApplication::focusWidget(), w->txtAplicacaoInicial);
     click(w->cmdConsultar);
-    EXPECT_EQ(gridRows(0).first(), "Empresa|Aplicação|Produto|Rv|Tipo|Data|Qtd.|Descrição|Ult. Atual.");
+    EXPECT_EQ(gridRows(0).first(),
+              "Empresa|Aplicação|Produto|Rv|Tipo|Data|Qtd.|Descrição|Ult. Atual.");
     EXPECT_EQ(joined(gridRows()), joined(AllRows));
     EXPECT_TRUE(grid()->cellFontBold(1, 0));
     EXPECT_TRUE(grid()->cellFontBold(2, 7));
@@ -116,8 +117,7 @@ TEST_F(ApplicationLinesTest, PartiesAndDatesNarrowTheLines) {
     };
     for (const Case& c : std::vector<Case>{
              {w->txtTipoEmpresaInicial, "T",
-              "Tipo da Empresa inicial deve ser menor ou igual a final.",
-              w->txtTipoEmpresaInicial},
+              "Tipo da Empresa inicial deve ser menor ou igual a final.", w->txtTipoEmpresaInicial},
              {w->txtCodigoEmpresaInicial, "2",
               "Código da Empresa inicial deve ser menor ou igual a final.",
               w->txtCodigoEmpresaInicial},
