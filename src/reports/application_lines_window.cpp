@@ -71,10 +71,6 @@ frmConQvTOrcApl::frmConQvTOrcApl(QWidget* parent)
                 calculation::ApplicationLookup(common::ctx().companyCode, unit()));
         },
         txtTipoEmpresaInicial);
-    field(txtAplicacaoInicial)
-        .hint(QStringLiteral("Informe o Código da Aplicação inicial. F2 - Consulta Aplicações."));
-    field(txtAplicacaoFinal)
-        .hint(QStringLiteral("Informe o Código da Aplicação final. F2 - Consulta Aplicações."));
     field(txtTipoEmpresaInicial)
         .hint(QStringLiteral("Informe o tipo de Empresa inicial"))
         .width(1)
