@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "calculation/json_rows.h"
 #include "common/session.h"
 #include "platform/database.h"
 
@@ -50,7 +51,7 @@ BudgetHistory BudgetHistory::read(platform::Database& db, const QString& type,
                                   const QString& itemFrom, const QString& itemTo,
                                   const QString& upTo) {
     QString sql = QStringLiteral(
-        "SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, AORCA_QTD_ORCADA, "
+        "SELECT AORCA_DATA, AORCA_COMPONENTE, AORCA_QTD_ORCADA, "
         "AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03 FROM ORCAORCA "
         "WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM >= ? AND AORCA_COD_ITEM <= ? "
         "AND AORCA_QTD_ORCADA <> 0 ");
@@ -60,20 +61,20 @@ BudgetHistory BudgetHistory::read(platform::Database& db, const QString& type,
         sql += QStringLiteral("AND AORCA_DATA <= ? ");
         params << upTo;
     }
-    sql += QStringLiteral("ORDER BY AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE");
     BudgetHistory history;
     std::vector<Budget>* current = nullptr;
     QString currentKey;
     const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
-    db.readEach(sql, params, [&](const QVariantList& r) {
+    // One row in item, revision, date and component order.
+    const auto take = [&](const QString& item, const QVariantList& r, int at) {
         BudgetRow row;
         row.key.type = type;
-        row.key.item = text(r[0]);
-        row.key.revision = text(r[1]);
-        row.key.date = text(r[2]);
-        row.component = text(r[3]);
-        row.quantity = r[4].toDouble();
-        for (int n = 0; n < 3; ++n) row.values[n] = r[5 + n].toDouble();
+        row.key.item = item;
+        row.key.revision = text(r[at]);
+        row.key.date = text(r[at + 1]);
+        row.component = text(r[at + 2]);
+        row.quantity = r[at + 3].toDouble();
+        for (int n = 0; n < 3; ++n) row.values[n] = r[at + 4 + n].toDouble();
         const QString key = historyKey(row.key.item, row.key.revision);
         if (!current || key != currentKey) {
             currentKey = key;
@@ -82,6 +83,32 @@ BudgetHistory BudgetHistory::read(platform::Database& db, const QString& type,
         if (current->empty() || current->back().date != row.key.date)
             current->push_back(Budget{row.key.date, {}});
         current->back().rows.push_back(std::move(row));
+    };
+    if (!db.isPostgres()) {
+        sql.replace(0, 6, QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM,"));
+        db.readEach(sql + QStringLiteral("ORDER BY AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+                                         "AORCA_COMPONENTE"),
+                    params, [&](const QVariantList& r) { take(text(r[0]), r, 1); });
+        return history;
+    }
+    // Through ODBC every value fetched costs a call: on PostgreSQL the rows of one item
+    // come together as one JSON array, in the same order.
+    const QString grouped =
+        QStringLiteral(
+            "SELECT AORCA_COD_ITEM, CAST(json_agg(json_build_array(AORCA_REV_ITEM, AORCA_DATA, "
+            "AORCA_COMPONENTE, AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
+            "AORCA_VALOR_UNI_03) ORDER BY AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE) AS TEXT) "
+            "FROM (") +
+        sql.replace(0, 6, QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM,")) +
+        QStringLiteral(") LINHAS GROUP BY AORCA_COD_ITEM ORDER BY AORCA_COD_ITEM");
+    QVariantList inner;
+    db.readEach(grouped, params, [&](const QVariantList& r) {
+        const QString item = text(r[0]);
+        const QString json = r[1].toString();
+        if (!calculation::JsonRows(json).read(inner, 0,
+                                              [&](const QVariantList& v) { take(item, v, 0); }))
+            throw platform::ConversionError(
+                QStringLiteral("O servidor devolveu linhas agrupadas que não puderam ser lidas."));
     });
     return history;
 }

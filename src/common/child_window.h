@@ -134,7 +134,7 @@ class FieldHost {
         Field& itemSearch(std::vector<ItemSearchTick> ticks = {});
         // The boxes ticked chosen when the key is pressed (they follow the window's options).
         Field& itemSearch(std::function<std::vector<ItemSearchTick>()> ticks);
-        Field& applicationList();
+        Field& applicationList(int key = Qt::Key_F2);
         Field& onKey(int key, std::function<void()> action);
         // Enter runs this action instead of a check (opening a chooser, running a
         // query): it is no check, so ValidateParams does not replay it.

@@ -190,8 +190,8 @@ FieldHost::Field& FieldHost::Field::itemSearch(std::function<std::vector<ItemSea
                  [this, ticks = std::move(ticks)] { host_->openItemSearch(*this, ticks()); });
 }
 
-FieldHost::Field& FieldHost::Field::applicationList() {
-    return onKey(Qt::Key_F2, [this] { host_->openApplicationList(*this); });
+FieldHost::Field& FieldHost::Field::applicationList(int key) {
+    return onKey(key, [this] { host_->openApplicationList(*this); });
 }
 
 FieldHost::Field& FieldHost::Field::onKey(int key, std::function<void()> action) {

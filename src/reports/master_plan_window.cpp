@@ -49,19 +49,25 @@ frmConQvTOrcMsv::frmConQvTOrcMsv(QWidget* parent)
     declareResultArea(form, QStringLiteral("Itens Inativos"), true);
 
     // ----- Fields, in the order ValidateParams replays them
-    applicationRange(
-        txtAplicacaoInicial, txtAplicacaoFinal,
-        [this] {
-            return calculation::RequestOf(
-                MasterPlanApplicationLookup(common::ctx().companyCode, unit()));
-        },
-        txtProdutoInicial);
+    const auto applications = [this] {
+        return calculation::RequestOf(
+            MasterPlanApplicationLookup(common::ctx().companyCode, unit()));
+    };
     field(txtAplicacaoInicial)
         .hint(QStringLiteral("Informe o Código da Aplicação inicial. F2 - Consulta Aplicações no "
-                             "Plano Mestre."));
+                             "Plano Mestre."))
+        .width(15)
+        .padded()
+        .resetTo(QString())
+        .pickList(applications)
+        .next(txtAplicacaoFinal);
     field(txtAplicacaoFinal)
         .hint(QStringLiteral("Informe o Código da Aplicação final. F2 - Consulta Aplicações no "
-                             "Plano Mestre."));
+                             "Plano Mestre."))
+        .rangeEnd(15)
+        .padded()
+        .pickList(applications)
+        .next(txtProdutoInicial);
     const std::vector<common::ItemSearchTick> budgeted = {
         {common::ItemSearchPair::Orcamento, common::Presence::With}};
     field(txtProdutoInicial)

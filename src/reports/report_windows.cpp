@@ -1,6 +1,8 @@
 #include "reports/report_windows.h"
 
 #include "common/window_registry.h"
+#include "reports/application_budget_window.h"
+#include "reports/application_lines_window.h"
 #include "reports/budget_cost_window.h"
 #include "reports/items_without_budget_window.h"
 #include "reports/master_plan_window.h"
@@ -15,6 +17,8 @@ void RegisterWindows() {
     common::registerWindow<frmConQvTOrcTaxa>(QStringLiteral("frmConQvTOrcTaxa"), 312);
     common::registerWindow<frmConQvTOrcPFam>(QStringLiteral("frmConQvTOrcPFam"), 313);
     common::registerWindow<frmConQvIteso>(QStringLiteral("frmConQvIteso"), 314);
+    common::registerWindow<frmConQvOrcAP>(QStringLiteral("frmConQvOrcAP"), 321);
+    common::registerWindow<frmConQvTOrcApl>(QStringLiteral("frmConQvTOrcApl"), 322);
     common::registerWindow<frmConQvTOrcMsv>(QStringLiteral("frmConQvTOrcMsv"), 381);
     common::registerWindow<frmConQvTOrcEstq>(QStringLiteral("frmConQvTOrcEstq"), 382);
 }

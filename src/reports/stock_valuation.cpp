@@ -42,20 +42,24 @@ std::vector<StockLine> ReadStock(platform::Database& db, const QString& company,
         sales ? QStringLiteral("GRLAFAVE.AFAVE_CODIGO") : QStringLiteral("GRLACOMC.ACOMC_COD_COMC");
     const QString familyDescription = sales ? QStringLiteral("GRLAFAVE.AFAVE_DESCRICAO")
                                             : QStringLiteral("GRLACOMC.ACOMC_DESCR_COMC");
+    // Each item's movements summed first, then joined to its data: the same rows as
+    // summing the joined rows, without sorting every movement.
     const QString sql =
         QStringLiteral("SELECT ") + family +
         QStringLiteral(
-            " AS FAMILIA, ADMATRNS.ATRNS_COD_ITEM AS COD_ITEM, ENGAITDT.AITDT_RV_LIB AS REV_ITEM, "
-            "SUM(ADMATRNS.ATRNS_QTD_ESTOQUE) AS QTD_ESTQ, ENGAITCD.AITCD_UNID_MEDIDA AS UNIDITEM, "
+            " AS FAMILIA, ESTQ.COD_ITEM AS COD_ITEM, ENGAITDT.AITDT_RV_LIB AS REV_ITEM, "
+            "ESTQ.QTD_ESTQ AS QTD_ESTQ, ENGAITCD.AITCD_UNID_MEDIDA AS UNIDITEM, "
             "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ") +
-        familyDescription + QStringLiteral(" AS DESCFAMILIA ") +
-        (sales ? QStringLiteral("FROM ADMATRNS, ENGAITDT, ENGAITCD, VNDADFIT, GRLAFAVE ")
-               : QStringLiteral("FROM ADMATRNS, ENGAITDT, ENGAITCD, GRLACOMC ")) +
+        familyDescription +
         QStringLiteral(
-            "WHERE ADMATRNS.ATRNS_EMPRESA = ? AND ADMATRNS.ATRNS_UNIDADE = ? "
-            "AND ADMATRNS.ATRNS_COD_ITEM >= ? AND ADMATRNS.ATRNS_COD_ITEM <= ? "
-            "AND ADMATRNS.ATRNS_DATA <= ? "
-            "AND ADMATRNS.ATRNS_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ") +
+            " AS DESCFAMILIA "
+            "FROM (SELECT ATRNS_EMPRESA AS EMPRESA, ATRNS_UNIDADE AS UNIDADE, "
+            "ATRNS_COD_ITEM AS COD_ITEM, SUM(ATRNS_QTD_ESTOQUE) AS QTD_ESTQ FROM ADMATRNS "
+            "WHERE ATRNS_EMPRESA = ? AND ATRNS_UNIDADE = ? "
+            "AND ATRNS_COD_ITEM >= ? AND ATRNS_COD_ITEM <= ? AND ATRNS_DATA <= ? "
+            "GROUP BY ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM) ESTQ, ENGAITDT, ENGAITCD") +
+        (sales ? QStringLiteral(", VNDADFIT, GRLAFAVE ") : QStringLiteral(", GRLACOMC ")) +
+        QStringLiteral("WHERE ESTQ.COD_ITEM = ENGAITCD.AITCD_COD_ITEM ") +
         (sales ? QStringLiteral("AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
                                 "AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
                                 "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? ")
@@ -63,15 +67,8 @@ std::vector<StockLine> ReadStock(platform::Database& db, const QString& company,
                                 "AND GRLACOMC.ACOMC_COD_COMC >= ? "
                                 "AND GRLACOMC.ACOMC_COD_COMC <= ? ")) +
         QStringLiteral(
-            "AND ENGAITDT.AITDT_EMPRESA = ADMATRNS.ATRNS_EMPRESA "
-            "AND ENGAITDT.AITDT_UNIDADE = ADMATRNS.ATRNS_UNIDADE "
-            "AND ENGAITDT.AITDT_COD_ITEM = ADMATRNS.ATRNS_COD_ITEM "
-            "GROUP BY ") +
-        family +
-        QStringLiteral(
-            ", ADMATRNS.ATRNS_COD_ITEM, ENGAITDT.AITDT_RV_LIB, ENGAITCD.AITCD_UNID_MEDIDA, "
-            "ENGAITCD.AITCD_DESCRICAO, ") +
-        familyDescription + QStringLiteral(" ORDER BY 1, 2");
+            "AND ENGAITDT.AITDT_EMPRESA = ESTQ.EMPRESA AND ENGAITDT.AITDT_UNIDADE = ESTQ.UNIDADE "
+            "AND ENGAITDT.AITDT_COD_ITEM = ESTQ.COD_ITEM ORDER BY 1, 2");
     std::vector<StockLine> lines;
     db.readEach(sql,
                 {padTo(company, 2), padTo(unit, 8), padTo(f.itemFrom, 16), padTo(f.itemTo, 16),

@@ -55,10 +55,7 @@ frmConQvTOrcEstq::frmConQvTOrcEstq(QWidget* parent)
     const auto families = [this] {
         return calculation::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), true));
     };
-    familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial)
-        .hint(QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."));
-    field(txtFamiliaFinal)
-        .hint(QStringLiteral("Informe o Código da Família final. F2 - Consulta Famílias."));
+    familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial);
     const std::vector<common::ItemSearchTick> budgeted = {
         {common::ItemSearchPair::Orcamento, common::Presence::With}};
     field(txtProdutoInicial)

@@ -9,6 +9,8 @@
 
 #include "dbscripts.h"
 #include "report_fixture.h"
+#include "reports/application_budget_window.h"
+#include "reports/application_lines_window.h"
 #include "reports/budget_cost_window.h"
 #include "reports/items_without_budget_window.h"
 #include "reports/master_plan_window.h"
@@ -79,6 +81,21 @@ TEST_F(DemoReports, EveryReportHasRowsOnTheDemoDatabase) {
               "VENT|TB001|Impostos sobre vendas|18,00|R$|0,00|Ventiladores - Tabela de preços "
               "padrão||");
     EXPECT_EQ(percents.size(), 3);
+
+    // The Ventura supply at standard cost.
+    const QStringList application =
+        firstQuery<reports::frmConQvOrcAP>([](reports::frmConQvOrcAP* w) {
+            testsupport::typeInto(w->txtAplicacao, "APL-2024-001");
+            w->txtTipoOrcInicial->setCurrentIndex(1);
+        });
+    EXPECT_TRUE(application.join('\n').contains("VENT-100|02|1.200,000|03/06/2024|"))
+        << application.join('\n').toStdString();
+    EXPECT_TRUE(application.last().startsWith("TOTAL ORÇADO|"))
+        << application.join('\n').toStdString();
+
+    const QStringList lines = firstQuery<reports::frmConQvTOrcApl>();
+    EXPECT_TRUE(lines.first().startsWith("C00012|")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.join('\n').contains("|APL-2024-001|")) << lines.join('\n').toStdString();
 
     // The stock at the end of June at standard cost, and the master plan.
     const QStringList stock = firstQuery<reports::frmConQvTOrcEstq>(

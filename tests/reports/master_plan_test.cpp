@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -80,6 +81,8 @@ TEST_F(MasterPlanTest, EachRowAtTheBudgetInForceOnItsContractualDate) {
         w->caption().startsWith("Plano Mestre valorizado por Custo Orçado - ADMIN (METALEX) - "))
         << w->caption().toStdString();
     EXPECT_EQ(QApplication::focusWidget(), w->txtAplicacaoInicial);
+    EXPECT_EQ(w->hintLabel()->text(),
+              "Informe o Código da Aplicação inicial. F2 - Consulta Aplicações no Plano Mestre.");
     EXPECT_EQ(w->txtTipoOrcInicial->currentText(), "Custo Médio");
     click(w->cmdConsultar);
     EXPECT_EQ(gridRows(0).mid(0, 2),

@@ -1,0 +1,295 @@
+#include "reports/application_budget.h"
+
+#include <memory>
+
+#include "common/session.h"
+#include "common/text.h"
+#include "platform/grid.h"
+#include "reports/report_texts.h"
+
+namespace reports {
+
+namespace {
+
+using common::padTo;
+
+const QColor InactiveColor = QColor(255, 0, 0);
+const QColor NoBudgetColor = QColor(255, 0, 255);
+const QString NoBudgetComponent = QStringLiteral("000");
+const QString DateRoom = QStringLiteral("99/99/9999");
+const QString BoldRoom = QStringLiteral("     ");
+const QString Blank = QStringLiteral(" ");
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+QStringList emptyCells() { return QStringList(ApplicationBudgetColumnCount, QString()); }
+
+// A bold code fitted with room to spare.
+void boldCode(common::ResultRow& row, int column, const QString& code) {
+    row.cells[column] = code;
+    common::CellStyle& s = row.style(column);
+    s.bold = true;
+    s.fitText = BoldRoom + code.trimmed();
+}
+
+}  // namespace
+
+std::vector<ApplicationBudgetLine> ReadApplicationBudget(platform::Database& db,
+                                                         const QString& company,
+                                                         const QString& unit,
+                                                         const ApplicationBudgetFilter& f) {
+    const QVariantList common = {padTo(company, 2), padTo(unit, 8), padTo(f.application, 15),
+                                 padTo(f.itemFrom, 16), padTo(f.itemTo, 16)};
+    QString sql = QStringLiteral(
+        "SELECT ORCAORPR.AORPR_COD_PRODUTO AS CODITEM, ORCAORPR.AORPR_REV_PRODUTO AS REVITEM, "
+        "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ORCAORPR.AORPR_QTD_ORCADA AS QTDAORCAR, "
+        "ORCAORCA.AORCA_DATA AS DATAORC, GRLACMPC.ACMPC_CODIGO AS CODCOMPONENTE, "
+        "GRLACMPC.ACMPC_ABREVIADA AS COMPONENTE, "
+        "(ORCAORCA.AORCA_VALOR_UNI_01 / ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_01, "
+        "(ORCAORCA.AORCA_VALOR_UNI_02 / ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_02, "
+        "(ORCAORCA.AORCA_VALOR_UNI_03 / ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_03 "
+        "FROM ORCAORCA, ORCAORPR, ENGAITCD, GRLACMPC "
+        "WHERE ORCAORPR.AORPR_EMPRESA = ? AND ORCAORPR.AORPR_UNIDADE = ? "
+        "AND ORCAORPR.AORPR_APLICACAO = ? "
+        "AND ORCAORPR.AORPR_COD_PRODUTO >= ? AND ORCAORPR.AORPR_COD_PRODUTO <= ? "
+        "AND ORCAORPR.AORPR_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM "
+        "AND ORCAORPR.AORPR_COD_PRODUTO = ORCAORCA.AORCA_COD_ITEM "
+        "AND ORCAORPR.AORPR_REV_PRODUTO = ORCAORCA.AORCA_REV_ITEM "
+        "AND ORCAORCA.AORCA_TIPO = ? "
+        "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
+        "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
+        "AND ORCAORCA.AORCA_COMPONENTE >= ? AND ORCAORCA.AORCA_COMPONENTE <= ? "
+        "AND ORCAORCA.AORCA_QTD_ORCADA <> 0 "
+        "AND ORCAORCA.AORCA_DATA = (SELECT MAX(ORNOVA.AORCA_DATA) FROM ORCAORCA ORNOVA "
+        "WHERE ORNOVA.AORCA_TIPO = ORCAORCA.AORCA_TIPO "
+        "AND ORNOVA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+        "AND ORNOVA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM "
+        "AND ORNOVA.AORCA_QTD_ORCADA <> 0 ");
+    QVariantList params = common;
+    params << f.type << padTo(company, 2) << padTo(unit, 8) << padTo(f.componentFrom, 3)
+           << padTo(f.componentTo, 3);
+    QString dates;
+    QVariantList dateParams;
+    if (!f.dateFrom.isEmpty()) dateParams << f.dateFrom;
+    if (!f.dateTo.isEmpty()) dateParams << f.dateTo;
+    const auto datesOf = [&f](const QString& column) {
+        QString s;
+        if (!f.dateFrom.isEmpty()) s += QStringLiteral("AND %1 >= ? ").arg(column);
+        if (!f.dateTo.isEmpty()) s += QStringLiteral("AND %1 <= ? ").arg(column);
+        return s;
+    };
+    sql += datesOf(QStringLiteral("ORNOVA.AORCA_DATA")) + QStringLiteral(") ");
+    params << dateParams;
+    sql += QStringLiteral(
+        "UNION ALL "
+        "SELECT ORCAORPR.AORPR_COD_PRODUTO AS CODITEM, ORCAORPR.AORPR_REV_PRODUTO AS REVITEM, "
+        "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ORCAORPR.AORPR_QTD_ORCADA AS QTDAORCAR, "
+        "'' AS DATAORC, '000' AS CODCOMPONENTE, '' AS COMPONENTE, 0 AS TOTAL_01, "
+        "0 AS TOTAL_02, 0 AS TOTAL_03 "
+        "FROM ORCAORPR, ENGAITCD "
+        "WHERE ORCAORPR.AORPR_EMPRESA = ? AND ORCAORPR.AORPR_UNIDADE = ? "
+        "AND ORCAORPR.AORPR_APLICACAO = ? "
+        "AND ORCAORPR.AORPR_COD_PRODUTO >= ? AND ORCAORPR.AORPR_COD_PRODUTO <= ? "
+        "AND ORCAORPR.AORPR_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM "
+        "AND NOT EXISTS (SELECT 1 FROM ORCAORCA, GRLACMPC "
+        "WHERE ORCAORCA.AORCA_COD_ITEM = ORCAORPR.AORPR_COD_PRODUTO "
+        "AND ORCAORCA.AORCA_REV_ITEM = ORCAORPR.AORPR_REV_PRODUTO "
+        "AND ORCAORCA.AORCA_TIPO = ? AND ORCAORCA.AORCA_QTD_ORCADA <> 0 ");
+    params << common << f.type;
+    sql += datesOf(QStringLiteral("ORCAORCA.AORCA_DATA"));
+    params << dateParams;
+    sql += QStringLiteral(
+        "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
+        "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
+        "AND ORCAORCA.AORCA_COMPONENTE >= ? AND ORCAORCA.AORCA_COMPONENTE <= ?) "
+        "ORDER BY 1, 2, 6");
+    params << padTo(company, 2) << padTo(unit, 8) << padTo(f.componentFrom, 3)
+           << padTo(f.componentTo, 3);
+    std::vector<ApplicationBudgetLine> lines;
+    db.readEach(sql, params, [&](const QVariantList& r) {
+        ApplicationBudgetLine l;
+        l.item = text(r[0]);
+        l.revision = text(r[1]);
+        l.description = text(r[2]);
+        l.quantity = r[3].toDouble();
+        l.date = text(r[4]);
+        l.componentCode = text(r[5]);
+        l.component = text(r[6]);
+        for (int n = 0; n < 3; ++n) l.unitCosts[n] = r[7 + n].toDouble();
+        // A product without a budget carries the end of the period as its date.
+        if (l.componentCode == NoBudgetComponent) l.date = f.dateTo;
+        lines.push_back(std::move(l));
+    });
+    return lines;
+}
+
+common::ResultTable ApplicationBudgetTable(const std::array<QString, 3>& currencies,
+                                           const ApplicationBudgetView& view) {
+    using common::ResultColumn;
+    using namespace platform::align;
+    std::vector<ResultColumn> columns = {
+        {QStringLiteral("Produto"), LeftCenter},
+        {QStringLiteral("Rv"), LeftCenter},
+        {QStringLiteral("Qtd. a Orçar"), RightCenter},
+        {QStringLiteral("Data"), CenterCenter},
+        view.detailed ? ResultColumn{QStringLiteral("Componente"), LeftCenter}
+                      : ResultColumn{QString(), LeftCenter, common::HiddenWidth},
+    };
+    for (int n = 0; n < 3; ++n)
+        columns.push_back(
+            view.currencies[n]
+                ? ResultColumn{QStringLiteral("Vlr. Orçado em ") + RightTrimmed(currencies[n]),
+                               RightCenter}
+                : ResultColumn{QString(), RightCenter, common::HiddenWidth});
+    columns.push_back({QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true});
+    common::ResultTable table(std::move(columns));
+    table.addEqualWidths({AppValue1, AppValue2, AppValue3});
+    table.setDescriptionShrinks(true);
+    table.setEmptyText(common::NoMovementText, AppItem);
+    return table;
+}
+
+bool FillApplicationBudget(common::ResultTable& table,
+                           const std::vector<ApplicationBudgetLine>& lines,
+                           const ApplicationBudgetView& view,
+                           const calculation::InactiveTest& inactive) {
+    std::array<double, 3> grand{};
+    const auto productRow = [&](const ApplicationBudgetLine& l) {
+        common::ResultRow row{emptyCells()};
+        boldCode(row, AppItem, l.item);
+        boldCode(row, AppRevision, l.revision);
+        row.cells[AppQuantity] = ThreeDecimals(l.quantity);
+        row.cells[AppDate] = common::ShownDate(l.date);
+        row.style(AppDate).fitText = DateRoom;
+        row.cells[AppDescription] = l.description;
+        row.style(AppDescription).bold = true;
+        row.style(AppDescription).fitText = l.description;
+        if (l.componentCode == NoBudgetComponent)
+            row.setForeColor(NoBudgetColor, {AppItem, AppDescription});
+        else if (inactive && inactive(l.item))
+            row.setForeColor(InactiveColor, {AppItem, AppDescription});
+        return row;
+    };
+    const auto values = [&](common::ResultRow& row, const std::array<double, 3>& v, bool bold) {
+        for (int n = 0; n < 3; ++n) {
+            if (!view.currencies[n]) continue;
+            row.cells[AppValue1 + n] = TwoDecimals(v[n]);
+            // A bold total keeps room for three more digits.
+            if (bold) row.style(AppValue1 + n).bold = true;
+        }
+    };
+    size_t i = 0;
+    while (i < lines.size()) {
+        const ApplicationBudgetLine& first = lines[i];
+        std::array<double, 3> product{};
+        size_t end = i;
+        while (end < lines.size() && lines[end].item == first.item &&
+               lines[end].revision == first.revision)
+            ++end;
+        for (size_t k = i; k < end; ++k) {
+            std::array<double, 3> v{};
+            for (int n = 0; n < 3; ++n) {
+                v[n] = lines[k].quantity * lines[k].unitCosts[n];
+                product[n] += v[n];
+            }
+            if (!view.detailed) continue;
+            common::ResultRow row{emptyCells()};
+            if (k == i) {
+                row = productRow(lines[k]);
+            } else {
+                for (int c : {int(AppItem), int(AppRevision), int(AppQuantity), int(AppDate),
+                              int(AppDescription)})
+                    row.cells[c] = Blank;
+            }
+            row.cells[AppComponent] = lines[k].component;
+            values(row, v, false);
+            if (!table.append(std::move(row))) return false;
+        }
+        if (view.detailed) {
+            common::ResultRow total{emptyCells()};
+            boldCode(total, AppComponent, QStringLiteral("TOTAL"));
+            values(total, product, true);
+            if (!table.append(std::move(total)) || !table.append(emptyCells())) return false;
+        } else {
+            common::ResultRow row = productRow(first);
+            values(row, product, false);
+            if (!table.append(std::move(row))) return false;
+        }
+        for (int n = 0; n < 3; ++n) grand[n] += product[n];
+        i = end;
+    }
+    if (lines.empty()) return true;
+    if (!view.detailed && !table.append(emptyCells())) return false;
+    common::ResultRow total{emptyCells()};
+    boldCode(total, AppItem, QStringLiteral("TOTAL ORÇADO"));
+    values(total, grand, false);
+    return table.append(std::move(total));
+}
+
+common::GridReport ApplicationBudgetReport(const ApplicationBudgetReportParams& p,
+                                           const std::array<QString, 3>& currencies,
+                                           const common::ResultTable* table) {
+    common::GridReport report;
+    report.menuCaption = ApplicationBudgetMenuCaption;
+    report.title = QStringLiteral("ORÇAMENTO PARA APLICAÇÃO: ") + RightTrimmed(p.application) +
+                   QStringLiteral(" EMPRESA: ") + p.party;
+    report.pageReserve = 2;
+    report.headingLineCount = 10;
+    common::PrintLine captions = {
+        {1, p.view.detailed
+                ? QStringLiteral("PRODUTO                 QTD. A ORÇAR DATA       COMPONENTE      "
+                                 "                            ")
+                : QStringLiteral("PRODUTO                 QTD. A ORÇAR DATA                       "
+                                 "                            ")}};
+    for (int n = 0; n < 3; ++n)
+        captions.push_back({93 + 21 * n, p.view.currencies[n]
+                                             ? common::RightIn(QStringLiteral("VLR. ORÇADO EM ") +
+                                                                   RightTrimmed(currencies[n]),
+                                                               21)
+                                             : QString(21, u' ')});
+    report.headingLines = {
+        {},
+        {{1, QStringLiteral("TIPO: ") + p.typeText},
+         {50, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
+         {110, QStringLiteral("COMPONENTE DE CUSTO DE: ") + p.componentFrom +
+                   QStringLiteral(" ATÉ ") + p.componentTo}},
+        {{1, PeriodText(QStringLiteral("REGISTRO"), p.dateFrom, p.dateTo,
+                        QStringLiteral("TODOS OS REGISTRO"))}},
+        {},
+        captions,
+    };
+    const ApplicationBudgetView view = p.view;
+    // The description of the product printed last, for the line that follows it.
+    auto description = std::make_shared<QString>();
+    report.printRow = [table, view, description](common::ReportPage& page, int r) {
+        const common::ResultTable& t = *table;
+        const auto blank = [&](int c) { return t.text(r, c).trimmed().isEmpty(); };
+        if (blank(AppItem) && blank(AppRevision) && blank(AppComponent) && blank(AppValue1) &&
+            blank(AppValue2) && blank(AppValue3)) {
+            if (view.detailed) {
+                page.at(18, RightTrimmed(*description).left(138));
+                page.endLine();
+            }
+            page.endLine();
+            return view.detailed ? 2 : 1;
+        }
+        if (!blank(AppItem)) {
+            page.at(1, RightTrimmed(t.text(r, AppItem)));
+            page.at(18, RightTrimmed(t.text(r, AppRevision)));
+            page.at(21, common::AmountIn(t.text(r, AppQuantity).trimmed(), 16));
+            page.at(38, t.text(r, AppDate));
+            *description = t.text(r, AppDescription);
+        }
+        if (view.detailed) page.at(49, RightTrimmed(t.text(r, AppComponent)).left(44));
+        for (int n = 0; n < 3; ++n)
+            if (view.currencies[n])
+                page.at(94 + 21 * n, common::AmountIn(t.text(r, AppValue1 + n).trimmed(), 20));
+        page.endLine();
+        if (view.detailed) return 1;
+        page.at(18, RightTrimmed(*description).left(138));
+        page.endLine();
+        return 2;
+    };
+    return report;
+}
+
+}  // namespace reports

@@ -1,0 +1,197 @@
+#include "reports/application_budget_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "calculation/calculation_checks.h"
+#include "calculation/window_support.h"
+#include "common/field_checks.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/text.h"
+
+namespace reports {
+
+namespace {
+
+// The products of the application's budget.
+calculation::LookupStatement ApplicationProductLookup(const QString& company, const QString& unit,
+                                                      const QString& application) {
+    return {QStringLiteral("Selecione um Código de Item"),
+            QStringLiteral("SELECT AITCD_COD_ITEM AS CODIGO, AITCD_DESCRICAO AS NOME FROM ENGAITCD "
+                           "WHERE EXISTS (SELECT 1 FROM ORCAORPR WHERE AORPR_EMPRESA = ? "
+                           "AND AORPR_UNIDADE = ? AND AORPR_APLICACAO = ? "
+                           "AND AORPR_COD_PRODUTO = AITCD_COD_ITEM) ORDER BY 1"),
+            {common::padTo(company, 2), common::padTo(unit, 8), common::padTo(application, 15)}};
+}
+
+}  // namespace
+
+frmConQvOrcAP::frmConQvOrcAP(QWidget* parent)
+    : ReportWindow(QStringLiteral("frmConQvOrcAP"), 321, QStringLiteral("Orçamento da Aplicação"),
+                   parent) {
+    common::FormBuilder form(this);
+    txtAplicacao = form.text(QStringLiteral("txtAplicação"), QStringLiteral("Aplicação"), 15);
+    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
+    txtProdutoInicial =
+        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
+    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
+    txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data"));
+    txtFinal = form.text(QStringLiteral("txtFinal"), QString());
+    txtComponenteInicial =
+        form.text(QStringLiteral("txtComponenteInicial"), QStringLiteral("Comp. de Custo"), 3);
+    txtComponenteFinal = form.text(QStringLiteral("txtComponenteFinal"), QString(), 3);
+    form.row();
+    lblDescAplicacao = form.label(QStringLiteral("lblDescAplicação"), QString(), true);
+    for (int n = 0; n < 3; ++n)
+        chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
+    chkDetalhado = form.check(QStringLiteral("chkDetalhado"),
+                              QStringLiteral("Detalhado por Comp. informado no orçamento"));
+    declareResultArea(form, QStringLiteral("Itens Inativos"), true);
+
+    // ----- Fields, in the order ValidateParams replays them
+    field(txtAplicacao)
+        .hint(QStringLiteral("Informe o código da Aplicação. F2 - Consulta Aplicação com "
+                             "orçamento. F3 - Consulta Aplicações"))
+        .width(15)
+        .pickList([this] {
+            return calculation::RequestOf(
+                calculation::ApplicationLookup(common::ctx().companyCode, unit()));
+        })
+        .applicationList(Qt::Key_F3)
+        .check(&frmConQvOrcAP::checkApplication)
+        .next(txtTipoOrcInicial);
+    budgetTypeField(txtTipoOrcInicial)
+        .hint(QStringLiteral("Selecione o tipo de orçamento."))
+        .next(txtProdutoInicial);
+    const auto products = [this] {
+        return calculation::RequestOf(
+            ApplicationProductLookup(common::ctx().companyCode, unit(), txtAplicacao->text()));
+    };
+    const std::vector<common::ItemSearchTick> applicationBudget = {
+        {common::ItemSearchPair::OrcamentoApl, common::Presence::With}};
+    field(txtProdutoInicial)
+        .hint(QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens. F3 - "
+                             "Consulta Itens informados para a aplicação."))
+        .width(16)
+        .padded()
+        .itemSearch(applicationBudget)
+        .pickList(products, Qt::Key_F3)
+        .next(txtProdutoFinal);
+    field(txtProdutoFinal)
+        .hint(QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens. F3 - "
+                             "Consulta Itens informados para a aplicação."))
+        .rangeEnd(16)
+        .padded()
+        .itemSearch(applicationBudget)
+        .pickList(products, Qt::Key_F3)
+        .next(txtInicial);
+    rangeTest(
+        txtProdutoInicial, txtProdutoFinal,
+        QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
+    dateField(txtInicial)
+        .hint(QStringLiteral("Informe a data do registro de custo de orçamento inicial, F2 - "
+                             "Consulta calendário."))
+        .next(txtFinal);
+    dateField(txtFinal)
+        .hint(QStringLiteral("Informe a data do registro de custo de orçamento final, F2 - "
+                             "Consulta calendário."))
+        .rangeFrom(txtInicial)
+        .next(txtComponenteInicial);
+    currencyCheck(chkMoeda);
+    const auto components = [] { return calculation::RequestOf(calculation::ComponentLookup()); };
+    field(txtComponenteInicial)
+        .hint(QStringLiteral("Informe o Código do Componente de Custo inicial. F2 - Consulta "
+                             "Componente de Custo."))
+        .width(3)
+        .padded()
+        .pickList(components)
+        .next(txtComponenteFinal);
+    field(txtComponenteFinal)
+        .hint(QStringLiteral("Informe o Código do Componente de Custo final. F2 - Consulta "
+                             "Componente de Custo."))
+        .rangeEnd(3)
+        .padded()
+        .pickList(components)
+        .next({cmdConsultar, cmdFim});
+    rangeTest(txtComponenteInicial, txtComponenteFinal,
+              QStringLiteral("Componente de Custo inicial deverá ser menor que o final. "
+                             "Verifique e corrija"));
+    requeryOn({chkMoeda[0], chkMoeda[1], chkMoeda[2], chkDetalhado});
+    declareStandardHints(
+        QStringLiteral("Consultando conforme parâmetros solicitados. F2-Copia seleção "));
+    resetControls();
+    setOpeningFocus(txtAplicacao);
+
+    loadCurrencyOptions(chkMoeda);
+    resultColumns(ApplicationBudgetTable(currencies(), {}).columns());
+}
+
+frmConQvOrcAP::~frmConQvOrcAP() = default;
+
+void frmConQvOrcAP::resetControls() {
+    // "Custo Médio", so that the first query does not fail on an empty type.
+    txtTipoOrcInicial->setCurrentIndex(0);
+    setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
+    lblDescAplicacao->clear();
+}
+
+bool frmConQvOrcAP::checkApplication() {
+    lblDescAplicacao->clear();
+    QString application = txtAplicacao->text();
+    if (application.trimmed().isEmpty())
+        return refuse(txtAplicacao,
+                      QStringLiteral("Aplicação inválida, Aplicação não pode ser brancos"));
+    application = common::padTo(common::QuoteToSpace(application), 15).left(15);
+    txtAplicacao->setText(application);
+    lblDescAplicacao->setText(common::ApplicationPartyText(application, QStringLiteral("N")));
+    const platform::RowSet rows = common::session().db().read(
+        QStringLiteral("SELECT 1 FROM ORCAORPR WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? "
+                       "AND AORPR_APLICACAO = ?"),
+        {common::padTo(common::ctx().companyCode, 2), common::padTo(unit(), 8), application});
+    if (rows.isEmpty())
+        return refuse(txtAplicacao, QStringLiteral("Aplicação não possui registro de orçamento. "
+                                                   "Verifique e corrija"));
+    return true;
+}
+
+void frmConQvOrcAP::query(common::ResultTable& table) {
+    ApplicationBudgetFilter f;
+    f.application = txtAplicacao->text();
+    f.type = budgetType(txtTipoOrcInicial);
+    f.itemFrom = txtProdutoInicial->text();
+    f.itemTo = txtProdutoFinal->text();
+    f.dateFrom = common::StoredDate(txtInicial->text());
+    f.dateTo = common::StoredDate(txtFinal->text());
+    f.componentFrom = txtComponenteInicial->text();
+    f.componentTo = txtComponenteFinal->text();
+    ApplicationBudgetView v;
+    for (int n = 0; n < 3; ++n) v.currencies[n] = chkMoeda[n]->isChecked();
+    v.detailed = chkDetalhado->isChecked();
+
+    const std::vector<ApplicationBudgetLine> lines =
+        ReadApplicationBudget(common::session().db(), common::ctx().companyCode, unit(), f);
+    const int capacity = table.capacity();
+    table = ApplicationBudgetTable(currencies(), v);
+    table.setCapacity(capacity);
+    FillApplicationBudget(table, lines, v, calculation::RangeInactiveTest(f.itemFrom, f.itemTo));
+
+    ApplicationBudgetReportParams p;
+    p.application = f.application;
+    p.party = lblDescAplicacao->text();
+    p.typeText = txtTipoOrcInicial->currentText();
+    p.itemFrom = f.itemFrom;
+    p.itemTo = f.itemTo;
+    p.componentFrom = f.componentFrom;
+    p.componentTo = f.componentTo;
+    p.dateFrom = common::DateDigits(txtInicial->text());
+    p.dateTo = common::DateDigits(txtFinal->text());
+    p.view = v;
+    printLayout() = ApplicationBudgetReport(p, currencies(), &result());
+}
+
+}  // namespace reports

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "reports/application_lines.h"
+#include "reports/report_window.h"
+
+class QLineEdit;
+
+namespace reports {
+
+// Application budgets by application and customer (menu 3.2.2): the budget lines of
+// the applications in the ranges, grouped by the application's party and by
+// application, without values.
+class frmConQvTOrcApl : public ReportWindow {
+    Q_OBJECT
+  public:
+    explicit frmConQvTOrcApl(QWidget* parent = nullptr);
+    ~frmConQvTOrcApl() override;
+
+    QLineEdit* txtAplicacaoInicial;
+    QLineEdit* txtAplicacaoFinal;
+    QLineEdit* txtTipoEmpresaInicial;
+    QLineEdit* txtTipoEmpresaFinal;
+    QLineEdit* txtCodigoEmpresaInicial;  // txtCódigoEmpresaInicial
+    QLineEdit* txtCodigoEmpresaFinal;
+    QLineEdit* txtProdutoInicial;
+    QLineEdit* txtProdutoFinal;
+    QLineEdit* txtInicial;
+    QLineEdit* txtFinal;
+
+  protected:
+    void query(common::ResultTable& table) override;
+};
+
+}  // namespace reports

@@ -1,0 +1,148 @@
+// Budget of one application (frmConQvOrcAP) as a user works with it: the application
+// typed, the period and the components, then the grid by product or by component, the
+// grand total, the printed pages and the export file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "common/session.h"
+#include "report_fixture.h"
+#include "reports/application_budget_window.h"
+#include "support/window_driver.h"
+
+using platform::MsgAnswer;
+using reports::frmConQvOrcAP;
+using testsupport::click;
+using testsupport::typeInto;
+
+namespace {
+
+std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
+
+class ApplicationBudgetTest : public reporttest::ReportFixture {
+  protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        item("P1", "FA", "MA");
+        item("P2", "FA", "MA");
+        item("P3", "FB", "MB", "01", "IN");  // inactive
+        budget("M", "P1", "01", "20240101", "001", 2, 20, 4, 2);
+        budget("M", "P1", "01", "20240101", "002", 2, 10, 2, 2);
+        budget("M", "P1", "01", "20240101", "003", 0, 50, 50, 50);  // no quantity
+        budget("M", "P1", "01", "20240901", "001", 1, 99, 99, 99);  // after the period
+        budget("P", "P2", "01", "20240101", "001", 1, 5, 5, 5);     // another type
+        budget("M", "P3", "01", "20240501", "001", 1, 7, 1, 1);
+        insert("SUPAEMPR", {"AEMPR_TIPO", "AEMPR_CODIGO", "AEMPR_RAZAO_SOCIAL", "AEMPR_NOME_ABREV"},
+               {"C", "00001", "Cliente Um Ltda", "CLIENTE UM"});
+        insert("GRLAAPLC", {"AAPLC_CODIGO", "AAPLC_DESCRICAO", "AAPLC_TIPO_EMPR", "AAPLC_COD_EMPR"},
+               {common::padTo("APL1", 15), "Fornecimento um", "C", "00001"});
+        line("APL1", "P1", 10);
+        line("APL1", "P2", 3);  // no budget of the type: "000"
+        line("APL1", "P3", 0);  // no quantity: no value
+    }
+    void line(const QString& application, const QString& product, double quantity) {
+        insert("ORCAORPR",
+               {"AORPR_EMPRESA", "AORPR_UNIDADE", "AORPR_APLICACAO", "AORPR_COD_PRODUTO",
+                "AORPR_REV_PRODUTO", "AORPR_DT_ULT_ATUAL", "AORPR_QTD_ORCADA", "AORPR_TIPO",
+                "AORPR_DT_ORCAMENTO"},
+               {"01", reporttest::kUnit, common::padTo(application, 15), common::padTo(product, 16),
+                "01", "20240603", quantity, " ", "00000000"});
+    }
+    frmConQvOrcAP* w = nullptr;
+    void openWithApplication() {
+        w = open<frmConQvOrcAP>();
+        typeInto(w->txtAplicacao, "APL1");
+        EXPECT_EQ(w->lblDescAplicacao->text().trimmed(), "C 00001-Cliente Um Ltda");
+        typeInto(w->txtFinal, "300624");
+    }
+};
+
+TEST_F(ApplicationBudgetTest, EachProductAtItsLatestBudgetInThePeriod) {
+    openWithApplication();
+    EXPECT_TRUE(w->caption().startsWith("Orçamento da Aplicação - ADMIN (METALEX) - "))
+        << w->caption().toStdString();
+    click(w->cmdConsultar);
+    EXPECT_EQ(gridRows(0).first(),
+              "Produto|Rv|Qtd. a Orçar|Data||Vlr. Orçado em R$|Vlr. Orçado em US$|"
+              "Vlr. Orçado em EUR|Descrição");
+    EXPECT_EQ(joined(gridRows()), joined({
+                                      "P1|01|10,000|01/01/2024||150,00|30,00|20,00|Item P1",
+                                      "P2|01|3,000|30/06/2024||0,00|0,00|0,00|Item P2",
+                                      "P3|01|0,000|01/05/2024||0,00|0,00|0,00|Item P3",
+                                      "||||||||",
+                                      "TOTAL ORÇADO|||||150,00|30,00|20,00|",
+                                  }));
+    EXPECT_EQ(grid()->colWidth(4), 0);
+    EXPECT_EQ(grid()->cellForeColor(2, 0), QColor(255, 0, 255));  // "000": no budget
+    EXPECT_EQ(grid()->cellForeColor(3, 8), QColor(255, 0, 0));    // inactive
+    EXPECT_TRUE(grid()->cellFontBold(1, 0));
+    EXPECT_TRUE(matchesExpected(QStringLiteral("application_budget.txt"), print()));
+    const QStringList file = exported();
+    ASSERT_GE(file.size(), 3);
+    EXPECT_EQ(fields(file[2]), "P1|01|10,000|01/01/2024|150,00|30,00|20,00|Item P1");
+
+    // Without a period, P1's latest budget is the one of September.
+    w->txtFinal->clear();
+    click(w->cmdConsultar);
+    EXPECT_EQ(gridRows().first(), "P1|01|10,000|01/09/2024||990,00|990,00|990,00|Item P1");
+    EXPECT_EQ(gridRows()[1], "P2|01|3,000|||0,00|0,00|0,00|Item P2");
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(ApplicationBudgetTest, ByComponentWithTheProductTotals) {
+    openWithApplication();
+    click(w->cmdConsultar);
+    click(w->chkMoeda[2]);
+    click(w->chkDetalhado);
+    EXPECT_EQ(joined(gridRows()), joined({
+                                      "P1|01|10,000|01/01/2024|MAP|100,00|20,00||Item P1",
+                                      "||||MOD|50,00|10,00||",
+                                      "||||TOTAL|150,00|30,00||",
+                                      "||||||||",
+                                      "P2|01|3,000|30/06/2024||0,00|0,00||Item P2",
+                                      "||||TOTAL|0,00|0,00||",
+                                      "||||||||",
+                                      "P3|01|0,000|01/05/2024|MAP|0,00|0,00||Item P3",
+                                      "||||TOTAL|0,00|0,00||",
+                                      "||||||||",
+                                      "TOTAL ORÇADO|||||150,00|30,00||",
+                                  }));
+    EXPECT_TRUE(grid()->cellFontBold(3, 4));
+    EXPECT_EQ(grid()->colWidth(7), 0);
+    EXPECT_TRUE(matchesExpected(QStringLiteral("application_budget_detailed.txt"), print()));
+    // One component only.
+    w->txtComponenteInicial->setText("002");
+    w->txtComponenteFinal->setText("002");
+    click(w->cmdConsultar);
+    EXPECT_EQ(gridRows().mid(0, 2), QStringList({"P1|01|10,000|01/01/2024|MOD|50,00|10,00||Item P1",
+                                                 "||||TOTAL|50,00|10,00||"}));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(ApplicationBudgetTest, TheApplicationIsCheckedFirst) {
+    w = open<frmConQvOrcAP>();
+    EXPECT_EQ(QApplication::focusWidget(), w->txtAplicacao);
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           QStringLiteral("Aplicação inválida, Aplicação não pode ser brancos"));
+    click(w->cmdConsultar);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtAplicacao);
+    dialogs->expectMessage(
+        MsgAnswer::Ok,
+        QStringLiteral("Aplicação não possui registro de orçamento. Verifique e corrija"));
+    typeInto(w->txtAplicacao, "APL9");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtAplicacao);
+    EXPECT_FALSE(grid()->isVisible());
+    // Enter on a known application goes on to the type, which starts on "Custo Médio".
+    w->txtAplicacao->clear();
+    typeInto(w->txtAplicacao, "APL1");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
+    EXPECT_EQ(w->txtTipoOrcInicial->currentText(), "Custo Médio");
+}
+
+}  // namespace
