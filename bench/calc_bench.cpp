@@ -111,6 +111,10 @@ int main(int argc, char** argv) {
         {"family-to", "Last material family.", "code"},
         {"stock", "Generate stock records too (for types E, U, M)."},
         {"generate-only", "Generate the data set and stop (to run it later with --connection)."},
+        {"add-to",
+         "Add the data set to this existing SQLite database (the demo database, to run the "
+         "program on it) and stop.",
+         "file"},
         {"per-row", "Also run the statement-per-row implementation, after the in-memory one."},
     });
     p.process(app);
@@ -119,7 +123,10 @@ int main(int argc, char** argv) {
         QString kind = QStringLiteral("ACCESS"), connect;
         QTemporaryDir tmp;
         bool generate = true;
-        if (p.isSet("connection")) {
+        if (p.isSet("add-to")) {
+            connect = p.value("add-to");
+            if (!QFile::exists(connect)) throw std::runtime_error("no such database file");
+        } else if (p.isSet("connection")) {
             QFile f(p.value("connection"));
             if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
                 throw std::runtime_error("cannot read the connection file");
@@ -171,7 +178,7 @@ int main(int argc, char** argv) {
                      .arg(c.stockRows));
         }
 
-        if (p.isSet("generate-only")) return 0;
+        if (p.isSet("generate-only") || p.isSet("add-to")) return 0;
 
         const CostSettings settings = LoadCostSettings(*db, QStringLiteral("01"));
         if (!settings.message.isEmpty()) throw std::runtime_error(settings.message.toStdString());

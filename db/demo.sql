@@ -32,12 +32,15 @@ INSERT INTO GRLACMPC (ACMPC_EMPRESA, ACMPC_UNIDADE, ACMPC_CODIGO, ACMPC_ABREVIAD
 -- Units of measure, conversions and planning units (operation times in minutes, rates per hour)
 INSERT INTO GRLAUNIM (AUNIM_CODIGO, AUNIM_DESC_ABREV) VALUES ('PC  ', 'Peça');
 INSERT INTO GRLAUNIM (AUNIM_CODIGO, AUNIM_DESC_ABREV) VALUES ('KG  ', 'Quilograma');
+INSERT INTO GRLAUNIM (AUNIM_CODIGO, AUNIM_DESC_ABREV) VALUES ('G   ', 'Grama');
 INSERT INTO GRLAUNIM (AUNIM_CODIGO, AUNIM_DESC_ABREV) VALUES ('M   ', 'Metro');
 INSERT INTO GRLAUNIM (AUNIM_CODIGO, AUNIM_DESC_ABREV) VALUES ('MIN ', 'Minuto');
 INSERT INTO GRLAUNIM (AUNIM_CODIGO, AUNIM_DESC_ABREV) VALUES ('HR  ', 'Hora');
 INSERT INTO GRLAFCNV (AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR) VALUES ('MIN ', 'HR  ', 0.0166666667);
 INSERT INTO GRLAFCNV (AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR) VALUES ('HR  ', 'MIN ', 60);
 INSERT INTO GRLAFCNV (AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR) VALUES ('KG  ', 'PC  ', 1);
+INSERT INTO GRLAFCNV (AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR) VALUES ('G   ', 'KG  ', 0.001);
+INSERT INTO GRLAFCNV (AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR) VALUES ('KG  ', 'G   ', 1000);
 INSERT INTO GRLAPPLN (EMPRESA, UNIDADE, UM_ORIGEM, UM_DESTINO) VALUES ('01', '01      ', 'MIN ', 'HR  ');
 
 -- Users: ADMIN (password ADMIN1), JOAO (JOAO2024) and MARIA (MARIA123, to be changed at
@@ -103,6 +106,24 @@ INSERT INTO ADMAPEST (APEST_EMPRESA, APEST_UNIDADE, APEST_COD_ITEM, APEST_LT_ECO
 INSERT INTO ADMAPEST (APEST_EMPRESA, APEST_UNIDADE, APEST_COD_ITEM, APEST_LT_ECONOMICO) VALUES ('01', '01      ', 'FIO-CU-05       ', 200);
 INSERT INTO ADMAPEST (APEST_EMPRESA, APEST_UNIDADE, APEST_COD_ITEM, APEST_LT_ECONOMICO) VALUES ('01', '01      ', 'PARAF-M4        ', 1000);
 INSERT INTO ADMAPEST (APEST_EMPRESA, APEST_UNIDADE, APEST_COD_ITEM, APEST_LT_ECONOMICO) VALUES ('01', '01      ', 'RESINA-PP       ', 500);
+
+-- Items not budgeted yet (the items-without-budget report lists them): a starting
+-- capacitor and a guard sold as spare parts (the guard inactive), and a plastic base
+-- kept only by its material family
+INSERT INTO ENGAITCD (AITCD_COD_ITEM, AITCD_DESCRICAO, AITCD_COMMC_CODE, AITCD_UNID_MEDIDA, AITCD_STS_DOCUM) VALUES ('CAPAC-2UF       ', 'Capacitor de partida 2 uF', 'MP        ', 'PC  ', 'LB');
+INSERT INTO ENGAITCD (AITCD_COD_ITEM, AITCD_DESCRICAO, AITCD_COMMC_CODE, AITCD_UNID_MEDIDA, AITCD_STS_DOCUM) VALUES ('GRADE-30        ', 'Grade de proteção 30 cm', 'SA        ', 'PC  ', 'IN');
+INSERT INTO ENGAITCD (AITCD_COD_ITEM, AITCD_DESCRICAO, AITCD_COMMC_CODE, AITCD_UNID_MEDIDA, AITCD_STS_DOCUM) VALUES ('BASE-20         ', 'Base plástica 20 cm', 'SA        ', 'PC  ', 'LB');
+INSERT INTO ENGAITDT (AITDT_EMPRESA, AITDT_UNIDADE, AITDT_COD_ITEM, AITDT_PROCEDENCIA, AITDT_RV_LIB) VALUES ('01', '01      ', 'CAPAC-2UF       ', 'C', '01');
+INSERT INTO ENGAITDT (AITDT_EMPRESA, AITDT_UNIDADE, AITDT_COD_ITEM, AITDT_PROCEDENCIA, AITDT_RV_LIB) VALUES ('01', '01      ', 'GRADE-30        ', 'I', '01');
+INSERT INTO ENGAITDT (AITDT_EMPRESA, AITDT_UNIDADE, AITDT_COD_ITEM, AITDT_PROCEDENCIA, AITDT_RV_LIB) VALUES ('01', '01      ', 'BASE-20         ', 'C', '01');
+INSERT INTO ENGAIREV (AIREV_COD_ITEM, AIREV_REV_ITEM, AIREV_DATA_REVISAO) VALUES ('CAPAC-2UF       ', '01', '20240102');
+INSERT INTO ENGAIREV (AIREV_COD_ITEM, AIREV_REV_ITEM, AIREV_DATA_REVISAO) VALUES ('GRADE-30        ', '01', '20240102');
+INSERT INTO ENGAIREV (AIREV_COD_ITEM, AIREV_REV_ITEM, AIREV_DATA_REVISAO) VALUES ('BASE-20         ', '01', '20240102');
+INSERT INTO VNDADFIT (ADFIT_COD_ITEM, ADFIT_FAM_VENDA) VALUES ('CAPAC-2UF       ', 'PECAS     ');
+INSERT INTO VNDADFIT (ADFIT_COD_ITEM, ADFIT_FAM_VENDA) VALUES ('GRADE-30        ', 'PECAS     ');
+INSERT INTO ADMAPEST (APEST_EMPRESA, APEST_UNIDADE, APEST_COD_ITEM, APEST_LT_ECONOMICO) VALUES ('01', '01      ', 'CAPAC-2UF       ', 500);
+INSERT INTO ADMAPEST (APEST_EMPRESA, APEST_UNIDADE, APEST_COD_ITEM, APEST_LT_ECONOMICO) VALUES ('01', '01      ', 'GRADE-30        ', 300);
+INSERT INTO ADMAPEST (APEST_EMPRESA, APEST_UNIDADE, APEST_COD_ITEM, APEST_LT_ECONOMICO) VALUES ('01', '01      ', 'BASE-20         ', 200);
 
 -- Engineering structures
 INSERT INTO ENGAESTE (AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_SEQUENCIA, AESTE_COD_COMP, AESTE_REV_COMP, AESTE_QNT_UTIL, AESTE_UM_PROJETO) VALUES ('VENT-100        ', '01', '001', 'MOTOR-01        ', '01', 1, 'PC  ');
@@ -196,7 +217,7 @@ INSERT INTO EstruturaOrc (CodigoEmp, CodigoUnidade, Produto, RevProd, Sequencia,
 INSERT INTO EstruturaOrc (CodigoEmp, CodigoUnidade, Produto, RevProd, Sequencia, Componente, RevComp, UnidProjeto, Quantidade, DataAtual, CodigoMatricula) VALUES ('01', '01      ', 'VENT-100        ', '02', '002', 'HELICE-30       ', '01', 'PC  ', 1, '2024-06-03 09:30:00', 'ADMIN          ');
 INSERT INTO EstruturaOrc (CodigoEmp, CodigoUnidade, Produto, RevProd, Sequencia, Componente, RevComp, UnidProjeto, Quantidade, DataAtual, CodigoMatricula) VALUES ('01', '01      ', 'VENT-100        ', '02', '003', 'PARAF-M4        ', '01', 'PC  ', 6, '2024-06-03 09:30:00', 'ADMIN          ');
 INSERT INTO EstruturaOrc (CodigoEmp, CodigoUnidade, Produto, RevProd, Sequencia, Componente, RevComp, UnidProjeto, Quantidade, DataAtual, CodigoMatricula) VALUES ('01', '01      ', 'VENT-100        ', '02', '004', 'CHAPA-AC-1MM    ', '01', 'KG  ', 0.75, '2024-06-03 09:30:00', 'ADMIN          ');
-INSERT INTO EstruturaOrc (CodigoEmp, CodigoUnidade, Produto, RevProd, Sequencia, Componente, RevComp, UnidProjeto, Quantidade, DataAtual, CodigoMatricula) VALUES ('01', '01      ', 'MOTOR-01        ', '01', '001', 'FIO-CU-05       ', '01', 'KG  ', 0.25, '2024-06-03 09:30:00', 'ADMIN          ');
+INSERT INTO EstruturaOrc (CodigoEmp, CodigoUnidade, Produto, RevProd, Sequencia, Componente, RevComp, UnidProjeto, Quantidade, DataAtual, CodigoMatricula) VALUES ('01', '01      ', 'MOTOR-01        ', '01', '001', 'FIO-CU-05       ', '01', 'G   ', 250, '2024-06-03 09:30:00', 'ADMIN          ');
 INSERT INTO EstruturaOrc (CodigoEmp, CodigoUnidade, Produto, RevProd, Sequencia, Componente, RevComp, UnidProjeto, Quantidade, DataAtual, CodigoMatricula) VALUES ('01', '01      ', 'MOTOR-01        ', '01', '002', 'CHAPA-AC-1MM    ', '01', 'KG  ', 0.5, '2024-06-03 09:30:00', 'ADMIN          ');
 INSERT INTO EstruturaOrc (CodigoEmp, CodigoUnidade, Produto, RevProd, Sequencia, Componente, RevComp, UnidProjeto, Quantidade, DataAtual, CodigoMatricula) VALUES ('01', '01      ', 'HELICE-30       ', '01', '001', 'RESINA-PP       ', '01', 'KG  ', 0.35, '2024-06-03 09:30:00', 'ADMIN          ');
 INSERT INTO FolhaOperOrc (CodigoEmp, CodigoUnidade, CodigoItem, RevItem, Operacao, Subcentro, LoteProducao, Preparacao, Execucao, NroOperador, DataAtual, CodigoMatricula) VALUES ('01', '01      ', 'VENT-100        ', '01', '00010', 'MONTAGEM       ', 10, 15, 12, 2, '2024-06-03 09:30:00', 'ADMIN          ');

@@ -4,9 +4,10 @@
 CUSTO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Packages the program needs to build and run; galculator is the calculator of the
-# menu "C&alculadora" (setting calculator_command).
+# menu "C&alculadora" (setting calculator_command); qt6-translations-l10n gives Qt's
+# own dialogs (a question's buttons, printing, files) their Portuguese texts.
 CUSTO_RUN_PACKAGES=(build-essential cmake qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
-    unixodbc odbc-postgresql fonts-liberation libgl-dev galculator)
+    unixodbc odbc-postgresql fonts-liberation libgl-dev galculator qt6-translations-l10n)
 # And what the tests need besides.
 CUSTO_TEST_PACKAGES=(googletest libgtest-dev postgresql clang-format)
 

@@ -20,6 +20,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
+#include "reports/report_windows.h"
 #include "structure_inquiries/structure_windows.h"
 
 namespace app {
@@ -139,12 +140,14 @@ int RunProgram(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     const SessionCloser closer;
     platform::applyRegionalFormats();
+    platform::installQtTranslations();
     platform::setApplicationTitle(frame::ApplicationTitle());
     // The windows of each subsystem, for the menu to open.
     frame::RegisterFrameWindows();
     budget_tables::RegisterWindows();
     calc_inquiries::RegisterWindows();
     structure_inquiries::RegisterWindows();
+    reports::RegisterWindows();
     calculation::RegisterWindows();
 
     // The suite's menu program passes its 45 columns as one argument.

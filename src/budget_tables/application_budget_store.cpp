@@ -266,8 +266,8 @@ common::ResultTable ApplicationBrowseTable(const std::vector<ApplicationBrowseRo
                           common::ResultKind::Browse);
     for (const ApplicationBrowseRow& r : rows) {
         common::ResultRow row;
-        QString raw = QString::number(r.quantity, 'f', 3);
-        raw.replace(u'.', u',');
+        // A plain number with a point: the grid sorts it alike in any regional setting.
+        const QString raw = QString::number(r.quantity, 'f', 3);
         row.cells = {r.application.trimmed(),
                      r.item.trimmed(),
                      r.revision,

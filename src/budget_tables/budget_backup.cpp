@@ -21,7 +21,28 @@ const QString kSameKey = QStringLiteral(
     "AND LOGAORCA.AORCA_DATA = ORCAORCA.AORCA_DATA "
     "AND LOGAORCA.AORCA_COMPONENTE = ORCAORCA.AORCA_COMPONENTE");
 
+// The archive row holds the budget row value for value: the key and the five other
+// columns equal, a null matching a null.
+QString sameRow() {
+    QString sql = kSameKey;
+    for (const char* column : {"AORCA_DT_ULT_ATUAL", "AORCA_QTD_ORCADA", "AORCA_VALOR_UNI_01",
+                               "AORCA_VALOR_UNI_02", "AORCA_VALOR_UNI_03"})
+        sql += QStringLiteral(
+                   " AND (LOGAORCA.%1 = ORCAORCA.%1 "
+                   "OR (LOGAORCA.%1 IS NULL AND ORCAORCA.%1 IS NULL))")
+                   .arg(QLatin1String(column));
+    return sql;
+}
+
 }  // namespace
+
+QString LeftInPlaceMessage(int rows) {
+    return QStringLiteral(
+               "%1 registro(s) de orçamento até a data do corte não foram movidos para o backup: "
+               "foram alterados ou incluídos por outro usuário durante a execução e continuam "
+               "no orçamento. Execute o backup novamente para movê-los.")
+        .arg(rows);
+}
 
 std::optional<QDate> ReadCutOffDate(const QString& maskedText) {
     const QString digits = common::DateDigits(maskedText);
@@ -30,7 +51,7 @@ std::optional<QDate> ReadCutOffDate(const QString& maskedText) {
 }
 
 BackupResult RunBudgetBackup(platform::Database& db, const QDate& cutOff, const QString& company,
-                             const QString& unit) {
+                             const QString& unit, const std::function<void()>& afterArchive) {
     // Rows dated before the day after the cut-off are those on or before it.
     const QString dayAfter = cutOff.addDays(1).toString(QStringLiteral("yyyyMMdd"));
     BackupResult r;
@@ -43,10 +64,18 @@ BackupResult RunBudgetBackup(platform::Database& db, const QDate& cutOff, const 
                                            "   AND NOT EXISTS (SELECT 1 FROM LOGAORCA WHERE %2)")
                                 .arg(kColumns, kSameKey),
                             {dayAfter});
+    if (afterArchive) afterArchive();
+    // Another workstation may have changed a budget since it was copied, or entered
+    // one again under a key archived long ago: only a row the archive holds as it
+    // stands now is deleted; the others stay where they are and are counted.
     r.removed = db.execute(QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_DATA < ? "
                                           "   AND EXISTS (SELECT 1 FROM LOGAORCA WHERE %1)")
-                               .arg(kSameKey),
+                               .arg(sameRow()),
                            {dayAfter});
+    r.leftInPlace =
+        db.read(QStringLiteral("SELECT COUNT(*) FROM ORCAORCA WHERE AORCA_DATA < ?"), {dayAfter})
+            .value(0, 0)
+            .toInt();
     r.resultsReset = BudgetTable(db).resetResultsUpTo(cutOff.toString(QStringLiteral("yyyyMMdd")),
                                                       company, unit);
     tx.commit();

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "platform/database.h"
@@ -20,16 +21,23 @@ struct BackupResult {
     int archived = 0;      // rows copied into the archive
     int removed = 0;       // budget rows deleted
     int resultsReset = 0;  // references of the company's and unit's results cleared
+    // Budget rows up to the cut-off left in place because the archive does not hold
+    // them as they stand (changed or entered again by another workstation meanwhile).
+    int leftInPlace = 0;
 };
 
 // Moves every budget row dated on or before the cut-off into the archive: drops the
 // archive rows whose key is live again, copies the rows up to the cut-off that the
-// archive lacks, deletes from the budgets only the rows the archive now holds (on the
-// key), and clears the company's and unit's results references up to the cut-off;
-// all in one transaction, so a failure changes nothing and a budget written meanwhile
-// is either archived or left where it is. Takes no logical lock. Any database failure,
-// a locked row included, is thrown (platform::Failure) after the rollback.
+// archive lacks, deletes from the budgets only the rows the archive now holds value
+// for value (so a row changed after the copy stays, and is counted in leftInPlace),
+// and clears the company's and unit's results references up to the cut-off; all in
+// one transaction, so a failure changes nothing. `afterArchive`, when given, runs
+// between the copy and the delete. Takes no logical lock. Any database failure, a
+// locked row included, is thrown (platform::Failure) after the rollback.
 BackupResult RunBudgetBackup(platform::Database& db, const QDate& cutOff, const QString& company,
-                             const QString& unit);
+                             const QString& unit, const std::function<void()>& afterArchive = {});
+
+// What the window says when budgets were left in place: how many and why.
+QString LeftInPlaceMessage(int rows);
 
 }  // namespace budget_tables

@@ -12,6 +12,7 @@
 #include "common/lookups.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
+#include "platform/dialogs.h"
 
 namespace budget_tables {
 
@@ -57,11 +58,17 @@ void frmMovQvTOrcBck::BackUp() {
     common::DisableNavButtons(windowButtons());
     if (ValidateParams()) {
         cmdIncluir->setEnabled(false);
-        runAction([this] {
+        int leftInPlace = 0;
+        runAction([&] {
             const std::optional<QDate> cutOff = ReadCutOffDate(txtInicial->text());
             if (cutOff)
-                RunBudgetBackup(common::session().db(), *cutOff, common::ctx().companyCode, unit_);
+                leftInPlace = RunBudgetBackup(common::session().db(), *cutOff,
+                                              common::ctx().companyCode, unit_)
+                                  .leftInPlace;
         });
+        if (leftInPlace > 0)
+            platform::showMessage(LeftInPlaceMessage(leftInPlace), platform::MsgButtons::Ok,
+                                  platform::MsgIcon::Warning);
         txtInicial->setFocus();
         cmdIncluir->setEnabled(false);
     }

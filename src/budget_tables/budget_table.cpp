@@ -45,11 +45,16 @@ std::vector<BudgetRow> BudgetTable::readBudget(const BudgetKey& key,
     return rowsOf(db_.read(sql, params));
 }
 
+QString BudgetValueText(double value) {
+    // The regional form ("," decimal mark, no thousands separators) DecText reads.
+    return common::DecText5x19(QString::number(value, 'f', 5).replace(u'.', u','));
+}
+
 void BudgetTable::insertRow(const BudgetKey& key, const QString& component, const QString& today,
                             double quantity, const CurrencyValues& values) {
     QVariantList params = fullKeyValues(key, component);
-    params << today << common::DecText3x14(quantity) << common::DecText5x19(values[0])
-           << common::DecText5x19(values[1]) << common::DecText5x19(values[2]);
+    params << today << common::DecText3x14(quantity) << BudgetValueText(values[0])
+           << BudgetValueText(values[1]) << BudgetValueText(values[2]);
     db_.execute(QStringLiteral("INSERT INTO ORCAORCA ( AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
                                "AORCA_DATA, AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, "
                                "AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
@@ -59,14 +64,24 @@ void BudgetTable::insertRow(const BudgetKey& key, const QString& component, cons
 
 int BudgetTable::updateRow(const BudgetKey& key, const QString& component, const QString& today,
                            double quantity, const CurrencyValues& values) {
-    QVariantList params{common::DecText3x14(quantity), today, common::DecText5x19(values[0]),
-                        common::DecText5x19(values[1]), common::DecText5x19(values[2])};
+    QVariantList params{common::DecText3x14(quantity), today, BudgetValueText(values[0]),
+                        BudgetValueText(values[1]), BudgetValueText(values[2])};
     params << fullKeyValues(key, component);
     return db_.execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_QTD_ORCADA = ?, "
                                       "AORCA_DT_ULT_ATUAL = ?, AORCA_VALOR_UNI_01 = ?, "
                                       "AORCA_VALOR_UNI_02 = ?, AORCA_VALOR_UNI_03 = ?") +
                            kKeyCondition + QStringLiteral(" AND AORCA_COMPONENTE = ? "),
                        params);
+}
+
+int BudgetTable::updateQuantity(const BudgetKey& key, const QString& component,
+                                const QString& today, double quantity) {
+    QVariantList params{common::DecText3x14(quantity), today};
+    params << fullKeyValues(key, component);
+    return db_.execute(
+        QStringLiteral("UPDATE ORCAORCA SET AORCA_QTD_ORCADA = ?, AORCA_DT_ULT_ATUAL = ?") +
+            kKeyCondition + QStringLiteral(" AND AORCA_COMPONENTE = ? "),
+        params);
 }
 
 int BudgetTable::deleteRow(const BudgetKey& key, const QString& component) {

@@ -47,9 +47,14 @@ struct BudgetRow {
     CurrencyValues values{0.0, 0.0, 0.0};
 };
 
+// A budget value as the tables take it: DecText5x19 of its text with five decimals,
+// so that a value below 0,0001 is written as the number it is, never through the
+// exponent form (which DecText writes as zero).
+QString BudgetValueText(double value);
+
 // The statements every writer of the budgeted-cost tables uses. Keys are bound
 // filled to their column widths; numbers are bound as the texts DecText3x14
-// (quantity) and DecText5x19 (values) write. Each statement runs inside the
+// (quantity) and BudgetValueText (values) write. Each statement runs inside the
 // transaction open on the database, or in one of its own when none is.
 class BudgetTable {
   public:
@@ -65,6 +70,9 @@ class BudgetTable {
     // Updates quantity, date of last update and values of one component row.
     int updateRow(const BudgetKey& key, const QString& component, const QString& today,
                   double quantity, const CurrencyValues& values);
+    // Updates quantity and date of last update of one component row, its values kept.
+    int updateQuantity(const BudgetKey& key, const QString& component, const QString& today,
+                       double quantity);
     // Deletes one component row.
     int deleteRow(const BudgetKey& key, const QString& component);
     // Deletes every row of a budget.

@@ -1,5 +1,7 @@
 #include "budget_tables/item_budget_store.h"
 
+#include <algorithm>
+
 #include "budget_tables/budget_records.h"
 #include "budget_tables/record_writes.h"
 #include "common/errors.h"
@@ -138,10 +140,16 @@ std::vector<BudgetBrowseRow> ItemBudgetStore::browse(const QString& item, const 
 QString ItemBudgetStore::limitMessage(double quantity, const std::vector<ComponentEntry>& entries) {
     if (!(quantity > 0.0)) return InvalidQuantityMessage;
     if (quantity > common::MaxQuantity) return QuantityTooLargeMessage;
+    // A quantity below the column's last decimal would be written as zero.
+    const QString written = common::DecText3x14(quantity);
+    if (std::none_of(written.cbegin(), written.cend(),
+                     [](QChar c) { return c >= u'1' && c <= u'9'; }))
+        return InvalidQuantityMessage;
     for (const ComponentEntry& e : entries) {
         for (double v : e.values) {
-            if (!(v >= 0.0)) return InvalidValueMessage;
-            if (v > ItemBudgetValueLimit) return ValueTooLargeMessage;
+            const QString refused =
+                ValueMessage(CheckValue(v, ItemBudgetValueLimit, ItemBudgetValueDecimals));
+            if (!refused.isEmpty()) return refused;
         }
     }
     return {};
@@ -205,6 +213,17 @@ WriteResult ItemBudgetStore::alter(const BudgetKey& key, double quantity,
                 case RowWrite::None:
                     break;
             }
+        }
+        // Every row of a budget carries its one quantity: the rows of components the
+        // grid does not show (beyond the first eight, or another company's) take the
+        // new quantity too, their values kept.
+        for (const BudgetRow& row : stored) {
+            const bool shown = std::any_of(
+                entries.begin(), entries.end(),
+                [&row](const ComponentEntry& e) { return e.component == row.component; });
+            if (shown || common::DecText3x14(row.quantity) == common::DecText3x14(quantity))
+                continue;
+            r.updated += table.updateQuantity(k, row.component, today, quantity);
         }
         // A budget left without rows no longer exists for the results that refer to it.
         if (table.readBudget(k).empty()) {

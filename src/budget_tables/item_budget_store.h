@@ -102,15 +102,17 @@ class ItemBudgetStore {
     // inside the same transaction: a key already stored is AlreadyExists.
     WriteResult include(const BudgetKey& key, double quantity,
                         const std::vector<ComponentEntry>& entries);
-    // Applies the save rule to every entry and, when the budget has lost its last row,
-    // clears its results references; all in one transaction.
+    // Applies the save rule to every entry, writes the quantity into every other row
+    // of the budget and, when the budget has lost its last row, clears its results
+    // references; all in one transaction.
     WriteResult alter(const BudgetKey& key, double quantity,
                       const std::vector<ComponentEntry>& entries);
     // Deletes the loaded budget (by the key captured when it was loaded) and clears
     // its results references, in one transaction.
     WriteResult remove();
 
-    // The limits of the table: a quantity above 0 and at most 99,999,999.999, values
+    // The limits of the table: a quantity that is not zero at three decimals and at
+    // most 99,999,999.999, values
     // from 0 to 9,999,999,999.99999. The refusal message, or empty when it may be
     // written.
     static QString limitMessage(double quantity, const std::vector<ComponentEntry>& entries);

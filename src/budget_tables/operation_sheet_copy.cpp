@@ -1,5 +1,6 @@
 #include "budget_tables/operation_sheet_copy.h"
 
+#include <QHash>
 #include <cmath>
 
 #include "budget_tables/budget_records.h"
@@ -53,7 +54,8 @@ RangeCheck CheckSheetCopyRanges(const SheetCopyRequest& request) {
 QString SheetCopySummary(const SheetCopyResult& result) {
     return QStringLiteral(
                "Operações incluídas: %1. Operações atualizadas: %2. Operações mantidas: %3. "
-               "Operações ignoradas por lote de produção inválido: %4.")
+               "Operações ignoradas por lote de produção inválido ou subcentro não cadastrado "
+               "ou inativo: %4.")
         .arg(result.inserted)
         .arg(result.updated)
         .arg(result.kept)
@@ -121,6 +123,14 @@ SheetCopyResult CopyEngineeringSheets(platform::Database& db, const QString& com
     }
 
     OperationSheetStore store(db, company, unit);
+    QHash<QString, bool> activeSubcentres;
+    const auto activeSubcentre = [&](const QString& subcentre) {
+        const QString code = KeyText(subcentre, SubcentreWidth);
+        auto known = activeSubcentres.find(code);
+        if (known == activeSubcentres.end())
+            known = activeSubcentres.insert(code, store.subcentreDescription(code).has_value());
+        return *known;
+    };
     const QString stamp = WriteStamp();
     for (int i = 0; i < rows.rowCount(); ++i) {
         OperationLine line;
@@ -133,9 +143,11 @@ SheetCopyResult CopyEngineeringSheets(platform::Database& db, const QString& com
         line.runTime = NumberOf(rows.value(i, QStringLiteral("EXECUCAO")));
         line.operators = operatorsOf(rows.value(i, QStringLiteral("NRO_OPERADOR")));
         // A batch not above 0 (or written as 0) would divide by zero in every costing;
-        // a batch or a time too large cannot be written.
+        // a batch or a time too large cannot be written; a sub-centre missing or
+        // inactive is one the operation-sheet window refuses.
         if (!OperationSheetStore::BatchLimitMessage(line.batch).isEmpty() ||
-            line.setupTime > MaxWritableTime || line.runTime > MaxWritableTime) {
+            line.setupTime > MaxWritableTime || line.runTime > MaxWritableTime ||
+            !activeSubcentre(line.subcentre)) {
             ++result.skipped;
             continue;
         }

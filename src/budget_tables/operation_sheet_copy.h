@@ -59,7 +59,8 @@ struct SheetCopyResult {
     int inserted = 0;
     int updated = 0;
     int kept = 0;     // existing operations left alone (update off)
-    int skipped = 0;  // source operations whose batch is not above 0 or does not fit
+    int skipped = 0;  // source operations whose batch is not above 0 or does not fit, or
+                      // whose sub-centre is missing or inactive
     RangeField focus = RangeField::None;
     QString message;  // what the dialog shows at the end
 };

@@ -77,13 +77,14 @@ const QString& PriceLineGrid::cellText(int row, int column) const {
 PriceValueVerdict PriceLineGrid::enterValue(int row, int column, const QString& typed) {
     const bool percent = column == PercentColumn;
     double v = 0.0;
-    const ValueVerdict read = ReadValue(typed, percent ? PercentLimit : AddedValueLimit, &v);
+    const ValueVerdict read =
+        ReadValue(typed, percent ? PercentLimit : AddedValueLimit, PriceValueDecimals, &v);
     if (read == ValueVerdict::Invalid) return PriceValueVerdict::Invalid;
     const bool otherFilled = cellValue(row, percent ? AddedValueColumn : PercentColumn) != 0.0;
     if (otherFilled) return PriceValueVerdict::Both;
     if (read == ValueVerdict::TooLarge)
         return percent ? PriceValueVerdict::PercentTooLarge : PriceValueVerdict::ValueTooLarge;
-    rows_.at(row).cells.at(column) = common::regionalNumberText(v);
+    rows_.at(row).cells.at(column) = EnteredValueText(v, PriceValueDecimals);
     return PriceValueVerdict::Ok;
 }
 
@@ -205,8 +206,10 @@ QString PricePercentStore::limitMessage(const std::vector<PriceLineEntry>& entri
     for (const PriceLineEntry& e : entries) {
         if (!(e.percent >= 0.0) || !(e.addedValue >= 0.0)) return InvalidValueMessage;
         if (e.percent > 0.0 && e.addedValue > 0.0) return PercentOrValueMessage;
-        if (e.percent > PercentLimit) return PercentTooLargeMessage;
-        if (e.addedValue > AddedValueLimit) return ValueTooLargeMessage;
+        if (CheckValue(e.percent, PercentLimit, PriceValueDecimals) != ValueVerdict::Ok)
+            return PercentTooLargeMessage;
+        if (CheckValue(e.addedValue, AddedValueLimit, PriceValueDecimals) != ValueVerdict::Ok)
+            return ValueTooLargeMessage;
     }
     return {};
 }

@@ -19,6 +19,8 @@ inline constexpr int CurrencyWidth = 5;
 // Limits of a line: a percentage of the cost, or an added value.
 inline constexpr double PercentLimit = 999.99;
 inline constexpr double AddedValueLimit = 9999999999.99;
+// Both are written with two decimals (DecText2x13).
+inline constexpr int PriceValueDecimals = 2;
 
 // The logical lock of a write of the percentages: the sales family.
 inline const QString FamilyLockTable = QStringLiteral("GRLAFAVE");

@@ -174,8 +174,8 @@ std::vector<RateBrowseRow> RateStore::browse(const QString& subcentre, bool all)
 QString RateStore::limitMessage(const std::vector<ComponentEntry>& entries) {
     for (const ComponentEntry& e : entries) {
         for (double v : e.values) {
-            if (!(v >= 0.0)) return InvalidValueMessage;
-            if (v > RateValueLimit) return ValueTooLargeMessage;
+            const QString refused = ValueMessage(CheckValue(v, RateValueLimit, RateValueDecimals));
+            if (!refused.isEmpty()) return refused;
         }
     }
     return {};

@@ -49,7 +49,7 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
     QLabel* lblDataFin = captionLabel(txtDataFin, QStringLiteral("lblDataFin"));
 
     auto* page = static_cast<QBoxLayout*>(layout());
-    grdCadOrca = new ValueGridView(this, RateValueLimit);
+    grdCadOrca = new ValueGridView(this, RateValueLimit, RateValueDecimals);
     page->addWidget(grdCadOrca, 1);
 
     declareMaintenanceButtons(
@@ -59,15 +59,21 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
          QStringLiteral("Excluir o registro de taxa de custo por subcentro.")},
         QStringLiteral("&Copiar"), true);
     grdCadOrca->setExitButtons({cmdIncluir, cmdAlterar, cmdFim});
-    // "Copiar do Módulo de Custos Industriais" stands beside the copy button.
+    // "Copiar do Módulo de Custos Industriais" stands below the copy button, on a
+    // row of its own: beside it the buttons would make the window wider than the
+    // main window's area.
     {
         QWidget* bar = cmdCopia->parentWidget();
-        auto* row = static_cast<QHBoxLayout*>(bar->layout());
+        auto* below = new QWidget(this);
+        auto* row = new QHBoxLayout(below);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addStretch();
         cmdCopiarCC =
-            new QPushButton(QStringLiteral("Copiar do &Módulo de Custos Industriais"), bar);
+            new QPushButton(QStringLiteral("Copiar do &Módulo de Custos Industriais"), below);
         cmdCopiarCC->setObjectName(QStringLiteral("cmdCopiarCC"));
         cmdCopiarCC->setAutoDefault(false);
-        row->insertWidget(row->indexOf(cmdCopia) + 1, cmdCopiarCC);
+        row->addWidget(cmdCopiarCC);
+        page->insertWidget(page->indexOf(bar) + 1, below);
         connect(cmdCopiarCC, &QPushButton::clicked, this,
                 [this] { runAction([this] { openCostModuleCopy(); }); });
     }

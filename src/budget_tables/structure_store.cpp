@@ -1,6 +1,7 @@
 #include "budget_tables/structure_store.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 #include "common/errors.h"
@@ -114,11 +115,12 @@ bool ProductStructureStore::revisionExists(const QString& item, const QString& r
     return RevisionExists(db_, item, revision);
 }
 
-QString ProductStructureStore::SequenceText(const QString& typed) {
+std::optional<QString> ProductStructureStore::SequenceText(const QString& typed) {
     const QString t = typed.trimmed();
-    // A text that is not a number is no sequence: it is never converted.
-    const std::optional<double> value = t.isEmpty() ? std::nullopt : ReadTypedNumber(t);
-    if (!value || !(*value > 0.0)) return QString(SequenceWidth, u' ');
+    const bool digitsOnly =
+        std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digitsOnly) return std::nullopt;
+    if (t.isEmpty() || t.toLongLong() == 0) return QString(SequenceWidth, u' ');
     return (QStringLiteral("000") + t).right(SequenceWidth);
 }
 
@@ -126,7 +128,7 @@ QString ProductStructureStore::QuantityMessage(const QString& typed, double* val
     const std::optional<double> q = ReadTypedNumber(typed);
     if (value) *value = q.value_or(0.0);
     if (!q || !(*q > 0.0)) return InvalidQuantityMessage;
-    if (*q > StructureQuantityLimit) return QuantityTooLargeMessage;
+    if (*q >= StructureQuantityLimit) return QuantityTooLargeMessage;
     return {};
 }
 
@@ -287,6 +289,7 @@ double ProductStructureStore::StoredQuantity(double typed, const QString& stockU
 
 QString ProductStructureStore::StoredQuantityMessage(double stored) {
     if (!(stored > 0.0)) return InvalidQuantityMessage;
+    if (stored >= StructureQuantityLimit) return QuantityTooLargeMessage;
     // The text the table gets must stand for the number: too many integer digits
     // or a value below the smallest step would be written wrong or as zero.
     QString text;

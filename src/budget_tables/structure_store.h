@@ -17,7 +17,8 @@ namespace budget_tables {
 
 inline constexpr int SequenceWidth = 3;
 inline constexpr int UnitWidth = 4;
-// The largest quantity the structure window takes (the bound itself accepted).
+// The first quantity a structure line cannot hold: Quantidade keeps eight integer
+// digits. The quantity typed and the quantity stored are both refused from here on.
 inline constexpr double StructureQuantityLimit = 100000000.0;
 
 // Messages of the structure checks and writes.
@@ -31,6 +32,8 @@ inline const QString UnitBlankMessage =
     QStringLiteral("Unidade de Medida inválida. Não pode estar em branco.");
 inline const QString UnitNotFoundMessage =
     QStringLiteral("Unidade de Medida não cadastrada. Verifique e corrija");
+inline const QString InvalidSequenceMessage =
+    QStringLiteral("Sequência inválida. Verifique e corrija");
 inline const QString StructureLineExistsMessage =
     QStringLiteral("Linha de estrutura já cadastrada por outro usuário, verifique.");
 
@@ -114,8 +117,9 @@ class ProductStructureStore {
     // A component: any item of the company and unit other than the product.
     StructureItemCheck checkComponent(const QString& text, const QString& product) const;
     bool revisionExists(const QString& item, const QString& revision) const;
-    // "5" gives "005", "12" "012"; empty, zero, negative or not a number: three blanks.
-    static QString SequenceText(const QString& typed);
+    // "5" gives "005", "12" "012"; empty or zero: three blanks (a line without a
+    // sequence). Any other text (a sign, a letter, a decimal mark) is no sequence.
+    static std::optional<QString> SequenceText(const QString& typed);
     // The typed quantity's refusal (empty when accepted); *value gets the number.
     static QString QuantityMessage(const QString& typed, double* value = nullptr);
     // "##,###,##0.0000000000" in the regional form.

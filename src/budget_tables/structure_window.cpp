@@ -279,7 +279,9 @@ bool frmMovQvTabEst::checkComponentRevision() {
 }
 
 bool frmMovQvTabEst::checkSequence() {
-    const QString sequence = ProductStructureStore::SequenceText(txtSequencia->text());
+    const std::optional<QString> typed = ProductStructureStore::SequenceText(txtSequencia->text());
+    if (!typed) return refuse(txtSequencia, InvalidSequenceMessage);
+    const QString sequence = *typed;
     txtSequencia->setText(sequence);
     // The earlier keys are confirmed again, each saying why it refuses.
     for (QWidget* key : {static_cast<QWidget*>(txtProduto), static_cast<QWidget*>(txtRevProd),

@@ -19,7 +19,25 @@ QString trimmedRight(QString text) {
 
 }  // namespace
 
-ValueVerdict ReadValue(const QString& text, double limit, double* value) {
+ValueVerdict CheckValue(double value, double limit, int decimals) {
+    if (!(value >= 0.0)) return ValueVerdict::Invalid;
+    if (value > limit) return ValueVerdict::TooLarge;
+    if (value > 0.0 && QString::number(value, 'f', decimals).toDouble() == 0.0)
+        return ValueVerdict::TooLarge;
+    return ValueVerdict::Ok;
+}
+
+QString EnteredValueText(double value, int decimals) {
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0')) text.chop(1);
+        if (text.endsWith(u'.')) text.chop(1);
+    }
+    if (text == QLatin1String("-0")) text = QStringLiteral("0");
+    return text.replace(u'.', u',');
+}
+
+ValueVerdict ReadValue(const QString& text, double limit, int decimals, double* value) {
     const QVariant number = common::ToNumber(text);
     double v = 0.0;
     if (number.metaType().id() == QMetaType::QString) {
@@ -35,9 +53,7 @@ ValueVerdict ReadValue(const QString& text, double limit, double* value) {
         v = number.toDouble();
     }
     if (value) *value = v;
-    if (!(v >= 0.0)) return ValueVerdict::Invalid;
-    if (v > limit) return ValueVerdict::TooLarge;
-    return ValueVerdict::Ok;
+    return CheckValue(v, limit, decimals);
 }
 
 QString ValueMessage(ValueVerdict verdict) {
@@ -111,9 +127,9 @@ const QString& BudgetValueGrid::cellText(int row, int currency) const {
 
 ValueVerdict BudgetValueGrid::enterValue(int row, int currency, const QString& typed) {
     double v = 0.0;
-    const ValueVerdict verdict = ReadValue(typed, limit_, &v);
+    const ValueVerdict verdict = ReadValue(typed, limit_, decimals_, &v);
     if (verdict == ValueVerdict::Ok)
-        rows_.at(row).cells.at(currency) = common::regionalNumberText(v);
+        rows_.at(row).cells.at(currency) = EnteredValueText(v, decimals_);
     return verdict;
 }
 
@@ -196,8 +212,7 @@ std::vector<PlannedWrite> PlanAlter(const std::vector<ComponentEntry>& entries, 
     const auto sameAsWritten = [quantity](const ComponentEntry& e, const BudgetRow& row) {
         if (common::DecText3x14(quantity) != common::DecText3x14(row.quantity)) return false;
         for (int c = 0; c < 3; ++c)
-            if (common::DecText5x19(e.values[c]) != common::DecText5x19(row.values[c]))
-                return false;
+            if (BudgetValueText(e.values[c]) != BudgetValueText(row.values[c])) return false;
         return true;
     };
     std::vector<PlannedWrite> plan;

@@ -24,17 +24,28 @@ inline const QString MissingCostParametersMessage = QStringLiteral(
 // integer digits), the rates two.
 inline constexpr double ItemBudgetValueLimit = 9999999999.99999;
 inline constexpr double RateValueLimit = 9999999999.99;
+inline constexpr int ItemBudgetValueDecimals = 5;
+inline constexpr int RateValueDecimals = 2;
 
 // At most this many cost components are shown and written.
 inline constexpr int MaxCostComponents = 8;
 
 enum class ValueVerdict { Ok, Invalid, TooLarge };
 
+// A value against what its column holds: at least 0, at most `limit`, and, when
+// above 0, not so small that written with `decimals` decimals it would become 0 (a
+// value the column cannot hold exceeds what is allowed, as a quantity does).
+ValueVerdict CheckValue(double value, double limit, int decimals);
 // Reads a typed value the way the program reads typed numbers (ToNumber, then the
-// regional form): it must be a number, at least 0 and at most `limit`.
-ValueVerdict ReadValue(const QString& text, double limit, double* value = nullptr);
+// regional form): it must be a number, then pass CheckValue.
+ValueVerdict ReadValue(const QString& text, double limit, int decimals, double* value = nullptr);
 // The message of a refused value; empty for Ok.
 QString ValueMessage(ValueVerdict verdict);
+
+// The text a cell shows for an accepted value: rounded to the decimals its column
+// keeps, in the regional form without thousands separators or trailing zeros, and
+// never in exponent form (0,00005, not 5E-05).
+QString EnteredValueText(double value, int decimals);
 
 // "##,###,##0.00000" in the regional form: 1234.5 gives "1.234,50000"; with
 // decimals 2 "##,###,##0.00", as the rates and percentages are shown.
@@ -68,7 +79,9 @@ struct BudgetTotals {
 // currency. Cells hold texts as the grid shows them.
 class BudgetValueGrid {
   public:
-    explicit BudgetValueGrid(double limit = ItemBudgetValueLimit) : limit_(limit) {}
+    explicit BudgetValueGrid(double limit = ItemBudgetValueLimit,
+                             int decimals = ItemBudgetValueDecimals)
+        : limit_(limit), decimals_(decimals) {}
 
     // Reads the cost currencies and components of the company and unit and rebuilds
     // the rows with every cell "0". Without a GRLAPCST or a GRLACMPC row the
@@ -81,6 +94,7 @@ class BudgetValueGrid {
     // Cost currency codes, trailing blanks removed (the value columns' headers).
     const std::array<QString, 3>& currencies() const { return currencies_; }
     double limit() const { return limit_; }
+    int decimals() const { return decimals_; }
 
     int rowCount() const { return static_cast<int>(rows_.size()); }
     const CostComponent& component(int row) const { return rows_.at(row).component; }
@@ -118,6 +132,7 @@ class BudgetValueGrid {
         std::array<QString, 3> cells;
     };
     double limit_;
+    int decimals_;
     bool parametersMissing_ = false;
     std::array<QString, 3> currencies_;
     std::vector<Row> rows_;

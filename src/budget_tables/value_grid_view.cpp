@@ -43,9 +43,9 @@ class CostCells : public ValueGridCells {
 
 }  // namespace
 
-ValueGridView::ValueGridView(QWidget* parent, double limit)
+ValueGridView::ValueGridView(QWidget* parent, double limit, int decimals)
     : platform::Grid(parent),
-      values_(limit),
+      values_(limit, decimals),
       cells_(std::make_unique<CostCells>(values_)),
       txtValor1(new QLineEdit(viewport())) {
     setUp();

@@ -45,7 +45,8 @@ class ValueGridCells {
 class ValueGridView : public platform::Grid {
     Q_OBJECT
   public:
-    explicit ValueGridView(QWidget* parent, double limit = ItemBudgetValueLimit);
+    explicit ValueGridView(QWidget* parent, double limit = ItemBudgetValueLimit,
+                           int decimals = ItemBudgetValueDecimals);
     ~ValueGridView() override;
 
     const BudgetValueGrid& values() const { return values_; }

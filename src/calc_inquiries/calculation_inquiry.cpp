@@ -3,6 +3,7 @@
 #include "calc_inquiries/cost_rows.h"
 #include "calculation/read_checks.h"
 #include "calculation/run_issue.h"
+#include "common/lookups.h"
 #include "platform/grid.h"
 
 namespace calc_inquiries {
@@ -414,6 +415,14 @@ bool CalculationInquiry::totals() {
         if (section < 2 && !add(blankRow())) return false;
     }
     return true;
+}
+
+QHash<QString, ItemFacts> ItemFactsOf(const QSet<QString>& items) {
+    QHash<QString, ItemFacts> facts;
+    const auto read = common::ItemsDescriptionAndFlag(QStringList(items.begin(), items.end()));
+    for (auto it = read.constBegin(); it != read.constEnd(); ++it)
+        facts.insert(it.key(), {it->description, it->inactiveFlag == QLatin1String("S")});
+    return facts;
 }
 
 }  // namespace calc_inquiries

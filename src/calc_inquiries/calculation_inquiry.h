@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -59,6 +61,9 @@ struct ItemFacts {
     bool inactive = false;
 };
 using ItemFactsReader = std::function<ItemFacts(const QString& item)>;
+// The facts of many items read at once, for a query's reader to start from; an item
+// left out is read on its own when asked for.
+QHash<QString, ItemFacts> ItemFactsOf(const QSet<QString>& items);
 
 // The empty result: its 15 columns (the columns of unticked currencies, and the
 // accumulated ones unless asked for, hidden) and its two caption rows.

@@ -13,7 +13,7 @@
 
 #include "calc_inquiries/calculation_inquiry_print.h"
 #include "calc_inquiries/cost_rows.h"
-#include "calculation/statement_inputs.h"
+#include "calculation/window_runs.h"
 #include "calculation/window_support.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
@@ -228,10 +228,13 @@ void frmConQvCor::query(common::ResultTable& table) {
     const int capacity = table.capacity();
     table = InquiryTable(p.options, settings_.costCurrencies);
     table.setCapacity(capacity);
-    calculation::StatementInputs inputs(common::session().db(), common::ctx().companyCode,
-                                        settings_.unit, common::ctx().dbKind);
-    // Each item's description and status read once per query.
-    QHash<QString, ItemFacts> known;
+    // For one product its closure read into memory is the fastest way.
+    calculation::MemoryInputs inputs(common::session().db(), common::ctx().companyCode,
+                                     settings_.unit, common::ctx().dbKind);
+    calculation::LimitToProduct(inputs, p.item, p.revision, p.sources);
+    inputs.preload(p.budgetType, p.sources);
+    // The items' descriptions and status read at once, any other once per query.
+    QHash<QString, ItemFacts> known = ItemFactsOf(inputs.heldItems());
     CalculationInquiry inquiry(settings_, inputs, [&known](const QString& item) {
         const auto it = known.constFind(item);
         if (it != known.constEnd()) return *it;

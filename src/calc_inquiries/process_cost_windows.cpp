@@ -12,6 +12,7 @@
 #include "calc_inquiries/cost_rows.h"
 #include "calc_inquiries/process_cost_print.h"
 #include "calculation/statement_inputs.h"
+#include "calculation/window_runs.h"
 #include "calculation/window_support.h"
 #include "common/errors.h"
 #include "common/field_checks.h"
@@ -147,9 +148,12 @@ void frmConQvCPre::query(common::ResultTable& table) {
     const int capacity = table.capacity();
     table = ProcessTable(p.options, settings_.costCurrencies);
     table.setCapacity(capacity);
-    calculation::StatementInputs inputs(common::session().db(), common::ctx().companyCode,
-                                        settings_.unit, common::ctx().dbKind);
-    QHash<QString, ItemFacts> known;
+    // For one product its closure read into memory is the fastest way.
+    calculation::MemoryInputs inputs(common::session().db(), common::ctx().companyCode,
+                                     settings_.unit, common::ctx().dbKind);
+    calculation::LimitToProduct(inputs, p.item, p.revision, p.sources);
+    inputs.preload(QString(), p.sources);
+    QHash<QString, ItemFacts> known = ItemFactsOf(inputs.heldItems());
     // A sheet that could not be read: its error box, and the item taken as having none.
     ProcessCostInquiry inquiry(settings_, inputs, cachedFacts(known),
                                [](const std::exception& failure, const QString& context) {
@@ -182,6 +186,9 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
         form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtQuantidade->setText(QStringLiteral("1"));
+    // The options on a row of their own: beside the fields they would make the window
+    // wider than the main window's area.
+    form.row();
     for (int n = 0; n < 3; ++n)
         chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
     chkComponente = form.check(QStringLiteral("chkComponente"), QStringLiteral("Detalhado"), true);

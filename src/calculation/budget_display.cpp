@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "calculation/json_rows.h"
 #include "common/field_checks.h"
 #include "common/lookups.h"
 #include "common/session.h"
@@ -132,41 +133,40 @@ std::vector<StoredBudgetLine> ReadItemBudget(platform::Database& db, const QStri
 std::vector<StoredBudgetLine> ReadRangeBudget(platform::Database& db, const QString& company,
                                               const QString& unit, const RangeSelection& ranges,
                                               const QString& type, const QString& date) {
-    QString sql;
-    QVariantList params;
+    QString family, familyDescription, from;
     if (ranges.salesFamily) {
-        sql = QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO AS FAMILIA, ") + DisplayColumns +
-              QStringLiteral(
-                  "GRLAFAVE.AFAVE_DESCRICAO AS DESCFAMILIA "
-                  "FROM ORCAORCA, ENGAITCD, VNDADFIT, GRLAFAVE, GRLACMPC "
-                  "WHERE ORCAORCA.AORCA_TIPO = ? "
-                  "AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
-                  "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
-                  "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
-                  "AND VNDADFIT.ADFIT_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-                  "AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-                  "AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
-                  "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? "
-                  "AND ORCAORCA.AORCA_DT_ULT_ATUAL = ? ");
+        family = QStringLiteral("GRLAFAVE.AFAVE_CODIGO");
+        familyDescription = QStringLiteral("GRLAFAVE.AFAVE_DESCRICAO");
+        from = QStringLiteral(
+            "FROM ORCAORCA, ENGAITCD, VNDADFIT, GRLAFAVE, GRLACMPC "
+            "WHERE ORCAORCA.AORCA_TIPO = ? "
+            "AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
+            "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
+            "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
+            "AND VNDADFIT.ADFIT_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+            "AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+            "AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
+            "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? "
+            "AND ORCAORCA.AORCA_DT_ULT_ATUAL = ? ");
     } else {
-        sql = QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS FAMILIA, ") + DisplayColumns +
-              QStringLiteral(
-                  "GRLACOMC.ACOMC_DESCR_COMC AS DESCFAMILIA "
-                  "FROM ORCAORCA, ENGAITCD, GRLACOMC, GRLACMPC "
-                  "WHERE ORCAORCA.AORCA_TIPO = ? "
-                  "AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
-                  "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
-                  "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
-                  "AND ENGAITCD.AITCD_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-                  "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
-                  "AND GRLACOMC.ACOMC_COD_COMC >= ? AND GRLACOMC.ACOMC_COD_COMC <= ? "
-                  "AND ORCAORCA.AORCA_DT_ULT_ATUAL = ? ");
+        family = QStringLiteral("GRLACOMC.ACOMC_COD_COMC");
+        familyDescription = QStringLiteral("GRLACOMC.ACOMC_DESCR_COMC");
+        from = QStringLiteral(
+            "FROM ORCAORCA, ENGAITCD, GRLACOMC, GRLACMPC "
+            "WHERE ORCAORCA.AORCA_TIPO = ? "
+            "AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
+            "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
+            "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
+            "AND ENGAITCD.AITCD_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+            "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
+            "AND GRLACOMC.ACOMC_COD_COMC >= ? AND GRLACOMC.ACOMC_COD_COMC <= ? "
+            "AND ORCAORCA.AORCA_DT_ULT_ATUAL = ? ");
     }
-    params = {
+    QVariantList params = {
         type,           padTo(ranges.itemFrom, 16),   padTo(ranges.itemTo, 16),   padTo(company, 2),
         padTo(unit, 8), padTo(ranges.familyFrom, 10), padTo(ranges.familyTo, 10), date};
     if (!ranges.applicationFrom.trimmed().isEmpty() || ranges.applicationTo != QString(15, u'Z')) {
-        sql += QStringLiteral(
+        from += QStringLiteral(
             "AND EXISTS (SELECT 1 FROM ORCAORPR WHERE ORCAORPR.AORPR_EMPRESA = ? "
             "AND ORCAORPR.AORPR_UNIDADE = ? "
             "AND ORCAORPR.AORPR_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM "
@@ -174,8 +174,73 @@ std::vector<StoredBudgetLine> ReadRangeBudget(platform::Database& db, const QStr
         params << padTo(company, 2) << padTo(unit, 8) << padTo(ranges.applicationFrom, 15)
                << padTo(ranges.applicationTo, 15);
     }
-    sql += QStringLiteral("ORDER BY 1, 2, 3, 13, 4, 6");
-    return StoredBudgetLines(db.read(sql, params));
+    std::vector<StoredBudgetLine> out;
+    // A row in the display's order of columns: family, item, revision, type, date,
+    // component code and abbreviation, quantity, the three values, description,
+    // last update, family description.
+    auto add = [&](const QVariantList& r) {
+        StoredBudgetLine l;
+        l.family = text(r[0]);
+        l.item = text(r[1]);
+        l.revision = text(r[2]);
+        l.type = text(r[3]);
+        l.date = text(r[4]);
+        l.componentCode = text(r[5]);
+        l.component = text(r[6]);
+        l.quantity = r[7].toDouble();
+        for (int n = 0; n < CurrencyCount; ++n) l.values[n] = r[8 + n].toDouble();
+        l.description = text(r[11]);
+        l.lastUpdate = text(r[12]);
+        l.familyDescription = text(r[13]);
+        out.push_back(std::move(l));
+    };
+    if (db.isSqlite()) {
+        db.readEach(QStringLiteral("SELECT ") + family + QStringLiteral(" AS FAMILIA, ") +
+                        DisplayColumns + familyDescription + QStringLiteral(" AS DESCFAMILIA ") +
+                        from + QStringLiteral("ORDER BY 1, 2, 3, 13, 4, 6"),
+                    params, add);
+        return out;
+    }
+    // Through ODBC every value fetched costs a call: the rows of an item come
+    // together, as one JSON array after the item's own columns.
+    QVariantList row(14);
+    db.readEach(
+        QStringLiteral("SELECT ") + family + QStringLiteral(", ORCAORCA.AORCA_COD_ITEM, ") +
+            QStringLiteral("ORCAORCA.AORCA_REV_ITEM, ENGAITCD.AITCD_DESCRICAO, ") +
+            familyDescription +
+            QStringLiteral(
+                ", CAST(json_agg(json_build_array(ORCAORCA.AORCA_TIPO, ORCAORCA.AORCA_DATA, "
+                "GRLACMPC.ACMPC_CODIGO, GRLACMPC.ACMPC_ABREVIADA, ORCAORCA.AORCA_QTD_ORCADA, "
+                "ORCAORCA.AORCA_VALOR_UNI_01, ORCAORCA.AORCA_VALOR_UNI_02, "
+                "ORCAORCA.AORCA_VALOR_UNI_03, ORCAORCA.AORCA_DT_ULT_ATUAL) "
+                "ORDER BY ORCAORCA.AORCA_DT_ULT_ATUAL, ORCAORCA.AORCA_TIPO, "
+                "GRLACMPC.ACMPC_CODIGO) AS TEXT) ") +
+            from + QStringLiteral("GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3"),
+        params, [&](const QVariantList& g) {
+            QVariantList one;
+            const bool ok = JsonRows(g[5].toString()).read(one, 0, [&](const QVariantList& r) {
+                if (r.size() < 9) return;
+                row[0] = g[0];
+                row[1] = g[1];
+                row[2] = g[2];
+                row[3] = r[0];
+                row[4] = r[1];
+                row[5] = r[2];
+                row[6] = r[3];
+                row[7] = r[4];
+                row[8] = r[5];
+                row[9] = r[6];
+                row[10] = r[7];
+                row[11] = g[3];
+                row[12] = r[8];
+                row[13] = g[4];
+                add(row);
+            });
+            if (!ok)
+                throw platform::ConversionError(QStringLiteral(
+                    "O servidor devolveu linhas agrupadas que não puderam ser lidas."));
+        });
+    return out;
 }
 
 InactiveTest SessionInactiveTest() {

@@ -102,18 +102,18 @@ class CostEngine {
                         RunResult& result);
 
     // The range run of types P and E with a writer that holds many products
-    // back: the products are planned first, so that every item's budget is
-    // worked out once, for the write the sequence leaves in the table.
+    // back: the products are planned first and stored in batches, each leaving
+    // the table as the sequence leaves it after the batch's last product, and
+    // every item's budget is worked out once a batch.
     struct Plan;
     void runPlanned(const std::vector<Product>& products, RunResult& result);
-    size_t planRun(const std::vector<Product>& products, size_t from, std::vector<char>& fast);
-    bool storePlanned(const std::vector<Product>& products, size_t from, size_t to,
-                      const std::vector<char>& fast, RunResult& result);
+    void planRun(const std::vector<Product>& products);
+    bool storeBatch(const std::vector<Product>& products, size_t first, size_t last,
+                    RunResult& result);
     void plannedWrites(size_t index);
     void plannedCost(int id, double quantity, CostTable& table);
     void plannedItemWrite(int id, double quantity);
     void plannedRowWrite(int id, double quantity);
-    bool repairBefore(const std::vector<Product>& products, size_t first, RunResult& result);
 
     CostSettings settings_;
     CalculationInputs& inputs_;

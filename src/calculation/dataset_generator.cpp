@@ -6,6 +6,7 @@
 
 #include "calculation/bulk_insert.h"
 #include "calculation/cost_settings.h"
+#include "calculation/rounding.h"
 #include "common/session.h"
 
 namespace calculation {
@@ -39,6 +40,11 @@ class Random {
 };
 
 QString padded(const QString& s, int width) { return common::padTo(s, width); }
+
+// A number as a column of that scale holds it: a server database rounds what it is
+// given, SQLite keeps the double as it comes, so every value is bound rounded and
+// both hold the same decimals.
+double atScale(double value, int decimals) { return Rounded(value, decimals); }
 
 QString day(int dayOfYear2024) {
     return QDate(2024, 1, 1).addDays(dayOfYear2024).toString(QStringLiteral("yyyyMMdd"));
@@ -74,24 +80,40 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
         db.execute(sql, values);
         ++counts.statements;
     };
-    single(QStringLiteral("INSERT INTO GRLATABS (ATABS_TABELA, ATABS_CODIGO_ALFA, "
-                          "ATABS_DESC_ABREV) VALUES (?, ?, ?)"),
-           {QStringLiteral("PDRA"), QStringLiteral("PARAM-SIS      "),
-            QStringLiteral("PARAMSIS01      ")});
-    single(
-        QStringLiteral("INSERT INTO GRLAPCST (EMPRESA, UNIDADE, MOEDA_CUSTO1, MOEDA_CUSTO2, "
-                       "MOEDA_CUSTO3) VALUES (?, ?, ?, ?, ?)"),
+    // A settings row, unless the database holds one of its key already (the data
+    // set may be added to the demo database, which has the same settings).
+    auto setting = [&](const QString& table, const QStringList& columns, int keys,
+                       const QVariantList& values) {
+        QStringList conditions;
+        for (int k = 0; k < keys; ++k) conditions << columns[k] + QStringLiteral(" = ?");
+        if (!db.read(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") +
+                         conditions.join(QStringLiteral(" AND ")),
+                     values.mid(0, keys))
+                 .isEmpty())
+            return;
+        single(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                   columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                   QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                   u')',
+               values);
+    };
+    setting(QStringLiteral("GRLATABS"), {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
+            2,
+            {QStringLiteral("PDRA"), QStringLiteral("PARAM-SIS      "),
+             QStringLiteral("PARAMSIS01      ")});
+    setting(
+        QStringLiteral("GRLAPCST"),
+        {"EMPRESA", "UNIDADE", "MOEDA_CUSTO1", "MOEDA_CUSTO2", "MOEDA_CUSTO3"}, 2,
         {Company, Unit, QStringLiteral("R$   "), QStringLiteral("US$  "), QStringLiteral("EUR  ")});
     for (int i = 0; i < ElementCount; ++i)
-        single(QStringLiteral("INSERT INTO GRLACMPC (ACMPC_EMPRESA, ACMPC_UNIDADE, ACMPC_CODIGO, "
-                              "ACMPC_ABREVIADA) VALUES (?, ?, ?, ?)"),
-               {Company, Unit, ElementComponent(i), QLatin1String(ElementNames[i])});
+        setting(QStringLiteral("GRLACMPC"),
+                {"ACMPC_EMPRESA", "ACMPC_UNIDADE", "ACMPC_CODIGO", "ACMPC_ABREVIADA"}, 3,
+                {Company, Unit, ElementComponent(i), QLatin1String(ElementNames[i])});
     for (const char* code : {"F", "X", "C"})
-        single(QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_TIPO, APROC_DESCRICAO) "
-                              "VALUES (?, ?, ?)"),
-               {QLatin1String(code), QLatin1String(code), QLatin1String(code)});
-    single(QStringLiteral("INSERT INTO GRLACOMC (ACOMC_COD_COMC, ACOMC_DESCR_COMC) VALUES (?, ?)"),
-           {padded(QStringLiteral("FAM"), 10), QStringLiteral("Familia")});
+        setting(QStringLiteral("GRLAPROC"), {"APROC_CODIGO", "APROC_TIPO", "APROC_DESCRICAO"}, 1,
+                {QLatin1String(code), QLatin1String(code), QLatin1String(code)});
+    setting(QStringLiteral("GRLACOMC"), {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, 1,
+            {padded(QStringLiteral("FAM"), 10), QStringLiteral("Familia")});
 
     BulkInserter itemCodes(db, QStringLiteral("ENGAITCD"),
                            {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_COMMC_CODE"});
@@ -160,14 +182,14 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
                          date,
                          time,
                          sign,
-                         quantity,
+                         atScale(quantity, 3),
                          kind,
                          QString::number(++document),
                          QStringLiteral("ALM"),
                          QStringLiteral("L1")};
         for (int n = 0; n < CurrencyCount; ++n)
             for (int e = 0; e < ElementCount; ++e)
-                row << (e < 3 ? rnd.between(0.0, 50.0, 2) * quantity / (n + 1.0) : 0.0);
+                row << atScale(e < 3 ? rnd.between(0.0, 50.0, 2) * quantity / (n + 1.0) : 0.0, 5);
         movements.add(row);
         ++counts.stockRows;
         return QString::number(document);
@@ -211,11 +233,13 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
             const QString note = QStringLiteral("N%1").arg(n);
             for (int k = 0; k < 2; ++k) {
                 const double q = 1 + rnd.below(30);
-                notes.add({Company, Unit, note, QString::number(k + 1), padded(item, 16), q, date});
+                notes.add({Company, Unit, note, QString::number(k + 1), padded(item, 16),
+                           atScale(q, 3), date});
                 QVariantList values{Company, Unit, note, QString::number(k + 1)};
                 for (int c = 0; c < CurrencyCount; ++c)
                     for (int e = 0; e < ElementCount; ++e)
-                        values << (e == 0 ? rnd.between(1.0, 40.0, 2) * q / (c + 1.0) : 0.0);
+                        values << atScale(e == 0 ? rnd.between(1.0, 40.0, 2) * q / (c + 1.0) : 0.0,
+                                          5);
                 noteValues.add(values);
                 counts.stockRows += 2;
             }
@@ -231,8 +255,9 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
              {std::pair{"20230101", "20231231"}, std::pair{"20240101", "20241231"}})
             for (const char* component : {"002", "003"}) {
                 rates.add({Company, Unit, code, QLatin1String(from), QLatin1String(component),
-                           QLatin1String(to), rnd.between(1.0, 90.0, 4), rnd.between(0.1, 20.0, 4),
-                           rnd.between(0.1, 20.0, 4)});
+                           QLatin1String(to), atScale(rnd.between(1.0, 90.0, 4), 5),
+                           atScale(rnd.between(0.1, 20.0, 4), 5),
+                           atScale(rnd.between(0.1, 20.0, 4), 5)});
                 ++counts.rates;
             }
     }
@@ -245,8 +270,10 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
         for (const char* component : {"001", "004"}) {
             budgets.add({QStringLiteral("P"), padded(code, 16), Revision,
                          QStringLiteral("20240101"), QLatin1String(component),
-                         QStringLiteral("20240101"), q, rnd.between(0.5, 300.0, 5) * q,
-                         rnd.between(0.1, 60.0, 5) * q, rnd.between(0.1, 60.0, 5) * q});
+                         QStringLiteral("20240101"), atScale(q, 3),
+                         atScale(rnd.between(0.5, 300.0, 5) * q, 5),
+                         atScale(rnd.between(0.1, 60.0, 5) * q, 5),
+                         atScale(rnd.between(0.1, 60.0, 5) * q, 5)});
             ++counts.budgets;
         }
         if (shape.oddities && n % 5 == 0) {
@@ -279,7 +306,7 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
                     component = GeneratedProduct(level + 1, (n + k * 7) % shape.productsPerLevel);
                 else
                     component = GeneratedPurchased(rnd.below(shape.purchasedItems));
-                const double q = rnd.between(0.25, 4.0, 3);
+                const double q = atScale(rnd.between(0.25, 4.0, 3), 10);
                 const QString seq = QStringLiteral("%1").arg(k + 1, 3, 10, QChar(u'0'));
                 structure.add({Company, Unit, padded(code, 16), Revision, seq,
                                padded(component, 16), Revision, q});
@@ -294,9 +321,10 @@ DatasetCounts GenerateDataset(platform::Database& db, const DatasetShape& shape)
             for (int k = 0; k < lines; ++k) {
                 const QString op = QStringLiteral("%1").arg((k + 1) * 10, 3, 10, QChar(u'0'));
                 const QString sc = subcentres[rnd.below(subcentres.size())];
-                QVariant batch = rnd.between(1.0, 100.0, 0);
+                QVariant batch = atScale(rnd.between(1.0, 100.0, 0), 3);
                 if (shape.oddities && n % 11 == 0 && k == 0) batch = 0.0;
-                const double exec = rnd.between(0.1, 30.0, 2), setup = rnd.between(0.0, 5.0, 2);
+                const double exec = atScale(rnd.between(0.1, 30.0, 2), 2);
+                const double setup = atScale(rnd.between(0.0, 5.0, 2), 2);
                 sheet.add({Company, Unit, padded(code, 16), Revision, op, sc, batch, exec, setup});
                 if (shape.engineering)
                     engSheet.add({padded(code, 16), Revision, QStringLiteral("A1"), op,

@@ -10,6 +10,7 @@
 
 #include "calculation/budget_display.h"
 #include "calculation/calculation_checks.h"
+#include "calculation/window_runs.h"
 #include "calculation/window_support.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
@@ -168,8 +169,10 @@ void frmMovQvCoU::Calcular() {
     const CalculationRequest request = runRequest();
     QElapsedTimer timer;
     timer.start();
-    const RunResult run = calculationStep(
-        [&] { return engine_->calculateItem(request, txtCodigoItem->text(), txtRevisao->text()); });
+    const RunResult run = calculationStep([&] {
+        return RunItem(common::session().db(), settings_, common::ctx().dbKind, request,
+                       txtCodigoItem->text(), txtRevisao->text());
+    });
     calculationNanos_ = timer.nsecsElapsed();
     if (run.productsSelected == 0) {
         showNothingCalculated(NothingCalculatedBudget, NothingCalculatedEngineering);

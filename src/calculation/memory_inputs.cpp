@@ -1,6 +1,9 @@
 #include "calculation/memory_inputs.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
+#include <exception>
 
 #include "calculation/code_table.h"
 #include "calculation/json_rows.h"
@@ -44,6 +47,21 @@ QStringList valueColumns(const QString& pattern) {
         for (const char* e : ElementNames) cols << pattern.arg(QLatin1String(e)).arg(n);
     return cols;
 }
+
+// Undoes what a read that failed half-way left, so that the next question reads it
+// again rather than taking the half for the whole.
+template <typename Undo>
+class UndoOnFailure {
+  public:
+    explicit UndoOnFailure(Undo undo) : undo_(std::move(undo)) {}
+    ~UndoOnFailure() {
+        if (std::uncaught_exceptions() > failures_) undo_();
+    }
+
+  private:
+    Undo undo_;
+    int failures_ = std::uncaught_exceptions();
+};
 
 QString nonZeroSum(const QStringList& cols) {
     return QStringLiteral(" AND (") + cols.join(QStringLiteral(" + ")) + QStringLiteral(") <> 0 ");
@@ -144,17 +162,58 @@ void MemoryInputs::release() {
 
 std::vector<Product> MemoryInputs::selectProducts(const RangeSelection& ranges,
                                                   const Sources& sources) {
-    return statementInputs_.selectProducts(ranges, sources);
+    const auto same = [&](const Selection& s) {
+        const RangeSelection& r = s.ranges;
+        return r.salesFamily == ranges.salesFamily && r.familyFrom == ranges.familyFrom &&
+               r.familyTo == ranges.familyTo && r.itemFrom == ranges.itemFrom &&
+               r.itemTo == ranges.itemTo && r.applicationFrom == ranges.applicationFrom &&
+               r.applicationTo == ranges.applicationTo &&
+               s.sources.budgetStructure == sources.budgetStructure &&
+               s.sources.budgetSheet == sources.budgetSheet;
+    };
+    if (lastSelection_ && same(*lastSelection_)) return lastSelection_->products;
+    std::vector<Product> products = statementInputs_.selectProducts(ranges, sources);
+    lastSelection_ = Selection{ranges, sources, products};
+    return products;
+}
+
+void MemoryInputs::limitTo(const std::vector<Product>& products) { roots_ = products; }
+
+long MemoryInputs::itemCount() {
+    const platform::RowSet rows =
+        read(QStringLiteral("SELECT COUNT(*) FROM ENGAITDT "
+                            " WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ?"),
+             {company_, unit_});
+    return rows.isEmpty() ? 0 : rows.value(0, 0).toLongLong();
+}
+
+QString MemoryInputs::inClosure(const QString& column, QVariantList& params) const {
+    if (!roots_) return {};
+    params << closureJson_;
+    return db_.isSqlite()
+               ? QStringLiteral(" AND %1 IN (SELECT value FROM json_each(?)) ").arg(column)
+               : QStringLiteral(" AND %1 IN (SELECT jsonb_array_elements_text(CAST(? AS jsonb))) ")
+                     .arg(column);
 }
 
 std::optional<Product> MemoryInputs::findProduct(const QString& item, const QString& revision,
                                                  const Sources& sources) {
-    return statementInputs_.findProduct(item, revision, sources);
+    if (lastFound_ && lastFound_->item == item && lastFound_->revision == revision &&
+        lastFound_->sources.budgetStructure == sources.budgetStructure &&
+        lastFound_->sources.budgetSheet == sources.budgetSheet)
+        return lastFound_->product;
+    std::optional<Product> product = statementInputs_.findProduct(item, revision, sources);
+    lastFound_ = Found{item, revision, sources, product};
+    return product;
 }
 
 void MemoryInputs::loadProcedences() {
     if (procedencesLoaded_) return;
     procedencesLoaded_ = true;
+    const UndoOnFailure undo([this] {
+        procedencesLoaded_ = false;
+        procedences_.clear();
+    });
     const platform::RowSet rows =
         read(QStringLiteral("SELECT APROC_CODIGO, APROC_TIPO FROM GRLAPROC"));
     for (const QVariantList& r : rows.rows()) {
@@ -178,6 +237,16 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     if (structuresFromBudget_ == sources.budgetStructure) return;
     structuresFromBudget_ = sources.budgetStructure;
     structures_.clear();
+    const UndoOnFailure undo([this] {
+        structuresFromBudget_.reset();
+        structures_.clear();
+        reached_.clear();
+        closureItems_.clear();
+    });
+    if (roots_) {
+        loadClosure(sources);
+        return;
+    }
     // The items with item data in the company and unit, with their origin: a
     // line of any other component is left out. Joined here rather than in the
     // statement, which would look each component up in the item tables.
@@ -185,6 +254,7 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     // the revision its last line named (most components are met at one revision).
     struct Component {
         int code, procedence;
+        int stockUnit;  // by unitNumber
         int revision = -1, key = -1;
     };
     CodeTable<Component> components;
@@ -197,7 +267,25 @@ void MemoryInputs::loadStructures(const Sources& sources) {
         if (shortTexts.size() < 8) shortTexts.emplace_back(s, n);
         return n;
     };
-    readEach(QStringLiteral("SELECT AITDT_COD_ITEM, AITDT_PROCEDENCIA FROM ENGAITDT, ENGAITCD "
+    // The units of measure, few, by number; and each pair's factor, worked out once.
+    std::vector<QString> units;
+    QHash<QString, int> unitNumbers;
+    auto unitNumber = [&](const QString& unit) {
+        const auto it = unitNumbers.constFind(unit);
+        if (it != unitNumbers.constEnd()) return *it;
+        units.push_back(unit);
+        return *unitNumbers.insert(unit, static_cast<int>(units.size() - 1));
+    };
+    // The lines typed in a unit other than their component's: converted once every
+    // line is read (the factors are read only when some line needs them).
+    struct Conversion {
+        QString product, revision;
+        size_t line;
+        int projectUnit, stockUnit;
+    };
+    std::vector<Conversion> conversions;
+    readEach(QStringLiteral("SELECT AITDT_COD_ITEM, AITDT_PROCEDENCIA, AITCD_UNID_MEDIDA "
+                            " FROM ENGAITDT, ENGAITCD "
                             " WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? "
                             "  AND AITCD_COD_ITEM = AITDT_COD_ITEM"),
              {company_, unit_}, [&](const QVariantList& r) {
@@ -205,8 +293,8 @@ void MemoryInputs::loadStructures(const Sources& sources) {
                  if (components.find(code)) return;
                  // Each code once: its number is its place among the texts.
                  texts_.push_back(code);
-                 components.insert(
-                     code, {static_cast<int>(texts_.size() - 1), shortText(r[1].toString())});
+                 components.insert(code, {static_cast<int>(texts_.size() - 1),
+                                          shortText(r[1].toString()), unitNumber(r[2].toString())});
              });
     // The keys of the components met at more than one revision, by code and
     // revision text numbers.
@@ -242,43 +330,234 @@ void MemoryInputs::loadStructures(const Sources& sources) {
         }
         const int revision = shortText(r[3].toString());
         // A quantity not stored is kept as -0.0: it costs as 0 and can still be told.
+        if (!r[5].isNull()) {
+            const int projectUnit = unitNumber(r[5].toString());
+            if (projectUnit != component->stockUnit && !r[4].isNull())
+                conversions.push_back(
+                    {product, productRevision, lines->size(), projectUnit, component->stockUnit});
+        }
         lines->push_back({component->code, revision, component->procedence,
                           keyOf(*component, revision), r[4].isNull() ? -0.0 : number(r[4])});
     };
     if (db_.isSqlite()) {
         if (sources.budgetStructure)
-            readEach(QStringLiteral("SELECT Produto, RevProd, Componente, RevComp, Quantidade "
+            readEach(QStringLiteral("SELECT Produto, RevProd, Componente, RevComp, Quantidade, "
+                                    "UnidProjeto "
                                     " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
                                     " ORDER BY Produto, RevProd, Sequencia"),
                      {company_, unit_}, each);
         else
-            readEach(QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
-                                    "AESTE_REV_COMP, AESTE_QNT_UTIL FROM ENGAESTE "
-                                    " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
-                                    "AESTE_SEQUENCIA"),
-                     {}, each);
-        return;
-    }
-    if (sources.budgetStructure)
+            readEach(
+                QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
+                               "AESTE_REV_COMP, AESTE_QNT_UTIL, AESTE_UM_PROJETO FROM ENGAESTE "
+                               " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
+                               "AESTE_SEQUENCIA"),
+                {}, each);
+    } else if (sources.budgetStructure) {
         readGrouped(
             QStringLiteral("SELECT Produto, RevProd, CAST(json_agg(json_build_array(Componente, "
-                           "RevComp, Quantidade) ORDER BY Sequencia) AS TEXT) "
+                           "RevComp, Quantidade, UnidProjeto) ORDER BY Sequencia) AS TEXT) "
                            " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
                            " GROUP BY Produto, RevProd ORDER BY Produto, RevProd"),
             {company_, unit_}, 2, each);
-    else
+    } else {
         readGrouped(
             QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
                            "CAST(json_agg(json_build_array(AESTE_COD_COMP, AESTE_REV_COMP, "
-                           "AESTE_QNT_UTIL) ORDER BY AESTE_SEQUENCIA) AS TEXT) FROM ENGAESTE "
+                           "AESTE_QNT_UTIL, AESTE_UM_PROJETO) ORDER BY AESTE_SEQUENCIA) AS TEXT) "
+                           "FROM ENGAESTE "
                            " GROUP BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO "
                            " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO"),
             {}, 2, each);
+    }
+    if (conversions.empty()) return;
+    if (unitFactors_.load(db_)) ++statements_;
+    for (const Conversion& c : conversions) {
+        NumberedLine& l = linesOf(structures_[c.product], c.revision)[c.line];
+        l.quantity *= unitFactors_.projectToStock(units[c.projectUnit], units[c.stockUnit]);
+    }
+}
+
+// The structures of the products and of every item below them (the explosion asks
+// for the lines of every row), a level at a time: each statement reads the lines of
+// the items met on the level before. The components are numbered as
+// loadStructures numbers them.
+void MemoryInputs::loadClosure(const Sources& sources) {
+    loadProcedences();
+    reached_.clear();
+    closureItems_.clear();
+    // The item revisions whose lines the next statement reads.
+    QSet<QString> level;
+    for (const Product& p : *roots_) {
+        level.insert(p.item + u'\x1f' + p.revision);
+        closureItems_.insert(p.item);
+    }
+    struct Component {
+        int code, procedence;
+        int stockUnit;  // by unitNumber
+        int revision = -1, key = -1;
+    };
+    CodeTable<Component> components;
+    std::vector<std::pair<QString, int>> shortTexts;
+    auto shortText = [&](const QString& s) {
+        for (const auto& [text, n] : shortTexts)
+            if (text == s) return n;
+        const int n = textNumber(s);
+        if (shortTexts.size() < 8) shortTexts.emplace_back(s, n);
+        return n;
+    };
+    // The units of measure by number, and the lines typed in a unit other than their
+    // component's, converted once every level is read, as loadStructures does.
+    std::vector<QString> units;
+    QHash<QString, int> unitNumbers;
+    auto unitNumber = [&](const QString& unit) {
+        const auto it = unitNumbers.constFind(unit);
+        if (it != unitNumbers.constEnd()) return *it;
+        units.push_back(unit);
+        return *unitNumbers.insert(unit, static_cast<int>(units.size() - 1));
+    };
+    struct Conversion {
+        QString product, revision;
+        size_t line;
+        int projectUnit, stockUnit;
+    };
+    std::vector<Conversion> conversions;
+    QHash<quint64, int> otherKeys;
+    int keys = 0;
+    auto keyOf = [&](Component& c, int revision) {
+        if (c.revision == revision) return c.key;
+        if (c.key < 0) {
+            c.revision = revision;
+            return c.key = keys++;
+        }
+        auto pairOf = [&](int rev) { return (quint64(quint32(c.code)) << 32) | quint32(rev); };
+        otherKeys.insert(pairOf(c.revision), c.key);
+        const auto known = otherKeys.constFind(pairOf(revision));
+        c.key =
+            known != otherKeys.constEnd() ? *known : *otherKeys.insert(pairOf(revision), keys++);
+        c.revision = revision;
+        return c.key;
+    };
+    QSet<QString> next;
+    std::vector<NumberedLine>* lines = nullptr;
+    QString product, productRevision;
+    bool wanted = false;
+    // A row: product, revision, component, its revision, quantity, its origin, the
+    // line's project unit, the component's stock unit.
+    auto each = [&](const QVariantList& r) {
+        const QString p = r[0].toString(), pr = r[1].toString();
+        if (!lines || p != product || pr != productRevision) {
+            product = intern(p);
+            productRevision = intern(pr);
+            // Another revision of an item on the level is no part of it.
+            wanted = level.contains(product + u'\x1f' + productRevision);
+            lines = wanted ? &linesOf(structures_[product], productRevision) : nullptr;
+            if (!lines) return;
+        }
+        if (!wanted) return;
+        const QString code = r[2].toString();
+        Component* component = components.find(code);
+        if (!component) {
+            texts_.push_back(code);
+            components.insert(code, {static_cast<int>(texts_.size() - 1),
+                                     shortText(r[5].toString()), unitNumber(r[7].toString())});
+            component = components.find(code);
+            closureItems_.insert(code);
+        }
+        const QString componentRevision = r[3].toString();
+        const int revision = shortText(componentRevision);
+        if (!r[6].isNull()) {
+            const int projectUnit = unitNumber(r[6].toString());
+            if (projectUnit != component->stockUnit && !r[4].isNull())
+                conversions.push_back(
+                    {product, productRevision, lines->size(), projectUnit, component->stockUnit});
+        }
+        // A quantity not stored is kept as -0.0: it costs as 0 and can still be told.
+        lines->push_back({component->code, revision, component->procedence,
+                          keyOf(*component, revision), r[4].isNull() ? -0.0 : number(r[4])});
+        const QString head = code + u'\x1f' + componentRevision;
+        if (!reached_.contains(head) && !level.contains(head)) next.insert(head);
+    };
+    const bool sqlite = db_.isSqlite();
+    const QString itemsIn =
+        sqlite ? QStringLiteral(" IN (SELECT value FROM json_each(?)) ")
+               : QStringLiteral(" IN (SELECT jsonb_array_elements_text(CAST(? AS jsonb))) ");
+    // The lines of the items named, with their components' item data.
+    const QString from = sources.budgetStructure
+                             ? QStringLiteral(
+                                   " FROM EstruturaOrc e, ENGAITDT d, ENGAITCD c "
+                                   " WHERE e.CodigoEmp = ? AND e.CodigoUnidade = ? "
+                                   "  AND e.Produto") +
+                                   itemsIn +
+                                   QStringLiteral(
+                                       "  AND d.AITDT_EMPRESA = e.CodigoEmp "
+                                       "  AND d.AITDT_UNIDADE = e.CodigoUnidade "
+                                       "  AND d.AITDT_COD_ITEM = e.Componente "
+                                       "  AND c.AITCD_COD_ITEM = e.Componente ")
+                             : QStringLiteral(
+                                   " FROM ENGAESTE e, ENGAITDT d, ENGAITCD c "
+                                   " WHERE d.AITDT_EMPRESA = ? AND d.AITDT_UNIDADE = ? "
+                                   "  AND e.AESTE_COD_PRODUTO") +
+                                   itemsIn +
+                                   QStringLiteral(
+                                       "  AND d.AITDT_COD_ITEM = e.AESTE_COD_COMP "
+                                       "  AND c.AITCD_COD_ITEM = e.AESTE_COD_COMP ");
+    // Product, revision, component, its revision, quantity, sequence, project unit.
+    const QStringList c =
+        sources.budgetStructure
+            ? QStringList{"e.Produto",    "e.RevProd",   "e.Componente", "e.RevComp",
+                          "e.Quantidade", "e.Sequencia", "e.UnidProjeto"}
+            : QStringList{"e.AESTE_COD_PRODUTO", "e.AESTE_REV_PRODUTO", "e.AESTE_COD_COMP",
+                          "e.AESTE_REV_COMP",    "e.AESTE_QNT_UTIL",    "e.AESTE_SEQUENCIA",
+                          "e.AESTE_UM_PROJETO"};
+    const QString sql =
+        sqlite ? QStringLiteral(
+                     "SELECT %1, %2, %3, %4, %5, d.AITDT_PROCEDENCIA, %6, "
+                     "c.AITCD_UNID_MEDIDA ")
+                         .arg(c[0], c[1], c[2], c[3], c[4], c[6]) +
+                     from + QStringLiteral(" ORDER BY %1, %2, %3").arg(c[0], c[1], c[5])
+               : QStringLiteral(
+                     "SELECT %1, %2, CAST(json_agg(json_build_array(%3, %4, %5, "
+                     "d.AITDT_PROCEDENCIA, %7, c.AITCD_UNID_MEDIDA) ORDER BY %6) AS "
+                     "TEXT) ")
+                         .arg(c[0], c[1], c[2], c[3], c[4], c[5], c[6]) +
+                     from + QStringLiteral(" GROUP BY %1, %2 ORDER BY %1, %2").arg(c[0], c[1]);
+    while (!level.isEmpty()) {
+        QSet<QString> codes;
+        for (const QString& head : level) codes.insert(head.section(u'\x1f', 0, 0));
+        QJsonArray names;
+        for (const QString& code : codes) names.append(code);
+        const QVariantList params{
+            company_, unit_,
+            QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact))};
+        lines = nullptr;
+        next.clear();
+        if (sqlite)
+            readEach(sql, params, each);
+        else
+            readGrouped(sql, params, 2, each);
+        reached_.unite(level);
+        level = std::move(next);
+        next = QSet<QString>();
+    }
+    if (!conversions.empty()) {
+        if (unitFactors_.load(db_)) ++statements_;
+        for (const Conversion& v : conversions) {
+            NumberedLine& l = linesOf(structures_[v.product], v.revision)[v.line];
+            l.quantity *= unitFactors_.projectToStock(units[v.projectUnit], units[v.stockUnit]);
+        }
+    }
+    QJsonArray items;
+    for (const QString& item : closureItems_) items.append(item);
+    closureJson_ = QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact));
 }
 
 std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,
                                                         const QString& revision,
                                                         const Sources& sources) {
+    loadStructures(sources);
+    if (roots_ && !reached_.contains(item + u'\x1f' + revision))
+        return statementInputs_.structureLines(item, revision, sources);
     std::vector<StructureLine> out;
     const std::vector<NumberedLine>* lines = numberedLines(item, revision, sources);
     if (!lines) return out;
@@ -293,13 +572,24 @@ const std::vector<MemoryInputs::NumberedLine>* MemoryInputs::numberedLines(const
                                                                            const QString& revision,
                                                                            const Sources& sources) {
     loadStructures(sources);
+    // Outside the closure there are no numbers: the caller works the item out
+    // through structureLines.
+    if (roots_ && !reached_.contains(item + u'\x1f' + revision))
+        throw platform::ConversionError(QStringLiteral("Estrutura fora dos produtos lidos: ") +
+                                        item.trimmed());
     return find(structures_, item, revision);
 }
 
 void MemoryInputs::loadSheets(const Sources& sources) {
     if (sheetsFromBudget_ == sources.budgetSheet) return;
+    if (roots_ && !structuresFromBudget_) return;  // the closure is not known yet
     sheetsFromBudget_ = sources.budgetSheet;
     sheets_.clear();
+    const UndoOnFailure undo([this] {
+        sheetsFromBudget_.reset();
+        sheets_.clear();
+    });
+    QVariantList params{company_, unit_}, engineeringParams;
     std::vector<SheetLine>* lines = nullptr;
     QString item, revision;
     auto each = [&](const QVariantList& r) {
@@ -316,9 +606,10 @@ void MemoryInputs::loadSheets(const Sources& sources) {
         if (sources.budgetSheet)
             readEach(QStringLiteral("SELECT CodigoItem, RevItem, Subcentro, LoteProducao, "
                                     "Execucao, Preparacao FROM FolhaOperOrc "
-                                    " WHERE CodigoEmp = ? AND CodigoUnidade = ? "
-                                    " ORDER BY CodigoItem, RevItem, Subcentro, Operacao"),
-                     {company_, unit_}, each);
+                                    " WHERE CodigoEmp = ? AND CodigoUnidade = ? ") +
+                         inClosure(QStringLiteral("CodigoItem"), params) +
+                         QStringLiteral(" ORDER BY CodigoItem, RevItem, Subcentro, Operacao"),
+                     params, each);
         else
             // The sheet revision each item revision uses, as its reference names it.
             readEach(QStringLiteral("SELECT AFOSC_COD_ITEM, AFOSC_REV_ITEM, AFOSC_SUBCENTRO, "
@@ -326,19 +617,22 @@ void MemoryInputs::loadSheets(const Sources& sources) {
                                     " FROM ENGAFOSC, ENGAIREF "
                                     " WHERE AIREF_COD_ITEM = AFOSC_COD_ITEM "
                                     "  AND AIREF_REV_ITEM = AFOSC_REV_ITEM "
-                                    "  AND AIREF_REV_FO = AFOSC_REV_FO "
-                                    " ORDER BY AFOSC_COD_ITEM, AFOSC_REV_ITEM, AFOSC_SUBCENTRO, "
-                                    "AFOSC_OPERACAO"),
-                     {}, each);
+                                    "  AND AIREF_REV_FO = AFOSC_REV_FO ") +
+                         inClosure(QStringLiteral("AFOSC_COD_ITEM"), engineeringParams) +
+                         QStringLiteral(" ORDER BY AFOSC_COD_ITEM, AFOSC_REV_ITEM, "
+                                        "AFOSC_SUBCENTRO, AFOSC_OPERACAO"),
+                     engineeringParams, each);
         return;
     }
     if (sources.budgetSheet)
-        readGrouped(QStringLiteral("SELECT CodigoItem, RevItem, CAST(json_agg(json_build_array("
-                                   "Subcentro, LoteProducao, Execucao, Preparacao) "
-                                   "ORDER BY Subcentro, Operacao) AS TEXT) FROM FolhaOperOrc "
-                                   " WHERE CodigoEmp = ? AND CodigoUnidade = ? "
-                                   " GROUP BY CodigoItem, RevItem ORDER BY CodigoItem, RevItem"),
-                    {company_, unit_}, 2, each);
+        readGrouped(
+            QStringLiteral("SELECT CodigoItem, RevItem, CAST(json_agg(json_build_array("
+                           "Subcentro, LoteProducao, Execucao, Preparacao) "
+                           "ORDER BY Subcentro, Operacao) AS TEXT) FROM FolhaOperOrc "
+                           " WHERE CodigoEmp = ? AND CodigoUnidade = ? ") +
+                inClosure(QStringLiteral("CodigoItem"), params) +
+                QStringLiteral(" GROUP BY CodigoItem, RevItem ORDER BY CodigoItem, RevItem"),
+            params, 2, each);
     else
         readGrouped(QStringLiteral("SELECT AFOSC_COD_ITEM, AFOSC_REV_ITEM, CAST(json_agg("
                                    "json_build_array(AFOSC_SUBCENTRO, AFOSC_LT_PRODUCAO, "
@@ -346,15 +640,18 @@ void MemoryInputs::loadSheets(const Sources& sources) {
                                    "AFOSC_OPERACAO) AS TEXT) FROM ENGAFOSC, ENGAIREF "
                                    " WHERE AIREF_COD_ITEM = AFOSC_COD_ITEM "
                                    "  AND AIREF_REV_ITEM = AFOSC_REV_ITEM "
-                                   "  AND AIREF_REV_FO = AFOSC_REV_FO "
-                                   " GROUP BY AFOSC_COD_ITEM, AFOSC_REV_ITEM "
-                                   " ORDER BY AFOSC_COD_ITEM, AFOSC_REV_ITEM"),
-                    {}, 2, each);
+                                   "  AND AIREF_REV_FO = AFOSC_REV_FO ") +
+                        inClosure(QStringLiteral("AFOSC_COD_ITEM"), engineeringParams) +
+                        QStringLiteral(" GROUP BY AFOSC_COD_ITEM, AFOSC_REV_ITEM "
+                                       " ORDER BY AFOSC_COD_ITEM, AFOSC_REV_ITEM"),
+                    engineeringParams, 2, each);
 }
 
 std::vector<SheetLine> MemoryInputs::sheetLines(const QString& item, const QString& revision,
                                                 const Sources& sources) {
     loadSheets(sources);
+    if (!held(item) || !sheetsFromBudget_)
+        return statementInputs_.sheetLines(item, revision, sources);
     const std::vector<SheetLine>* lines = find(sheets_, item, revision);
     return lines ? *lines : std::vector<SheetLine>{};
 }
@@ -362,6 +659,10 @@ std::vector<SheetLine> MemoryInputs::sheetLines(const QString& item, const QStri
 void MemoryInputs::loadRates() {
     if (ratesLoaded_) return;
     ratesLoaded_ = true;
+    const UndoOnFailure undo([this] {
+        ratesLoaded_ = false;
+        rates_.clear();
+    });
     const platform::RowSet rows =
         read(QStringLiteral("SELECT ATAXA_SUBCENTRO, ATAXA_COMPONENTE, ATAXA_DATA_INICIO, "
                             "ATAXA_DATA_FINAL, ATAXA_VALOR_01, ATAXA_VALOR_02, ATAXA_VALOR_03 "
@@ -391,13 +692,23 @@ std::vector<RateRow> MemoryInputs::rates(const QString& subcentre, const QString
 void MemoryInputs::loadBudgets(const QString& type) {
     if (budgets_.contains(type)) return;
     auto& byItem = budgets_[type];
+    const UndoOnFailure undo([this, type] {
+        budgets_.remove(type);
+        lastBudgets_ = nullptr;
+        lastBudgetType_.clear();
+    });
+    if (roots_ && !structuresFromBudget_) return;  // the closure is not known yet
+    QVariantList params{type, company_, unit_};
+    const QString closure = inClosure(QStringLiteral("AITDT_COD_ITEM"), params);
     // The purchased items of the company and unit: their budgets are not stored
     // by a run, so what is read now stays true for the whole run.
-    const QString purchased = QStringLiteral(
-        "SELECT AITDT_COD_ITEM FROM ENGAITDT WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? "
-        " AND NOT EXISTS (SELECT 1 FROM GRLAPROC WHERE APROC_CODIGO = AITDT_PROCEDENCIA "
-        " AND APROC_TIPO IN ('F','X'))");
-    readEach(purchased, {company_, unit_},
+    const QString purchased =
+        QStringLiteral(
+            "SELECT AITDT_COD_ITEM FROM ENGAITDT WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? "
+            " AND NOT EXISTS (SELECT 1 FROM GRLAPROC WHERE APROC_CODIGO = AITDT_PROCEDENCIA "
+            " AND APROC_TIPO IN ('F','X'))") +
+        closure;
+    readEach(purchased, params.mid(1),
              [&](const QVariantList& r) { byItem[r[0].toString()].purchased = true; });
     // The rows come by item: the item's entry is looked up when it changes.
     ByRevision<BudgetRow>* revisions = nullptr;
@@ -421,7 +732,7 @@ void MemoryInputs::loadBudgets(const QString& type) {
                      purchased +
                      QStringLiteral(") ORDER BY AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
                                     "AORCA_COMPONENTE"),
-                 {type, company_, unit_}, each);
+                 params, each);
     else
         readGrouped(QStringLiteral("SELECT AORCA_COD_ITEM, CAST(json_agg(json_build_array("
                                    "AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
@@ -431,7 +742,7 @@ void MemoryInputs::loadBudgets(const QString& type) {
                                    " WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM IN (") +
                         purchased +
                         QStringLiteral(") GROUP BY AORCA_COD_ITEM ORDER BY AORCA_COD_ITEM"),
-                    {type, company_, unit_}, 1, each);
+                    params, 1, each);
 }
 
 std::vector<StandardCostRow> MemoryInputs::standardCost(const QString& type, const QString& item,
@@ -468,15 +779,20 @@ std::vector<StandardCostRow> MemoryInputs::standardCost(const QString& type, con
 // the rows that bound the key at a cut-off.
 void MemoryInputs::loadIssues() {
     if (issues_.loaded) return;
+    if (roots_ && !structuresFromBudget_) return;  // the closure is not known yet
     issues_.loaded = true;
+    const UndoOnFailure undo([this] { issues_ = Source(); });
     const QStringList cols = valueColumns(QStringLiteral("ATRNS_VALOR_%1_0%2"));
-    const platform::RowSet rows = read(
-        QStringLiteral("SELECT ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA, ATRNS_QTD_ESTOQUE, ") +
-            cols.join(u',') +
-            QStringLiteral(" FROM ADMATRNS WHERE ATRNS_EMPRESA = ? AND ATRNS_UNIDADE = ? "
-                           " AND ATRNS_QTD_ESTOQUE <> 0 AND ATRNS_SINAL = '-' ") +
-            nonZeroSum(cols) + QStringLiteral(" ORDER BY ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA"),
-        {company_, unit_});
+    QVariantList params{company_, unit_};
+    const QString closure = inClosure(QStringLiteral("ATRNS_COD_ITEM"), params);
+    const platform::RowSet rows =
+        read(QStringLiteral("SELECT ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA, ATRNS_QTD_ESTOQUE, ") +
+                 cols.join(u',') +
+                 QStringLiteral(" FROM ADMATRNS WHERE ATRNS_EMPRESA = ? AND ATRNS_UNIDADE = ? "
+                                " AND ATRNS_QTD_ESTOQUE <> 0 AND ATRNS_SINAL = '-' ") +
+                 nonZeroSum(cols) + closure +
+                 QStringLiteral(" ORDER BY ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA"),
+             params);
     for (const QVariantList& r : rows.rows()) {
         ItemStock& s = issues_.items[r[0].toString()];
         const QString date = r[1].toString();
@@ -492,9 +808,14 @@ void MemoryInputs::loadIssues() {
 
 void MemoryInputs::loadReceipts(Source& source, const QString& table, const QString& prefix) {
     if (source.loaded) return;
+    if (roots_ && !structuresFromBudget_) return;  // the closure is not known yet
     source.loaded = true;
+    const UndoOnFailure undo([&source] { source = Source(); });
     const QStringList cols = valueColumns(QStringLiteral("ATRNS_VALOR_%1_0%2"));
     const QString p = prefix + u'_';
+    QVariantList params{company_, unit_}, limitParams{company_, unit_};
+    const QString closure = inClosure(QStringLiteral("ATRNS_COD_ITEM"), params);
+    const QString limitClosure = inClosure(p + QStringLiteral("COD_ITEM"), limitParams);
     const platform::RowSet rows = read(
         QStringLiteral("SELECT ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA, ATRNS_QTD_ESTOQUE, ") +
             cols.join(u',') + QStringLiteral(" FROM ADMATRNS, ") + table +
@@ -506,8 +827,9 @@ void MemoryInputs::loadReceipts(Source& source, const QString& table, const QStr
                            " AND ATRNS_LOTE = %1LOTE AND ATRNS_DATA = %1DATA "
                            " AND ATRNS_HORA = %1HORA ")
                 .arg(p) +
-            nonZeroSum(cols) + QStringLiteral(" ORDER BY ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA"),
-        {company_, unit_});
+            nonZeroSum(cols) + closure +
+            QStringLiteral(" ORDER BY ATRNS_COD_ITEM, ATRNS_DATA, ATRNS_HORA"),
+        params);
     for (const QVariantList& r : rows.rows()) {
         StockRecord rec;
         rec.date = r[1].toString();
@@ -517,10 +839,10 @@ void MemoryInputs::loadReceipts(Source& source, const QString& table, const QStr
     }
     const platform::RowSet limits =
         read(QStringLiteral("SELECT %1COD_ITEM, %1DATA, %1HORA FROM %2 WHERE %1EMPRESA = ? "
-                            " AND %1UNIDADE = ? AND %1QTD_ESTOQUE <> 0 "
-                            " ORDER BY %1COD_ITEM, %1DATA, %1HORA")
-                 .arg(p, table),
-             {company_, unit_});
+                            " AND %1UNIDADE = ? AND %1QTD_ESTOQUE <> 0 ")
+                     .arg(p, table) +
+                 limitClosure + QStringLiteral(" ORDER BY %1COD_ITEM, %1DATA, %1HORA").arg(p),
+             limitParams);
     for (const QVariantList& r : limits.rows()) {
         const QString date = r[1].toString();
         source.items[r[0].toString()].limits.emplace_back(date, date + r[2].toString());
@@ -529,7 +851,12 @@ void MemoryInputs::loadReceipts(Source& source, const QString& table, const QStr
 
 void MemoryInputs::loadReceivingDays() {
     if (receivingDays_.loaded) return;
+    if (roots_ && !structuresFromBudget_) return;  // the closure is not known yet
     receivingDays_.loaded = true;
+    const UndoOnFailure undo([this] { receivingDays_ = Source(); });
+    QVariantList params{company_, unit_}, limitParams{company_, unit_};
+    const QString closure = inClosure(QStringLiteral("ANRMI_COD_ITEM"), params);
+    const QString limitClosure = inClosure(QStringLiteral("ANRMI_COD_ITEM"), limitParams);
     const QStringList cols = valueColumns(QStringLiteral("ABENE_VALOR_%1%2"));
     QString sums;
     for (const QString& c : cols) sums += QStringLiteral(", SUM(") + c + u')';
@@ -539,10 +866,10 @@ void MemoryInputs::loadReceivingDays() {
                            " AND ABENE_EMPRESA = ANRMI_EMPRESA AND ABENE_UNIDADE = ANRMI_UNIDADE "
                            " AND ABENE_NUM_NRM = ANRMI_NUM_NRM "
                            " AND ABENE_LINHA_NRM = ANRMI_LINHA_NRM AND ANRMI_QTD_ACEITA <> 0 ") +
-            nonZeroSum(cols) +
+            nonZeroSum(cols) + closure +
             QStringLiteral(" GROUP BY ANRMI_COD_ITEM, ANRMI_DATA_CONF "
                            " ORDER BY ANRMI_COD_ITEM, ANRMI_DATA_CONF"),
-        {company_, unit_});
+        params);
     for (const QVariantList& r : rows.rows()) {
         StockRecord rec;
         rec.date = r[1].toString();
@@ -553,9 +880,9 @@ void MemoryInputs::loadReceivingDays() {
     const platform::RowSet limits =
         read(QStringLiteral("SELECT ANRMI_COD_ITEM, ANRMI_DATA_CONF FROM ADMANRMI "
                             " WHERE ANRMI_EMPRESA = ? AND ANRMI_UNIDADE = ? "
-                            " AND ANRMI_QTD_ACEITA <> 0 AND ANRMI_DATA_CONF IS NOT NULL "
-                            " ORDER BY ANRMI_COD_ITEM, ANRMI_DATA_CONF"),
-             {company_, unit_});
+                            " AND ANRMI_QTD_ACEITA <> 0 AND ANRMI_DATA_CONF IS NOT NULL ") +
+                 limitClosure + QStringLiteral(" ORDER BY ANRMI_COD_ITEM, ANRMI_DATA_CONF"),
+             limitParams);
     for (const QVariantList& r : limits.rows())
         receivingDays_.items[r[0].toString()].limits.emplace_back(r[1].toString(), r[1].toString());
 }
@@ -582,23 +909,29 @@ std::optional<StockRecord> MemoryInputs::latest(const Source& source, const QStr
 
 std::optional<StockRecord> MemoryInputs::latestIssue(const QString& item, const QString& cutOff) {
     loadIssues();
+    if (!held(item) || !issues_.loaded) return statementInputs_.latestIssue(item, cutOff);
     return latest(issues_, item, cutOff);
 }
 
 std::optional<StockRecord> MemoryInputs::latestReceipt(const QString& item, const QString& cutOff) {
     loadReceipts(receipts_, QStringLiteral("ADMANRTR"), QStringLiteral("ANRTR"));
+    if (!held(item) || !receipts_.loaded) return statementInputs_.latestReceipt(item, cutOff);
     return latest(receipts_, item, cutOff);
 }
 
 std::optional<StockRecord> MemoryInputs::latestReceivingDay(const QString& item,
                                                             const QString& cutOff) {
     loadReceivingDays();
+    if (!held(item) || !receivingDays_.loaded)
+        return statementInputs_.latestReceivingDay(item, cutOff);
     return latest(receivingDays_, item, cutOff);
 }
 
 std::optional<StockRecord> MemoryInputs::latestProductionReceipt(const QString& item,
                                                                  const QString& cutOff) {
     loadReceipts(productionReceipts_, QStringLiteral("CPRAOPTR"), QStringLiteral("AOPTR"));
+    if (!held(item) || !productionReceipts_.loaded)
+        return statementInputs_.latestProductionReceipt(item, cutOff);
     return latest(productionReceipts_, item, cutOff);
 }
 

@@ -3,10 +3,12 @@
 #include <QHash>
 #include <QSet>
 #include <memory>
+#include <optional>
 
 #include "calculation/calculation_inputs.h"
 #include "calculation/code_table.h"
 #include "calculation/statement_inputs.h"
+#include "calculation/unit_factors.h"
 #include "platform/database.h"
 
 namespace calculation {
@@ -24,12 +26,32 @@ class MemoryInputs : public CalculationInputs {
 
     // Reads everything a run of the type with these sources asks for.
     void preload(const QString& budgetType, const Sources& sources);
+    // From now on reads only what these products need: their structures down to
+    // the purchased items (one recursive statement), and the operation sheets,
+    // standard costs and stock records of the items met there; the rates and origin
+    // classes whole. Questions about any other item are answered with statements.
+    // Called before anything is read.
+    void limitTo(const std::vector<Product>& products);
+    // The items of the company and unit (one statement): the size of what
+    // reading everything reads.
+    long itemCount();
+    // Whether reading what `selected` products need is cheaper than reading
+    // everything for a company and unit of `items` items. The window benchmark
+    // measured the break-even on the size-1 data set (30,000 items) near 400 of
+    // its deepest products, on SQLite and PostgreSQL alike: one product for every
+    // 75 items. Products with smaller structures would break even later.
+    static bool closureIsCheaper(size_t selected, long items) {
+        return static_cast<long>(selected) * 75 <= items;
+    }
     // Lets go of the structures, operation sheets and standard costs read so
     // far (a planned run keeps its own copy); they are read again if asked for.
     void release();
 
+    // The last selection is kept: asked again for the same ranges and sources, it
+    // is not read again.
     std::vector<Product> selectProducts(const RangeSelection& ranges,
                                         const Sources& sources) override;
+    // Kept likewise: the last product found.
     std::optional<Product> findProduct(const QString& item, const QString& revision,
                                        const Sources& sources) override;
     OriginKind originKind(const QString& procedence) override;
@@ -49,6 +71,9 @@ class MemoryInputs : public CalculationInputs {
                                                        const QString& cutOff) override;
 
     long statements() const { return statements_ + statementInputs_.statements(); }
+    // The items the inputs hold, once limited to some products and their
+    // structures read: the products and every item below them.
+    const QSet<QString>& heldItems() const { return closureItems_; }
 
     // The structure lines of an item revision as numbers (nullptr when it has
     // none): the texts of a line by text(), its component key as structureLines
@@ -99,6 +124,14 @@ class MemoryInputs : public CalculationInputs {
     QString recent(const QString& s);
     int textNumber(const QString& s);
     void loadStructures(const Sources& sources);
+    void loadClosure(const Sources& sources);
+    // Limited to the closure: the condition that the column names one of its items,
+    // its value added to the parameters; empty when everything is read.
+    QString inClosure(const QString& column, QVariantList& params) const;
+    // Whether a question about the item is answered from memory.
+    bool held(const QString& item) const {
+        return !roots_ || (structuresFromBudget_ && closureItems_.contains(item));
+    }
     void loadSheets(const Sources& sources);
     void loadRates();
     void loadProcedences();
@@ -112,6 +145,7 @@ class MemoryInputs : public CalculationInputs {
     platform::Database& db_;
     QString company_, unit_;
     StatementInputs statementInputs_;
+    UnitFactors unitFactors_;
     long statements_ = 0;
     QSet<QString> pool_;
     std::vector<QString> recent_;
@@ -139,6 +173,23 @@ class MemoryInputs : public CalculationInputs {
     QString lastBudgetType_;
     CodeMap<ItemBudgets>* lastBudgets_ = nullptr;
     Source issues_, receipts_, receivingDays_, productionReceipts_;
+
+    std::optional<std::vector<Product>> roots_;
+    QSet<QString> reached_;       // item and revision: the structures read in the closure
+    QSet<QString> closureItems_;  // every item met there
+    QString closureJson_;         // the same, a JSON array bound by the reads
+    struct Selection {
+        RangeSelection ranges;
+        Sources sources;
+        std::vector<Product> products;
+    };
+    std::optional<Selection> lastSelection_;
+    struct Found {
+        QString item, revision;
+        Sources sources;
+        std::optional<Product> product;
+    };
+    std::optional<Found> lastFound_;
 };
 
 }  // namespace calculation

@@ -6,20 +6,26 @@
 // product the last write of an item is its first row in the explosion (the rows
 // are worked out from the last up to the product), and of a purchased row under
 // type E its last row (the product's own pass, which comes last, holds every
-// row). Across products the last product that contains the item wins. A stored
-// value depends only on the item and the quantity of that row, so the products
-// are planned first (which product writes each key last, and at what quantity)
-// and only those writes are worked out, with the same arithmetic, in the same
-// order, as the sequence does.
+// row). A stored value depends only on the item and the quantity of that row.
+//
+// The products are planned first and cut into batches, each stored in one
+// transaction. After a batch is stored the table holds exactly what the sequence
+// leaves after the batch's last product, so that a run cut short (a failure, a
+// killed program) leaves every stored product over the sub-assemblies the
+// sequence would have left under it: a batch writes every item its products
+// contain, once, at the quantity of its last product that contains it. Only
+// those writes are worked out, with the same arithmetic, in the same order, as
+// the sequence does.
 //
 // A product is worked out by the sequence itself, whole, when the plan cannot
-// tell its writes apart: a cycle or an explosion beyond the row limit (it stores
-// nothing), an operation-sheet line with a batch not above zero (it reports it),
-// a quantity too small to be stored, or a quantity or value that might not fit
-// the table. When the writer fails, it has undone the products it held: the
-// table is brought to what the sequence leaves before them (the planned writes
-// of earlier products left out what these were to write again), and they are
-// stored again one by one, whole, up to the failing one.
+// tell its writes apart: a cycle or an explosion beyond the row limit, or a
+// number that is no number (it stores nothing), an operation-sheet line with a
+// batch not above zero or a negative or NULL number (it reports them), a quantity
+// too small to be stored, or a quantity or value that might not fit the table.
+// Its writes take their place in its batch. When the sequence does what the plan
+// did not foresee, or the writer fails, the batch is undone as a whole: the table
+// is then what the sequence leaves before the batch, and its products are worked
+// out again one by one, each stored on its own.
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -76,17 +82,20 @@ struct PlanItem {
     // An upper bound of any value of a budget of the item: a * quantity + b.
     int boundState = 0;  // 0 not yet, 1 being worked out, 2 done
     double a = 0.0, b = 0.0;
-    // The plan: the product that writes the key last, and the quantity of
-    // that write (an item's first row in that product, a purchased row's last).
+    // The plan, within the batch being planned: the product that writes the key
+    // last, and the quantity of that write (an item's first row in that product, a
+    // purchased row's last); whether the plan works it out (else the sequence).
+    long batch = -1;  // the batch it was last met in
     long lastWriter = -1;
     long seenIn = -1;  // the product being looked through
     double lastQuantity = 0.0;
-    // Bringing the table back after a failure: the last product before the
-    // failed ones that wrote the key, and the quantity of that write.
-    long repairMark = -1;
-    long beforeWriter = -1;
-    double beforeQuantity = 0.0;
-    bool beforePlanned = false;
+    bool lastPlanned = false;
+};
+
+// A write the plan works out: the item's budget (or purchased row) at a quantity.
+struct PlannedWrite {
+    int item;
+    double quantity;
 };
 
 struct CompactRow {
@@ -146,10 +155,16 @@ struct CostEngine::Plan {
     QSet<QString> doubtfulRates;  // sub-centres with a NULL rate
     std::vector<CompactRow> rows, subRows;
     long stamp = 0;
-    std::vector<char> fast;  // by product: its writes come from the plan
-    // The items each planned product writes, product after product.
-    std::vector<int> writesOf, writesFrom;
-    std::vector<char> handed;  // by product: its writes were handed to the writer
+    std::vector<char> fast;           // by product: its writes come from the plan
+    std::vector<char> storesNothing;  // by product: the sequence stops it (foreseen)
+    // The writes of the planned products, product after product, and where each
+    // product's begin; the last product of each batch.
+    std::vector<PlannedWrite> writes;
+    std::vector<int> writesFrom;
+    std::vector<size_t> batchEnds;
+    // From this product on nothing could be planned (a read failed, or an item
+    // was met with two origins): the sequence works them out, product by product.
+    size_t wholeFrom = 0;
 };
 
 namespace {
@@ -203,22 +218,28 @@ void CostEngine::runPlanned(const std::vector<Product>& products, RunResult& res
             if (!settings_.components[i].isEmpty() &&
                 settings_.components[i] == settings_.components[j])
                 plan_->broken = true;
-    planRun(products, 0, plan_->fast);
+    planRun(products);
     // Every product planned: what the inputs hold in memory is in the plan now,
-    // and is read again only where a failure sends a product to the sequence.
+    // and is read again only where something sends a product to the sequence.
     if (auto* memory = dynamic_cast<MemoryInputs*>(&inputs_);
-        memory && !plan_->broken &&
+        memory && !plan_->broken && plan_->wholeFrom == products.size() &&
         std::all_of(plan_->fast.begin(), plan_->fast.end(), [](char f) { return f != 0; }))
         memory->release();
-    plan_->handed.assign(products.size(), 0);
-    storePlanned(products, 0, products.size(), plan_->fast, result);
+    size_t first = 0;
+    for (const size_t last : plan_->batchEnds) {
+        if (!storeBatch(products, first, last + 1, result)) return;
+        first = last + 1;
+    }
+    if (plan_->wholeFrom < products.size())
+        runEach(products, plan_->wholeFrom, products.size(), result);
 }
 
-// Plans every product: which one writes each key last. fast[i] tells whether
-// the product's writes come from the plan (else the sequence works it out whole).
-size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
-                           std::vector<char>& fast) {
+// Plans every product and cuts them into batches: which product writes each
+// key last within its batch. fast[i] tells whether the product's writes come from
+// the plan (else the sequence works it out whole).
+void CostEngine::planRun(const std::vector<Product>& products) {
     Plan& plan = *plan_;
+    std::vector<char>& fast = plan.fast;
     Items& items = plan.items;
     HotItems& hot = plan.hot;
     const bool typeE = request_.budgetType == QLatin1String("E");
@@ -428,18 +449,58 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
         items[id].boundState = 2;
     };
 
+    // A batch closes once the keys it writes reach what the writer holds back:
+    // each item it contains writes one key per component.
+    int components = 0;
+    for (const QString& c : settings_.components) components += c.isEmpty() ? 0 : 1;
+    const size_t itemsPerBatch =
+        std::max<size_t>(1, writer_.holdRows() / static_cast<size_t>(std::max(components, 1)));
+    std::vector<int> batchItems;  // met in the batch being planned
+    long batch = 0;
+    std::vector<int> writers;  // the product of each planned write
+    auto closeBatch = [&](size_t last) {
+        const size_t from = plan.writes.size();
+        for (const int id : batchItems) {
+            const PlanItem& p = items[id];
+            if (!p.lastPlanned) continue;
+            plan.writes.push_back({id, p.lastQuantity});
+            writers.push_back(static_cast<int>(p.lastWriter));
+        }
+        // Product after product, each product's writes in the order its items were met.
+        std::vector<size_t> order(plan.writes.size() - from);
+        for (size_t i = 0; i < order.size(); ++i) order[i] = from + i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return writers[a] < writers[b]; });
+        std::vector<PlannedWrite> sorted;
+        std::vector<int> sortedWriters;
+        for (const size_t i : order) {
+            sorted.push_back(plan.writes[i]);
+            sortedWriters.push_back(writers[i]);
+        }
+        std::copy(sorted.begin(), sorted.end(), plan.writes.begin() + from);
+        std::copy(sortedWriters.begin(), sortedWriters.end(), writers.begin() + from);
+        plan.batchEnds.push_back(last);
+        batchItems.clear();
+        ++batch;
+    };
+
     size_t k = 0;
-    for (; k < products.size(); ++k) {
+    for (; k < products.size() && !plan.broken; ++k) {
         const Product& product = products[k];
-        bool planned = true;
+        bool exploded = false, invalid = false, planned = true;
         try {
             const int root = idOf(product.item, product.revision, product.procedence);
-            planned = explodeCompact(hot, plan.lines, root, plan.rows, DefaultRowLimit, load);
+            exploded = explodeCompact(hot, plan.lines, root, plan.rows, DefaultRowLimit, load);
+            planned = exploded;
             for (const CompactRow& r : plan.rows) {
                 const HotItem& h = hot[r.id];
-                if (h.zeroBatch || h.invalid || h.doubtful) planned = false;
-                if (!planned) break;
-                if (!typeE && h.kind == OriginKind::Purchased) continue;
+                invalid = invalid || h.invalid;
+                if (h.zeroBatch || h.doubtful) planned = false;
+            }
+            planned = planned && !invalid;
+            for (size_t i = 0; planned && i < plan.rows.size(); ++i) {
+                const CompactRow& r = plan.rows[i];
+                if (!typeE && hot[r.id].kind == OriginKind::Purchased) continue;
                 const double q = request_.quantity * r.usage;
                 if (q * 1000.0 < 1.0 || !(q < MaxStoredQuantity / 2)) {
                     planned = false;
@@ -454,161 +515,104 @@ size_t CostEngine::planRun(const std::vector<Product>& products, size_t from,
             // the products after it are worked out by the sequence.
             break;
         }
+        if (plan.broken) break;
         fast.push_back(planned ? 1 : 0);
-        if (!planned) continue;
-        // An item's budget is written at its first row, a purchased row's at its last.
-        const long mark = ++plan.stamp;
-        for (const CompactRow& r : plan.rows) {
-            const bool purchased = hot[r.id].kind == OriginKind::Purchased;
-            if (!typeE && purchased) continue;
-            PlanItem& p = items[r.id];
-            const bool firstRow = p.seenIn != mark;
-            p.seenIn = mark;
-            if (!purchased && !firstRow) continue;
-            p.lastWriter = static_cast<long>(k);
-            p.lastQuantity = request_.quantity * r.usage;
+        // A product the sequence stops stores nothing: it writes no key.
+        const bool storesNothing = !exploded || invalid;
+        plan.storesNothing.push_back(storesNothing ? 1 : 0);
+        if (!storesNothing) {
+            // An item's budget is written at its first row, a purchased row's at its last.
+            const long mark = ++plan.stamp;
+            for (const CompactRow& r : plan.rows) {
+                const bool purchased = hot[r.id].kind == OriginKind::Purchased;
+                if (!typeE && purchased) continue;
+                PlanItem& p = items[r.id];
+                const bool firstRow = p.seenIn != mark;
+                p.seenIn = mark;
+                if (!purchased && !firstRow) continue;
+                if (p.batch != batch) {
+                    p.batch = batch;
+                    batchItems.push_back(r.id);
+                }
+                p.lastWriter = static_cast<long>(k);
+                p.lastQuantity = request_.quantity * r.usage;
+                p.lastPlanned = planned;
+            }
         }
+        if (batchItems.size() >= itemsPerBatch) closeBatch(k);
     }
+    if (plan.broken) {
+        // An item met with two origins: nothing of the plan is relied on.
+        k = 0;
+        plan.batchEnds.clear();
+        plan.writes.clear();
+        writers.clear();
+    } else if (k > 0 && (plan.batchEnds.empty() || plan.batchEnds.back() + 1 < k)) {
+        closeBatch(k - 1);
+    }
+    plan.wholeFrom = k;
     fast.resize(products.size(), 0);
-    // Each product's writes, in the order of its items' numbers.
+    plan.storesNothing.resize(products.size(), 0);
+    // Where each product's writes begin.
     plan.writesFrom.assign(products.size() + 1, 0);
-    for (size_t id = 0; id < items.size(); ++id)
-        if (const long w = items[id].lastWriter; w >= 0) ++plan.writesFrom[w + 1];
+    for (const int w : writers) ++plan.writesFrom[static_cast<size_t>(w) + 1];
     for (size_t p = 0; p < products.size(); ++p) plan.writesFrom[p + 1] += plan.writesFrom[p];
-    plan.writesOf.assign(plan.writesFrom.back(), 0);
-    std::vector<int> next(plan.writesFrom.begin(), plan.writesFrom.end() - 1);
-    for (size_t id = 0; id < items.size(); ++id)
-        if (const long w = items[id].lastWriter; w >= 0)
-            plan.writesOf[next[w]++] = static_cast<int>(id);
-    // An item met with two origins: the sequence works out every product.
-    if (plan.broken) std::fill(fast.begin(), fast.end(), 0);
-    return k;
 }
 
-bool CostEngine::storePlanned(const std::vector<Product>& products, size_t from, size_t to,
-                              const std::vector<char>& fast, RunResult& result) {
+// Stores the products first..last-1, one batch: the planned writes and the writes
+// of the products the sequence works out, in product order, in one transaction.
+// False when nothing is left to do: the run stopped, or the sequence took over
+// every product from the batch on.
+bool CostEngine::storeBatch(const std::vector<Product>& products, size_t first, size_t last,
+                            RunResult& result) {
     Plan& plan = *plan_;
-    std::vector<size_t> held;  // handed over since the writer last stored
-    // A failure undid the held products, whose planned writes leave out what
-    // later products write again: the table is first brought to what the
-    // sequence leaves before them, then they are stored again one by one.
-    auto recover = [&](size_t firstHeld) {
-        writer_.discard();
-        result.productsStored -= static_cast<int>(held.size());
-        for (size_t i : held) plan.handed[i] = 0;
-        if (!repairBefore(products, firstHeld, result)) return false;
-        const std::vector<size_t> again = held;
-        for (size_t i : again) plan.fast[i] = 0;  // stored whole from here on
-        if (!storeEachAgain(products, held, result)) return false;
-        for (size_t i : again) plan.handed[i] = 1;
-        return true;
+    std::vector<BudgetWrite> batchWrites;
+    std::vector<size_t> stored;  // the products whose writes the batch holds
+    // Not what the plan foresaw: the batch is not stored, and from its first
+    // product on the sequence works every product out.
+    auto sequenceFromHere = [&] {
+        runEach(products, first, products.size(), result);
+        return false;
     };
-    auto hand = [&](const std::vector<BudgetWrite>* writes) {
-        try {
-            if (writes) {
-                writer_.storeProduct(*writes);
-                ++result.productsStored;
-            } else {
-                writer_.finish();
-            }
-            if (writer_.heldRows() == 0) held.clear();
-            return true;
-        } catch (const platform::Failure&) {
-            if (writes) ++result.productsStored;  // the refused one: recover() counts it off
-            return recover(held.front());
-        }
-    };
-    for (size_t k = from; k < to; ++k) {
+    for (size_t k = first; k < last; ++k) {
         begin(request_, products[k].item, products[k].revision);
-        if (fast[k]) {
+        if (plan.fast[k]) {
             try {
                 plannedWrites(k);
             } catch (const ProductStopped&) {
-                // Not what the plan foresaw: from here on the sequence works
-                // every product out.
-                const size_t first = held.empty() ? k : held.front();
-                writer_.discard();
-                result.productsStored -= static_cast<int>(held.size());
-                for (size_t i : held) plan.handed[i] = 0;
-                if (!repairBefore(products, first, result)) return false;
-                return runEach(products, first, to, result);
+                return sequenceFromHere();
             }
         } else {
             try {
                 calculateProduct(products[k]);
             } catch (const ProductStopped& stop) {
+                if (!plan.storesNothing[k]) return sequenceFromHere();
                 note(stop.kind(), stop.text());
                 continue;
             } catch (const platform::Failure& failure) {
+                // The products before it are stored as the sequence stores them,
+                // each on its own; the run stops at this one.
                 const platform::Failure stopped = failure;
-                if (!held.empty() && !recover(held.front())) return false;
+                if (!storeEachAgain(products, stored, result)) return false;
                 begin(request_, products[k].item, products[k].revision);
                 noteFailure(stopped);
                 result.stopped = true;
                 return false;
             }
         }
-        held.push_back(k);
-        plan.handed[k] = 1;
-        if (!hand(&writes_)) return false;
-    }
-    return hand(nullptr);
-}
-
-// Brings the table to what the sequence leaves after the products before
-// `first`, which were stored with their planned writes only: a key whose last
-// write comes at or after `first` gets the write of the last planned product
-// before it, unless a product worked out whole wrote it later. False when the
-// writer fails; the run then stops at `first`.
-bool CostEngine::repairBefore(const std::vector<Product>& products, size_t first,
-                              RunResult& result) {
-    Plan& plan = *plan_;
-    Items& items = plan.items;
-    const bool typeE = request_.budgetType == QLatin1String("E");
-    auto noLoad = [](int) {};
-    const long repair = ++plan.stamp;
-    for (size_t p = 0; p < first; ++p) {
-        if (!plan.handed[p]) continue;
-        const int root = plan.find(products[p].item, products[p].revision);
-        if (root < 0) continue;
-        explodeCompact(plan.hot, plan.lines, root, plan.rows, DefaultRowLimit, noLoad);
-        const long mark = ++plan.stamp;
-        for (const CompactRow& r : plan.rows) {
-            const bool purchased = plan.hot[r.id].kind == OriginKind::Purchased;
-            if (!typeE && purchased) continue;
-            PlanItem& it = items[r.id];
-            const bool firstRow = it.seenIn != mark;
-            it.seenIn = mark;
-            // An item's budget is written at its first row, a purchased row's at its last.
-            if (!purchased && !firstRow) continue;
-            it.repairMark = repair;
-            it.beforeWriter = static_cast<long>(p);
-            it.beforeQuantity = request_.quantity * r.usage;
-            it.beforePlanned = plan.fast[p] != 0;
-        }
-    }
-    std::vector<BudgetWrite> repairs;
-    writes_.clear();
-    for (size_t id = 0; id < items.size(); ++id) {
-        const PlanItem& it = items[id];
-        if (it.repairMark != repair || !it.beforePlanned ||
-            it.lastWriter < static_cast<long>(first))
-            continue;
-        if (plan.hot[id].kind != OriginKind::Purchased)
-            plannedItemWrite(static_cast<int>(id), it.beforeQuantity);
-        else
-            plannedRowWrite(static_cast<int>(id), it.beforeQuantity);
+        batchWrites.insert(batchWrites.end(), writes_.begin(), writes_.end());
+        stored.push_back(k);
     }
     try {
-        writer_.storeProduct(writes_);
+        writer_.storeProduct(batchWrites);
         writer_.finish();
+        result.productsStored += static_cast<int>(stored.size());
         return true;
-    } catch (const platform::Failure& failure) {
+    } catch (const platform::Failure&) {
+        // The writer undid the whole batch: its products are stored again one by
+        // one, up to the one that fails.
         writer_.discard();
-        begin(request_, products[first].item, products[first].revision);
-        noteFailure(failure);
-        result.stopped = true;
-        return false;
+        return storeEachAgain(products, stored, result);
     }
 }
 
@@ -674,11 +678,11 @@ void CostEngine::plannedRowWrite(int id, double quantity) {
 void CostEngine::plannedWrites(size_t index) {
     const Plan& plan = *plan_;
     for (int w = plan.writesFrom[index]; w < plan.writesFrom[index + 1]; ++w) {
-        const int id = plan.writesOf[w];
-        if (plan.hot[id].kind != OriginKind::Purchased)
-            plannedItemWrite(id, plan.items[id].lastQuantity);
+        const PlannedWrite& write = plan.writes[static_cast<size_t>(w)];
+        if (plan.hot[write.item].kind != OriginKind::Purchased)
+            plannedItemWrite(write.item, write.quantity);
         else
-            plannedRowWrite(id, plan.items[id].lastQuantity);
+            plannedRowWrite(write.item, write.quantity);
     }
 }
 

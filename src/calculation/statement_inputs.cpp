@@ -1,5 +1,6 @@
 #include "calculation/statement_inputs.h"
 
+#include "calculation/unit_factors.h"
 #include "common/session.h"
 
 namespace calculation {
@@ -191,41 +192,55 @@ std::vector<StructureLine> StatementInputs::structureLines(const QString& item,
                                                            const Sources& sources) {
     platform::RowSet rows;
     if (sources.budgetStructure)
-        rows = read(QStringLiteral(
-                        "SELECT EstruturaOrc.Produto as AESTE_COD_PRODUTO, EstruturaOrc.RevProd as "
-                        "AESTE_REV_PRODUTO, EstruturaOrc.Componente as AESTE_COD_COMP, "
-                        "EstruturaOrc.RevComp as AESTE_REV_COMP, EstruturaOrc.Quantidade as "
-                        "AESTE_QNT_UTIL, AITDT_PROCEDENCIA "
-                        " FROM EstruturaOrc, ENGAITDT, ENGAITCD "
-                        " WHERE EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? "
-                        "  AND EstruturaOrc.Produto = ? AND EstruturaOrc.RevProd = ? "
-                        "  AND ENGAITCD.AITCD_COD_ITEM = EstruturaOrc.Componente "
-                        "  AND ENGAITDT.AITDT_EMPRESA = EstruturaOrc.CodigoEmp "
-                        "  AND ENGAITDT.AITDT_UNIDADE = EstruturaOrc.CodigoUnidade "
-                        "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-                        " ORDER BY EstruturaOrc.Sequencia"),
-                    {company_, unit_, item, revision});
+        rows = read(
+            QStringLiteral(
+                "SELECT EstruturaOrc.Produto as AESTE_COD_PRODUTO, EstruturaOrc.RevProd as "
+                "AESTE_REV_PRODUTO, EstruturaOrc.Componente as AESTE_COD_COMP, "
+                "EstruturaOrc.RevComp as AESTE_REV_COMP, EstruturaOrc.Quantidade as "
+                "AESTE_QNT_UTIL, AITDT_PROCEDENCIA, EstruturaOrc.UnidProjeto AS UM_PROJETO, "
+                "ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, (SELECT MAX(AFCNV_FATOR) "
+                " FROM GRLAFCNV WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(EstruturaOrc.UnidProjeto) "
+                "  AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR "
+                " FROM EstruturaOrc, ENGAITDT, ENGAITCD "
+                " WHERE EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? "
+                "  AND EstruturaOrc.Produto = ? AND EstruturaOrc.RevProd = ? "
+                "  AND ENGAITCD.AITCD_COD_ITEM = EstruturaOrc.Componente "
+                "  AND ENGAITDT.AITDT_EMPRESA = EstruturaOrc.CodigoEmp "
+                "  AND ENGAITDT.AITDT_UNIDADE = EstruturaOrc.CodigoUnidade "
+                "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                " ORDER BY EstruturaOrc.Sequencia"),
+            {company_, unit_, item, revision});
     else
-        rows = read(QStringLiteral(
-                        "SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
-                        "AESTE_REV_COMP, AESTE_QNT_UTIL, AITDT_PROCEDENCIA "
-                        " FROM ENGAESTE NOVOESTR, ENGAITDT, ENGAITCD "
-                        " WHERE NOVOESTR.AESTE_COD_PRODUTO = ? AND NOVOESTR.AESTE_REV_PRODUTO = ? "
-                        "  AND ENGAITCD.AITCD_COD_ITEM = NOVOESTR.AESTE_COD_COMP "
-                        "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
-                        "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-                        " ORDER BY AESTE_SEQUENCIA"),
-                    {item, revision, company_, unit_});
+        rows =
+            read(QStringLiteral(
+                     "SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
+                     "AESTE_REV_COMP, AESTE_QNT_UTIL, AITDT_PROCEDENCIA, "
+                     "AESTE_UM_PROJETO AS UM_PROJETO, ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, "
+                     "(SELECT MAX(AFCNV_FATOR) FROM GRLAFCNV "
+                     " WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(NOVOESTR.AESTE_UM_PROJETO) "
+                     "  AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR "
+                     " FROM ENGAESTE NOVOESTR, ENGAITDT, ENGAITCD "
+                     " WHERE NOVOESTR.AESTE_COD_PRODUTO = ? AND NOVOESTR.AESTE_REV_PRODUTO = ? "
+                     "  AND ENGAITCD.AITCD_COD_ITEM = NOVOESTR.AESTE_COD_COMP "
+                     "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
+                     "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                     " ORDER BY AESTE_SEQUENCIA"),
+                 {item, revision, company_, unit_});
     std::vector<StructureLine> lines;
     lines.reserve(rows.rowCount());
-    for (int i = 0; i < rows.rowCount(); ++i)
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        // The quantity in the component's stock unit.
+        const double factor = UnitFactors::ProjectToStock(
+            rows.text(i, QStringLiteral("UM_PROJETO")), rows.text(i, QStringLiteral("UM_ESTOQUE")),
+            rows.value(i, QStringLiteral("FATOR")));
         lines.push_back({rows.text(i, QStringLiteral("AESTE_COD_PRODUTO")),
                          rows.text(i, QStringLiteral("AESTE_REV_PRODUTO")),
                          rows.text(i, QStringLiteral("AESTE_COD_COMP")),
                          rows.text(i, QStringLiteral("AESTE_REV_COMP")),
-                         number(rows.value(i, QStringLiteral("AESTE_QNT_UTIL"))),
+                         number(rows.value(i, QStringLiteral("AESTE_QNT_UTIL"))) * factor,
                          rows.text(i, QStringLiteral("AITDT_PROCEDENCIA")), -1,
                          rows.value(i, QStringLiteral("AESTE_QNT_UTIL")).isNull()});
+    }
     return lines;
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "calculation/cost_engine.h"
+#include "calculation/memory_inputs.h"
 #include "platform/database.h"
 
 namespace calculation {
@@ -13,5 +14,15 @@ namespace calculation {
 // last one is seen.
 RunResult RunRange(platform::Database& db, const CostSettings& settings, const QString& dbKind,
                    const CalculationRequest& request, const RangeSelection& ranges);
+
+// Limits the inputs to what one product needs (nothing when it may not be
+// calculated at that revision): for one product this is the fastest way, in the
+// windows and in the inquiries alike.
+void LimitToProduct(MemoryInputs& inputs, const QString& item, const QString& revision,
+                    const Sources& sources);
+
+// The one-item run, read for the product only.
+RunResult RunItem(platform::Database& db, const CostSettings& settings, const QString& dbKind,
+                  const CalculationRequest& request, const QString& item, const QString& revision);
 
 }  // namespace calculation

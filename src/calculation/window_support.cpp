@@ -40,14 +40,14 @@ QLabel* CaptionLabelOf(QWidget* form, QWidget* control, const QString& name) {
     return nullptr;
 }
 
-void AddInactiveLegend(QWidget* form) {
+void AddInactiveLegend(QWidget* form, const QString& legend) {
     auto* page = static_cast<QBoxLayout*>(form->layout());
     auto* row = new QHBoxLayout;
     auto* mark = new QLabel(form);
     mark->setObjectName(QStringLiteral("xDescritivo"));
     mark->setFixedSize(16, 10);
     mark->setStyleSheet(QStringLiteral("background-color: #FF8080; border: 1px solid black"));
-    auto* text = new QLabel(QStringLiteral("Itens Inativos"), form);
+    auto* text = new QLabel(legend, form);
     text->setObjectName(QStringLiteral("Label11"));
     row->addWidget(mark);
     row->addWidget(text);
@@ -157,10 +157,6 @@ void CalculationWindow::openEngine(const QString& title) {
                                   platform::MsgIcon::None);
             return;
         }
-        inputs_ = std::make_unique<StatementInputs>(common::session().db(), settings_.company,
-                                                    settings_.unit, common::ctx().dbKind);
-        writer_ = std::make_unique<StatementBudgetWriter>(common::session().db());
-        engine_ = std::make_unique<CostEngine>(settings_, *inputs_, *writer_);
         settingsLoaded_ = true;
         setCaption(common::SessionCaption(title));
     });
@@ -182,7 +178,7 @@ void CalculationWindow::DisableActions() {
 }
 
 bool CalculationWindow::startRun() {
-    if (!engine_) return false;
+    if (!settingsLoaded_) return false;
     if (!ValidateParams()) return false;
     if (budgetType(txtTipoOrcInicial) == u"C") {
         refuse(txtTipoOrcInicial, QuotationTypeMessage);

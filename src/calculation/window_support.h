@@ -8,7 +8,6 @@
 #include "calculation/calculation_checks.h"
 #include "calculation/cost_engine.h"
 #include "calculation/run_issue.h"
-#include "calculation/statement_inputs.h"
 #include "common/child_window.h"
 
 class QCheckBox;
@@ -33,8 +32,9 @@ inline constexpr int DesignWidth = 1000;
 QPushButton* AddBarButton(QPushButton* before, const QString& name, const QString& caption);
 // The caption label FormBuilder put above a control, named.
 QLabel* CaptionLabelOf(QWidget* form, QWidget* control, const QString& name);
-// The legend of the grids' colours: a red mark beside "Itens Inativos".
-void AddInactiveLegend(QWidget* form);
+// The legend of the grids' colours: a red mark beside "Itens Inativos" (or what else
+// the grid shows in red).
+void AddInactiveLegend(QWidget* form, const QString& text = QStringLiteral("Itens Inativos"));
 
 // Grows the window's frame to what its controls ask (the result grid once shown) and to
 // the design width, within the room the main window has; never shrinks it.
@@ -82,9 +82,9 @@ class CalculationWindow : public common::ChildWindow {
     void addCalculationBar(common::FormBuilder& form);
     // The date and quantity fields, the last two the checks take.
     void declareRunFields();
-    // Reads the company's cost settings and builds the engine over them; the caption
-    // then names the user and company. Without the settings nothing can be
-    // calculated here.
+    // Reads the company's cost settings; the caption then names the user and
+    // company. Without the settings nothing can be calculated here. Each run reads
+    // its inputs afresh (window_runs.h).
     void openEngine(const QString& title);
 
     // ----- A run
@@ -108,9 +108,6 @@ class CalculationWindow : public common::ChildWindow {
 
     CostSettings settings_;
     bool settingsLoaded_ = false;
-    std::unique_ptr<StatementInputs> inputs_;
-    std::unique_ptr<StatementBudgetWriter> writer_;
-    std::unique_ptr<CostEngine> engine_;
     qint64 calculationNanos_ = 0;
 
   private:

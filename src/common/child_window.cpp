@@ -21,6 +21,7 @@
 #include "common/export_window.h"
 #include "common/field_checks.h"
 #include "common/focus.h"
+#include "common/form_builder.h"
 #include "common/grid_cells.h"
 #include "common/pick_list.h"
 #include "common/session.h"
@@ -72,12 +73,7 @@ ChildWindow::ChildWindow(const QString& formName, int functionCode, QWidget* par
 ChildWindow::~ChildWindow() = default;
 
 QLabel* ChildWindow::hintLabel() {
-    if (!hint_) {
-        hint_ = new QLabel(this);
-        hint_->setObjectName(QStringLiteral("lblComentário"));
-        hint_->setFrameShape(QFrame::Box);
-        hint_->setWordWrap(true);
-    }
+    if (!hint_) hint_ = NewHintLine(this);
     return hint_;
 }
 
@@ -246,9 +242,17 @@ void ChildWindow::growToContents() {
     const QSize need = layout()->minimumSize();
     const int dw = std::max(0, need.width() - width());
     const int dh = std::max(0, need.height() - height());
-    if (dw == 0 && dh == 0) return;
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    frame->resize(frame->width() + dw, frame->height() + dh);
+    QSize size(frame->width() + dw, frame->height() + dh);
+    // In the main window's area the result takes the free height, so that it shows a
+    // page of rows; never beyond that area: a grid scrolls instead.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea()) {
+        const QSize room = sub->mdiArea()->viewport()->size();
+        if (grdconsulta && grdconsulta->isVisibleTo(this)) size.setHeight(room.height() - sub->y());
+        size = size.boundedTo(QSize(room.width() - sub->x(), room.height() - sub->y()))
+                   .expandedTo(frame->size());
+    }
+    if (size != frame->size()) frame->resize(size);
 }
 
 void ChildWindow::Consultar() {

@@ -22,7 +22,9 @@
 #include "common/result_table.h"
 #include "platform/dialogs.h"
 
+class QAbstractButton;
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -282,6 +284,9 @@ class FieldHost {
     QWidget* hostWidget() const { return host_; }
     // Every declared field back to its default, in verification mode.
     void resetFields();
+    // The window is on its way out: no key, focus or click of its controls starts a
+    // handler any more.
+    void stopHandlers() { stopped_ = true; }
     QWidget* firstField() const;
 
   private:
@@ -305,6 +310,10 @@ class FieldHost {
     Field* fieldOf(QObject* object) const;  // the field the object is, or lies in
     bool filter(QObject* watched, QEvent* event);
     bool handleKey(QObject* watched, QKeyEvent* event);
+    // The button of the window whose mnemonic is the key pressed with Alt (disabled
+    // or not), or nullptr: while the window is active its buttons' mnemonics are
+    // theirs, not the main window menu's.
+    QAbstractButton* mnemonicOwner(const QKeyEvent* event) const;
     void focusIn(Field& f);
     void focusOut(Field& f);
     // How a field's Enter check ended: passed, refused (its failure flag is set), or
@@ -319,6 +328,7 @@ class FieldHost {
     void openApplicationList(Field& f);
     void openCalendar(Field& f);
     void deliver(Field& f, const std::optional<QString>& pick);
+    void backInFront();
 
     QWidget* host_;
     Variant variant_;
@@ -332,6 +342,7 @@ class FieldHost {
     QWidget* lastMarked_ = nullptr;  // the field marked and not left since (only compared)
     bool replaying_ = false;
     bool sortToggle_ = false;
+    bool stopped_ = false;
 };
 
 // What one action changes in the handler policy of its window.

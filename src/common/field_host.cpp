@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -54,6 +55,37 @@ void setFieldText(QWidget* w, const QString& text) {
         else
             combo->setCurrentIndex(combo->findText(text));
     }
+}
+
+// A look-up's pick written as the user writes it: the whole text typed over in one
+// edit, so that what follows the user's typing (a text box's textEdited, a list's
+// activation) follows the pick too.
+void typeFieldText(QWidget* w, const QString& text) {
+    QLineEdit* edit = qobject_cast<QLineEdit*>(w);
+    auto* combo = qobject_cast<QComboBox*>(w);
+    if (combo && combo->isEditable()) edit = combo->lineEdit();
+    if (edit) {
+        edit->selectAll();
+        if (text.isEmpty())
+            edit->del();
+        else
+            edit->insert(text);
+    } else if (combo) {
+        const int index = combo->findText(text);
+        combo->setCurrentIndex(index);
+        if (index >= 0) {
+            emit combo->activated(index);
+            emit combo->textActivated(text);
+        }
+    }
+}
+
+// A masked box holding nothing but its separators.
+bool maskedBoxBlank(const QLineEdit* edit) {
+    if (edit->inputMask().isEmpty()) return false;
+    for (const QChar ch : edit->text())
+        if (ch.isLetterOrNumber()) return false;
+    return true;
 }
 
 // The entry selected in the combo's list; -1 when the text shown is not that entry's
@@ -373,15 +405,19 @@ void FieldHost::installKeyPreview() {
 // ----- Events
 
 bool FieldHost::filter(QObject* watched, QEvent* event) {
+    if (stopped_) return false;
     if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() != host_->window())
         return false;
     switch (event->type()) {
         case QEvent::ShortcutOverride: {
-            // Keep the main window's shortcuts off the keys the window handles.
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            const bool ours = variant_ == Variant::Window
-                                  ? (key >= Qt::Key_F1 && key <= Qt::Key_F4)
-                                  : (key == Qt::Key_F2 || key == Qt::Key_Escape);
+            // Keep the main window's shortcuts off the keys the window handles: F1 to
+            // F4, and a letter one of its buttons has as mnemonic, which the key press
+            // then gives to that button.
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool ours =
+                variant_ == Variant::Window
+                    ? (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F4) || mnemonicOwner(key)
+                    : (key->key() == Qt::Key_F2 || key->key() == Qt::Key_Escape);
             if (ours) event->accept();
             return ours;
         }
@@ -411,10 +447,22 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
                 focusOut(*f);
             return false;
         }
-        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            // A click into an empty masked box puts the caret at its first position,
+            // wherever it landed: the digits typed next fill the box in order.
+            auto* edit = qobject_cast<QLineEdit*>(watched);
+            if (edit && find(edit) && maskedBoxBlank(edit)) {
+                watched->event(event);
+                edit->setCursorPosition(0);
+                return true;
+            }
+            if (event->type() != QEvent::MouseButtonDblClick) return false;
             if (Field* f = fieldOf(watched); f && f->kind_ == Field::Kind::BudgetType)
                 enter(f->widget_);
             return false;
+        }
         default:
             return false;
     }
@@ -433,6 +481,16 @@ bool FieldHost::handleKey(QObject* watched, QKeyEvent* event) {
         target = focus;
     Field* f = fieldOf(target);
 
+    if (variant_ == Variant::Window) {
+        if (QAbstractButton* button = mnemonicOwner(event)) {
+            // As a click: the focus goes to the button, which acts when it is enabled.
+            if (button->isEnabled()) {
+                button->setFocus(Qt::ShortcutFocusReason);
+                button->click();
+            }
+            return true;
+        }
+    }
     if (key == Qt::Key_F1) {
         if (variant_ != Variant::Window) return false;
         if (helpTopic() > 0 && session().showHelp) session().showHelp(helpTopic());
@@ -482,6 +540,22 @@ bool FieldHost::handleKey(QObject* watched, QKeyEvent* event) {
         return variant_ == Variant::Dialog;
     }
     return false;
+}
+
+QAbstractButton* FieldHost::mnemonicOwner(const QKeyEvent* event) const {
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+    if (modifiers != Qt::AltModifier) return nullptr;
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(event->key())));
+    // Of two buttons with one letter, the enabled one.
+    QAbstractButton* owner = nullptr;
+    for (QAbstractButton* button : host_->findChildren<QAbstractButton*>()) {
+        if (button->window() != host_->window() || !button->isVisibleTo(host_)) continue;
+        if (QKeySequence::mnemonic(button->text()) != pressed) continue;
+        if (button->isEnabled()) return button;
+        if (!owner) owner = button;
+    }
+    return owner;
 }
 
 void FieldHost::focusIn(Field& f) {
@@ -577,9 +651,16 @@ bool FieldHost::ValidateParams() {
 
 bool FieldHost::refuse(QWidget* field, const QString& message, platform::MsgIcon icon) {
     platform::showMessage(message, platform::MsgButtons::Ok, icon);
-    activateForm();
+    backInFront();
     if (field) field->setFocus();
     return false;
+}
+
+// Back from a dialog, the focus is placed once the window is in front again: placed
+// while it is not, what the window does next (a grid shown) would decide it.
+void FieldHost::backInFront() {
+    activateForm();
+    platform::awaitActivation(host_);
 }
 
 void FieldHost::advance(std::initializer_list<QWidget*> candidates) {
@@ -707,7 +788,8 @@ void FieldHost::openPickList(Field& f,
     const std::optional<LookupRequest> r = request();
     if (!r) return;
     SetLookup(r->caption, r->sql, r->params);
-    deliver(f, pickers().pickList(host_));
+    const std::optional<QString> pick = pickers().pickList(host_);
+    deliver(f, pick);
 }
 
 void FieldHost::openItemSearch(Field& f, const std::vector<ItemSearchTick>& ticks) {
@@ -723,10 +805,12 @@ void FieldHost::openCalendar(Field& f) {
     if (wasBlank) box->setText(DateFieldDigits(ServerNow().date()));
     std::optional<QDate> picked;
     // A text that is no date opens nothing.
-    if (const auto date = ReadDateDigits(DateDigits(box->text())))
+    if (const auto date = ReadDateDigits(DateDigits(box->text()))) {
         picked = pickers().calendar(box, *date);
+        backInFront();
+    }
     if (picked)
-        box->setText(DateFieldDigits(*picked));
+        typeFieldText(box, DateFieldDigits(*picked));
     else if (wasBlank)
         box->clear();
     box->setFocus();
@@ -735,9 +819,10 @@ void FieldHost::openCalendar(Field& f) {
 
 // The pick goes into the field that asked for it and runs its Enter check once.
 void FieldHost::deliver(Field& f, const std::optional<QString>& pick) {
+    backInFront();
     f.widget_->setFocus();
     if (!pick) return;
-    setFieldText(f.widget_, *pick);
+    typeFieldText(f.widget_, *pick);
     enter(f.widget_);
 }
 
@@ -766,7 +851,7 @@ void FieldHost::LoadRowKeys(platform::Grid* grid) {
     const int row = grid->row();
     if (row <= 0 || row >= grid->rows() || grid->textMatrix(row, 0).isEmpty()) return;
     for (const auto& [column, widget] : keys->second.columnFields)
-        setFieldText(widget, grid->textMatrix(row, column));
+        typeFieldText(widget, grid->textMatrix(row, column));
     keys->second.checkField->setFocus();
     enter(keys->second.checkField);
 }

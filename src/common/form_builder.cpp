@@ -3,16 +3,80 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "common/child_window.h"
 #include "platform/grid.h"
 
 namespace common {
+
+namespace {
+
+class HintLine : public QLabel {
+  public:
+    explicit HintLine(QWidget* parent) : QLabel(parent) {
+        setFrameShape(QFrame::Box);
+        setWordWrap(false);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        return {fontMetrics().averageCharWidth() * 20 + frame,
+                fontMetrics().height() + frame + 2 * margin() + 2};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        drawFrame(&painter);
+        const QRect room =
+            contentsRect().adjusted(margin() + 2, margin(), -margin() - 2, -margin());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(shown(), Qt::ElideRight, room.width()));
+    }
+
+    bool event(QEvent* event) override {
+        // The whole hint when the line shows it cut.
+        if (event->type() == QEvent::ToolTip) {
+            const QString text = shown();
+            const int room = contentsRect().width() - 2 * margin() - 4;
+            auto* help = static_cast<QHelpEvent*>(event);
+            if (fontMetrics().horizontalAdvance(text) > room)
+                QToolTip::showText(help->globalPos(), text, this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QLabel::event(event);
+    }
+
+  private:
+    // One line: the line breaks of a hint become blanks.
+    QString shown() const {
+        QString t = text();
+        t.replace(u'\r', u' ').replace(u'\n', u' ');
+        return t;
+    }
+};
+
+}  // namespace
+
+QLabel* NewHintLine(QWidget* parent) {
+    auto* line = new HintLine(parent);
+    line->setObjectName(QStringLiteral("lblComentário"));
+    return line;
+}
 
 FormBuilder::FormBuilder(QWidget* form)
     : form_(form), window_(dynamic_cast<ChildWindow*>(form)), layout_(new QVBoxLayout(form)) {}
@@ -124,8 +188,7 @@ QLabel* FormBuilder::hint() {
     if (window_) {
         label = window_->hintLabel();
     } else {
-        label = named<QLabel>(QStringLiteral("lblComentário"));
-        label->setFrameShape(QFrame::Box);
+        label = NewHintLine(form_);
     }
     layout_->addWidget(label);
     return label;

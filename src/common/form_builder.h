@@ -20,6 +20,12 @@ namespace common {
 
 class ChildWindow;
 
+// The bordered hint line at the foot of a window (lblComentário): one line high
+// whatever it shows, so that the controls above it never move; a hint longer than
+// the line is cut with an ellipsis and read whole in its tooltip. It asks for no
+// width of its own.
+QLabel* NewHintLine(QWidget* parent);
+
 // Declares a window's controls and their layout in a few lines, top down: rows of
 // labelled fields (each caption above its field), the button bar of the standard
 // buttons, the result grid and the hint line. Controls take the object names the

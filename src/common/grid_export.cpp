@@ -64,9 +64,12 @@ class LineBuilder {
     int width(int c) const { return 4 + grid_.colWidths[c] / 100; }
     bool visible(int c) const { return c < grid_.cols() && grid_.colWidths[c] != 0; }
 
-    // A cell of the delimited file; quoted when it holds what would split it.
+    // A cell of the delimited file: the text the grid shows, without the blanks a
+    // code is padded with in the table; quoted when it holds what would split it.
     QString delimitedCell(const QString& text) const {
-        QString t = AsSpreadsheetText(text);
+        qsizetype end = text.size();
+        while (end > 0 && text[end - 1] == u' ') --end;
+        QString t = AsSpreadsheetText(text.left(end));
         if (t.contains(options_.delimiter) || t.contains(u'"') || t.contains(u'\n') ||
             t.contains(u'\r'))
             t = u'"' + t.replace(u'"', QStringLiteral("\"\"")) + u'"';

@@ -40,7 +40,8 @@ struct ExportOptions {
 
 // The lines of the export file without their line ends: "sep=" and the delimiter
 // first when delimited to a name holding ".CSV", then one line per visible row, and
-// the line of a result cut short.
+// the line of a result cut short. A delimited cell holds the text as the grid shows
+// it: the trailing blanks of a padded code are not written.
 QStringList ExportLines(const ExportGridData& grid, const ExportOptions& options,
                         const QString& fileName);
 

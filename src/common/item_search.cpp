@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <iterator>
 
 #include "common/errors.h"
@@ -63,13 +64,17 @@ frmBuscaItem::frmBuscaItem(QWidget* parent) : QDialog(parent), FieldHost(this, V
     txtDescricao_ = form.text(QStringLiteral("txtDescricao"), QStringLiteral("Descrição"), 55);
     txtProcedencia_ = form.text(QStringLiteral("txtProcedencia"), QStringLiteral("Procedência"), 1);
     txtStatus_ = form.text(QStringLiteral("txtStatus"), QStringLiteral("Status"), 2);
-    // Each pair stands in a column, "with" above "without".
-    for (int i = 0; i < 2; ++i) {
-        form.row();
-        for (int p = 0; p < ItemSearchPairCount; ++p)
-            boxes_[p][i] = form.check(
-                QStringLiteral("%1(%2)").arg(QString::fromLatin1(Pairs[p].name)).arg(i),
-                QString::fromUtf8(i == 0 ? Pairs[p].withCaption : Pairs[p].withoutCaption));
+    // Each pair stands in a column, "with" above "without"; the pairs in two bands, so
+    // that the search is no wider than its fields.
+    constexpr int PairsPerBand = 4;
+    for (int first = 0; first < ItemSearchPairCount; first += PairsPerBand) {
+        for (int i = 0; i < 2; ++i) {
+            form.row();
+            for (int p = first; p < std::min(first + PairsPerBand, ItemSearchPairCount); ++p)
+                boxes_[p][i] = form.check(
+                    QStringLiteral("%1(%2)").arg(QString::fromLatin1(Pairs[p].name)).arg(i),
+                    QString::fromUtf8(i == 0 ? Pairs[p].withCaption : Pairs[p].withoutCaption));
+        }
     }
     form.row();
     cmdConsultar_ = form.button(QStringLiteral("cmdConsultar"), QStringLiteral("&Processar"));

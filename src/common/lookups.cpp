@@ -1,5 +1,7 @@
 #include "common/lookups.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <utility>
 
 #include "common/errors.h"
@@ -134,6 +136,33 @@ QSet<QString> InactiveItemsBetween(const QString& from, const QString& to) {
                 {from, to}, [&](const QVariantList& r) { items.insert(r[0].toString()); });
             return items;
         });
+}
+
+QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList& items) {
+    using Facts = QHash<QString, ItemDescriptionAndFlag>;
+    return guarded(Facts(), QStringLiteral("Erro obtendo informações dos códigos de item"), [&] {
+        Facts facts;
+        if (items.isEmpty()) return facts;
+        QJsonArray codes;
+        for (const QString& item : items) codes.append(item);
+        const bool sqlite = session().db().isSqlite();
+        session().db().readEach(
+            QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM, ENGAITCD.AITCD_DESCRICAO, "
+                           "GRLASTDC.ASTDC_INATIVO, GRLASTDC.ASTDC_CODIGO "
+                           " FROM ENGAITCD LEFT JOIN GRLASTDC "
+                           "   ON GRLASTDC.ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM "
+                           " WHERE ENGAITCD.AITCD_COD_ITEM IN ") +
+                (sqlite ? QStringLiteral("(SELECT value FROM json_each(?))")
+                        : QStringLiteral("(SELECT jsonb_array_elements_text(CAST(? AS jsonb)))")),
+            {QString::fromUtf8(QJsonDocument(codes).toJson(QJsonDocument::Compact))},
+            [&](const QVariantList& r) {
+                // A null the one-item look-ups report: left for them.
+                if (r[1].isNull() || (r[2].isNull() && !r[3].isNull())) return;
+                facts.insert(r[0].toString(), {r[1].toString(), r[3].isNull() ? QStringLiteral("N")
+                                                                              : r[2].toString()});
+            });
+        return facts;
+    });
 }
 
 double UnitConversionFactor(const QString& fromUnit, const QString& toUnit) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace common {
@@ -25,6 +27,15 @@ QString ItemInactiveFlag(const QString& itemCode);
 // The items from..to (codes as stored) whose flag is "S", read with one statement:
 // for a display of many items. Empty when the read fails, after its error box.
 QSet<QString> InactiveItemsBetween(const QString& from, const QString& to);
+// The description (as ItemInfo gives it) and the flag (as ItemInactiveFlag) of
+// each of the items, read with one statement: for a display of many items. An
+// unknown item is left out, and so is one with a null either look-up would report.
+// Empty when the read fails, after its error box.
+struct ItemDescriptionAndFlag {
+    QString description;
+    QString inactiveFlag;
+};
+QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList& items);
 
 // The factor that converts a quantity in one unit of measure into another; 1
 // without a conversion row.

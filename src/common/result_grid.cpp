@@ -1,5 +1,8 @@
 #include "common/result_grid.h"
 
+#include <QEvent>
+#include <QHash>
+#include <QSignalBlocker>
 #include <QWidget>
 #include <algorithm>
 
@@ -16,8 +19,32 @@ QString rightTrimmed(const QString& text) {
     return text.left(n);
 }
 
+// The widths of the texts written in one showing, each text measured once: a column
+// repeats many of its texts (dates, names, "TOTAL"), and measuring is the slowest
+// part of filling a large grid.
+class Widths {
+  public:
+    explicit Widths(const platform::Grid& grid) : grid_(grid) {}
+    int fitted(const QString& text) {
+        const auto it = known_.constFind(text);
+        if (it != known_.constEnd()) return *it;
+        const int w = FittedWidth(grid_, text);
+        known_.insert(text, w);
+        return w;
+    }
+    int extra() {
+        if (extra_ < 0) extra_ = grid_.textWidth(QStringLiteral("999"));
+        return extra_;
+    }
+
+  private:
+    const platform::Grid& grid_;
+    QHash<QString, int> known_;
+    int extra_ = -1;
+};
+
 void writeRow(platform::Grid& grid, const ResultTable& table, int r, const ResultRow& row,
-              std::vector<int>& widths) {
+              std::vector<int>& widths, Widths& measured) {
     for (int c = 0; c < table.cols(); ++c) {
         const QString text = c < row.cells.size() ? row.cells[c] : QString();
         const CellStyle* own = row.styleOf(c);
@@ -26,11 +53,11 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
             // it: the room of "999" more, unless the cell names the text to fit.
             int extra = 0;
             if (own && own->bold && !own->fitText && !text.trimmed().isEmpty())
-                extra = grid.textWidth(QStringLiteral("999"));
+                extra = measured.extra();
             widths[c] = std::max(
-                widths[c], FittedWidth(grid, own && own->fitText ? *own->fitText : text) + extra);
+                widths[c], measured.fitted(own && own->fitText ? *own->fitText : text) + extra);
         }
-        if (r > 0) grid.setCellAlignment(r, c, table.column(c).alignment);
+        // Each cell takes its column's alignment, which ShowResult sets.
         grid.setTextMatrix(r, c, text);
         if (row.bold || (own && own->bold)) grid.setCellFontBold(r, c, true);
         const QColor fore = own && own->foreColor.isValid() ? own->foreColor : row.foreColor;
@@ -42,21 +69,66 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
 }
 
 // The description column takes up what the grid has to spare (less a margin for the
-// scroll bar) and, where the table says so, gives back what the others lack.
-void fitDescription(const platform::Grid& grid, const ResultTable& table,
-                    std::vector<int>& widths) {
-    const auto d = std::find_if(table.columns().begin(), table.columns().end(),
-                                [](const ResultColumn& c) { return c.description; });
-    if (d == table.columns().end()) return;
-    const int c = static_cast<int>(d - table.columns().begin());
+// scroll bar) and, where the table says so, gives back what the others lack. `widths`
+// holds what every column needs; the description's is returned.
+int describedWidth(const platform::Grid& grid, const std::vector<int>& widths, int c,
+                   bool shrinks) {
     int total = 0;
     for (int w : widths) total += w;
     const int room = grid.gridWidth() - 400;
-    if (total < room)
-        widths[c] = room - (total - widths[c]);
-    else if (table.descriptionShrinks() && total > room && widths[c] > total - room)
-        widths[c] -= total - room;
+    if (total < room) return room - (total - widths[c]);
+    if (shrinks && total > room && widths[c] > total - room) return widths[c] - (total - room);
+    return widths[c];
 }
+
+int descriptionColumn(const ResultTable& table) {
+    const auto d = std::find_if(table.columns().begin(), table.columns().end(),
+                                [](const ResultColumn& c) { return c.description; });
+    return d == table.columns().end() ? -1 : static_cast<int>(d - table.columns().begin());
+}
+
+// Keeps a grid's description column fitted to the grid's width as it changes (the
+// grid shown, the window resized): the room is the one the grid has on screen, not
+// the one it had while hidden.
+class DescriptionFit : public QObject {
+  public:
+    static DescriptionFit* of(platform::Grid& grid) {
+        auto* fit = grid.findChild<DescriptionFit*>(name(), Qt::FindDirectChildrenOnly);
+        return fit ? fit : new DescriptionFit(grid);
+    }
+    void set(int column, std::vector<int> needed, bool shrinks) {
+        column_ = column;
+        needed_ = std::move(needed);
+        shrinks_ = shrinks;
+    }
+    void apply(platform::Grid& grid) const {
+        if (column_ < 0 || column_ >= grid.cols() ||
+            static_cast<int>(needed_.size()) != grid.cols())
+            return;
+        std::vector<int> widths = needed_;
+        for (int c = 0; c < grid.cols(); ++c)
+            if (c != column_) widths[c] = grid.colWidth(c);
+        const int w = describedWidth(grid, widths, column_, shrinks_);
+        if (grid.colWidth(column_) != w) grid.setColWidth(column_, w);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) apply(*static_cast<platform::Grid*>(watched));
+        return false;
+    }
+
+  private:
+    explicit DescriptionFit(platform::Grid& grid) : QObject(&grid) {
+        setObjectName(name());
+        grid.installEventFilter(this);
+    }
+    static QString name() { return QStringLiteral("common_descriptionFit"); }
+
+    int column_ = -1;
+    std::vector<int> needed_;
+    bool shrinks_ = false;
+};
 
 }  // namespace
 
@@ -81,13 +153,23 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
         grid.setColAlignment(c, table.column(c).alignment);
         if (table.column(c).width != FitWidth) widths[c] = table.column(c).width;
     }
-    for (int r = 0; r < table.rowCount(); ++r) writeRow(grid, table, r, table.row(r), widths);
+    Widths measured(grid);
+    {
+        // The cells written without telling the view of each one; it hears of them
+        // all at once below.
+        const QSignalBlocker quiet(grid.model());
+        for (int r = 0; r < table.rowCount(); ++r)
+            writeRow(grid, table, r, table.row(r), widths, measured);
+    }
+    if (rows > 0 && table.cols() > 0)
+        emit grid.model()->dataChanged(grid.model()->index(0, 0),
+                                       grid.model()->index(rows - 1, table.cols() - 1));
     if (empty) {
         ResultRow none;
         const int at = table.emptyColumn();
         for (int c = 0; c < table.cols(); ++c)
             none.cells << (c == at ? table.emptyText() : QString());
-        writeRow(grid, table, rows - 1, none, widths);
+        writeRow(grid, table, rows - 1, none, widths, measured);
         if (table.cols() > at && widths[at] == HiddenWidth && !table.emptyText().isEmpty())
             widths[at] = FittedWidth(grid, table.emptyText());
     }
@@ -98,7 +180,10 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
         for (int c : group)
             if (c < table.cols() && widths[c] != HiddenWidth) widths[c] = widest;
     }
-    fitDescription(grid, table, widths);
+    const int description = descriptionColumn(table);
+    DescriptionFit::of(grid)->set(description, widths, table.descriptionShrinks());
+    if (description >= 0)
+        widths[description] = describedWidth(grid, widths, description, table.descriptionShrinks());
     for (int c = 0; c < table.cols(); ++c) grid.setColWidth(c, widths[c]);
     table.setShownWidths(widths);
 

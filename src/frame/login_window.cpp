@@ -171,6 +171,9 @@ bool MDIMainLog::event(QEvent* event) {
 }
 
 bool MDIMainLog::eventFilter(QObject* watched, QEvent* event) {
+    // A window on its way out (the first click on it may be "Sair", which activates it
+    // and so gives the list the focus) starts nothing more.
+    if (closing_) return QMainWindow::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (watched == flConexao_) {
         // Back from a message box the list never lost the focus: only a user coming
@@ -199,6 +202,10 @@ bool MDIMainLog::eventFilter(QObject* watched, QEvent* event) {
 
 // Every way out closes the window, which ends the program with exit code 0.
 void MDIMainLog::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (closing_) return;
+    closing_ = true;
+    stopHandlers();
     {
         platform::WaitCursor busy;
         if (passwordWindow_) passwordWindow_->abandon();
@@ -209,7 +216,6 @@ void MDIMainLog::closeEvent(QCloseEvent* event) {
             databaseOpen_ = false;
         }
     }
-    event->accept();
     hooks_.endProgram(0);
 }
 
@@ -278,6 +284,7 @@ bool MDIMainLog::selectConnectionByKey(const QKeyEvent* key) {
 }
 
 void MDIMainLog::connectionStep() {
+    if (closing_) return;
     QListWidgetItem* item = flConexao_->currentItem();
     if (!item || !item->isSelected()) {
         warn(QStringLiteral("É necessário selecionar uma conexão."));
@@ -307,7 +314,12 @@ void MDIMainLog::connectionStep() {
     }
     std::optional<platform::WaitCursor> busy(std::in_place);
     common::MarkFocus(this, flConexao_, hint);
-    QCoreApplication::processEvents();
+    // The hint shows before the wait. The user's clicks and keys wait for the step
+    // to end (one on "Sair" would close the window under it); a way out taken
+    // meanwhile all the same ends the step, the window may be gone with it.
+    QPointer<MDIMainLog> self(this);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!self || closing_) return;
 
     if (c.connectString.isEmpty()) {
         busy.reset();

@@ -70,6 +70,7 @@ class MDIMainLog : public QMainWindow, public common::FieldHost {
     bool databaseOpen_ = false;
     bool rescaled_ = false;
     bool listLeftForAnotherWindow_ = false;
+    bool closing_ = false;      // closed by one way out: no other handler runs
     QString connectionFolder_;  // folder of the connection file read last
 
     QListWidget* flConexao_;

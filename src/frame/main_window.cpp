@@ -279,7 +279,24 @@ void mdiMain::placeChild(QMdiSubWindow* sub) {
         mdiArea_->cascadeSubWindows();
     else
         sub->move(0, 0);
+    fitIntoArea(sub);
     mdiArea_->setActiveSubWindow(sub);
+}
+
+void mdiMain::fitIntoArea(QMdiSubWindow* sub) {
+    // No child is larger than the free area it opens in: what does not fit scrolls
+    // inside its grid. A window whose body is a grid it shows at once opens as tall
+    // as the area (one whose grid waits for a query grows to it with the first
+    // result), so that the rows fill a page without a resize.
+    const QRect room = mdiArea_->viewport()->rect();
+    if (room.width() < 200 || room.height() < 200) return;
+    QSize size = sub->size();
+    auto* child = qobject_cast<common::ChildWindow*>(sub->widget());
+    if (child && child->grdconsulta && child->grdconsulta->isVisibleTo(child))
+        size.setHeight(room.height() - sub->y());
+    size = size.boundedTo(QSize(room.width() - sub->x(), room.height() - sub->y()));
+    size = size.expandedTo(sub->minimumSizeHint().boundedTo(room.size()));
+    if (size != sub->size()) sub->resize(size);
 }
 
 void mdiMain::childClosed(const QString& formName) {

@@ -76,6 +76,7 @@ class mdiMain : public QMainWindow {
     bool closeChildWindows();
     void childClosed(const QString& formName);
     void placeChild(QMdiSubWindow* sub);
+    void fitIntoArea(QMdiSubWindow* sub);
 
     QMdiArea* mdiArea_;
     QMenu* windowMenu_ = nullptr;

@@ -138,11 +138,27 @@ QStringList ConnectionFiles(const QStringList& folders) {
     return paths;
 }
 
+QString DecimalSeparatorRefusal(const QString& fileName, const QString& separator) {
+    return QStringLiteral(
+               "O arquivo de conexão %1 informa \"%2\" como \"%3\", mas este banco "
+               "de dados só lê números com \".\". Corrija o \"%3\" desse arquivo "
+               "para \".\" e entre de novo.")
+        .arg(withoutTrailingBlanks(fileName), separator, common::kKeyDecimalSeparator);
+}
+
 void OpenSessionDatabase(const QString& baseDir) {
     const common::UserContext& c = common::ctx();
     letEventsRun();
     auto db = platform::Database::open(c.dbKind, c.connectString, baseDir);
     letEventsRun();
+    // Numbers go into the tables as texts with the connection file's decimal mark.
+    // SQLite and PostgreSQL read a number only with ".": SQLite would keep "500,000"
+    // as a text (read back as 0) and PostgreSQL refuse it, so the session never starts.
+    if ((db->isSqlite() || db->isPostgres()) && c.decimalSeparator != QLatin1String("."))
+        throw platform::Failure({platform::TypeMismatch,
+                                 DecimalSeparatorRefusal(c.configFileName, c.decimalSeparator),
+                                 QStringLiteral("custo-orcado"),
+                                 {}});
     common::session().setDatabase(std::move(db));
     letEventsRun();
 }

@@ -46,8 +46,11 @@ QStringList ConnectionFiles(const QStringList& folders);
 
 // Opens the session's database with the context's DbKind and ConnectString; an
 // SQLite file named relatively lies in baseDir (the connection file's folder).
-// Throws platform::Failure when it cannot be opened.
+// Throws platform::Failure when it cannot be opened, or when the connection file's
+// decimal separator is one the database does not read numbers with (SQLite and
+// PostgreSQL read only "."): then the message names the file and the key.
 void OpenSessionDatabase(const QString& baseDir);
+QString DecimalSeparatorRefusal(const QString& fileName, const QString& separator);
 
 // The company a user may enter, with the company's data; the user must exist in
 // GRLAMATR and hold a PERMISSAOQV row for it. Throws on a database failure.

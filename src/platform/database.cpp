@@ -181,10 +181,12 @@ class Database::Watchdog {
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
+    // Once the sockets are shut the connection stays dead: there is nothing more to
+    // time, and the shutting stays known for every later failure on it.
     void arm() {
         {
             const std::lock_guard lock(mutex_);
-            fired_ = false;
+            if (fired_) return;
             deadline_ = std::chrono::steady_clock::now() + limit_;
         }
         wake_.notify_all();
@@ -196,7 +198,7 @@ class Database::Watchdog {
         }
         wake_.notify_all();
     }
-    // The last armed call was cut off.
+    // A call was cut off and the connection shut.
     bool fired() const { return fired_; }
 
   private:
@@ -468,22 +470,54 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const {
     const QString all = e.nativeErrorCode() + u' ' + e.databaseText() + u' ' + e.driverText();
     bool ok = false;
     const int native = e.nativeErrorCode().toInt(&ok);
+    // SQLite's primary result code, also when the extended one is given.
+    const int sqliteCode = isSqlite() && ok ? (native & 0xff) : -1;
+    // The common failures are told in the user's words: what happened, and that the
+    // action's transaction was undone.
+    auto common = [&out](int number, const QString& what, const QString& advice) {
+        out.number = number;
+        out.description = what +
+                          QStringLiteral("; a operação foi cancelada e nada dela ficou gravado. ") +
+                          advice;
+    };
     if (watchdog_ && watchdog_->fired()) {
+        // Whatever fails on a connection the watchdog shut, the cause is the same.
         out.number = dberr::StatementTimeout;
         out.description = QStringLiteral(
             "O servidor de banco de dados parou de responder; a operação foi cancelada e nada "
             "dela ficou gravado. A conexão foi encerrada: saia do programa e entre de novo.");
-    } else if (isSqlite() && ok && (native == 5 || native == 6)) {
-        out.number = dberr::RecordLocked;
+    } else if (sqliteCode == 5 || sqliteCode == 6 ||
+               containsAny(all, {"database is locked", "lock timeout", "could not obtain lock",
+                                 "deadlock detected", "55P03", "40P01"})) {
+        common(dberr::RecordLocked,
+               QStringLiteral("O banco de dados está bloqueado por outro usuário"),
+               QStringLiteral("Tente de novo mais tarde."));
     } else if (containsAny(all, {"57014", "statement timeout", "HYT00"})) {
         out.number = dberr::StatementTimeout;
         out.description = QStringLiteral(
                               "O banco de dados não respondeu em %1 e a operação foi cancelada; "
                               "nada dela ficou gravado. Tente de novo mais tarde.")
                               .arg(durationText(timeouts_.statementSeconds));
-    } else if (containsAny(all, {"database is locked", "lock timeout", "could not obtain lock",
-                                 "deadlock detected", "55P03", "40P01"})) {
-        out.number = dberr::RecordLocked;
+    } else if (sqliteCode == 13 ||
+               containsAny(all, {"database or disk is full", "No space left on device",
+                                 "could not extend file", "53100"})) {
+        common(dberr::DiskFull,
+               QStringLiteral("O banco de dados não tem mais espaço para gravar (disco cheio)"),
+               QStringLiteral("Libere espaço e tente de novo."));
+    } else if (sqliteCode == 8 || containsAny(all, {"attempt to write a readonly database",
+                                                    "read-only transaction", "25006"})) {
+        common(dberr::ReadOnlyDatabase,
+               QStringLiteral("O banco de dados está aberto somente para leitura e não aceita "
+                              "gravações"),
+               QStringLiteral("Verifique as permissões de gravação do banco de dados."));
+    } else if (!isSqlite() &&
+               containsAny(all, {"server closed the connection", "no connection to the server",
+                                 "terminating connection", "connection lost",
+                                 "connection has been lost", "could not send data",
+                                 "could not receive data", "57P01", "08S01", "08006", "08003"})) {
+        common(dberr::ConnectionFailed,
+               QStringLiteral("A conexão com o servidor de banco de dados foi perdida"),
+               QStringLiteral("Saia do programa e entre de novo."));
     } else if (containsAny(all,
                            {"FOREIGN KEY constraint failed", "violates foreign key", "23503"})) {
         out.number = dberr::RelatedRecordsExist;

@@ -108,6 +108,7 @@ class Database {
 
     const QString& kind() const { return kind_; }
     bool isSqlite() const;
+    bool isPostgres() const { return postgres_; }
 
     // A read: returns every row. Values bind to "?" placeholders in order.
     RowSet read(const QString& sql, const QVariantList& params = {});

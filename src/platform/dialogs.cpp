@@ -1,11 +1,18 @@
 #include "platform/dialogs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPageLayout>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QThread>
+#include <QTranslator>
+#include <memory>
 
 namespace platform {
 
@@ -94,6 +101,34 @@ DialogSeam& dialogs() {
 
 void setDialogSeam(DialogSeam* seam) { installed = seam; }
 
+bool installQtTranslations() {
+    // Once per application; the translator lives as long as it does.
+    static QTranslator* installed = nullptr;
+    if (installed) return true;
+    auto translator = std::make_unique<QTranslator>(qApp);
+    if (!translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    if (!QCoreApplication::installTranslator(translator.get())) return false;
+    installed = translator.release();
+    return true;
+}
+
+void awaitActivation(QWidget* window, int milliseconds) {
+    if (!window) return;
+    QWidget* top = window->window();
+    if (!top->isVisible() || QApplication::activeWindow() == top) return;
+    const QPointer<QWidget> guard(top);
+    top->activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (guard && guard->isVisible() && QApplication::activeWindow() != guard &&
+           waited.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(2);
+    }
+}
+
 void setApplicationTitle(const QString& title) { programTitle = title; }
 const QString& applicationTitle() { return programTitle; }
 
@@ -108,18 +143,23 @@ MsgAnswer QtDialogs::message(const MessageRequest& r) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
         .replace(QLatin1String("\n\r"), QLatin1String("\n"))
         .replace(u'\r', u'\n');
+    const QPointer<QWidget> from = QApplication::activeWindow();
     QMessageBox box(iconOf(r.icon), r.title.isEmpty() ? programTitle : r.title, text,
-                    buttonsOf(r.buttons), QApplication::activeWindow());
+                    buttonsOf(r.buttons), from);
     if (r.defaultButton) box.setDefaultButton(toQt(*r.defaultButton));
-    return fromQt(box.exec());
+    const MsgAnswer answer = fromQt(box.exec());
+    box.hide();
+    awaitActivation(from);
+    return answer;
 }
 
 std::optional<QString> QtDialogs::openFile(const FileRequest& r) {
     QString selected = r.selectedFilter;
     QString start = r.directory;
     if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + u'/' + r.fileName;
-    const QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, start,
-                                                   r.filter, &selected);
+    const QPointer<QWidget> from = QApplication::activeWindow();
+    const QString f = QFileDialog::getOpenFileName(from, r.title, start, r.filter, &selected);
+    awaitActivation(from);
     if (f.isEmpty()) return std::nullopt;
     return f;
 }
@@ -129,8 +169,9 @@ std::optional<QString> QtDialogs::saveFile(const FileRequest& r) {
     QString start = r.directory;
     if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + u'/' + r.fileName;
     // QFileDialog asks before overwriting an existing file.
-    const QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start,
-                                                   r.filter, &selected);
+    const QPointer<QWidget> from = QApplication::activeWindow();
+    const QString f = QFileDialog::getSaveFileName(from, r.title, start, r.filter, &selected);
+    awaitActivation(from);
     if (f.isEmpty()) return std::nullopt;
     return f;
 }
@@ -142,8 +183,12 @@ bool QtDialogs::printSetup(PrintSetup& setup) {
                                                                            : QPageLayout::Portrait);
     if (!setup.printerName.isEmpty()) printer.setPrinterName(setup.printerName);
     if (setup.paper.isValid()) printer.setPageSize(setup.paper);
-    QPrintDialog dlg(&printer, QApplication::activeWindow());
-    if (dlg.exec() != QDialog::Accepted) return false;
+    const QPointer<QWidget> from = QApplication::activeWindow();
+    QPrintDialog dlg(&printer, from);
+    const bool accepted = dlg.exec() == QDialog::Accepted;
+    dlg.hide();
+    awaitActivation(from);
+    if (!accepted) return false;
     setup.copies = printer.copyCount();
     setup.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape
                             ? Orientation::Landscape

@@ -32,6 +32,8 @@ namespace dberr {
 constexpr int Unclassified = 3000;  // the driver gave no number of its own
 constexpr int NoCurrentRecord = 3021;
 constexpr int DuplicateKey = 3022;
+constexpr int DiskFull = 3026;          // no room left for the database to write in
+constexpr int ReadOnlyDatabase = 3027;  // the database takes no writes
 constexpr int NoTransaction = 3034;
 constexpr int RelatedRecordsExist = 3146;
 constexpr int ConnectionFailed = 3151;

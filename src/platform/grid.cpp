@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -34,6 +35,20 @@ std::optional<double> numberOf(const QString& text) {
     bool ok = false;
     double v = QLocale().toDouble(t, &ok);
     if (!ok) v = QLocale::c().toDouble(t, &ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+// A raw sort key read as a number: a plain number (a sign, digits and at most one "."
+// as decimal point, no thousands separators) is read the same in every regional
+// setting, so "1.500" is one and a half whether the screens show "1.500" for a
+// thousand and a half or not; any other text as a cell's text.
+std::optional<double> keyNumberOf(const QString& text) {
+    static const QRegularExpression plain(
+        QStringLiteral("^\\s*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$"));
+    if (!plain.match(text).hasMatch()) return numberOf(text);
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok) return std::nullopt;
     return v;
 }
@@ -447,9 +462,11 @@ void Grid::setFormatString(const QString& format) {
 std::vector<int> SortPermutation(const QStringList& texts, int order) {
     const int n = static_cast<int>(texts.size());
     std::vector<SortKey> keys(n);
+    const bool numeric =
+        order == sortorder::NumericAscending || order == sortorder::NumericDescending;
     for (int i = 0; i < n; ++i) {
         keys[i].text = texts[i];
-        keys[i].number = numberOf(keys[i].text);
+        keys[i].number = numeric ? keyNumberOf(keys[i].text) : numberOf(keys[i].text);
     }
     const bool descending = order % 2 == 0;
     auto less = [&](int a, int b) -> bool {

@@ -35,6 +35,8 @@ constexpr int General = 9;  // text to the left, numbers to the right
 namespace sortorder {
 constexpr int GenericAscending = 1;  // numbers (numerically) before texts
 constexpr int GenericDescending = 2;
+// Numerically, for the hidden raw keys: a plain number with a "." decimal point reads
+// the same in every regional setting; other texts as regional numbers, else 0.
 constexpr int NumericAscending = 3;
 constexpr int NumericDescending = 4;
 constexpr int StringNoCaseAscending = 5;

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageLayout>
@@ -11,6 +12,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/database.h"
 #include "platform/files.h"
@@ -31,6 +33,40 @@ PrintSink& sinkSlot() {
 void place(QString& line, int column, const QString& text) {
     if (line.size() < column) line += QString(column - line.size(), u' ');
     line.replace(column, std::min<qsizetype>(text.size(), line.size() - column), text);
+}
+
+// What a printout measures of one of its fonts, made once per font: building a font
+// and its metrics for every text would cost more than the printout itself.
+struct FontMeasure {
+    PrintFont font;
+    QFontMetricsF metrics;
+    // The advance every character has in a fixed-pitch font (0 for a proportional
+    // one), so that a plain text is measured without shaping it.
+    double cell = 0;
+};
+
+const FontMeasure& measureOf(const PrintFont& font) {
+    static std::vector<std::unique_ptr<FontMeasure>> known;
+    for (const auto& m : known)
+        if (m->font == font) return *m;
+    const QFont f = twipsFont(font);
+    auto m = std::make_unique<FontMeasure>(FontMeasure{font, QFontMetricsF(f)});
+    // Trusted only when the font measures a sample exactly as that many cells.
+    const QString sample = QStringLiteral("Wi 0.,|ÇãÉ-%");
+    const double cell = m->metrics.horizontalAdvance(u'W');
+    if (QFontInfo(f).fixedPitch() && cell > 0 &&
+        m->metrics.horizontalAdvance(sample) == cell * sample.size())
+        m->cell = cell;
+    known.push_back(std::move(m));
+    return *known.back();
+}
+
+// A text every character of which takes one cell of a fixed-pitch font: printable,
+// Latin, no combining mark.
+bool plainCells(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() >= 0x300) return false;
+    return true;
 }
 
 }  // namespace
@@ -94,11 +130,13 @@ double PrintJob::scaleHeight() const {
 }
 
 double PrintJob::textWidth(const QString& text) const {
-    return QFontMetricsF(twipsFont(font_)).horizontalAdvance(text);
+    const FontMeasure& m = measureOf(font_);
+    if (m.cell > 0 && plainCells(text)) return m.cell * text.size();
+    return m.metrics.horizontalAdvance(text);
 }
 
 double PrintJob::textHeight(const QString& text) const {
-    return QFontMetricsF(twipsFont(font_)).height() * (text.count(u'\n') + 1);
+    return measureOf(font_).metrics.height() * (text.count(u'\n') + 1);
 }
 
 void PrintJob::printNoNewLine(const QString& text) {
@@ -184,7 +222,7 @@ QStringList PrintJob::pageLines(int index) const {
         return std::lround(a->y) != std::lround(b->y) ? a->y < b->y : a->x < b->x;
     });
     auto columnOf = [this](const PrintItem& item, double x) {
-        const double w = QFontMetricsF(twipsFont(item.font)).horizontalAdvance(u'W');
+        const double w = measureOf(item.font).metrics.horizontalAdvance(u'W');
         return std::max(0, static_cast<int>(std::lround((x + scaleLeft_) / w)));
     };
 
@@ -193,7 +231,7 @@ QStringList PrintJob::pageLines(int index) const {
     double lastHeight = 0;
     bool open = false;
     for (const PrintItem* item : items) {
-        const double height = QFontMetricsF(twipsFont(item->font)).height();
+        const double height = measureOf(item->font).metrics.height();
         if (!open || std::fabs(item->y - lastY) >= 1) {
             // Whole lines skipped since the previous line come out as blank lines.
             const double step = open ? lastHeight : height;

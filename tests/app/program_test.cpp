@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +56,31 @@ class AnswerOk : public platform::DialogSeam {
 };
 
 QString way;
+
+// A way ending in "-inactive" starts with the program's window inactive, as on a
+// display without a window manager: until the user's first click no widget sees the
+// activation the test platform gives a window as it shows.
+class NeverActivated : public QObject {
+  public:
+    bool on = false;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!on || !watched->isWidgetType()) return false;
+        switch (event->type()) {
+            case QEvent::FocusIn:
+            case QEvent::FocusOut:
+            case QEvent::WindowActivate:
+            case QEvent::WindowDeactivate:
+            case QEvent::ActivationChange:
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+NeverActivated neverActivated;
+bool firstClickDone = false;
 
 // The driver could not do what a user would: the process ends with a code of its own.
 constexpr int DriverFailed = 70;
@@ -104,11 +131,42 @@ void driveLater() {
     QTimer::singleShot(10, qApp, &drive);
 }
 
+// The user's first click on a window that has never been active: it activates the
+// window as it presses. On "Sair" of the login window the release that quits arrives
+// while the list, given the focus by the activation, connects.
+bool firstClick(const QString& baseWay) {
+    QWidget* window = baseWay.startsWith(QLatin1String("direct-"))
+                          ? frame::MainWindow()
+                          : static_cast<QWidget*>(frame::LoginWindow());
+    if (!window || !window->isVisible()) return false;
+    QApplication::setActiveWindow(nullptr);
+    neverActivated.on = false;
+    if (baseWay == QLatin1String("login-sair")) {
+        auto* bar = window->findChild<QMenuBar*>();
+        auto* sair = named<QAction>(window, "mnuSai");
+        if (!bar || !sair) return false;
+        const QPoint at = bar->actionGeometry(sair).center();
+        QTest::mousePress(bar, Qt::LeftButton, {}, at);
+        QCoreApplication::postEvent(
+            bar, new QMouseEvent(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at),
+                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    }
+    QApplication::setActiveWindow(window);
+    return true;
+}
+
 void drive() {
     // The start-up lets pending events run; the user acts once the event loop runs
     // and, on the login road, once the only connection file has connected and the
     // name box has the focus.
     if (QThread::currentThread()->loopLevel() != 1) return driveLater();
+    if (way.endsWith(QLatin1String("-inactive"))) {
+        way.chop(9);
+        if (!firstClick(way)) return driverFailed("no window to click");
+        firstClickDone = true;
+        if (way == QLatin1String("login-sair")) return;  // the click was "Sair"
+        return driveLater();
+    }
     QWidget* login = frame::LoginWindow();
     if (way.startsWith(QLatin1String("login-"))) {
         auto* nome = named<QLineEdit>(login, "txtNome");
@@ -146,6 +204,10 @@ void drive() {
 void installDriver() {
     static AnswerOk answers;
     platform::setDialogSeam(&answers);
+    if (way.endsWith(QLatin1String("-inactive"))) {
+        neverActivated.on = true;
+        qApp->installEventFilter(&neverActivated);
+    }
     QTimer::singleShot(0, qApp, &drive);
 }
 
@@ -240,12 +302,19 @@ TEST_F(WaysOut, EveryWayOutEndsTheProgramInOrder) {
         {"direct-refused", {directStart("02", "ADMIN")}, 0, {refused}},
     };
     for (const auto& c : cases) {
-        const std::string label = std::string(c.way) + ' ' + c.arguments.join(u' ').toStdString();
-        const Run r = run(QString::fromUtf8(c.way), c.arguments);
-        EXPECT_EQ(r.status, QProcess::NormalExit) << label << '\n' << r.errors.toStdString();
-        EXPECT_EQ(r.code, c.exitCode) << label << '\n' << r.errors.toStdString();
-        EXPECT_EQ(r.messages, c.messages) << label;
-        EXPECT_TRUE(closedInOrder()) << label;
+        // Each way also with the window inactive at start, the first click the user's.
+        for (const bool inactive : {false, true}) {
+            if (inactive && QByteArray(c.way) == "direct-refused") continue;
+            const QString wayOut =
+                QString::fromUtf8(c.way) + (inactive ? QStringLiteral("-inactive") : QString());
+            const std::string label =
+                wayOut.toStdString() + ' ' + c.arguments.join(u' ').toStdString();
+            const Run r = run(wayOut, c.arguments);
+            EXPECT_EQ(r.status, QProcess::NormalExit) << label << '\n' << r.errors.toStdString();
+            EXPECT_EQ(r.code, c.exitCode) << label << '\n' << r.errors.toStdString();
+            EXPECT_EQ(r.messages, c.messages) << label;
+            EXPECT_TRUE(closedInOrder()) << label;
+        }
     }
 }
 

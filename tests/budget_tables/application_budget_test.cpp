@@ -228,7 +228,7 @@ TEST_F(ApplicationBudgetTest, BrowseAndNavigationStayInTheCompanyAndUnit) {
     EXPECT_TRUE(t.column(4).description);
     EXPECT_EQ(t.column(6).width, common::HiddenWidth);
     EXPECT_EQ(t.row(2).cells, QStringList({"APL-OK", "ITEM-B", "01", "1.234,500", "Produto B",
-                                           "05/03/2024", "1234,500", "20240305"}));
+                                           "05/03/2024", "1234.500", "20240305"}));
     EXPECT_TRUE(t.row(1).cellStyles.empty());
     ASSERT_EQ(t.row(2).cellStyles.size(), 2u);
     EXPECT_EQ(t.row(2).styleOf(1)->foreColor, QColor(0xFF, 0, 0));

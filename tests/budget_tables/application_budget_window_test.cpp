@@ -351,6 +351,33 @@ TEST_F(ApplicationBudgetWindowTest, TheBrowseGridShowsInactiveItemsInRedAndADoub
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// The hidden sort keys are plain numbers, sorted as such whatever the regional setting.
+TEST_F(ApplicationBudgetWindowTest, EveryNumericColumnSortsByItsNumberWhateverTheRegionalSetting) {
+    line("APL-OK", "ITEM-A", "01", 999, "20240315");
+    line("APL-OK", "ITEM-A", "02", 1.5, "20221201");
+    line("APL-OK", "ITEM-B", "01", 1234.5, "20231201");
+    open();
+    typeInto(w->txtAplicacao, "APL-OK");
+    ASSERT_EQ(browse().size(), 3);
+    const struct {
+        int column;
+        QStringList ascending;  // item and revision
+    } cases[] = {
+        {3, {"ITEM-A 02", "ITEM-A 01", "ITEM-B 01"}},  // Quantidade
+        {5, {"ITEM-A 02", "ITEM-B 01", "ITEM-A 01"}},  // last update
+    };
+    for (const QLocale& regional : testsupport::RegionalSettings()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(
+                (regional.name() + QStringLiteral(" column %1").arg(c.column)).toStdString());
+            const QStringList got =
+                testsupport::sortedBy(w->grdconsulta, c.column, {1, 2}, regional);
+            EXPECT_TRUE(testsupport::inOrderEitherWay(got, c.ascending))
+                << got.join(u' ').toStdString();
+        }
+    }
+}
+
 TEST_F(ApplicationBudgetWindowTest, NavigationStepsThroughTheLinesAndWraps) {
     line("APL-OK", "ITEM-A", "01", 1);
     line("APL-OK", "ITEM-A", "02", 2);

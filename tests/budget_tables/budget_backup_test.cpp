@@ -113,6 +113,58 @@ TEST_F(BudgetBackupTest, ABudgetTheArchiveDoesNotHoldIsNeverDeleted) {
     EXPECT_TRUE(budgetRows().contains("P|ITEM-B|01|20230615|001|5.000|7.00000|0.00000|0.00000"));
 }
 
+TEST_F(BudgetBackupTest, ABudgetAnotherWorkstationWritesBetweenCopyAndDeleteStaysAndIsCounted) {
+    // Between the copy and the delete another workstation changes a budget the run has
+    // just copied and enters again one whose key was archived long ago.
+    auto other = fresh->connect();
+    other->setLockTimeout(200);
+    int otherFailure = -1;
+    const BackupResult r = RunBudgetBackup(db(), QDate(2023, 12, 31), "01", budgettest::kUnit, [&] {
+        otherFailure = FailureNumberOf([&] {
+            other->execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = 999 "
+                                          " WHERE AORCA_TIPO = 'M' AND AORCA_COD_ITEM = ? "
+                                          "   AND AORCA_DATA = '20231231' "
+                                          "   AND AORCA_COMPONENTE = '001'"),
+                           {padTo("ITEM-A", 16)});
+            other->execute(QStringLiteral("INSERT INTO ORCAORCA (AORCA_TIPO, AORCA_COD_ITEM, "
+                                          "AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
+                                          "AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, "
+                                          "AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
+                                          "AORCA_VALOR_UNI_03) "
+                                          "VALUES ('E', ?, '01', '20200101', '001', "
+                                          "'20240301', 3, 77, 0, 0)"),
+                           {padTo("ITEM-B", 16)});
+        });
+    });
+    const QStringList archived{"E|ITEM-B|01|20200101|001|20190101|3.000|33.00000",
+                               "M|ITEM-A|01|20231231|001|20200101|10.000|100.00000",
+                               "M|ITEM-A|01|20231231|002|20200101|10.000|20.00000",
+                               "P|ITEM-B|01|20230615|001|20200101|5.000|7.00000"};
+    EXPECT_EQ(archiveRows(), archived);
+    if (testsupport::onPostgres()) {
+        // Row locks only: both writes went through, and both budgets stay as written.
+        EXPECT_EQ(otherFailure, 0);
+        EXPECT_EQ(r.removed, 2);
+        EXPECT_EQ(r.leftInPlace, 2);
+        EXPECT_EQ(budgetRows(),
+                  QStringList({"E|ITEM-B|01|20200101|001|3.000|77.00000|0.00000|0.00000",
+                               "M|ITEM-A|01|20231231|001|10.000|999.00000|0.00000|0.00000",
+                               "M|ITEM-A|01|20240101|001|10.000|300.00000|0.00000|0.00000",
+                               "U|ITEM-C|01|20240105|003|2.000|9.00000|0.00000|0.00000"}));
+        EXPECT_TRUE(LeftInPlaceMessage(r.leftInPlace)
+                        .startsWith(QStringLiteral("2 registro(s) de orçamento até a data do "
+                                                   "corte não foram movidos para o backup")));
+    } else {
+        // The run holds the whole file: the other workstation is refused until it ends.
+        EXPECT_EQ(otherFailure, platform::dberr::RecordLocked);
+        EXPECT_EQ(r.removed, 3);
+        EXPECT_EQ(r.leftInPlace, 0);
+        EXPECT_EQ(budgetRows(),
+                  QStringList({"M|ITEM-A|01|20240101|001|10.000|300.00000|0.00000|0.00000",
+                               "U|ITEM-C|01|20240105|003|2.000|9.00000|0.00000|0.00000"}));
+    }
+}
+
 TEST_F(BudgetBackupTest, AFailureInAnyStepChangesNothing) {
     failResultsReset();
     const QStringList budgets = budgetRows();

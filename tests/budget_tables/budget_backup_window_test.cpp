@@ -153,6 +153,49 @@ TEST_F(BudgetBackupWindowTest, TheCutOffMovesExactlyTheRowsUpToItsDayAndASecondR
     EXPECT_EQ(mainWindowCloses, 0);
 }
 
+TEST_F(BudgetBackupWindowTest, ABudgetChangedWhileTheRunCopiesItStaysAndTheUserIsTold) {
+    // A change that lands right after the row's copy, as another workstation's would.
+    if (testsupport::onPostgres()) {
+        db().execute(QStringLiteral(
+            "CREATE FUNCTION change_a() RETURNS trigger AS $$ BEGIN "
+            "UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = 999 WHERE AORCA_TIPO = NEW.AORCA_TIPO "
+            "AND AORCA_COD_ITEM = NEW.AORCA_COD_ITEM AND AORCA_REV_ITEM = NEW.AORCA_REV_ITEM "
+            "AND AORCA_DATA = NEW.AORCA_DATA AND AORCA_COMPONENTE = NEW.AORCA_COMPONENTE; "
+            "RETURN NULL; END $$ LANGUAGE plpgsql"));
+        db().execute(
+            QStringLiteral("CREATE TRIGGER change_a AFTER INSERT ON LOGAORCA FOR EACH ROW "
+                           "WHEN (NEW.AORCA_COMPONENTE = '001' AND NEW.AORCA_DATA = '20231231') "
+                           "EXECUTE FUNCTION change_a()"));
+    } else {
+        db().execute(QStringLiteral(
+            "CREATE TRIGGER change_a AFTER INSERT ON LOGAORCA "
+            "WHEN NEW.AORCA_COMPONENTE = '001' AND NEW.AORCA_DATA = '20231231' BEGIN "
+            "UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = 999 WHERE AORCA_TIPO = NEW.AORCA_TIPO "
+            "AND AORCA_COD_ITEM = NEW.AORCA_COD_ITEM AND AORCA_REV_ITEM = NEW.AORCA_REV_ITEM "
+            "AND AORCA_DATA = NEW.AORCA_DATA AND AORCA_COMPONENTE = NEW.AORCA_COMPONENTE; END"));
+    }
+    open();
+    typeDate("31122023");
+    dialogs->expectMessage(
+        MsgAnswer::Ok,
+        QStringLiteral("1 registro(s) de orçamento até a data do corte não foram movidos para o "
+                       "backup: foram alterados ou incluídos por outro usuário durante a "
+                       "execução e continuam no orçamento. Execute o backup novamente para "
+                       "movê-los."));
+    click(w->cmdIncluir);
+    ASSERT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+    // The changed budget stays with its new value; the archive keeps the copy it took.
+    EXPECT_EQ(budgetRows(),
+              QStringList({"M|ITEM-A|01|20231231|001|10.000|999.00000|0.00000|0.00000",
+                           "M|ITEM-A|01|20240101|001|10.000|300.00000|0.00000|0.00000"}));
+    EXPECT_EQ(archiveRows(),
+              QStringList({"M|ITEM-A|01|20231231|001|10.000", "M|ITEM-A|01|20231231|002|10.000",
+                           "P|ITEM-B|01|20230615|001|5.000"}));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtInicial);
+    EXPECT_EQ(mainWindowCloses, 0);
+}
+
 TEST_F(BudgetBackupWindowTest, ATwoDigitYearIsExpandedAndLimparClearsTheDate) {
     open();
     w->txtInicial->setText("311223");

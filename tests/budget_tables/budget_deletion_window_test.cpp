@@ -224,6 +224,35 @@ TEST_F(BudgetDeletionWindowTest, TheCountIsOfBudgetsDeletedAndALockedItemIsNamed
     EXPECT_EQ(mainWindowCloses, 0);
 }
 
+// The hidden sort keys are plain numbers, sorted as such whatever the regional setting.
+TEST_F(BudgetDeletionWindowTest, EveryNumericColumnSortsByItsNumberWhateverTheRegionalSetting) {
+    db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_DATA = '20231120', "
+                                "AORCA_DT_ULT_ATUAL = '20221010' "
+                                " WHERE AORCA_TIPO = 'M' AND AORCA_COD_ITEM = ?"),
+                 {padTo("ITEM-B", 16)});
+    open();
+    chooseType(0);
+    query();
+    ASSERT_EQ(grid().size(), 3);
+    const struct {
+        int column;
+        QStringList ascending;  // item and revision
+    } cases[] = {
+        {3, {"ITEM-B 01", "ITEM-A 01", "ITEM-A 02"}},  // budget date
+        {5, {"ITEM-A 02", "ITEM-B 01", "ITEM-A 01"}},  // last update
+    };
+    for (const QLocale& regional : testsupport::RegionalSettings()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(
+                (regional.name() + QStringLiteral(" column %1").arg(c.column)).toStdString());
+            const QStringList got =
+                testsupport::sortedBy(w->grdconsulta, c.column, {1, 2}, regional);
+            EXPECT_TRUE(testsupport::inOrderEitherWay(got, c.ascending))
+                << got.join(u' ').toStdString();
+        }
+    }
+}
+
 TEST_F(BudgetDeletionWindowTest, NotListingTheRowsStillDeletesWhatTheQueryFound) {
     open();
     chooseType(4);  // "Valor Cotação"

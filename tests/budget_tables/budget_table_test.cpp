@@ -137,6 +137,13 @@ TEST_F(BudgetTableTest, TypedValuesAreCheckedAgainstTheLimit) {
         {"1.234,5", ValueVerdict::Ok, "1234,5"},
         {"0", ValueVerdict::Ok, "0"},
         {"9999999999,99999", ValueVerdict::Ok, "9999999999,99999"},
+        // Never the exponent form; rounded to the five decimals the table keeps.
+        {"0,00005", ValueVerdict::Ok, "0,00005"},
+        {"0,000005", ValueVerdict::Ok, "0,00001"},
+        {"1,234567", ValueVerdict::Ok, "1,23457"},
+        // Written with five decimals these would be zero.
+        {"0,000004", ValueVerdict::TooLarge, "7"},
+        {"0,0000001", ValueVerdict::TooLarge, "7"},
         {"-1", ValueVerdict::Invalid, "7"},
         {"abc", ValueVerdict::Invalid, "7"},
         {"", ValueVerdict::Invalid, "7"},
@@ -155,10 +162,13 @@ TEST_F(BudgetTableTest, TypedValuesAreCheckedAgainstTheLimit) {
     EXPECT_EQ(ValueMessage(ValueVerdict::TooLarge),
               QStringLiteral("Valor excede o permitido. Verifique e corrija"));
     // The rates keep two decimals and their own limit.
-    BudgetValueGrid rates(RateValueLimit);
+    BudgetValueGrid rates(RateValueLimit, RateValueDecimals);
     rates.load(db(), "01", kUnit);
     EXPECT_EQ(rates.enterValue(0, 0, "9999999999,999"), ValueVerdict::TooLarge);
     EXPECT_EQ(rates.enterValue(0, 0, "9999999999,99"), ValueVerdict::Ok);
+    EXPECT_EQ(rates.enterValue(0, 0, "0,004"), ValueVerdict::TooLarge);
+    EXPECT_EQ(rates.enterValue(0, 0, "0,005"), ValueVerdict::Ok);
+    EXPECT_EQ(rates.cellText(0, 0), QStringLiteral("0,01"));
 }
 
 TEST_F(BudgetTableTest, StoredBudgetIsShownWithItsTotalsAndUnitCosts) {

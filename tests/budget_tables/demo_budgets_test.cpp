@@ -66,7 +66,7 @@ TEST_F(DemoBudgets, TheRateAndPercentageWindowsHaveRecordsToShow) {
     }
     const auto period = rates.periodAt("MONTAGEM", "20240615");
     ASSERT_TRUE(period.has_value());
-    BudgetValueGrid grid(RateValueLimit);
+    BudgetValueGrid grid(RateValueLimit, RateValueDecimals);
     grid.load(db(), "01", unit);
     for (const RateRow& r : rates.load(*period))
         EXPECT_TRUE(grid.showValues(r.component, r.values, 2));

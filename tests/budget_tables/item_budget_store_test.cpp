@@ -313,6 +313,9 @@ TEST_F(ItemBudgetStoreTest, QuantitiesAndValuesTheTableCannotHoldAreRefused) {
     const Case cases[] = {
         {0, {1, 0, 0}, "Quantidade inválida. Verifique e corrija"},
         {-1, {1, 0, 0}, "Quantidade inválida. Verifique e corrija"},
+        // Above zero, but zero at the column's three decimals.
+        {0.0004, {1, 0, 0}, "Quantidade inválida. Verifique e corrija"},
+        {0.000004, {0.000004, 0, 0}, "Quantidade inválida. Verifique e corrija"},
         {100000000, {1, 0, 0}, "Quantidade excede a permitida. Verifique e corrija"},
         {10, {0, 10000000000.0, 0}, "Valor excede o permitido. Verifique e corrija"},
         {10, {0, 0, -1}, "Valor inválido. Verifique e corrija"},

@@ -148,20 +148,29 @@ TEST_F(ItemBudgetWindowTest, EachKeyCheckRefusesWithItsMessageAndKeepsTheFocus) 
          "Quantidade excede a permitida. Verifique e corrija", "txtQuantidade"},
     };
     open();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
-        dialogs->clear();
-        dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.message));
-        chooseType(1);
-        typeInto(w->txtCodigoItem, QString::fromUtf8(c.item));
-        if (*c.revision) typeInto(w->txtRevisao, QString::fromUtf8(c.revision));
-        if (*c.date) typeInto(w->txtDataOrc, QString::fromUtf8(c.date));
-        if (*c.quantity) typeInto(w->txtQuantidade, QString::fromUtf8(c.quantity));
-        ASSERT_EQ(dialogs->messages().size(), 1u)
-            << dialogs->messageTexts().join('\n').toStdString();
-        EXPECT_EQ(dialogs->messages()[0].text, QString::fromUtf8(c.message));
-        EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf8(c.field));
+    // Each box also as a window manager treats it: the window has the activation
+    // back only some time after the box has gone.
+    for (const bool late : {false, true}) {
+        std::optional<testsupport::BoxesTakeTheActivation> boxes;
+        if (late) boxes.emplace(*dialogs);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.message);
+            SCOPED_TRACE(late ? "activation back late" : "activation back at once");
+            dialogs->clear();
+            dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.message));
+            chooseType(1);
+            typeInto(w->txtCodigoItem, QString::fromUtf8(c.item));
+            if (*c.revision) typeInto(w->txtRevisao, QString::fromUtf8(c.revision));
+            if (*c.date) typeInto(w->txtDataOrc, QString::fromUtf8(c.date));
+            if (*c.quantity) typeInto(w->txtQuantidade, QString::fromUtf8(c.quantity));
+            ASSERT_EQ(dialogs->messages().size(), 1u)
+                << dialogs->messageTexts().join('\n').toStdString();
+            EXPECT_EQ(dialogs->messages()[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf8(c.field));
+        }
     }
 }
 
@@ -269,6 +278,38 @@ TEST_F(ItemBudgetWindowTest, AlterarToAllZerosDeletesTheBudgetAndResetsOnlyThisU
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
     // Nothing is stored for the key any more: only Incluir would be offered for it.
     EXPECT_EQ(cell(2, 2), QStringLiteral("0"));
+}
+
+TEST_F(ItemBudgetWindowTest, AlterarWithANewQuantityWritesItIntoEveryRowOfTheBudget) {
+    // Nine components: the grid shows the first eight. The budget also holds a row of a
+    // component only another company keeps.
+    for (int i = 4; i <= 9; ++i)
+        insert(
+            "GRLACMPC", {"ACMPC_EMPRESA", "ACMPC_UNIDADE", "ACMPC_CODIGO", "ACMPC_ABREVIADA"},
+            {"01", budgettest::kUnit, QStringLiteral("00%1").arg(i), QStringLiteral("C%1").arg(i)});
+    budgetRow("P", "ITEM-A", "01", "20240101", "001", 10, 100);
+    budgetRow("P", "ITEM-A", "01", "20240101", "005", 10, 30);
+    budgetRow("P", "ITEM-A", "01", "20240101", "009", 10, 20);
+    budgetRow("P", "ITEM-A", "01", "20240101", "X01", 10, 5);
+    budgetRow("P", "ITEM-A", "02", "20240101", "009", 10, 7);  // another budget
+    open();
+    typeKey(1, "ITEM-A", "01", "01012024");
+    ASSERT_EQ(w->grdCadOrca->rows(), 9);
+    ASSERT_TRUE(w->cmdAlterar->isEnabled());
+    typeInto(w->txtQuantidade, "20");
+    click(w->cmdAlterar);
+
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(budgetRows(),
+              QStringList({"P|ITEM-A|01|20240101|001|20.000|100.00000|0.00000|0.00000",
+                           "P|ITEM-A|01|20240101|005|20.000|30.00000|0.00000|0.00000",
+                           "P|ITEM-A|01|20240101|009|20.000|20.00000|0.00000|0.00000",
+                           "P|ITEM-A|01|20240101|X01|20.000|5.00000|0.00000|0.00000",
+                           "P|ITEM-A|02|20240101|009|10.000|7.00000|0.00000|0.00000"}));
+    ItemBudgetStore store(db(), "01", budgettest::kUnit);
+    for (const BudgetRow& row : store.load({"P", "ITEM-A", "01", "20240101"}))
+        EXPECT_EQ(row.lastUpdate, today()) << row.component.toStdString();
+    EXPECT_EQ(w->txtQuantidade->text(), QStringLiteral("20,000"));
 }
 
 TEST_F(ItemBudgetWindowTest, ExcluirDeletesTheLoadedBudgetWithoutAQuestion) {
@@ -443,6 +484,40 @@ TEST_F(ItemBudgetWindowTest, RefusedValuesLeaveTheCellAsItWas) {
     EXPECT_EQ(QApplication::focusWidget(), w->cmdIncluir);
 }
 
+TEST_F(ItemBudgetWindowTest, SmallValuesAreStoredAsTypedAndOnesFiveDecimalsCannotHoldRefused) {
+    open();
+    typeKey(1, "ITEM-A", "01", "01012024");
+    typeInto(w->txtQuantidade, "10");
+    // Written with five decimals, 0,000004 would be a value of zero.
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           QStringLiteral("Valor excede o permitido. Verifique e corrija"));
+    typeValue(1, 2, "0,000004");
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(cell(1, 2), QStringLiteral("0"));
+    // Small values show as numbers, never in exponent form, and are stored as typed.
+    typeValue(1, 2, "0,00005");
+    typeValue(1, 3, "0,000005");
+    typeValue(2, 2, "0,123456");
+    EXPECT_EQ(cell(1, 2), QStringLiteral("0,00005"));
+    EXPECT_EQ(cell(1, 3), QStringLiteral("0,00001"));
+    EXPECT_EQ(cell(2, 2), QStringLiteral("0,12346"));
+    click(w->cmdIncluir);
+    EXPECT_EQ(budgetRows(),
+              QStringList({"P|ITEM-A|01|20240101|001|10.000|0.00005|0.00001|0.00000",
+                           "P|ITEM-A|01|20240101|002|10.000|0.12346|0.00000|0.00000"}));
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(cell(1, 2), QStringLiteral("0,00005"));
+
+    // Altered to another small value: the change is seen and written.
+    typeKey(1, "ITEM-A", "01", "01012024");
+    typeInto(w->txtQuantidade, "10");
+    typeValue(1, 2, "0,00007");
+    click(w->cmdAlterar);
+    EXPECT_EQ(budgetRows().first(),
+              QStringLiteral("P|ITEM-A|01|20240101|001|10.000|0.00007|0.00001|0.00000"));
+}
+
 // ----- Navigation and the browse grid
 
 TEST_F(ItemBudgetWindowTest, NavigationStepsByTypeAndItemAndWrapsWithinTheType) {
@@ -476,6 +551,24 @@ TEST_F(ItemBudgetWindowTest, NavigationStepsByTypeAndItemAndWrapsWithinTheType) 
     }
     EXPECT_EQ(label("lblDescrição"), QStringLiteral("Produto B"));
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+// The hidden sort key is a plain number, sorted as such whatever the regional setting.
+TEST_F(ItemBudgetWindowTest, TheNumericColumnSortsByItsNumberWhateverTheRegionalSetting) {
+    budgetRow("P", "ITEM-A", "01", "20230101", "001", 1, 1, 0, 0, "20240315");
+    budgetRow("P", "ITEM-A", "01", "20230601", "001", 1, 1, 0, 0, "20221201");
+    budgetRow("P", "ITEM-A", "01", "20220101", "001", 1, 1, 0, 0, "20231201");
+    open();
+    chooseType(1);
+    typeInto(w->txtCodigoItem, "ITEM-A");
+    ASSERT_EQ(browse().size(), 3);
+    // Ult. Atual., the budgets by their dates.
+    for (const QLocale& regional : testsupport::RegionalSettings()) {
+        SCOPED_TRACE(regional.name().toStdString());
+        const QStringList got = testsupport::sortedBy(w->grdconsulta, 5, {3}, regional);
+        EXPECT_TRUE(testsupport::inOrderEitherWay(got, {"01/06/2023", "01/01/2022", "01/01/2023"}))
+            << got.join(u' ').toStdString();
+    }
 }
 
 TEST_F(ItemBudgetWindowTest, TheBrowseGridListsTheItemsBudgetsAndADoubleClickLoadsOne) {

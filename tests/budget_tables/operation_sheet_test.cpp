@@ -146,15 +146,18 @@ TEST_F(OperationSheetTest, CopySkipsBatchesNotAboveZeroAndCountsEveryLine) {
     engineeringOperation("P", "00020", "PINTURA", 0, 1);               // batch 0: skipped
     engineeringOperation("P", "00030", "MONTAGEM", 5, QVariant());     // no operators: 0
     engineeringOperation("P", "00040", "MONTAGEM", 0.0001, 1);         // written as 0: skipped
+    engineeringOperation("P", "00050", "PINTURA", 5, 1);               // inactive: skipped
+    engineeringOperation("P", "00060", "NENHUM", 5, 1);                // not registered: skipped
     engineeringOperation("P", "00010", "MONTAGEM", 8, 1, 1, 1, "02");  // not released
     engineeringOperation("CHAPA", "00010", "MONTAGEM", 8, 1);          // purchased: not copied
     const auto r = copy();
     EXPECT_EQ(r.outcome, SheetCopyOutcome::Copied);
     EXPECT_EQ(r.inserted, 2);
-    EXPECT_EQ(r.skipped, 2);
+    EXPECT_EQ(r.skipped, 4);
     EXPECT_EQ(r.message,
               QStringLiteral("Operações incluídas: 2. Operações atualizadas: 0. Operações "
-                             "mantidas: 0. Operações ignoradas por lote de produção inválido: 2."));
+                             "mantidas: 0. Operações ignoradas por lote de produção inválido ou "
+                             "subcentro não cadastrado ou inativo: 4."));
     EXPECT_EQ(sheetRows(), QStringList({"P 01|00010|MONTAGEM|10.000|10.00|5.00|2",
                                         "P 01|00030|MONTAGEM|5.000|10.00|5.00|0"}));
 

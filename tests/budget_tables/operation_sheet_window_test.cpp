@@ -350,10 +350,60 @@ TEST_F(OperationSheetWindowTest, NavigationStepsByItemAndOnAnEmptyTableSaysWhy) 
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// The regional setting reads "1.500" as a thousand and a half; the hidden sort keys
+// are plain numbers and sort as such whatever the setting.
+TEST_F(OperationSheetWindowTest, EveryNumericColumnSortsByItsNumberWhateverTheRegionalSetting) {
+    struct Operation {
+        const char* operation;
+        double batch, setup, run;
+        int operators;
+        QDateTime written;
+    };
+    const Operation operations[] = {
+        {"00010", 999, 100, 0.5, 3, QDateTime(QDate(2024, 6, 3), QTime(9, 30))},
+        {"00020", 1.5, 7, 3, 1, QDateTime(QDate(2023, 1, 5), QTime(8, 0))},
+        {"00030", 1234.5, 2.25, 20, 12, QDateTime(QDate(2024, 12, 31), QTime(17, 45))},
+        {"00040", 12, 10.5, 1.25, 2, QDateTime(QDate(2022, 7, 15), QTime(10, 0))},
+    };
+    for (const Operation& o : operations)
+        insert("FolhaOperOrc",
+               {"CodigoEmp", "CodigoUnidade", "CodigoItem", "RevItem", "Operacao", "Subcentro",
+                "LoteProducao", "Preparacao", "Execucao", "NroOperador", "DataAtual",
+                "CodigoMatricula"},
+               {"01", "01      ", common::padTo("P", 16), "01", o.operation,
+                common::padTo("MONTAGEM", 15), o.batch, o.setup, o.run, o.operators, o.written,
+                common::padTo("JOAO", 15)});
+    open();
+    typeInto(w->txtCodigoItem, "P");
+    enterOn(w->txtRevItem);
+    ASSERT_EQ(browse().size(), 4);
+    const struct {
+        int column;
+        QStringList ascending;  // the operations, shown as 00.010
+    } cases[] = {
+        {0, {"00.010", "00.020", "00.030", "00.040"}},
+        {2, {"00.020", "00.040", "00.010", "00.030"}},  // Lote Produção
+        {3, {"00.030", "00.020", "00.040", "00.010"}},  // Preparação
+        {4, {"00.010", "00.040", "00.020", "00.030"}},  // Execução
+        {5, {"00.020", "00.040", "00.010", "00.030"}},  // operators
+        {8, {"00.040", "00.020", "00.010", "00.030"}},  // last write
+    };
+    for (const QLocale& regional : testsupport::RegionalSettings()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(
+                (regional.name() + QStringLiteral(" column %1").arg(c.column)).toStdString());
+            const QStringList got = testsupport::sortedBy(w->grdconsulta, c.column, {0}, regional);
+            EXPECT_TRUE(testsupport::inOrderEitherWay(got, c.ascending))
+                << got.join(u' ').toStdString();
+        }
+    }
+}
+
 TEST_F(OperationSheetWindowTest, TheCopyFromEngineeringSkipsBadBatchesAndCountsWhatItDid) {
     engineeringOperation("P", "00010", "MONTAGEM", 10, 2, 3, 4);
     engineeringOperation("P", "00020", "MONTAGEM", 0, 1);  // no batch: skipped
     engineeringOperation("P", "00030", "MONTAGEM", 5, 1);
+    engineeringOperation("P", "00040", "PINTURA", 5, 1);  // inactive sub-centre: skipped
     sheetRow("P", "00030", "MONTAGEM", 99);
     open();
     typeInto(w->txtCodigoItem, "P");
@@ -379,7 +429,7 @@ TEST_F(OperationSheetWindowTest, TheCopyFromEngineeringSkipsBadBatchesAndCountsW
     ASSERT_EQ(dialogs->messages().size(), 1u);
     EXPECT_EQ(QApplication::focusWidget(), dialog->cmdFim);
 
-    // Existing operations left as they are: one inserted, one kept, one skipped.
+    // Existing operations left as they are: one inserted, one kept, two skipped.
     dialogs->clear();
     dialog->txtFamiliaInicial->clear();
     dialog->txtFamiliaFinal->setText("ZZZZZZZZZZ");
@@ -387,7 +437,7 @@ TEST_F(OperationSheetWindowTest, TheCopyFromEngineeringSkipsBadBatchesAndCountsW
     SheetCopyResult counts;
     counts.inserted = 1;
     counts.kept = 1;
-    counts.skipped = 1;
+    counts.skipped = 2;
     dialogs->expectMessage(MsgAnswer::Ok, SheetCopySummary(counts));
     click(dialog->cmdIncluir);
     ASSERT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
@@ -400,7 +450,7 @@ TEST_F(OperationSheetWindowTest, TheCopyFromEngineeringSkipsBadBatchesAndCountsW
     QTest::mouseClick(dialog->chkAltera, Qt::LeftButton);
     counts = {};
     counts.updated = 2;
-    counts.skipped = 1;
+    counts.skipped = 2;
     dialogs->expectMessage(MsgAnswer::Ok, SheetCopySummary(counts));
     click(dialog->cmdIncluir);
     EXPECT_EQ(sheetRows(), QStringList({"P 01|00010|MONTAGEM|10.000|3.00|4.00|2",

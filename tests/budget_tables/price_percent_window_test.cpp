@@ -226,6 +226,9 @@ TEST_F(PricePercentWindowTest, ALineHoldsAPercentageOrAnAddedValueNotBoth) {
         {1, 3, "0", "Informe o percentual ou o valor, não ambos. Verifique e corrija"},
         {2, 2, "1000", "Percentual excede o permitido. Verifique e corrija"},
         {2, 2, "-1", "Valor inválido. Verifique e corrija"},
+        // Written with two decimals these would be stored as zero.
+        {2, 2, "0,004", "Percentual excede o permitido. Verifique e corrija"},
+        {3, 3, "0,001", "Valor excede o permitido. Verifique e corrija"},
         {2, 2, "999,99", ""},
         {3, 3, "10000000000", "Valor excede o permitido. Verifique e corrija"},
         {3, 3, "9999999999,99", ""},
@@ -376,6 +379,22 @@ TEST_F(PricePercentWindowTest, NavigationStepsByFamilyAndPriceTableAndWraps) {
     EXPECT_EQ(w->txtMoeda->text().trimmed(), QStringLiteral("US$"));
     EXPECT_EQ(label("lblDescriçãoTP"), QStringLiteral("Tabela dois"));
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+// The hidden sort key is a plain number, sorted as such whatever the regional setting.
+TEST_F(PricePercentWindowTest, TheNumericColumnSortsByItsNumberWhateverTheRegionalSetting) {
+    priceRow("FAM1", "T1", "01", "R$", 1, 0, "20240315");
+    priceRow("FAM1", "T2", "01", "R$", 2, 0, "20221201");
+    priceRow("FAM2", "T1", "01", "US$", 3, 0, "20231201");
+    open();
+    ASSERT_EQ(browse().size(), 3);
+    // Ult. Atual.
+    for (const QLocale& regional : testsupport::RegionalSettings()) {
+        SCOPED_TRACE(regional.name().toStdString());
+        const QStringList got = testsupport::sortedBy(w->grdconsulta, 5, {0, 1}, regional);
+        EXPECT_TRUE(testsupport::inOrderEitherWay(got, {"FAM1 T2", "FAM2 T1", "FAM1 T1"}))
+            << got.join(u' ').toStdString();
+    }
 }
 
 TEST_F(PricePercentWindowTest, TheBrowseGridListsEveryPairAndADoubleClickLoadsOne) {

@@ -113,7 +113,7 @@ TEST_F(RateStoreTest, APeriodLoadsItsRowsAndTheGridShowsTwoDecimals) {
     EXPECT_EQ(rows[0].component, QStringLiteral("001"));
     EXPECT_DOUBLE_EQ(rows[0].values[0], 10.5);
 
-    BudgetValueGrid grid(RateValueLimit);
+    BudgetValueGrid grid(RateValueLimit, RateValueDecimals);
     grid.load(db(), "01", kUnit);
     for (const RateRow& r : rows) grid.showValues(r.component, r.values, 2);
     EXPECT_EQ(grid.cellText(0, 0), QStringLiteral("10,50"));

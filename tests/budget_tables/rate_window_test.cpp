@@ -192,6 +192,39 @@ TEST_F(RateWindowTest, F2ListsTheCompanysSubcentresAndF3ThoseWithRates) {
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// A look-up is a modal dialog: under a window manager the window has the activation
+// back only after the pick has been written and checked. The focus the user then
+// finds is on the field after the one looked up (not on the browse grid the check
+// filled again), and what he types next goes there.
+TEST_F(RateWindowTest, AfterAPickTheFocusIsOnTheNextFieldOnceTheWindowIsBackInFront) {
+    rateRow("SC2", "20240101", "20241231", "001", 4);
+    open();
+    common::pickers().pickList = [](QWidget*) -> std::optional<QString> {
+        testsupport::standInForADialog();
+        return QStringLiteral("SC2");
+    };
+    common::pickers().calendar = [](QWidget*, const QDate&) -> std::optional<QDate> {
+        testsupport::standInForADialog();
+        return QDate(2025, 3, 1);
+    };
+    const auto backInFront = [this] {
+        w->activateWindow();  // the window manager, once the dialog has gone
+        return QTest::qWaitForWindowActive(w.get());
+    };
+    QTest::keyClick(w->txtSubcentro, Qt::Key_F3);
+    ASSERT_TRUE(backInFront());
+    EXPECT_EQ(w->txtSubcentro->text().trimmed(), QStringLiteral("SC2"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtDataIni);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_TRUE(backInFront());
+    EXPECT_EQ(w->txtDataIni->text(), QStringLiteral("01/03/2025"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtDataFin);
+    QTest::keyClicks(QApplication::focusWidget(), "31122025");
+    EXPECT_EQ(w->txtDataFin->text(), QStringLiteral("31/12/2025"));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
 // ----- The period rule
 
 TEST_F(RateWindowTest, AStartInsideAStoredPeriodSelectsItAndShowsItsRates) {
@@ -293,6 +326,26 @@ TEST_F(RateWindowTest, RatesAboveTheLimitAreRefusedInTheGrid) {
     EXPECT_EQ(dialogs->messages().size(), 2u);
     typeValue(1, 2, "9999999999,99");
     EXPECT_EQ(cell(1, 2), QStringLiteral("9999999999,99"));
+}
+
+TEST_F(RateWindowTest, ARateTwoDecimalsCannotHoldIsRefusedAndACellShowsWhatIsStored) {
+    open();
+    typeKey("SC1", "01012025", "31122025");
+    // Written with two decimals, 0,004 would be a rate of zero.
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           QStringLiteral("Valor excede o permitido. Verifique e corrija"));
+    typeValue(1, 2, "0,004");
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(cell(1, 2), QStringLiteral("0"));
+    typeValue(1, 2, "0,005");
+    typeValue(2, 2, "0,0123");
+    EXPECT_EQ(cell(1, 2), QStringLiteral("0,01"));
+    EXPECT_EQ(cell(2, 2), QStringLiteral("0,01"));
+    click(w->cmdIncluir);
+    EXPECT_EQ(rateRows(), QStringList({"SC1|20250101|20251231|001|0.01000|0.00000|0.00000",
+                                       "SC1|20250101|20251231|002|0.01000|0.00000|0.00000"}));
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
 }
 
 TEST_F(RateWindowTest, AlterarDeletesZeroedComponentsAndRewritesOnlyChangedOnes) {
@@ -487,6 +540,33 @@ TEST_F(RateWindowTest, TheBrowseGridListsPeriodsAndADoubleClickLoadsOne) {
     w->txtDataIni->setFocus();
     EXPECT_EQ(recordButtons(), QStringLiteral("----"));
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+// The hidden sort keys are plain numbers, sorted as such whatever the regional setting.
+TEST_F(RateWindowTest, EveryNumericColumnSortsByItsNumberWhateverTheRegionalSetting) {
+    rateRow("SC1", "20230101", "20231231", "001", 1, 0, 0, "20240315");
+    rateRow("SC1", "20240101", "20240630", "001", 2, 0, 0, "20221201");
+    rateRow("SC1", "20220101", "20250630", "001", 3, 0, 0, "20231201");
+    open();
+    typeInto(w->txtSubcentro, "SC1");
+    ASSERT_EQ(browse().size(), 3);
+    const struct {
+        int column;
+        QStringList ascending;  // the starts
+    } cases[] = {
+        {1, {"01/01/2022", "01/01/2023", "01/01/2024"}},  // Inicio
+        {2, {"01/01/2023", "01/01/2024", "01/01/2022"}},  // Final
+        {4, {"01/01/2024", "01/01/2022", "01/01/2023"}},  // last update
+    };
+    for (const QLocale& regional : testsupport::RegionalSettings()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(
+                (regional.name() + QStringLiteral(" column %1").arg(c.column)).toStdString());
+            const QStringList got = testsupport::sortedBy(w->grdconsulta, c.column, {1}, regional);
+            EXPECT_TRUE(testsupport::inOrderEitherWay(got, c.ascending))
+                << got.join(u' ').toStdString();
+        }
+    }
 }
 
 TEST_F(RateWindowTest, LimparClearsThePeriodAndStartsAgainAtTheSubcentre) {

@@ -69,17 +69,26 @@ TEST_F(StructureStoreTest, ProductsAreFabricatedOrPhantomItemsComponentsAnyOther
 }
 
 TEST_F(StructureStoreTest, SequencesAndQuantitiesAreReadAsNumbersFirst) {
+    // nullptr: no sequence at all, refused.
     const std::pair<const char*, const char*> sequences[] = {
-        {"5", "005"}, {"12", "012"},  {" 7 ", "007"}, {"0", "   "},  {"-1", "   "},
-        {"", "   "},  {"   ", "   "}, {"abc", "   "}, {"1a", "   "},
+        {"5", "005"},     {"12", "012"},   {" 7 ", "007"},   {"0", "   "},
+        {"000", "   "},   {"", "   "},     {"   ", "   "},   {"-1", nullptr},
+        {"abc", nullptr}, {"1a", nullptr}, {"1,5", nullptr}, {"+3", nullptr},
     };
-    for (const auto& [typed, stored] : sequences)
-        EXPECT_EQ(ProductStructureStore::SequenceText(typed), QString::fromLatin1(stored)) << typed;
+    for (const auto& [typed, stored] : sequences) {
+        const std::optional<QString> text = ProductStructureStore::SequenceText(typed);
+        if (stored)
+            EXPECT_EQ(text, QString::fromLatin1(stored)) << typed;
+        else
+            EXPECT_FALSE(text.has_value()) << typed;
+    }
 
     const std::pair<const char*, QString> quantities[] = {
         {"2", {}},
-        {"100000000", {}},
+        {"99999999,9999", {}},
         {"0,0001", {}},
+        // The table's bound: what the save refuses is refused when typed.
+        {"100000000", QuantityTooLargeMessage},
         {"100000001", QuantityTooLargeMessage},
         {"0", InvalidQuantityMessage},
         {"-3", InvalidQuantityMessage},

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 
 #include "budget_tables/structure_copy.h"
 #include "budget_tables/structure_copy_window.h"
@@ -68,13 +69,14 @@ class StructureWindowTest : public budgettest::StructureFixture {
     // The browse grid's shown columns 0 to 7, one line per row, cells trimmed.
     QStringList browse() const { return testsupport::gridLines(w->grdconsulta, 8, true); }
     void line(const QString& product, const QString& sequence, const QString& component,
-              double quantity, const QString& unit = "PC") {
+              double quantity, const QString& unit = "PC",
+              const QDateTime& written = QDateTime(QDate(2024, 6, 3), QTime(9, 30))) {
         insert("EstruturaOrc",
                {"CodigoEmp", "CodigoUnidade", "Produto", "RevProd", "Sequencia", "Componente",
                 "RevComp", "UnidProjeto", "Quantidade", "DataAtual", "CodigoMatricula"},
                {"01", "01      ", common::padTo(product, 16), "01", sequence,
-                common::padTo(component, 16), "01", common::padTo(unit, 4), quantity,
-                QDateTime(QDate(2024, 6, 3), QTime(9, 30)), common::padTo("JOAO", 15)});
+                common::padTo(component, 16), "01", common::padTo(unit, 4), quantity, written,
+                common::padTo("JOAO", 15)});
     }
     frmMovQvEstCarga* copyDialog() const {
         return testsupport::visibleTopLevel<frmMovQvEstCarga>();
@@ -145,6 +147,9 @@ TEST_F(StructureWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus) {
         {"P", "", "A", "1", "0", "", "Quantidade inválida. Verifique e corrija", "txtQuantidade"},
         {"P", "", "A", "1", "abc", "", "Quantidade inválida. Verifique e corrija", "txtQuantidade"},
         {"P", "", "A", "1", "100000001", "", "Quantidade excede a permitida. Verifique e corrija",
+         "txtQuantidade"},
+        // The bound itself is more than the table holds.
+        {"P", "", "A", "1", "100000000", "", "Quantidade excede a permitida. Verifique e corrija",
          "txtQuantidade"},
         {"P", "", "A", "1", "2", " ", "Unidade de Medida inválida. Não pode estar em branco.",
          "txtUnidMedida"},
@@ -280,9 +285,9 @@ TEST_F(StructureWindowTest, TheQuantityIsTypedInTheStockUnitAndStoredInTheProjec
 
 TEST_F(StructureWindowTest, AStoredQuantityTheTableCannotHoldIsRefusedAndNothingWritten) {
     open();
-    // 100,000,000 KG is accepted as typed but would be stored as 100,000,000,000 G.
+    // 1,000,000 KG is accepted as typed but would be stored as 1,000,000,000 G.
     typeKey("P", "CHAPA", "1");
-    typeInto(w->txtQuantidade, "100000000");
+    typeInto(w->txtQuantidade, "1000000");
     typeInto(w->txtUnidMedida, "G");
     dialogs->expectMessage(MsgAnswer::Ok, QuantityTooLargeMessage);
     click(w->cmdIncluir);
@@ -319,10 +324,81 @@ TEST_F(StructureWindowTest, AFailureWhileWritingShowsTheErrorAndKeepsTheWindowOp
     EXPECT_EQ(QApplication::focusWidget(), w->txtProduto);
 }
 
+TEST_F(StructureWindowTest, ADatabaseThatTakesNoWritesIsToldInTheUsersWords) {
+    const bool pg = testsupport::onPostgres();
+    // A statement that runs on the database as it is, outside any transaction.
+    const auto run = [&](const QString& sql) {
+        if (pg)
+            db().execute(sql);
+        else
+            db().read(sql);
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> on;
+        std::function<void()> off;
+        QString text;
+    };
+    const Case cases[] = {
+        {"read only",
+         [&] {
+             run(pg ? QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")
+                    : QStringLiteral("PRAGMA query_only = ON"));
+             return true;
+         },
+         [&] {
+             run(pg ? QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE")
+                    : QStringLiteral("PRAGMA query_only = OFF"));
+         },
+         QStringLiteral("Error #  3027\r    O banco de dados está aberto somente para leitura e "
+                        "não aceita gravações; a operação foi cancelada e nada dela ficou "
+                        "gravado. Verifique as permissões de gravação do banco de dados.\r")},
+        // The line's write makes the database file grow (another program's trigger
+        // writes a large row with it), and the file cannot grow.
+        {"disk full",
+         [&] {
+             if (pg) return false;  // a server's disk cannot be filled from here
+             db().execute(QStringLiteral("CREATE TABLE TGROWS (X BLOB)"));
+             db().execute(
+                 QStringLiteral("CREATE TRIGGER TGROWS_AI AFTER INSERT ON EstruturaOrc "
+                                "BEGIN INSERT INTO TGROWS VALUES (zeroblob(200000)); "
+                                "END"));
+             run(QStringLiteral("PRAGMA max_page_count = %1")
+                     .arg(db().read(QStringLiteral("PRAGMA page_count")).value(0, 0).toInt()));
+             return true;
+         },
+         [&] {
+             run(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+             db().execute(QStringLiteral("DROP TRIGGER TGROWS_AI"));
+         },
+         QStringLiteral("Error #  3026\r    O banco de dados não tem mais espaço para gravar "
+                        "(disco cheio); a operação foi cancelada e nada dela ficou gravado. "
+                        "Libere espaço e tente de novo.\r")},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.on()) continue;
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok);  // the error box
+        typeKey("P", "A", "1");
+        typeInto(w->txtQuantidade, "2");
+        enterOn(w->txtUnidMedida);
+        click(w->cmdIncluir);
+        c.off();
+        ASSERT_EQ(dialogs->messages().size(), 1u);
+        EXPECT_TRUE(dialogs->messages()[0].text.startsWith(c.text))
+            << dialogs->messages()[0].text.toStdString();
+        EXPECT_TRUE(structureRows().isEmpty());
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_TRUE(w->isVisible());
+    }
+}
+
 TEST_F(StructureWindowTest, SequencesAreThreeDigitsOrBlankAndEachMakesALine) {
     open();
     const std::pair<const char*, const char*> sequences[] = {
-        {"7", "007"}, {"12", "012"}, {"abc", "   "}, {"-1", "   "}, {"0", "   "}};
+        {"7", "007"}, {"12", "012"}, {"", "   "}, {"0", "   "}};
     for (const auto& [typed, shown] : sequences) {
         SCOPED_TRACE(typed);
         typeKey("P", "A", QString::fromUtf8(typed));
@@ -349,6 +425,63 @@ TEST_F(StructureWindowTest, SequencesAreThreeDigitsOrBlankAndEachMakesALine) {
     EXPECT_TRUE(w->cmdAlterar->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), w->txtQuantidade);
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(StructureWindowTest, ATextThatIsNoSequenceIsRefusedAndNothingIsStored) {
+    open();
+    for (const char* typed : {"-1", "abc", "1a", "1,5"}) {
+        SCOPED_TRACE(typed);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok,
+                               QStringLiteral("Sequência inválida. Verifique e corrija"));
+        typeKey("P", "A", QString::fromUtf8(typed));
+        ASSERT_EQ(dialogs->messages().size(), 1u);
+        EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);
+        // The field keeps what was typed and the focus, to be corrected.
+        EXPECT_EQ(w->txtSequencia->text(), QString::fromUtf8(typed));
+        EXPECT_EQ(QApplication::focusWidget(), w->txtSequencia);
+        EXPECT_FALSE(w->cmdIncluir->isEnabled());
+    }
+    // "&Incluir" enabled by an earlier line's check replays the sequence and stops.
+    typeKey("P", "A", "3");
+    ASSERT_TRUE(w->cmdIncluir->isEnabled());
+    typeInto(w->txtQuantidade, "1");
+    enterOn(w->txtUnidMedida);
+    w->txtSequencia->setText("-1");
+    dialogs->clear();
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           QStringLiteral("Sequência inválida. Verifique e corrija"));
+    click(w->cmdIncluir);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_TRUE(structureRows().isEmpty());
+}
+
+// The hidden sort keys are plain numbers, sorted as such whatever the regional setting.
+TEST_F(StructureWindowTest, EveryNumericColumnSortsByItsNumberWhateverTheRegionalSetting) {
+    line("P", "001", "A", 999, "PC", QDateTime(QDate(2024, 6, 3), QTime(9, 30)));
+    line("P", "002", "B", 1.5, "PC", QDateTime(QDate(2023, 1, 5), QTime(8, 0)));
+    line("P", "003", "CHAPA", 1234.5, "KG", QDateTime(QDate(2024, 12, 31), QTime(17, 45)));
+    line("P", "004", "INATIVO", 12, "PC", QDateTime(QDate(2022, 7, 15), QTime(10, 0)));
+    open();
+    typeInto(w->txtProduto, "P");
+    enterOn(w->txtRevProd);
+    ASSERT_EQ(browse().size(), 4);
+    const struct {
+        int column;
+        QStringList ascending;  // the sequences
+    } cases[] = {
+        {4, {"002", "004", "001", "003"}},  // Quantidade
+        {8, {"004", "002", "001", "003"}},  // last write
+    };
+    for (const QLocale& regional : testsupport::RegionalSettings()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(
+                (regional.name() + QStringLiteral(" column %1").arg(c.column)).toStdString());
+            const QStringList got = testsupport::sortedBy(w->grdconsulta, c.column, {0}, regional);
+            EXPECT_TRUE(testsupport::inOrderEitherWay(got, c.ascending))
+                << got.join(u' ').toStdString();
+        }
+    }
 }
 
 TEST_F(StructureWindowTest, ALineThatWouldMakeAProductContainItselfIsRefusedNamingThePath) {

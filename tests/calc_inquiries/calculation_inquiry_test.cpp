@@ -90,7 +90,14 @@ TEST_F(CalculationInquiryTest, StandardCostShowsEveryLevelItsCostRowsAndTheClosi
     fill(1, "PROD", "30062024", "10");
     EXPECT_EQ(w->txtRevisao->text(), "01");
     EXPECT_EQ(w->lblDescProcedencia->text(), "F");
+    db().setTraceEnabled(true);
     consult();
+    const QStringList statements = db().trace();
+    db().setTraceEnabled(false);
+    // The items' descriptions and status are read at once, not one item at a time:
+    // the product's own check alone asks for one item's.
+    EXPECT_EQ(statements.filter(QStringLiteral("AS STATUS")).size(), 1)
+        << statements.join(u'\n').toStdString();
 
     EXPECT_EQ(shown(0),
               "Código de Item|Rv|Proc.|Qtd. Estr.|Nível|Qtd. Calc.|Componente|Valor em|"
@@ -519,6 +526,33 @@ TEST_F(CalculationInquiryTest, ANumberReadThatIsNoNumberIsNamedInsteadOfShown) {
         EXPECT_EQ(rows(), 3);
         EXPECT_EQ(cell(2, 0), "Sem movimento");
     }
+}
+
+// Lines typed in grams of items kept in KG show and cost in KG: the result is the
+// one of the same structure typed in KG, on every budget type.
+TEST_F(CalculationInquiryTest, ALineTypedInItsProjectUnitIsShownAndCostedInTheStockUnit) {
+    product();
+    standardBudgets();
+    move("C1", "20240601", "-", 2, 10, 4);
+    move("C2", "20240601", "-", 1, 3, 0);
+    open();
+    std::vector<QStringList> inKilograms;
+    for (int type : {0, 1, 2, 3}) {
+        fill(type, "PROD", "30062024", "10");
+        consult();
+        inKilograms.push_back(shownRows());
+    }
+    EXPECT_TRUE(inKilograms[1].join('\n').contains("C1|01|C|2,000|1|20,000"))
+        << inKilograms[1].join('\n').toStdString();
+    typedInGrams("C1");
+    typedInGrams("C2");
+    for (int type : {0, 1, 2, 3}) {
+        SCOPED_TRACE(type);
+        fill(type, "PROD", "30062024", "10");
+        consult();
+        EXPECT_EQ(shownRows(), inKilograms[type]);
+    }
+    EXPECT_TRUE(dialogs->messages().empty());
 }
 
 TEST_F(CalculationInquiryTest, ThePrintoutFollowsItsPageModel) {

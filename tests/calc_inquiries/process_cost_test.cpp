@@ -197,6 +197,17 @@ TEST_F(ProcessCostTest, OnlyItemsWithASheetAreShownUnderTheirParentsAndTheTotals
               "14=60,00000 15=12,00000 16=6,00000");
 }
 
+// A line typed in grams of an item kept in KG shows its quantity in KG.
+TEST_F(ProcessCostTest, ALineTypedInItsProjectUnitIsShownInTheStockUnit) {
+    product();
+    typedInGrams("C1");
+    openProduct();
+    fillProduct("PROD", "30062024", "10");
+    click(pre->chkItensFO);
+    QTest::mouseClick(pre->cmdConsultar, Qt::LeftButton);
+    EXPECT_EQ(shownRows(pre->grdconsulta, 2)[4], "0=C1 1=01 2=C 3=2,000 4=1 5=20,000 17=C1");
+}
+
 TEST_F(ProcessCostTest, WithTheEngineeringSheetAnItemWithoutSheetLinesIsLeftOut) {
     product();
     engineeringSheets();

@@ -143,6 +143,23 @@ void CalculationFixture::noteLine(const QString& note, const QString& lineNo, co
     insert("CSTABENE", cols, values);
 }
 
+void CalculationFixture::typedInGrams(const QString& component) {
+    if (db().read(QStringLiteral("SELECT 1 FROM GRLAFCNV WHERE AFCNV_UM_ORIGEM = 'G   '"))
+            .isEmpty())
+        insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"},
+               {"G   ", "KG  ", 0.001});
+    const QString code = padTo(component, 16);
+    db().execute(
+        QStringLiteral("UPDATE ENGAITCD SET AITCD_UNID_MEDIDA = 'KG  ' WHERE AITCD_COD_ITEM = ?"),
+        {code});
+    db().execute(QStringLiteral("UPDATE EstruturaOrc SET Quantidade = Quantidade * 1000, "
+                                "UnidProjeto = 'G   ' WHERE Componente = ?"),
+                 {code});
+    db().execute(QStringLiteral("UPDATE ENGAESTE SET AESTE_QNT_UTIL = AESTE_QNT_UTIL * 1000, "
+                                "AESTE_UM_PROJETO = 'G   ' WHERE AESTE_COD_COMP = ?"),
+                 {code});
+}
+
 calculation::CostEngine& CalculationFixture::engine() {
     if (!engine_) {
         calculation::CostSettings settings = calculation::LoadCostSettings(db(), "01");

@@ -51,6 +51,9 @@ class CalculationFixture : public testsupport::DatabaseTest {
                            double quantity, const QString& number);
     void noteLine(const QString& note, const QString& lineNo, const QString& item, double quantity,
                   const QString& date, double map1);
+    // The component kept in KG, and its structure lines (budget and engineering) typed in
+    // G: the same quantities, a thousand times the number.
+    void typedInGrams(const QString& component);
 
     // The engine of a window, over the statement inputs.
     calculation::CostEngine& engine();

@@ -186,6 +186,18 @@ TEST_F(CalculationWindowsTest, ItemChecksRefuseWithTheirMessagesAndKeepTheFocus)
     click(w->cmdCalcular);
     EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
     EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
+    // The same with the box as a window manager treats it: the window has the
+    // activation back only after the refusal has placed the focus.
+    {
+        testsupport::BoxesTakeTheActivation boxes(*dialogs);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok,
+                               "Tipo de orçamento para calculo ainda não disponível");
+        click(w->cmdCalcular);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
+    }
     EXPECT_TRUE(storedRows().size() == 1u) << "nothing calculated";
 }
 
@@ -546,6 +558,40 @@ TEST_F(ReadjustmentTest, TenPercentTurns200Into220InTheTickedCurrenciesOnlyAndOn
     EXPECT_TRUE(testsupport::MatchesExpectedFile(QStringLiteral(EXPECTED_DIR),
                                                  QStringLiteral("readjustment_export.csv"),
                                                  lines.join(u'\n') + u'\n'));
+}
+
+// A field changed through a look-up is a field changed: the rows shown are no longer
+// those the fields select, so "C&alcular" waits for the next query, as after typing.
+TEST_F(ReadjustmentTest, APickFromAnyLookUpStopsTheReadjustmentAsTypingDoes) {
+    common::pickers().pickList = [](QWidget*) { return std::optional<QString>(padTo("V1", 10)); };
+    common::pickers().itemSearch = [](QWidget*, const std::vector<common::ItemSearchTick>&) {
+        return std::optional<QString>(padTo("P1", 16));
+    };
+    common::pickers().calendar = [](QWidget*, const QDate&) {
+        return std::optional<QDate>(QDate(2024, 1, 1));
+    };
+    auto* w = open<frmMovQvRItem>();
+    typeInto(w->txtPercReaj, "10");
+    const struct {
+        const char* lookUp;
+        QLineEdit* field;
+        const char* written;
+    } cases[] = {
+        {"pick list", w->txtFamiliaInicial, "V1"},
+        {"item search", w->txtProdutoInicial, "P1"},
+        {"calendar", w->txtInicial, "01/01/2024"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lookUp);
+        click(w->cmdConsultar);
+        ASSERT_TRUE(w->cmdCalcular->isEnabled());
+        c.field->setFocus();
+        QTest::keyClick(c.field, Qt::Key_F2);
+        EXPECT_EQ(c.field->text().trimmed(), c.written);
+        EXPECT_FALSE(w->cmdCalcular->isEnabled());
+    }
+    // Nothing was readjusted on the way.
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "001", 1), 200.0);
 }
 
 TEST_F(ReadjustmentTest, AReadjustmentThatFailsChangesNothing) {

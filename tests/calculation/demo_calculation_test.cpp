@@ -111,4 +111,48 @@ TEST_F(DemoCalculation, EveryBudgetTypeStoresABudgetAboveZeroForEveryDemoProduct
     EXPECT_TRUE(dialogs->messages().empty());
 }
 
+// The demo's motor takes its copper wire as 250 G of an item kept in KG: every budget
+// type costs it as 0,25 KG, the budgets the same line typed in KG gives.
+TEST_F(DemoCalculation, TheLineInGramsIsCostedAsTheSameQuantityInKilograms) {
+    const CostSettings settings = LoadCostSettings(db(), "01");
+    CalculationRequest request;
+    request.budgetDate = QDate(2024, 6, 30);
+    const std::vector<QStringList> before = allRows();
+    auto restore = [&] {
+        platform::Transaction tx(db());
+        db().execute(QStringLiteral("DELETE FROM ORCAORCA"));
+        for (const QStringList& b : before)
+            db().execute(QStringLiteral("INSERT INTO ORCAORCA (AORCA_TIPO, AORCA_COD_ITEM, "
+                                        "AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
+                                        "AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, "
+                                        "AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {b[0], b[1], b[2], b[3], b[4], b[5].toDouble(), b[6].toDouble(),
+                          b[7].toDouble(), b[8].toDouble()});
+        tx.commit();
+    };
+    auto runAll = [&] {
+        for (const char* type : {"P", "E", "U", "M"}) {
+            request.budgetType = QLatin1String(type);
+            StatementInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
+            StatementBudgetWriter writer(db());
+            EXPECT_EQ(CostEngine(settings, inputs, writer)
+                          .calculateRange(request, RangeSelection{})
+                          .productsStored,
+                      3);
+        }
+        return allRows();
+    };
+    const platform::RowSet line = db().read(QStringLiteral(
+        "SELECT UnidProjeto, Quantidade FROM EstruturaOrc WHERE Componente = 'FIO-CU-05       '"));
+    ASSERT_EQ(line.rowCount(), 1);
+    EXPECT_EQ(line.value(0, 0).toString().trimmed(), "G");
+    const std::vector<QStringList> inGrams = runAll();
+    restore();
+    db().execute(
+        QStringLiteral("UPDATE EstruturaOrc SET UnidProjeto = 'KG  ', Quantidade = 0.25 "
+                       "WHERE Componente = 'FIO-CU-05       '"));
+    EXPECT_EQ(inGrams, runAll());
+}
+
 }  // namespace

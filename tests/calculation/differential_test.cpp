@@ -1,9 +1,13 @@
 // The two input implementations and the two writers store the same budgets: the
 // range run of every product, for every budget type and both sources, on
-// generated data sets of several shapes.
+// generated data sets of several shapes. And a run stored in batches never leaves
+// the table in a state the per-product sequence does not pass through: after
+// every batch the table holds exactly what the sequence leaves after one of its
+// products, later for every later batch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 #include "calculation/cost_engine.h"
@@ -61,6 +65,39 @@ std::vector<std::string> differences(const std::vector<StoredRow>& a,
     if (out.size() > 12) out.resize(12);
     return out;
 }
+
+// Writers that tell when what they stored is committed.
+class SnapshotStatementWriter : public StatementBudgetWriter {
+  public:
+    SnapshotStatementWriter(platform::Database& db, std::function<void()> committed)
+        : StatementBudgetWriter(db), committed_(std::move(committed)) {}
+    void storeProduct(const std::vector<BudgetWrite>& writes) override {
+        StatementBudgetWriter::storeProduct(writes);
+        committed_();
+    }
+
+  private:
+    std::function<void()> committed_;
+};
+
+class SnapshotBatchWriter : public BatchBudgetWriter {
+  public:
+    SnapshotBatchWriter(platform::Database& db, size_t rows, std::function<void()> committed)
+        : BatchBudgetWriter(db, rows), committed_(std::move(committed)) {}
+    void storeProduct(const std::vector<BudgetWrite>& writes) override {
+        const long before = statements();
+        BatchBudgetWriter::storeProduct(writes);
+        if (statements() != before) committed_();
+    }
+    void finish() override {
+        const long before = statements();
+        BatchBudgetWriter::finish();
+        if (statements() != before) committed_();
+    }
+
+  private:
+    std::function<void()> committed_;
+};
 
 class DifferentialTest : public testsupport::DatabaseTest {
   protected:
@@ -160,8 +197,10 @@ TEST_F(DifferentialTest, BothImplementationsStoreTheSameBudgets) {
                 request.sources = {budgetSources, budgetSources};
 
                 restore(initial);
+                // What the table holds before the run and after each product.
+                std::vector<std::vector<StoredRow>> sequence{stored()};
                 StatementInputs perRow(db(), "01", settings.unit, common::ctx().dbKind);
-                StatementBudgetWriter perRowWriter(db());
+                SnapshotStatementWriter perRowWriter(db(), [&] { sequence.push_back(stored()); });
                 const RunResult a =
                     CostEngine(settings, perRow, perRowWriter).calculateRange(request, ranges);
                 const std::vector<StoredRow> expected = stored();
@@ -180,10 +219,42 @@ TEST_F(DifferentialTest, BothImplementationsStoreTheSameBudgets) {
                 restore(initial);
                 MemoryInputs memory(db(), "01", settings.unit, common::ctx().dbKind);
                 memory.preload(request.budgetType, request.sources);
-                BatchBudgetWriter batchWriter(db(), 50);  // several flushes in one run
+                // Several batches in one run; after each, a state of the sequence.
+                std::vector<std::vector<StoredRow>> batches;
+                SnapshotBatchWriter batchWriter(db(), 16, [&] { batches.push_back(stored()); });
                 const RunResult b =
                     CostEngine(settings, memory, batchWriter).calculateRange(request, ranges);
                 const std::vector<StoredRow> actual = stored();
+                EXPECT_GT(batches.size(), 1u);
+                size_t reached = 0;
+                for (size_t n = 0; n < batches.size(); ++n) {
+                    SCOPED_TRACE("batch " + std::to_string(n + 1));
+                    size_t j = reached;
+                    while (j < sequence.size() && sequence[j] != batches[n]) ++j;
+                    if (j == sequence.size()) {
+                        ADD_FAILURE()
+                            << "no state of the sequence after product " << reached << " or later";
+                        // What differs from the state the previous batch reached.
+                        for (const std::string& d : differences(sequence[reached], batches[n]))
+                            ADD_FAILURE() << d;
+                        break;
+                    }
+                    reached = j;
+                }
+
+                // The inputs read for the selected products only.
+                restore(initial);
+                MemoryInputs closure(db(), "01", settings.unit, common::ctx().dbKind);
+                closure.limitTo(closure.selectProducts(ranges, request.sources));
+                closure.preload(request.budgetType, request.sources);
+                BatchBudgetWriter closureWriter(db());
+                const RunResult c =
+                    CostEngine(settings, closure, closureWriter).calculateRange(request, ranges);
+                EXPECT_EQ(a.productsStored, c.productsStored);
+                EXPECT_EQ(a.issues, c.issues);
+                EXPECT_EQ(differences(expected, stored()), std::vector<std::string>{});
+                // Besides, a statement per level of the structures.
+                EXPECT_LT(closure.statements(), 13 + shape.levels);
 
                 EXPECT_EQ(a.productsSelected, (upperOnly ? 2 : shape.levels) * shape.perLevel);
                 EXPECT_EQ(a.productsStored, b.productsStored);

@@ -538,6 +538,85 @@ TEST_F(EngineTest, ANegativeOrNullNumberIsCostedAsItStandsAndListed) {
     }
 }
 
+// A structure line's quantity is typed in its project unit and costed in the
+// component's stock unit: 500 G of an item kept in KG costs as 0,5 KG on every budget
+// type, in both structures, with both input implementations. Equal units are never
+// converted, whatever factor is registered for them; a factor of 0 counts as 1.
+TEST_F(EngineTest, AStructureLineInItsProjectUnitIsCostedInTheStockUnit) {
+    for (const auto& [from, to, factor] :
+         {std::tuple{"G   ", "KG  ", 0.001}, std::tuple{"KG  ", "G   ", 1000.0},
+          std::tuple{"PC  ", "PC  ", 5.0}, std::tuple{"CX  ", "PC  ", 0.0}})
+        insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"},
+               {from, to, factor});
+    insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {common::padTo("FAM", 10), "Fam"});
+    item("A", "F");
+    // C in KG, D and E in PC; each with a standard cost in its own component and the
+    // same value in stock records.
+    const std::vector<std::tuple<const char*, const char*, double, const char*, double>> parts{
+        {"C", "KG  ", 500, "G   ", 10}, {"D", "PC  ", 2, "PC  ", 1}, {"E", "PC  ", 3, "CX  ", 100}};
+    int n = 0;
+    for (const auto& [code, stockUnit, quantity, projectUnit, value] : parts) {
+        item(code, "C");
+        db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_UNID_MEDIDA = ? "
+                                    "WHERE AITCD_COD_ITEM = ?"),
+                     {stockUnit, common::padTo(code, 16)});
+        for (const bool engineering : {false, true}) line("A", code, quantity, {}, engineering);
+        budget("P", code, "20240101", ElementComponent(n++), 1, value, 0, 0);
+        movement(code, "20240601", "08:00", "-", 1, value, 0, 0);
+        movement(code, "20240602", "09:00", "+", 1, value, 0, 0, "NF", QString::number(n));
+        receipt(code, "20240602", "09:00", 1, "NF", QString::number(n));
+        db().execute(QStringLiteral("UPDATE EstruturaOrc SET UnidProjeto = ? WHERE Componente = ?"),
+                     {projectUnit, common::padTo(code, 16)});
+        db().execute(QStringLiteral("UPDATE ENGAESTE SET AESTE_UM_PROJETO = ? "
+                                    "WHERE AESTE_COD_COMP = ?"),
+                     {projectUnit, common::padTo(code, 16)});
+    }
+    const std::vector<Stored> before = storedRows();
+    const CostSettings settings = LoadCostSettings(db(), "01");
+    for (const char* type : {"P", "E", "U", "M"})
+        for (const bool budgetStructure : {true, false})
+            for (const bool inMemory : {false, true}) {
+                SCOPED_TRACE(std::string(type) + (budgetStructure ? " budget" : " engineering") +
+                             (inMemory ? ", in memory" : ", per row"));
+                db().execute(QStringLiteral("DELETE FROM ORCAORCA"));
+                for (const Stored& b : before)
+                    budget(b.type, b.item, b.date, b.component, b.quantity, b.v1, b.v2, b.v3);
+                CalculationRequest r = request(QLatin1String(type), 4);
+                r.sources = {budgetStructure, true};
+                RunResult result;
+                if (inMemory) {
+                    MemoryInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
+                    inputs.preload(r.budgetType, r.sources);
+                    BatchBudgetWriter writer(db());
+                    result = CostEngine(settings, inputs, writer).calculateRange(r, {});
+                } else {
+                    StatementInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
+                    StatementBudgetWriter writer(db());
+                    result = CostEngine(settings, inputs, writer).calculateRange(r, {});
+                }
+                EXPECT_EQ(result.productsStored, 1);
+                EXPECT_TRUE(result.issues.empty());
+                std::vector<Stored> expected = before;
+                if (QLatin1String(type) == QLatin1String("P")) {
+                    // 4 x 0,5 KG at 10, 4 x 2 PC at 1, 4 x 3 PC at 100.
+                    expected.push_back({"P", "A", "01", "20240630", "001", 4, 20, 0, 0});
+                    expected.push_back({"P", "A", "01", "20240630", "002", 4, 8, 0, 0});
+                    expected.push_back({"P", "A", "01", "20240630", "003", 4, 1200, 0, 0});
+                } else {
+                    // From stock every value is in element MAP; each purchased row is
+                    // stored in its stock unit too.
+                    const QString date = QLatin1String(type) == QLatin1String("M")
+                                             ? QStringLiteral("20240601")
+                                             : QStringLiteral("20240602");
+                    expected.push_back({type, "A", "01", "20240630", "001", 4, 1228, 0, 0});
+                    expected.push_back({type, "C", "01", date, "001", 2, 20, 0, 0});
+                    expected.push_back({type, "D", "01", date, "001", 8, 8, 0, 0});
+                    expected.push_back({type, "E", "01", date, "001", 12, 1200, 0, 0});
+                }
+                calctest::ExpectStored(expected, storedRows());
+            }
+}
+
 TEST_F(EngineTest, OperationCostEdgeCases) {
     struct Case {
         const char* name;

@@ -17,6 +17,7 @@
 #include "calculation/budget_display.h"
 #include "calculation/cost_engine.h"
 #include "calculation/dataset_generator.h"
+#include "calculation/item_calculation_window.h"
 #include "calculation/range_calculation_window.h"
 #include "calculation/statement_inputs.h"
 #include "calculation/window_support.h"
@@ -112,13 +113,32 @@ class RangeWindowPathsTest : public testsupport::DatabaseTest {
         return out;
     }
 
-    // What the display of the stored rows gives, read row by row as before.
+    // What the display of the stored rows gives, read with the plain statement and
+    // each item's status on its own.
     QStringList expectedGrid(const CostSettings& settings, const RangeSelection& ranges,
                              const QString& type, bool summarised) {
+        const platform::RowSet rows = db().read(
+            QStringLiteral(
+                "SELECT GRLACOMC.ACOMC_COD_COMC AS FAMILIA, ORCAORCA.AORCA_COD_ITEM AS CODITEM, "
+                "ORCAORCA.AORCA_REV_ITEM AS REVITEM, ORCAORCA.AORCA_TIPO AS TIPOORC, "
+                "ORCAORCA.AORCA_DATA AS DATAORC, GRLACMPC.ACMPC_CODIGO AS CODCOMPONENTE, "
+                "GRLACMPC.ACMPC_ABREVIADA AS COMPONENTE, ORCAORCA.AORCA_QTD_ORCADA AS "
+                "QTD_ORCADA, ORCAORCA.AORCA_VALOR_UNI_01 AS VALOR_UNI_01, "
+                "ORCAORCA.AORCA_VALOR_UNI_02 AS VALOR_UNI_02, ORCAORCA.AORCA_VALOR_UNI_03 AS "
+                "VALOR_UNI_03, ENGAITCD.AITCD_DESCRICAO AS DESCITEM, "
+                "ORCAORCA.AORCA_DT_ULT_ATUAL AS DATAATUAL, GRLACOMC.ACOMC_DESCR_COMC AS "
+                "DESCFAMILIA FROM ORCAORCA, ENGAITCD, GRLACOMC, GRLACMPC "
+                "WHERE ORCAORCA.AORCA_TIPO = ? AND ORCAORCA.AORCA_COD_ITEM >= ? "
+                "AND ORCAORCA.AORCA_COD_ITEM <= ? AND GRLACMPC.ACMPC_EMPRESA = ? "
+                "AND GRLACMPC.ACMPC_UNIDADE = ? "
+                "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
+                "AND ENGAITCD.AITCD_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+                "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
+                "AND ORCAORCA.AORCA_DT_ULT_ATUAL = ? ORDER BY 1, 2, 3, 13, 4, 6"),
+            {type, padTo(ranges.itemFrom, 16), padTo(ranges.itemTo, 16), settings.company,
+             settings.unit, QStringLiteral("20240630")});
         common::ResultTable table = BudgetDisplayTable(settings.costCurrencies);
-        FillBudgetLines(table,
-                        ReadRangeBudget(db(), settings.company, settings.unit, ranges, type,
-                                        QStringLiteral("20240630")),
+        FillBudgetLines(table, StoredBudgetLines(rows),
                         summarised ? BudgetLayout::RangeSummarised : BudgetLayout::RangeDetailed,
                         SessionInactiveTest());
         QStringList out;
@@ -266,6 +286,72 @@ TEST_F(RangeWindowPathsTest, TheWindowStoresWhatThePerRowCalculationStores) {
             EXPECT_TRUE(w->cmdCalcular->isEnabled());
         }
     }
+}
+
+// The one-item window likewise, for a product with levels below it and one
+// without, every budget type.
+TEST_F(RangeWindowPathsTest, TheItemWindowStoresWhatThePerRowCalculationStores) {
+    DatasetShape s;
+    s.levels = 3;
+    s.productsPerLevel = 2;
+    s.linesPerProduct = 5;
+    s.subAssemblyLines = 2;
+    s.purchasedItems = 10;
+    s.subcentres = 4;
+    s.phantomEvery = 2;
+    s.stock = true;
+    s.oddities = true;
+    GenerateDataset(db(), s);
+    const std::vector<QVariantList> initial =
+        db().read(QStringLiteral(
+                      "SELECT AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+                      "AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, "
+                      "AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03 FROM ORCAORCA"))
+            .rows();
+    for (const QString& item : {GeneratedProduct(1, 0), GeneratedProduct(3, 1)})
+        insert("ENGAIREV", {"AIREV_COD_ITEM", "AIREV_REV_ITEM", "AIREV_DATA_REVISAO"},
+               {padTo(item, 16), "01", "20240101"});
+    const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
+    ASSERT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();
+    auto w = std::make_unique<frmMovQvCoU>();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+
+    const std::pair<const char*, int> types[] = {{"M", 0}, {"P", 1}, {"U", 2}, {"E", 3}};
+    for (const QString& item : {GeneratedProduct(1, 0), GeneratedProduct(3, 1)})
+        for (const auto& [type, index] : types) {
+            SCOPED_TRACE(item.toStdString() + " " + type);
+            CalculationRequest request;
+            request.budgetType = QLatin1String(type);
+            request.budgetDate = QDate(2024, 6, 30);
+            request.quantity = 3.0;
+            restore(initial);
+            StatementInputs perRow(db(), "01", settings.unit, common::ctx().dbKind);
+            StatementBudgetWriter perRowWriter(db());
+            const RunResult expected = CostEngine(settings, perRow, perRowWriter)
+                                           .calculateItem(request, padTo(item, 16), "01");
+            const std::vector<StoredRow> expectedRows = stored();
+
+            restore(initial);
+            viewerTexts.clear();
+            w->txtTipoOrcInicial->setFocus();
+            w->txtTipoOrcInicial->setCurrentIndex(index);
+            QTest::keyClick(w->txtTipoOrcInicial, Qt::Key_Return);
+            typeInto(w->txtCodigoItem, item);
+            typeInto(w->txtRevisao, QStringLiteral("01"));
+            typeInto(w->txtDataOrc, QStringLiteral("30062024"));
+            typeInto(w->txtQuantidade, QStringLiteral("3"));
+            click(w->cmdCalcular);
+            EXPECT_TRUE(dialogs->messages().empty())
+                << dialogs->messageTexts().join('\n').toStdString();
+            EXPECT_EQ(differences(expectedRows, stored()), std::vector<std::string>{});
+            if (expected.issues.empty())
+                EXPECT_TRUE(viewerTexts.isEmpty()) << viewerTexts.join('\n').toStdString();
+            else
+                EXPECT_EQ(viewerTexts, QStringList{IssuesText(expected.issues)});
+            EXPECT_TRUE(w->grdconsulta->isVisible());
+        }
 }
 
 }  // namespace

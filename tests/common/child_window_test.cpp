@@ -598,6 +598,33 @@ TEST_F(ChildWindowTest, CalendarOnF2) {
     }
 }
 
+// A date typed after a click into the empty box, wherever the click landed: the
+// digits fill it in order. A box that holds a date keeps the caret where clicked.
+TEST_F(ChildWindowTest, AClickAnywhereInAnEmptyDateBoxStartsTheTypingAtItsFirstPosition) {
+    QLineEdit* box = w->txtData;
+    const int y = box->height() / 2;
+    const struct {
+        const char* where;
+        int x;
+    } clicks[] = {{"left edge", 2}, {"middle", box->width() / 2}, {"right end", box->width() - 3}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.where);
+        box->clear();
+        focus(w->txtUnidade);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(c.x, y));
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClicks(box, "30062024");
+        EXPECT_EQ(box->text(), "30/06/2024");
+        // The same with the box already focused.
+        box->clear();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(c.x, y));
+        QTest::keyClicks(box, "01072024");
+        EXPECT_EQ(box->text(), "01/07/2024");
+    }
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 3, y));
+    EXPECT_EQ(box->cursorPosition(), box->displayText().size());
+}
+
 // ----- Browse grid
 
 TEST_F(ChildWindowTest, ADoubleClickOnARowLoadsItsKeysAndRunsTheCheck) {

@@ -28,7 +28,8 @@ namespace {
 using Column = TestInquiryWindow::Column;
 
 // An inquiry with a hidden key column, a hidden row, accents, a number longer than
-// its field and a cell holding the delimiter and a quote.
+// its field, a code padded with blanks as the table holds it and a cell holding the
+// delimiter and a quote.
 std::unique_ptr<TestInquiryWindow> itemInquiry(const QString& name = "frmConQvTeste") {
     auto w = std::make_unique<TestInquiryWindow>(
         name,
@@ -42,8 +43,8 @@ std::unique_ptr<TestInquiryWindow> itemInquiry(const QString& name = "frmConQvTe
         std::vector<QStringList>{
             {"Código", "Descrição", "Chave", "Quantidade", "U/M", "Observação", "Valor"},
             {"AÇÃO-01", "Descrição da peça", "20240301", "12,500", "PÇ", "Instalação", "1.234,56"},
-            {"PEÇA-02", "Parafuso 1/4\" ; cabeça", "20240302", "1,000", "UN", "sem observação",
-             "12345678901234567890,12"},
+            {"PEÇA-02         ", "Parafuso 1/4\" ; cabeça", "20240302", "1,000", "UN",
+             "sem observação", "12345678901234567890,12"},
             {"OCULTA", "Linha oculta", "20240303", "9,000", "UN", "não sai", "0,00"},
             {"ITEM-04", "Arruela lisa", "20240304", "150,000", "UN", "", "-15,75"}});
     w->show();
@@ -232,11 +233,17 @@ TEST_F(GridExport, DelimitedExportReadsBackIntoTheVisibleCells) {
     for (int r = 0; r < g->rows(); ++r) {
         if (g->rowHeightTwips(r) == 0) continue;
         QStringList row;
+        // What the grid shows: a padded code's trailing blanks are not seen.
         for (int c = 0; c < g->cols(); ++c)
-            if (g->colWidth(c) != 0) row << g->textMatrix(r, c);
+            if (g->colWidth(c) != 0) {
+                QString shown = g->textMatrix(r, c);
+                while (shown.endsWith(u' ')) shown.chop(1);
+                row << shown;
+            }
         visible.push_back(row);
     }
     EXPECT_EQ(rows, visible);
+    EXPECT_EQ(rows.at(3).at(0), "PEÇA-02");
 }
 
 TEST(ExportLines, CellsWithLineBreaksAndQuotesReadBackWhole) {

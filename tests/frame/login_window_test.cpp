@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -191,6 +194,66 @@ TEST_F(LoginRoad, UserLogsInByHandAndComesBackAfterVolta) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(nome->isEnabled());
     EXPECT_TRUE(endCodes.empty());
+}
+
+// Keeps the focus changes of a control from the window it belongs to.
+class SwallowFocus : public QObject {
+  public:
+    explicit SwallowFocus(QWidget* control) : control_(control) {
+        control_->installEventFilter(this);
+    }
+    ~SwallowFocus() override { control_->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
+    }
+
+  private:
+    QWidget* control_;
+};
+
+// On a display without a window manager the login window shows inactive. The first
+// click, on "Sair", activates it as it presses: the list takes the focus and starts
+// to connect, and the release that quits arrives while it does.
+TEST_F(LoginRoad, SairAsTheFirstClickOfAWindowNeverActiveEndsTheProgram) {
+    writeFile("DEMO.INI", fresh->connectString());
+    common::session().closeDatabase();
+    common::session().ctx = common::UserContext{};
+    frame::MDIMainLog::Hooks hooks;
+    hooks.showMainWindow = [this] { ++mainShown; };
+    hooks.endProgram = [this](int code) { endCodes.push_back(code); };
+    hooks.folders = {folder.path()};
+    // As the program shows it: it goes when it closes. Nothing activates it when it
+    // shows: the test platform does, so the window is kept from seeing it.
+    QPointer<frame::MDIMainLog> login = new frame::MDIMainLog(hooks);
+    login->setAttribute(Qt::WA_DeleteOnClose);
+    {
+        SwallowFocus unseen(login->findChild<QListWidget*>(QStringLiteral("flConexao")));
+        login->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(login));
+        QApplication::setActiveWindow(nullptr);
+    }
+    ASSERT_FALSE(login->isActiveWindow());
+    ASSERT_FALSE(common::session().hasDatabase());
+
+    auto* bar = login->menuBar();
+    auto* sair = login->findChild<QAction*>(QStringLiteral("mnuSai"));
+    ASSERT_NE(sair, nullptr);
+    const QPoint at = bar->actionGeometry(sair).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, at);
+    QCoreApplication::postEvent(
+        bar, new QMouseEvent(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton,
+                             Qt::NoButton, Qt::NoModifier));
+    QApplication::setActiveWindow(login);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(login.isNull());
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+    EXPECT_FALSE(common::session().hasDatabase());
+    EXPECT_EQ(mainShown, 0);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('|').toStdString();
 }
 
 TEST_F(LoginRoad, ThirdFailedValidationEndsTheProgram) {
@@ -383,6 +446,21 @@ TEST_F(LoginRoad, NoConnectionFileEndsTheProgram) {
     open(false);
     EXPECT_EQ(dialogs->messages().at(0).icon, MsgIcon::Critical);
     EXPECT_EQ(endCodes, std::vector<int>{0});
+}
+
+TEST_F(LoginRoad, ADecimalSeparatorTheDatabaseDoesNotReadEndsTheProgramNamingFileAndKey) {
+    common::WriteConnectionFile(folder.filePath("VIRGULA.INI"),
+                                {fresh->kind(), fresh->connectString(), ",", QString()});
+    dialogs->expectMessage(
+        MsgAnswer::Ok,
+        QStringLiteral("O arquivo de conexão VIRGULA.INI informa \",\" como \"Separador "
+                       "Decimal\", mas este banco de dados só lê números com \".\". Corrija o "
+                       "\"Separador Decimal\" desse arquivo para \".\" e entre de novo."));
+    open(false);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+    EXPECT_FALSE(common::session().hasDatabase());
+    EXPECT_EQ(mainShown, 0);
 }
 
 TEST_F(LoginRoad, ConfigurationModeOpensNoDatabase) {

@@ -223,14 +223,41 @@ TEST_F(DirectStart, ConnectionFileInAnotherOrderWithUnknownKeys) {
         line(common::kKeySpecificRoutines, "ROTINA") + line("Chave Desconhecida", "XYZ") +
         line(common::kKeyDecimalSeparator, ",") + line(common::kKeyConnectString, "errada") +
         line(common::kKeyConnectString, fresh->connectString()) +
-        line(common::kKeyDbKind, fresh->kind()) + line("servidor de dados sql", "SQLBASE")));
+        line(common::kKeyDbKind, fresh->kind()) + line("servidor de dados sql", "SQLBASE") +
+        line(common::kKeyDecimalSeparator, ".")));
     file.close();
 
     ASSERT_FALSE(start(commandLine("OUTRA.INI", "01", "", "ADMIN")).ended);
     EXPECT_EQ(mainShown, 1);
     EXPECT_EQ(common::ctx().dbKind, fresh->kind());
     EXPECT_EQ(common::ctx().connectString, fresh->connectString());
-    EXPECT_EQ(common::ctx().decimalSeparator, ",");
+    EXPECT_EQ(common::ctx().decimalSeparator, ".");
+}
+
+// Numbers reach the tables as texts with the file's decimal mark: a mark the database
+// does not read numbers with would store them as texts (or fail every write), so the
+// program says which file and key to correct and ends before any window opens.
+TEST_F(DirectStart, ADecimalSeparatorTheDatabaseDoesNotReadIsRefusedNamingFileAndKey) {
+    for (const char* separator : {",", ";"}) {
+        SCOPED_TRACE(separator);
+        dialogs->clear();
+        common::WriteConnectionFile(
+            folder.filePath("VIRGULA.INI"),
+            {fresh->kind(), fresh->connectString(), QString::fromLatin1(separator), QString()});
+        const QString message =
+            QStringLiteral(
+                "O arquivo de conexão VIRGULA.INI informa \"%1\" como \"Separador "
+                "Decimal\", mas este banco de dados só lê números com \".\". Corrija "
+                "o \"Separador Decimal\" desse arquivo para \".\" e entre de novo.")
+                .arg(QString::fromLatin1(separator));
+        dialogs->expectMessage(MsgAnswer::Ok, message);
+        const auto outcome = start(commandLine("VIRGULA.INI", "01", "MENU", "ADMIN"));
+        EXPECT_TRUE(outcome.ended);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(dialogs->messages().size(), 1u);
+        EXPECT_EQ(mainShown + loginShown, 0);
+        EXPECT_FALSE(common::session().hasDatabase());
+    }
 }
 
 TEST_F(DirectStart, FileWithoutConnectStringLeadsToTheLoginWindow) {

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <utility>
 #include <vector>
@@ -21,6 +26,7 @@
 #include "frame/frame_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "reports/report_windows.h"
 #include "structure_inquiries/structure_windows.h"
 #include "support/test_database.h"
 
@@ -30,8 +36,8 @@ namespace {
 // kit and nothing else.
 class StandInInquiry : public common::ChildWindow {
   public:
-    StandInInquiry() : ChildWindow(QStringLiteral("frmConQvIteso"), 314) {
-        setCaption(QStringLiteral("Itens sem Orçamento"));
+    StandInInquiry() : ChildWindow(QStringLiteral("frmTabQVImp"), 12) {
+        setCaption(QStringLiteral("Parâmetros para Impressão"));
         common::FormBuilder form(this);
         field(form.text(QStringLiteral("txtItemInicial"), QStringLiteral("Item inicial"), 16))
             .hint(QStringLiteral("Informe o item inicial"));
@@ -43,7 +49,7 @@ class StandInInquiry : public common::ChildWindow {
 };
 
 void registerStandIns() {
-    common::registerWindow<StandInInquiry>(QStringLiteral("frmConQvIteso"), 314);
+    common::registerWindow<StandInInquiry>(QStringLiteral("frmTabQVImp"), 12);
 }
 
 class WindowConformance : public testsupport::DatabaseTest {
@@ -55,6 +61,7 @@ class WindowConformance : public testsupport::DatabaseTest {
         budget_tables::RegisterWindows();
         calc_inquiries::RegisterWindows();
         structure_inquiries::RegisterWindows();
+        reports::RegisterWindows();
         calculation::RegisterWindows();
         registerStandIns();
         // The company's unit and cost parameters, which the budget windows need to open.
@@ -83,18 +90,18 @@ TEST_F(WindowConformance, EveryRegistrationMatchesTheMenuTable) {
 }
 
 TEST_F(WindowConformance, AWindowRegisteredUnderAnotherCodeOrNoMenuItemIsReported) {
-    common::registerWindow<StandInInquiry>(QStringLiteral("frmConQvIteso"), 315);
+    common::registerWindow<StandInInquiry>(QStringLiteral("frmTabQVImp"), 13);
     common::registerWindow<StandInInquiry>(QStringLiteral("frmConQvNenhum"), 0);
     const QStringList mismatches = frame::RegistrationMismatches();
     // Nor does the menu open it.
     dialogs->expectMessage(platform::MsgAnswer::Ok, frame::FunctionNotAvailableMessage);
-    main->menuItem(QStringLiteral("mnuConQvIteso"))->trigger();
-    EXPECT_EQ(main->openWindow(QStringLiteral("frmConQvIteso")), nullptr);
+    main->menuItem(QStringLiteral("mnuTabQVImp"))->trigger();
+    EXPECT_EQ(main->openWindow(QStringLiteral("frmTabQVImp")), nullptr);
     registerStandIns();
     common::UnregisterWindow(QStringLiteral("frmConQvNenhum"));
     ASSERT_EQ(mismatches.size(), 2);
-    EXPECT_TRUE(mismatches[0].contains("frmConQvIteso")) << mismatches[0].toStdString();
-    EXPECT_TRUE(mismatches[0].contains("314")) << mismatches[0].toStdString();
+    EXPECT_TRUE(mismatches[0].contains("frmTabQVImp")) << mismatches[0].toStdString();
+    EXPECT_TRUE(mismatches[0].contains("12")) << mismatches[0].toStdString();
     EXPECT_TRUE(mismatches[1].contains("frmConQvNenhum")) << mismatches[1].toStdString();
 }
 
@@ -137,4 +144,64 @@ TEST_F(WindowConformance, EveryRegisteredWindowOpensFromTheMenuWithItsButtonsAnd
     }
     EXPECT_GE(checked, 3);
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
+}
+
+// While a child window is active the Alt letter of one of its buttons presses that
+// button (a disabled one does nothing): the main window's menus that share the letter
+// ("3-. &Consultas", "C&alculadora", "&EMail") neither open nor run.
+TEST_F(WindowConformance, ButtonMnemonicsPressTheActiveWindowsButtonsAndOpenNoMenu) {
+    qputenv("CUSTO_ORCADO_CALCULATOR_COMMAND", "/nonexistent/calculadora");
+    dialogs->acceptAllMessages();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    int pressed = 0;
+    for (const char* form : {"frmMovQvRItem", "frmMovQvTOrcTaxa", "frmMovQvCoU"}) {
+        SCOPED_TRACE(form);
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(QString::fromUtf8(form));
+        ASSERT_NE(item, nullptr);
+        main->menuItem(item->name)->trigger();
+        auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(item->formName));
+        ASSERT_NE(window, nullptr);
+        auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        std::vector<QAbstractButton*> buttons;
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b != window->cmdFim &&
+                !QKeySequence::mnemonic(b->text()).isEmpty())
+                buttons.push_back(b);
+        ASSERT_GE(buttons.size(), 3u);
+        for (QAbstractButton* button : buttons) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            // Back in the window under test, the focus in its first text box.
+            for (QMdiSubWindow* other : main->mdiArea()->subWindowList())
+                if (other != frame) other->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            main->mdiArea()->setActiveSubWindow(frame);
+            for (QLineEdit* box : window->findChildren<QLineEdit*>())
+                if (box->isEnabled() && box->isVisible()) {
+                    box->setFocus();
+                    break;
+                }
+            ASSERT_TRUE(window->isAncestorOf(QApplication::focusWidget()));
+            const bool enabled = button->isEnabled();
+            QSignalSpy clicked(button, &QAbstractButton::clicked);
+            const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
+            QTest::keyClick(QApplication::focusWidget(), mnemonic[0].key(), Qt::AltModifier);
+            EXPECT_EQ(clicked.count(), enabled ? 1 : 0);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_EQ(main->menuBar()->activeAction(), nullptr);
+            if (enabled) ++pressed;
+        }
+        for (QMdiSubWindow* other : main->mdiArea()->subWindowList())
+            if (other != frame) other->close();
+        main->mdiArea()->setActiveSubWindow(frame);
+        window->cmdFim->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(main->openWindow(item->formName), nullptr) << "Alt+F closes it";
+    }
+    qunsetenv("CUSTO_ORCADO_CALCULATOR_COMMAND");
+    EXPECT_GE(pressed, 6);
+    for (const QString& text : dialogs->messageTexts())
+        EXPECT_FALSE(text.contains(QStringLiteral("Instalação"))) << text.toStdString();
 }

@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 
 #include "common/sqldialect.h"
 #include "support/ordinary_user.h"
@@ -196,12 +197,17 @@ TEST_F(TwoWorkstations, ConnectionLostDuringGroupedWriteStoresNone) {
         // The server drops the workstation's session in the middle of its write.
         common::session().closeDatabase();
         testsupport::terminateConnections(*fresh);
-        EXPECT_THROW(
-            {
-                other->execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('D')"));
-                other->commit();
-            },
-            DbException);
+        try {
+            other->execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('D')"));
+            other->commit();
+            ADD_FAILURE() << "wrote on a connection the server dropped";
+        } catch (const DbException& e) {
+            EXPECT_EQ(e.number(), dberr::ConnectionFailed) << e.error().description.toStdString();
+            EXPECT_EQ(e.error().description,
+                      QStringLiteral("A conexão com o servidor de banco de dados foi perdida; a "
+                                     "operação foi cancelada e nada dela ficou gravado. Saia do "
+                                     "programa e entre de novo."));
+        }
         other->rollback();
         common::session().setDatabase(fresh->connect());
     } else {
@@ -220,6 +226,88 @@ TEST_F(TwoWorkstations, ConnectionLostDuringGroupedWriteStoresNone) {
     }
     auto after = fresh->connect();
     EXPECT_EQ(after->read(QStringLiteral("SELECT K FROM TLAYER ORDER BY K")).rowCount(), 1);
+}
+
+// The common failures of a write, each told in the user's words, with nothing of
+// the action kept.
+TEST_F(TwoWorkstations, CommonFailuresAreToldInPortugueseAndKeepNothing) {
+    struct Case {
+        const char* name;
+        // Brings the failure about on this database; false when it cannot.
+        std::function<bool()> provoke;
+        std::function<void()> undo;
+        int number;
+        QString description;
+    };
+    const bool pg = testsupport::onPostgres();
+    const Case cases[] = {
+        {"disk full",
+         [&] {
+             if (pg) return false;  // a server's disk cannot be filled from here
+             const int pages = db().read(QStringLiteral("PRAGMA page_count")).value(0, 0).toInt();
+             db().read(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+             return true;
+         },
+         [&] { db().read(QStringLiteral("PRAGMA max_page_count = 1073741823")); }, dberr::DiskFull,
+         QStringLiteral("O banco de dados não tem mais espaço para gravar (disco cheio); a "
+                        "operação foi cancelada e nada dela ficou gravado. Libere espaço e tente "
+                        "de novo.")},
+        {"read only",
+         [&] {
+             if (pg)
+                 db().execute(
+                     QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+             else
+                 db().read(QStringLiteral("PRAGMA query_only = ON"));
+             return true;
+         },
+         [&] {
+             if (pg)
+                 db().execute(
+                     QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE"));
+             else
+                 db().read(QStringLiteral("PRAGMA query_only = OFF"));
+         },
+         dberr::ReadOnlyDatabase,
+         QStringLiteral("O banco de dados está aberto somente para leitura e não aceita "
+                        "gravações; a operação foi cancelada e nada dela ficou gravado. Verifique "
+                        "as permissões de gravação do banco de dados.")},
+        {"locked",
+         [&] {
+             db().setLockTimeout(300);
+             other->begin();
+             other->execute(QStringLiteral("UPDATE TLAYER SET V = 5 WHERE K = 'A'"));
+             return true;
+         },
+         [&] {
+             other->rollback();
+             db().setLockTimeout(5000);
+         },
+         dberr::RecordLocked,
+         QStringLiteral("O banco de dados está bloqueado por outro usuário; a operação foi "
+                        "cancelada e nada dela ficou gravado. Tente de novo mais tarde.")},
+    };
+    const QString big(200000, u'x');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.provoke()) continue;
+        try {
+            platform::Transaction tx(db());
+            db().execute(QStringLiteral("UPDATE TLAYER SET V = 7 WHERE K = 'A'"));
+            db().execute(QStringLiteral("INSERT INTO TLAYER (K, D) VALUES ('B', ?)"),
+                         {pg ? QStringLiteral("B") : big});
+            tx.commit();
+            ADD_FAILURE() << "the write went through";
+        } catch (const DbException& e) {
+            EXPECT_EQ(e.number(), c.number) << e.error().description.toStdString();
+            EXPECT_EQ(e.error().description, c.description);
+        }
+        c.undo();
+        EXPECT_FALSE(db().inTransaction());
+        const auto rows = db().read(QStringLiteral("SELECT K, V FROM TLAYER ORDER BY K"));
+        ASSERT_EQ(rows.rowCount(), 1);
+        EXPECT_EQ(rows.value(0, 1).toInt(), 1);
+    }
 }
 
 }  // namespace
@@ -353,8 +441,12 @@ TEST(ReadOnlyFolder, TheDatabaseIsReadAndWritesAreRefused) {
             db->execute(QStringLiteral("INSERT INTO T VALUES ('B')"));
             ADD_FAILURE() << "wrote into a read-only folder";
         } catch (const DbException& e) {
-            EXPECT_TRUE(e.error().description.contains(QStringLiteral("readonly")))
-                << e.error().description.toStdString();
+            EXPECT_EQ(e.number(), dberr::ReadOnlyDatabase) << e.error().description.toStdString();
+            EXPECT_EQ(e.error().description,
+                      QStringLiteral("O banco de dados está aberto somente para leitura e não "
+                                     "aceita gravações; a operação foi cancelada e nada dela "
+                                     "ficou gravado. Verifique as permissões de gravação do "
+                                     "banco de dados."));
         }
         EXPECT_EQ(db->read(QStringLiteral("SELECT COUNT(*) FROM T")).value(0, 0).toInt(), 1);
     }

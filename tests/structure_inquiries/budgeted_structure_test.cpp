@@ -265,6 +265,34 @@ TEST_F(BudgetedStructureTest, ANumberReadThatIsNoNumberIsNamedInsteadOfShown) {
     EXPECT_EQ(gridRows(w->grdconsulta, {0}, 2), QStringList({"Sem movimento"}));
 }
 
+// Lines typed in grams of items kept in KG are costed and shown in KG, on every
+// budget type, walked to the last level: as the same structure typed in KG.
+TEST_F(BudgetedStructureTest, ALineTypedInItsProjectUnitIsCostedInTheStockUnit) {
+    keptInKilograms("C");
+    keptInKilograms("D");
+    for (const char* type : {"P", "U", "E"}) {
+        budget(type, "C", "20240101", "001", 4, 8, 0, 0);
+        budget(type, "D", "20230101", "001", 1, 1, 0, 0);
+    }
+    open();
+    w->chkExplodir->setChecked(true);
+    std::vector<QStringList> inKilograms;
+    for (int type : {0, 1, 2, 3}) {
+        query(type);
+        inKilograms.push_back(gridRows(w->grdconsulta, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 2));
+    }
+    EXPECT_TRUE(inKilograms[0].join('\n').contains("C|01|C|KG|0,250|1|0,750"))
+        << inKilograms[0].join('\n').toStdString();
+    typedInGrams("C");
+    typedInGrams("D");
+    for (int type : {0, 1, 2, 3}) {
+        SCOPED_TRACE(type);
+        query(type);
+        EXPECT_EQ(gridRows(w->grdconsulta, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 2),
+                  inKilograms[type]);
+    }
+}
+
 TEST_F(BudgetedStructureTest, AFullGridStopsTheWalkKeepsItsRowsAndPrintsThemAsIncomplete) {
     open();
     w->chkExplodir->setChecked(true);

@@ -144,6 +144,20 @@ TEST_F(RangeStructureTest, EachProductIsExplodedDepthFirstWithItsCostAndClosingL
     EXPECT_TRUE(dialogs->messages().empty());
 }
 
+// Lines typed in grams of an item kept in KG are costed and shown in KG: as the same
+// structures typed in KG.
+TEST_F(RangeStructureTest, ALineTypedInItsProjectUnitIsCostedInTheStockUnit) {
+    keptInKilograms("C");
+    open();
+    query();
+    const QStringList inKilograms = gridRows(w->grdconsulta, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 2);
+    EXPECT_TRUE(inKilograms.join('\n').contains("C|01|C|KG|2,000|1|2,000"))
+        << inKilograms.join('\n').toStdString();
+    typedInGrams("C");
+    query();
+    EXPECT_EQ(gridRows(w->grdconsulta, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 2), inKilograms);
+}
+
 TEST_F(RangeStructureTest, TheRangesAndSourcesSelectTheProducts) {
     insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}, {padTo("Q", 16), padTo("V1", 10)});
     insert("ORCAORPR",

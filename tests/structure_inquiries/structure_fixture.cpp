@@ -111,6 +111,26 @@ void StructureFixture::factory() {
     line("B", "E", 1);
 }
 
+void StructureFixture::keptInKilograms(const QString& item) {
+    db().execute(
+        QStringLiteral("UPDATE ENGAITCD SET AITCD_UNID_MEDIDA = 'KG' WHERE AITCD_COD_ITEM = ?"),
+        {padTo(item, 16)});
+}
+
+void StructureFixture::typedInGrams(const QString& component) {
+    if (db().read(QStringLiteral("SELECT 1 FROM GRLAFCNV WHERE AFCNV_UM_ORIGEM = 'G   '"))
+            .isEmpty())
+        insert("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"},
+               {"G   ", "KG  ", 0.001});
+    const QString code = padTo(component, 16);
+    db().execute(QStringLiteral("UPDATE EstruturaOrc SET Quantidade = Quantidade * 1000, "
+                                "UnidProjeto = 'G   ' WHERE Componente = ?"),
+                 {code});
+    db().execute(QStringLiteral("UPDATE ENGAESTE SET AESTE_QNT_UTIL = AESTE_QNT_UTIL * 1000, "
+                                "AESTE_UM_PROJETO = 'G   ' WHERE AESTE_COD_COMP = ?"),
+                 {code});
+}
+
 void StructureFixture::padFamilies() {
     for (const char* family : {"FAMF", "FAMC", "FAMX"})
         db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_COMMC_CODE = ? "

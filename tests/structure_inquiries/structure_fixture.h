@@ -47,6 +47,11 @@ class StructureFixture : public testsupport::DatabaseTest {
     void factory();
     // The items' material families padded to their width, as the codes are stored.
     void padFamilies();
+    // The item kept in KG instead of PC.
+    void keptInKilograms(const QString& item);
+    // The item's structure lines (budget and engineering) typed in G: the same
+    // quantities, a thousand times the number.
+    void typedInGrams(const QString& component);
 
     // Types into a field and confirms with Enter, as the user does.
     static void typeInto(QLineEdit* box, const QString& text);

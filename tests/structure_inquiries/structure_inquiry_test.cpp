@@ -112,6 +112,24 @@ TEST_F(StructureInquiryTest, ADoubleClickOpensALineOnceAndTheMarksStayOnTheirIte
     EXPECT_TRUE(dialogs->messages().empty());
 }
 
+// Lines typed in grams of items kept in KG show their quantities in KG, beside the
+// unit: as the same structure typed in KG, the product's lines and an opened line's.
+TEST_F(StructureInquiryTest, ALineTypedInItsProjectUnitIsShownInTheStockUnit) {
+    keptInKilograms("C");
+    keptInKilograms("D");
+    open();
+    query("P", "3");
+    doubleClickRow(w->grdconsulta, 3);  // B
+    const QStringList inKilograms = gridRows(w->grdconsulta, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    EXPECT_TRUE(inKilograms.contains("C|01|C|0,250|1|0,750|||||Chapa C"))
+        << inKilograms.join('\n').toStdString();
+    typedInGrams("C");
+    typedInGrams("D");
+    query("P", "3");
+    doubleClickRow(w->grdconsulta, 3);
+    EXPECT_EQ(gridRows(w->grdconsulta, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), inKilograms);
+}
+
 TEST_F(StructureInquiryTest, ACyclicStructureIsNamedOnceAndNotOpenedAgain) {
     item("CA", "F", "Ciclo A");
     item("CB", "F", "Ciclo B");

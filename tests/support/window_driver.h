@@ -10,9 +10,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QStringList>
 #include <QTest>
 
+#include "platform/dialogs.h"
 #include "platform/grid.h"
 
 namespace testsupport {
@@ -81,6 +83,99 @@ inline QStringList gridLines(const platform::Grid* grid, int columns, bool trimm
         out << cells.join(u'|');
     }
     return out;
+}
+
+// A modal dialog as a window manager treats it: shown, it takes the activation from
+// the window in front; gone, it hands the activation back only some time later, after
+// the code that opened it has gone on. A bare window stands in for it.
+inline void standInForADialog() {
+    QWidget dialog(nullptr, Qt::Dialog);
+    dialog.resize(240, 80);
+    dialog.show();
+    dialog.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.hide();
+    // The window that was in front is not active yet.
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
+}
+
+// The message boxes of `answers` taking the activation as real ones do (see
+// standInForADialog) for as long as it lives.
+class BoxesTakeTheActivation : public platform::DialogSeam {
+  public:
+    explicit BoxesTakeTheActivation(platform::DialogSeam& answers) : answers_(answers) {
+        platform::setDialogSeam(this);
+    }
+    ~BoxesTakeTheActivation() override { platform::setDialogSeam(&answers_); }
+    BoxesTakeTheActivation(const BoxesTakeTheActivation&) = delete;
+    BoxesTakeTheActivation& operator=(const BoxesTakeTheActivation&) = delete;
+
+    platform::MsgAnswer message(const platform::MessageRequest& request) override {
+        standInForADialog();
+        return answers_.message(request);
+    }
+    std::optional<QString> openFile(const platform::FileRequest& request) override {
+        return answers_.openFile(request);
+    }
+    std::optional<QString> saveFile(const platform::FileRequest& request) override {
+        return answers_.saveFile(request);
+    }
+    bool printSetup(platform::PrintSetup& setup) override { return answers_.printSetup(setup); }
+
+  private:
+    platform::DialogSeam& answers_;
+};
+
+// A click on a column's header cell (row 0), as the user sorts a grid.
+inline void clickHeader(platform::Grid* grid, int column) {
+    const QModelIndex header = grid->model()->index(0, column);
+    grid->scrollTo(header);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(header).center());
+}
+
+// Regional settings a grid must sort alike in: the program's own (decimal ",",
+// thousands "."), under which "1.500" reads as a thousand and a half, and one that
+// reads numbers the other way round.
+inline QList<QLocale> RegionalSettings() {
+    return {QLocale(QLocale::Portuguese, QLocale::Brazil),
+            QLocale(QLocale::English, QLocale::UnitedStates)};
+}
+
+// A regional setting in force while it lives.
+class DefaultLocale {
+  public:
+    explicit DefaultLocale(const QLocale& locale) : before_(QLocale()) {
+        QLocale::setDefault(locale);
+    }
+    ~DefaultLocale() { QLocale::setDefault(before_); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+  private:
+    QLocale before_;
+};
+
+// After a click on a column's header under a regional setting, the rows from top to
+// bottom, each as the trimmed cells of the columns `shown` joined by blanks.
+inline QStringList sortedBy(platform::Grid* grid, int column, const QList<int>& shown,
+                            const QLocale& regional) {
+    const DefaultLocale setting(regional);
+    clickHeader(grid, column);
+    QStringList out;
+    for (int r = 1; r < grid->rows(); ++r) {
+        QStringList cells;
+        for (int c : shown) cells << grid->textMatrix(r, c).trimmed();
+        out << cells.join(u' ');
+    }
+    return out;
+}
+
+// True when `got` is `ascending` or `ascending` read backwards (a header click sorts
+// one way or the other, by the window's toggle).
+inline bool inOrderEitherWay(const QStringList& got, const QStringList& ascending) {
+    QStringList descending;
+    for (auto it = ascending.crbegin(); it != ascending.crend(); ++it) descending << *it;
+    return got == ascending || got == descending;
 }
 
 // The visible top-level window of a type (a dialog a window opened), or nullptr.

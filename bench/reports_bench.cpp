@@ -1,0 +1,284 @@
+// Times the budgeted costs by family and item (frmConQvTOrcItem) over the budgets the
+// range calculation stores on a generated data set: the statement and the rows of the
+// result table, the printout's page model, and the same through the window itself.
+// Each phase runs --runs times; the best is printed, with the slowest run beside it.
+// See the README.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <climits>
+#include <cstdio>
+
+#include "calculation/budget_display.h"
+#include "calculation/cost_engine.h"
+#include "calculation/dataset_generator.h"
+#include "calculation/memory_inputs.h"
+#include "common/print_layout.h"
+#include "common/session.h"
+#include "dbscripts.h"
+#include "platform/grid.h"
+#include "platform/printer.h"
+#include "reports/budget_cost_window.h"
+#include "reports/budget_costs.h"
+
+using namespace calculation;
+
+namespace {
+
+void line(const char* phase, double ms, const QString& extra = {}) {
+    std::printf("%-22s %10.1f ms %s\n", phase, ms, qPrintable(extra));
+    std::fflush(stdout);
+}
+
+// No one to answer: every box is taken as Ok, the print set-up as landscape.
+class Unattended : public platform::DialogSeam {
+  public:
+    platform::MsgAnswer message(const platform::MessageRequest& request) override {
+        std::printf("%-22s %s\n", "message", qPrintable(request.text));
+        return platform::MsgAnswer::Ok;
+    }
+    std::optional<QString> openFile(const platform::FileRequest&) override { return {}; }
+    std::optional<QString> saveFile(const platform::FileRequest&) override { return {}; }
+    bool printSetup(platform::PrintSetup& setup) override {
+        setup.orientation = platform::Orientation::Landscape;
+        return true;
+    }
+};
+
+QString freshPostgres(const QString& server, const QString& name) {
+    {
+        QSqlDatabase admin =
+            QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bench-admin"));
+        admin.setDatabaseName(server + QStringLiteral("Database=postgres;"));
+        if (!admin.open()) throw std::runtime_error(admin.lastError().text().toStdString());
+        QSqlQuery q(admin);
+        q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(name)))
+            throw std::runtime_error(q.lastError().text().toStdString());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
+    const QString connect = server + QStringLiteral("Database=%1;").arg(name);
+    platform::Database::open(QStringLiteral("ORACLE"), connect)->runScript(dbscripts::schemaSql());
+    return connect;
+}
+
+// The budgets of the data set's products, stored by the range calculation of type P.
+void storeBudgets(platform::Database& db, const QString& kind) {
+    const CostSettings settings = LoadCostSettings(db, QStringLiteral("01"));
+    if (!settings.message.isEmpty()) throw std::runtime_error(settings.message.toStdString());
+    CalculationRequest request;
+    request.budgetType = QStringLiteral("P");
+    request.budgetDate = QDate(2024, 6, 30);
+    request.quantity = 1.0;
+    MemoryInputs inputs(db, QStringLiteral("01"), settings.unit, kind);
+    inputs.preload(request.budgetType, request.sources);
+    BatchBudgetWriter writer(db);
+    QElapsedTimer t;
+    t.start();
+    const RunResult r = CostEngine(settings, inputs, writer).calculateRange(request, {});
+    line("store budgets", t.nsecsElapsed() / 1e6,
+         QStringLiteral("products %1, rows stored %2 (set-up, not the report)")
+             .arg(r.productsStored)
+             .arg(writer.rowsStored()));
+}
+
+// The printout of a table as the printer receives it, without painting it.
+int pageModel(const common::ResultTable& table, const common::GridReport& report) {
+    platform::PrintJob job;
+    platform::PrintSetup setup;
+    setup.orientation = platform::Orientation::Landscape;
+    job.applySetup(setup);
+    common::ReportPage page(job);
+    page.setFont();
+    page.centre();
+    page.printRows(table, report);
+    return job.page();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Budget report benchmark"));
+    p.addHelpOption();
+    p.addOptions({
+        {"size", "Data set size as a factor of the base shape (0.1, 1, 10).", "factor", "1"},
+        {"sqlite", "Generate into this new SQLite file (default: a temporary one).", "file"},
+        {"postgres",
+         "Generate into a new PostgreSQL database on this ODBC server (connect string without "
+         "the database).",
+         "odbc"},
+        {"pg-name", "Name of the PostgreSQL database to create.", "name", "custo_reports_bench"},
+        {"connection",
+         "Use an existing database that holds the budgets: a file with the lines "
+         "kind=ACCESS|ORACLE and connect=...",
+         "file"},
+        {"runs", "Times each phase this many times and prints the best.", "n", "3"},
+        {"no-window", "Leave out the phases through the window."},
+    });
+    p.process(app);
+
+    try {
+        QString kind = QStringLiteral("ACCESS"), connect;
+        QTemporaryDir tmp;
+        bool generate = true;
+        if (p.isSet("connection")) {
+            QFile f(p.value("connection"));
+            if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+                throw std::runtime_error("cannot read the connection file");
+            for (const QString& l : QString::fromUtf8(f.readAll()).split(u'\n')) {
+                const qsizetype eq = l.indexOf(u'=');
+                if (eq < 0) continue;
+                const QString key = l.left(eq).trimmed(), value = l.mid(eq + 1).trimmed();
+                if (key == QLatin1String("kind")) kind = value;
+                if (key == QLatin1String("connect")) connect = value;
+            }
+            generate = false;
+        } else if (p.isSet("postgres")) {
+            kind = QStringLiteral("ORACLE");
+            connect = freshPostgres(p.value("postgres"), p.value("pg-name"));
+        } else {
+            connect =
+                p.isSet("sqlite") ? p.value("sqlite") : tmp.filePath(QStringLiteral("bench.db"));
+            QFile::remove(connect);
+            {
+                QFile empty(connect);
+                if (!empty.open(QIODevice::WriteOnly))
+                    throw std::runtime_error("cannot create the SQLite file");
+            }
+            platform::Database::open(kind, connect)->runScript(dbscripts::schemaSql());
+        }
+        auto& session = common::session();
+        session.ctx.dbKind = kind;
+        session.ctx.connectString = connect;
+        session.ctx.companyCode = QStringLiteral("01");
+        session.ctx.userMatricula = common::padTo(QStringLiteral("BENCH"), 15);
+        session.ctx.companyName = QStringLiteral("BENCH");
+        session.ctx.companyShortName = QStringLiteral("BENCH");
+        session.ctx.decimalSeparator = QStringLiteral(".");
+        session.ctx.adjustResolution = QStringLiteral("N");
+        session.setDatabase(platform::Database::open(kind, connect));
+        platform::Database& db = session.db();
+        Unattended unattended;
+        platform::setDialogSeam(&unattended);
+
+        if (generate) {
+            QElapsedTimer t;
+            t.start();
+            const DatasetCounts c =
+                GenerateDataset(db, DatasetShape::scaled(p.value("size").toDouble()));
+            line("generate", t.nsecsElapsed() / 1e6,
+                 QStringLiteral("items %1 (set-up)").arg(c.items));
+            storeBudgets(db, kind);
+        }
+        std::printf("%s\n", kind == QLatin1String("ACCESS") ? "SQLite" : "PostgreSQL");
+
+        // The products' budgets: material family FAM, items F..., every type and date.
+        reports::BudgetCostFilter filter;
+        filter.salesFamily = false;
+        filter.itemFrom = QStringLiteral("F");
+        filter.itemTo = QStringLiteral("FZZZZZZZZZZZZZZZ");
+        filter.latestDateOnly = true;
+        const QString unit = QStringLiteral("01      ");
+        const std::array<QString, 3> currencies = {QStringLiteral("R$   "), QStringLiteral("US$  "),
+                                                   QStringLiteral("EUR  ")};
+        const reports::BudgetCostView view;
+        const int runs = std::max(1, p.value("runs").toInt());
+
+        // The floor: the same budget rows read plainly.
+        double floorMs = 1e18;
+        int floorRows = 0;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const platform::RowSet rows =
+                db.read(QStringLiteral("SELECT * FROM ORCAORCA WHERE AORCA_COD_ITEM >= ? AND "
+                                       "AORCA_COD_ITEM <= ?"),
+                        {common::padTo(filter.itemFrom, 16), filter.itemTo});
+            floorMs = std::min(floorMs, t.nsecsElapsed() / 1e6);
+            floorRows = rows.rowCount();
+        }
+        line("floor: plain read", floorMs, QStringLiteral("rows %1").arg(floorRows));
+
+        // Widget-free: the statement, the rows of the table, the page model.
+        double readMs = 1e18, fillMs = 1e18, printMs = 1e18, slowestTotal = 0, slowestPrint = 0;
+        int lines = 0, tableRows = 0, pages = 0;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer t, total;
+            t.start();
+            total.start();
+            const std::vector<StoredBudgetLine> read =
+                reports::ReadBudgetCosts(db, QStringLiteral("01"), unit, filter);
+            readMs = std::min(readMs, t.nsecsElapsed() / 1e6);
+            t.restart();
+            common::ResultTable table = reports::BudgetCostTable(currencies, view);
+            table.setCapacity(INT_MAX);
+            reports::FillBudgetCosts(table, read, view,
+                                     RangeInactiveTest(filter.itemFrom, filter.itemTo));
+            fillMs = std::min(fillMs, t.nsecsElapsed() / 1e6);
+            slowestTotal = std::max(slowestTotal, total.nsecsElapsed() / 1e6);
+            lines = static_cast<int>(read.size());
+            tableRows = table.dataRows();
+            reports::BudgetCostReportParams params;
+            params.salesFamily = false;
+            params.view = view;
+            const common::GridReport report = reports::BudgetCostReport(params, currencies, &table);
+            t.restart();
+            pages = pageModel(table, report);
+            printMs = std::min(printMs, t.nsecsElapsed() / 1e6);
+            slowestPrint = std::max(slowestPrint, t.nsecsElapsed() / 1e6);
+        }
+        line("read", readMs, QStringLiteral("budget lines %1").arg(lines));
+        line("fill table", fillMs, QStringLiteral("rows %1").arg(tableRows));
+        line("to filled table", readMs + fillMs,
+             QStringLiteral("%1 x floor, slowest run %2 ms")
+                 .arg((readMs + fillMs) / floorMs, 0, 'f', 2)
+                 .arg(slowestTotal, 0, 'f', 1));
+        line("page model", printMs,
+             QStringLiteral("pages %1, slowest run %2 ms").arg(pages).arg(slowestPrint, 0, 'f', 1));
+
+        // The window: Consultar to the grid shown, Imprimir to the printer's pages. The
+        // grid holds the whole result here; the program's stops at its capacity.
+        double windowMs = 1e18, windowPrintMs = 1e18;
+        int shownRows = 0, printedPages = 0;
+        for (int i = 0; i < (p.isSet("no-window") ? 0 : runs); ++i) {
+            reports::frmConQvTOrcItem w;
+            w.grdconsulta->setCapacity(INT_MAX);
+            w.show();
+            w.optMateriais->setChecked(true);
+            w.txtProdutoInicial->setText(filter.itemFrom);
+            w.txtProdutoFinal->setText(filter.itemTo);
+            QElapsedTimer t;
+            t.start();
+            w.Consultar();
+            windowMs = std::min(windowMs, t.nsecsElapsed() / 1e6);
+            shownRows = w.grdconsulta->rows() - 1;
+            platform::setPrintSink([&printedPages](const platform::PrintJob& j) {
+                printedPages = static_cast<int>(j.pages().size());
+            });
+            t.restart();
+            w.Imprimir();
+            windowPrintMs = std::min(windowPrintMs, t.nsecsElapsed() / 1e6);
+            platform::setPrintSink({});
+        }
+        if (!p.isSet("no-window")) {
+            line("window: Consultar", windowMs, QStringLiteral("grid rows %1").arg(shownRows));
+            line("window: Imprimir", windowPrintMs, QStringLiteral("pages %1").arg(printedPages));
+        }
+        platform::setDialogSeam(nullptr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "reports_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,43 @@
+#include "calculation/unit_factors.h"
+
+#include <algorithm>
+
+namespace calculation {
+
+namespace {
+
+QString keyOf(const QString& from, const QString& to) {
+    return from.trimmed() + u'\x1f' + to.trimmed();
+}
+
+}  // namespace
+
+bool UnitFactors::load(platform::Database& db) {
+    if (loaded_) return false;
+    loaded_ = true;
+    const platform::RowSet rows = db.read(
+        QStringLiteral("SELECT AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR FROM GRLAFCNV"));
+    // Codes are compared without their blanks; of two rows that then agree the
+    // greater factor stands, as the statements take it.
+    for (const QVariantList& r : rows.rows()) {
+        if (r[2].isNull()) continue;
+        const QString key = keyOf(r[0].toString(), r[1].toString());
+        factors_.insert(key, std::max(r[2].toDouble(), factors_.value(key, r[2].toDouble())));
+    }
+    return true;
+}
+
+double UnitFactors::projectToStock(const QString& projectUnit, const QString& stockUnit) const {
+    const auto it = factors_.constFind(keyOf(projectUnit, stockUnit));
+    return ProjectToStock(projectUnit, stockUnit, it == factors_.constEnd() ? QVariant() : *it);
+}
+
+double UnitFactors::ProjectToStock(const QString& projectUnit, const QString& stockUnit,
+                                   const QVariant& registered) {
+    const QString from = projectUnit.trimmed();
+    if (from.isEmpty() || from == stockUnit.trimmed() || registered.isNull()) return 1.0;
+    const double factor = registered.toDouble();
+    return factor == 0.0 ? 1.0 : factor;
+}
+
+}  // namespace calculation

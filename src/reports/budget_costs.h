@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <vector>
+
+#include "calculation/budget_display.h"
+#include "common/print_layout.h"
+#include "common/result_table.h"
+#include "platform/database.h"
+
+// The budgeted costs by family and item (menu 3.1.1), without widgets: the statement,
+// the rows of the grid with each budget's shares and total, and the printout.
+namespace reports {
+
+// The selection: codes padded to their widths, types as codes (" " to "Z" takes every
+// type), dates YYYYMMDD or empty for an open end.
+struct BudgetCostFilter {
+    bool salesFamily = true;  // "de Vendas"; else "de Materiais"
+    QString familyFrom, familyTo = QString(10, u'Z');
+    QString itemFrom, itemTo = QString(16, u'Z');
+    QString dateFrom, dateTo;
+    QString typeFrom = QStringLiteral(" "), typeTo = QStringLiteral("Z");
+    QString componentFrom = QStringLiteral("   "), componentTo = QStringLiteral("ZZZ");
+    bool latestDateOnly = true;  // "Ult. Data no período informado"
+};
+
+// What the grid shows: the ticked currencies and the date of the last update.
+struct BudgetCostView {
+    std::array<bool, 3> currencies{true, true, true};
+    bool lastUpdate = false;  // "Cons. Data Ult. Atual."
+};
+
+// The grid's columns.
+enum BudgetCostColumn {
+    CostFamily = 0,
+    CostItem,
+    CostRevision,
+    CostType,
+    CostDate,
+    CostQuantity,
+    CostComponent,
+    CostValue1,  // then its share, and the same for currencies 2 and 3
+    CostShare1,
+    CostValue2,
+    CostShare2,
+    CostValue3,
+    CostShare3,
+    CostDescription,
+    CostLastUpdate,
+    BudgetCostColumnCount
+};
+
+// The stored budget lines of the selection in the order of the grid: family, item,
+// revision, budget date, type, component. A line with quantity 0 is no budget and is
+// left out.
+std::vector<calculation::StoredBudgetLine> ReadBudgetCosts(platform::Database& db,
+                                                           const QString& company,
+                                                           const QString& unit,
+                                                           const BudgetCostFilter& filter);
+
+// The grid's shape: an unticked currency, or a last update not asked for, has an empty
+// caption and a hidden column; "Sem movimento" stands in "Rv".
+common::ResultTable BudgetCostTable(const std::array<QString, 3>& currencies,
+                                    const BudgetCostView& view);
+
+// The rows: a family row for each family, one row per line (the item shown on its
+// first, the type, date and quantity on the first of each budget), each line's share
+// of its budget's total in every ticked currency, a "TOTAL" row closing each budget
+// and a blank row between items. False when the table was full.
+bool FillBudgetCosts(common::ResultTable& table,
+                     const std::vector<calculation::StoredBudgetLine>& lines,
+                     const BudgetCostView& view, const calculation::InactiveTest& inactive);
+
+// The parameters of the query that filled the grid, as the printout's heading shows
+// them.
+struct BudgetCostReportParams {
+    bool salesFamily = true;
+    QString familyFrom, familyTo, itemFrom, itemTo, componentFrom, componentTo;
+    QString dateFrom, dateTo;  // the fields' digits DDMMYYYY, empty when blank
+    QString typeFromText, typeToText;
+    BudgetCostView view;
+};
+
+inline const QString BudgetCostMenuCaption =
+    QStringLiteral("3.1.1-. Custos Orçados por Família/Item");
+
+// The printout over the result `table`: family lines, item lines followed by their
+// first detail line, detail and "TOTAL" lines, blank lines between items.
+common::GridReport BudgetCostReport(const BudgetCostReportParams& p,
+                                    const std::array<QString, 3>& currencies,
+                                    const common::ResultTable* table);
+
+}  // namespace reports

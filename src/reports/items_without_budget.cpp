@@ -1,0 +1,194 @@
+#include "reports/items_without_budget.h"
+
+#include "common/field_checks.h"
+#include "common/session.h"
+#include "common/text.h"
+#include "platform/grid.h"
+#include "reports/report_texts.h"
+
+namespace reports {
+
+namespace {
+
+using common::padTo;
+
+const QColor InactiveColor = QColor(255, 0, 0);
+const QString BoldRoom = QStringLiteral("     ");
+
+QStringList emptyCells() { return QStringList(ItemsWithoutBudgetColumnCount, QString()); }
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+}  // namespace
+
+std::vector<ItemWithoutBudget> ReadItemsWithoutBudget(platform::Database& db,
+                                                      const QString& company, const QString& unit,
+                                                      const ItemsWithoutBudgetFilter& f) {
+    const bool sales = f.salesFamily;
+    QString sql =
+        (sales ? QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO AS FAMILIA, "
+                                "GRLAFAVE.AFAVE_DESCRICAO AS DESCFAMILIA, ")
+               : QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS FAMILIA, "
+                                "GRLACOMC.ACOMC_DESCR_COMC AS DESCFAMILIA, ")) +
+        QStringLiteral(
+            "ENGAITCD.AITCD_COD_ITEM AS CODITEM, ENGAITDT.AITDT_RV_LIB AS REVITEM, "
+            "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ENGAITCD.AITCD_UNID_MEDIDA AS UNIDMED, "
+            "ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA, ENGAITCD.AITCD_STS_DOCUM AS STATUS, "
+            "ADMAPEST.APEST_LT_ECONOMICO AS LOTEECONOMICO ") +
+        (sales ? QStringLiteral("FROM ADMAPEST, ENGAITDT, ENGAITCD, VNDADFIT, GRLAFAVE ")
+               : QStringLiteral("FROM ADMAPEST, ENGAITDT, ENGAITCD, GRLACOMC ")) +
+        QStringLiteral("WHERE ENGAITCD.AITCD_COD_ITEM >= ? AND ENGAITCD.AITCD_COD_ITEM <= ? ") +
+        (sales ? QStringLiteral("AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                                "AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
+                                "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? ")
+               : QStringLiteral("AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
+                                "AND GRLACOMC.ACOMC_COD_COMC >= ? "
+                                "AND GRLACOMC.ACOMC_COD_COMC <= ? ")) +
+        QStringLiteral(
+            "AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
+            "AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+            "AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
+            "AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
+            "AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM "
+            "AND NOT EXISTS (SELECT 1 FROM ORCAORCA WHERE ORCAORCA.AORCA_TIPO >= ? "
+            "AND ORCAORCA.AORCA_TIPO <= ? "
+            "AND ORCAORCA.AORCA_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
+    // Budgets of any date count; with the box ticked, only those of the released
+    // revision.
+    if (f.releasedRevisionOnly)
+        sql += QStringLiteral("AND ORCAORCA.AORCA_REV_ITEM = ENGAITDT.AITDT_RV_LIB ");
+    sql += QStringLiteral(") ORDER BY 1, 3");
+    const platform::RowSet rows = db.read(
+        sql, {padTo(f.itemFrom, 16), padTo(f.itemTo, 16), padTo(f.familyFrom, 10),
+              padTo(f.familyTo, 10), padTo(company, 2), padTo(unit, 8), f.typeFrom, f.typeTo});
+    std::vector<ItemWithoutBudget> out;
+    out.reserve(rows.rowCount());
+    for (const QVariantList& r : rows.rows()) {
+        ItemWithoutBudget i;
+        i.family = text(r[0]);
+        i.familyDescription = text(r[1]);
+        i.item = text(r[2]);
+        i.revision = text(r[3]);
+        i.description = text(r[4]);
+        i.unitOfMeasure = text(r[5]);
+        i.procedence = text(r[6]);
+        i.status = text(r[7]);
+        i.economicLot = r[8];
+        out.push_back(std::move(i));
+    }
+    return out;
+}
+
+common::ResultTable ItemsWithoutBudgetTable() {
+    using namespace platform::align;
+    common::ResultTable table({
+        {QStringLiteral("Família"), LeftCenter},
+        {QStringLiteral("Código de Item"), LeftCenter},
+        {QStringLiteral("Rv"), LeftCenter},
+        {QStringLiteral("Proc."), CenterCenter},
+        {QStringLiteral("U/M"), LeftCenter},
+        {QStringLiteral("Status"), CenterCenter},
+        {QStringLiteral("Lote Econômico"), RightCenter},
+        {QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
+    });
+    table.setDescriptionShrinks(true);
+    table.setEmptyText(common::NoMovementText, LackFamily);
+    return table;
+}
+
+bool FillItemsWithoutBudget(common::ResultTable& table, const std::vector<ItemWithoutBudget>& items,
+                            const std::function<bool(const QString& item)>& inactive) {
+    QString family;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const ItemWithoutBudget& it = items[i];
+        if (i == 0 || it.family != family) {
+            if (i > 0 && !table.append(common::ResultRow{emptyCells()})) return false;
+            family = it.family;
+            common::ResultRow row{emptyCells()};
+            row.cells[LackFamily] = it.family;
+            row.cells[LackDescription] = it.familyDescription;
+            for (int c : {int(LackFamily), int(LackDescription)}) {
+                common::CellStyle& s = row.style(c);
+                s.bold = true;
+                s.fitText = BoldRoom + RightTrimmed(row.cells[c]);
+            }
+            if (!table.append(std::move(row))) return false;
+        }
+        common::ResultRow row{emptyCells()};
+        row.cells[LackFamily] = QStringLiteral(" ");
+        row.cells[LackItem] = it.item;
+        row.cells[LackRevision] = it.revision;
+        row.cells[LackProcedence] = it.procedence;
+        row.cells[LackUnit] = it.unitOfMeasure;
+        row.cells[LackStatus] = it.status;
+        // A planning row without a lot shows none rather than ending the query.
+        if (!it.economicLot.isNull())
+            row.cells[LackEconomicLot] = common::QuantityText(common::ToCurrency(it.economicLot));
+        row.cells[LackDescription] = it.description;
+        if (inactive && inactive(it.item))
+            row.setForeColor(InactiveColor, {LackItem, LackDescription});
+        if (!table.append(std::move(row))) return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool blank(const QString& text) { return text.trimmed().isEmpty(); }
+
+}  // namespace
+
+common::GridReport ItemsWithoutBudgetReport(const ItemsWithoutBudgetReportParams& p,
+                                            const common::ResultTable* table) {
+    common::GridReport report;
+    report.menuCaption = ItemsWithoutBudgetMenuCaption;
+    report.title =
+        QStringLiteral("ITENS SEM ORÇAMENTO POR FAMÍLIA DE") +
+        (p.salesFamily ? QStringLiteral(" VENDAS") : QStringLiteral(" MATERIAIS")) +
+        (p.releasedRevisionOnly ? QStringLiteral(" NA REVISÃO ATUAL DO ITEM") : QString());
+    report.headingLineCount = 10;
+    report.pageReserve = 2;
+    report.headingLines = {
+        {},
+        {{1, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
+         {42, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
+         {94,
+          QStringLiteral("TIPO DE: ") + p.typeFromText + QStringLiteral(" ATÉ ") + p.typeToText}},
+        {},
+        {{1, common::LeftIn(p.salesFamily ? QStringLiteral("FAMÍLIA DE VENDAS")
+                                          : QStringLiteral("FAMÍLIA DE MATERIAIS"),
+                            134)}},
+        {{1, Placed({{12, QStringLiteral("CÓDIGO DO ITEM")},
+                     {29, QStringLiteral("RV")},
+                     {32, QStringLiteral("DESCRIÇÃO")},
+                     {88, QStringLiteral("P")},
+                     {90, QStringLiteral("U/M")},
+                     {95, QStringLiteral("ST")},
+                     {99, QStringLiteral("LOTE ECONÔMICO")}},
+                    common::ReportColumns)}},
+    };
+    report.printRow = [table](common::ReportPage& page, int r) {
+        const common::ResultTable& t = *table;
+        if (blank(t.text(r, LackFamily)) && blank(t.text(r, LackItem))) {
+            page.endLine();
+        } else if (!blank(t.text(r, LackFamily))) {
+            page.at(1, t.text(r, LackFamily));
+            page.at(12, RightTrimmed(t.text(r, LackDescription)).left(common::ReportColumns - 11));
+            page.endLine();
+        } else {
+            // Each field cut to the room before the next one, so the row is one line.
+            page.at(12, RightTrimmed(t.text(r, LackItem)).left(16));
+            page.at(29, RightTrimmed(t.text(r, LackRevision)).left(2));
+            page.at(32, RightTrimmed(t.text(r, LackDescription)).left(55));
+            page.at(88, RightTrimmed(t.text(r, LackProcedence)).left(1));
+            page.at(90, RightTrimmed(t.text(r, LackUnit)).left(4));
+            page.at(95, RightTrimmed(t.text(r, LackStatus)).left(2));
+            page.at(98, common::AmountIn(t.text(r, LackEconomicLot).trimmed(), 15));
+            page.endLine();
+        }
+        return 1;
+    };
+    return report;
+}
+
+}  // namespace reports

@@ -1,0 +1,215 @@
+#include "reports/price_percent_report.h"
+
+#include "common/session.h"
+#include "common/text.h"
+#include "platform/grid.h"
+#include "reports/report_texts.h"
+
+namespace reports {
+
+namespace {
+
+using common::padTo;
+
+const QString Blank = QStringLiteral(" ");
+const QString BoldRoom = QStringLiteral("     ");
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+QStringList emptyCells() { return QStringList(PricePercentColumnCount, QString()); }
+
+QString amount(const QVariant& v) { return v.isNull() ? QString() : TwoDecimals(v.toDouble()); }
+
+}  // namespace
+
+std::vector<PricePercentLine> ReadPricePercents(platform::Database& db, const QString& company,
+                                                const QString& unit, const PricePercentFilter& f) {
+    const platform::RowSet rows = db.read(
+        QStringLiteral(
+            "SELECT PercFamPV.FAMILIA AS FAMILIA, PercFamPV.TABELA_PRECO AS TABPRECO, "
+            "GRLADPCO.ADPCO_LINHA AS CODCOMPONENTE, GRLADPCO.ADPCO_DESCRICAO AS COMPONENTE, "
+            "PercFamPV.PERCPRECO AS VALOR_01, PercFamPV.MOEDA AS MOEDA, "
+            "PercFamPV.VALADICIONAL AS VALOR_02, PercFamPV.DATAATUAL AS DATAATUAL, "
+            "PercFamPV.MATRATUAL AS MATRATUAL, GRLAFAVE.AFAVE_DESCRICAO AS DESCFAMILIA, "
+            "GRLATAPR.DESC_TAB_PRECO AS DESCTABPRECO "
+            "FROM PercFamPV, GRLAFAVE, GRLATAPR, GRLADPCO "
+            "WHERE PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ? "
+            "AND PercFamPV.FAMILIA >= ? AND PercFamPV.FAMILIA <= ? "
+            "AND PercFamPV.TABELA_PRECO >= ? AND PercFamPV.TABELA_PRECO <= ? "
+            "AND PercFamPV.LINHA >= ? AND PercFamPV.LINHA <= ? "
+            "AND GRLADPCO.ADPCO_EMPRESA = PercFamPV.EMPRESA "
+            "AND GRLADPCO.ADPCO_UNIDADE = PercFamPV.UNIDADE "
+            "AND GRLADPCO.ADPCO_LINHA = PercFamPV.LINHA "
+            "AND PercFamPV.FAMILIA = GRLAFAVE.AFAVE_CODIGO "
+            "AND GRLATAPR.EMPRESA = PercFamPV.EMPRESA "
+            "AND GRLATAPR.UNIDADE = PercFamPV.UNIDADE "
+            "AND GRLATAPR.TABELA_PRECO = PercFamPV.TABELA_PRECO "
+            "ORDER BY 1, 2, 3"),
+        {padTo(company, 2), padTo(unit, 8), padTo(f.familyFrom, 10), padTo(f.familyTo, 10),
+         padTo(f.tableFrom, 5), padTo(f.tableTo, 5), padTo(f.lineFrom, 2), padTo(f.lineTo, 2)});
+    std::vector<PricePercentLine> out;
+    out.reserve(rows.rowCount());
+    for (const QVariantList& r : rows.rows()) {
+        PricePercentLine l;
+        l.family = text(r[0]);
+        l.table = text(r[1]);
+        l.lineCode = text(r[2]);
+        l.line = text(r[3]);
+        l.percentage = r[4];
+        l.currency = text(r[5]);
+        l.added = r[6];
+        l.lastUpdate = text(r[7]);
+        l.user = text(r[8]);
+        l.familyDescription = text(r[9]);
+        l.tableDescription = text(r[10]);
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+common::ResultTable PricePercentTable(const PricePercentView& view) {
+    using common::ResultColumn;
+    using namespace platform::align;
+    const auto shown = [](bool on, const QString& caption, int alignment) {
+        return on ? ResultColumn{caption, alignment}
+                  : ResultColumn{QString(), alignment, common::HiddenWidth};
+    };
+    common::ResultTable table({
+        {QStringLiteral("Família de Vendas"), LeftCenter},
+        {QStringLiteral("Tab. Preços"), LeftCenter},
+        {QStringLiteral("Índice"), LeftCenter},
+        shown(view.percentage, QStringLiteral("Percentual"), RightCenter),
+        shown(view.added, QStringLiteral("Moeda"), LeftCenter),
+        shown(view.added, QStringLiteral("Valor Adicional"), RightCenter),
+        {QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
+        shown(view.lastUpdate, QStringLiteral("Ult. Atual."), CenterCenter),
+        // The user of the last update shows without a caption.
+        view.lastUpdate ? ResultColumn{QString(), LeftCenter}
+                        : ResultColumn{QString(), LeftCenter, common::HiddenWidth},
+    });
+    table.setDescriptionShrinks(true);
+    table.setEmptyText(common::NoMovementText, PercentLine);
+    return table;
+}
+
+bool FillPricePercents(common::ResultTable& table, const std::vector<PricePercentLine>& lines,
+                       const PricePercentView& view) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const PricePercentLine& l = lines[i];
+        const bool newGroup =
+            i == 0 || lines[i - 1].family != l.family || lines[i - 1].table != l.table;
+        if (newGroup && i > 0 && !table.append(common::ResultRow{emptyCells()})) return false;
+
+        common::ResultRow row{emptyCells()};
+        if (newGroup) {
+            const QString description = RightTrimmed(l.familyDescription) + QStringLiteral(" - ") +
+                                        RightTrimmed(l.tableDescription);
+            row.cells[PercentFamily] = l.family;
+            row.cells[PercentTable] = l.table;
+            row.cells[PercentDescription] = description;
+            row.style(PercentFamily).fitText = BoldRoom + RightTrimmed(l.family);
+            row.style(PercentTable).fitText = BoldRoom + RightTrimmed(l.table);
+            row.style(PercentDescription).fitText = description;
+            row.setBold({PercentFamily, PercentTable, PercentDescription});
+        } else {
+            row.cells[PercentFamily] = row.cells[PercentTable] = row.cells[PercentDescription] =
+                Blank;
+        }
+        row.cells[PercentLine] = l.line.trimmed();
+        if (view.percentage) row.cells[PercentValue] = amount(l.percentage);
+        if (view.added) {
+            row.cells[PercentCurrency] = l.currency;
+            row.cells[PercentAdded] = amount(l.added);
+        }
+        if (view.lastUpdate) {
+            row.cells[PercentLastUpdate] = common::ShownDate(l.lastUpdate);
+            row.style(PercentLastUpdate).fitText = QStringLiteral("99/99/9999");
+            row.cells[PercentUser] = RightTrimmed(l.user);
+        }
+        if (!table.append(std::move(row))) return false;
+    }
+    return true;
+}
+
+common::GridReport PricePercentReport(const PricePercentReportParams& p,
+                                      const common::ResultTable* table) {
+    common::GridReport report;
+    report.menuCaption = PricePercentMenuCaption;
+    report.title = QStringLiteral("PERCENTUAIS PARA FORMAR PREÇO POR FAMÍLIA DE VENDAS");
+    report.headingLineCount = 9;
+    report.pageReserve = 2;
+    // The captions end before column 127, where " PERC." starts on the same line.
+    report.headingLines = {
+        {},
+        {{1, QStringLiteral("FAMÍLIA DE VENDAS DE: ") + p.familyFrom + QStringLiteral(" ATÉ ") +
+                 p.familyTo},
+         {63, QStringLiteral("TABELA DE PREÇOS DE: ") + p.tableFrom + QStringLiteral(" ATÉ ") +
+                  p.tableTo},
+         {99, QStringLiteral("ÍNDICE DE PREÇO DE: ") + p.lineFrom + QStringLiteral(" ATÉ ") +
+                  p.lineTo}},
+        {},
+        {{1, Placed({{1, QStringLiteral("FAMÍLIA DE VENDAS/TAB PREÇOS")},
+                     {66, p.view.lastUpdate ? QStringLiteral("ULT.ATUAL.") : QString()},
+                     {103, QStringLiteral("ÍNDICE DE PREÇOS")}},
+                    126)},
+         {127, p.view.percentage ? QStringLiteral(" PERC.") : QString(6, u' ')},
+         {134, p.view.added ? QStringLiteral("MOEDA  VALOR ADICIONAL") : QString(13, u' ')}},
+    };
+    const PricePercentView view = p.view;
+    report.printRow = [table, view](common::ReportPage& page, int r) {
+        const common::ResultTable& t = *table;
+        // Each text cut to the room before the next field: one printed line each.
+        page.at(1, RightTrimmed(t.text(r, PercentFamily)).left(10));
+        page.at(12, RightTrimmed(t.text(r, PercentTable)).left(5));
+        page.at(18, common::LeftIn(t.text(r, PercentDescription), 84));
+        page.at(103, RightTrimmed(t.text(r, PercentLine)).left(23));
+        page.at(127,
+                view.percentage ? common::AmountIn(t.text(r, PercentValue).trimmed(), 6) : Blank);
+        if (view.added) {
+            page.at(134, RightTrimmed(t.text(r, PercentCurrency)).left(5));
+            page.at(140, common::AmountIn(t.text(r, PercentAdded).trimmed(), 16));
+        } else {
+            page.at(134, Blank);
+        }
+        page.endLine();
+        if (!view.lastUpdate) return 1;
+        page.at(66, t.text(r, PercentLastUpdate));
+        page.at(77, RightTrimmed(t.text(r, PercentUser)).left(15));
+        page.endLine();
+        return 2;
+    };
+    return report;
+}
+
+calculation::LookupStatement PercentFamilyLookup(const QString& company, const QString& unit) {
+    return {QStringLiteral("Selecione uma Família de Vendas"),
+            QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO AS CODIGO, GRLAFAVE.AFAVE_DESCRICAO AS "
+                           "NOME FROM GRLAFAVE WHERE EXISTS (SELECT 1 FROM PercFamPV "
+                           "WHERE PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ? "
+                           "AND PercFamPV.FAMILIA = GRLAFAVE.AFAVE_CODIGO) ORDER BY 1"),
+            {padTo(company, 2), padTo(unit, 8)}};
+}
+
+calculation::LookupStatement PercentTableLookup(const QString& company, const QString& unit) {
+    return {QStringLiteral("Selecione uma Tabela de Preços"),
+            QStringLiteral("SELECT TABELA_PRECO AS CODIGO, DESC_TAB_PRECO AS NOME FROM GRLATAPR "
+                           "WHERE GRLATAPR.EMPRESA = ? AND GRLATAPR.UNIDADE = ? "
+                           "AND EXISTS (SELECT 1 FROM PercFamPV "
+                           "WHERE PercFamPV.EMPRESA = GRLATAPR.EMPRESA "
+                           "AND PercFamPV.UNIDADE = GRLATAPR.UNIDADE "
+                           "AND PercFamPV.TABELA_PRECO = GRLATAPR.TABELA_PRECO) ORDER BY 1"),
+            {padTo(company, 2), padTo(unit, 8)}};
+}
+
+calculation::LookupStatement PercentLineLookup(const QString& company, const QString& unit) {
+    return {QStringLiteral("Selecione um Índice de Preço"),
+            QStringLiteral("SELECT ADPCO_LINHA AS CODIGO, ADPCO_DESCRICAO AS NOME FROM GRLADPCO "
+                           "WHERE ADPCO_EMPRESA = ? AND ADPCO_UNIDADE = ? "
+                           "AND EXISTS (SELECT 1 FROM PercFamPV "
+                           "WHERE PercFamPV.EMPRESA = ADPCO_EMPRESA "
+                           "AND PercFamPV.UNIDADE = ADPCO_UNIDADE "
+                           "AND PercFamPV.LINHA = ADPCO_LINHA) ORDER BY 1"),
+            {padTo(company, 2), padTo(unit, 8)}};
+}
+
+}  // namespace reports

@@ -1,0 +1,140 @@
+#include "reports/price_percent_window.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "calculation/window_support.h"
+#include "common/form_builder.h"
+#include "common/session.h"
+
+namespace reports {
+
+frmConQvTOrcPFam::frmConQvTOrcPFam(QWidget* parent)
+    : ReportWindow(QStringLiteral("frmConQvTOrcPFam"), 313,
+                   QStringLiteral("Percentuais para formar preço por Família de Vendas"), parent) {
+    common::FormBuilder form(this);
+    txtFamiliaInicial =
+        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
+    txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
+    txtTabPrecoInicial =
+        form.text(QStringLiteral("txtTabPrecoInicial"), QStringLiteral("Tab. Preços"), 5);
+    txtTabPrecoFinal = form.text(QStringLiteral("txtTabPrecoFinal"), QString(), 5);
+    txtComponenteInicial =
+        form.text(QStringLiteral("txtComponenteInicial"), QStringLiteral("Índice"), 2);
+    txtComponenteFinal = form.text(QStringLiteral("txtComponenteFinal"), QString(), 2);
+    form.row();
+    chkTipoValor[0] =
+        form.check(QStringLiteral("chkTipoValor(0)"), QStringLiteral("Percentual"), true);
+    chkTipoValor[1] =
+        form.check(QStringLiteral("chkTipoValor(1)"), QStringLiteral("Valor Adicional"), true);
+    chkDataAtual =
+        form.check(QStringLiteral("chkDataAtual"), QStringLiteral("Cons. Data Ult. Atual."));
+    declareResultArea(form, QString());
+
+    // ----- Fields, in the order ValidateParams replays them
+    const auto lookup =
+        [this](calculation::LookupStatement (*statement)(const QString&, const QString&)) {
+            return [this, statement] {
+                return calculation::RequestOf(statement(common::ctx().companyCode, unit()));
+            };
+        };
+    const auto families = lookup(&PercentFamilyLookup);
+    const auto tables = lookup(&PercentTableLookup);
+    const auto lines = lookup(&PercentLineLookup);
+    field(txtFamiliaInicial)
+        .hint(QStringLiteral("Informe a Família de Vendas inicial. F2 - Consulta Família de "
+                             "Vendas."))
+        .width(10)
+        .padded()
+        .pickList(families)
+        .next(txtFamiliaFinal);
+    field(txtFamiliaFinal)
+        .hint(QStringLiteral("Informe a Família de Vendas final. F2 - Consulta Família de "
+                             "Vendas."))
+        .rangeEnd(10)
+        .padded()
+        .pickList(families)
+        .next(txtTabPrecoInicial);
+    field(txtTabPrecoInicial)
+        .hint(QStringLiteral("Informe a tabela de preços inicial. F2 - Consulta tabela de "
+                             "preços."))
+        .width(5)
+        .padded()
+        .pickList(tables)
+        .next(txtTabPrecoFinal);
+    field(txtTabPrecoFinal)
+        .hint(QStringLiteral("Informe a tabela de preços final. F2 - Consulta tabela de preços."))
+        .rangeEnd(5)
+        .padded()
+        .pickList(tables)
+        .next(txtComponenteInicial);
+    field(txtComponenteInicial)
+        .hint(QStringLiteral("Informe o Código do Índice de Preço inicial. F2 - Consulta Índice "
+                             "de Preço."))
+        .width(2)
+        .padded()
+        .pickList(lines)
+        .next(txtComponenteFinal);
+    field(txtComponenteFinal)
+        .hint(QStringLiteral("Informe o Código do Índice de Preço final. F2 - Consulta Índice "
+                             "de Preço."))
+        .rangeEnd(2)
+        .padded()
+        .pickList(lines)
+        .next({cmdConsultar, cmdFim});
+    rangeTest(txtFamiliaInicial, txtFamiliaFinal,
+              QStringLiteral("Família de Vendas inicial deverá ser menor que o final. Verifique "
+                             "e corrija"));
+    rangeTest(txtTabPrecoInicial, txtTabPrecoFinal,
+              QStringLiteral("Tabela de Preços inicial deverá ser menor que a final. Verifique "
+                             "e corrija"));
+    rangeTest(txtComponenteInicial, txtComponenteFinal,
+              QStringLiteral("Índice de Preço inicial deverá ser menor que o final. Verifique e "
+                             "corrija"));
+    requeryOn({chkTipoValor[0], chkTipoValor[1], chkDataAtual});
+    declareStandardHints(QStringLiteral(
+        "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
+
+    loadUnit();
+    resultColumns(PricePercentTable(view()).columns());
+}
+
+frmConQvTOrcPFam::~frmConQvTOrcPFam() = default;
+
+PricePercentView frmConQvTOrcPFam::view() const {
+    PricePercentView v;
+    v.percentage = chkTipoValor[0]->isChecked();
+    v.added = chkTipoValor[1]->isChecked();
+    v.lastUpdate = chkDataAtual->isChecked();
+    return v;
+}
+
+void frmConQvTOrcPFam::query(common::ResultTable& table) {
+    PricePercentFilter f;
+    f.familyFrom = txtFamiliaInicial->text();
+    f.familyTo = txtFamiliaFinal->text();
+    f.tableFrom = txtTabPrecoInicial->text();
+    f.tableTo = txtTabPrecoFinal->text();
+    f.lineFrom = txtComponenteInicial->text();
+    f.lineTo = txtComponenteFinal->text();
+    const PricePercentView v = view();
+    const std::vector<PricePercentLine> lines =
+        ReadPricePercents(common::session().db(), common::ctx().companyCode, unit(), f);
+    const int capacity = table.capacity();
+    table = PricePercentTable(v);
+    table.setCapacity(capacity);
+    FillPricePercents(table, lines, v);
+
+    PricePercentReportParams p;
+    p.familyFrom = f.familyFrom;
+    p.familyTo = f.familyTo;
+    p.tableFrom = f.tableFrom;
+    p.tableTo = f.tableTo;
+    p.lineFrom = f.lineFrom;
+    p.lineTo = f.lineTo;
+    p.view = v;
+    printLayout() = PricePercentReport(p, &result());
+}
+
+}  // namespace reports

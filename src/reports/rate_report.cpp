@@ -1,0 +1,223 @@
+#include "reports/rate_report.h"
+
+#include "common/session.h"
+#include "common/text.h"
+#include "platform/grid.h"
+#include "reports/report_texts.h"
+
+namespace reports {
+
+namespace {
+
+using common::padTo;
+
+const QColor InactiveColor = QColor(255, 0, 0);
+const QString Blank = QStringLiteral(" ");
+const QString BoldRoom = QStringLiteral("     ");
+const QString DateRoom = QStringLiteral("99/99/9999");
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+QStringList emptyCells() { return QStringList(RateColumnCount, QString()); }
+
+}  // namespace
+
+std::vector<RateLine> ReadRates(platform::Database& db, const QString& company, const QString& unit,
+                                const RateFilter& f) {
+    QString sql = QStringLiteral(
+        "SELECT ORCATAXA.ATAXA_SUBCENTRO AS SUBCENTRO, ORCATAXA.ATAXA_DATA_INICIO AS DATAINICIO, "
+        "ORCATAXA.ATAXA_DATA_FINAL AS DATAFINAL, GRLACMPC.ACMPC_CODIGO AS CODCOMPONENTE, "
+        "GRLACMPC.ACMPC_ABREVIADA AS COMPONENTE, ORCATAXA.ATAXA_VALOR_01 AS VALOR_01, "
+        "ORCATAXA.ATAXA_VALOR_02 AS VALOR_02, ORCATAXA.ATAXA_VALOR_03 AS VALOR_03, "
+        "ORCATAXA.ATAXA_DT_ULT_ATUAL AS DATAATUAL, GRLASBCT.DESC_SUBCENTRO AS DESCSUBCENTRO "
+        "FROM ORCATAXA, GRLASBCT, GRLACMPC "
+        "WHERE ORCATAXA.ATAXA_EMPRESA = ? AND ORCATAXA.ATAXA_UNIDADE = ? "
+        "AND ORCATAXA.ATAXA_SUBCENTRO >= ? AND ORCATAXA.ATAXA_SUBCENTRO <= ? "
+        "AND ORCATAXA.ATAXA_COMPONENTE >= ? AND ORCATAXA.ATAXA_COMPONENTE <= ? "
+        "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
+        "AND GRLACMPC.ACMPC_CODIGO = ORCATAXA.ATAXA_COMPONENTE "
+        "AND ORCATAXA.ATAXA_EMPRESA = GRLASBCT.EMPRESA "
+        "AND ORCATAXA.ATAXA_SUBCENTRO = GRLASBCT.SUBCENTRO ");
+    QVariantList params = {padTo(company, 2),          padTo(unit, 8),
+                           padTo(f.subcentreFrom, 15), padTo(f.subcentreTo, 15),
+                           padTo(f.componentFrom, 3),  padTo(f.componentTo, 3),
+                           padTo(company, 2),          padTo(unit, 8)};
+    // Each date bounds on its own.
+    const std::pair<const QString*, const char*> bounds[] = {
+        {&f.startFrom, "AND ORCATAXA.ATAXA_DATA_INICIO >= ? "},
+        {&f.startTo, "AND ORCATAXA.ATAXA_DATA_INICIO <= ? "},
+        {&f.endFrom, "AND ORCATAXA.ATAXA_DATA_FINAL >= ? "},
+        {&f.endTo, "AND ORCATAXA.ATAXA_DATA_FINAL <= ? "},
+    };
+    for (const auto& [date, condition] : bounds) {
+        if (date->isEmpty()) continue;
+        sql += QLatin1String(condition);
+        params << *date;
+    }
+    sql += QStringLiteral("ORDER BY 1, 2, 4");
+    const platform::RowSet rows = db.read(sql, params);
+    std::vector<RateLine> out;
+    out.reserve(rows.rowCount());
+    for (const QVariantList& r : rows.rows()) {
+        RateLine l;
+        l.subcentre = text(r[0]);
+        l.start = text(r[1]);
+        l.end = text(r[2]);
+        l.componentCode = text(r[3]);
+        l.component = text(r[4]);
+        for (int n = 0; n < 3; ++n) l.values[n] = r[5 + n];
+        l.lastUpdate = text(r[8]);
+        l.description = text(r[9]);
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+common::ResultTable RateTable(const std::array<QString, 3>& currencies, const RateView& view) {
+    using common::ResultColumn;
+    using namespace platform::align;
+    std::vector<ResultColumn> columns = {
+        {QStringLiteral("Subcentro"), LeftCenter},
+        {QStringLiteral("Início"), CenterCenter},
+        {QStringLiteral("Fim"), CenterCenter},
+        {QStringLiteral("Componente"), LeftCenter},
+    };
+    for (int n = 0; n < 3; ++n)
+        columns.push_back(view.currencies[n]
+                              ? ResultColumn{RightTrimmed(currencies[n]), RightCenter}
+                              : ResultColumn{QString(), RightCenter, common::HiddenWidth});
+    columns.push_back({QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true});
+    columns.push_back(view.lastUpdate ? ResultColumn{QStringLiteral("Ult. Atual."), CenterCenter}
+                                      : ResultColumn{QString(), CenterCenter, common::HiddenWidth});
+    common::ResultTable table(std::move(columns));
+    table.setDescriptionShrinks(true);
+    table.setEmptyText(common::NoMovementText, RateEnd);
+    table.addEqualWidths({RateValue1, RateValue2, RateValue3});
+    return table;
+}
+
+bool FillRates(common::ResultTable& table, const std::vector<RateLine>& lines, const RateView& view,
+               const std::function<bool(const QString&)>& inactive) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const RateLine& l = lines[i];
+        const RateLine* before = i > 0 ? &lines[i - 1] : nullptr;
+        const bool newSubcentre = !before || before->subcentre != l.subcentre;
+        const bool newPeriod = newSubcentre || before->start != l.start || before->end != l.end;
+        if (newSubcentre && before && !table.append(common::ResultRow{emptyCells()})) return false;
+
+        common::ResultRow row{emptyCells()};
+        if (newSubcentre) {
+            row.cells[RateSubcentre] = l.subcentre;
+            row.cells[RateDescription] = l.description;
+            for (int c : {int(RateSubcentre), int(RateDescription)}) row.style(c).bold = true;
+            row.style(RateSubcentre).fitText = BoldRoom + RightTrimmed(l.subcentre);
+            row.style(RateDescription).fitText = RightTrimmed(l.description);
+            if (inactive && inactive(l.subcentre))
+                row.setForeColor(InactiveColor, {RateSubcentre, RateDescription});
+        } else {
+            row.cells[RateSubcentre] = row.cells[RateDescription] = Blank;
+        }
+        if (newPeriod) {
+            row.cells[RateStart] = common::ShownDate(l.start);
+            row.cells[RateEnd] = common::ShownDate(l.end);
+            row.style(RateStart).fitText = DateRoom;
+            row.style(RateEnd).fitText = DateRoom;
+        } else {
+            row.cells[RateStart] = row.cells[RateEnd] = Blank;
+        }
+        row.cells[RateComponent] = l.component.trimmed();
+        for (int n = 0; n < 3; ++n)
+            if (view.currencies[n] && !l.values[n].isNull())
+                row.cells[RateValue1 + n] = TwoDecimals(l.values[n].toDouble());
+        if (view.lastUpdate) {
+            row.cells[RateLastUpdate] = common::ShownDate(l.lastUpdate);
+            row.style(RateLastUpdate).fitText = DateRoom;
+        }
+        if (!table.append(std::move(row))) return false;
+    }
+    return true;
+}
+
+common::GridReport RateReport(const RateReportParams& p, const std::array<QString, 3>& currencies,
+                              const common::ResultTable* table) {
+    common::GridReport report;
+    report.menuCaption = RateMenuCaption;
+    report.title = QStringLiteral("TAXAS DE CUSTOS ORÇADOS POR SUBCENTRO");
+    report.headingLineCount = 11;
+    report.pageReserve = 2;
+
+    common::PrintLine captions = {
+        {1, Placed({{39, QStringLiteral("INÍCIO")},
+                    {50, QStringLiteral("FIM")},
+                    {61, p.view.lastUpdate ? QStringLiteral("ULT.ATUAL.") : QString()},
+                    {76, QStringLiteral("COMPONENTE")}},
+                   104)}};
+    for (int n = 0; n < 3; ++n)
+        captions.push_back(
+            {105 + 17 * n,
+             QString(4, u' ') +
+                 (p.view.currencies[n]
+                      ? common::RightIn(QStringLiteral("TAXA EM ") + RightTrimmed(currencies[n]),
+                                        13)
+                      : QString(13, u' '))});
+    report.headingLines = {
+        {},
+        {{1, QStringLiteral("SUBCENTRO DE: ") + p.subcentreFrom + QStringLiteral(" ATÉ ") +
+                 p.subcentreTo},
+         {63, QStringLiteral("COMPONENTE DE CUSTO DE: ") + p.componentFrom +
+                  QStringLiteral(" ATÉ ") + p.componentTo}},
+        {{1, PeriodText(QStringLiteral("VIGÊNCIA INICIAL"), p.startFrom, p.startTo,
+                        QStringLiteral("VIGÊNCIA INICIAL: TODOS OS REGISTRO"))},
+         {63, PeriodText(QStringLiteral("VIGÊNCIA FINAL"), p.endFrom, p.endTo,
+                         QStringLiteral("VIGÊNCIA FINAL: TODOS OS REGISTRO"))}},
+        {},
+        {{1, QStringLiteral("SUBCENTRO") + QString(60, u' ')}},
+        captions,
+    };
+    const RateView view = p.view;
+    report.printRow = [table, view](common::ReportPage& page, int r) {
+        const common::ResultTable& t = *table;
+        int lines = 1;
+        if (!t.text(r, RateSubcentre).trimmed().isEmpty()) {
+            page.at(1, RightTrimmed(t.text(r, RateSubcentre)).left(15));
+            page.at(17, RightTrimmed(t.text(r, RateDescription)).left(common::ReportColumns - 16));
+            page.endLine();
+            ++lines;
+        }
+        page.at(39, t.text(r, RateStart));
+        page.at(50, t.text(r, RateEnd));
+        if (view.lastUpdate) page.at(61, t.text(r, RateLastUpdate));
+        page.at(76, RightTrimmed(t.text(r, RateComponent)).left(29));
+        for (int n = 0; n < 3; ++n) {
+            const int at = 106 + 17 * n;
+            page.at(at, view.currencies[n]
+                            ? common::AmountIn(t.text(r, RateValue1 + n).trimmed(), 16)
+                            : Blank);
+        }
+        page.endLine();
+        return lines;
+    };
+    return report;
+}
+
+calculation::LookupStatement RatedSubcentreLookup(const QString& company, const QString& unit) {
+    return {QStringLiteral("Selecione um Subcentro"),
+            QStringLiteral("SELECT GRLASBCT.SUBCENTRO AS CODIGO, GRLASBCT.DESC_SUBCENTRO AS NOME "
+                           "FROM GRLASBCT WHERE GRLASBCT.EMPRESA = ? "
+                           "AND EXISTS (SELECT 1 FROM ORCATAXA "
+                           "WHERE ORCATAXA.ATAXA_EMPRESA = GRLASBCT.EMPRESA "
+                           "AND ORCATAXA.ATAXA_UNIDADE = ? "
+                           "AND ORCATAXA.ATAXA_SUBCENTRO = GRLASBCT.SUBCENTRO) ORDER BY 1"),
+            {padTo(company, 2), padTo(unit, 8)}};
+}
+
+calculation::LookupStatement RatedComponentLookup(const QString& company, const QString& unit) {
+    return {QStringLiteral("Selecione um Componente de Custo"),
+            QStringLiteral("SELECT DISTINCT ACMPC_CODIGO AS CODIGO, ACMPC_ABREVIADA AS NOME "
+                           "FROM GRLACMPC WHERE EXISTS (SELECT 1 FROM ORCATAXA "
+                           "WHERE ORCATAXA.ATAXA_EMPRESA = ? AND ORCATAXA.ATAXA_UNIDADE = ? "
+                           "AND ORCATAXA.ATAXA_COMPONENTE = ACMPC_CODIGO) ORDER BY 1"),
+            {padTo(company, 2), padTo(unit, 8)}};
+}
+
+}  // namespace reports

@@ -1,0 +1,150 @@
+#include "reports/rate_report_window.h"
+
+#include <QCheckBox>
+#include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "calculation/window_support.h"
+#include "common/field_checks.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/session.h"
+
+namespace reports {
+
+frmConQvTOrcTaxa::frmConQvTOrcTaxa(QWidget* parent)
+    : ReportWindow(QStringLiteral("frmConQvTOrcTaxa"), 312,
+                   QStringLiteral("Taxas de Custo Orçado por Subcentro"), parent) {
+    common::FormBuilder form(this);
+    txtSubcentroInicial =
+        form.text(QStringLiteral("txtSubcentroInicial"), QStringLiteral("Subcentro"), 15);
+    txtSubcentroFinal = form.text(QStringLiteral("txtSubcentroFinal"), QString(), 15);
+    txtInicialI = form.text(QStringLiteral("txtInicialI"), QStringLiteral("Data Inicial"));
+    txtFinalI = form.text(QStringLiteral("txtFinalI"), QString());
+    txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data Final"));
+    txtFinal = form.text(QStringLiteral("txtFinal"), QString());
+    form.row();
+    txtComponenteInicial =
+        form.text(QStringLiteral("txtComponenteInicial"), QStringLiteral("Comp. de Custo"), 3);
+    txtComponenteFinal = form.text(QStringLiteral("txtComponenteFinal"), QString(), 3);
+    for (int n = 0; n < 3; ++n)
+        chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
+    chkDataAtual =
+        form.check(QStringLiteral("chkDataAtual"), QStringLiteral("Cons. Data Ult. Atual."));
+    declareResultArea(form, QStringLiteral("Subcentros Inativos"));
+
+    // ----- Fields, in the order ValidateParams replays them
+    const auto subcentres = [this] {
+        return calculation::RequestOf(RatedSubcentreLookup(common::ctx().companyCode, unit()));
+    };
+    field(txtSubcentroInicial)
+        .hint(QStringLiteral("Informe o Subcentro inicial. F2 - Consulta Subcentros."))
+        .width(15)
+        .padded()
+        .pickList(subcentres)
+        .next(txtSubcentroFinal);
+    // Enter goes on to the "Data Final" pair; "Data Inicial" is reached by Tab or the
+    // mouse.
+    field(txtSubcentroFinal)
+        .hint(QStringLiteral("Informe o Subcentro final. F2 - Consulta Subcentros."))
+        .rangeEnd(15)
+        .padded()
+        .pickList(subcentres)
+        .next(txtInicial);
+    rangeTest(txtSubcentroInicial, txtSubcentroFinal,
+              QStringLiteral("Subcentro inicial deverá ser menor que o final. Verifique e "
+                             "corrija"));
+    dateField(txtInicialI)
+        .hint(QStringLiteral("Informe a data inicial da data inicial de vigência, F2 - Consulta "
+                             "calendário."))
+        .next(txtFinalI);
+    dateField(txtFinalI)
+        .hint(QStringLiteral("Informe a data final da data inicial de vigência, F2 - Consulta "
+                             "calendário."))
+        .rangeFrom(txtInicialI)
+        .next(txtInicial);
+    dateField(txtInicial)
+        .hint(QStringLiteral("Informe a data inicial da data final de vigência, F2 - Consulta "
+                             "calendário."))
+        .next(txtFinal);
+    dateField(txtFinal)
+        .hint(QStringLiteral("Informe a data final da data final de vigência, F2 - Consulta "
+                             "calendário."))
+        .rangeFrom(txtInicial)
+        .next(txtComponenteInicial);
+    const auto components = [this] {
+        return calculation::RequestOf(RatedComponentLookup(common::ctx().companyCode, unit()));
+    };
+    field(txtComponenteInicial)
+        .hint(QStringLiteral("Informe o Código do Componente de Custo inicial. F2 - Consulta "
+                             "Componente de Custo."))
+        .width(3)
+        .padded()
+        .pickList(components)
+        .next(txtComponenteFinal);
+    field(txtComponenteFinal)
+        .hint(QStringLiteral("Informe o Código do Componente de Custo final. F2 - Consulta "
+                             "Componente de Custo."))
+        .rangeEnd(3)
+        .padded()
+        .pickList(components)
+        .next({cmdConsultar, cmdFim});
+    rangeTest(txtComponenteInicial, txtComponenteFinal,
+              QStringLiteral("Componente de Custo inicial deverá ser menor que o final. "
+                             "Verifique e corrija"));
+    requeryOn({chkMoeda[0], chkMoeda[1], chkMoeda[2], chkDataAtual});
+    declareStandardHints(QStringLiteral(
+        "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
+
+    loadCurrencyOptions(chkMoeda);
+    resultColumns(RateTable(currencies(), view()).columns());
+}
+
+frmConQvTOrcTaxa::~frmConQvTOrcTaxa() = default;
+
+RateView frmConQvTOrcTaxa::view() const {
+    RateView v;
+    for (int n = 0; n < 3; ++n) v.currencies[n] = chkMoeda[n]->isChecked();
+    v.lastUpdate = chkDataAtual->isChecked();
+    return v;
+}
+
+void frmConQvTOrcTaxa::query(common::ResultTable& table) {
+    RateFilter f;
+    f.subcentreFrom = txtSubcentroInicial->text();
+    f.subcentreTo = txtSubcentroFinal->text();
+    f.startFrom = common::StoredDate(txtInicialI->text());
+    f.startTo = common::StoredDate(txtFinalI->text());
+    f.endFrom = common::StoredDate(txtInicial->text());
+    f.endTo = common::StoredDate(txtFinal->text());
+    f.componentFrom = txtComponenteInicial->text();
+    f.componentTo = txtComponenteFinal->text();
+    const RateView v = view();
+    const std::vector<RateLine> lines =
+        ReadRates(common::session().db(), common::ctx().companyCode, unit(), f);
+    const int capacity = table.capacity();
+    table = RateTable(currencies(), v);
+    table.setCapacity(capacity);
+    QHash<QString, bool> inactive;
+    FillRates(table, lines, v, [&inactive](const QString& subcentre) {
+        auto it = inactive.constFind(subcentre);
+        if (it == inactive.constEnd())
+            it = inactive.insert(subcentre, common::SubcentreStatus(subcentre) == u"N");
+        return *it;
+    });
+
+    RateReportParams p;
+    p.subcentreFrom = f.subcentreFrom;
+    p.subcentreTo = f.subcentreTo;
+    p.componentFrom = f.componentFrom;
+    p.componentTo = f.componentTo;
+    p.startFrom = common::DateDigits(txtInicialI->text());
+    p.startTo = common::DateDigits(txtFinalI->text());
+    p.endFrom = common::DateDigits(txtInicial->text());
+    p.endTo = common::DateDigits(txtFinal->text());
+    p.view = v;
+    printLayout() = RateReport(p, currencies(), &result());
+}
+
+}  // namespace reports

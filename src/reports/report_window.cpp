@@ -1,0 +1,90 @@
+#include "reports/report_window.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "calculation/cost_settings.h"
+#include "calculation/window_support.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "platform/dialogs.h"
+#include "platform/grid.h"
+#include "reports/report_texts.h"
+
+namespace reports {
+
+ReportWindow::ReportWindow(const QString& formName, int functionCode, const QString& title,
+                           QWidget* parent)
+    : ChildWindow(formName, functionCode, parent), title_(title) {
+    setCaption(title);
+}
+
+ReportWindow::~ReportWindow() = default;
+
+void ReportWindow::showEvent(QShowEvent* event) {
+    ChildWindow::showEvent(event);
+    if (opened_) return;
+    opened_ = true;
+    if (openingFocus_) openingFocus_->setFocus();
+}
+
+void ReportWindow::declareResultArea(common::FormBuilder& form, const QString& legend) {
+    form.buttons(InquiryButtons);
+    form.resultGrid();
+    grdconsulta->setMinimumHeight(calculation::DesignGridHeight);
+    if (!legend.isEmpty()) calculation::AddInactiveLegend(this, legend);
+    form.hint();
+    setActionButton(cmdConsultar);
+    QTimer::singleShot(0, this, [this] { calculation::GrowToFit(this); });
+}
+
+void ReportWindow::declareStandardHints(const QString& gridHint) {
+    controlHint(cmdConsultar, QStringLiteral("Inicia a consulta com os parâmetros solicitados"));
+    controlHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
+    controlHint(cmdFim, QStringLiteral("Termina o programa"));
+    field(grdconsulta).hint(gridHint);
+}
+
+void ReportWindow::requeryOn(std::initializer_list<QAbstractButton*> boxes) {
+    for (QAbstractButton* box : boxes) {
+        connect(box, &QAbstractButton::clicked, this, &ReportWindow::requery);
+        field(box).onEnter([this] { requery(); });
+    }
+}
+
+void ReportWindow::requery() {
+    if (replaying() || !cmdImprimir || !cmdImprimir->isEnabled()) return;
+    Consultar();
+}
+
+void ReportWindow::loadUnit() {
+    runAction([this] {
+        unit_ = common::DefaultUnit();
+        setCaption(common::SessionCaption(title_));
+    });
+}
+
+void ReportWindow::loadCurrencyOptions(const std::array<QCheckBox*, 3>& boxes) {
+    runAction([this, boxes] {
+        unit_ = common::DefaultUnit();
+        const platform::RowSet rows = common::session().db().read(
+            QStringLiteral("SELECT MOEDA_CUSTO1 AS MOEDA1, MOEDA_CUSTO2 AS MOEDA2, MOEDA_CUSTO3 "
+                           "AS MOEDA3 FROM GRLAPCST WHERE EMPRESA = ? AND UNIDADE = ?"),
+            {common::padTo(common::ctx().companyCode, 2), common::padTo(unit_, 8)});
+        if (rows.isEmpty()) {
+            platform::showMessage(calculation::NoCurrenciesMessage, platform::MsgButtons::Ok,
+                                  platform::MsgIcon::None);
+            return;
+        }
+        for (int n = 0; n < 3; ++n) {
+            currencies_[n] = rows.value(0, n).toString();
+            boxes[n]->setText(RightTrimmed(currencies_[n]));
+        }
+        setCaption(common::SessionCaption(title_));
+    });
+}
+
+}  // namespace reports

@@ -1,0 +1,18 @@
+#include "reports/report_windows.h"
+
+#include "common/window_registry.h"
+#include "reports/budget_cost_window.h"
+#include "reports/items_without_budget_window.h"
+#include "reports/price_percent_window.h"
+#include "reports/rate_report_window.h"
+
+namespace reports {
+
+void RegisterWindows() {
+    common::registerWindow<frmConQvTOrcItem>(QStringLiteral("frmConQvTOrcItem"), 311);
+    common::registerWindow<frmConQvTOrcTaxa>(QStringLiteral("frmConQvTOrcTaxa"), 312);
+    common::registerWindow<frmConQvTOrcPFam>(QStringLiteral("frmConQvTOrcPFam"), 313);
+    common::registerWindow<frmConQvIteso>(QStringLiteral("frmConQvIteso"), 314);
+}
+
+}  // namespace reports

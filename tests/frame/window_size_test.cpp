@@ -1,0 +1,122 @@
+// Every window the menu opens, and the item search, on the screen of the test
+// platform (1280 by 1024, 1024 by 768), rescaled as the program does: none is wider
+// or taller than the main window's free area, and a window whose body is a grid it
+// shows at once opens as tall as that area.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include "budget_tables/budget_windows.h"
+#include "calc_inquiries/calc_inquiry_windows.h"
+#include "calculation/calculation_windows.h"
+#include "common/child_window.h"
+#include "common/item_search.h"
+#include "common/session.h"
+#include "common/window_registry.h"
+#include "frame/frame_windows.h"
+#include "frame/main_window.h"
+#include "frame/menu_table.h"
+#include "platform/grid.h"
+#include "structure_inquiries/structure_windows.h"
+#include "support/test_database.h"
+
+namespace {
+
+class WindowSizes : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        common::ctx().adjustResolution = QStringLiteral("S");
+        common::ctx().autoArrangeWindows = QStringLiteral("N");
+        frame::RegisterFrameWindows();
+        budget_tables::RegisterWindows();
+        calc_inquiries::RegisterWindows();
+        structure_inquiries::RegisterWindows();
+        calculation::RegisterWindows();
+        insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
+               {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
+        insert("GRLAPCST", {"EMPRESA", "UNIDADE", "MOEDA_CUSTO1", "MOEDA_CUSTO2", "MOEDA_CUSTO3"},
+               {"01", "01      ", "R$", "US$", "EUR"});
+        for (int c = 1; c <= 8; ++c)
+            insert(
+                "GRLACMPC", {"ACMPC_EMPRESA", "ACMPC_UNIDADE", "ACMPC_CODIGO", "ACMPC_ABREVIADA"},
+                {"01", "01      ", QStringLiteral("00%1").arg(c), QStringLiteral("CMP%1").arg(c)});
+        main = std::make_unique<frame::mdiMain>();
+        main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        main->showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    }
+    void TearDown() override {
+        main.reset();
+        DatabaseTest::TearDown();
+    }
+
+    std::unique_ptr<frame::mdiMain> main;
+};
+
+TEST_F(WindowSizes, NoWindowIsLargerThanTheMainWindowsFreeArea) {
+    dialogs->acceptAllMessages();
+    const QSize room = main->mdiArea()->viewport()->size();
+    ASSERT_GT(room.width(), 600);
+    int checked = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
+        ASSERT_NE(item, nullptr);
+        main->menuItem(item->name)->trigger();
+        QWidget* window = main->openWindow(registered.formName);
+        if (!window) continue;  // closed itself for want of parameters
+        QCoreApplication::processEvents();
+        auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        const QRect frame = sub->geometry();
+        const std::string name = registered.formName.toStdString();
+        EXPECT_LE(frame.right(), room.width())
+            << name << " is " << frame.width() << " wide in " << room.width();
+        EXPECT_LE(frame.bottom(), room.height())
+            << name << " is " << frame.height() << " tall in " << room.height();
+        // Nor do its contents need more: they would be cut.
+        EXPECT_LE(sub->minimumSizeHint().width(), room.width())
+            << name << " needs " << sub->minimumSizeHint().width() << " in " << room.width();
+        auto* child = qobject_cast<common::ChildWindow*>(window);
+        // The hint line keeps one height whatever it shows: the controls above it stay
+        // where they are.
+        const QPointer<QMdiSubWindow> alive(sub);
+        if (child) {
+            QLabel* hint = child->hintLabel();
+            QWidget* bar = child->cmdFim->parentWidget();
+            const int height = hint->height();
+            const QPoint at = bar->mapTo(child, QPoint(0, 0));
+            hint->setText(QString(40, u' ').replace(u' ', QStringLiteral("Informe o código. ")));
+            QCoreApplication::processEvents();
+            if (!alive) continue;  // closed itself for want of parameters
+            EXPECT_EQ(hint->height(), height) << name;
+            EXPECT_EQ(bar->mapTo(child, QPoint(0, 0)), at) << name;
+            EXPECT_LE(sub->geometry().right(), room.width()) << name << " grew with its hint";
+        }
+        if (child && child->grdconsulta && child->grdconsulta->isVisibleTo(child))
+            EXPECT_GE(frame.height(), room.height() - 2)
+                << name << " opens " << frame.height() << " tall in " << room.height();
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ++checked;
+    }
+    EXPECT_GE(checked, 15);
+
+    common::frmBuscaItem search(main.get());
+    search.show();
+    QCoreApplication::processEvents();
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(search.frameGeometry().width(), free.width()) << "item search";
+    EXPECT_LE(search.frameGeometry().height(), free.height()) << "item search";
+    search.hide();
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+// Budgeted costs by family and item (frmConQvTOrcItem) as a user works with it:
+// the ranges typed and confirmed, the options clicked, then what the grid shows, what
+// the printer received and what the export file holds.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "common/session.h"
+#include "report_fixture.h"
+#include "reports/budget_cost_window.h"
+#include "support/window_driver.h"
+
+using platform::MsgAnswer;
+using reports::frmConQvTOrcItem;
+using testsupport::click;
+using testsupport::typeInto;
+
+namespace {
+
+const QColor Red(255, 0, 0);
+
+std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
+
+class BudgetCostTest : public reporttest::ReportFixture {
+  protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        // A1 (inactive) and A2 in family A, B1 in family B.
+        item("A1", "FA", "MA", "01", "IN");
+        item("A2", "FA", "MA");
+        item("B1", "FB", "MB");
+        budget("P", "A1", "01", "20240101", "001", 10, 100, 20, 10);
+        budget("P", "A1", "01", "20240101", "002", 10, 300, 60, 30);
+        budget("P", "A1", "01", "20240601", "001", 10, 150, 30, 15);
+        budget("P", "A1", "01", "20240601", "002", 10, 250, 50, 25);
+        budget("M", "A1", "01", "20240601", "001", 5, 50, 10, 0);
+        budget("P", "A2", "01", "20240101", "001", 1, 80, 16, 8);
+        // No budget: a line of quantity 0.
+        budget("P", "A2", "01", "20240601", "001", 0, 99, 99, 99);
+        budget("U", "B1", "01", "20240601", "001", 2, 40, 8, 4);
+        budget("U", "B1", "01", "20240601", "003", 2, 60, 12, 6);
+    }
+
+    frmConQvTOrcItem* w = nullptr;
+    void openWindow() { w = open<frmConQvTOrcItem>(); }
+};
+
+// The latest budget of each type, item and revision, by sales family.
+const QStringList LatestBySalesFamily = {
+    "FA|||||||||||||Familia A|",
+    "|A1|01|Custo Médio|01/06/2024|5,000|MAP|50,00000|100,00 %|10,00000|100,00 %|0,00000|0,00 "
+    "%|Item A1|",
+    "||||||TOTAL|50,00000|100,00 %|10,00000|100,00 %|0,00000|100,00 %||",
+    "|||Custo Padrão|01/06/2024|10,000|MAP|150,00000|37,50 %|30,00000|37,50 %|15,00000|37,50 "
+    "%||",
+    "||||||MOD|250,00000|62,50 %|50,00000|62,50 %|25,00000|62,50 %||",
+    "||||||TOTAL|400,00000|100,00 %|80,00000|100,00 %|40,00000|100,00 %||",
+    "||||||||||||||",
+    "|A2|01|Custo Padrão|01/01/2024|1,000|MAP|80,00000|100,00 %|16,00000|100,00 %|8,00000|100,00 "
+    "%|Item A2|",
+    "||||||TOTAL|80,00000|100,00 %|16,00000|100,00 %|8,00000|100,00 %||",
+    "||||||||||||||",
+    "FB|||||||||||||Familia B|",
+    "|B1|01|Último Custo|01/06/2024|2,000|MAP|40,00000|40,00 %|8,00000|40,00 %|4,00000|40,00 "
+    "%|Item B1|",
+    "||||||CIF|60,00000|60,00 %|12,00000|60,00 %|6,00000|60,00 %||",
+    "||||||TOTAL|100,00000|100,00 %|20,00000|100,00 %|10,00000|100,00 %||",
+};
+
+TEST_F(BudgetCostTest, TheLatestBudgetsByFamilyWithSharesTotalsAndTheInactiveItemInRed) {
+    openWindow();
+    EXPECT_EQ(w->chkMoeda[0]->text(), "R$");
+    EXPECT_EQ(w->chkMoeda[2]->text(), "EUR");
+    EXPECT_TRUE(w->caption().startsWith("Custos Orçados por Família/Item - ADMIN (METALEX) - "))
+        << w->caption().toStdString();
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_FALSE(w->cmdGeraArq->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFamiliaInicial);
+    // The type lists start on their blank entry: every type, no message.
+    EXPECT_EQ(w->txtTipoOrcInicial->currentIndex(), 0);
+    click(w->cmdConsultar);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+
+    EXPECT_EQ(gridRows(0).first(),
+              "Família|Produto|Rv|Tipo|Data|Qtd.|Componente|R$|% Part.|US$|% Part.|EUR|% "
+              "Part.|Descrição|");
+    EXPECT_EQ(joined(gridRows()), joined(LatestBySalesFamily));
+    platform::Grid* g = grid();
+    EXPECT_TRUE(g->cellFontBold(1, 0));
+    EXPECT_TRUE(g->cellFontBold(1, 13));
+    EXPECT_TRUE(g->cellFontBold(2, 1));
+    EXPECT_FALSE(g->cellFontBold(2, 7));
+    EXPECT_TRUE(g->cellFontBold(3, 6));
+    EXPECT_TRUE(g->cellFontBold(3, 8));
+    // A1 is inactive: its code and description in red on its first row only.
+    EXPECT_EQ(g->cellForeColor(2, 1), Red);
+    EXPECT_EQ(g->cellForeColor(2, 13), Red);
+    EXPECT_NE(g->cellForeColor(8, 1), Red);
+    // The last-update column is not asked for: hidden.
+    EXPECT_EQ(g->colWidth(14), 0);
+    // The currency blocks are equally wide.
+    EXPECT_EQ(g->colWidth(7), g->colWidth(9));
+    EXPECT_EQ(g->colWidth(8), g->colWidth(12));
+    EXPECT_TRUE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(w->cmdGeraArq->isEnabled());
+
+    EXPECT_TRUE(matchesExpected(QStringLiteral("budget_costs.txt"), print()));
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdFim);
+
+    const QStringList file = exported();
+    ASSERT_GE(file.size(), 4);
+    EXPECT_EQ(file[0], "sep=;");
+    // The grid's visible columns, the hidden last-update one left out.
+    EXPECT_EQ(fields(file[1]),
+              "Família|Produto|Rv|Tipo|Data|Qtd.|Componente|R$|% Part.|US$|% Part.|EUR|% "
+              "Part.|Descrição");
+    for (int i = 0; i < LatestBySalesFamily.size(); ++i) {
+        QString shown = LatestBySalesFamily[i];
+        shown.chop(1);
+        EXPECT_EQ(fields(file[2 + i]), shown);
+    }
+    EXPECT_EQ(file.size(), 2 + LatestBySalesFamily.size());
+}
+
+TEST_F(BudgetCostTest, EveryDateOrTheLatestInsideThePeriodAndTheOptionsRequery) {
+    openWindow();
+    typeInto(w->txtFinal, "31032024");
+    click(w->cmdConsultar);
+    // Only the budgets on or before 31/03/2024; A1's latest type P is 01/01/2024.
+    EXPECT_EQ(joined(gridRows()),
+              joined(QStringList{
+                  "FA|||||||||||||Familia A|",
+                  "|A1|01|Custo Padrão|01/01/2024|10,000|MAP|100,00000|25,00 %|20,00000|25,00 "
+                  "%|10,00000|25,00 %|Item A1|",
+                  "||||||MOD|300,00000|75,00 %|60,00000|75,00 %|30,00000|75,00 %||",
+                  "||||||TOTAL|400,00000|100,00 %|80,00000|100,00 %|40,00000|100,00 %||",
+                  "||||||||||||||",
+                  "|A2|01|Custo Padrão|01/01/2024|1,000|MAP|80,00000|100,00 %|16,00000|100,00 "
+                  "%|8,00000|100,00 %|Item A2|",
+                  "||||||TOTAL|80,00000|100,00 %|16,00000|100,00 %|8,00000|100,00 %||"}));
+
+    // Every date: unticking the box while a result is shown queries again at once.
+    typeInto(w->txtFinal, "");
+    click(w->chkUltData);
+    const QStringList all = gridRows();
+    EXPECT_EQ(all.size(), 17) << joined(all);
+    EXPECT_EQ(all[1],
+              "|A1|01|Custo Padrão|01/01/2024|10,000|MAP|100,00000|25,00 %|20,00000|25,00 "
+              "%|10,00000|25,00 %|Item A1|");
+    // Two types on one date: two budgets, no blank row between them.
+    EXPECT_EQ(all[4],
+              "|||Custo Médio|01/06/2024|5,000|MAP|50,00000|100,00 %|10,00000|100,00 "
+              "%|0,00000|0,00 %||");
+    EXPECT_EQ(all[6],
+              "|||Custo Padrão|01/06/2024|10,000|MAP|150,00000|37,50 %|30,00000|37,50 "
+              "%|15,00000|37,50 %||");
+    // The line of quantity 0 is never listed.
+    EXPECT_FALSE(all.join('\n').contains("99,00000")) << joined(all);
+
+    // The second currency unticked: its columns empty and hidden, the totals kept.
+    click(w->chkUltData);
+    click(w->chkMoeda[1]);
+    const QStringList rows = gridRows();
+    EXPECT_EQ(rows[2], "||||||TOTAL|50,00000|100,00 %|||0,00000|100,00 %||");
+    EXPECT_EQ(grid()->colWidth(9), 0);
+    EXPECT_EQ(grid()->colWidth(10), 0);
+    EXPECT_EQ(grid()->textMatrix(0, 9), "");
+
+    // The date of the last update asked for: its column shown.
+    click(w->chkDataAtual);
+    EXPECT_EQ(gridRows()[1],
+              "|A1|01|Custo Médio|01/06/2024|5,000|MAP|50,00000|100,00 %|||0,00000|0,00 %|Item "
+              "A1|15/06/2024");
+    EXPECT_GT(grid()->colWidth(14), 0);
+    EXPECT_TRUE(matchesExpected(QStringLiteral("budget_costs_options.txt"), print()));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(BudgetCostTest, MaterialFamiliesTypeRangeAndNothingFound) {
+    openWindow();
+    // Without a result, the option only changes the label and moves the focus on.
+    click(w->optMateriais);
+    EXPECT_EQ(w->lblFamilia->text(), "Família de Materiais");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFamiliaInicial);
+    choose(w->txtTipoOrcInicial, 4);  // Custo Padrão
+    choose(w->txtTipoOrcFinal, 4);
+    click(w->cmdConsultar);
+    const QStringList rows = gridRows();
+    ASSERT_EQ(rows.size(), 7) << joined(rows);
+    EXPECT_EQ(rows[0], "MA|||||||||||||Materiais A|");
+    EXPECT_TRUE(rows[1].startsWith("|A1|01|Custo Padrão|01/06/2024")) << rows[1].toStdString();
+
+    // With a result, the option queries again.
+    click(w->optVendas);
+    EXPECT_EQ(gridRows()[0], "FA|||||||||||||Familia A|");
+
+    // A type range without budgets: "Sem movimento" under "Rv", nothing to print.
+    choose(w->txtTipoOrcInicial, 1);  // Valor Cotação
+    choose(w->txtTipoOrcFinal, 2);    // Última Entrada
+    click(w->cmdConsultar);
+    EXPECT_EQ(gridRows(), QStringList{"||Sem movimento||||||||||||"});
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_FALSE(w->cmdGeraArq->isEnabled());
+
+    // "&Limpar": back to the defaults, every type again.
+    click(w->cmdLimpar);
+    EXPECT_FALSE(grid()->isVisible());
+    EXPECT_EQ(w->txtTipoOrcFinal->currentIndex(), 0);
+    EXPECT_EQ(w->txtFamiliaFinal->text(), "ZZZZZZZZZZ");
+    click(w->cmdConsultar);
+    EXPECT_EQ(joined(gridRows()), joined(LatestBySalesFamily));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(BudgetCostTest, RangesAreCheckedInOrderAndNothingIsQueriedAfterARefusal) {
+    openWindow();
+    struct Case {
+        QLineEdit* from;
+        QLineEdit* to;
+        const char* fromText;
+        const char* toText;
+        const char* message;
+        QWidget* focus;
+    };
+    const std::vector<Case> cases = {
+        {w->txtFamiliaInicial, w->txtFamiliaFinal, "FB", "FA",
+         "O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija",
+         w->txtFamiliaFinal},
+        {w->txtProdutoInicial, w->txtProdutoFinal, "B1", "A1",
+         "Código do Item inicial deverá ser menor que o final. Verifique e corrija",
+         w->txtProdutoInicial},
+        {w->txtInicial, w->txtFinal, "01062024", "01012024",
+         "Data Final deve ser maior ou igual a data inicial", w->txtFinal},
+        {w->txtComponenteInicial, w->txtComponenteFinal, "003", "001",
+         "Componente de Custo inicial deverá ser menor que o final. Verifique e corrija",
+         w->txtComponenteInicial},
+    };
+    for (const Case& c : cases) {
+        c.from->setText(QString::fromUtf8(c.fromText));
+        c.to->setText(QString::fromUtf8(c.toText));
+        dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.message));
+        click(w->cmdConsultar);
+        EXPECT_EQ(QApplication::focusWidget(), c.focus) << c.message;
+        EXPECT_FALSE(grid()->isVisible()) << c.message;
+        c.from->clear();
+        c.to->setText(c.to == w->txtFinal ? QString() : QStringLiteral("ZZZZZZZZZZZZZZZZ"));
+    }
+    // Equal bounds pass.
+    w->txtProdutoInicial->setText("A2");
+    w->txtProdutoFinal->setText("A2");
+    w->txtComponenteInicial->setText("001");
+    w->txtComponenteFinal->setText("001");
+    click(w->cmdConsultar);
+    EXPECT_EQ(gridRows().size(), 3) << joined(gridRows());
+    // A final type before the initial one.
+    choose(w->txtTipoOrcInicial, 4);
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "Tipo de orçamento inicial maior que final, verifique e corrija");
+    choose(w->txtTipoOrcFinal, 3);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcFinal);
+}
+
+TEST_F(BudgetCostTest, ThePrintoutShowsTheQueryThatFilledTheGridAndBreaksPagesWhole) {
+    // Enough items for a second page.
+    for (int i = 1; i <= 30; ++i) {
+        const QString code = QStringLiteral("C%1").arg(i, 2, 10, QChar('0'));
+        item(code, "FB", "MB");
+        budget("E", code, "01", "20240301", "001", 1, i, i, i);
+        budget("E", code, "01", "20240301", "002", 1, i, 0, 0);
+    }
+    openWindow();
+    typeInto(w->txtInicial, "01012024");
+    typeInto(w->txtFinal, "30062024");
+    choose(w->txtTipoOrcInicial, 2);  // Última Entrada
+    choose(w->txtTipoOrcFinal, 2);
+    click(w->cmdConsultar);
+    // Changed after the query, not queried: the printout still tells the query's.
+    w->txtProdutoInicial->setText("C05");
+    const QString pages = print();
+    EXPECT_TRUE(pages.contains("PRODUTO DE:                  ATÉ ZZZZZZZZZZZZZZZZ"))
+        << pages.toStdString();
+    EXPECT_TRUE(pages.contains("--- página 2 ---")) << pages.toStdString();
+    EXPECT_TRUE(matchesExpected(QStringLiteral("budget_costs_pages.txt"), pages));
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// The budget reports on the demo database, as a new user first opens them: each has
+// rows to show, print and export.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include "dbscripts.h"
+#include "report_fixture.h"
+#include "reports/budget_cost_window.h"
+#include "reports/items_without_budget_window.h"
+#include "reports/price_percent_window.h"
+#include "reports/rate_report_window.h"
+#include "support/window_driver.h"
+
+namespace {
+
+class DemoReports : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        db().runScript(dbscripts::demoSql());
+        common::ctx().companyShortName = QStringLiteral("METALEX");
+        common::ctx().adjustResolution = QStringLiteral("N");
+    }
+    void TearDown() override {
+        window.reset();
+        DatabaseTest::TearDown();
+    }
+
+    // The window opened and queried with its defaults; the grid's rows below the
+    // captions, cells trimmed and joined by "|".
+    template <class W>
+    QStringList firstQuery() {
+        auto* w = new W;
+        window.reset(w);
+        w->show();
+        testsupport::click(w->cmdConsultar);
+        EXPECT_TRUE(w->cmdImprimir->isEnabled()) << w->formName().toStdString();
+        EXPECT_TRUE(w->cmdGeraArq->isEnabled()) << w->formName().toStdString();
+        QStringList rows;
+        for (int r = 1; r < w->grdconsulta->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < w->grdconsulta->cols(); ++c)
+                cells << w->grdconsulta->textMatrix(r, c).trimmed();
+            rows << cells.join(u'|');
+        }
+        return rows;
+    }
+
+    std::unique_ptr<common::ChildWindow> window;
+};
+
+TEST_F(DemoReports, EveryReportHasRowsOnTheDemoDatabase) {
+    const QStringList costs = firstQuery<reports::frmConQvTOrcItem>();
+    EXPECT_EQ(costs.first(), "PECAS|||||||||||||Peças de reposição|");
+    EXPECT_TRUE(costs.join('\n').contains("|VENT-090|01|Custo Médio|03/06/2024|200,000|MAP|"))
+        << costs.join('\n').toStdString();
+
+    // The spare parts not budgeted yet, the inactive guard among them.
+    const QStringList lacking = firstQuery<reports::frmConQvIteso>();
+    EXPECT_EQ(lacking, (QStringList{"PECAS|||||||Peças de reposição",
+                                    "|CAPAC-2UF|01|C|PC|LB|500,000|Capacitor de partida 2 uF",
+                                    "|GRADE-30|01|I|PC|IN|300,000|Grade de proteção 30 cm"}));
+    EXPECT_EQ(window->grdconsulta->cellForeColor(3, 1), QColor(255, 0, 0));
+
+    const QStringList rates = firstQuery<reports::frmConQvTOrcTaxa>();
+    EXPECT_EQ(rates.first(),
+              "BOBINAGEM|01/01/2024|31/12/2024|MOD|42,00|8,59|7,82|Bobinagem de motores|");
+    EXPECT_TRUE(rates.join('\n').contains("PINTURA|")) << rates.join('\n').toStdString();
+
+    const QStringList percents = firstQuery<reports::frmConQvTOrcPFam>();
+    EXPECT_EQ(percents.first(),
+              "VENT|TB001|Impostos sobre vendas|18,00|R$|0,00|Ventiladores - Tabela de preços "
+              "padrão||");
+    EXPECT_EQ(percents.size(), 3);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <memory>
+#include <ostream>
+
+#include "common/child_window.h"
+#include "platform/grid.h"
+#include "support/test_database.h"
+
+// Texts as the user reads them in a failed expectation.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace reporttest {
+
+inline const QString kUnit = QStringLiteral("01      ");
+
+// A small company for the budget reports: unit "01", currencies R$, US$ and EUR,
+// components 001 MAP, 002 MOD and 003 CIF, two sales families (FA "Familia A", FB
+// "Familia B") and two material families (MA, MB), items of both, budgets of two types
+// on two dates, two sub-centres (SC2 inactive) with their rates, and one price table
+// with its index lines. The report clock reads 01/07/2024 09:30 and every printout is
+// kept as its page model.
+class ReportFixture : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // An item of the company and unit with stock planning data (economic lot 5), its
+    // released revision, sales family (none when empty), material family and status.
+    void item(const QString& code, const QString& salesFamily, const QString& materialFamily,
+              const QString& revision = QStringLiteral("01"),
+              const QString& status = QStringLiteral("LB"));
+    void budget(const QString& type, const QString& item, const QString& revision,
+                const QString& date, const QString& component, double quantity, double v1,
+                double v2, double v3, const QString& lastUpdate = QStringLiteral("20240615"));
+    void rate(const QString& subcentre, const QString& from, const QString& to,
+              const QString& component, double v1, double v2, double v3,
+              const QString& lastUpdate = QStringLiteral("20231220"));
+    void percent(const QString& family, const QString& table, const QString& line,
+                 const QString& currency, double percentage, double added,
+                 const QString& date = QStringLiteral("20240105"));
+
+    // The window created, shown and active.
+    template <class W>
+    W* open() {
+        auto* w = new W;
+        window.reset(w);
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        return w;
+    }
+    // A budget-type list set to an entry and confirmed with Enter.
+    static void choose(QComboBox* combo, int index);
+    // The grid's rows from `from` on, each cell trimmed, cells joined by "|".
+    QStringList gridRows(int from = 1) const;
+    platform::Grid* grid() const;
+    // "Imprimir" answered with a landscape set-up; the pages printed as text.
+    QString print();
+    // The result exported through "Gera Arq." as a delimited ".CSV" file.
+    QStringList exported();
+    // A line of that file as its fields, trimmed and joined by "|".
+    static QString fields(const QString& line);
+    ::testing::AssertionResult matchesExpected(const QString& name, const QString& text);
+
+    std::unique_ptr<common::ChildWindow> window;
+    QStringList printed;
+    int printJobs = 0;
+};
+
+}  // namespace reporttest
