@@ -85,10 +85,10 @@ void generate(platform::Database& db, bool chain, int lines) {
                               "ATABS_DESC_ABREV) VALUES (?, ?, ?)"),
                {QStringLiteral("PDRA"), QStringLiteral("PARAM-SIS      "),
                 QStringLiteral("PARAMSIS01      ")});
-    db.execute(QStringLiteral("INSERT INTO GRLAPCST (EMPRESA, UNIDADE, MOEDA_CUSTO1, "
-                              "MOEDA_CUSTO2, MOEDA_CUSTO3) VALUES (?, ?, ?, ?, ?)"),
-               {Company, Unit, QStringLiteral("R$   "), QStringLiteral("US$  "),
-                QStringLiteral("EUR  ")});
+    db.execute(
+        QStringLiteral("INSERT INTO GRLAPCST (EMPRESA, UNIDADE, MOEDA_CUSTO1, "
+                       "MOEDA_CUSTO2, MOEDA_CUSTO3) VALUES (?, ?, ?, ?, ?)"),
+        {Company, Unit, QStringLiteral("R$   "), QStringLiteral("US$  "), QStringLiteral("EUR  ")});
     db.execute(QStringLiteral("INSERT INTO GRLACMPC (ACMPC_EMPRESA, ACMPC_UNIDADE, ACMPC_CODIGO, "
                               "ACMPC_ABREVIADA) VALUES (?, ?, ?, ?)"),
                {Company, Unit, QStringLiteral("001"), QStringLiteral("MAP")});
@@ -102,9 +102,9 @@ void generate(platform::Database& db, bool chain, int lines) {
     BulkInserter items(db, QStringLiteral("ENGAITCD"),
                        {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_COMMC_CODE",
                         "AITCD_UNID_MEDIDA", "AITCD_STS_DOCUM"});
-    BulkInserter itemData(db, QStringLiteral("ENGAITDT"),
-                          {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM",
-                           "AITDT_PROCEDENCIA", "AITDT_RV_LIB"});
+    BulkInserter itemData(
+        db, QStringLiteral("ENGAITDT"),
+        {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM", "AITDT_PROCEDENCIA", "AITDT_RV_LIB"});
     BulkInserter revisions(db, QStringLiteral("ENGAIREV"),
                            {"AIREV_COD_ITEM", "AIREV_REV_ITEM", "AIREV_DATA_REVISAO"});
     BulkInserter stock(db, QStringLiteral("ADMAPEST"),
@@ -128,10 +128,11 @@ void generate(platform::Database& db, bool chain, int lines) {
         budgets.add({QStringLiteral("M"), item, revision, QStringLiteral("20240601"),
                      QStringLiteral("001"), QStringLiteral("20240601"), 1.0, 2.5, 0.5, 0.25});
         if (n == 0) continue;
-        const QString parent = common::padTo(chain && n > 1 ? code(n - 1) : QStringLiteral("P"), 16);
+        const QString parent =
+            common::padTo(chain && n > 1 ? code(n - 1) : QStringLiteral("P"), 16);
         // The sequence takes three characters; the component tells equal ones apart.
-        const QString sequence = chain ? QStringLiteral("010")
-                                       : QStringLiteral("%1").arg(n % 1000, 3, 10, QChar(u'0'));
+        const QString sequence =
+            chain ? QStringLiteral("010") : QStringLiteral("%1").arg(n % 1000, 3, 10, QChar(u'0'));
         structure.add({Company, Unit, parent, revision, sequence, item, revision, 1.0});
     }
     for (BulkInserter* b : {&items, &itemData, &revisions, &stock, &structure, &budgets})
@@ -229,14 +230,12 @@ int runShape(const QCommandLineParser& p, bool chain) {
     std::printf("%s, %s, %d items generated in %.0f ms\n", chain ? "chain" : "flat product",
                 kind == QLatin1String("ACCESS") ? "SQLite" : "PostgreSQL", lines, generateMs);
     std::printf("%-18s %10.2f s   %d grid rows%s\n", "Explodir", queryMs / 1000.0, rows,
-                answers.texts.contains(common::InquiryCapacityMessage) ? ", capacity reached"
-                                                                       : "");
+                answers.texts.contains(common::InquiryCapacityMessage) ? ", capacity reached" : "");
     std::printf("%-18s %10.2f s   ratio %.1f\n", "bulk read floor", floorMs / 1000.0,
                 floorMs > 0 ? queryMs / floorMs : 0.0);
     std::printf("%-18s %10.0f MB\n", "peak memory", peakMegabytes());
     for (const QString& text : answers.texts)
-        if (text != common::InquiryCapacityMessage)
-            std::printf("message: %s\n", qPrintable(text));
+        if (text != common::InquiryCapacityMessage) std::printf("message: %s\n", qPrintable(text));
     std::fflush(stdout);
     return 0;
 }
