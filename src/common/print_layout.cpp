@@ -43,9 +43,12 @@ QString RightIn(const QString& text, int n) {
     return QString(n - text.size(), u' ') + text;
 }
 
+// The one formatter of every printout's amounts; the blanks around a grid's text are
+// not part of the amount.
 QString AmountIn(const QString& text, int n) {
     if (n <= 0) return {};
-    return text.size() > n ? QString(n, u'*') : RightIn(text, n);
+    const QString amount = text.trimmed();
+    return amount.size() > n ? QString(n, u'*') : RightIn(amount, n);
 }
 
 QString LeftIn(const QString& text, int n) { return n <= 0 ? QString() : padTo(text, n); }

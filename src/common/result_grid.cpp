@@ -229,7 +229,7 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
 
     for (QWidget* b : {buttons.print, buttons.exportFile})
         if (b) b->setEnabled(!empty);
-    if (!table.complete()) platform::showMessage(table.capacityMessage());
+    if (table.tellCapacity()) platform::showMessage(table.capacityMessage());
 }
 
 }  // namespace common

@@ -80,6 +80,13 @@ void ResultTable::sort(int column, int order) {
 void ResultTable::clearRows() {
     rows_.resize(fixedRows());
     complete_ = true;
+    capacityTold_ = false;
+}
+
+bool ResultTable::tellCapacity() {
+    if (complete_ || capacityTold_) return false;
+    capacityTold_ = true;
+    return true;
 }
 
 QString ResultTable::capacityMessage() const {

@@ -151,6 +151,9 @@ class ResultTable {
     void clearRows();
     // False once a row was refused for capacity.
     bool complete() const { return complete_; }
+    // True once for an incomplete result: its capacity message is told the first time
+    // it is shown, not again when it is shown grown or sorted.
+    bool tellCapacity();
     QString capacityMessage() const;
     // ----- What the query ran with (its type, ranges, options and sources), kept with
     // its rows: the printout's heading, an expansion and the export read the parameters
@@ -188,6 +191,7 @@ class ResultTable {
     std::vector<std::vector<int>> equalWidths_;
     std::vector<int> mergedRows_;
     bool complete_ = true;
+    bool capacityTold_ = false;
     std::any parameters_;
     std::vector<int> shownWidths_;
 };

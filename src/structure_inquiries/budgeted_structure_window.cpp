@@ -265,10 +265,18 @@ ComponentRows frmConQvCoC::componentRows(CostQuery& q) {
     };
 }
 
+LineQualifies frmConQvCoC::notTheProduct(const CostQuery& q) {
+    // The product's code under any revision is never opened, by the walk or by a
+    // double-click.
+    return [product = q.product.item.trimmed()](const common::ResultRow& line) {
+        return line.cells.value(0).trimmed() != product;
+    };
+}
+
 ExpansionResult frmConQvCoC::expand(common::ResultTable& table, int row) {
     CostQuery* q = table.parameters<CostQuery>();
     if (!q) return {};
-    return ExpandRow(table, row, Columns, nullptr, exploder(*q), componentRows(*q));
+    return ExpandRow(table, row, Columns, notTheProduct(*q), exploder(*q), componentRows(*q));
 }
 
 void frmConQvCoC::query(common::ResultTable& table) {
@@ -305,10 +313,6 @@ void frmConQvCoC::query(common::ResultTable& table) {
     if (!WithValidNumbers(table, [&] {
             CostQuery& q = *table.parameters<CostQuery>();
             const coc::CostLayout& layout = q.layout;
-            const QString product = q.product.item.trimmed() + q.product.revision.trimmed();
-            const LineQualifies notTheProduct = [&product](const common::ResultRow& line) {
-                return line.cells.value(0).trimmed() + line.cells.value(1).trimmed() != product;
-            };
             for (const ProductRow& p :
                  s.productRows(q.product.item, q.product.revision, q.product.budgetStructure)) {
                 const int start = table.rowCount();
@@ -337,8 +341,8 @@ void frmConQvCoC::query(common::ResultTable& table) {
                 }
                 if (full) break;
                 if (!chkExplodir->isChecked()) continue;
-                const WalkResult walk = ExpandAll(table, start, Columns, coc::Marker, notTheProduct,
-                                                  exploder(q), componentRows(q));
+                const WalkResult walk = ExpandAll(table, start, Columns, coc::Marker,
+                                                  notTheProduct(q), exploder(q), componentRows(q));
                 if (cycle.isEmpty()) cycle = walk.cyclePath;
                 if (!table.complete()) break;
             }
@@ -352,8 +356,7 @@ void frmConQvCoC::query(common::ResultTable& table) {
 void frmConQvCoC::expandLine(int row) {
     const auto* q = result().parameters<CostQuery>();
     if (!q) return;
-    runAction([this, row, product = q->product.item.trimmed()] {
-        if (result().text(row, 0).trimmed() == product) return;
+    runAction([this, row] {
         ExpansionResult r;
         if (!WithValidNumbers(mutableResult(), [&] { r = expand(mutableResult(), row); })) return;
         if (r.outcome == ExpansionOutcome::Expanded || r.outcome == ExpansionOutcome::CapacityStop)

@@ -57,6 +57,8 @@ class frmConQvCoC : public StructureWindow {
     // The explosion and the lines of an expansion, with the parameters `q` of a query.
     ExplodeLine exploder(const CostQuery& q);
     ComponentRows componentRows(CostQuery& q);
+    // The lines a walk or a double-click may open: not the product's code.
+    static LineQualifies notTheProduct(const CostQuery& q);
     // Expands a line of `table` with the parameters its query ran with.
     ExpansionResult expand(common::ResultTable& table, int row);
     static void setPrintHeading(common::GridReport& report, const CostQuery& q);

@@ -167,8 +167,6 @@ frmConQvCoF::frmConQvCoF(QWidget* parent) : ChildWindow(QStringLiteral("frmConQv
             "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
     controlHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
     controlHint(cmdFim, QStringLiteral("Termina o programa"));
-    connect(grdconsulta, &platform::Grid::mouseDoubleClicked, this,
-            &frmConQvCoF::gridDoubleClicked);
 
     resultColumns(cof::ResultColumns(currentLayout()));
 
@@ -322,12 +320,6 @@ ComponentRows frmConQvCoF::componentRows(RangeQuery& q) {
     };
 }
 
-ExpansionResult frmConQvCoF::expand(common::ResultTable& table, int row) {
-    RangeQuery* q = table.parameters<RangeQuery>();
-    if (!q) return {};
-    return ExpandRow(table, row, Columns, notTheRangeProduct, exploder(*q), componentRows(*q));
-}
-
 void frmConQvCoF::query(common::ResultTable& table) {
     calculation::GrowToFit(this);
     // The parameters go with the new table: the shown result keeps its own until this
@@ -415,21 +407,6 @@ void frmConQvCoF::query(common::ResultTable& table) {
     if (!cycle.isEmpty())
         platform::showMessage(CycleMessage(cycle), platform::MsgButtons::Ok,
                               platform::MsgIcon::Warning);
-}
-
-void frmConQvCoF::gridDoubleClicked() {
-    if (grdconsulta->mouseRow() <= 0 || !store_) return;
-    const int row = grdconsulta->row();
-    if (row < result().fixedRows() || row >= result().rowCount()) return;
-    runAction([this, row] {
-        ExpansionResult e;
-        if (!WithValidNumbers(mutableResult(), [&] { e = expand(mutableResult(), row); })) return;
-        if (e.outcome == ExpansionOutcome::Expanded || e.outcome == ExpansionOutcome::CapacityStop)
-            showResult();
-        if (!e.cyclePath.isEmpty())
-            platform::showMessage(CycleMessage(e.cyclePath), platform::MsgButtons::Ok,
-                                  platform::MsgIcon::Warning);
-    });
 }
 
 // ----- The printout

@@ -64,7 +64,6 @@ class frmConQvCoF : public common::ChildWindow {
     bool finalChecks();
     bool productRevisionInOrder();
     void optionClicked();
-    void gridDoubleClicked();
     coc::CostLayout currentLayout() const;
     std::optional<common::LookupRequest> revisionList(bool final) const;
     // A line of the structure with its cost and the lines under it; the block key is
@@ -76,8 +75,6 @@ class frmConQvCoF : public common::ChildWindow {
     // The explosion and the lines of an expansion, with the parameters `q` of a query.
     ExplodeLine exploder(const RangeQuery& q);
     ComponentRows componentRows(RangeQuery& q);
-    // Expands a line of `table` with the parameters its query ran with.
-    ExpansionResult expand(common::ResultTable& table, int row);
     void setPrintHeading(common::GridReport& report, const common::ResultTable& table);
     void printBody(common::ReportPage& page);
 

@@ -222,7 +222,8 @@ void WriteCost(ResultRow& line, const LineCost& cost, const CostLayout& layout) 
 std::vector<ResultRow> DetailLines(const LineCost& cost, const CostLayout& layout,
                                    bool descending) {
     std::vector<ResultRow> lines;
-    if (!cost.found() || !layout.detailLines()) return lines;
+    // Each component that is not zero has its line, also when they sum to zero.
+    if (!layout.detailLines()) return lines;
     for (const ComponentCost& c : cost.components) {
         if (!c.shown()) continue;
         ResultRow row = blankRow(layout.cols());

@@ -58,12 +58,6 @@ QString ReportLine(const std::vector<common::PrintField>& fields) {
     return line;
 }
 
-QString AmountIn(const QString& text, int width) {
-    const QString t = text.trimmed();
-    if (t.size() > width) return QString(width, u'*');
-    return common::RightIn(t, width);
-}
-
 StructureWindow::StructureWindow(const QString& formName, int functionCode, const QString& title,
                                  QWidget* parent)
     : ChildWindow(formName, functionCode, parent), title_(title) {}

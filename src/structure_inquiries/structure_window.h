@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/child_window.h"
+#include "common/print_layout.h"
 #include "structure_inquiries/row_expansion.h"
 #include "structure_inquiries/structure_store.h"
 
@@ -92,8 +93,6 @@ bool WithValidNumbers(common::ResultTable& table, const std::function<void()>& w
 
 // The report line of texts at their columns, 155 characters.
 QString ReportLine(const std::vector<common::PrintField>& fields);
-// A number right-aligned in `width` characters; one that does not fit is shown as
-// "*" all over its width rather than losing its first digits.
-QString AmountIn(const QString& text, int width);
+using common::AmountIn;
 
 }  // namespace structure_inquiries

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "common/print_layout.h"
@@ -19,6 +20,7 @@
 #include "structure_inquiries/structure_rows.h"
 
 using namespace structure_inquiries;
+using common::padTo;
 using platform::MsgAnswer;
 
 namespace {
@@ -226,6 +228,68 @@ TEST_F(BudgetedStructureTest, ExplodeWalksEveryLevelAndACycleEndsWithOneMessage)
               QStringList({"CA|", "CA|0", "CB|1", "CC|2", "CB|3"}));
     EXPECT_EQ(dialogs->messages().size(), 1u);
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
+}
+
+// The product's code under another revision is a line like any other but is never
+// opened: neither by the walk nor by a double-click.
+TEST_F(BudgetedStructureTest, TheProductUnderAnotherRevisionIsNeitherWalkedNorOpened) {
+    insert("ENGAIREV", {"AIREV_COD_ITEM", "AIREV_REV_ITEM", "AIREV_DATA_REVISAO"},
+           {padTo("P", 16), "02", "20240115"});
+    const QStringList columns{"CodigoEmp", "CodigoUnidade", "Produto", "RevProd",
+                              "Sequencia", "Componente",    "RevComp", "Quantidade"};
+    insert("EstruturaOrc", columns,
+           {"01", structuretest::kUnit, padTo("P", 16), "01", "900", padTo("P", 16), "02", 1});
+    insert("EstruturaOrc", columns,
+           {"01", structuretest::kUnit, padTo("P", 16), "02", "010", padTo("C", 16), "01", 1});
+    open();
+    w->chkExplodir->setChecked(true);
+    query();
+    const QStringList walked = gridRows(w->grdconsulta, {0, 1, 5}, 2);
+    EXPECT_EQ(walked.filter(QRegularExpression("^[A-Z]")),
+              QStringList({"P|01|", "P|01|0", "B|01|1", "D|01|2", "E|01|2", "C|01|1", "I|01|1",
+                           "S|01|1", "P|02|1"}));
+    doubleClickRow(w->grdconsulta, w->grdconsulta->rows() - 1);
+    EXPECT_EQ(gridRows(w->grdconsulta, {0, 1, 5}, 2), walked);
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
+// A result cut at the grid's capacity says so once: a double-click on one of its lines
+// afterwards opens nothing and tells nothing again.
+TEST_F(BudgetedStructureTest, TheCapacityIsToldOncePerResult) {
+    open();
+    w->chkExplodir->setChecked(true);
+    w->grdconsulta->setCapacity(17 * 12);
+    dialogs->expectMessage(MsgAnswer::Ok, common::InquiryCapacityMessage);
+    query();
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    const QStringList cut = lines();
+    for (int r = 2; r < w->grdconsulta->rows(); ++r) doubleClickRow(w->grdconsulta, r);
+    EXPECT_EQ(lines(), cut);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+}
+
+// Components that cancel out (+5 and -5) leave the line without a cost, and each shows
+// its own detail line, under a line the query writes and under an opened one.
+TEST_F(BudgetedStructureTest, ComponentsThatCancelOutStillShowTheirDetailLines) {
+    item("Z", "C", "Zerado Z");
+    line("P", "Z", 1);
+    line("B", "Z", 1);
+    budget("M", "Z", "20240101", "001", 1, 5, 0, 0);
+    budget("M", "Z", "20240101", "002", 1, -5, 0, 0);
+    open();
+    query();
+    QStringList shown = lines();
+    int at = static_cast<int>(shown.indexOf(QRegularExpression("^Z\\|.*")));
+    ASSERT_GE(at, 0) << shown.join('\n').toStdString();
+    EXPECT_EQ(shown.mid(at, 3), QStringList({"Z|1|3,000||||", "|||MAP|15,00000|0,00000|0,00000",
+                                             "|||MOD|-15,00000|0,00000|0,00000"}));
+    doubleClickRow(w->grdconsulta, 6);  // B
+    shown = lines();
+    at = static_cast<int>(shown.indexOf(QRegularExpression("^Z\\|2.*")));
+    ASSERT_GE(at, 0) << shown.join('\n').toStdString();
+    // Under an opened line the components read in descending order.
+    EXPECT_EQ(shown.mid(at, 3), QStringList({"Z|2|6,000||||", "|||MOD|-30,00000|0,00000|0,00000",
+                                             "|||MAP|30,00000|0,00000|0,00000"}));
 }
 
 // A number read that is no number (NaN on PostgreSQL, an infinity on SQLite) is never

@@ -243,6 +243,24 @@ TEST_F(OperationSheetTest, ThePrintoutWithTheRangesInItsHeading) {
     EXPECT_TRUE(structuretest::MatchesExpectedFile("folha_de_operacao.txt", pagesText()));
 }
 
+// An amount wider than its printed column prints as "*" over the column's width, as on
+// every printout, never cut to its last digits.
+TEST_F(OperationSheetTest, AnAmountTooWideForItsColumnIsNeverCut) {
+    sheet("A", "01", "01040", "USI", 1234567890.5, 1, 1, 1);
+    open();
+    typeInto(w->txtCodigoItemInicial, "A");
+    typeInto(w->txtCodigoItemFinal, "A");
+    click(w->cmdConsultar);
+    ASSERT_TRUE(lines().join('\n').contains("01.040")) << lines().join('\n').toStdString();
+    platform::PrintSetup landscape;
+    landscape.orientation = platform::Orientation::Landscape;
+    dialogs->answerPrintSetup(landscape);
+    click(w->cmdImprimir);
+    const QString pages = pagesText();
+    EXPECT_FALSE(pages.contains("567.890,500")) << pages.toStdString();
+    EXPECT_TRUE(pages.contains(" " + QString(14, u'*') + " ")) << pages.toStdString();
+}
+
 TEST_F(OperationSheetTest, AFailedQueryLeavesThePrintoutTheSourceOfItsLines) {
     open();
     click(w->cmdConsultar);  // the budget sheets

@@ -158,6 +158,20 @@ TEST_F(RangeStructureTest, ALineTypedInItsProjectUnitIsCostedInTheStockUnit) {
     EXPECT_EQ(gridRows(w->grdconsulta, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 2), inKilograms);
 }
 
+// The walk shows every level; a double-click opens nothing, not even a line the
+// grid's capacity left closed, and tells nothing again.
+TEST_F(RangeStructureTest, ADoubleClickOpensNothing) {
+    open();
+    w->grdconsulta->setCapacity(18 * 10);
+    dialogs->expectMessage(MsgAnswer::Ok, common::InquiryCapacityMessage);
+    query();
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    const QStringList cut = lines();
+    for (int r = 2; r < w->grdconsulta->rows(); ++r) doubleClickRow(w->grdconsulta, r);
+    EXPECT_EQ(lines(), cut);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+}
+
 TEST_F(RangeStructureTest, TheRangesAndSourcesSelectTheProducts) {
     insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}, {padTo("Q", 16), padTo("V1", 10)});
     insert("ORCAORPR",
