@@ -102,7 +102,8 @@ EngineRun runEngine(platform::Database& db, const CostSettings& settings,
     inputs.preload(request.budgetType, request.sources);
     e.readMs = t.nsecsElapsed() / 1e6;
     e.readPeak = peakMegabytes();
-    BatchBudgetWriter batch(db);
+    const int hold = qEnvironmentVariableIntValue("CALC_BENCH_HOLD_ROWS");
+    BatchBudgetWriter batch = hold > 0 ? BatchBudgetWriter(db, hold) : BatchBudgetWriter(db);
     TimedWriter writer(batch);
     t.restart();
     e.result = CostEngine(settings, inputs, writer).calculateRange(request, ranges);

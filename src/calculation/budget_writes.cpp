@@ -83,7 +83,7 @@ void BatchBudgetWriter::discard() {
 
 namespace {
 
-// The rows of a flush go to the database as one bound text each statement: a
+// On a server the rows of a flush go to it as one bound text each statement: a
 // JSON array of rows, which the statement reads as a table. The statement text
 // never changes, whatever the rows hold. PostgreSQL takes the text as jsonb,
 // parsed once: a json value would be parsed again for every element taken.
@@ -224,6 +224,25 @@ void BatchBudgetWriter::flush() {
             "AORCA_VALOR_UNI_02 = excluded.AORCA_VALOR_UNI_02, "
             "AORCA_VALOR_UNI_03 = excluded.AORCA_VALOR_UNI_03");
 
+    const QString upsert = QStringLiteral(
+        " ON CONFLICT (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
+        "AORCA_DATA, AORCA_COMPONENTE) DO UPDATE SET "
+        "AORCA_DT_ULT_ATUAL = excluded.AORCA_DT_ULT_ATUAL, "
+        "AORCA_QTD_ORCADA = excluded.AORCA_QTD_ORCADA, "
+        "AORCA_VALOR_UNI_01 = excluded.AORCA_VALOR_UNI_01, "
+        "AORCA_VALOR_UNI_02 = excluded.AORCA_VALOR_UNI_02, "
+        "AORCA_VALOR_UNI_03 = excluded.AORCA_VALOR_UNI_03");
+    const QString rowRemoval = QStringLiteral(
+        "DELETE FROM ORCAORCA WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM = ? "
+        "AND AORCA_REV_ITEM = ? AND AORCA_DATA = ? AND AORCA_COMPONENTE = ?");
+    const QString rowInsertion =
+        QStringLiteral(
+            "INSERT INTO ORCAORCA (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
+            "AORCA_DATA, AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, "
+            "AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") +
+        upsert;
+
     // In key order, the rows reach the table's index as it holds them: each of
     // its pages is visited once, however large the table.
     // (The held rows keep their places: a failed flush keeps them for discard().)
@@ -242,7 +261,33 @@ void BatchBudgetWriter::flush() {
         return !w.remove || mayExist_.contains(keyHash(w.key));
     };
     long stored = 0;
+    if (sqlite) {
+        // On a local file a prepared statement stepped row after row costs less
+        // than the rows' text and its parsing.
+        for (const bool removing : {true, false}) {
+            if (std::none_of(pending_.begin(), pending_.end(),
+                             [&](const BudgetWrite& w) { return w.remove == removing && sent(w); }))
+                continue;
+            auto at = order.begin();
+            const int affected =
+                db_.executeEach(removing ? rowRemoval : rowInsertion, [&](QVariantList& v) {
+                    while (at != order.end() && ((*at)->remove != removing || !sent(**at))) ++at;
+                    if (at == order.end()) return false;
+                    const BudgetWrite& w = **at++;
+                    const BudgetKey& k = w.key;
+                    v = {k.type, k.item, k.revision, k.date, k.component};
+                    if (!removing)
+                        v << w.lastUpdate << w.quantity << w.values[0] << w.values[1]
+                          << w.values[2];
+                    return true;
+                });
+            ++statements_;
+            if (!removing) stored += affected;
+        }
+    }
+    // On a server, the rows as JSON texts.
     for (const bool removing : {true, false}) {
+        if (sqlite) break;
         // One text for every statement, sized once: a text grown row by row would
         // be copied over and over as it doubles.
         QString rows;
