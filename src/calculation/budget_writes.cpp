@@ -14,6 +14,16 @@ QString textKey(const BudgetKey& k) {
            k.component;
 }
 
+// A 64-bit hash of a key: two keys of one hash are rare, never taken for one.
+quint64 keyHash(const QString& type, const QString& item, const QString& revision,
+                const QString& date, const QString& component) {
+    return qHashMulti(size_t{0x9e3779b97f4a7c15u}, type, item, revision, date, component);
+}
+
+quint64 keyHash(const BudgetKey& k) {
+    return keyHash(k.type, k.item, k.revision, k.date, k.component);
+}
+
 }  // namespace
 
 std::vector<BudgetWrite> LastWritePerKey(const std::vector<BudgetWrite>& writes) {
@@ -64,13 +74,28 @@ void StatementBudgetWriter::storeProduct(const std::vector<BudgetWrite>& writes)
 namespace calculation {
 
 void BatchBudgetWriter::storeProduct(const std::vector<BudgetWrite>& writes) {
+    readStoredKeys(writes);
     for (const BudgetWrite& w : writes) {
-        const auto it = index_.constFind(w.key);
+        const quint64 hash = keyHash(w.key);
+        const auto it = index_.constFind(hash);
+        // The removal of a key the table cannot hold is not held, unless it undoes
+        // a held write (and is then not sent either).
+        if (w.remove && !mayExist_.contains(hash) && it == index_.constEnd()) continue;
         if (it == index_.constEnd()) {
-            index_.insert(w.key, pending_.size());
+            index_.insert(hash, pending_.size());
+            pending_.push_back(w);
+            continue;
+        }
+        if (pending_[*it].key == w.key) {
+            pending_[*it] = w;
+            continue;
+        }
+        const auto other = collided_.constFind(w.key);
+        if (other == collided_.constEnd()) {
+            collided_.insert(w.key, pending_.size());
             pending_.push_back(w);
         } else {
-            pending_[*it] = w;
+            pending_[*other] = w;
         }
     }
     if (pending_.size() >= flushRows_) flush();
@@ -79,6 +104,7 @@ void BatchBudgetWriter::storeProduct(const std::vector<BudgetWrite>& writes) {
 void BatchBudgetWriter::discard() {
     pending_.clear();
     index_.clear();
+    collided_.clear();
 }
 
 namespace {
@@ -114,28 +140,19 @@ void appendJsonNumber(QString& out, double v) {
 
 namespace {
 
-quint64 keyHash(const QString& type, const QString& item, const QString& revision,
-                const QString& date, const QString& component) {
-    return qHashMulti(size_t{0x9e3779b97f4a7c15u}, type, item, revision, date, component);
-}
-
-quint64 keyHash(const BudgetKey& k) {
-    return keyHash(k.type, k.item, k.revision, k.date, k.component);
-}
-
 // A type's removals on more dates than this are looked up by reading the type whole.
 constexpr int DatesReadOneByOne = 4;
 
 }  // namespace
 
-void BatchBudgetWriter::readStoredKeys() {
+void BatchBudgetWriter::readStoredKeys(const std::vector<BudgetWrite>& writes) {
     // The components and dates of the removals not looked up yet, by type.
     struct Wanted {
         QSet<QString> dates, components;
     };
     QHash<QString, Wanted> wanted;
     const QChar sep(u'\x1f');
-    for (const BudgetWrite& w : pending_) {
+    for (const BudgetWrite& w : writes) {
         if (!w.remove) continue;
         const BudgetKey& k = w.key;
         if (read_.contains(k.type + sep + sep + k.component) ||
@@ -255,8 +272,6 @@ void BatchBudgetWriter::flush() {
                std::tie(y.type, y.item, y.revision, y.date, y.component);
     });
     platform::Transaction tx(db_);
-    // Read within the transaction: no other writer changes those keys meanwhile.
-    readStoredKeys();
     auto sent = [&](const BudgetWrite& w) {
         return !w.remove || mayExist_.contains(keyHash(w.key));
     };
@@ -334,6 +349,7 @@ void BatchBudgetWriter::flush() {
         if (!w.remove) mayExist_.insert(keyHash(w.key));
     pending_.clear();
     index_.clear();
+    collided_.clear();
 }
 
 }  // namespace calculation
