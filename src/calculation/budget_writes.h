@@ -78,10 +78,13 @@ class StatementBudgetWriter : public BudgetWriter {
 // them held until discard() (the engine then stores them again one by one).
 // A removal is held and sent only for a key that may be in the table: one it
 // held when the writer first met the key's type, date and component (read then,
-// once), or one the writer stored since.
+// once), or one the writer stored since. The batch size counts every write of an
+// item (8 components): 100,000 takes the 10,000 products of the benchmark's size-1
+// set in one batch, each item written once, at no more peak memory on the size-10
+// set than half of it.
 class BatchBudgetWriter : public BudgetWriter {
   public:
-    explicit BatchBudgetWriter(platform::Database& db, size_t flushRows = 50000)
+    explicit BatchBudgetWriter(platform::Database& db, size_t flushRows = 100000)
         : db_(db), flushRows_(flushRows) {}
     void storeProduct(const std::vector<BudgetWrite>& writes) override;
     void finish() override { flush(); }
