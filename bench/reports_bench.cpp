@@ -1,9 +1,13 @@
 // Times the budgeted costs by family and item (frmConQvTOrcItem) over the budgets the
 // range calculation stores on a generated data set: the statement and the rows of the
 // result table, the printout's page model, and the same through the window itself.
-// Each phase runs --runs times; the best is printed, with the slowest run beside it.
+// Then the stock valued at budgeted cost (frmConQvTOrcEstq) over the data set's
+// purchased items, each with ten stock movements: to its filled result table and
+// through the window. Each phase runs --runs times; the best is printed, with the
+// slowest run beside it.
 // See the README.
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +22,7 @@
 #include <cstdio>
 
 #include "calculation/budget_display.h"
+#include "calculation/bulk_insert.h"
 #include "calculation/cost_engine.h"
 #include "calculation/dataset_generator.h"
 #include "calculation/memory_inputs.h"
@@ -28,6 +33,8 @@
 #include "platform/printer.h"
 #include "reports/budget_cost_window.h"
 #include "reports/budget_costs.h"
+#include "reports/stock_valuation.h"
+#include "reports/stock_valuation_window.h"
 
 using namespace calculation;
 
@@ -88,6 +95,34 @@ void storeBudgets(platform::Database& db, const QString& kind) {
          QStringLiteral("products %1, rows stored %2 (set-up, not the report)")
              .arg(r.productsStored)
              .arg(writer.rowsStored()));
+}
+
+// Ten stock movements for each purchased item, in the first half of 2024 and one
+// after it; returns the items given stock.
+int storeStock(platform::Database& db, int items) {
+    QElapsedTimer t;
+    t.start();
+    BulkInserter movements(db, QStringLiteral("ADMATRNS"),
+                           {"ATRNS_EMPRESA", "ATRNS_UNIDADE", "ATRNS_COD_ITEM", "ATRNS_DATA",
+                            "ATRNS_HORA", "ATRNS_SINAL", "ATRNS_QTD_ESTOQUE"});
+    db.begin();
+    for (int n = 0; n < items; ++n) {
+        const QString item = common::padTo(GeneratedPurchased(n), 16);
+        for (int k = 0; k < 10; ++k) {
+            const bool issue = k % 3 == 2;
+            const QString date =
+                k == 9 ? QStringLiteral("20240801") : QStringLiteral("202401%1").arg(k + 10);
+            movements.add({QStringLiteral("01"), QStringLiteral("01      "), item, date,
+                           QStringLiteral("08:00:00"),
+                           issue ? QStringLiteral("-") : QStringLiteral("+"),
+                           issue ? -(1 + n % 5) : 5 + (n + k) % 20});
+        }
+    }
+    movements.flush();
+    db.commit();
+    line("store stock", t.nsecsElapsed() / 1e6,
+         QStringLiteral("movements %1 (set-up, not the report)").arg(movements.rows()));
+    return items;
 }
 
 // The printout of a table as the printer receives it, without painting it.
@@ -180,6 +215,7 @@ int main(int argc, char** argv) {
             line("generate", t.nsecsElapsed() / 1e6,
                  QStringLiteral("items %1 (set-up)").arg(c.items));
             storeBudgets(db, kind);
+            storeStock(db, DatasetShape::scaled(p.value("size").toDouble()).purchasedItems);
         }
         std::printf("%s\n", kind == QLatin1String("ACCESS") ? "SQLite" : "PostgreSQL");
 
@@ -275,6 +311,71 @@ int main(int argc, char** argv) {
             line("window: Consultar", windowMs, QStringLiteral("grid rows %1").arg(shownRows));
             line("window: Imprimir", windowPrintMs, QStringLiteral("pages %1").arg(printedPages));
         }
+
+        // The stock valuation: the purchased items at their standard cost ("P").
+        reports::StockFilter stock;
+        stock.salesFamily = false;
+        stock.itemFrom = QStringLiteral("C");
+        stock.itemTo = QStringLiteral("CZZZZZZZZZZZZZZZ");
+        stock.date = QStringLiteral("20240630");
+        stock.type = QStringLiteral("P");
+        double stockFloorMs = 1e18;
+        int movementRows = 0;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const platform::RowSet rows =
+                db.read(QStringLiteral("SELECT * FROM ADMATRNS WHERE ATRNS_COD_ITEM >= ? AND "
+                                       "ATRNS_COD_ITEM <= ?"),
+                        {common::padTo(stock.itemFrom, 16), stock.itemTo});
+            stockFloorMs = std::min(stockFloorMs, t.nsecsElapsed() / 1e6);
+            movementRows = rows.rowCount();
+        }
+        line("stock floor: plain read", stockFloorMs, QStringLiteral("rows %1").arg(movementRows));
+        double stockMs = 1e18, slowestStock = 0;
+        int stockRows = 0;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const std::vector<reports::StockLine> lines =
+                reports::ReadStock(db, QStringLiteral("01"), unit, stock);
+            const budget_tables::BudgetHistory budgets = budget_tables::BudgetHistory::read(
+                db, stock.type, stock.itemFrom, stock.itemTo, stock.date);
+            common::ResultTable table = reports::StockTable(currencies, {});
+            table.setCapacity(INT_MAX);
+            reports::StockTotals totals;
+            reports::FillStock(table, lines, budgets, {}, stock, {},
+                               RangeInactiveTest(stock.itemFrom, stock.itemTo), totals);
+            const double ms = t.nsecsElapsed() / 1e6;
+            stockMs = std::min(stockMs, ms);
+            slowestStock = std::max(slowestStock, ms);
+            stockRows = table.dataRows();
+        }
+        line("stock: to filled table", stockMs,
+             QStringLiteral("rows %1, %2 x floor, slowest run %3 ms")
+                 .arg(stockRows)
+                 .arg(stockMs / stockFloorMs, 0, 'f', 2)
+                 .arg(slowestStock, 0, 'f', 1));
+        double stockWindowMs = 1e18;
+        int stockShown = 0;
+        for (int i = 0; i < (p.isSet("no-window") ? 0 : runs); ++i) {
+            reports::frmConQvTOrcEstq w;
+            w.grdconsulta->setCapacity(INT_MAX);
+            w.show();
+            w.optMateriais->setChecked(true);
+            w.txtProdutoInicial->setText(stock.itemFrom);
+            w.txtProdutoFinal->setText(stock.itemTo);
+            w.txtInicial->setText(QStringLiteral("30062024"));
+            w.txtTipoOrcInicial->setCurrentIndex(1);
+            QElapsedTimer t;
+            t.start();
+            w.Consultar();
+            stockWindowMs = std::min(stockWindowMs, t.nsecsElapsed() / 1e6);
+            stockShown = w.grdconsulta->rows() - 2;
+        }
+        if (!p.isSet("no-window"))
+            line("stock window: Consultar", stockWindowMs,
+                 QStringLiteral("grid rows %1").arg(stockShown));
         platform::setDialogSeam(nullptr);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "reports_bench: %s\n", e.what());

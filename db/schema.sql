@@ -411,6 +411,20 @@ CREATE TABLE GRLAAPLC (
     PRIMARY KEY (AAPLC_CODIGO)
 );
 
+-- The master plan: quantities per application, product, revision and contractual
+-- date (YYYYMMDD); several lines may share them.
+CREATE TABLE VNDAMSET (
+    AMSET_EMPRESA    VARCHAR(2)  NOT NULL,
+    AMSET_UNIDADE    VARCHAR(8)  NOT NULL,
+    AMSET_APLICACAO  VARCHAR(15) NOT NULL,
+    AMSET_LINHA      VARCHAR(5)  NOT NULL,
+    AMSET_PRODUTO    VARCHAR(16) NOT NULL,
+    AMSET_REV        VARCHAR(2)  NOT NULL,
+    AMSET_ENTRE_CONT VARCHAR(8)  NOT NULL,
+    AMSET_QTD_ENC    NUMERIC(15,3),
+    PRIMARY KEY (AMSET_EMPRESA, AMSET_UNIDADE, AMSET_APLICACAO, AMSET_LINHA)
+);
+
 -- An application in a company and unit; AAPDT_PERMITE_ORC 'S' = budgets allowed.
 CREATE TABLE GRLAAPDT (
     AAPDT_EMPRESA     VARCHAR(2)  NOT NULL,

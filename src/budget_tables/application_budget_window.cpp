@@ -9,6 +9,7 @@
 #include "budget_tables/budget_records.h"
 #include "budget_tables/window_parts.h"
 #include "common/field_checks.h"
+#include "common/focus.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
 #include "common/session.h"
@@ -72,7 +73,7 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
     auto* xDescritivo = new QLabel(this);
     xDescritivo->setObjectName(QStringLiteral("xDescritivo"));
     xDescritivo->setFixedSize(24, 12);
-    xDescritivo->setStyleSheet(QStringLiteral("background-color: #ffb0b0; border: 1px solid gray"));
+    common::FillSwatch(xDescritivo, QColor(0xff, 0xb0, 0xb0), Qt::gray);
     auto* label11 = new QLabel(QStringLiteral("Itens Inativos"), this);
     label11->setObjectName(QStringLiteral("Label11"));
     legend->addWidget(xDescritivo);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -23,5 +24,37 @@ std::vector<BudgetRow> BudgetInForce(platform::Database& db, const QString& type
 // The unit cost of a row in each cost currency: its values divided by its budgeted
 // quantity; none for a quantity of 0.
 std::optional<CurrencyValues> UnitCosts(const BudgetRow& row);
+
+// The budgets of one type for a range of items, read at once up to a date, to find
+// the one in force at any date up to it (the valuations of stock and of the master
+// plan, each line at its own date). Rows whose budgeted quantity is 0 hold no unit
+// cost and are left out before anything else.
+class BudgetHistory {
+  public:
+    // One budget: its date and its rows, in component order.
+    struct Budget {
+        QString date;
+        std::vector<BudgetRow> rows;
+        // The item's unit cost in each currency: the sum over its rows of value over
+        // quantity.
+        CurrencyValues unitCosts() const;
+    };
+
+    BudgetHistory() = default;
+    // Items from `itemFrom` to `itemTo` (filled to their width), dates up to `upTo`
+    // (YYYYMMDD; empty: every date).
+    static BudgetHistory read(platform::Database& db, const QString& type, const QString& itemFrom,
+                              const QString& itemTo, const QString& upTo = {});
+
+    // The budget of the greatest date not after `date` for the item and revision (as
+    // stored, blank-filled); none when the item has no budget up to that date.
+    const Budget* inForce(const QString& item, const QString& revision, const QString& date) const;
+
+    int budgetCount() const;
+
+  private:
+    // Per item and revision, its budgets by date, oldest first.
+    QHash<QString, std::vector<Budget>> budgets_;
+};
 
 }  // namespace budget_tables

@@ -16,6 +16,7 @@
 #include "common/errors.h"
 #include "common/focus.h"
 #include "common/form_builder.h"
+#include "common/window_service.h"
 #include "platform/grid.h"
 
 namespace budget_tables {
@@ -320,21 +321,9 @@ void MaintenanceWindow::showCopyDialog(common::ChildWindow* dialog) {
             self->activateWindow();
         if (QWidget* home = self->homeField()) home->setFocus();
     });
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
-    if (area) {
-        QMdiSubWindow* sub = area->addSubWindow(dialog);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-        // 200 twips to the right of and 300 below the window that opened it.
-        sub->move(frame->pos() +
-                  QPoint(200 / platform::TwipsPerPixel, 300 / platform::TwipsPerPixel));
-        area->setActiveSubWindow(sub);
-    } else {
-        dialog->show();
-        dialog->move(pos() + QPoint(200 / platform::TwipsPerPixel, 300 / platform::TwipsPerPixel));
-    }
+    // 200 twips to the right of and 300 below the window that opened it.
+    common::windowService().openDetail(
+        this, dialog, QPoint(200 / platform::TwipsPerPixel, 300 / platform::TwipsPerPixel));
 }
 
 }  // namespace budget_tables

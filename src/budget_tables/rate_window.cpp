@@ -12,6 +12,7 @@
 #include "budget_tables/value_grid_view.h"
 #include "budget_tables/window_parts.h"
 #include "common/field_checks.h"
+#include "common/focus.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
 #include "common/session.h"
@@ -35,7 +36,7 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
     auto* xDescritivo = new QLabel(this);
     xDescritivo->setObjectName(QStringLiteral("xDescritivo"));
     xDescritivo->setFixedSize(24, 14);
-    xDescritivo->setStyleSheet(QStringLiteral("background-color: #ffc0c0; border: 1px solid red"));
+    common::FillSwatch(xDescritivo, QColor(0xff, 0xc0, 0xc0), Qt::red);
     form.place(xDescritivo);
     auto* Label11 = new QLabel(QStringLiteral("Subcentros Inativos"), this);
     Label11->setObjectName(QStringLiteral("Label11"));

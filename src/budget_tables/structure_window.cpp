@@ -9,6 +9,7 @@
 #include "budget_tables/structure_copy_window.h"
 #include "budget_tables/window_parts.h"
 #include "common/field_checks.h"
+#include "common/focus.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
 #include "common/session.h"
@@ -69,7 +70,7 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
     auto* xDescritivo = new QFrame(this);
     xDescritivo->setObjectName(QStringLiteral("xDescritivo"));
     xDescritivo->setFixedSize(24, 14);
-    xDescritivo->setStyleSheet(QStringLiteral("background-color: #FF8080"));
+    common::FillSwatch(xDescritivo, QColor(0xff, 0x80, 0x80), QColor(0xff, 0x80, 0x80));
     form.place(xDescritivo);
     form.label(QStringLiteral("Label11"), QStringLiteral("Itens Inativos"));
     QLabel* lblProduto = captionLabel(txtProduto, QStringLiteral("lblProduto"));

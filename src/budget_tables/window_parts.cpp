@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "common/focus.h"
 #include "common/form_builder.h"
 
 namespace budget_tables {
@@ -35,7 +36,7 @@ QLineEdit* LockedBox(common::FormBuilder& form, const QString& name, const QStri
 
 QLabel* InactiveMark(common::FormBuilder& form, const QString& name) {
     QLabel* mark = form.label(name);
-    mark->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    common::ColourLabel(mark, Qt::red, true);
     return mark;
 }
 

@@ -16,6 +16,7 @@
 #include "calculation/window_runs.h"
 #include "calculation/window_support.h"
 #include "common/field_checks.h"
+#include "common/focus.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
 #include "common/session.h"
@@ -39,7 +40,7 @@ QWidget* legendItem(QWidget* parent, const QString& shape, const QString& label,
     auto* swatch = new QLabel(box);
     swatch->setObjectName(shape);
     swatch->setFixedSize(24, 12);
-    swatch->setStyleSheet(QStringLiteral("background: %1; border: 1px solid black").arg(colour));
+    common::FillSwatch(swatch, QColor(colour), Qt::black);
     auto* caption = new QLabel(text, box);
     caption->setObjectName(label);
     row->addWidget(swatch);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "common/field_checks.h"
+#include "common/focus.h"
 #include "common/lookups.h"
 #include "common/session.h"
 #include "common/text.h"
@@ -31,7 +32,7 @@ void ProductInquiryWindow::placeProductFields(common::FormBuilder& form,
         form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
     lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
-    lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    common::ColourLabel(lblStatusInativo, Qt::red, true);
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
     form.row();
     lblDescProcedencia = boxLabel(QStringLiteral("lblDescProcedencia"));
@@ -125,7 +126,7 @@ bool ProductInquiryWindow::checkItem() {
     lblDescricao->setText(item->description);
     lblDescProcedencia->setText(item->procedence);
     lblDescUnidMedida->setText(item->unitOfMeasure);
-    if (lblCodigoItem) lblCodigoItem->setStyleSheet(QStringLiteral("color: red"));
+    if (lblCodigoItem) common::ColourLabel(lblCodigoItem, Qt::red);
     if (common::ItemInactiveFlag(code) == QLatin1String("S"))
         lblStatusInativo->setText(QStringLiteral("Item Inativo"));
     if (!replaying()) {

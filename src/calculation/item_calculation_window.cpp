@@ -13,6 +13,7 @@
 #include "calculation/window_runs.h"
 #include "calculation/window_support.h"
 #include "common/field_checks.h"
+#include "common/focus.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
 #include "common/session.h"
@@ -42,7 +43,7 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent)
         form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
     lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
-    lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    common::ColourLabel(lblStatusInativo, Qt::red, true);
     lblStatusInativo->setMinimumWidth(90);
     lblDescricao = form.note(QStringLiteral("lblDescrição"), {});
     lblDescricao->setFrameShape(QFrame::Box);

@@ -12,6 +12,7 @@
 #include "calculation/budget_display.h"
 #include "common/errors.h"
 #include "common/field_checks.h"
+#include "common/focus.h"
 #include "common/form_builder.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
@@ -46,7 +47,7 @@ void AddInactiveLegend(QWidget* form, const QString& legend) {
     auto* mark = new QLabel(form);
     mark->setObjectName(QStringLiteral("xDescritivo"));
     mark->setFixedSize(16, 10);
-    mark->setStyleSheet(QStringLiteral("background-color: #FF8080; border: 1px solid black"));
+    common::FillSwatch(mark, QColor(0xff, 0x80, 0x80), Qt::black);
     auto* text = new QLabel(legend, form);
     text->setObjectName(QStringLiteral("Label11"));
     row->addWidget(mark);

@@ -268,7 +268,12 @@ void ChildWindow::Consultar() {
 
 void ChildWindow::Imprimir() {
     // The printout switches the button groups itself and leaves the focus on Fim.
-    run([this] { PrintGrid(this, windowButtons(), result_, printLayout_); }, {}, false);
+    run(
+        [this] {
+            if (printLayout_.headingOf) printLayout_.headingOf(printLayout_, result_);
+            PrintGrid(this, windowButtons(), result_, printLayout_);
+        },
+        {}, false);
 }
 
 void ChildWindow::GeraArq() {
@@ -277,80 +282,10 @@ void ChildWindow::GeraArq() {
 
 // ----- The handler policy
 
-QString ChildWindow::lockedMessage() const { return RecordLockedMessage; }
-QString ChildWindow::relatedRowsMessage() const { return RelatedRowsMessage; }
-QString ChildWindow::duplicateMessage() const { return DuplicateRecordMessage; }
-
-bool ChildWindow::runAction(const std::function<void()>& work, const std::function<void()>& finish,
-                            const ActionPolicy& policy) {
-    return run(work, finish, true, policy);
-}
-
-bool ChildWindow::run(const std::function<void()>& work, const std::function<void()>& finish,
-                      bool switchButtons, const ActionPolicy& policy) {
-    // An action started by another (a refresh after a write) is part of it: its
-    // failure ends the outer action, which alone maps it.
-    if (acting_) {
-        work();
-        if (finish) finish();
-        return true;
-    }
-    acting_ = true;
-    bool done = false;
-    {
-        platform::WaitCursor wait;
-        // The bar off leaves each button's own state alone: what the work switched on
-        // or off is what the user finds afterwards.
-        if (switchButtons && buttonBar_) buttonBar_->setEnabled(false);
-        try {
-            work();
-            done = true;
-        } catch (const std::exception& failure) {
-            // What the action wrote in a transaction it did not finish is undone.
-            if (session().hasDatabase() && session().db().inTransaction())
-                session().db().rollback();
-            showFailure(failure, policy);
-        }
-        if (switchButtons && buttonBar_) buttonBar_->setEnabled(true);
-    }
-    acting_ = false;
-    if (finish) {
-        try {
-            finish();
-        } catch (const std::exception& failure) {
-            showFailure(failure, policy);
-        }
-    }
-    return done;
-}
-
-void ChildWindow::showFailure(const std::exception& failure, const ActionPolicy& policy) {
-    const auto* f = dynamic_cast<const platform::Failure*>(&failure);
-    const int number = f ? f->number() : 0;
-    if (f && std::find(policy.passedOver.begin(), policy.passedOver.end(), number) !=
-                 policy.passedOver.end())
-        return;
-    switch (number) {
-        case platform::dberr::NoCurrentRecord:
-        case platform::PrintCancelled:
-            return;
-        case platform::dberr::RecordLocked:
-            platform::showMessage(
-                policy.lockedMessage.isEmpty() ? lockedMessage() : policy.lockedMessage,
-                platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-            return;
-        case platform::dberr::RelatedRecordsExist:
-        case platform::dberr::RelatedRecordsExistDelete:
-            platform::showMessage(relatedRowsMessage(), platform::MsgButtons::Ok,
-                                  platform::MsgIcon::Warning);
-            return;
-        case platform::dberr::DuplicateKey:
-            platform::showMessage(duplicateMessage(), platform::MsgButtons::Ok,
-                                  platform::MsgIcon::Warning);
-            return;
-        default:
-            ShowError(failure);
-    }
+void ChildWindow::enableButtons(bool enabled) {
+    // The bar off leaves each button's own state alone: what the work switched on
+    // or off is what the user finds afterwards.
+    if (buttonBar_) buttonBar_->setEnabled(enabled);
 }
 
 void ChildWindow::closeEvent(QCloseEvent* event) {

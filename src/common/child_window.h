@@ -95,6 +95,16 @@ struct FamilySource {
     QString nameColumn;  // AFAVE_DESCRICAO
 };
 
+// What one action changes in the handler policy of its window or dialog.
+struct ActionPolicy {
+    QString lockedMessage = {};        // 3158; empty: the window's
+    std::vector<int> passedOver = {};  // ended quietly besides 3021 and a cancelled print
+    // What closes after a failure has been shown: nothing, the window or dialog itself
+    // (the login and password windows), or the main window and with it the program.
+    enum class Then { Stay, CloseWindow, CloseProgram };
+    Then then = Then::Stay;
+};
+
 // The field and key handling every window and pick dialog shares. A window declares
 // each field once (hint, Enter check, look-ups, defaults); the host then marks the
 // focus, runs the checks on Enter, opens the look-ups on F2 to F4 and replays the
@@ -276,7 +286,32 @@ class FieldHost {
     // controls. Called when the host is shown; call again after adding controls.
     void installKeyPreview();
 
+    // ----- The handler policy, for every window and dialog. The work runs with the
+    // wait cursor (a window's buttons disabled, and re-enabled after, each to the state
+    // the work left it in). A failure ends the work: any transaction still open is
+    // rolled back, and the user sees what it means (3021 and a cancelled print:
+    // nothing; 3158: lockedMessage(); 3146, 3156: relatedRowsMessage(); 3022:
+    // duplicateMessage(); anything else: the standard error box); then what the policy
+    // says closes (by default nothing). `finish` runs afterwards in every case (a
+    // record lock released, the window refreshed). True when the work ran to its end.
+    // `policy` gives one action its own lock message or further numbers to pass over
+    // (a delete's "." after the lock message, its 3420).
+    bool runAction(const std::function<void()>& work, const std::function<void()>& finish = {},
+                   const ActionPolicy& policy = {});
+
   protected:
+    // The messages of the failures the policy maps.
+    virtual QString lockedMessage() const;       // 3158
+    virtual QString relatedRowsMessage() const;  // 3146, 3156
+    virtual QString duplicateMessage() const;    // 3022
+    // runAction with the window's buttons left alone when `switchButtons` is false.
+    bool run(const std::function<void()>& work, const std::function<void()>& finish,
+             bool switchButtons, const ActionPolicy& policy = {});
+    // A window's buttons off while an action runs, and on again.
+    virtual void enableButtons(bool /*enabled*/) {}
+    // Closes the host after a failure whose policy says so.
+    virtual void closeHost();
+
     // F1's help topic; 0 consumes F1 and opens nothing.
     virtual int helpTopic() const { return 0; }
     // Puts the window in front again after a refused entry.
@@ -343,12 +378,10 @@ class FieldHost {
     bool replaying_ = false;
     bool sortToggle_ = false;
     bool stopped_ = false;
-};
-
-// What one action changes in the handler policy of its window.
-struct ActionPolicy {
-    QString lockedMessage = {};        // 3158; empty: the window's
-    std::vector<int> passedOver = {};  // ended quietly besides 3021 and a cancelled print
+    bool acting_ = false;
+    void showFailure(const std::exception& failure, const ActionPolicy& policy);
+    // False when the failure ends the work quietly (3021, a cancelled print).
+    bool showMapped(const std::exception& failure, int number, const ActionPolicy& policy);
 };
 
 // The base of every child window of the main window: the window kit. A window gives
@@ -420,17 +453,7 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     // cmdGeraArq: the export window on this window's result.
     void GeraArq();
 
-    // ----- The handler policy. The work runs with the wait cursor and the window's
-    // buttons disabled (re-enabled after, each to the state the work left it in). A
-    // failure ends the work: any transaction still open is rolled back, and the user
-    // sees what it means (3021 and a cancelled print: nothing; 3158: lockedMessage();
-    // 3146, 3156: relatedRowsMessage(); 3022: duplicateMessage(); anything else: the
-    // standard error box); the program and its windows stay open. `finish` runs afterwards in every
-    // case (a record lock released, the window refreshed). True when the work ran to its end.
-    // `policy` gives one action its own lock message or further numbers to pass over
-    // (a delete's "." after the lock message, its 3420).
-    bool runAction(const std::function<void()>& work, const std::function<void()>& finish = {},
-                   const ActionPolicy& policy = {});
+    // ----- The handler policy: FieldHost::runAction.
     // Connects a button's click to a member handler of the window, run by runAction.
     template <class W>
     void action(QPushButton* button, void (W::*handler)());
@@ -479,11 +502,6 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     void growToContents();
     ResultTable& mutableResult() { return result_; }
 
-    // The messages of the failures the policy maps.
-    virtual QString lockedMessage() const;       // 3158
-    virtual QString relatedRowsMessage() const;  // 3146, 3156
-    virtual QString duplicateMessage() const;    // 3022
-
     int helpTopic() const override { return functionCode_; }
     void activateForm() override;
     // The window's own defaults, set by ResetForm in verification mode.
@@ -498,9 +516,8 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
   private:
     friend class FormBuilder;
     void wireStandardButtons();
-    bool run(const std::function<void()>& work, const std::function<void()>& finish,
-             bool switchButtons, const ActionPolicy& policy = {});
-    void showFailure(const std::exception& failure, const ActionPolicy& policy);
+    void enableButtons(bool enabled) override;
+    void closeHost() override { CloseForm(); }
 
     int functionCode_;
     QLabel* hint_ = nullptr;
@@ -513,7 +530,6 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     GridReport printLayout_;
     bool shownOnce_ = false;
     bool closedSent_ = false;
-    bool acting_ = false;
 };
 
 template <class W>

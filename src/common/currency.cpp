@@ -32,9 +32,9 @@ bool CurrencyExists(const QString& code) {
         return !rows.isEmpty();
     } catch (const platform::Failure& f) {
         if (f.number() == platform::dberr::NoCurrentRecord) return false;
-        ShowError(f.error(), QStringLiteral("Erro na verificação da Moeda: ") + code);
+        Reporter().error(f.error(), QStringLiteral("Erro na verificação da Moeda: ") + code);
     } catch (const std::exception& e) {
-        ShowError(e, QStringLiteral("Erro na verificação da Moeda: ") + code);
+        Reporter().error(ErrorInfoOf(e), QStringLiteral("Erro na verificação da Moeda: ") + code);
     }
     return false;
 }
@@ -58,9 +58,11 @@ double ExchangeRate(const QString& code, const QString& date) {
         return rate.isNull() ? 1.0 : ToCurrency(rate);
     } catch (const platform::Failure& f) {
         if (f.number() == platform::dberr::NoCurrentRecord) return 1.0;
-        ShowError(f.error(), QStringLiteral("Erro na obtenção da cotação da moeda: ") + code);
+        Reporter().error(f.error(),
+                         QStringLiteral("Erro na obtenção da cotação da moeda: ") + code);
     } catch (const std::exception& e) {
-        ShowError(e, QStringLiteral("Erro na obtenção da cotação da moeda: ") + code);
+        Reporter().error(ErrorInfoOf(e),
+                         QStringLiteral("Erro na obtenção da cotação da moeda: ") + code);
     }
     return 1.0;
 }
@@ -74,7 +76,7 @@ double ConvertCurrency(const QString& targetCode, const QString& sourceCode, dou
     const double converted = value * sourceRate / targetRate;
     if (!std::isfinite(converted)) {
         // Out of range: the value stays as it was, as for any failed conversion.
-        ShowError(
+        Reporter().error(
             platform::ErrorInfo{6, QStringLiteral("Estouro"), QStringLiteral("custo-orcado"), {}},
             QStringLiteral("Erro na conversão de Moeda: ") + sourceCode + QStringLiteral(" para ") +
                 targetCode);

@@ -53,4 +53,34 @@ void ShowRecordLocked() {
                           platform::MsgIcon::Warning);
 }
 
+namespace {
+const FailureReporter* inForce = nullptr;
+}  // namespace
+
+const FailureReporter& StandardReporter() {
+    static const FailureReporter standard{
+        [](const platform::ErrorInfo& failure, const QString& context) {
+            ShowError(failure, context);
+        },
+        [](const platform::ErrorInfo& failure, const QString& context) {
+            ShowErrorAndCloseMain(failure, context);
+        },
+        [] { ShowRecordLocked(); }};
+    return standard;
+}
+
+const FailureReporter& Reporter() { return inForce ? *inForce : StandardReporter(); }
+
+ScopedReporter::ScopedReporter(FailureReporter reporter)
+    : previous_(inForce), reporter_(std::move(reporter)) {
+    // What the new one leaves out the one before does.
+    const FailureReporter& before = Reporter();
+    if (!reporter_.error) reporter_.error = before.error;
+    if (!reporter_.fatal) reporter_.fatal = before.fatal;
+    if (!reporter_.recordLocked) reporter_.recordLocked = before.recordLocked;
+    inForce = &reporter_;
+}
+
+ScopedReporter::~ScopedReporter() { inForce = previous_; }
+
 }  // namespace common

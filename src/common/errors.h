@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 
 #include "platform/database.h"
 
@@ -44,5 +45,34 @@ void ShowErrorAndCloseMain(const platform::ErrorInfo& failure, const QString& co
 
 // The warning for a record locked by another user (exclamation icon, OK).
 void ShowRecordLocked();
+
+// Where widget-free code hands a failure the user must read: the shared look-ups,
+// currencies and record locks never show a box themselves. The reporter in force
+// decides what is shown; the program's own (when none is put in place) shows the
+// standard error box (`error`), the same and then closes the main window, which ends
+// the program (`fatal`), or the locked-record warning (`recordLocked`). A window or
+// a test puts its own in place for a while with ScopedReporter.
+struct FailureReporter {
+    std::function<void(const platform::ErrorInfo& failure, const QString& context)> error;
+    std::function<void(const platform::ErrorInfo& failure, const QString& context)> fatal;
+    std::function<void()> recordLocked;
+};
+// The reporter in force.
+const FailureReporter& Reporter();
+// The standard boxes, as above.
+const FailureReporter& StandardReporter();
+
+// Puts a reporter in place until it ends; the one before comes back then.
+class ScopedReporter {
+  public:
+    explicit ScopedReporter(FailureReporter reporter);
+    ~ScopedReporter();
+    ScopedReporter(const ScopedReporter&) = delete;
+    ScopedReporter& operator=(const ScopedReporter&) = delete;
+
+  private:
+    const FailureReporter* previous_;
+    FailureReporter reporter_;
+};
 
 }  // namespace common

@@ -15,6 +15,7 @@
 #include "common/screen_scale.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
+#include "common/window_service.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
@@ -55,14 +56,8 @@ frmTabExpGrid* frmTabExpGrid::load(QWidget* source) {
     auto* window = new frmTabExpGrid(source);
     openWindow() = window;
 
-    QMdiArea* area = nullptr;
-    for (QWidget* w = source ? source->parentWidget() : nullptr; w && !area; w = w->parentWidget())
-        area = qobject_cast<QMdiArea*>(w);
-    if (area) {
-        QMdiSubWindow* sub = area->addSubWindow(
-            window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-    }
+    windowService().addChild(source, window,
+                             Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window->placeOnScreen();
     QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
     frame->show();

@@ -12,9 +12,11 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "common/calendar.h"
 #include "common/child_window.h"
+#include "common/errors.h"
 #include "common/field_checks.h"
 #include "common/focus.h"
 #include "common/grid_cells.h"
@@ -23,6 +25,7 @@
 #include "common/session.h"
 #include "common/sqldialect.h"
 #include "common/text.h"
+#include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/ui.h"
 
@@ -904,5 +907,94 @@ void FieldHost::resetFields() {
         f->failed_ = false;
     }
 }
+
+QString FieldHost::lockedMessage() const { return RecordLockedMessage; }
+QString FieldHost::relatedRowsMessage() const { return RelatedRowsMessage; }
+QString FieldHost::duplicateMessage() const { return DuplicateRecordMessage; }
+
+bool FieldHost::runAction(const std::function<void()>& work, const std::function<void()>& finish,
+                          const ActionPolicy& policy) {
+    return run(work, finish, true, policy);
+}
+
+bool FieldHost::run(const std::function<void()>& work, const std::function<void()>& finish,
+                    bool switchButtons, const ActionPolicy& policy) {
+    // An action started by another (a refresh after a write) is part of it: its
+    // failure ends the outer action, which alone maps it.
+    if (acting_) {
+        work();
+        if (finish) finish();
+        return true;
+    }
+    acting_ = true;
+    bool done = false;
+    {
+        platform::WaitCursor wait;
+        if (switchButtons) enableButtons(false);
+        try {
+            work();
+            done = true;
+        } catch (const std::exception& failure) {
+            // What the action wrote in a transaction it did not finish is undone.
+            if (session().hasDatabase() && session().db().inTransaction())
+                session().db().rollback();
+            showFailure(failure, policy);
+        }
+        if (switchButtons) enableButtons(true);
+    }
+    acting_ = false;
+    if (finish) {
+        try {
+            finish();
+        } catch (const std::exception& failure) {
+            showFailure(failure, policy);
+        }
+    }
+    return done;
+}
+
+void FieldHost::showFailure(const std::exception& failure, const ActionPolicy& policy) {
+    const auto* f = dynamic_cast<const platform::Failure*>(&failure);
+    const int number = f ? f->number() : 0;
+    if (f && std::find(policy.passedOver.begin(), policy.passedOver.end(), number) !=
+                 policy.passedOver.end())
+        return;
+    if (!showMapped(failure, number, policy)) return;
+    switch (policy.then) {
+        case ActionPolicy::Then::Stay:
+            return;
+        case ActionPolicy::Then::CloseWindow:
+            return closeHost();
+        case ActionPolicy::Then::CloseProgram:
+            return session().requestMainWindowClose();
+    }
+}
+
+bool FieldHost::showMapped(const std::exception& failure, int number, const ActionPolicy& policy) {
+    switch (number) {
+        case platform::dberr::NoCurrentRecord:
+        case platform::PrintCancelled:
+            return false;
+        case platform::dberr::RecordLocked:
+            platform::showMessage(
+                policy.lockedMessage.isEmpty() ? lockedMessage() : policy.lockedMessage,
+                platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+            return true;
+        case platform::dberr::RelatedRecordsExist:
+        case platform::dberr::RelatedRecordsExistDelete:
+            platform::showMessage(relatedRowsMessage(), platform::MsgButtons::Ok,
+                                  platform::MsgIcon::Warning);
+            return true;
+        case platform::dberr::DuplicateKey:
+            platform::showMessage(duplicateMessage(), platform::MsgButtons::Ok,
+                                  platform::MsgIcon::Warning);
+            return true;
+        default:
+            ShowError(failure);
+            return true;
+    }
+}
+
+void FieldHost::closeHost() { host_->close(); }
 
 }  // namespace common

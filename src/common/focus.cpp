@@ -155,6 +155,31 @@ void UnmarkFocus(QWidget* control) {
     if (control) setTextColor(control, Qt::black);
 }
 
+void ColourLabel(QLabel* label, const QColor& colour, bool bold) {
+    if (!label) return;
+    setTextColor(label, colour);
+    if (bold) {
+        // Only the weight is the label's own: the size follows the window's font.
+        QFont weight;
+        weight.setBold(true);
+        weight.setResolveMask(QFont::WeightResolved);
+        label->setFont(weight);
+    }
+}
+
+void FillSwatch(QFrame* swatch, const QColor& fill, const QColor& border) {
+    if (!swatch) return;
+    QPalette p = swatch->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Window, fill);
+        p.setColor(group, QPalette::WindowText, border);
+    }
+    swatch->setPalette(p);
+    swatch->setAutoFillBackground(true);
+    swatch->setFrameShape(QFrame::Box);
+    swatch->setLineWidth(1);
+}
+
 void DisableEditButtons(const WindowButtons& buttons) { setEditButtons(buttons, false); }
 
 void EnableQueryButtons(const WindowButtons& buttons, const QString&) {

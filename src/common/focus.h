@@ -4,6 +4,9 @@
 
 #include "platform/error_numbers.h"
 
+class QColor;
+class QFrame;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -30,6 +33,13 @@ void MarkFocus(QWidget* window, QWidget* control, const QString& hint);
 void MarkFocus(QWidget* control, const QString& hint);
 // A field that loses the focus: black text; the hint stays.
 void UnmarkFocus(QWidget* control);
+
+// A label's text in a colour of its own, bold when asked, in the window's font: no
+// style sheet, which would hold the label at the font it had when set, apart from the
+// window's rescaled one.
+void ColourLabel(QLabel* label, const QColor& colour, bool bold = false);
+// A legend's small filled rectangle, with a border.
+void FillSwatch(QFrame* swatch, const QColor& fill, const QColor& border);
 
 // The standard buttons of a window under the documents' names; nullptr where the
 // window has none.

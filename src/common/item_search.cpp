@@ -177,15 +177,11 @@ void frmBuscaItem::runQuery() {
     platform::WaitCursor wait;
     QCoreApplication::processEvents();
     ready_ = false;
-    try {
+    runAction([this] {
         const ItemSearchQuery query =
             BuildItemSearchQuery(filters(), ctx().companyCode, DefaultUnit());
         fillGrid(session().db().read(query.sql, query.params));
-    } catch (const platform::Failure& failure) {
-        if (failure.number() != platform::dberr::NoCurrentRecord) ShowError(failure);
-    } catch (const std::exception& failure) {
-        ShowError(failure);
-    }
+    });
 }
 
 ResultTable ItemSearchResult(const platform::RowSet& rows, int capacity) {

@@ -21,8 +21,8 @@ bool isBlank(const QString& text) {
 }
 
 // Runs one delete of lock rows in a transaction of its own. A lock held on the
-// rows by another connection shows the locked-record warning; anything else ends
-// the program through the main window.
+// rows by another connection is reported as such; anything else as a failure that
+// ends the program.
 bool deleteLocks(platform::Database* given, const QString& sql, const QVariantList& params) {
     try {
         platform::Database& db = databaseOr(given);
@@ -32,11 +32,11 @@ bool deleteLocks(platform::Database* given, const QString& sql, const QVariantLi
         return true;
     } catch (const platform::Failure& f) {
         if (f.number() == platform::dberr::RecordLocked)
-            ShowRecordLocked();
+            Reporter().recordLocked();
         else
-            ShowErrorAndCloseMain(f.error());
+            Reporter().fatal(f.error(), {});
     } catch (const std::exception& e) {
-        ShowErrorAndCloseMain(ErrorInfoOf(e));
+        Reporter().fatal(ErrorInfoOf(e), {});
     }
     return false;
 }
@@ -123,9 +123,9 @@ bool LockRecord(const QString& table, const QString& key, const QString& program
         if (f.number() == platform::dberr::DuplicateKey ||
             f.number() == platform::dberr::RecordLocked)
             return true;
-        ShowErrorAndCloseMain(f.error());
+        Reporter().fatal(f.error(), {});
     } catch (const std::exception& e) {
-        ShowErrorAndCloseMain(ErrorInfoOf(e));
+        Reporter().fatal(ErrorInfoOf(e), {});
     }
     return true;
 }

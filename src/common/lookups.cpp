@@ -26,9 +26,9 @@ T guarded(const T& fallback, const QString& context, Body&& body) {
         return std::forward<Body>(body)();
     } catch (const platform::Failure& f) {
         if (f.number() == platform::dberr::NoCurrentRecord) return fallback;
-        ShowError(f.error(), context);
+        Reporter().error(f.error(), context);
     } catch (const std::exception& e) {
-        ShowError(e, context);
+        Reporter().error(ErrorInfoOf(e), context);
     }
     return fallback;
 }

@@ -117,15 +117,13 @@ ResultTable PickListResult(const platform::RowSet& rows, int capacity) {
 
 void frmGridAll::LoadList() {
     if (!firstLoad_) return;
-    WaitCursor wait;
-    try {
+    // A failed read shows its error; the list stays open.
+    runAction([this] {
         const platform::RowSet rows = session().db().read(ctx().lookupSql, ctx().lookupParams);
         ResultTable table = PickListResult(rows, grdconsulta_->capacity());
         ShowResult(*grdconsulta_, table);
         firstLoad_ = false;
-    } catch (const std::exception& failure) {
-        ShowError(failure);
-    }
+    });
 }
 
 void frmGridAll::onGridDoubleClick() {
@@ -310,15 +308,12 @@ ResultTable ApplicationListResult(const platform::RowSet& rows, int capacity) {
 }
 
 void frmGridAplicacao::onProcessar() {
-    WaitCursor wait;
-    try {
+    runAction([this] {
         const Statement s = ApplicationListStatement(filter(), ctx().companyCode, DefaultUnit());
         const platform::RowSet rows = session().db().read(s.sql, s.params);
         ResultTable table = ApplicationListResult(rows, grdconsulta_->capacity());
         ShowResult(*grdconsulta_, table);
-    } catch (const std::exception& failure) {
-        ShowError(failure);
-    }
+    });
 }
 
 void frmGridAplicacao::onGridDoubleClick() {

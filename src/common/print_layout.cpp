@@ -161,6 +161,10 @@ void ReportPage::printRows(const ResultTable& table, const GridReport& report) {
             ++used;
         }
     }
+    if (report.printClosing) {
+        used = startPageIfFull(used, report.closingReserve, report);
+        used += report.printClosing(*this);
+    }
     if (!table.complete()) {
         startPageIfFull(used, report.pageReserve + 1, report);
         endLine();

@@ -61,11 +61,18 @@ struct GridReport {
     // A window whose rows print otherwise: prints table row `row` and returns the lines
     // it counted.
     std::function<int(ReportPage& page, int row)> printRow;
+    // Lines printed after the last row (a grand total): first a new page when the one
+    // in use has no room for `closingReserve` more lines.
+    std::function<int(ReportPage& page)> printClosing;  // returns the lines it counted
+    int closingReserve = 0;
     // A window whose whole body prints otherwise (its own page rule); replaces the
     // row loop.
     std::function<void(ReportPage& page)> printBody;
     // Checks replayed before the print set-up (ValidateParams); false prints nothing.
     std::function<bool()> checkBeforePrinting;
+    // Writes the heading (title and lines) of the result printed from the parameters its
+    // query ran with (ResultTable::parameters), not from the fields as they stand.
+    std::function<void(GridReport& report, const ResultTable& table)> headingOf;
     // Buttons of the window's own ("&Calcular") switched with its query buttons while
     // the pages are composed.
     std::vector<QWidget*> actionButtons = {};

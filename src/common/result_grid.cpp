@@ -2,7 +2,11 @@
 
 #include <QEvent>
 #include <QHash>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -57,8 +61,10 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
             widths[c] = std::max(
                 widths[c], measured.fitted(own && own->fitText ? *own->fitText : text) + extra);
         }
-        // Each cell takes its column's alignment, which ShowResult sets.
+        // Each cell takes its column's alignment, which ShowResult sets, unless it has
+        // its own.
         grid.setTextMatrix(r, c, text);
+        if (own && own->alignment) grid.setCellAlignment(r, c, *own->alignment);
         if (row.bold || (own && own->bold)) grid.setCellFontBold(r, c, true);
         const QColor fore = own && own->foreColor.isValid() ? own->foreColor : row.foreColor;
         const QColor back = own && own->backColor.isValid() ? own->backColor : row.backColor;
@@ -130,6 +136,23 @@ class DescriptionFit : public QObject {
     bool shrinks_ = false;
 };
 
+// The window of a shown result widened, within the main window's free area, as far as
+// its grid needs to show every column whole (`neededTwips`, with the margin of the
+// scroll bar): a description is cut only where the screen has no more room.
+void widenForColumns(platform::Grid* grid, int neededTwips) {
+    if (!grid->isVisible()) return;
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* w = grid->parentWidget(); w && !sub; w = w->parentWidget())
+        sub = qobject_cast<QMdiSubWindow*>(w);
+    if (!sub || !sub->mdiArea()) return;
+    if (QWidget* window = sub->widget(); window && window->layout()) window->layout()->activate();
+    const int lack =
+        (neededTwips + 400 + platform::TwipsPerPixel - 1) / platform::TwipsPerPixel - grid->width();
+    const int room = sub->mdiArea()->viewport()->width() - sub->geometry().right() - 1;
+    const int grow = std::min(lack, room);
+    if (grow > 0) sub->resize(sub->width() + grow, sub->height());
+}
+
 }  // namespace
 
 int FittedWidth(const platform::Grid& grid, const QString& text) {
@@ -181,6 +204,8 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
             if (c < table.cols() && widths[c] != HiddenWidth) widths[c] = widest;
     }
     const int description = descriptionColumn(table);
+    int neededTwips = 0;
+    for (int w : widths) neededTwips += w;
     DescriptionFit::of(grid)->set(description, widths, table.descriptionShrinks());
     if (description >= 0)
         widths[description] = describedWidth(grid, widths, description, table.descriptionShrinks());
@@ -190,6 +215,8 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
     grid.setUpdatesEnabled(true);
     grid.setEnabled(true);
     grid.show();
+    // Once the window has laid the grid out at its place.
+    QTimer::singleShot(0, &grid, [g = &grid, neededTwips] { widenForColumns(g, neededTwips); });
     // Focused first: a grid taking the focus without a current cell of its own would
     // make the top left cell current.
     grid.setFocus();

@@ -41,6 +41,10 @@ bool ResultTable::fits(int moreRows) {
     return false;
 }
 
+int ResultTable::rowsLeft() const {
+    return std::max(0, capacity_ / std::max(cols(), 1) - rowCount());
+}
+
 bool ResultTable::append(ResultRow row) {
     if (!fits(1)) return false;
     rows_.push_back(std::move(row));
@@ -53,6 +57,14 @@ bool ResultTable::insertRows(int at, std::vector<ResultRow> rows) {
     rows_.insert(rows_.begin() + at, std::make_move_iterator(rows.begin()),
                  std::make_move_iterator(rows.end()));
     return true;
+}
+
+std::vector<ResultRow> ResultTable::takeRows(int from) {
+    from = std::clamp(from, fixedRows(), rowCount());
+    std::vector<ResultRow> taken(std::make_move_iterator(rows_.begin() + from),
+                                 std::make_move_iterator(rows_.end()));
+    rows_.erase(rows_.begin() + from, rows_.end());
+    return taken;
 }
 
 void ResultTable::sort(int column, int order) {

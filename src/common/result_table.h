@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <any>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -37,6 +38,8 @@ struct CellStyle {
     bool bold = false;
     QColor foreColor = {};  // invalid: the row's
     QColor backColor = {};
+    // The grid's alignment code of this cell, when not its column's.
+    std::optional<int> alignment = {};
     // The text its column is fitted to, when not the cell's own (room for a bold face,
     // for the widest date).
     std::optional<QString> fitText = {};
@@ -134,6 +137,13 @@ class ResultTable {
     bool append(const QStringList& cells) { return append(ResultRow{cells}); }
     // Inserts data rows before row `at` (a structure opened below its parent row).
     bool insertRows(int at, std::vector<ResultRow> rows);
+    // How many rows more fit.
+    int rowsLeft() const;
+    // Rows were left out for capacity by whoever filled the table.
+    void markIncomplete() { complete_ = false; }
+    // The data rows from row `from` on, taken out of the table (to be put back in
+    // another order, with rows between them).
+    std::vector<ResultRow> takeRows(int from);
     // Sorts the data rows by a column as the grid sorts its rows (sortorder::...), so
     // that a sorted grid prints and exports in the order it shows.
     void sort(int column, int order);
@@ -142,6 +152,22 @@ class ResultTable {
     // False once a row was refused for capacity.
     bool complete() const { return complete_; }
     QString capacityMessage() const;
+    // ----- What the query ran with (its type, ranges, options and sources), kept with
+    // its rows: the printout's heading, an expansion and the export read the parameters
+    // of the result shown, so a query that fails changes neither.
+    template <class P>
+    void setParameters(P parameters) {
+        parameters_ = std::move(parameters);
+    }
+    // Null when the query kept none of that type.
+    template <class P>
+    const P* parameters() const {
+        return std::any_cast<P>(&parameters_);
+    }
+    template <class P>
+    P* parameters() {
+        return std::any_cast<P>(&parameters_);
+    }
 
     // ----- Widths as the grid shows them (ShowResult records them; export reads them)
     int shownWidth(int c) const;
@@ -162,6 +188,7 @@ class ResultTable {
     std::vector<std::vector<int>> equalWidths_;
     std::vector<int> mergedRows_;
     bool complete_ = true;
+    std::any parameters_;
     std::vector<int> shownWidths_;
 };
 

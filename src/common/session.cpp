@@ -13,9 +13,22 @@ platform::Database& Session::db() {
     return *db_;
 }
 
-void Session::setDatabase(std::unique_ptr<platform::Database> db) { db_ = std::move(db); }
+void Session::setDatabase(std::unique_ptr<platform::Database> db) {
+    db_ = std::move(db);
+    permissions_.reset();
+}
 
-void Session::closeDatabase() { db_.reset(); }
+void Session::closeDatabase() {
+    db_.reset();
+    permissions_.reset();
+}
+
+bool Session::may(int functionCode) {
+    if (!permissions_) loadPermissions();
+    return permissions_->may(functionCode);
+}
+
+void Session::loadPermissions() { permissions_ = Permissions::Read(ctx); }
 
 Session::~Session() {
     // The program closes the database before it leaves main. A connection still

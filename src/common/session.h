@@ -4,7 +4,9 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "common/permissions.h"
 #include "platform/database.h"
 
 namespace common {
@@ -63,8 +65,18 @@ class Session {
     // Opens the help topic of a function code (F1). The frame installs it.
     std::function<void(int functionCode)> showHelp;
 
+    // Whether the user may use the function (its menu item, its window, an action that
+    // needs the right) in the company. Answered from the authorisations read by the
+    // last loadPermissions(), or read now when none has run since the database opened
+    // (throws when that read fails).
+    bool may(int functionCode);
+    // Reads the user's authorisations as they are now (each activation of the main
+    // window); throws on a failed read and then keeps the earlier ones.
+    void loadPermissions();
+
   private:
     std::unique_ptr<platform::Database> db_;
+    std::optional<Permissions> permissions_;
 };
 
 Session& session();

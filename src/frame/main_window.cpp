@@ -13,6 +13,7 @@
 #include "common/connection_file.h"
 #include "common/errors.h"
 #include "common/window_registry.h"
+#include "common/window_service.h"
 #include "frame/about_window.h"
 #include "frame/frame.h"
 #include "frame/help.h"
@@ -81,6 +82,9 @@ mdiMain::mdiMain(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(t
     setCentralWidget(mdiArea_);
     setWindowTitle(LoadingCaption());
     buildMenu();
+    common::windowService().setArea(mdiArea_);
+    connect(&common::windowService(), &common::WindowService::functionClosed, this,
+            &mdiMain::childClosed);
 
     instance = this;
     common::session().closeMainWindow = [] {
@@ -101,8 +105,7 @@ mdiMain::~mdiMain() {
 QAction* mdiMain::menuItem(const QString& name) const { return items_.value(name); }
 
 QWidget* mdiMain::openWindow(const QString& formName) const {
-    const QPointer<QMdiSubWindow> sub = open_.value(formName);
-    return sub ? sub->widget() : nullptr;
+    return common::windowService().find(formName);
 }
 
 void mdiMain::buildMenu() {
@@ -203,7 +206,8 @@ bool mdiMain::applyFunctionPermissions() {
 
     QHash<QString, bool> visible;
     try {
-        visible = ComputeMenuVisibility(FunctionAuthorisations());
+        common::session().loadPermissions();
+        visible = ComputeMenuVisibility([](int code) { return common::session().may(code); });
     } catch (const std::exception& e) {
         QGuiApplication::restoreOverrideCursor();
         common::ShowError(e, PermissionFailureContext);
@@ -230,46 +234,32 @@ void mdiMain::OpenFunction(const QString& itemName) {
     if (!entry || entry->kind != MenuKind::Function || !item) return;
     const QString formName = entry->formName;
 
-    if (const QPointer<QMdiSubWindow> sub = open_.value(formName)) {
-        showMark(item, true);
-        if (sub->isMinimized()) sub->showNormal();
-        placeChild(sub);
-        sub->raise();
-        return;
+    const common::WindowService::Opening opening =
+        common::windowService().openFunction(formName, entry->code);
+    switch (opening.outcome) {
+        case common::WindowService::Outcome::NotAllowed:
+            // Whatever asks for it (the menu hides what the user may not use), a
+            // function opens only for a user who may use it.
+            showMark(item, false);
+            return;
+        case common::WindowService::Outcome::NotAvailable:
+            showMark(item, false);
+            platform::showMessage(FunctionNotAvailableMessage, platform::MsgButtons::Ok,
+                                  platform::MsgIcon::Information);
+            return;
+        case common::WindowService::Outcome::Raised:
+            showMark(item, true);
+            placeChild(opening.frame);
+            opening.frame->raise();
+            return;
+        case common::WindowService::Outcome::Created:
+            showMark(item, true);
+            // Every child passes here once: it is rescaled to the screen before it is
+            // placed.
+            RescaleForm(opening.frame->widget());
+            placeChild(opening.frame);
+            return;
     }
-
-    const common::RegisteredWindow* registered = common::RegisteredWindowOf(formName);
-    // A window registered under another code than its item's is a programming error
-    // (the conformance test refuses it): it is not opened.
-    if (registered && registered->functionCode != entry->code) registered = nullptr;
-    QWidget* window = registered ? registered->create() : nullptr;
-    if (!window) {
-        showMark(item, false);
-        platform::showMessage(FunctionNotAvailableMessage, platform::MsgButtons::Ok,
-                              platform::MsgIcon::Information);
-        return;
-    }
-    if (window->objectName().isEmpty()) window->setObjectName(formName);
-    // Child windows go when they close; that also clears their mark.
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow* sub = mdiArea_->addSubWindow(window);
-    open_.insert(formName, sub);
-    connect(window, &QObject::destroyed, this, [this, formName, frame = QPointer<QWidget>(sub)] {
-        childClosed(formName);
-        // The frame goes after its window, unless the frame itself is being
-        // deleted (then the posted close is dropped with it).
-        if (frame) QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
-    });
-    connect(sub, &QObject::destroyed, this, [this, formName] { childClosed(formName); });
-    if (auto* child = qobject_cast<common::ChildWindow*>(window))
-        connect(child, &common::ChildWindow::closed, this,
-                [this, formName] { childClosed(formName); });
-
-    showMark(item, true);
-    sub->show();
-    // Every child passes here once: it is rescaled to the screen before it is placed.
-    RescaleForm(window);
-    placeChild(sub);
 }
 
 void mdiMain::placeChild(QMdiSubWindow* sub) {
@@ -300,7 +290,6 @@ void mdiMain::fitIntoArea(QMdiSubWindow* sub) {
 }
 
 void mdiMain::childClosed(const QString& formName) {
-    open_.remove(formName);
     if (const MenuEntry* entry = findMenuEntryByForm(formName))
         if (QAction* item = items_.value(entry->name)) showMark(item, false);
 }

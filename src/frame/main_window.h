@@ -82,7 +82,6 @@ class mdiMain : public QMainWindow {
     QMenu* windowMenu_ = nullptr;
     QAction* windowListStart_ = nullptr;
     QHash<QString, QAction*> items_;
-    QHash<QString, QPointer<QMdiSubWindow>> open_;
     bool activating_ = false;
     bool closing_ = false;
     bool connectionRemoved_ = false;

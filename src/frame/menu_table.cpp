@@ -162,19 +162,4 @@ QHash<QString, bool> ComputeMenuVisibility(const std::function<bool(int code)>& 
     return visible;
 }
 
-std::function<bool(int code)> FunctionAuthorisations() {
-    const common::UserContext& c = common::ctx();
-    if (!c.restrictedByFunction) return [](int) { return true; };
-    const platform::RowSet rows = common::session().db().read(
-        QStringLiteral("SELECT FUNCAO FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
-                       " AND MATRICULA = ? "),
-        {c.companyCode, common::padTo(c.userMatricula, 15)});
-    QSet<QString> functions;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        functions.insert(rows.text(r, QStringLiteral("FUNCAO")));
-    return [functions](int code) {
-        return functions.contains(common::padTo(QString::number(code), 8));
-    };
-}
-
 }  // namespace frame

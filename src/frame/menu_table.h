@@ -45,10 +45,4 @@ inline const QString GeneralHelpTopic = QStringLiteral("ZuzId");
 // Separators and items without a code are always shown.
 QHash<QString, bool> ComputeMenuVisibility(const std::function<bool(int code)>& authorised);
 
-// Which functions the user of the context may use: every one when his menus do
-// not follow authorisations (RestrictedByFunction false), otherwise those whose
-// code AUTORIZAMATQV holds for the company and user. His rows are read once, here;
-// throws on a failed read.
-std::function<bool(int code)> FunctionAuthorisations();
-
 }  // namespace frame

@@ -107,14 +107,17 @@ void frmAltSen::abandon() {
 // typed, so that he can go on typing after a message.
 
 bool frmAltSen::checkCurrentPassword() {
-    CurrentPasswordCheck result;
-    try {
-        result = CheckCurrentPassword(userName_, NormalisePassword(txtSenhaAnterior_->text()));
-    } catch (const std::exception& e) {
-        common::ShowError(e);
-        close();
+    CurrentPasswordCheck result = CurrentPasswordCheck::Ok;
+    // A failed read closes this window alone.
+    common::ActionPolicy closeOnFailure;
+    closeOnFailure.then = common::ActionPolicy::Then::CloseWindow;
+    if (!runAction(
+            [&] {
+                result =
+                    CheckCurrentPassword(userName_, NormalisePassword(txtSenhaAnterior_->text()));
+            },
+            {}, closeOnFailure))
         return false;
-    }
     if (result != CurrentPasswordCheck::Ok) {
         refuse(txtSenhaAnterior_,
                result == CurrentPasswordCheck::UserUnknown
@@ -164,19 +167,7 @@ void frmAltSen::onConfirmaClick() {
     if (!ValidateParams()) return;
     const QString password = NormalisePassword(txtSenhaAtual_->text());
     bool stored = false;
-    {
-        platform::WaitCursor busy;
-        try {
-            stored = StoreNewPassword(userName_, password);
-        } catch (const platform::Failure& f) {
-            if (f.number() == platform::dberr::RecordLocked)
-                common::ShowRecordLocked();
-            else
-                common::ShowError(f.error());
-        } catch (const std::exception& e) {
-            common::ShowError(e);
-        }
-    }
+    runAction([&] { stored = StoreNewPassword(userName_, password); });
     if (stored) {
         // The login's password box gets the password now stored, for the next Enter.
         stored_ = password;

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/settings.h"
@@ -250,7 +251,56 @@ class Database::ServerWait {
 
 Database::Database() = default;
 
+// The prepared reads of a connection, by their text. A statement in use (a read
+// started while another read of the same text hands over its rows) is not shared: the
+// second read prepares one of its own.
+class Database::PreparedReads {
+  public:
+    // Bounded: a program that builds texts with values in them would fill it.
+    static constexpr int Limit = 200;
+
+    struct Read {
+        QSqlQuery query;
+        bool busy = false;
+    };
+
+    // The statement of the text ready for its values, or nothing when the preparation
+    // failed (its error is in `failed`).
+    std::shared_ptr<Read> take(const QSqlDatabase& db, const QString& text, QSqlError& failed) {
+        auto found = reads_.find(text);
+        if (found != reads_.end() && !found->second->busy) {
+            found->second->busy = true;
+            return found->second;
+        }
+        auto read = std::make_shared<Read>(Read{QSqlQuery(db)});
+        read->query.setForwardOnly(true);
+        read->query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!read->query.prepare(text)) {
+            failed = read->query.lastError();
+            return nullptr;
+        }
+        read->busy = true;
+        if (found == reads_.end()) {
+            if (static_cast<int>(reads_.size()) >= Limit) reads_.clear();
+            reads_.emplace(text, read);
+        }
+        return read;
+    }
+    // The read is over: its statement is free again, or forgotten after a failure.
+    void give(const QString& text, const std::shared_ptr<Read>& read, bool failed) {
+        read->query.finish();
+        read->busy = false;
+        if (!failed) return;
+        const auto found = reads_.find(text);
+        if (found != reads_.end() && found->second == read) reads_.erase(found);
+    }
+
+  private:
+    std::unordered_map<QString, std::shared_ptr<Read>> reads_;
+};
+
 Database::~Database() {
+    prepared_.reset();
     watchdog_.reset();
     if (connectionName_.isEmpty()) return;
     {
@@ -368,6 +418,8 @@ std::unique_ptr<Database> Database::open(const QString& kind, const QString& con
 }
 
 QString Database::rewriteAccessDateLiterals(const QString& sql) {
+    // Most statements hold no date literal: they are sent as they are.
+    if (!sql.contains(u'#')) return sql;
     static const QRegularExpression lit(
         QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})(?: (\\d{2}):(\\d{2}):(\\d{2}))?$"));
     QString out;
@@ -499,21 +551,42 @@ void Database::readRows(const QString& sql, const QVariantList& params, QStringL
     const ServerWait wait(*this);
     const bool guard = postgres_ && txDepth_ > 0;
     if (guard) QSqlQuery(db).exec(QStringLiteral("SAVEPOINT custo_read"));
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    // A read without values runs once as it is; one with values on its prepared
+    // statement, kept for the next read of the same text.
+    std::optional<QSqlQuery> plain;
+    std::shared_ptr<PreparedReads::Read> prepared;
+    QSqlError failure;
     bool ok;
     if (params.isEmpty()) {
-        ok = q.exec(text);
+        plain.emplace(db);
+        plain->setForwardOnly(true);
+        plain->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        ok = plain->exec(text);
+        if (!ok) failure = plain->lastError();
     } else {
-        ok = q.prepare(text);
+        if (!prepared_) prepared_ = std::make_unique<PreparedReads>();
+        prepared = prepared_->take(db, text, failure);
+        ok = prepared != nullptr;
         if (ok) {
-            for (const QVariant& p : params) q.addBindValue(p);
-            ok = q.exec();
+            for (int i = 0; i < static_cast<int>(params.size()); ++i)
+                prepared->query.bindValue(i, params[i]);
+            ok = prepared->query.exec();
+            if (!ok) failure = prepared->query.lastError();
         }
     }
+    QSqlQuery& q = prepared ? prepared->query : *plain;
+    // The statement is given back however the read ends.
+    struct GiveBack {
+        PreparedReads* reads;
+        const QString& text;
+        std::shared_ptr<PreparedReads::Read>& read;
+        bool failed = true;
+        ~GiveBack() {
+            if (reads && read) reads->give(text, read, failed);
+        }
+    } giveBack{prepared_.get(), text, prepared};
     if (!ok) {
-        const DbError e = errorFrom(q.lastError(), text);
+        const DbError e = errorFrom(failure, text);
         if (guard) QSqlQuery(db).exec(QStringLiteral("ROLLBACK TO SAVEPOINT custo_read"));
         throw DbException(e);
     }
@@ -528,6 +601,7 @@ void Database::readRows(const QString& sql, const QVariantList& params, QStringL
         each(row);
     }
     if (q.lastError().isValid()) throw DbException(errorFrom(q.lastError(), text));
+    giveBack.failed = false;
 }
 
 int Database::execute(const QString& sql, const QVariantList& params) {

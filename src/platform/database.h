@@ -150,6 +150,7 @@ class Database {
   private:
     class Watchdog;
     class ServerWait;
+    class PreparedReads;
     Database();
     QString prepareText(const QString& sql) const;
     // A read, each row handed to `each`; the column names into `columns` if given.
@@ -161,6 +162,10 @@ class Database {
     QString kind_;
     Timeouts timeouts_;
     std::unique_ptr<Watchdog> watchdog_;  // over a server connection only
+    // A read with bound values keeps its prepared statement for the next read of the
+    // same text: an inquiry that explodes a structure reads a few statements thousands
+    // of times.
+    std::unique_ptr<PreparedReads> prepared_;
     QString connectionName_;
     bool postgres_ = false;
     int txDepth_ = 0;

@@ -30,6 +30,8 @@ QString PeriodText(const QString& subject, const QString& fromDigits, const QStr
 
 QString TwoDecimals(double value) { return platform::regionalLocale().toString(value, 'f', 2); }
 
+QString ThreeDecimals(double value) { return platform::regionalLocale().toString(value, 'f', 3); }
+
 QString ShareText(double value, double total) {
     return TwoDecimals(total != 0.0 ? value * 100.0 / total : 0.0) + QStringLiteral(" %");
 }

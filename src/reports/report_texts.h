@@ -21,6 +21,8 @@ QString PeriodText(const QString& subject, const QString& fromDigits, const QStr
 
 // "##,###,##0.00" in the regional form.
 QString TwoDecimals(double value);
+// "##,###,##0.000" in the regional form.
+QString ThreeDecimals(double value);
 // A line's share of its total: value × 100 / total as TwoDecimals and " %"; "0,00 %"
 // when the total is 0.
 QString ShareText(double value, double total);

@@ -1,7 +1,9 @@
 #include "reports/report_window.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -31,11 +33,24 @@ void ReportWindow::showEvent(QShowEvent* event) {
     if (openingFocus_) openingFocus_->setFocus();
 }
 
-void ReportWindow::declareResultArea(common::FormBuilder& form, const QString& legend) {
+void ReportWindow::declareResultArea(common::FormBuilder& form, const QString& legend,
+                                     bool noBudgetLegend) {
     form.buttons(InquiryButtons);
     form.resultGrid();
     grdconsulta->setMinimumHeight(calculation::DesignGridHeight);
     if (!legend.isEmpty()) calculation::AddInactiveLegend(this, legend);
+    if (noBudgetLegend) {
+        // Beside the red mark, the magenta one.
+        auto* page = static_cast<QBoxLayout*>(layout());
+        auto* row = static_cast<QBoxLayout*>(page->itemAt(page->count() - 1)->layout());
+        auto* mark = new QLabel(this);
+        mark->setObjectName(QStringLiteral("Shape1"));
+        mark->setFixedSize(16, 10);
+        mark->setStyleSheet(QStringLiteral("background-color: #FF80FF; border: 1px solid black"));
+        auto* text = new QLabel(QStringLiteral("Itens sem custo orçado"), this);
+        row->insertWidget(row->count() - 1, mark);
+        row->insertWidget(row->count() - 1, text);
+    }
     form.hint();
     setActionButton(cmdConsultar);
     QTimer::singleShot(0, this, [this] { calculation::GrowToFit(this); });
@@ -58,6 +73,14 @@ void ReportWindow::requeryOn(std::initializer_list<QAbstractButton*> boxes) {
 void ReportWindow::requery() {
     if (replaying() || !cmdImprimir || !cmdImprimir->isEnabled()) return;
     Consultar();
+}
+
+void ReportWindow::currencyCheck(const std::array<QCheckBox*, 3>& boxes) {
+    finalCheck([this, boxes] {
+        if (boxes[0]->isChecked() || boxes[1]->isChecked() || boxes[2]->isChecked()) return true;
+        return refuse(nullptr, QStringLiteral("Pelo menos um tipo de valor deverá ser "
+                                              "selecionado. Verifique e corrija"));
+    });
 }
 
 void ReportWindow::loadUnit() {

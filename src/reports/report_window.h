@@ -35,14 +35,18 @@ class ReportWindow : public common::ChildWindow {
                  QWidget* parent = nullptr);
 
     // The button bar, the result grid, the legend of the grid's red (none when the
-    // text is empty) and the hint line, below the fields declared so far.
-    void declareResultArea(common::FormBuilder& form, const QString& legend);
+    // text is empty) and, when asked, of its magenta for items without a budget, and
+    // the hint line, below the fields declared so far.
+    void declareResultArea(common::FormBuilder& form, const QString& legend,
+                           bool noBudgetLegend = false);
     // The hints of Consultar, Limpar and Fim, and the grid's.
     void declareStandardHints(const QString& gridHint);
     // A click on, or Enter on, one of the boxes runs the query again when a result is
     // shown (outside verification mode); it changes only what is shown.
     void requeryOn(std::initializer_list<QAbstractButton*> boxes);
     void requery();
+    // The last check before a query: at least one currency ticked.
+    void currencyCheck(const std::array<QCheckBox*, 3>& boxes);
 
     // The unit, then the caption with who is at work.
     void loadUnit();

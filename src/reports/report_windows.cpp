@@ -3,8 +3,10 @@
 #include "common/window_registry.h"
 #include "reports/budget_cost_window.h"
 #include "reports/items_without_budget_window.h"
+#include "reports/master_plan_window.h"
 #include "reports/price_percent_window.h"
 #include "reports/rate_report_window.h"
+#include "reports/stock_valuation_window.h"
 
 namespace reports {
 
@@ -13,6 +15,8 @@ void RegisterWindows() {
     common::registerWindow<frmConQvTOrcTaxa>(QStringLiteral("frmConQvTOrcTaxa"), 312);
     common::registerWindow<frmConQvTOrcPFam>(QStringLiteral("frmConQvTOrcPFam"), 313);
     common::registerWindow<frmConQvIteso>(QStringLiteral("frmConQvIteso"), 314);
+    common::registerWindow<frmConQvTOrcMsv>(QStringLiteral("frmConQvTOrcMsv"), 381);
+    common::registerWindow<frmConQvTOrcEstq>(QStringLiteral("frmConQvTOrcEstq"), 382);
 }
 
 }  // namespace reports

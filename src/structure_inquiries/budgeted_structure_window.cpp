@@ -130,8 +130,7 @@ frmConQvCoC::frmConQvCoC(QWidget* parent)
     }
     declareCommonFields();
 
-    layout_ = currentLayout();
-    resultColumns(coc::ResultColumns(layout_));
+    resultColumns(coc::ResultColumns(currentLayout()));
 
     common::GridReport& report = printLayout();
     report.menuCaption = QStringLiteral("3.6-. Estrutura do produto com Custo orçado calculado");
@@ -141,11 +140,12 @@ frmConQvCoC::frmConQvCoC(QWidget* parent)
     report.skipHiddenRows = true;
     report.printRow = [this](common::ReportPage& page, int row) { return printRow(page, row); };
     report.checkBeforePrinting = [this] { return printable(); };
+    report.headingOf = [](common::GridReport& r, const common::ResultTable& table) {
+        if (const auto* q = table.parameters<CostQuery>()) setPrintHeading(r, *q);
+    };
 
     openStore();
     loadCostSettings();
-    parameters_ = currentParameters();
-    setPrintHeading();
 }
 
 void frmConQvCoC::loadCostSettings() {
@@ -196,7 +196,9 @@ bool frmConQvCoC::finalChecks() {
 
 bool frmConQvCoC::printable() {
     if (!ValidateParams()) return false;
-    if (chkComponente->isChecked() && OptVer[1]->isChecked()) {
+    // The layout of the result shown.
+    const auto* q = result().parameters<CostQuery>();
+    if (q && q->layout.detailed && q->layout.columns) {
         platform::showMessage(PrintLinesOnlyMessage, platform::MsgButtons::Ok,
                               platform::MsgIcon::None);
         return false;
@@ -227,106 +229,117 @@ void frmConQvCoC::resetControls() {
 
 // ----- The query
 
-std::vector<common::ResultRow> frmConQvCoC::costedRows(const calculation::WorkRow& w,
+std::vector<common::ResultRow> frmConQvCoC::costedRows(CostQuery& q, const calculation::WorkRow& w,
                                                        const QString& level, bool firstPass) {
     StructureStore& s = store();
     common::ResultRow line =
-        coc::ItemLine(layout_, w, level, s.itemData(w.item), s.inactive(w.item));
+        coc::ItemLine(q.layout, w, level, s.itemData(w.item), s.inactive(w.item));
     const std::vector<calculation::StandardCostRow> budget =
-        s.latestBudget(budgetType_, w.item, w.revision, cutOff_);
+        s.latestBudget(q.budgetType, w.item, w.revision, q.cutOff);
     const LineCost cost = BudgetedCost(budget, w.quantity, components_);
     // The product's own budget date is the cut-off of its components.
-    if (firstPass && !budget.empty() && w.item == parameters_.item &&
-        w.revision == parameters_.revision)
-        cutOff_ = cost.date;
-    coc::WriteCost(line, cost, layout_);
+    if (firstPass && !budget.empty() && w.item == q.product.item &&
+        w.revision == q.product.revision)
+        q.cutOff = cost.date;
+    coc::WriteCost(line, cost, q.layout);
     if (!cost.found()) coc::MarkWithoutBudget(line);
     std::vector<common::ResultRow> rows{std::move(line)};
-    std::vector<common::ResultRow> details = coc::DetailLines(cost, layout_, !firstPass);
+    std::vector<common::ResultRow> details = coc::DetailLines(cost, q.layout, !firstPass);
     const bool separated = firstPass && !details.empty();
     for (common::ResultRow& d : details) rows.push_back(std::move(d));
-    if (separated) rows.push_back(coc::BlankLine(layout_));
+    if (separated) rows.push_back(coc::BlankLine(q.layout));
     return rows;
 }
 
-ExpansionResult frmConQvCoC::expand(common::ResultTable& table, int row) {
-    return ExpandRow(
-        table, row, Columns, nullptr,
-        [this](const QString& item, const QString& revision, const QString& procedence,
+ExplodeLine frmConQvCoC::exploder(const CostQuery& q) {
+    return [this, budgetStructure = q.product.budgetStructure](
+               const QString& item, const QString& revision, const QString& procedence,
                double quantity) {
-            return store().explodeOneLevel(item, revision, procedence, quantity,
-                                           parameters_.budgetStructure);
-        },
-        [this](const calculation::WorkRow& c, int level) {
-            return costedRows(c, QString::number(level), false);
-        });
+        return store().explodeOneLevel(item, revision, procedence, quantity, budgetStructure);
+    };
+}
+
+ComponentRows frmConQvCoC::componentRows(CostQuery& q) {
+    return [this, &q](const calculation::WorkRow& c, int level) {
+        return costedRows(q, c, QString::number(level), false);
+    };
+}
+
+ExpansionResult frmConQvCoC::expand(common::ResultTable& table, int row) {
+    CostQuery* q = table.parameters<CostQuery>();
+    if (!q) return {};
+    return ExpandRow(table, row, Columns, nullptr, exploder(*q), componentRows(*q));
 }
 
 void frmConQvCoC::query(common::ResultTable& table) {
     makeRoomForResult();
-    layout_ = currentLayout();
-    parameters_ = currentParameters();
-    budgetType_ = budgetType(txtTipoOrcInicial);
-    typeCaption_ = txtTipoOrcInicial->currentText();
+    // The parameters go with the new table: the shown result keeps its own until this
+    // query succeeds.
+    CostQuery params;
+    params.layout = currentLayout();
+    params.product = currentParameters();
+    params.budgetType = budgetType(txtTipoOrcInicial);
+    params.typeCaption = txtTipoOrcInicial->currentText();
     const std::optional<QDate> date =
         common::ReadDateDigits(common::DateDigits(txtDataOrc->text()));
-    cutOff_ = date ? date->toString(QStringLiteral("yyyyMMdd")) : QString();
-    budgetDate_ = date ? date->toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    params.cutOff = date ? date->toString(QStringLiteral("yyyyMMdd")) : QString();
+    params.budgetDate = date ? date->toString(QStringLiteral("dd/MM/yyyy")) : QString();
     double quantity = 0.0;
     common::ReadQuantity(txtQuantidade->text(), &quantity);
 
     const int capacity = table.capacity();
-    table = common::ResultTable(coc::ResultColumns(layout_));
+    table = common::ResultTable(coc::ResultColumns(params.layout));
     table.setCapacity(capacity);
-    table.addHeadingRow(coc::HeadingRow(layout_));
+    table.addHeadingRow(coc::HeadingRow(params.layout));
     table.setEmptyText(common::NoMovementText, 0);
     table.setDescriptionShrinks(true);
     table.addEqualWidths({4, 6});
     table.addEqualWidths({8, 9, 10});
     table.addEqualWidths({12, 13, 14});
     // Each component's abbreviation reads as one caption over its three columns.
-    if (layout_.columns) table.setMergedRows({0});
-    setPrintHeading();
+    if (params.layout.columns) table.setMergedRows({0});
+    table.setParameters(std::move(params));
 
     StructureStore& s = store();
-    const QString product = parameters_.item.trimmed() + parameters_.revision.trimmed();
     QStringList cycle;
     if (!WithValidNumbers(table, [&] {
-            for (const ProductRow& p : s.productRows(parameters_.item, parameters_.revision,
-                                                     parameters_.budgetStructure)) {
+            CostQuery& q = *table.parameters<CostQuery>();
+            const coc::CostLayout& layout = q.layout;
+            const QString product = q.product.item.trimmed() + q.product.revision.trimmed();
+            const LineQualifies notTheProduct = [&product](const common::ResultRow& line) {
+                return line.cells.value(0).trimmed() + line.cells.value(1).trimmed() != product;
+            };
+            for (const ProductRow& p :
+                 s.productRows(q.product.item, q.product.revision, q.product.budgetStructure)) {
                 const int start = table.rowCount();
                 const calculation::WorkTable work =
-                    s.explodeOneLevel(p.product, parameters_.revision, p.procedence, quantity,
-                                      parameters_.budgetStructure);
+                    s.explodeOneLevel(p.product, q.product.revision, p.procedence, quantity,
+                                      q.product.budgetStructure);
                 QString lastParent;
+                PathRef productLine;
                 bool full = false;
                 for (size_t r = 0; r < work.size() && !full; ++r) {
                     const calculation::WorkRow& w = work[r];
                     const QString parent = w.parent + u'\x1f' + w.parentRevision;
                     if (parent != lastParent) {
-                        full = !table.append(coc::ParentLine(layout_, w.parent, w.parentRevision,
+                        full = !table.append(coc::ParentLine(layout, w.parent, w.parentRevision,
                                                              s.itemData(w.parent).description,
                                                              s.inactive(w.parent)));
                         lastParent = parent;
                     }
-                    for (common::ResultRow& row :
-                         costedRows(w, r == 0 ? QStringLiteral("0") : w.level, true))
+                    std::vector<common::ResultRow> rows =
+                        costedRows(q, w, r == 0 ? QStringLiteral("0") : w.level, true);
+                    // The components stand under the product's own line.
+                    const PathRef placed = PlaceLine(rows.front(), productLine);
+                    if (r == 0) productLine = placed;
+                    for (common::ResultRow& row : rows)
                         if (!full) full = !table.append(std::move(row));
                 }
                 if (full) break;
                 if (!chkExplodir->isChecked()) continue;
-                // The walk: every line expanded in turn, those it inserts included.
-                for (int row = start; row < table.rowCount(); ++row) {
-                    common::ResultRow& line = table.row(row);
-                    if (blank(line.cells.value(0)) ||
-                        line.cells.value(0).trimmed() + line.cells.value(1).trimmed() == product ||
-                        !blank(line.cells.value(coc::Marker)))
-                        continue;
-                    line.cells[coc::Marker] = QStringLiteral("E");
-                    const ExpansionResult r = expand(table, row);
-                    if (cycle.isEmpty()) cycle = r.cyclePath;
-                    if (r.outcome == ExpansionOutcome::CapacityStop) break;
-                }
+                const WalkResult walk = ExpandAll(table, start, Columns, coc::Marker, notTheProduct,
+                                                  exploder(q), componentRows(q));
+                if (cycle.isEmpty()) cycle = walk.cyclePath;
                 if (!table.complete()) break;
             }
         }))
@@ -337,8 +350,9 @@ void frmConQvCoC::query(common::ResultTable& table) {
 }
 
 void frmConQvCoC::expandLine(int row) {
-    runAction([this, row] {
-        const QString product = txtCodigoItem->text().trimmed();
+    const auto* q = result().parameters<CostQuery>();
+    if (!q) return;
+    runAction([this, row, product = q->product.item.trimmed()] {
         if (result().text(row, 0).trimmed() == product) return;
         ExpansionResult r;
         if (!WithValidNumbers(mutableResult(), [&] { r = expand(mutableResult(), row); })) return;
@@ -352,9 +366,8 @@ void frmConQvCoC::expandLine(int row) {
 
 // ----- The printout
 
-void frmConQvCoC::setPrintHeading() {
-    common::GridReport& report = printLayout();
-    const QueryParameters& p = parameters_;
+void frmConQvCoC::setPrintHeading(common::GridReport& report, const CostQuery& q) {
+    const QueryParameters& p = q.product;
     report.title = QStringLiteral("CONSULTA ESTRUTURA DO PRODUTO COM CUSTO ORÇADO CALCULADO") +
                    (p.budgetStructure ? QStringLiteral(" PELA ESTRUTURA DE ORÇAMENTO")
                                       : QStringLiteral(" PELA ESTRUTURA DE ENGENHARIA"));
@@ -363,14 +376,14 @@ void frmConQvCoC::setPrintHeading() {
         {{1, QStringLiteral("TIPO DE ORÇAMENTO       PRODUTO          RV DESCRIÇÃO                "
                             "                               PROC. U/M   DATA ORÇAMENTO        "
                             "QUANTIDADE")}},
-        {{1, typeCaption_},
+        {{1, q.typeCaption},
          {25, p.item + u' ' + p.revision + u' ' + p.description},
          {101, p.procedence},
          {107, p.unitOfMeasure},
-         {113, budgetDate_},
+         {113, q.budgetDate},
          {130, AmountIn(p.quantity, 15)}},
         {},
-        CostCaptionsLine(layout_)};
+        CostCaptionsLine(q.layout)};
 }
 
 int frmConQvCoC::printRow(common::ReportPage& page, int row) {
@@ -385,7 +398,7 @@ int frmConQvCoC::printRow(common::ReportPage& page, int row) {
         page.endLine();
         return std::max(qRound((job.currentY() - top) / job.textHeight()), 0);
     }
-    return PrintCostRow(page, t, row, layout_);
+    return PrintCostRow(page, t, row, t.parameters<CostQuery>()->layout);
 }
 
 }  // namespace structure_inquiries

@@ -32,6 +32,17 @@ class frmConQvCoC : public StructureWindow {
     void resetControls() override;
 
   private:
+    // What the query ran with, kept with its result: the layout and options, the type,
+    // the cut-off date (the product's own budget date once read) and the product.
+    struct CostQuery {
+        QueryParameters product;
+        coc::CostLayout layout;
+        QString budgetType;
+        QString typeCaption;
+        QString cutOff;      // YYYYMMDD
+        QString budgetDate;  // DD/MM/YYYY
+    };
+
     void loadCostSettings();
     bool finalChecks();
     bool printable();
@@ -41,21 +52,18 @@ class frmConQvCoC : public StructureWindow {
     // A structure line written with its budgeted cost and what goes below it. In a
     // query's first pass the details follow the line and the product's own budget
     // date becomes the cut-off; under an expanded line they read the other way round.
-    std::vector<common::ResultRow> costedRows(const calculation::WorkRow& w, const QString& level,
-                                              bool firstPass);
+    std::vector<common::ResultRow> costedRows(CostQuery& q, const calculation::WorkRow& w,
+                                              const QString& level, bool firstPass);
+    // The explosion and the lines of an expansion, with the parameters `q` of a query.
+    ExplodeLine exploder(const CostQuery& q);
+    ComponentRows componentRows(CostQuery& q);
+    // Expands a line of `table` with the parameters its query ran with.
     ExpansionResult expand(common::ResultTable& table, int row);
-    void setPrintHeading();
+    static void setPrintHeading(common::GridReport& report, const CostQuery& q);
     int printRow(common::ReportPage& page, int row);
 
     CostComponents components_;
     std::array<QString, 3> currencies_;
-    // The query's state: its layout, type, cut-off date and parameters.
-    coc::CostLayout layout_;
-    QString budgetType_;
-    QString typeCaption_;
-    QString cutOff_;
-    QString budgetDate_;  // DD/MM/YYYY
-    QueryParameters parameters_;
 };
 
 }  // namespace structure_inquiries

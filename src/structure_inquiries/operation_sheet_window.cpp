@@ -195,7 +195,16 @@ frmConQvFop::frmConQvFop(QWidget* parent)
         page.printLine(fop::PrintedLine(result(), row));
         return 1;
     };
-    report.checkBeforePrinting = [this] { return preparePrint(); };
+    report.checkBeforePrinting = [this] { return ValidateParams(); };
+    // The heading shows the ranges of the query that produced the lines.
+    report.headingOf = [this](common::GridReport& r, const common::ResultTable& table) {
+        const auto* ranges = table.parameters<fop::OperationRanges>();
+        if (!ranges) return;
+        r.title = QStringLiteral("CONSULTA FOLHA DE OPERAÇÃO") +
+                  (ranges->budgetSheet ? QStringLiteral(" DE ORÇAMENTO")
+                                       : QStringLiteral(" DE ENGENHARIA"));
+        r.headingLines = fop::HeadingLines(*ranges, sheetTimeUnits_);
+    };
 
     setCaption(Title);
     runAction([this] {
@@ -235,23 +244,14 @@ void frmConQvFop::query(common::ResultTable& table) {
     table.addHeadingRow(fop::SecondCaptionRow(sheetTimeUnits_.left(4)));
     table.setEmptyText(common::NoMovementText, 0);
     table.setDescriptionShrinks(true);
-    queried_ = currentRanges();
+    // The ranges go with the new table: the shown result keeps its own until this query
+    // succeeds.
+    table.setParameters(currentRanges());
     const std::vector<fop::OperationRecord> records =
-        fop::ReadOperations(common::session().db(), queried_);
+        fop::ReadOperations(common::session().db(), *table.parameters<fop::OperationRanges>());
     fop::WriteOperationLines(table, records, [](const QString& item) {
         return common::ItemInactiveFlag(item) == QLatin1String("S");
     });
-}
-
-bool frmConQvFop::preparePrint() {
-    if (!ValidateParams()) return false;
-    // The heading shows the ranges of the query that produced the lines.
-    common::GridReport& report = printLayout();
-    report.title =
-        QStringLiteral("CONSULTA FOLHA DE OPERAÇÃO") +
-        (queried_.budgetSheet ? QStringLiteral(" DE ORÇAMENTO") : QStringLiteral(" DE ENGENHARIA"));
-    report.headingLines = fop::HeadingLines(queried_, sheetTimeUnits_);
-    return true;
 }
 
 }  // namespace structure_inquiries

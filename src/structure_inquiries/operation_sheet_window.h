@@ -35,11 +35,9 @@ class frmConQvFop : public common::ChildWindow {
   private:
     fop::OperationRanges currentRanges() const;
     void optionClicked();
-    bool preparePrint();
 
     QString unit_;
-    QString sheetTimeUnits_;        // UnitMeasurePair
-    fop::OperationRanges queried_;  // the ranges of the result shown
+    QString sheetTimeUnits_;  // UnitMeasurePair
 };
 
 }  // namespace structure_inquiries

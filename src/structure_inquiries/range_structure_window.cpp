@@ -36,8 +36,6 @@ const QString TypeNotAvailableMessage =
 const QString NoCurrencyMessage =
     QStringLiteral("Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija");
 
-bool blank(const QString& text) { return text.trimmed().isEmpty(); }
-
 }  // namespace
 
 frmConQvCoF::frmConQvCoF(QWidget* parent) : ChildWindow(QStringLiteral("frmConQvCoF"), 37, parent) {
@@ -172,15 +170,17 @@ frmConQvCoF::frmConQvCoF(QWidget* parent) : ChildWindow(QStringLiteral("frmConQv
     connect(grdconsulta, &platform::Grid::mouseDoubleClicked, this,
             &frmConQvCoF::gridDoubleClicked);
 
-    layout_ = currentLayout();
-    resultColumns(cof::ResultColumns(layout_));
+    resultColumns(cof::ResultColumns(currentLayout()));
 
     common::GridReport& report = printLayout();
     report.menuCaption =
         QStringLiteral("3.7-. Estrutura explodida com Custo orçado por faixa de Itens");
     report.headingLineCount = 10;
     report.firstRow = 2;
-    report.checkBeforePrinting = [this] { return preparePrint(); };
+    report.checkBeforePrinting = [this] { return ValidateParams(); };
+    report.headingOf = [this](common::GridReport& r, const common::ResultTable& table) {
+        setPrintHeading(r, table);
+    };
     report.printBody = [this](common::ReportPage& page) { printBody(page); };
 
     runAction([this] {
@@ -277,49 +277,64 @@ void frmConQvCoF::resetControls() {
 
 // ----- The query
 
-std::vector<common::ResultRow> frmConQvCoF::costedRows(const calculation::WorkRow& w,
+std::vector<common::ResultRow> frmConQvCoF::costedRows(RangeQuery& q, const calculation::WorkRow& w,
                                                        const QString& level,
                                                        const QString& blockKey, bool productLine) {
     StructureStore& s = *store_;
     const bool firstPass = !blockKey.isEmpty();
     common::ResultRow line =
-        coc::ItemLine(layout_, w, level, s.itemData(w.item), s.inactive(w.item));
+        coc::ItemLine(q.layout, w, level, s.itemData(w.item), s.inactive(w.item));
     const std::vector<calculation::StandardCostRow> budget =
-        s.latestBudget(ranges_.budgetType, w.item, w.revision, cutOff_);
+        s.latestBudget(q.ranges.budgetType, w.item, w.revision, q.cutOff);
     const LineCost cost = BudgetedCost(budget, w.quantity, components_);
-    if (productLine && !budget.empty()) cutOff_ = cost.date;
-    coc::WriteCost(line, cost, layout_);
+    if (productLine && !budget.empty()) q.cutOff = cost.date;
+    coc::WriteCost(line, cost, q.layout);
     if (!cost.found()) coc::MarkWithoutBudget(line);
     std::vector<common::ResultRow> rows{cof::WithBlockKey(std::move(line), blockKey)};
-    std::vector<common::ResultRow> details = coc::DetailLines(cost, layout_, !firstPass);
+    std::vector<common::ResultRow> details = coc::DetailLines(cost, q.layout, !firstPass);
     const bool separated = firstPass && !details.empty();
     for (common::ResultRow& d : details) rows.push_back(cof::WithBlockKey(std::move(d), {}));
-    if (separated) rows.push_back(cof::WithBlockKey(coc::BlankLine(layout_), {}));
+    if (separated) rows.push_back(cof::WithBlockKey(coc::BlankLine(q.layout), {}));
     return rows;
 }
 
+namespace {
+
+// The range product's own line is never opened: its block key is its code and revision.
+bool notTheRangeProduct(const common::ResultRow& line) {
+    return line.cells.value(cof::BlockKey).trimmed() !=
+           (line.cells.value(0) + line.cells.value(1)).trimmed();
+}
+
+}  // namespace
+
+ExplodeLine frmConQvCoF::exploder(const RangeQuery& q) {
+    return [this, budgetStructure = q.ranges.budgetStructure](
+               const QString& item, const QString& revision, const QString& procedence,
+               double quantity) {
+        return store_->explodeOneLevel(item, revision, procedence, quantity, budgetStructure);
+    };
+}
+
+ComponentRows frmConQvCoF::componentRows(RangeQuery& q) {
+    return [this, &q](const calculation::WorkRow& c, int level) {
+        return costedRows(q, c, QString::number(level), {}, false);
+    };
+}
+
 ExpansionResult frmConQvCoF::expand(common::ResultTable& table, int row) {
-    const bool budgetStructure = ranges_.budgetStructure;
-    return ExpandRow(
-        table, row, Columns,
-        [&table](int r) {
-            const common::ResultRow& line = table.row(r);
-            return line.cells.value(cof::BlockKey).trimmed() !=
-                   (line.cells.value(0) + line.cells.value(1)).trimmed();
-        },
-        [this, budgetStructure](const QString& item, const QString& revision,
-                                const QString& procedence, double quantity) {
-            return store_->explodeOneLevel(item, revision, procedence, quantity, budgetStructure);
-        },
-        [this](const calculation::WorkRow& c, int level) {
-            return costedRows(c, QString::number(level), {}, false);
-        });
+    RangeQuery* q = table.parameters<RangeQuery>();
+    if (!q) return {};
+    return ExpandRow(table, row, Columns, notTheRangeProduct, exploder(*q), componentRows(*q));
 }
 
 void frmConQvCoF::query(common::ResultTable& table) {
     calculation::GrowToFit(this);
-    layout_ = currentLayout();
-    ProductRanges& r = ranges_;
+    // The parameters go with the new table: the shown result keeps its own until this
+    // query succeeds.
+    RangeQuery params;
+    params.layout = currentLayout();
+    ProductRanges& r = params.ranges;
     r.budgetType = budgetType(txtTipoOrcInicial);
     r.salesFamily = optVendas->isChecked();
     r.familyFrom = txtFamiliaInicial->text();
@@ -334,16 +349,16 @@ void frmConQvCoF::query(common::ResultTable& table) {
     const std::optional<QDate> date =
         common::ReadDateDigits(common::DateDigits(txtDataOrc->text()));
     const QString typedCutOff = date ? date->toString(QStringLiteral("yyyyMMdd")) : QString();
-    budgetDate_ = date ? date->toString(QStringLiteral("dd/MM/yyyy")) : QString();
-    typeCaption_ = txtTipoOrcInicial->currentText();
-    quantityText_ = txtQuantidade->text();
+    params.budgetDate = date ? date->toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    params.typeCaption = txtTipoOrcInicial->currentText();
+    params.quantityText = txtQuantidade->text();
     double quantity = 0.0;
     common::ReadQuantity(txtQuantidade->text(), &quantity);
 
     const int capacity = table.capacity();
-    table = common::ResultTable(cof::ResultColumns(layout_));
+    table = common::ResultTable(cof::ResultColumns(params.layout));
     table.setCapacity(capacity);
-    QStringList heading = coc::HeadingRow(layout_);
+    QStringList heading = coc::HeadingRow(params.layout);
     heading.insert(cof::BlockKey, QString());
     table.addHeadingRow(heading);
     table.setEmptyText(common::NoMovementText, 0);
@@ -351,49 +366,49 @@ void frmConQvCoF::query(common::ResultTable& table) {
     table.addEqualWidths({4, 6});
     table.addEqualWidths({8, 9, 10});
     table.addEqualWidths({12, 13, 14});
+    table.setParameters(std::move(params));
 
     if (!store_) return;
     StructureStore& s = *store_;
     QStringList cycle;
     if (!WithValidNumbers(table, [&] {
-            for (const RangeProduct& p : s.rangeProducts(r)) {
+            RangeQuery& q = *table.parameters<RangeQuery>();
+            const coc::CostLayout& layout = q.layout;
+            for (const RangeProduct& p : s.rangeProducts(q.ranges)) {
                 const QString key = p.product + p.revision;
-                cutOff_ = typedCutOff;
+                q.cutOff = typedCutOff;
                 const int start = table.rowCount();
                 const calculation::WorkTable work = s.explodeOneLevel(
-                    p.product, p.revision, p.procedence, quantity, r.budgetStructure);
+                    p.product, p.revision, p.procedence, quantity, q.ranges.budgetStructure);
                 QString lastParent;
+                PathRef productLine;
                 bool full = false;
                 for (size_t i = 0; i < work.size() && !full; ++i) {
                     const calculation::WorkRow& w = work[i];
                     const QString parent = w.parent + u'\x1f' + w.parentRevision;
                     if (parent != lastParent) {
                         full = !table.append(cof::WithBlockKey(
-                            coc::ParentLine(layout_, w.parent, w.parentRevision,
+                            coc::ParentLine(layout, w.parent, w.parentRevision,
                                             s.itemData(w.parent).description, s.inactive(w.parent)),
                             key));
                         lastParent = parent;
                     }
-                    for (common::ResultRow& row :
-                         costedRows(w, i == 0 ? QStringLiteral("0") : w.level, key, i == 0))
+                    std::vector<common::ResultRow> rows =
+                        costedRows(q, w, i == 0 ? QStringLiteral("0") : w.level, key, i == 0);
+                    // The components stand under the product's own line.
+                    const PathRef placed = PlaceLine(rows.front(), productLine);
+                    if (i == 0) productLine = placed;
+                    for (common::ResultRow& row : rows)
                         if (!full) full = !table.append(std::move(row));
                 }
                 if (full) break;
                 // The walk: every line expanded once, those it inserts included, depth first.
-                bool stopped = false;
-                for (int row = start; row < table.rowCount() && !stopped; ++row) {
-                    common::ResultRow& line = table.row(row);
-                    if (blank(line.cells.value(0)) || !blank(line.cells.value(cof::Marker)) ||
-                        line.cells.value(cof::BlockKey).trimmed() ==
-                            (line.cells.value(0) + line.cells.value(1)).trimmed())
-                        continue;
-                    line.cells[cof::Marker] = QStringLiteral("E");
-                    const ExpansionResult e = expand(table, row);
-                    if (cycle.isEmpty()) cycle = e.cyclePath;
-                    stopped = e.outcome == ExpansionOutcome::CapacityStop;
-                }
-                if (stopped || !table.complete()) break;
-                if (!table.append(cof::WithBlockKey(coc::BlankLine(layout_), {}))) break;
+                const WalkResult walk =
+                    ExpandAll(table, start, Columns, cof::Marker, notTheRangeProduct, exploder(q),
+                              componentRows(q));
+                if (cycle.isEmpty()) cycle = walk.cyclePath;
+                if (!table.complete()) break;
+                if (!table.append(cof::WithBlockKey(coc::BlankLine(layout), {}))) break;
             }
         }))
         return;
@@ -419,39 +434,41 @@ void frmConQvCoF::gridDoubleClicked() {
 
 // ----- The printout
 
-bool frmConQvCoF::preparePrint() {
-    if (!ValidateParams()) return false;
-    // The heading shows the parameters of the query that produced the lines.
-    common::GridReport& report = printLayout();
+void frmConQvCoF::setPrintHeading(common::GridReport& report, const common::ResultTable& table) {
+    // The heading shows the parameters of the query that produced the lines; the
+    // product line is the one of the page's product.
+    const auto* q = table.parameters<RangeQuery>();
+    if (!q) return;
+    const ProductRanges& ranges = q->ranges;
     QString title = QStringLiteral("CONSULTA ESTRUTURA DO PRODUTO COM CUSTO ORÇADO CALCULADO") +
-                    (ranges_.budgetStructure ? QStringLiteral(" PELA ESTRUTURA DE ORÇAMENTO")
-                                             : QStringLiteral(" PELA ESTRUTURA DE ENGENHARIA"));
-    if (ranges_.applicationBound()) {
-        const QString from = ranges_.applicationFrom.trimmed();
-        const QString to = ranges_.applicationTo.trimmed();
+                    (ranges.budgetStructure ? QStringLiteral(" PELA ESTRUTURA DE ORÇAMENTO")
+                                            : QStringLiteral(" PELA ESTRUTURA DE ENGENHARIA"));
+    if (ranges.applicationBound()) {
+        const QString from = ranges.applicationFrom.trimmed();
+        const QString to = ranges.applicationTo.trimmed();
         title += from == to
                      ? QStringLiteral(" - APLICAÇÃO: ") + from
                      : QStringLiteral(" - APLICAÇÃO DE: ") + from + QStringLiteral(" ATÉ ") + to;
     }
     report.title = title;
     printProductLine_.clear();
-    return true;
 }
 
 void frmConQvCoF::printBody(common::ReportPage& page) {
     common::GridReport& report = printLayout();
     const common::ResultTable& t = result();
+    const RangeQuery& q = *t.parameters<RangeQuery>();
     auto heading = [&] {
         report.headingLines = {
             {},
             {{1, QStringLiteral("TIPO DE ORÇAMENTO       PRODUTO          RV DESCRIÇÃO") +
                      QString(59, u' ') + QStringLiteral("DATA ORÇAMENTO        QUANTIDADE")}},
-            {{1, typeCaption_},
+            {{1, q.typeCaption},
              {25, printProductLine_},
-             {113, budgetDate_},
-             {130, AmountIn(quantityText_, 15)}},
+             {113, q.budgetDate},
+             {130, AmountIn(q.quantityText, 15)}},
             {},
-            CostCaptionsLine(layout_)};
+            CostCaptionsLine(q.layout)};
         return page.pageHeading(report);
     };
     int used = common::NoPageYet;
@@ -474,7 +491,7 @@ void frmConQvCoF::printBody(common::ReportPage& page) {
             continue;
         }
         if (used == common::NoPageYet) used = heading();
-        used += PrintCostRow(page, t, r, layout_);
+        used += PrintCostRow(page, t, r, q.layout);
     }
     if (!t.complete()) {
         if (used == common::NoPageYet || used + 2 >= page.linesPerPage()) {

@@ -49,6 +49,17 @@ class frmConQvCoF : public common::ChildWindow {
     int helpTopic() const override { return 0; }
 
   private:
+    // What the query ran with, kept with its result: the ranges and options, the layout,
+    // the heading's texts and the cut-off date of the product being written.
+    struct RangeQuery {
+        ProductRanges ranges;
+        coc::CostLayout layout;
+        QString typeCaption;
+        QString budgetDate;  // DD/MM/YYYY
+        QString quantityText;
+        QString cutOff;  // YYYYMMDD
+    };
+
     void loadCostSettings();
     bool finalChecks();
     bool productRevisionInOrder();
@@ -59,22 +70,20 @@ class frmConQvCoF : public common::ChildWindow {
     // A line of the structure with its cost and the lines under it; the block key is
     // written on the lines the query writes itself. On the product's own line the
     // date of its budget becomes the cut-off of its components.
-    std::vector<common::ResultRow> costedRows(const calculation::WorkRow& w, const QString& level,
-                                              const QString& blockKey, bool productLine);
+    std::vector<common::ResultRow> costedRows(RangeQuery& q, const calculation::WorkRow& w,
+                                              const QString& level, const QString& blockKey,
+                                              bool productLine);
+    // The explosion and the lines of an expansion, with the parameters `q` of a query.
+    ExplodeLine exploder(const RangeQuery& q);
+    ComponentRows componentRows(RangeQuery& q);
+    // Expands a line of `table` with the parameters its query ran with.
     ExpansionResult expand(common::ResultTable& table, int row);
-    bool preparePrint();
+    void setPrintHeading(common::GridReport& report, const common::ResultTable& table);
     void printBody(common::ReportPage& page);
 
     std::unique_ptr<StructureStore> store_;
     CostComponents components_;
     std::array<QString, 3> currencies_;
-    // The query's state.
-    coc::CostLayout layout_;
-    ProductRanges ranges_;
-    QString cutOff_;
-    QString typeCaption_;
-    QString budgetDate_;  // DD/MM/YYYY
-    QString quantityText_;
     // The print heading's product: code, revision and description.
     QString printProductLine_;
 };

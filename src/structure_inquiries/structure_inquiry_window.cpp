@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "common/field_checks.h"
+#include "common/focus.h"
 #include "common/form_builder.h"
 #include "common/print_layout.h"
 #include "platform/dialogs.h"
@@ -31,7 +32,7 @@ frmConQvEst::frmConQvEst(QWidget* parent)
     chkEstruturaOrc->setToolTip(QStringLiteral("Selecionar Estrutura de Orçamento ou Engenharia"));
     form.resultGrid();
     auto* legend = form.note(QStringLiteral("lblLegenda"), QStringLiteral("■ Itens Inativos"));
-    legend->setStyleSheet(QStringLiteral("color: #FF8080"));
+    common::ColourLabel(legend, QColor(0xff, 0x80, 0x80));
     form.buttons(InquiryButtons);
     form.hint();
 
@@ -52,7 +53,9 @@ frmConQvEst::frmConQvEst(QWidget* parent)
     report.skipHiddenRows = true;
     report.printRow = [this](common::ReportPage& page, int row) { return printRow(page, row); };
     report.checkBeforePrinting = [this] { return ValidateParams(); };
-    setPrintHeading(currentParameters());
+    report.headingOf = [](common::GridReport& r, const common::ResultTable& table) {
+        if (const auto* p = table.parameters<QueryParameters>()) setPrintHeading(r, *p);
+    };
 
     openStore();
 }
@@ -63,6 +66,7 @@ void frmConQvEst::query(common::ResultTable& table) {
     table.setDescriptionShrinks(true);
     table.addEqualWidths({3, 5});
     const QueryParameters p = currentParameters();
+    table.setParameters(p);
     double quantity = 0.0;
     common::ReadQuantity(txtQuantidade->text(), &quantity);
     StructureStore& s = store();
@@ -71,6 +75,7 @@ void frmConQvEst::query(common::ResultTable& table) {
             const calculation::WorkTable work = s.explodeOneLevel(
                 product.product, p.revision, product.procedence, quantity, p.budgetStructure);
             QString lastParent;
+            PathRef productLine;
             for (size_t r = 0; r < work.size(); ++r) {
                 const calculation::WorkRow& w = work[r];
                 const QString parent = w.parent + u'\x1f' + w.parentRevision;
@@ -81,15 +86,17 @@ void frmConQvEst::query(common::ResultTable& table) {
                         break;
                     lastParent = parent;
                 }
-                if (!table.append(est::ItemLine(w, r == 0 ? QStringLiteral("0") : w.level,
-                                                s.itemData(w.item).description,
-                                                s.inactive(w.item))))
-                    break;
+                common::ResultRow line =
+                    est::ItemLine(w, r == 0 ? QStringLiteral("0") : w.level,
+                                  s.itemData(w.item).description, s.inactive(w.item));
+                // The components stand under the product's own line.
+                const PathRef placed = PlaceLine(line, productLine);
+                if (r == 0) productLine = placed;
+                if (!table.append(std::move(line))) break;
             }
             if (!table.complete()) break;
         }
     });
-    setPrintHeading(p);
 }
 
 std::vector<common::ResultRow> frmConQvEst::componentRows(const calculation::WorkRow& component,
@@ -100,19 +107,21 @@ std::vector<common::ResultRow> frmConQvEst::componentRows(const calculation::Wor
 }
 
 void frmConQvEst::expandLine(int row) {
-    runAction([this, row] {
-        const QString product = txtCodigoItem->text().trimmed();
+    // The product and the source of the result shown, whatever the fields hold now.
+    const auto* p = result().parameters<QueryParameters>();
+    if (!p) return;
+    runAction([this, row, product = p->item.trimmed(), budgetStructure = p->budgetStructure] {
         ExpansionResult r;
         if (!WithValidNumbers(mutableResult(), [&] {
                 r = ExpandRow(
                     mutableResult(), row, Columns,
-                    [this, product](int line) {
-                        return result().text(line, 0).trimmed() != product;
+                    [product](const common::ResultRow& line) {
+                        return line.cells.value(0).trimmed() != product;
                     },
-                    [this](const QString& item, const QString& revision, const QString& procedence,
-                           double quantity) {
+                    [this, budgetStructure](const QString& item, const QString& revision,
+                                            const QString& procedence, double quantity) {
                         return store().explodeOneLevel(item, revision, procedence, quantity,
-                                                       budgetStructure());
+                                                       budgetStructure);
                     },
                     [this](const calculation::WorkRow& c, int level) {
                         return componentRows(c, level);
@@ -127,8 +136,7 @@ void frmConQvEst::expandLine(int row) {
     });
 }
 
-void frmConQvEst::setPrintHeading(const QueryParameters& p) {
-    common::GridReport& report = printLayout();
+void frmConQvEst::setPrintHeading(common::GridReport& report, const QueryParameters& p) {
     report.title = QStringLiteral("CONSULTA ESTRUTURA DO PRODUTO") +
                    (p.budgetStructure ? QStringLiteral(" PELA ESTRUTURA DE ORÇAMENTO")
                                       : QStringLiteral(" PELA ESTRUTURA DE ENGENHARIA"));

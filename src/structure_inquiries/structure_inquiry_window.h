@@ -17,7 +17,7 @@ class frmConQvEst : public StructureWindow {
     void expandLine(int row) override;
 
   private:
-    void setPrintHeading(const QueryParameters& p);
+    static void setPrintHeading(common::GridReport& report, const QueryParameters& p);
     int printRow(common::ReportPage& page, int row);
     std::vector<common::ResultRow> componentRows(const calculation::WorkRow& component, int level);
 };

@@ -18,16 +18,42 @@ QString ShownDate(const QString& d) {
     return d.mid(6, 2) + u'/' + d.mid(4, 2) + u'/' + d.left(4);
 }
 
+QString PathKey(const QString& code, const QString& revision) {
+    return code.trimmed() + u'\x1f' + revision.trimmed();
+}
+
+const LineData* LineDataOf(const ResultRow& row) {
+    return row.data.metaType() == QMetaType::fromType<LineData>()
+               ? static_cast<const LineData*>(row.data.constData())
+               : nullptr;
+}
+
 double CalculatedQuantity(const ResultRow& row, int shownColumn) {
-    const QVariantMap kept = row.data.toMap();
-    if (kept.contains(QStringLiteral("q"))) return kept.value(QStringLiteral("q")).toDouble();
+    if (const LineData* d = LineDataOf(row)) return d->quantity;
     return common::readRegionalNumber(row.cells.value(shownColumn));
 }
 
 void KeepCalculatedQuantity(ResultRow& row, double quantity) {
-    QVariantMap kept = row.data.toMap();
-    kept.insert(QStringLiteral("q"), quantity);
-    row.data = kept;
+    LineData d;
+    if (const LineData* kept = LineDataOf(row)) d = *kept;
+    d.quantity = quantity;
+    row.data = QVariant::fromValue(std::move(d));
+}
+
+PathRef PlaceLine(ResultRow& line, const PathRef& parent) {
+    LineData d;
+    if (const LineData* kept = LineDataOf(line)) d = *kept;
+    d.path = std::make_shared<const PathNode>(
+        PathNode{PathKey(line.cells.value(0), line.cells.value(1)), parent});
+    PathRef placed = d.path;
+    line.data = QVariant::fromValue(std::move(d));
+    return placed;
+}
+
+PathRef PathOf(const ResultRow& line) {
+    if (const LineData* d = LineDataOf(line); d && d->path) return d->path;
+    return std::make_shared<const PathNode>(
+        PathNode{PathKey(line.cells.value(0), line.cells.value(1)), nullptr});
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "calculation/explosion.h"
@@ -27,10 +28,31 @@ QString ShownDate(const QString& yyyymmdd);
 // A bold cell is fitted to its text and five blanks, room for the bold face.
 inline QString BoldFit(const QString& text) { return text + QStringLiteral("     "); }
 
-// The calculated quantity an item line carries with it (its exact value; the cell
-// shows it with three decimals).
+// Where a line stands in the structure: its item (code and revision, trimmed) and the
+// line it stands under. A line a query writes points to the product's line, a line an
+// expansion inserts to the expanded one: a path is read upwards and never copied.
+struct PathNode {
+    QString key;
+    std::shared_ptr<const PathNode> parent;
+};
+using PathRef = std::shared_ptr<const PathNode>;
+QString PathKey(const QString& code, const QString& revision);
+
+// What an item line carries with it, unseen: its exact calculated quantity (the cell
+// shows it with three decimals) and its place in the structure.
+struct LineData {
+    double quantity = 0.0;
+    PathRef path;
+};
+const LineData* LineDataOf(const common::ResultRow& row);
+
+// The calculated quantity of an item line: the one it carries, or its cell's.
 double CalculatedQuantity(const common::ResultRow& row, int shownColumn);
 void KeepCalculatedQuantity(common::ResultRow& row, double quantity);
+// The line's place: under `parent` (nothing: the top of the structure). Returns it.
+PathRef PlaceLine(common::ResultRow& line, const PathRef& parent);
+// The line's place as it carries it; a line without one stands alone.
+PathRef PathOf(const common::ResultRow& line);
 
 // ----- frmConQvEst: 12 columns
 
@@ -107,3 +129,5 @@ common::ResultRow WithBlockKey(common::ResultRow row, const QString& key);
 }  // namespace cof
 
 }  // namespace structure_inquiries
+
+Q_DECLARE_METATYPE(structure_inquiries::LineData)

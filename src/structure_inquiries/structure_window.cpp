@@ -12,6 +12,7 @@
 #include "calculation/run_issue.h"
 #include "calculation/window_support.h"
 #include "common/field_checks.h"
+#include "common/focus.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
 #include "common/print_layout.h"
@@ -73,7 +74,7 @@ void StructureWindow::declareProductControls(common::FormBuilder& form,
         form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), ItemWidth);
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
     lblStatusInativo = form.label(QStringLiteral("lblStatusInativo"));
-    lblStatusInativo->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    common::ColourLabel(lblStatusInativo, Qt::red, true);
     form.row();
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
     lblDescProcedencia = boxLabel(this, QStringLiteral("lblDescProcedencia"));
@@ -177,7 +178,7 @@ bool StructureWindow::checkItem() {
     lblDescricao->setText(item->description);
     lblDescProcedencia->setText(item->procedence);
     lblDescUnidMedida->setText(item->unitOfMeasure);
-    if (lblCodigoItem) lblCodigoItem->setStyleSheet(QStringLiteral("color: red"));
+    if (lblCodigoItem) common::ColourLabel(lblCodigoItem, Qt::red);
     if (item->inactive) lblStatusInativo->setText(QStringLiteral("Item Inativo"));
     if (!replaying()) {
         txtRevisao->setText(item->releasedRevision);

@@ -189,6 +189,60 @@ TEST_F(ItemBudgetWindowTest, AKnownItemFillsItsDescriptionRevisionAndBatch) {
     EXPECT_TRUE(dialogs->messages().empty());
 }
 
+// A new item, typed or picked from the item search over a budget on screen, leaves
+// the window alike: the new item's labels, revision and batch, the record buttons off.
+TEST_F(ItemBudgetWindowTest, ANewItemPickedClearsTheScreenAsOneTyped) {
+    budgetRow("P", "ITEM-A", "01", "20240101", "001", 10, 250, 50);
+    struct Shown {
+        QStringList cells;
+        QStringList labels;
+        QStringList fields;
+        bool operator==(const Shown&) const = default;
+    };
+    const auto shown = [this] {
+        Shown s;
+        for (int r = 1; r < w->grdCadOrca->rows(); ++r)
+            for (int c = 2; c <= 4; ++c) s.cells << cell(r, c);
+        for (const char* name : {"lblDescrição", "lblStatusInativo", "lblTotalMoeda1",
+                                 "lblTotalUnit1", "lblTotalMoeda2", "lblTotalUnit2"})
+            s.labels << label(name);
+        s.fields << w->txtRevisao->text() << w->txtDataOrc->text() << w->txtQuantidade->text()
+                 << QString::number(w->cmdAlterar->isEnabled());
+        return s;
+    };
+    std::optional<Shown> typed;
+    for (const bool picked : {false, true}) {
+        SCOPED_TRACE(picked ? "picked" : "typed");
+        w.reset();
+        open();
+        typeKey(1, "ITEM-A", "01", "01012024");
+        ASSERT_EQ(cell(1, 2), QStringLiteral("250,00000"));
+        if (picked) {
+            common::pickers().itemSearch = [](QWidget*,
+                                              const std::vector<common::ItemSearchTick>&) {
+                return std::optional<QString>(QStringLiteral("ITEM-B"));
+            };
+            w->txtCodigoItem->setFocus();
+            QTest::keyClick(w->txtCodigoItem, Qt::Key_F2);
+            common::resetPickers();
+        } else {
+            typeInto(w->txtCodigoItem, "ITEM-B");
+        }
+        EXPECT_EQ(w->txtCodigoItem->text().trimmed(), QStringLiteral("ITEM-B"));
+        EXPECT_EQ(label("lblDescrição"), QStringLiteral("Produto B"));
+        EXPECT_EQ(QApplication::focusWidget(), w->txtRevisao);
+        if (!typed) {
+            typed = shown();
+        } else {
+            const Shown now = shown();
+            EXPECT_EQ(now.cells, typed->cells);
+            EXPECT_EQ(now.labels, typed->labels);
+            EXPECT_EQ(now.fields, typed->fields);
+        }
+    }
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
 // ----- Writes
 
 TEST_F(ItemBudgetWindowTest, IncluirStoresOnlyTheComponentsWithAValue) {

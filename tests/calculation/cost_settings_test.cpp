@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "calculation_fixture.h"
+#include "common/errors.h"
 
 using namespace calculation;
 using calctest::kUnit;
@@ -74,6 +75,24 @@ TEST_F(CostSettingsTest, OperationTimesAreConvertedToTheRatesTimeUnit) {
     EXPECT_EQ(LoadCostSettings(db(), "01").timeFactor, 1.0);  // a zero factor is never used
     db().execute(QStringLiteral("UPDATE GRLAFCNV SET AFCNV_FATOR = 0.0166666667"));
     EXPECT_NEAR(LoadCostSettings(db(), "01").timeFactor, 0.0166666667, 1e-12);
+}
+
+// A failed read of the conversion factor is the window's to show: the load hands it to
+// the reporter in force, with its context, and goes on with a factor of 1.
+TEST_F(CostSettingsTest, AFailedFactorReadGoesToTheReporterAndLeavesTheFactorAt1) {
+    insert("GRLAPPLN", {"EMPRESA", "UNIDADE", "UM_ORIGEM", "UM_DESTINO"},
+           {"01", kUnit, "MIN ", "H   "});
+    db().execute(QStringLiteral("DROP TABLE GRLAFCNV"));
+    QStringList reported;
+    common::ScopedReporter reporter(
+        {[&reported](const platform::ErrorInfo&, const QString& context) { reported << context; },
+         {},
+         {}});
+    const CostSettings s = LoadCostSettings(db(), "01");
+    EXPECT_EQ(s.timeFactor, 1.0);
+    EXPECT_EQ(reported, QStringList{QStringLiteral("Erro obtendo fator de conversão de: MIN  "
+                                                   "para H   ")});
+    EXPECT_TRUE(dialogs->messages().empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "common/errors.h"
 #include "common/session.h"
 #include "support/test_database.h"
 
@@ -158,6 +159,33 @@ TEST_F(Locks, OtherFailuresShowTheErrorBoxAndCloseTheMainWindow) {
     EXPECT_EQ(mainWindowCloses, 3);
     for (const QString& text : dialogs->messageTexts())
         EXPECT_EQ(text.count(u'\r'), 4) << "no context line";
+}
+
+// The routines show no box themselves: a window's reporter hears of each failure and
+// decides what the user sees; nothing closes unless it says so.
+TEST_F(Locks, FailuresGoToTheReporterInForce) {
+    QStringList fatal;
+    int locked = 0;
+    {
+        common::ScopedReporter reporter(
+            {{},
+             [&fatal](const platform::ErrorInfo& failure, const QString&) {
+                 fatal << QString::number(failure.number);
+             },
+             [&locked] { ++locked; }});
+        db().execute(QStringLiteral("DROP TABLE GRLALOCK"));
+        EXPECT_TRUE(LockRecord("ENGAITCD", "K1", "ERPQVORCA"));
+        EXPECT_FALSE(UnlockRecord("ENGAITCD", "K1", "ERPQVORCA"));
+        ClearUserLocks();
+    }
+    EXPECT_EQ(fatal.size(), 3);
+    EXPECT_EQ(locked, 0);
+    EXPECT_EQ(mainWindowCloses, 0);
+    EXPECT_TRUE(dialogs->messages().empty());
+    // Its time over, the standard boxes are back.
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("Error #  "));
+    ClearUserLocks();
+    EXPECT_EQ(mainWindowCloses, 1);
 }
 
 // A suite database whose lock table has no key on table and key: nothing but

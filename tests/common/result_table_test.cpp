@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <optional>
 
 #include "common/child_window.h"
@@ -190,6 +194,40 @@ TEST_F(ShownResult, AResultCutShortSaysSoWithItsKindsMessage) {
         common::ShowResult(grid, t);
         EXPECT_EQ(grid.rows(), 2);
         EXPECT_EQ(grid.textMatrix(1, 0), "A");
+    }
+}
+
+// A result whose description the window cannot show whole: the window widens as far
+// as the main window's free area lets it, and no further.
+TEST(ShownResultInTheMainArea, TheWindowWidensWithinTheFreeAreaRatherThanCutTheDescription) {
+    const QString longText = QString(70, u'D');
+    for (const int areaWidth : {1200, 700}) {
+        SCOPED_TRACE(areaWidth);
+        QMdiArea area;
+        area.resize(areaWidth, 500);
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        auto* grid = new platform::Grid(page);
+        layout->addWidget(grid);
+        QMdiSubWindow* sub = area.addSubWindow(page);
+        sub->setGeometry(0, 0, 420, 300);
+        area.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        ResultTable t = items();
+        t.setDescriptionShrinks(true);
+        t.append(ResultRow{{"A1", longText, "20240301", "1.234,56"}});
+        common::ShowResult(*grid, t);
+        QTest::qWait(50);
+        const int room = area.viewport()->width();
+        EXPECT_LE(sub->geometry().right(), room - 1);
+        if (areaWidth == 1200) {
+            EXPECT_GE(grid->colWidth(1), common::FittedWidth(*grid, longText));
+            EXPECT_GT(sub->width(), 420);
+        } else {
+            EXPECT_EQ(sub->geometry().right(), room - 1) << "as wide as the area lets it";
+        }
+        // Every shown column inside the grid: it does not scroll sideways.
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
     }
 }
 

@@ -210,6 +210,29 @@ TEST_F(MainWindowTest, EachActivationReadsTheAuthorisationsAsTheyAreThen) {
     EXPECT_TRUE(item("mnuTabQVImp")->isVisible());
 }
 
+// The menu hides a function the user may not use; asked for it all the same, the main
+// window opens nothing, and opens it once the right is granted.
+TEST_F(MainWindowTest, AFunctionOpensOnlyForAUserWhoMayUseIt) {
+    registerTestWindow(QStringLiteral("frmConQvEst"));
+    windowsMade = 0;
+    window->show();
+    authorise({"3", "31", "314"});
+    window->Activate();
+    EXPECT_FALSE(item("mnuConQvEst")->isVisible());
+    window->OpenFunction(QStringLiteral("mnuConQvEst"));
+    EXPECT_EQ(window->openWindow(QStringLiteral("frmConQvEst")), nullptr);
+    EXPECT_FALSE(item("mnuConQvEst")->isChecked());
+    EXPECT_EQ(windowsMade, 0);
+    EXPECT_FALSE(common::session().may(item("mnuConQvEst")->data().toInt()));
+
+    authorise({"3", "31", "314", QString::number(item("mnuConQvEst")->data().toInt())});
+    window->Activate();
+    window->OpenFunction(QStringLiteral("mnuConQvEst"));
+    EXPECT_NE(window->openWindow(QStringLiteral("frmConQvEst")), nullptr);
+    EXPECT_EQ(windowsMade, 1);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
+}
+
 TEST_F(MainWindowTest, FailedAuthorisationReadClosesTheMainWindow) {
     window->Activate();
     window->show();

@@ -5,11 +5,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -23,12 +25,14 @@
 #include "common/form_builder.h"
 #include "common/session.h"
 #include "common/window_registry.h"
+#include "common/window_service.h"
 #include "frame/frame_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
 #include "reports/report_windows.h"
 #include "structure_inquiries/structure_windows.h"
 #include "support/test_database.h"
+#include "support/window_driver.h"
 
 namespace {
 
@@ -115,6 +119,11 @@ TEST_F(WindowConformance, EveryRegisteredWindowOpensFromTheMenuWithItsButtonsAnd
         main->menuItem(item->name)->trigger();
         auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
         ASSERT_NE(window, nullptr) << form.toStdString() << " is no window of the kit";
+        // It opened through the one service, into the main window's area.
+        EXPECT_EQ(common::windowService().find(form), window) << form.toStdString();
+        auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(frame, nullptr) << form.toStdString();
+        EXPECT_EQ(frame->mdiArea(), main->mdiArea()) << form.toStdString();
         EXPECT_EQ(window->formName(), form);
         EXPECT_EQ(window->functionCode(), registered.functionCode) << form.toStdString();
 
@@ -143,6 +152,39 @@ TEST_F(WindowConformance, EveryRegisteredWindowOpensFromTheMenuWithItsButtonsAnd
         ++checked;
     }
     EXPECT_GE(checked, 3);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
+}
+
+// A user whose menus follow authorisations and who holds none of a window's function
+// gets nothing from the service, whoever asks it: every registered window asks the
+// permission seam before it is made.
+TEST_F(WindowConformance, NoRegisteredWindowOpensForAUserWithoutItsRight) {
+    main->show();
+    int asked = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        if (registered.functionCode == 0) continue;  // needs no right
+        // Every function but this one.
+        db().execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
+        for (const frame::MenuEntry& e : frame::menuTable())
+            if (e.code != 0 && e.code != registered.functionCode)
+                insert("AUTORIZAMATQV", {"CODIGOEMP", "MATRICULA", "FUNCAO"},
+                       {common::ctx().companyCode, common::padTo(common::ctx().userMatricula, 15),
+                        common::padTo(QString::number(e.code), 8)});
+        common::ctx().restrictedByFunction = true;
+        common::session().loadPermissions();
+        EXPECT_EQ(common::windowService().openFunction(form, registered.functionCode).outcome,
+                  common::WindowService::Outcome::NotAllowed);
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
+        ASSERT_NE(item, nullptr);
+        main->OpenFunction(item->name);
+        EXPECT_EQ(main->openWindow(form), nullptr);
+        EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+        EXPECT_FALSE(main->menuItem(item->name)->isChecked());
+        ++asked;
+    }
+    EXPECT_GE(asked, 3);
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
 }
 
@@ -204,4 +246,108 @@ TEST_F(WindowConformance, ButtonMnemonicsPressTheActiveWindowsButtonsAndOpenNoMe
     EXPECT_GE(pressed, 6);
     for (const QString& text : dialogs->messageTexts())
         EXPECT_FALSE(text.contains(QStringLiteral("Instalação"))) << text.toStdString();
+}
+
+// Every field of every window given a value its check cannot take, then Enter, with
+// the message boxes taking the activation as under a window manager: each refusal
+// leaves the focus, once the window is in front again, on the field refused.
+TEST_F(WindowConformance, EveryRefusalLeavesTheFocusOnTheFieldItNames) {
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    dialogs->acceptAllMessages();
+    // No look-up opens: Enter alone is checked.
+    common::pickers().pickList = [](QWidget*) { return std::optional<QString>(); };
+    common::pickers().applicationList = [](QWidget*) { return std::optional<QString>(); };
+    common::pickers().itemSearch = [](QWidget*, const std::vector<common::ItemSearchTick>&) {
+        return std::optional<QString>();
+    };
+    common::pickers().calendar = [](QWidget*, const QDate&) { return std::optional<QDate>(); };
+    testsupport::BoxesTakeTheActivation boxes(*dialogs);
+    int refusals = 0;
+    QStringList wrong;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        main->menuItem(frame::findMenuEntryByForm(form)->name)->trigger();
+        QPointer<QWidget> window = main->openWindow(form);
+        if (!window) continue;
+        std::vector<QPointer<QWidget>> fields;
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            auto* edit = qobject_cast<QLineEdit*>(w);
+            auto* combo = qobject_cast<QComboBox*>(w);
+            if (edit && (edit->isReadOnly() || qobject_cast<QComboBox*>(w->parentWidget())))
+                continue;
+            if ((edit || combo) && w->isVisibleTo(window) && w->isEnabled() &&
+                w->focusPolicy() != Qt::NoFocus)
+                fields.emplace_back(w);
+        }
+        for (const QPointer<QWidget>& field : fields) {
+            if (!window || !field || !field->isVisible() || !field->isEnabled()) continue;
+            const QString name = form + u'.' + field->objectName();
+            field->setFocus();
+            // A window may close on the first entry, for want of parameters.
+            QCoreApplication::processEvents();
+            if (!window || !field || !field->isVisible()) continue;
+            if (auto* edit = qobject_cast<QLineEdit*>(field.data())) {
+                edit->setText(edit->inputMask().isEmpty() ? QStringLiteral("QQ9") : "99999999");
+            } else if (auto* combo = qobject_cast<QComboBox*>(field.data())) {
+                if (combo->isEditable()) combo->setEditText(QStringLiteral("QQ9"));
+            }
+            dialogs->clear();
+            QTest::keyClick(field, Qt::Key_Return);
+            if (!window) break;
+            bool refused = false;
+            for (const platform::MessageRequest& m : dialogs->messages())
+                refused = refused || m.icon == platform::MsgIcon::Warning;
+            if (!refused) continue;
+            ++refusals;
+            // The window manager hands the activation back.
+            main->activateWindow();
+            QTest::qWaitForWindowActive(main.get());
+            QCoreApplication::processEvents();
+            if (!window || !field) continue;
+            QWidget* focus = QApplication::focusWidget();
+            if (focus != field && !(focus && field->isAncestorOf(focus)))
+                wrong << name + QStringLiteral(" refused (") + dialogs->messageTexts().join(u'/') +
+                             QStringLiteral("), the focus on ") +
+                             (focus ? focus->objectName() : QStringLiteral("nothing"));
+        }
+        // The main action replays the checks: its refusal too leaves the focus on a
+        // field (a button or the grid has it only when no field is at fault).
+        QPushButton* action = nullptr;
+        for (const char* button : {"cmdConsultar", "cmdCalcular", "cmdIncluir"})
+            if (!action && window && window->isVisible())
+                action = window->findChild<QPushButton*>(QString::fromLatin1(button));
+        if (action && action->isVisible() && action->isEnabled()) {
+            dialogs->clear();
+            QTest::mouseClick(action, Qt::LeftButton);
+            const QStringList texts = dialogs->messageTexts();
+            bool refused = false;
+            for (const platform::MessageRequest& m : dialogs->messages())
+                refused = refused || (m.icon == platform::MsgIcon::Warning &&
+                                      !m.text.startsWith(QStringLiteral("Pelo menos um tipo")));
+            main->activateWindow();
+            QTest::qWaitForWindowActive(main.get());
+            QCoreApplication::processEvents();
+            QWidget* focus = QApplication::focusWidget();
+            if (refused && window) {
+                ++refusals;
+                QWidget* box = focus;
+                while (box && !qobject_cast<QLineEdit*>(box) && !qobject_cast<QComboBox*>(box))
+                    box = box->parentWidget();
+                if (!box || !window->isAncestorOf(box))
+                    wrong << form + u'.' + action->objectName() + QStringLiteral(" refused (") +
+                                 texts.join(u'/') + QStringLiteral("), the focus on ") +
+                                 (focus ? focus->objectName() : QStringLiteral("nothing"));
+            }
+        }
+        if (window) {
+            auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+            (sub ? static_cast<QWidget*>(sub) : window.data())->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    common::resetPickers();
+    EXPECT_GE(refusals, 20);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }

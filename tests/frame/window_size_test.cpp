@@ -4,14 +4,20 @@
 // shows at once opens as tall as that area.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 
 #include "budget_tables/budget_windows.h"
@@ -29,6 +35,36 @@
 #include "support/test_database.h"
 
 namespace {
+
+// A grid as tall as ten of its rows at least: a query shows a page of rows.
+void expectAPageOfRows(const QAbstractItemView* grid, const std::string& name) {
+    auto* view = static_cast<const QTableView*>(grid);
+    const int row = view->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(grid->viewport()->height(), 10 * row)
+        << name << " shows " << grid->viewport()->height() / row << " rows";
+}
+
+// The labels, buttons and boxes of a window (grids aside) whose font is not the
+// window's size.
+QStringList smallerTexts(QWidget* window) {
+    QStringList out;
+    const qreal size = window->font().pointSizeF();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) &&
+            !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w))
+            continue;
+        bool inGrid = false;
+        for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(p)) inGrid = true;
+        if (inGrid || w->window() != window->window()) continue;
+        if (!qFuzzyCompare(w->font().pointSizeF(), size))
+            out << QStringLiteral("%1 at %2 pt, the window at %3 pt")
+                       .arg(w->objectName())
+                       .arg(w->font().pointSizeF())
+                       .arg(size);
+    }
+    return out;
+}
 
 class WindowSizes : public testsupport::DatabaseTest {
   protected:
@@ -67,6 +103,7 @@ TEST_F(WindowSizes, NoWindowIsLargerThanTheMainWindowsFreeArea) {
     const QSize room = main->mdiArea()->viewport()->size();
     ASSERT_GT(room.width(), 600);
     int checked = 0;
+    int queried = 0;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
         ASSERT_NE(item, nullptr);
@@ -86,6 +123,10 @@ TEST_F(WindowSizes, NoWindowIsLargerThanTheMainWindowsFreeArea) {
         EXPECT_LE(sub->minimumSizeHint().width(), room.width())
             << name << " needs " << sub->minimumSizeHint().width() << " in " << room.width();
         auto* child = qobject_cast<common::ChildWindow*>(window);
+        // Every text of the window in the window's rescaled font: none left at the
+        // size it had before the rescale.
+        for (const QString& small : smallerTexts(window))
+            ADD_FAILURE() << name << ": " << small.toStdString();
         // The hint line keeps one height whatever it shows: the controls above it stay
         // where they are.
         const QPointer<QMdiSubWindow> alive(sub);
@@ -101,14 +142,33 @@ TEST_F(WindowSizes, NoWindowIsLargerThanTheMainWindowsFreeArea) {
             EXPECT_EQ(bar->mapTo(child, QPoint(0, 0)), at) << name;
             EXPECT_LE(sub->geometry().right(), room.width()) << name << " grew with its hint";
         }
-        if (child && child->grdconsulta && child->grdconsulta->isVisibleTo(child))
+        if (child && child->grdconsulta && child->grdconsulta->isVisibleTo(child)) {
             EXPECT_GE(frame.height(), room.height() - 2)
                 << name << " opens " << frame.height() << " tall in " << room.height();
+            expectAPageOfRows(child->grdconsulta, name);
+        }
+        // A grid that waits for a query shows a page of rows with the first result, and
+        // does not scroll sideways.
+        if (child && child->grdconsulta && !child->grdconsulta->isVisibleTo(child) &&
+            child->cmdConsultar && child->cmdConsultar->isEnabled()) {
+            QTest::mouseClick(child->cmdConsultar, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            if (!alive) continue;
+            if (child->grdconsulta->isVisibleTo(child)) {
+                expectAPageOfRows(child->grdconsulta, name);
+                EXPECT_EQ(child->grdconsulta->horizontalScrollBar()->maximum(), 0)
+                    << name << " scrolls sideways";
+                EXPECT_LE(sub->geometry().right(), room.width()) << name;
+                EXPECT_LE(sub->geometry().bottom(), room.height()) << name;
+                ++queried;
+            }
+        }
         sub->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ++checked;
     }
     EXPECT_GE(checked, 15);
+    EXPECT_GE(queried, 2);
 
     common::frmBuscaItem search(main.get());
     search.show();

@@ -2,6 +2,8 @@
 // rows to show, print and export.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -9,8 +11,10 @@
 #include "report_fixture.h"
 #include "reports/budget_cost_window.h"
 #include "reports/items_without_budget_window.h"
+#include "reports/master_plan_window.h"
 #include "reports/price_percent_window.h"
 #include "reports/rate_report_window.h"
+#include "reports/stock_valuation_window.h"
 #include "support/window_driver.h"
 
 namespace {
@@ -31,15 +35,16 @@ class DemoReports : public testsupport::DatabaseTest {
     // The window opened and queried with its defaults; the grid's rows below the
     // captions, cells trimmed and joined by "|".
     template <class W>
-    QStringList firstQuery() {
+    QStringList firstQuery(const std::function<void(W*)>& fill = {}, int from = 1) {
         auto* w = new W;
         window.reset(w);
         w->show();
+        if (fill) fill(w);
         testsupport::click(w->cmdConsultar);
         EXPECT_TRUE(w->cmdImprimir->isEnabled()) << w->formName().toStdString();
         EXPECT_TRUE(w->cmdGeraArq->isEnabled()) << w->formName().toStdString();
         QStringList rows;
-        for (int r = 1; r < w->grdconsulta->rows(); ++r) {
+        for (int r = from; r < w->grdconsulta->rows(); ++r) {
             QStringList cells;
             for (int c = 0; c < w->grdconsulta->cols(); ++c)
                 cells << w->grdconsulta->textMatrix(r, c).trimmed();
@@ -74,6 +79,23 @@ TEST_F(DemoReports, EveryReportHasRowsOnTheDemoDatabase) {
               "VENT|TB001|Impostos sobre vendas|18,00|R$|0,00|Ventiladores - Tabela de preços "
               "padrão||");
     EXPECT_EQ(percents.size(), 3);
+
+    // The stock at the end of June at standard cost, and the master plan.
+    const QStringList stock = firstQuery<reports::frmConQvTOrcEstq>(
+        [](reports::frmConQvTOrcEstq* w) {
+            testsupport::typeInto(w->txtInicial, "30062024");
+            w->txtTipoOrcInicial->setCurrentIndex(1);
+        },
+        2);
+    EXPECT_EQ(stock.first(), "PECAS||||||||||||Peças de reposição")
+        << stock.join('\n').toStdString();
+    EXPECT_TRUE(stock.join('\n').contains("|VENT-100|02|PC|150,000|03/06/2024|"))
+        << stock.join('\n').toStdString();
+    const QStringList plan = firstQuery<reports::frmConQvTOrcMsv>(
+        [](reports::frmConQvTOrcMsv* w) { w->txtTipoOrcInicial->setCurrentIndex(1); }, 2);
+    EXPECT_EQ(plan.size(), 3) << plan.join('\n').toStdString();
+    EXPECT_TRUE(plan.join('\n').contains("APL-2024-001|VENT-100|02|15/08/2024|800,000|03/06/2024|"))
+        << plan.join('\n').toStdString();
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 

@@ -117,6 +117,14 @@ void ReportFixture::percent(const QString& family, const QString& table, const Q
             added, date, padTo("ADMIN", 15)});
 }
 
+void ReportFixture::movement(const QString& item, const QString& date, double quantity,
+                             const QString& time) {
+    insert("ADMATRNS",
+           {"ATRNS_EMPRESA", "ATRNS_UNIDADE", "ATRNS_COD_ITEM", "ATRNS_DATA", "ATRNS_HORA",
+            "ATRNS_SINAL", "ATRNS_QTD_ESTOQUE"},
+           {"01", kUnit, padTo(item, 16), date, time, quantity < 0 ? "-" : "+", quantity});
+}
+
 void ReportFixture::choose(QComboBox* combo, int index) {
     combo->setFocus();
     combo->setCurrentIndex(index);

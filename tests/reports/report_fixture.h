@@ -48,6 +48,10 @@ class ReportFixture : public testsupport::DatabaseTest {
                  const QString& currency, double percentage, double added,
                  const QString& date = QStringLiteral("20240105"));
 
+    // A stock movement of the company and unit (the quantity as stored, signed).
+    void movement(const QString& item, const QString& date, double quantity,
+                  const QString& time = QStringLiteral("08:00:00"));
+
     // The window created, shown and active.
     template <class W>
     W* open() {

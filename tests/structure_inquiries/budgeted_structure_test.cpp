@@ -139,6 +139,37 @@ TEST_F(BudgetedStructureTest, ADoubleClickCostsTheInsertedLinesAndKeepsEveryMark
     EXPECT_EQ(lines(), opened);
 }
 
+// A query that fails changes nothing: the lines shown keep the type, currencies and
+// cut-off they were read with, and an opened line and the printout read those, not
+// the fields as the user left them.
+TEST_F(BudgetedStructureTest, AFailedQueryLeavesTheLinesWithTheParametersTheyWereReadWith) {
+    open();
+    query();  // Custo Médio, three currencies
+    const QStringList shown = lines();
+    // The budgets cannot be read for a while: Custo Padrão, then US$ off, both fail.
+    db().execute(QStringLiteral("ALTER TABLE ORCAORCA RENAME TO ORCAORCA_FORA"));
+    dialogs->expectMessage(MsgAnswer::Ok);
+    query(1);
+    dialogs->expectMessage(MsgAnswer::Ok);
+    click(w->chkMoeda[1]);
+    EXPECT_EQ(dialogs->messages().size(), 2u);
+    EXPECT_EQ(w->txtTipoOrcInicial->currentText(), "Custo Padrão");
+    EXPECT_EQ(lines(), shown);
+    db().execute(QStringLiteral("ALTER TABLE ORCAORCA_FORA RENAME TO ORCAORCA"));
+
+    doubleClickRow(w->grdconsulta, 6);  // B: its components at their Custo Médio
+    EXPECT_EQ(lines().mid(7, 2), QStringList({"D|2|24,000|01/01/2023|24,00000|0,00000|0,00000",
+                                              "|||MAP|24,00000|0,00000|0,00000"}));
+    platform::PrintSetup landscape;
+    landscape.orientation = platform::Orientation::Landscape;
+    dialogs->answerPrintSetup(landscape);
+    click(w->cmdImprimir);
+    const QString pages = pagesText();
+    EXPECT_TRUE(pages.contains("\nCusto Médio ")) << pages.toStdString();
+    EXPECT_TRUE(pages.contains("VALOR EM US$")) << pages.toStdString();
+    EXPECT_EQ(dialogs->messages().size(), 2u);
+}
+
 TEST_F(BudgetedStructureTest, ColumnsLayoutAndUntickedCurrenciesAtWidthZero) {
     open();
     query();

@@ -243,6 +243,26 @@ TEST_F(OperationSheetTest, ThePrintoutWithTheRangesInItsHeading) {
     EXPECT_TRUE(structuretest::MatchesExpectedFile("folha_de_operacao.txt", pagesText()));
 }
 
+TEST_F(OperationSheetTest, AFailedQueryLeavesThePrintoutTheSourceOfItsLines) {
+    open();
+    click(w->cmdConsultar);  // the budget sheets
+    const QStringList shown = lines();
+    // The families cannot be read for a while: the engineering sheets' query fails.
+    db().execute(QStringLiteral("ALTER TABLE GRLACOMC RENAME TO GRLACOMC_FORA"));
+    dialogs->expectMessage(MsgAnswer::Ok);
+    click(w->chkFolhaOrc);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(lines(), shown);
+    db().execute(QStringLiteral("ALTER TABLE GRLACOMC_FORA RENAME TO GRLACOMC"));
+    platform::PrintSetup landscape;
+    landscape.orientation = platform::Orientation::Landscape;
+    dialogs->answerPrintSetup(landscape);
+    click(w->cmdImprimir);
+    const QString pages = pagesText();
+    EXPECT_TRUE(pages.contains("CONSULTA FOLHA DE OPERAÇÃO DE ORÇAMENTO")) << pages.toStdString();
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+}
+
 TEST_F(OperationSheetTest, LimparSetsTheDefaultsBack) {
     open();
     typeInto(w->txtCodigoItemInicial, "A");

@@ -287,6 +287,28 @@ TEST_F(RangeStructureTest, ThePrintoutStartsEveryProductOnAPageOfItsOwn) {
     EXPECT_EQ(pages.count("--- página"), 2);
 }
 
+TEST_F(RangeStructureTest, AFailedQueryLeavesThePrintoutTheParametersOfItsLines) {
+    open();
+    query("P", "P");  // Custo Médio, three currencies
+    // The budgets cannot be read for a while: Custo Padrão, then R$ off, both fail.
+    db().execute(QStringLiteral("ALTER TABLE ORCAORCA RENAME TO ORCAORCA_FORA"));
+    chooseType(1);
+    dialogs->expectMessage(MsgAnswer::Ok);
+    click(w->cmdConsultar);
+    dialogs->expectMessage(MsgAnswer::Ok);
+    click(w->chkMoeda[0]);
+    EXPECT_EQ(dialogs->messages().size(), 2u);
+    db().execute(QStringLiteral("ALTER TABLE ORCAORCA_FORA RENAME TO ORCAORCA"));
+    platform::PrintSetup landscape;
+    landscape.orientation = platform::Orientation::Landscape;
+    dialogs->answerPrintSetup(landscape);
+    click(w->cmdImprimir);
+    const QString pages = pagesText();
+    EXPECT_TRUE(pages.contains("\nCusto Médio ")) << pages.toStdString();
+    EXPECT_TRUE(pages.contains("VALOR EM R$")) << pages.toStdString();
+    EXPECT_EQ(dialogs->messages().size(), 2u);
+}
+
 TEST_F(RangeStructureTest, LimparSetsTheDefaultsBack) {
     open();
     query();

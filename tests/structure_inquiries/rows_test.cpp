@@ -114,8 +114,13 @@ ResultTable estTable(const MemoryStructure& s, const QString& product) {
     ResultTable table(est::ResultColumns());
     const WorkTable work = s.explode(product, "01", 1.0);
     table.append(est::ParentLine(product, "01", "", false));
-    for (size_t r = 0; r < work.size(); ++r)
-        table.append(est::ItemLine(work[r], r == 0 ? "0" : "1", work[r].item, false));
+    PathRef productLine;
+    for (size_t r = 0; r < work.size(); ++r) {
+        ResultRow line = est::ItemLine(work[r], r == 0 ? "0" : "1", work[r].item, false);
+        const PathRef placed = PlaceLine(line, productLine);  // as the query places them
+        if (r == 0) productLine = placed;
+        table.append(std::move(line));
+    }
     return table;
 }
 
@@ -193,6 +198,60 @@ TEST(RowExpansion, AFullResultStopsTheExpansionKeepingWhatFitted) {
     EXPECT_EQ(r.outcome, ExpansionOutcome::CapacityStop);
     EXPECT_EQ(r.inserted, 2);
     EXPECT_FALSE(t.complete());
+}
+
+namespace {
+
+// "Explodir Estrutura" over a frmConQvEst-shaped result, its free column 11 as the mark.
+WalkResult walk(ResultTable& table, const MemoryStructure& s) {
+    return ExpandAll(
+        table, table.fixedRows(), {est::Level, est::CalcQuantity, est::Detail}, 11,
+        [](const ResultRow& line) { return line.cells.value(0).trimmed() != "P"; },
+        [&](const QString& item, const QString& revision, const QString&, double q) {
+            return s.explode(item, revision, q);
+        },
+        [](const WorkRow& c, int level) {
+            return std::vector<ResultRow>{est::ItemLine(c, QString::number(level), c.item, false)};
+        });
+}
+
+}  // namespace
+
+TEST(RowExpansion, TheWalkOpensEveryLineOnceDepthFirstAndLeavesACycleClosed) {
+    MemoryStructure s;
+    s.lines["P"] = {{"B", 2.0}, {"C", 1.0}};
+    s.lines["B"] = {{"D", 1.0}, {"E", 0.5}};
+    s.lines["D"] = {{"B", 3.0}};  // B again, below itself
+    ResultTable t = estTable(s, "P");
+    const WalkResult w = walk(t, s);
+    EXPECT_FALSE(w.capacityStop);
+    EXPECT_EQ(codesAndLevels(t), QStringList({"P::", "P:0:1,000", "B:1:2,000", "D:2:2,000",
+                                              "B:3:6,000", "E:2:1,000", "C:1:1,000"}));
+    EXPECT_EQ(w.cyclePath, QStringList({"P", "B", "D", "B"}));
+    // Every line the walk passed is marked; the product's own line is not.
+    QStringList marks;
+    for (int r = t.fixedRows(); r < t.rowCount(); ++r) marks << t.text(r, 11);
+    EXPECT_EQ(marks, QStringList({"", "", "E", "E", "E", "E", "E"}));
+    // The lines it inserted know where they stand: a double-click on the repeated B
+    // names the same cycle.
+    const ExpansionResult again = expand(t, s, 5);
+    EXPECT_EQ(again.outcome, ExpansionOutcome::OnOwnPath);
+    EXPECT_EQ(again.cyclePath, QStringList({"P", "B", "D", "B"}));
+}
+
+TEST(RowExpansion, AFullResultStopsTheWalkKeepingEveryLineItHad) {
+    MemoryStructure s;
+    s.lines["P"] = {{"B", 1.0}, {"C", 1.0}};
+    s.lines["B"] = {{"D", 1.0}, {"E", 1.0}, {"F", 1.0}};
+    s.lines["C"] = {{"G", 1.0}};
+    ResultTable t = estTable(s, "P");
+    t.setCapacity((t.rowCount() + 1) * t.cols());
+    const WalkResult w = walk(t, s);
+    EXPECT_TRUE(w.capacityStop);
+    EXPECT_FALSE(t.complete());
+    // One of B's components fitted; C, written before the walk, is still there.
+    EXPECT_EQ(codesAndLevels(t),
+              QStringList({"P::", "P:0:1,000", "B:1:1,000", "D:2:1,000", "C:1:1,000"}));
 }
 
 TEST(PrintedAmounts, RightAlignedAndNeverCutOnTheLeft) {

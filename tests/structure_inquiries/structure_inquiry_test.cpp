@@ -198,6 +198,21 @@ TEST_F(StructureInquiryTest, TheEngineeringStructureIsReadWhenTheBoxIsCleared) {
                                    "EN|01|F|7,000|1|7,000|Só engenharia"}));
 }
 
+TEST_F(StructureInquiryTest, ARefusedQueryLeavesTheLinesOpeningFromTheirOwnSource) {
+    open();
+    query("P", "3");
+    // The product has no engineering structure: the query with the box cleared is
+    // refused, and the lines shown stay those of the budget structure.
+    dialogs->expectMessage(MsgAnswer::Ok, ItemWithoutStructureMessage);
+    click(w->chkEstruturaOrc);
+    EXPECT_FALSE(w->chkEstruturaOrc->isChecked());
+    doubleClickRow(w->grdconsulta, 3);  // B, opened from the budget structure
+    EXPECT_EQ(rows().mid(2, 3),
+              QStringList({"B|01|F|2,000|1|6,000|Conjunto B", "D|01|C|4,000|2|24,000|Tubo D",
+                           "E|01|C|1,000|2|6,000|Porca E"}));
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+}
+
 TEST_F(StructureInquiryTest, ThePrintoutHoldsTheOpenedLinesUnderTheQuerysParameters) {
     open();
     query("P", "3");

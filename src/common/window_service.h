@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+namespace common {
+
+// The one place child windows open. A function's window is made from its registration
+// (window_registry.h) when the user may use the function (session().may), or the open
+// one is brought to the front; a window that another opens (a detail of one of its rows,
+// a copy dialog, the export window) goes into the same area as its opener and remembers
+// it. Windows that show data another has changed hear of it through dataChanged.
+class WindowService : public QObject {
+    Q_OBJECT
+  public:
+    // The main window's area, where every child opens; without one a window stands
+    // on the screen by itself.
+    void setArea(QMdiArea* area);
+    QMdiArea* area() const { return area_; }
+
+    enum class Outcome {
+        Created,       // a new window, shown in the area
+        Raised,        // the one already open, shown again (not yet placed)
+        NotAllowed,    // the user may not use the function: nothing opens
+        NotAvailable,  // no window is registered for the form under that code (or no area)
+    };
+    struct Opening {
+        Outcome outcome;
+        QMdiSubWindow* frame = nullptr;  // the window's frame in the area (Created, Raised)
+    };
+    // A function's window: its form name and code as the menu table gives them.
+    Opening openFunction(const QString& formName, int functionCode);
+    // The open window of a function's form, or nullptr.
+    QWidget* find(const QString& formName) const;
+
+    // Puts `window`, which `opener` opens, into the opener's area (or the main
+    // window's) with the frame flags given; the frame goes when it closes. Returns the
+    // frame, or nullptr when there is no area (the window then stands by itself).
+    // Showing and placing it is the caller's.
+    QMdiSubWindow* addChild(QWidget* opener, QWidget* window, Qt::WindowFlags flags = {});
+    // A detail window of `master` (a dialog on its record, a window on one of its rows):
+    // deleted on close, shown `offset` to the right of and below the master's frame and
+    // made the active one.
+    void openDetail(QWidget* master, QWidget* detail, QPoint offset);
+    // The window that opened a detail (while it is open), or nullptr.
+    QWidget* masterOf(const QWidget* detail) const;
+
+    // Data shown by other windows has changed (`what`: the table written).
+    void announceChange(const QString& what, QWidget* source = nullptr);
+
+  signals:
+    // A function's window has closed (sent once or more per closing).
+    void functionClosed(const QString& formName);
+    void dataChanged(const QString& what, QWidget* source);
+
+  private:
+    QPointer<QMdiArea> area_;
+    QHash<QString, QPointer<QMdiSubWindow>> open_;
+    QHash<const QWidget*, QPointer<QWidget>> masters_;  // of the open details
+};
+
+WindowService& windowService();
+
+}  // namespace common

@@ -1,0 +1,196 @@
+#include "reports/master_plan.h"
+
+#include "common/session.h"
+#include "common/text.h"
+#include "platform/grid.h"
+#include "reports/report_texts.h"
+
+namespace reports {
+
+namespace {
+
+using budget_tables::BudgetHistory;
+using budget_tables::CurrencyValues;
+using common::padTo;
+
+const QColor InactiveColor = QColor(255, 0, 0);
+const QColor NoBudgetColor = QColor(255, 0, 255);
+const QString DateRoom = QStringLiteral("99/99/9999");
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// A sort key of a number: fixed decimals, "." as decimal mark, no grouping.
+QString numberKey(double value, int decimals) { return QString::number(value, 'f', decimals); }
+
+}  // namespace
+
+std::vector<MasterPlanLine> ReadMasterPlan(platform::Database& db, const QString& company,
+                                           const QString& unit, const MasterPlanFilter& f) {
+    QString sql = QStringLiteral(
+        "SELECT VNDAMSET.AMSET_APLICACAO AS APLICACAO, VNDAMSET.AMSET_PRODUTO AS CODITEM, "
+        "VNDAMSET.AMSET_REV AS REVITEM, ENGAITCD.AITCD_DESCRICAO AS DESCITEM, "
+        "VNDAMSET.AMSET_ENTRE_CONT AS DATACONTR, SUM(VNDAMSET.AMSET_QTD_ENC) AS QTD_PLANO "
+        "FROM VNDAMSET, ENGAITCD "
+        "WHERE VNDAMSET.AMSET_EMPRESA = ? AND VNDAMSET.AMSET_UNIDADE = ? "
+        "AND VNDAMSET.AMSET_APLICACAO >= ? AND VNDAMSET.AMSET_APLICACAO <= ? "
+        "AND VNDAMSET.AMSET_PRODUTO >= ? AND VNDAMSET.AMSET_PRODUTO <= ? ");
+    QVariantList params = {
+        padTo(company, 2),          padTo(unit, 8),        padTo(f.applicationFrom, 15),
+        padTo(f.applicationTo, 15), padTo(f.itemFrom, 16), padTo(f.itemTo, 16)};
+    if (!f.dateFrom.isEmpty()) {
+        sql += QStringLiteral("AND VNDAMSET.AMSET_ENTRE_CONT >= ? ");
+        params << f.dateFrom;
+    }
+    if (!f.dateTo.isEmpty()) {
+        sql += QStringLiteral("AND VNDAMSET.AMSET_ENTRE_CONT <= ? ");
+        params << f.dateTo;
+    }
+    sql += QStringLiteral(
+        "AND ENGAITCD.AITCD_COD_ITEM = VNDAMSET.AMSET_PRODUTO "
+        "GROUP BY VNDAMSET.AMSET_APLICACAO, VNDAMSET.AMSET_PRODUTO, VNDAMSET.AMSET_REV, "
+        "ENGAITCD.AITCD_DESCRICAO, VNDAMSET.AMSET_ENTRE_CONT ORDER BY 1, 2, 3, 5");
+    std::vector<MasterPlanLine> lines;
+    db.readEach(sql, params, [&](const QVariantList& r) {
+        MasterPlanLine l;
+        l.application = text(r[0]);
+        l.item = text(r[1]);
+        l.revision = text(r[2]);
+        l.description = text(r[3]);
+        l.date = text(r[4]);
+        l.quantity = r[5].toDouble();
+        lines.push_back(std::move(l));
+    });
+    return lines;
+}
+
+common::ResultTable MasterPlanTable(const std::array<QString, 3>& currencies,
+                                    const std::array<bool, 3>& shown) {
+    using common::ResultColumn;
+    using namespace platform::align;
+    std::vector<ResultColumn> columns = {
+        {QStringLiteral("Aplicação"), LeftCenter}, {QStringLiteral("Produto"), LeftCenter},
+        {QStringLiteral("Rv"), LeftCenter},        {QStringLiteral("Data"), CenterCenter},
+        {QStringLiteral("Qtd."), RightCenter},     {QStringLiteral("Data"), CenterCenter},
+    };
+    for (const QString& caption : {QStringLiteral("Valor em"), QStringLiteral("Vlr.Unit. em")})
+        for (int n = 0; n < 3; ++n)
+            columns.push_back(shown[n] ? ResultColumn{caption, RightCenter}
+                                       : ResultColumn{QString(), RightCenter, common::HiddenWidth});
+    columns.push_back({QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true});
+    while (static_cast<int>(columns.size()) < MasterPlanColumnCount)
+        columns.push_back({QString(), LeftCenter, common::HiddenWidth});
+    common::ResultTable table(std::move(columns));
+    QStringList second(MasterPlanColumnCount, QString());
+    second[PlanDate] = QStringLiteral("Contratual");
+    second[PlanBudgetDate] = QStringLiteral("Orçamento");
+    for (int n = 0; n < 3; ++n)
+        second[PlanValue1 + n] = second[PlanUnitCost1 + n] = RightTrimmed(currencies[n]);
+    table.addHeadingRow(second);
+    table.addEqualWidths({PlanValue1, PlanValue2, PlanValue3});
+    table.addEqualWidths({PlanUnitCost1, PlanUnitCost2, PlanUnitCost3});
+    table.setDescriptionShrinks(true);
+    table.setEmptyText(common::NoMovementText, PlanItem);
+    return table;
+}
+
+bool FillMasterPlan(common::ResultTable& table, const std::vector<MasterPlanLine>& lines,
+                    const BudgetHistory& budgets, const std::array<bool, 3>& shown,
+                    const calculation::InactiveTest& inactive) {
+    for (const MasterPlanLine& line : lines) {
+        const BudgetHistory::Budget* budget = budgets.inForce(line.item, line.revision, line.date);
+        const CurrencyValues unit = budget ? budget->unitCosts() : CurrencyValues{0.0, 0.0, 0.0};
+        common::ResultRow row{QStringList(MasterPlanColumnCount, QString())};
+        QStringList& cells = row.cells;
+        cells[PlanApplication] = line.application;
+        cells[PlanItem] = line.item;
+        cells[PlanRevision] = line.revision;
+        cells[PlanDate] = common::ShownDate(line.date);
+        row.style(PlanDate).fitText = DateRoom;
+        cells[PlanQuantity] = ThreeDecimals(line.quantity);
+        cells[PlanBudgetDate] = budget ? common::ShownDate(budget->date) : QString(10, u' ');
+        row.style(PlanBudgetDate).fitText = DateRoom;
+        cells[PlanDescription] = line.description;
+        cells[PlanDateKey] = line.date;
+        cells[PlanQuantityKey] = numberKey(line.quantity, 3);
+        cells[PlanBudgetDateKey] = budget ? budget->date : QStringLiteral("00000000");
+        for (int n = 0; n < 3; ++n) {
+            cells[PlanValueKey1 + n] = cells[PlanUnitCostKey1 + n] = QStringLiteral("0");
+            if (!shown[n]) continue;
+            cells[PlanValue1 + n] = TwoDecimals(line.quantity * unit[n]);
+            cells[PlanUnitCost1 + n] = TwoDecimals(unit[n]);
+            cells[PlanValueKey1 + n] = numberKey(line.quantity * unit[n], 2);
+            cells[PlanUnitCostKey1 + n] = numberKey(unit[n], 2);
+        }
+        if (!budget)
+            row.setForeColor(NoBudgetColor, {PlanItem, PlanDescription});
+        else if (inactive && inactive(line.item))
+            row.setForeColor(InactiveColor, {PlanItem, PlanDescription});
+        if (!table.append(std::move(row))) return false;
+    }
+    return true;
+}
+
+common::GridReport MasterPlanReport(const MasterPlanReportParams& p,
+                                    const std::array<QString, 3>& currencies,
+                                    const common::ResultTable* table) {
+    common::GridReport report;
+    report.menuCaption = MasterPlanMenuCaption;
+    report.title =
+        QStringLiteral("PLANO MESTRE VALORIZADO POR CUSTO ORÇADO: ") + p.typeText.toUpper();
+    report.firstRow = 2;
+    report.pageReserve = 4;
+    report.headingLineCount = 9;
+    report.headingLines = {
+        {},
+        {{1, QStringLiteral("APLICAÇÃO DE: ") + p.applicationFrom + QStringLiteral(" ATÉ ") +
+                 p.applicationTo},
+         {54, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
+         {107, PeriodText(QStringLiteral("DATA CONTRATUAL"), p.dateFrom, p.dateTo,
+                          QStringLiteral("TODAS AS DATAS CONTRATUAIS"))}},
+        {},
+        {{1, Placed({{1, QStringLiteral("APLICAÇÃO")},
+                     {17, QStringLiteral("PRODUTO")},
+                     {33, QStringLiteral("RV")},
+                     {74, QStringLiteral("DATA CONTR.")},
+                     {93, QStringLiteral("QUANTIDADE")},
+                     {104, QStringLiteral("DATA ORC.")},
+                     {115, QStringLiteral("MOEDA")},
+                     {124, QStringLiteral("VALOR UNITÁRIO")},
+                     {144, QStringLiteral("VALOR ORÇADO")}},
+                    common::ReportColumns)}},
+    };
+    const std::array<bool, 3> shown = p.shown;
+    const std::array<QString, 3> codes = {RightTrimmed(currencies[0]), RightTrimmed(currencies[1]),
+                                          RightTrimmed(currencies[2])};
+    report.printRow = [table, shown, codes](common::ReportPage& page, int r) {
+        const common::ResultTable& t = *table;
+        page.at(1, RightTrimmed(t.text(r, PlanApplication)));
+        page.at(17, RightTrimmed(t.text(r, PlanItem)));
+        page.at(33, RightTrimmed(t.text(r, PlanRevision)));
+        page.at(74, t.text(r, PlanDate));
+        page.at(85, common::AmountIn(t.text(r, PlanQuantity).trimmed(), 18));
+        page.at(104, t.text(r, PlanBudgetDate));
+        // The description, cut before the currency part, starts the second line.
+        const QString description = RightTrimmed(t.text(r, PlanDescription)).left(97);
+        int lines = 0;
+        for (int n = 0; n < 3; ++n) {
+            if (!shown[n]) continue;
+            if (lines == 1) page.at(17, description);
+            page.at(115, codes[n]);
+            page.at(121, common::AmountIn(t.text(r, PlanUnitCost1 + n).trimmed(), 17));
+            page.at(139, common::AmountIn(t.text(r, PlanValue1 + n).trimmed(), 17));
+            page.endLine();
+            ++lines;
+        }
+        if (lines == 0) page.endLine();
+        if (lines <= 1) {
+            page.at(17, description);
+            page.endLine();
+        }
+        page.endLine();
+        return lines == 3 ? 4 : 3;
+    };
+    return report;
+}
+
+}  // namespace reports

@@ -1,0 +1,164 @@
+#include "reports/master_plan_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+#include "calculation/calculation_checks.h"
+#include "calculation/window_support.h"
+#include "common/field_checks.h"
+#include "common/form_builder.h"
+#include "common/session.h"
+#include "platform/grid.h"
+
+namespace reports {
+
+namespace {
+
+// The applications that have master-plan lines in the company and unit.
+calculation::LookupStatement MasterPlanApplicationLookup(const QString& company,
+                                                         const QString& unit) {
+    return {QStringLiteral("Selecione uma Aplicação"),
+            QStringLiteral("SELECT AAPLC_CODIGO AS CODIGO, AAPLC_DESCRICAO AS NOME FROM GRLAAPLC "
+                           "WHERE EXISTS (SELECT 1 FROM VNDAMSET "
+                           "WHERE VNDAMSET.AMSET_EMPRESA = ? AND VNDAMSET.AMSET_UNIDADE = ? "
+                           "AND VNDAMSET.AMSET_APLICACAO = AAPLC_CODIGO) ORDER BY 1"),
+            {common::padTo(company, 2), common::padTo(unit, 8)}};
+}
+
+}  // namespace
+
+frmConQvTOrcMsv::frmConQvTOrcMsv(QWidget* parent)
+    : ReportWindow(QStringLiteral("frmConQvTOrcMsv"), 381,
+                   QStringLiteral("Plano Mestre valorizado por Custo Orçado"), parent) {
+    common::FormBuilder form(this);
+    txtAplicacaoInicial =
+        form.text(QStringLiteral("txtAplicacaoInicial"), QStringLiteral("Aplicação"), 15);
+    txtAplicacaoFinal = form.text(QStringLiteral("txtAplicacaoFinal"), QString(), 15);
+    txtProdutoInicial =
+        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Produto"), 16);
+    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
+    form.row();
+    txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data Contratual"));
+    txtFinal = form.text(QStringLiteral("txtFinal"), QString());
+    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
+    for (int n = 0; n < 3; ++n)
+        chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
+    declareResultArea(form, QStringLiteral("Itens Inativos"), true);
+
+    // ----- Fields, in the order ValidateParams replays them
+    applicationRange(
+        txtAplicacaoInicial, txtAplicacaoFinal,
+        [this] {
+            return calculation::RequestOf(
+                MasterPlanApplicationLookup(common::ctx().companyCode, unit()));
+        },
+        txtProdutoInicial);
+    field(txtAplicacaoInicial)
+        .hint(QStringLiteral("Informe o Código da Aplicação inicial. F2 - Consulta Aplicações no "
+                             "Plano Mestre."));
+    field(txtAplicacaoFinal)
+        .hint(QStringLiteral("Informe o Código da Aplicação final. F2 - Consulta Aplicações no "
+                             "Plano Mestre."));
+    const std::vector<common::ItemSearchTick> budgeted = {
+        {common::ItemSearchPair::Orcamento, common::Presence::With}};
+    field(txtProdutoInicial)
+        .hint(QStringLiteral("Informe o Código do Produto inicial. F2 - Consulta Produtos."))
+        .width(16)
+        .padded()
+        .itemSearch(budgeted)
+        .next(txtProdutoFinal);
+    field(txtProdutoFinal)
+        .hint(QStringLiteral("Informe o Código do Produto final. F2 - Consulta Produtos."))
+        .rangeEnd(16)
+        .padded()
+        .itemSearch(budgeted)
+        .next(txtInicial);
+    rangeTest(txtAplicacaoInicial, txtAplicacaoFinal,
+              QStringLiteral("O Código da Aplicação inicial deverá ser menor ou igual a final. "
+                             "Verifique e corrija"),
+              txtAplicacaoFinal);
+    rangeTest(txtProdutoInicial, txtProdutoFinal,
+              QStringLiteral("O Código do Produto inicial deverá ser menor que o final. Verifique "
+                             "e corrija"));
+    dateField(txtInicial)
+        .hint(QStringLiteral("Informe a data contratual inicial, F2 - Consulta calendário."))
+        .next(txtFinal);
+    dateField(txtFinal)
+        .hint(QStringLiteral("Informe a data contratual final, F2 - Consulta calendário."))
+        .rangeFrom(txtInicial, QStringLiteral("Data final deve ser maior ou igual a data inicial"))
+        .next({cmdConsultar, cmdFim});
+    budgetTypeField(txtTipoOrcInicial)
+        .hint(QStringLiteral("Selecione o tipo de orçamento."))
+        .next({cmdConsultar, cmdFim});
+    currencyCheck(chkMoeda);
+    requeryOn({chkMoeda[0], chkMoeda[1], chkMoeda[2]});
+    std::vector<common::SortColumn> sorts = {
+        common::SortColumn::text(PlanApplication), common::SortColumn::text(PlanItem),
+        common::SortColumn::text(PlanRevision), common::SortColumn::text(PlanDescription)};
+    for (int c = PlanDate; c <= PlanUnitCost3; ++c)
+        sorts.push_back(common::SortColumn::byKey(c, c + (PlanDateKey - PlanDate)));
+    sortColumns(grdconsulta, sorts);
+    declareStandardHints(QStringLiteral(
+        "Consultando informações conforme parâmetros solicitados. Selecione a coluna para "
+        "ordenação. F2-Copia seleção "));
+    resetControls();
+    setOpeningFocus(txtAplicacaoInicial);
+
+    loadCurrencyOptions(chkMoeda);
+    resultColumns(MasterPlanTable(currencies(), {true, true, true}).columns());
+}
+
+frmConQvTOrcMsv::~frmConQvTOrcMsv() = default;
+
+void frmConQvTOrcMsv::resetControls() {
+    // "Custo Médio", so that the first query does not fail on an empty type.
+    txtTipoOrcInicial->setCurrentIndex(0);
+    setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
+}
+
+void frmConQvTOrcMsv::query(common::ResultTable& table) {
+    MasterPlanFilter f;
+    f.applicationFrom = txtAplicacaoInicial->text();
+    f.applicationTo = txtAplicacaoFinal->text();
+    f.itemFrom = txtProdutoInicial->text();
+    f.itemTo = txtProdutoFinal->text();
+    f.dateFrom = common::StoredDate(txtInicial->text());
+    f.dateTo = common::StoredDate(txtFinal->text());
+    f.type = budgetType(txtTipoOrcInicial);
+    std::array<bool, 3> shown{};
+    for (int n = 0; n < 3; ++n) shown[n] = chkMoeda[n]->isChecked();
+
+    platform::Database& db = common::session().db();
+    const std::vector<MasterPlanLine> lines =
+        ReadMasterPlan(db, common::ctx().companyCode, unit(), f);
+    budget_tables::BudgetHistory budgets;
+    if (!lines.empty()) {
+        // Every budget up to the latest contractual date read.
+        const auto latest = std::max_element(
+            lines.begin(), lines.end(),
+            [](const MasterPlanLine& a, const MasterPlanLine& b) { return a.date < b.date; });
+        budgets =
+            budget_tables::BudgetHistory::read(db, f.type, f.itemFrom, f.itemTo, latest->date);
+    }
+    const int capacity = table.capacity();
+    table = MasterPlanTable(currencies(), shown);
+    table.setCapacity(capacity);
+    FillMasterPlan(table, lines, budgets, shown,
+                   calculation::RangeInactiveTest(f.itemFrom, f.itemTo));
+
+    MasterPlanReportParams p;
+    p.applicationFrom = f.applicationFrom;
+    p.applicationTo = f.applicationTo;
+    p.itemFrom = f.itemFrom;
+    p.itemTo = f.itemTo;
+    p.dateFrom = common::DateDigits(txtInicial->text());
+    p.dateTo = common::DateDigits(txtFinal->text());
+    p.typeText = txtTipoOrcInicial->currentText();
+    p.shown = shown;
+    printLayout() = MasterPlanReport(p, currencies(), &result());
+}
+
+}  // namespace reports

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+
+#include "reports/master_plan.h"
+#include "reports/report_window.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace reports {
+
+// Master plan valued at budgeted cost (menu 3.8.1): the master plan's quantities per
+// application, product, revision and contractual date, each valued at the budget of
+// the chosen type in force on its contractual date; a click on a caption sorts.
+class frmConQvTOrcMsv : public ReportWindow {
+    Q_OBJECT
+  public:
+    explicit frmConQvTOrcMsv(QWidget* parent = nullptr);
+    ~frmConQvTOrcMsv() override;
+
+    QLineEdit* txtAplicacaoInicial;
+    QLineEdit* txtAplicacaoFinal;
+    QLineEdit* txtProdutoInicial;
+    QLineEdit* txtProdutoFinal;
+    QLineEdit* txtInicial;  // contractual dates
+    QLineEdit* txtFinal;
+    QComboBox* txtTipoOrcInicial;
+    std::array<QCheckBox*, 3> chkMoeda{};
+
+  protected:
+    void query(common::ResultTable& table) override;
+    void resetControls() override;
+};
+
+}  // namespace reports

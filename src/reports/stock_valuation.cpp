@@ -1,0 +1,322 @@
+#include "reports/stock_valuation.h"
+
+#include "common/session.h"
+#include "common/text.h"
+#include "platform/grid.h"
+#include "reports/report_texts.h"
+
+namespace reports {
+
+namespace {
+
+using budget_tables::BudgetHistory;
+using budget_tables::CurrencyValues;
+using common::padTo;
+
+const QColor InactiveColor = QColor(255, 0, 0);
+const QColor NoBudgetColor = QColor(255, 0, 255);
+const QString DateRoom = QStringLiteral("99/99/9999");
+const QString FamilyRoom = QString(10, u' ');
+
+QStringList emptyCells() { return QStringList(StockColumnCount, QString()); }
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// A family's code and description in bold, fitted with room to spare.
+void familyCells(common::ResultRow& row, const StockLine& line) {
+    row.cells[StockFamily] = line.family;
+    row.cells[StockDescription] = line.familyDescription;
+    for (int c : {int(StockFamily), int(StockDescription)}) {
+        common::CellStyle& s = row.style(c);
+        s.bold = true;
+        s.fitText = FamilyRoom + row.cells[c].trimmed();
+    }
+}
+
+}  // namespace
+
+std::vector<StockLine> ReadStock(platform::Database& db, const QString& company,
+                                 const QString& unit, const StockFilter& f) {
+    const bool sales = f.salesFamily;
+    const QString family =
+        sales ? QStringLiteral("GRLAFAVE.AFAVE_CODIGO") : QStringLiteral("GRLACOMC.ACOMC_COD_COMC");
+    const QString familyDescription = sales ? QStringLiteral("GRLAFAVE.AFAVE_DESCRICAO")
+                                            : QStringLiteral("GRLACOMC.ACOMC_DESCR_COMC");
+    const QString sql =
+        QStringLiteral("SELECT ") + family +
+        QStringLiteral(
+            " AS FAMILIA, ADMATRNS.ATRNS_COD_ITEM AS COD_ITEM, ENGAITDT.AITDT_RV_LIB AS REV_ITEM, "
+            "SUM(ADMATRNS.ATRNS_QTD_ESTOQUE) AS QTD_ESTQ, ENGAITCD.AITCD_UNID_MEDIDA AS UNIDITEM, "
+            "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ") +
+        familyDescription + QStringLiteral(" AS DESCFAMILIA ") +
+        (sales ? QStringLiteral("FROM ADMATRNS, ENGAITDT, ENGAITCD, VNDADFIT, GRLAFAVE ")
+               : QStringLiteral("FROM ADMATRNS, ENGAITDT, ENGAITCD, GRLACOMC ")) +
+        QStringLiteral(
+            "WHERE ADMATRNS.ATRNS_EMPRESA = ? AND ADMATRNS.ATRNS_UNIDADE = ? "
+            "AND ADMATRNS.ATRNS_COD_ITEM >= ? AND ADMATRNS.ATRNS_COD_ITEM <= ? "
+            "AND ADMATRNS.ATRNS_DATA <= ? "
+            "AND ADMATRNS.ATRNS_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ") +
+        (sales ? QStringLiteral("AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                                "AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
+                                "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? ")
+               : QStringLiteral("AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
+                                "AND GRLACOMC.ACOMC_COD_COMC >= ? "
+                                "AND GRLACOMC.ACOMC_COD_COMC <= ? ")) +
+        QStringLiteral(
+            "AND ENGAITDT.AITDT_EMPRESA = ADMATRNS.ATRNS_EMPRESA "
+            "AND ENGAITDT.AITDT_UNIDADE = ADMATRNS.ATRNS_UNIDADE "
+            "AND ENGAITDT.AITDT_COD_ITEM = ADMATRNS.ATRNS_COD_ITEM "
+            "GROUP BY ") +
+        family +
+        QStringLiteral(
+            ", ADMATRNS.ATRNS_COD_ITEM, ENGAITDT.AITDT_RV_LIB, ENGAITCD.AITCD_UNID_MEDIDA, "
+            "ENGAITCD.AITCD_DESCRICAO, ") +
+        familyDescription + QStringLiteral(" ORDER BY 1, 2");
+    std::vector<StockLine> lines;
+    db.readEach(sql,
+                {padTo(company, 2), padTo(unit, 8), padTo(f.itemFrom, 16), padTo(f.itemTo, 16),
+                 f.date, padTo(f.familyFrom, 10), padTo(f.familyTo, 10)},
+                [&](const QVariantList& r) {
+                    StockLine l;
+                    l.family = text(r[0]);
+                    l.item = text(r[1]);
+                    l.revision = text(r[2]);
+                    l.quantity = r[3].toDouble();
+                    l.unitOfMeasure = text(r[4]);
+                    l.description = text(r[5]);
+                    l.familyDescription = text(r[6]);
+                    lines.push_back(std::move(l));
+                });
+    return lines;
+}
+
+std::map<QString, QString> ReadComponentNames(platform::Database& db, const QString& company,
+                                              const QString& unit) {
+    std::map<QString, QString> names;
+    db.readEach(QStringLiteral("SELECT ACMPC_CODIGO, ACMPC_ABREVIADA FROM GRLACMPC "
+                               "WHERE ACMPC_EMPRESA = ? AND ACMPC_UNIDADE = ?"),
+                {padTo(company, 2), padTo(unit, 8)},
+                [&](const QVariantList& r) { names[text(r[0])] = text(r[1]); });
+    return names;
+}
+
+common::ResultTable StockTable(const std::array<QString, 3>& currencies, const StockView& view) {
+    using common::ResultColumn;
+    using namespace platform::align;
+    std::vector<ResultColumn> columns = {
+        {QStringLiteral("Família"), LeftCenter}, {QStringLiteral("Produto"), LeftCenter},
+        {QStringLiteral("Rv"), LeftCenter},      {QStringLiteral("U/M"), LeftCenter},
+        {QStringLiteral("Qtd."), RightCenter},   {QStringLiteral("Data"), CenterCenter},
+    };
+    for (const QString& caption : {QStringLiteral("Valor em"), QStringLiteral("Vlr.Unit. em")})
+        for (int n = 0; n < 3; ++n)
+            columns.push_back(view.currencies[n]
+                                  ? ResultColumn{caption, RightCenter}
+                                  : ResultColumn{QString(), RightCenter, common::HiddenWidth});
+    columns.push_back({QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true});
+    common::ResultTable table(std::move(columns));
+    QStringList second = emptyCells();
+    second[StockDate] = QStringLiteral("Orçamento");
+    for (int n = 0; n < 3; ++n)
+        second[StockValue1 + n] = second[StockUnitCost1 + n] = RightTrimmed(currencies[n]);
+    table.addHeadingRow(second);
+    table.addEqualWidths({StockValue1, StockValue2, StockValue3});
+    table.addEqualWidths({StockUnitCost1, StockUnitCost2, StockUnitCost3});
+    table.setDescriptionShrinks(true);
+    table.setEmptyText(common::NoMovementText, StockItem);
+    return table;
+}
+
+bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
+               const BudgetHistory& budgets, const std::map<QString, QString>& components,
+               const StockFilter& filter, const StockView& view,
+               const calculation::InactiveTest& inactive, StockTotals& totals) {
+    bool open = false;
+    QString family;
+    CurrencyValues familyTotals{0.0, 0.0, 0.0};
+    const StockLine* last = nullptr;
+    const auto blankRow = [] { return common::ResultRow{emptyCells()}; };
+    const auto closeFamily = [&]() -> bool {
+        common::ResultRow row{emptyCells()};
+        familyCells(row, *last);
+        for (int n = 0; n < 3; ++n) {
+            if (!view.currencies[n]) continue;
+            // Bold, so fitted with room for three more digits.
+            row.cells[StockValue1 + n] = TwoDecimals(familyTotals[n]);
+            row.style(StockValue1 + n).bold = true;
+        }
+        if (!table.append(std::move(row)) || !table.append(blankRow())) return false;
+        for (int n = 0; n < 3; ++n) totals.grand[n] += familyTotals[n];
+        return true;
+    };
+    bool written = false;
+    for (const StockLine& line : lines) {
+        if (line.quantity <= 0.0) continue;
+        if (!open || line.family != family) {
+            if (open && !closeFamily()) return false;
+            open = true;
+            family = line.family;
+            familyTotals = {0.0, 0.0, 0.0};
+            common::ResultRow heading{emptyCells()};
+            familyCells(heading, line);
+            if (!table.append(std::move(heading))) return false;
+        }
+        last = &line;
+        written = true;
+
+        const BudgetHistory::Budget* budget =
+            budgets.inForce(line.item, line.revision, filter.date);
+        const CurrencyValues unit = budget ? budget->unitCosts() : CurrencyValues{0.0, 0.0, 0.0};
+        common::ResultRow row{emptyCells()};
+        row.cells[StockItem] = line.item;
+        row.cells[StockRevision] = line.revision;
+        row.cells[StockUnit] = line.unitOfMeasure;
+        row.cells[StockQuantity] = ThreeDecimals(line.quantity);
+        row.cells[StockDate] = budget ? common::ShownDate(budget->date) : QString(10, u' ');
+        row.style(StockDate).fitText = DateRoom;
+        for (int n = 0; n < 3; ++n) {
+            familyTotals[n] += line.quantity * unit[n];
+            if (!view.currencies[n]) continue;
+            row.cells[StockValue1 + n] = TwoDecimals(line.quantity * unit[n]);
+            row.cells[StockUnitCost1 + n] = TwoDecimals(unit[n]);
+        }
+        row.cells[StockDescription] = line.description;
+        if (!budget)
+            row.setForeColor(NoBudgetColor, {StockItem, StockDescription});
+        else if (inactive && inactive(line.item))
+            row.setForeColor(InactiveColor, {StockItem, StockDescription});
+        if (!table.append(std::move(row))) return false;
+
+        if (!view.detailed) continue;
+        if (budget) {
+            for (const budget_tables::BudgetRow& component : budget->rows) {
+                const auto name = components.find(component.component);
+                if (name == components.end()) continue;
+                const std::optional<CurrencyValues> cost = budget_tables::UnitCosts(component);
+                common::ResultRow c{emptyCells()};
+                c.cells[StockDate] = name->second;
+                c.style(StockDate).alignment = platform::align::LeftCenter;
+                for (int n = 0; n < 3; ++n) {
+                    if (!view.currencies[n]) continue;
+                    c.cells[StockValue1 + n] = TwoDecimals(line.quantity * (*cost)[n]);
+                    c.cells[StockUnitCost1 + n] = TwoDecimals((*cost)[n]);
+                }
+                if (!table.append(std::move(c))) return false;
+            }
+        }
+        if (!table.append(blankRow())) return false;
+    }
+    if (open && !closeFamily()) return false;
+    if (!written && !lines.empty()) {
+        // Stock rows were read, none of them positive: told as a row of the result.
+        common::ResultRow none{emptyCells()};
+        none.cells[StockItem] = common::NoMovementText;
+        return table.append(std::move(none));
+    }
+    return true;
+}
+
+common::GridReport StockReport(const StockReportParams& p, const std::array<QString, 3>& currencies,
+                               const common::ResultTable* table) {
+    common::GridReport report;
+    report.menuCaption = StockMenuCaption;
+    report.title = QStringLiteral("ESTOQUE VALORIZADO POR CUSTO ORÇADO: ") +
+                   RightTrimmed(p.typeText).toUpper() + QStringLiteral(" EM ") +
+                   FieldDate(p.dateDigits);
+    report.firstRow = 2;
+    report.pageReserve = 3;
+    report.headingLineCount = p.view.detailed ? 11 : 10;
+    report.headingLines = {
+        {},
+        {{1, (p.salesFamily ? QStringLiteral("FAMÍLIA DE VENDAS DE: ")
+                            : QStringLiteral("FAMÍLIA DE MATERIAIS DE: ")) +
+                 p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
+         {65, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo}},
+        {},
+        {{1, QStringLiteral("FAMÍLIA")}},
+        {{5, QStringLiteral("PRODUTO")},
+         {21, QStringLiteral("RV")},
+         {24, QStringLiteral("U/M")},
+         {93, QStringLiteral("QUANTIDADE")},
+         {104, QStringLiteral("DATA ORC.")},
+         {115, QStringLiteral("MOEDA")},
+         {124, QStringLiteral("VALOR UNITÁRIO")},
+         {144, QStringLiteral("VALOR ORÇADO")}},
+    };
+    if (p.view.detailed)
+        report.headingLines.push_back({{95, QStringLiteral("COMPONENTE")},
+                                       {115, QStringLiteral("MOEDA")},
+                                       {124, QStringLiteral("VALOR UNITÁRIO")},
+                                       {144, QStringLiteral("VALOR ORÇADO")}});
+    const StockView view = p.view;
+    const std::array<QString, 3> codes = {RightTrimmed(currencies[0]), RightTrimmed(currencies[1]),
+                                          RightTrimmed(currencies[2])};
+    // Each ticked currency on a line of its own, the first beside what went before;
+    // returns the lines used (one when no currency is ticked).
+    const auto currencyPart = [view, codes](common::ReportPage& page,
+                                            const std::function<void(int n)>& amounts) {
+        int lines = 0;
+        for (int n = 0; n < 3; ++n) {
+            if (!view.currencies[n]) continue;
+            page.at(115, codes[n]);
+            amounts(n);
+            page.endLine();
+            ++lines;
+        }
+        if (lines == 0) {
+            page.endLine();
+            lines = 1;
+        }
+        return lines;
+    };
+    report.printRow = [table, currencyPart](common::ReportPage& page, int r) {
+        const common::ResultTable& t = *table;
+        const auto blank = [&](int from, int to) {
+            QString joined;
+            for (int c = from; c <= to; ++c) joined += t.text(r, c);
+            return joined.trimmed().isEmpty();
+        };
+        const auto both = [&](int n) {
+            page.at(121, common::AmountIn(t.text(r, StockUnitCost1 + n).trimmed(), 17));
+            page.at(139, common::AmountIn(t.text(r, StockValue1 + n).trimmed(), 17));
+        };
+        if (!blank(StockItem, StockQuantity)) {
+            page.at(5, RightTrimmed(t.text(r, StockItem)));
+            page.at(21, RightTrimmed(t.text(r, StockRevision)));
+            page.at(24, RightTrimmed(t.text(r, StockUnit)).left(4));
+            // The description stops before the quantity: one printed line.
+            page.at(29, RightTrimmed(t.text(r, StockDescription)).left(56));
+            page.at(85, common::AmountIn(t.text(r, StockQuantity).trimmed(), 18));
+            page.at(104, t.text(r, StockDate));
+            return currencyPart(page, both);
+        }
+        if (!blank(StockDate, StockDate)) {
+            page.at(95, RightTrimmed(t.text(r, StockDate)).left(19));
+            return currencyPart(page, both);
+        }
+        const auto family = [&] {
+            page.at(1, RightTrimmed(t.text(r, StockFamily)));
+            page.at(11, RightTrimmed(t.text(r, StockDescription)).left(103));
+        };
+        if (!blank(StockValue1, StockValue3)) {
+            family();
+            return currencyPart(page, [&](int n) {
+                page.at(139, common::AmountIn(t.text(r, StockValue1 + n).trimmed(), 17));
+            });
+        }
+        if (!t.text(r, StockDescription).trimmed().isEmpty()) family();
+        page.endLine();
+        return 1;
+    };
+    const std::array<QString, 3> totals = p.totals;
+    report.closingReserve = 4;
+    report.printClosing = [currencyPart, totals](common::ReportPage& page) {
+        page.endLine();
+        page.at(95, QStringLiteral("TOTAL GERAL"));
+        return 1 +
+               currencyPart(page, [&](int n) { page.at(139, common::AmountIn(totals[n], 17)); });
+    };
+    return report;
+}
+
+}  // namespace reports

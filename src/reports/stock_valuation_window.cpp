@@ -1,0 +1,166 @@
+#include "reports/stock_valuation_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "calculation/calculation_checks.h"
+#include "calculation/window_support.h"
+#include "common/field_checks.h"
+#include "common/form_builder.h"
+#include "common/session.h"
+#include "reports/report_texts.h"
+
+namespace reports {
+
+frmConQvTOrcEstq::frmConQvTOrcEstq(QWidget* parent)
+    : ReportWindow(QStringLiteral("frmConQvTOrcEstq"), 382,
+                   QStringLiteral("Estoque valorizado por Custo Orçado"), parent) {
+    common::FormBuilder form(this);
+    optVendas = form.option(QStringLiteral("OptTipoFamilia(0)"), QStringLiteral("de Vendas"), true);
+    optMateriais = form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"));
+    txtFamiliaInicial =
+        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
+    lblFamilia = calculation::CaptionLabelOf(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
+    txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
+    txtProdutoInicial =
+        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código de Item"), 16);
+    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
+    form.row();
+    txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Posição do Estq. em:"));
+    txtTipoOrcInicial =
+        form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo de Orçamento"));
+    for (int n = 0; n < 3; ++n)
+        chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
+    chkDetalhado = form.check(QStringLiteral("chkDetalhado"),
+                              QStringLiteral("Detalhado por Comp. informado no orçamento"));
+    form.row();
+    form.label(QStringLiteral("lblTotalGeral"), QStringLiteral("Total Geral"));
+    for (int n = 0; n < 3; ++n) {
+        lblMoeda[n] = form.label(QStringLiteral("lblMoeda%1").arg(n + 1));
+        lblTotalMoeda[n] =
+            form.label(QStringLiteral("lblTotalMoeda%1").arg(n + 1), QString(), true);
+        lblTotalMoeda[n]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lblTotalMoeda[n]->setMinimumWidth(120);
+    }
+    declareResultArea(form, QStringLiteral("Itens Inativos"), true);
+
+    // ----- Fields, in the order ValidateParams replays them
+    familyKind({optVendas, optMateriais, lblFamilia, [this] { return cmdImprimir->isEnabled(); },
+                [this] { Consultar(); }, txtFamiliaInicial,
+                QStringLiteral("Selecione uma opção para consulta.")});
+    const auto families = [this] {
+        return calculation::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), true));
+    };
+    familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial)
+        .hint(QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."));
+    field(txtFamiliaFinal)
+        .hint(QStringLiteral("Informe o Código da Família final. F2 - Consulta Famílias."));
+    const std::vector<common::ItemSearchTick> budgeted = {
+        {common::ItemSearchPair::Orcamento, common::Presence::With}};
+    field(txtProdutoInicial)
+        .hint(QStringLiteral("Informe o Código do Item inicial. F2 - Consulta Itens."))
+        .width(16)
+        .padded()
+        .itemSearch(budgeted)
+        .next(txtProdutoFinal);
+    field(txtProdutoFinal)
+        .hint(QStringLiteral("Informe o Código do Item final. F2 - Consulta Itens."))
+        .rangeEnd(16)
+        .padded()
+        .itemSearch(budgeted)
+        .next(txtInicial);
+    rangeTest(txtFamiliaInicial, txtFamiliaFinal,
+              QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
+                             "Verifique e corrija"),
+              txtFamiliaFinal);
+    rangeTest(txtProdutoInicial, txtProdutoFinal,
+              QStringLiteral("O Código do Item inicial deverá ser menor que o final. Verifique e "
+                             "corrija"));
+    dateField(txtInicial)
+        .hint(QStringLiteral("Informe a data da posição do estoque, F2 - Consulta calendário."))
+        .blankRefused(QStringLiteral("A data deverá ser informada."))
+        .next(txtTipoOrcInicial);
+    budgetTypeField(txtTipoOrcInicial)
+        .hint(QStringLiteral("Selecione o tipo de orçamento."))
+        .next({cmdConsultar, cmdFim});
+    currencyCheck(chkMoeda);
+    requeryOn({chkMoeda[0], chkMoeda[1], chkMoeda[2], chkDetalhado});
+    declareStandardHints(QStringLiteral(
+        "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
+    resetControls();
+    for (QLabel* total : lblTotalMoeda) total->clear();
+    setOpeningFocus(txtFamiliaInicial);
+
+    loadCurrencyOptions(chkMoeda);
+    for (int n = 0; n < 3; ++n) lblMoeda[n]->setText(RightTrimmed(currencies()[n]));
+    resultColumns(StockTable(currencies(), view()).columns());
+}
+
+frmConQvTOrcEstq::~frmConQvTOrcEstq() = default;
+
+void frmConQvTOrcEstq::resetControls() {
+    // "Custo Médio", so that the first query does not fail on an empty type.
+    txtTipoOrcInicial->setCurrentIndex(0);
+    setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
+    for (QLabel* total : lblTotalMoeda) total->setText(QStringLiteral("0"));
+}
+
+StockFilter frmConQvTOrcEstq::filter() const {
+    StockFilter f;
+    f.salesFamily = optVendas->isChecked();
+    f.familyFrom = txtFamiliaInicial->text();
+    f.familyTo = txtFamiliaFinal->text();
+    f.itemFrom = txtProdutoInicial->text();
+    f.itemTo = txtProdutoFinal->text();
+    f.date = common::StoredDate(txtInicial->text());
+    f.type = budgetType(txtTipoOrcInicial);
+    return f;
+}
+
+StockView frmConQvTOrcEstq::view() const {
+    StockView v;
+    for (int n = 0; n < 3; ++n) v.currencies[n] = chkMoeda[n]->isChecked();
+    v.detailed = chkDetalhado->isChecked();
+    return v;
+}
+
+void frmConQvTOrcEstq::query(common::ResultTable& table) {
+    for (QLabel* total : lblTotalMoeda) total->setText(QStringLiteral("0"));
+    const StockFilter f = filter();
+    const StockView v = view();
+    platform::Database& db = common::session().db();
+    const QString company = common::ctx().companyCode;
+    const std::vector<StockLine> lines = ReadStock(db, company, unit(), f);
+    budget_tables::BudgetHistory budgets;
+    std::map<QString, QString> components;
+    if (!lines.empty()) {
+        budgets = budget_tables::BudgetHistory::read(db, f.type, f.itemFrom, f.itemTo, f.date);
+        if (v.detailed) components = ReadComponentNames(db, company, unit());
+    }
+    const int capacity = table.capacity();
+    table = StockTable(currencies(), v);
+    table.setCapacity(capacity);
+    StockTotals totals;
+    FillStock(table, lines, budgets, components, f, v,
+              calculation::RangeInactiveTest(f.itemFrom, f.itemTo), totals);
+    StockReportParams p;
+    p.salesFamily = f.salesFamily;
+    p.familyFrom = f.familyFrom;
+    p.familyTo = f.familyTo;
+    p.itemFrom = f.itemFrom;
+    p.itemTo = f.itemTo;
+    p.dateDigits = common::DateDigits(txtInicial->text());
+    p.typeText = txtTipoOrcInicial->currentText();
+    p.view = v;
+    for (int n = 0; n < 3; ++n) {
+        p.totals[n] = TwoDecimals(totals.grand[n]);
+        lblTotalMoeda[n]->setText(p.totals[n]);
+    }
+    printLayout() = StockReport(p, currencies(), &result());
+}
+
+}  // namespace reports

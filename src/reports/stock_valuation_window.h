@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+
+#include "reports/report_window.h"
+#include "reports/stock_valuation.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace reports {
+
+// Stock valued at budgeted cost (menu 3.8.2): the stock of the company and unit on a
+// date, each item at its budget of the chosen type in force on that date, by sales or
+// material family, with the family totals and the grand totals.
+class frmConQvTOrcEstq : public ReportWindow {
+    Q_OBJECT
+  public:
+    explicit frmConQvTOrcEstq(QWidget* parent = nullptr);
+    ~frmConQvTOrcEstq() override;
+
+    QRadioButton* optVendas;     // OptTipoFamilia(0)
+    QRadioButton* optMateriais;  // OptTipoFamilia(1)
+    QLabel* lblFamilia;
+    QLineEdit* txtFamiliaInicial;
+    QLineEdit* txtFamiliaFinal;
+    QLineEdit* txtProdutoInicial;
+    QLineEdit* txtProdutoFinal;
+    QLineEdit* txtInicial;  // the position date
+    QComboBox* txtTipoOrcInicial;
+    std::array<QCheckBox*, 3> chkMoeda{};
+    QCheckBox* chkDetalhado;
+    std::array<QLabel*, 3> lblMoeda{};       // lblMoeda1 to 3
+    std::array<QLabel*, 3> lblTotalMoeda{};  // lblTotalMoeda1 to 3
+
+  protected:
+    void query(common::ResultTable& table) override;
+    void resetControls() override;
+
+  private:
+    StockFilter filter() const;
+    StockView view() const;
+};
+
+}  // namespace reports

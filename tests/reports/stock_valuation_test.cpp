@@ -1,0 +1,175 @@
+// Stock valued at budgeted cost (frmConQvTOrcEstq) as a user works with it: a
+// position date typed, the type and the family kind chosen, then the grid, the grand
+// totals, the printed pages and the export file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "common/session.h"
+#include "report_fixture.h"
+#include "reports/stock_valuation_window.h"
+#include "support/window_driver.h"
+
+using platform::MsgAnswer;
+using reports::frmConQvTOrcEstq;
+using testsupport::click;
+using testsupport::typeInto;
+
+namespace {
+
+std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
+
+class StockValuationTest : public reporttest::ReportFixture {
+  protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        item("P1", "FA", "MA");
+        item("P2", "FA", "MA");
+        item("P3", "FB", "MB", "01", "IN");  // inactive
+        item("P4", "FB", "MB");
+        // P1: 15 on 30/06/2024; what comes after that day does not count.
+        movement("P1", "20240101", 10);
+        movement("P1", "20240630", 5);
+        movement("P1", "20240701", 100);
+        // Its budget in force: the one of 01/01/2024, two components.
+        budget("M", "P1", "01", "20240101", "001", 2, 20, 4, 2);
+        budget("M", "P1", "01", "20240101", "002", 2, 10, 2, 2);
+        budget("M", "P1", "01", "20231201", "001", 1, 99, 99, 99);  // an older one
+        budget("M", "P1", "01", "20240901", "001", 1, 99, 99, 99);  // after the date
+        budget("M", "P1", "02", "20240101", "001", 1, 99, 99, 99);  // another revision
+        budget("M", "P1", "01", "20240101", "003", 0, 50, 50, 50);  // no quantity
+        // P2: stock, but a budget of another type only.
+        movement("P2", "20240615", 4);
+        budget("P", "P2", "01", "20240101", "001", 1, 5, 5, 5);
+        // P3, inactive: 2 at 7,00 / 1,00 / 1,00.
+        movement("P3", "20240501", 2);
+        budget("M", "P3", "01", "20240501", "001", 1, 7, 1, 1);
+        // P4: what came in went out.
+        movement("P4", "20240201", 3);
+        movement("P4", "20240202", -3);
+    }
+
+    frmConQvTOrcEstq* w = nullptr;
+    void openWindow() {
+        w = open<frmConQvTOrcEstq>();
+        typeInto(w->txtInicial, "300624");
+    }
+    QStringList totals() const {
+        QStringList out;
+        for (QLabel* l : w->lblTotalMoeda) out << l->text();
+        return out;
+    }
+};
+
+const QStringList BySalesFamily = {
+    "FA||||||||||||Familia A",
+    "|P1|01|PC|15,000|01/01/2024|225,00|45,00|30,00|15,00|3,00|2,00|Item P1",
+    "|P2|01|PC|4,000||0,00|0,00|0,00|0,00|0,00|0,00|Item P2",
+    "FA||||||225,00|45,00|30,00||||Familia A",
+    "||||||||||||",
+    "FB||||||||||||Familia B",
+    "|P3|01|PC|2,000|01/05/2024|14,00|2,00|2,00|7,00|1,00|1,00|Item P3",
+    "FB||||||14,00|2,00|2,00||||Familia B",
+    "||||||||||||",
+};
+
+TEST_F(StockValuationTest, TheStockOnTheDateAtTheBudgetInForce) {
+    openWindow();
+    EXPECT_TRUE(w->caption().startsWith("Estoque valorizado por Custo Orçado - ADMIN (METALEX) - "))
+        << w->caption().toStdString();
+    // The type list starts on "Custo Médio": Enter on it goes on to Consultar.
+    EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
+    EXPECT_EQ(w->txtTipoOrcInicial->currentText(), "Custo Médio");
+    EXPECT_TRUE(totals().join("").isEmpty());
+    QTest::keyClick(w->txtTipoOrcInicial, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdConsultar);
+    click(w->cmdConsultar);
+
+    EXPECT_EQ(gridRows(0).mid(0, 2),
+              QStringList({"Família|Produto|Rv|U/M|Qtd.|Data|Valor em|Valor em|Valor em|"
+                           "Vlr.Unit. em|Vlr.Unit. em|Vlr.Unit. em|Descrição",
+                           "|||||Orçamento|R$|US$|EUR|R$|US$|EUR|"}));
+    EXPECT_EQ(joined(gridRows(2)), joined(BySalesFamily));
+    EXPECT_EQ(totals(), QStringList({"239,00", "47,00", "32,00"}));
+    platform::Grid* g = grid();
+    const QColor magenta(255, 0, 255), red(255, 0, 0);
+    EXPECT_EQ(g->cellForeColor(4, 1), magenta);  // P2: no budget of the type
+    EXPECT_EQ(g->cellForeColor(4, 12), magenta);
+    EXPECT_EQ(g->cellForeColor(8, 1), red);  // P3: inactive
+    EXPECT_EQ(g->cellForeColor(8, 12), red);
+    EXPECT_NE(g->cellForeColor(3, 1), red);
+    EXPECT_TRUE(g->cellFontBold(2, 0));
+    EXPECT_TRUE(g->cellFontBold(5, 6));
+
+    EXPECT_TRUE(matchesExpected(QStringLiteral("stock.txt"), print()));
+    const QStringList file = exported();
+    ASSERT_GE(file.size(), 4);
+    EXPECT_EQ(fields(file[4]),
+              "|P1|01|PC|15,000|01/01/2024|225,00|45,00|30,00|15,00|3,00|2,00|Item P1");
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(StockValuationTest, MaterialFamiliesDetailedByComponentOneCurrencyLess) {
+    openWindow();
+    click(w->cmdConsultar);
+    // Shown results follow the options.
+    click(w->optMateriais);
+    EXPECT_EQ(w->lblFamilia->text(), "Família de Materiais");
+    EXPECT_EQ(gridRows(2).first(), "MA||||||||||||Materiais A");
+    click(w->chkMoeda[2]);
+    click(w->chkDetalhado);
+    EXPECT_EQ(joined(gridRows(2).mid(0, 6)),
+              joined({"MA||||||||||||Materiais A",
+                      "|P1|01|PC|15,000|01/01/2024|225,00|45,00||15,00|3,00||Item P1",
+                      "|||||MAP|150,00|30,00||10,00|2,00||", "|||||MOD|75,00|15,00||5,00|1,00||",
+                      "||||||||||||", "|P2|01|PC|4,000||0,00|0,00||0,00|0,00||Item P2"}));
+    EXPECT_EQ(grid()->colWidth(8), 0);
+    EXPECT_EQ(grid()->colWidth(11), 0);
+    // Every currency's grand total, the unticked one too.
+    EXPECT_EQ(totals(), QStringList({"239,00", "47,00", "32,00"}));
+    EXPECT_TRUE(matchesExpected(QStringLiteral("stock_detailed.txt"), print()));
+
+    // The last currency unticked: refused, the result stays.
+    click(w->chkMoeda[1]);
+    EXPECT_EQ(gridRows(2)[1], "|P1|01|PC|15,000|01/01/2024|225,00|||15,00|||Item P1");
+    const QStringList before = gridRows();
+    dialogs->expectMessage(
+        MsgAnswer::Ok,
+        QStringLiteral("Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija"));
+    click(w->chkMoeda[0]);
+    EXPECT_EQ(gridRows(), before);
+}
+
+TEST_F(StockValuationTest, TheDateIsRequiredAndNothingInStock) {
+    w = open<frmConQvTOrcEstq>();
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("A data deverá ser informada."));
+    click(w->cmdConsultar);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtInicial);
+    EXPECT_FALSE(grid()->isVisible());
+    // Before any movement: nothing read, nothing to print.
+    typeInto(w->txtInicial, "01012023");
+    click(w->cmdConsultar);
+    EXPECT_EQ(gridRows(2), QStringList{"|Sem movimento|||||||||||"});
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_EQ(totals(), QStringList({"0,00", "0,00", "0,00"}));
+    // Only P4, whose stock is nothing: told, and the result may be printed.
+    w->txtProdutoInicial->setText("P4");
+    w->txtProdutoFinal->setText("P4");
+    w->txtInicial->setText("31122024");
+    click(w->cmdConsultar);
+    EXPECT_EQ(gridRows(2), QStringList{"|Sem movimento|||||||||||"});
+    EXPECT_TRUE(w->cmdImprimir->isEnabled());
+    // Limpar: the totals back to "0", "Custo Médio" chosen.
+    click(w->cmdLimpar);
+    EXPECT_EQ(totals(), QStringList({"0", "0", "0"}));
+    EXPECT_EQ(w->txtTipoOrcInicial->currentText(), "Custo Médio");
+}
+
+}  // namespace
