@@ -83,6 +83,9 @@ QString freshPostgres(const QString& server, const QString& name) {
     return connect;
 }
 
+// The rows the batch writer holds back (--hold-rows); 0: its default.
+size_t holdRows = 0;
+
 // One range run with the in-memory inputs and the batch writer, phase by phase.
 struct EngineRun {
     double readMs = 0, computeMs = 0, writeMs = 0, totalMs = 0, readPeak = 0;
@@ -102,7 +105,8 @@ EngineRun runEngine(platform::Database& db, const CostSettings& settings,
     inputs.preload(request.budgetType, request.sources);
     e.readMs = t.nsecsElapsed() / 1e6;
     e.readPeak = peakMegabytes();
-    BatchBudgetWriter batch(db);
+    BatchBudgetWriter batch =
+        holdRows > 0 ? BatchBudgetWriter(db, holdRows) : BatchBudgetWriter(db);
     TimedWriter writer(batch);
     t.restart();
     e.result = CostEngine(settings, inputs, writer).calculateRange(request, ranges);
@@ -234,11 +238,14 @@ int main(int argc, char** argv) {
          "Run the engine, the floor (plain bulk read and write) and the set-based SQL peer in "
          "turns, each on a fresh copy of the database, and print the ratios (type P)."},
         {"rounds", "Rounds of --floor.", "n", "3"},
+        {"hold-rows", "Rows the batch writer holds back before storing them (default its own).",
+         "n"},
         {"reuse",
          "Take the --sqlite file or --postgres database as it is (made by --generate-only) "
          "instead of generating one."},
     });
     p.process(app);
+    holdRows = p.value("hold-rows").toULong();
 
     try {
         QString kind = QStringLiteral("ACCESS"), connect;

@@ -14,6 +14,16 @@ QString textKey(const BudgetKey& k) {
            k.component;
 }
 
+// A 64-bit hash of a key: two keys of one hash are rare, never taken for one.
+quint64 keyHash(const QString& type, const QString& item, const QString& revision,
+                const QString& date, const QString& component) {
+    return qHashMulti(size_t{0x9e3779b97f4a7c15u}, type, item, revision, date, component);
+}
+
+quint64 keyHash(const BudgetKey& k) {
+    return keyHash(k.type, k.item, k.revision, k.date, k.component);
+}
+
 }  // namespace
 
 std::vector<BudgetWrite> LastWritePerKey(const std::vector<BudgetWrite>& writes) {
@@ -64,13 +74,28 @@ void StatementBudgetWriter::storeProduct(const std::vector<BudgetWrite>& writes)
 namespace calculation {
 
 void BatchBudgetWriter::storeProduct(const std::vector<BudgetWrite>& writes) {
+    readStoredKeys(writes);
     for (const BudgetWrite& w : writes) {
-        const auto it = index_.constFind(w.key);
+        const quint64 hash = keyHash(w.key);
+        const auto it = index_.constFind(hash);
+        // The removal of a key the table cannot hold is not held, unless it undoes
+        // a held write (and is then not sent either).
+        if (w.remove && !mayExist_.contains(hash) && it == index_.constEnd()) continue;
         if (it == index_.constEnd()) {
-            index_.insert(w.key, pending_.size());
+            index_.insert(hash, pending_.size());
+            pending_.push_back(w);
+            continue;
+        }
+        if (pending_[*it].key == w.key) {
+            pending_[*it] = w;
+            continue;
+        }
+        const auto other = collided_.constFind(w.key);
+        if (other == collided_.constEnd()) {
+            collided_.insert(w.key, pending_.size());
             pending_.push_back(w);
         } else {
-            pending_[*it] = w;
+            pending_[*other] = w;
         }
     }
     if (pending_.size() >= flushRows_) flush();
@@ -79,11 +104,12 @@ void BatchBudgetWriter::storeProduct(const std::vector<BudgetWrite>& writes) {
 void BatchBudgetWriter::discard() {
     pending_.clear();
     index_.clear();
+    collided_.clear();
 }
 
 namespace {
 
-// The rows of a flush go to the database as one bound text each statement: a
+// On a server the rows of a flush go to it as one bound text each statement: a
 // JSON array of rows, which the statement reads as a table. The statement text
 // never changes, whatever the rows hold. PostgreSQL takes the text as jsonb,
 // parsed once: a json value would be parsed again for every element taken.
@@ -114,28 +140,19 @@ void appendJsonNumber(QString& out, double v) {
 
 namespace {
 
-quint64 keyHash(const QString& type, const QString& item, const QString& revision,
-                const QString& date, const QString& component) {
-    return qHashMulti(size_t{0x9e3779b97f4a7c15u}, type, item, revision, date, component);
-}
-
-quint64 keyHash(const BudgetKey& k) {
-    return keyHash(k.type, k.item, k.revision, k.date, k.component);
-}
-
 // A type's removals on more dates than this are looked up by reading the type whole.
 constexpr int DatesReadOneByOne = 4;
 
 }  // namespace
 
-void BatchBudgetWriter::readStoredKeys() {
+void BatchBudgetWriter::readStoredKeys(const std::vector<BudgetWrite>& writes) {
     // The components and dates of the removals not looked up yet, by type.
     struct Wanted {
         QSet<QString> dates, components;
     };
     QHash<QString, Wanted> wanted;
     const QChar sep(u'\x1f');
-    for (const BudgetWrite& w : pending_) {
+    for (const BudgetWrite& w : writes) {
         if (!w.remove) continue;
         const BudgetKey& k = w.key;
         if (read_.contains(k.type + sep + sep + k.component) ||
@@ -224,6 +241,25 @@ void BatchBudgetWriter::flush() {
             "AORCA_VALOR_UNI_02 = excluded.AORCA_VALOR_UNI_02, "
             "AORCA_VALOR_UNI_03 = excluded.AORCA_VALOR_UNI_03");
 
+    const QString upsert = QStringLiteral(
+        " ON CONFLICT (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
+        "AORCA_DATA, AORCA_COMPONENTE) DO UPDATE SET "
+        "AORCA_DT_ULT_ATUAL = excluded.AORCA_DT_ULT_ATUAL, "
+        "AORCA_QTD_ORCADA = excluded.AORCA_QTD_ORCADA, "
+        "AORCA_VALOR_UNI_01 = excluded.AORCA_VALOR_UNI_01, "
+        "AORCA_VALOR_UNI_02 = excluded.AORCA_VALOR_UNI_02, "
+        "AORCA_VALOR_UNI_03 = excluded.AORCA_VALOR_UNI_03");
+    const QString rowRemoval = QStringLiteral(
+        "DELETE FROM ORCAORCA WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM = ? "
+        "AND AORCA_REV_ITEM = ? AND AORCA_DATA = ? AND AORCA_COMPONENTE = ?");
+    const QString rowInsertion =
+        QStringLiteral(
+            "INSERT INTO ORCAORCA (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
+            "AORCA_DATA, AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, "
+            "AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") +
+        upsert;
+
     // In key order, the rows reach the table's index as it holds them: each of
     // its pages is visited once, however large the table.
     // (The held rows keep their places: a failed flush keeps them for discard().)
@@ -236,13 +272,37 @@ void BatchBudgetWriter::flush() {
                std::tie(y.type, y.item, y.revision, y.date, y.component);
     });
     platform::Transaction tx(db_);
-    // Read within the transaction: no other writer changes those keys meanwhile.
-    readStoredKeys();
     auto sent = [&](const BudgetWrite& w) {
         return !w.remove || mayExist_.contains(keyHash(w.key));
     };
     long stored = 0;
+    if (sqlite) {
+        // On a local file a prepared statement stepped row after row costs less
+        // than the rows' text and its parsing.
+        for (const bool removing : {true, false}) {
+            if (std::none_of(pending_.begin(), pending_.end(),
+                             [&](const BudgetWrite& w) { return w.remove == removing && sent(w); }))
+                continue;
+            auto at = order.begin();
+            const int affected =
+                db_.executeEach(removing ? rowRemoval : rowInsertion, [&](QVariantList& v) {
+                    while (at != order.end() && ((*at)->remove != removing || !sent(**at))) ++at;
+                    if (at == order.end()) return false;
+                    const BudgetWrite& w = **at++;
+                    const BudgetKey& k = w.key;
+                    v = {k.type, k.item, k.revision, k.date, k.component};
+                    if (!removing)
+                        v << w.lastUpdate << w.quantity << w.values[0] << w.values[1]
+                          << w.values[2];
+                    return true;
+                });
+            ++statements_;
+            if (!removing) stored += affected;
+        }
+    }
+    // On a server, the rows as JSON texts.
     for (const bool removing : {true, false}) {
+        if (sqlite) break;
         // One text for every statement, sized once: a text grown row by row would
         // be copied over and over as it doubles.
         QString rows;
@@ -289,6 +349,7 @@ void BatchBudgetWriter::flush() {
         if (!w.remove) mayExist_.insert(keyHash(w.key));
     pending_.clear();
     index_.clear();
+    collided_.clear();
 }
 
 }  // namespace calculation

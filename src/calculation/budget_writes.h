@@ -76,12 +76,15 @@ class StatementBudgetWriter : public BudgetWriter {
 // inserts that replace a stored row of the same key. Each flush is one
 // transaction; a failure undoes the products of that flush only, and keeps
 // them held until discard() (the engine then stores them again one by one).
-// A removal is sent only for a key that may be in the table: one it held when
-// the writer first met the key's type, date and component (read once), or one
-// the writer stored since.
+// A removal is held and sent only for a key that may be in the table: one it
+// held when the writer first met the key's type, date and component (read then,
+// once), or one the writer stored since. The batch size counts every write of an
+// item (8 components): 100,000 takes the 10,000 products of the benchmark's size-1
+// set in one batch, each item written once, at no more peak memory on the size-10
+// set than half of it.
 class BatchBudgetWriter : public BudgetWriter {
   public:
-    explicit BatchBudgetWriter(platform::Database& db, size_t flushRows = 50000)
+    explicit BatchBudgetWriter(platform::Database& db, size_t flushRows = 100000)
         : db_(db), flushRows_(flushRows) {}
     void storeProduct(const std::vector<BudgetWrite>& writes) override;
     void finish() override { flush(); }
@@ -97,9 +100,12 @@ class BatchBudgetWriter : public BudgetWriter {
     size_t flushRows_;
     // Reads which keys of the removals' types, dates and components the table
     // holds, where not read before.
-    void readStoredKeys();
+    void readStoredKeys(const std::vector<BudgetWrite>& writes);
     std::vector<BudgetWrite> pending_;
-    QHash<BudgetKey, size_t> index_;
+    // The held writes by their key's 64-bit hash; the rare keys whose hash another
+    // held key has already, by the key itself.
+    QHash<quint64, size_t> index_;
+    QHash<BudgetKey, size_t> collided_;
     // The keys that may be in the table, by a 64-bit hash of the key (two keys of
     // one hash cost a needless delete, never a missed one); and the types, dates
     // and components whose stored keys were read ("type\x1fdate\x1fcomponent",

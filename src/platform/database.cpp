@@ -633,6 +633,33 @@ int Database::execute(const QString& sql, const QVariantList& params) {
     }
 }
 
+int Database::executeEach(const QString& sql,
+                          const std::function<bool(QVariantList& values)>& next) {
+    const bool own = txDepth_ == 0;
+    if (own) begin();
+    try {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        const QString text = prepareText(sql);
+        if (trace_on_) trace_ << text;
+        const ServerWait wait(*this);
+        QSqlQuery q(db);
+        if (!q.prepare(text)) throw DbException(errorFrom(q.lastError(), text));
+        QVariantList values;
+        int affected = 0;
+        while (next(values)) {
+            for (qsizetype i = 0; i < values.size(); ++i)
+                q.bindValue(static_cast<int>(i), values[i]);
+            if (!q.exec()) throw DbException(errorFrom(q.lastError(), text));
+            affected += q.numRowsAffected();
+        }
+        if (own) commit();
+        return affected;
+    } catch (...) {
+        if (own) rollback();
+        throw;
+    }
+}
+
 void Database::runScript(const QString& script) {
     QStringList statements;
     QString current;

@@ -120,6 +120,12 @@ class Database {
     // A write: runs in its own transaction unless one is open; returns the rows affected.
     int execute(const QString& sql, const QVariantList& params = {});
 
+    // One write run once per row, prepared once: `next` puts the next row's values
+    // (one per "?") into `values`, or returns false when there is none. Runs in its
+    // own transaction unless one is open; returns the rows affected. Each row is a
+    // call to the driver: for many rows on a local file, not across a network.
+    int executeEach(const QString& sql, const std::function<bool(QVariantList& values)>& next);
+
     // Runs a script of statements separated by ";" at line ends (schema, demo data).
     void runScript(const QString& script);
 
