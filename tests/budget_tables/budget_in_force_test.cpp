@@ -80,7 +80,9 @@ TEST_F(BudgetInForceTest, TheHistoryOfARangeGivesTheBudgetInForceAtEachDate) {
         }
         ASSERT_NE(b, nullptr) << c.revision << " " << c.date;
         EXPECT_EQ(b->date, c.inForce);
-        if (QString(c.date) < "20250101") EXPECT_EQ(b->date, single) << c.date;
+        if (QString(c.date) < "20250101") {
+            EXPECT_EQ(b->date, single) << c.date;
+        }
         for (int n = 0; n < 3; ++n) EXPECT_DOUBLE_EQ(b->unitCosts()[n], c.unit[n]) << c.date;
     }
 }

@@ -303,7 +303,7 @@ TEST_F(WindowConformance, EveryRefusalLeavesTheFocusOnTheFieldItNames) {
             ++refusals;
             // The window manager hands the activation back.
             main->activateWindow();
-            QTest::qWaitForWindowActive(main.get());
+            (void)QTest::qWaitForWindowActive(main.get());
             QCoreApplication::processEvents();
             if (!window || !field) continue;
             QWidget* focus = QApplication::focusWidget();
@@ -327,7 +327,7 @@ TEST_F(WindowConformance, EveryRefusalLeavesTheFocusOnTheFieldItNames) {
                 refused = refused || (m.icon == platform::MsgIcon::Warning &&
                                       !m.text.startsWith(QStringLiteral("Pelo menos um tipo")));
             main->activateWindow();
-            QTest::qWaitForWindowActive(main.get());
+            (void)QTest::qWaitForWindowActive(main.get());
             QCoreApplication::processEvents();
             QWidget* focus = QApplication::focusWidget();
             if (refused && window) {

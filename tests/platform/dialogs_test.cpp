@@ -20,8 +20,11 @@ TEST(QtTranslations, AQuestionAsksWithSimAndNao) {
         box->button(QMessageBox::No)->click();
     });
     platform::QtDialogs real;
-    const platform::MsgAnswer answer =
-        real.message({QStringLiteral("Confirma?"), {}, platform::MsgButtons::YesNo});
+    const platform::MsgAnswer answer = real.message({QStringLiteral("Confirma?"),
+                                                     {},
+                                                     platform::MsgButtons::YesNo,
+                                                     platform::MsgIcon::None,
+                                                     {}});
     EXPECT_EQ(answer, platform::MsgAnswer::No);
     EXPECT_EQ(texts, QStringList({QStringLiteral("&Sim"), QStringLiteral("&Não")}));
 }
