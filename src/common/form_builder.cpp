@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/child_window.h"
 #include "platform/grid.h"
@@ -107,6 +108,17 @@ void FormBuilder::place(QWidget* control, const QString& caption) {
     }
     fields_->addWidget(control, row_, column_);
     ++column_;
+}
+
+void FormBuilder::span(QWidget* control, int columns) {
+    if (!fields_ || columns < 2) return;
+    const int index = fields_->indexOf(control);
+    if (index < 0) return;
+    int row = 0, column = 0, rows = 0, spanned = 0;
+    fields_->getItemPosition(index, &row, &column, &rows, &spanned);
+    fields_->removeWidget(control);
+    fields_->addWidget(control, row, column, rows, columns);
+    column_ = std::max(column_, column + columns);
 }
 
 void FormBuilder::body(QWidget* control) {

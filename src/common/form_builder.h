@@ -59,6 +59,9 @@ class FormBuilder {
     QPushButton* button(const QString& name, const QString& caption);
     // Any other control, under its caption.
     void place(QWidget* control, const QString& caption = {});
+    // The control placed last takes `columns` columns of its row, so that a wide one
+    // does not widen the column it shares with the rows above.
+    void span(QWidget* control, int columns);
     // A control taking the room left below what is declared so far (a calendar's
     // month, a long text); rows declared afterwards go below it.
     void body(QWidget* control);

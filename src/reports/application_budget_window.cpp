@@ -46,11 +46,16 @@ frmConQvOrcAP::frmConQvOrcAP(QWidget* parent)
         form.text(QStringLiteral("txtComponenteInicial"), QStringLiteral("Comp. de Custo"), 3);
     txtComponenteFinal = form.text(QStringLiteral("txtComponenteFinal"), QString(), 3);
     form.row();
+    // The customer's name under the application and the type, cut rather than widen
+    // them (read whole in its tooltip); the long check box over the last columns.
     lblDescAplicacao = form.label(QStringLiteral("lblDescAplicação"), QString(), true);
+    lblDescAplicacao->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    form.span(lblDescAplicacao, 2);
     for (int n = 0; n < 3; ++n)
         chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
     chkDetalhado = form.check(QStringLiteral("chkDetalhado"),
                               QStringLiteral("Detalhado por Comp. informado no orçamento"));
+    form.span(chkDetalhado, 3);
     declareResultArea(form, QStringLiteral("Itens Inativos"), true);
 
     // ----- Fields, in the order ValidateParams replays them
@@ -138,10 +143,12 @@ void frmConQvOrcAP::resetControls() {
     txtTipoOrcInicial->setCurrentIndex(0);
     setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
     lblDescAplicacao->clear();
+    lblDescAplicacao->setToolTip({});
 }
 
 bool frmConQvOrcAP::checkApplication() {
     lblDescAplicacao->clear();
+    lblDescAplicacao->setToolTip({});
     QString application = txtAplicacao->text();
     if (application.trimmed().isEmpty())
         return refuse(txtAplicacao,
@@ -149,6 +156,7 @@ bool frmConQvOrcAP::checkApplication() {
     application = common::padTo(common::QuoteToSpace(application), 15).left(15);
     txtAplicacao->setText(application);
     lblDescAplicacao->setText(common::ApplicationPartyText(application, QStringLiteral("N")));
+    lblDescAplicacao->setToolTip(lblDescAplicacao->text());
     const platform::RowSet rows = common::session().db().read(
         QStringLiteral("SELECT 1 FROM ORCAORPR WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? "
                        "AND AORPR_APLICACAO = ?"),

@@ -145,4 +145,20 @@ TEST_F(ApplicationBudgetTest, TheApplicationIsCheckedFirst) {
     EXPECT_EQ(w->txtTipoOrcInicial->currentText(), "Custo Médio");
 }
 
+// The customer named under the application does not move the fields of the row above
+// from under the mouse.
+TEST_F(ApplicationBudgetTest, TheCustomerNamedLeavesTheFieldsInPlace) {
+    w = open<frmConQvOrcAP>();
+    QCoreApplication::processEvents();
+    const QPoint item = w->txtProdutoInicial->mapTo(w, QPoint(0, 0));
+    const QPoint date = w->txtInicial->mapTo(w, QPoint(0, 0));
+    const int width = w->txtAplicacao->width();
+    typeInto(w->txtAplicacao, "APL1");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->txtProdutoInicial->mapTo(w, QPoint(0, 0)), item);
+    EXPECT_EQ(w->txtInicial->mapTo(w, QPoint(0, 0)), date);
+    EXPECT_EQ(w->txtAplicacao->width(), width);
+    EXPECT_EQ(w->lblDescAplicacao->toolTip().trimmed(), "C 00001-Cliente Um Ltda");
+}
+
 }  // namespace
