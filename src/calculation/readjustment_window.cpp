@@ -328,10 +328,7 @@ void frmMovQvRItem::Calcular() {
 }
 
 void frmMovQvRItem::resetControls() {
-    txtTipoOrcInicial->setCurrentIndex(0);
-    txtTipoOrcFinal->setCurrentIndex(0);
-    setBudgetType(txtTipoOrcInicial, QStringLiteral(" "));
-    setBudgetType(txtTipoOrcFinal, QStringLiteral("Z"));
+    resetBudgetTypeRange(txtTipoOrcInicial, txtTipoOrcFinal);
     cmdCalcular->setEnabled(false);
     shownLines_.clear();
 }

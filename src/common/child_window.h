@@ -268,6 +268,9 @@ class FieldHost {
     // The code SelectBudgetType left for the combo ("M", " ", "Z" ...).
     QString budgetType(QComboBox* combo) const;
     void setBudgetType(QComboBox* combo, const QString& code);
+    // A range of budget types back on every type: both lists on their first entry,
+    // " " to "Z".
+    void resetBudgetTypeRange(QComboBox* from, QComboBox* to);
 
     // ----- The patterns, callable by the window
     void SortGridByHeader(platform::Grid* grid, int column);

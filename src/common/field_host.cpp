@@ -762,6 +762,13 @@ QString FieldHost::budgetType(QComboBox* combo) const {
     return f ? f->budgetCode_ : QString();
 }
 
+void FieldHost::resetBudgetTypeRange(QComboBox* from, QComboBox* to) {
+    from->setCurrentIndex(0);
+    to->setCurrentIndex(0);
+    setBudgetType(from, QStringLiteral(" "));
+    setBudgetType(to, QStringLiteral("Z"));
+}
+
 void FieldHost::setBudgetType(QComboBox* combo, const QString& code) {
     Field* f = find(combo);
     if (!f) return;

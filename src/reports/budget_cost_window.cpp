@@ -119,13 +119,7 @@ frmConQvTOrcItem::frmConQvTOrcItem(QWidget* parent)
 
 frmConQvTOrcItem::~frmConQvTOrcItem() = default;
 
-void frmConQvTOrcItem::resetControls() {
-    // Both type lists on their first entry: every type.
-    txtTipoOrcInicial->setCurrentIndex(0);
-    txtTipoOrcFinal->setCurrentIndex(0);
-    setBudgetType(txtTipoOrcInicial, QStringLiteral(" "));
-    setBudgetType(txtTipoOrcFinal, QStringLiteral("Z"));
-}
+void frmConQvTOrcItem::resetControls() { resetBudgetTypeRange(txtTipoOrcInicial, txtTipoOrcFinal); }
 
 BudgetCostFilter frmConQvTOrcItem::filter() const {
     BudgetCostFilter f;

@@ -115,12 +115,7 @@ frmConQvIteso::frmConQvIteso(QWidget* parent)
 
 frmConQvIteso::~frmConQvIteso() = default;
 
-void frmConQvIteso::resetControls() {
-    txtTipoOrcInicial->setCurrentIndex(0);
-    txtTipoOrcFinal->setCurrentIndex(0);
-    setBudgetType(txtTipoOrcInicial, QStringLiteral(" "));
-    setBudgetType(txtTipoOrcFinal, QStringLiteral("Z"));
-}
+void frmConQvIteso::resetControls() { resetBudgetTypeRange(txtTipoOrcInicial, txtTipoOrcFinal); }
 
 ItemsWithoutBudgetFilter frmConQvIteso::filter() const {
     ItemsWithoutBudgetFilter f;
