@@ -32,6 +32,6 @@ ensure_packages() {
 build_project() {
     local dir=$1
     shift
-    cmake -S "$CUSTO_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake -S "$CUSTO_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
     cmake --build "$dir" -j"${CUSTO_JOBS:-$(nproc)}"
 }
