@@ -9,6 +9,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "access/access_windows.h"
 #include "budget_tables/budget_windows.h"
 #include "calc_inquiries/calc_inquiry_windows.h"
 #include "calculation/calculation_windows.h"
@@ -149,6 +150,7 @@ int RunProgram(int argc, char** argv) {
     structure_inquiries::RegisterWindows();
     reports::RegisterWindows();
     calculation::RegisterWindows();
+    access_control::RegisterWindows();
 
     // The suite's menu program passes its 45 columns as one argument.
     const QStringList args = QApplication::arguments();

@@ -1,26 +1,52 @@
 #include "common/permissions.h"
 
+#include <QStringList>
+
 #include "common/session.h"
 
 namespace common {
 
 Permissions Permissions::Read(const UserContext& c) {
+    return Read(session().db(), c.companyCode, c.userMatricula);
+}
+
+Permissions Permissions::Read(platform::Database& db, const QString& company,
+                              const QString& userMatricula) {
     Permissions p;
-    if (!c.restrictedByFunction) return p;
-    p.restricted_ = true;
     const platform::RowSet rows =
-        session().db().read(QStringLiteral("SELECT FUNCAO FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
-                                           " AND MATRICULA = ? "),
-                            {c.companyCode, padTo(c.userMatricula, 15)});
+        db.read(QStringLiteral("SELECT FUNCAO FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
+                               " AND MATRICULA = ? "),
+                {padTo(company, 2), padTo(userMatricula.toUpper(), 15)});
+    p.restricted_ = !rows.isEmpty();
     for (int r = 0; r < rows.rowCount(); ++r)
-        p.functions_.insert(rows.text(r, QStringLiteral("FUNCAO")));
+        p.functions_.insert(padTo(rows.text(r, QStringLiteral("FUNCAO")), 8));
     return p;
+}
+
+bool Permissions::HeldNow(platform::Database& db, const QString& company,
+                          const QString& userMatricula, int functionCode) {
+    return Read(db, company, userMatricula).may(functionCode);
+}
+
+QStringList Permissions::HeadingsOf(const QString& code) {
+    QStringList out;
+    for (QString c = code.trimmed(); c.size() > 1;) {
+        c.chop(1);
+        out << c;
+    }
+    return out;
 }
 
 bool Permissions::may(int functionCode) const {
     // An item without a code (the mail's) needs no right.
-    return !restricted_ || functionCode == 0 ||
-           functions_.contains(padTo(QString::number(functionCode), 8));
+    if (!restricted_ || functionCode == 0) return true;
+    const QString code = QString::number(functionCode);
+    if (!functions_.contains(padTo(code, 8))) return false;
+    // A function is reached through the menus above it: without a heading's code the
+    // menu hides everything under it, and nothing else opens it either.
+    for (const QString& heading : HeadingsOf(code))
+        if (!functions_.contains(padTo(heading, 8))) return false;
+    return true;
 }
 
 }  // namespace common

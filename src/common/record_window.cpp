@@ -72,38 +72,56 @@ void RecordWindow::markKey(QWidget* widget) {
 
 void RecordWindow::declareMaintenanceButtons(FormBuilder& form, const RecordHints& hints,
                                              const QString& copyCaption, bool allKeys) {
-    form.buttons(PreviousButton | NextButton | IncludeButton | AlterButton | DeleteButton |
-                 ClearButton | EndButton);
-    // The copy and all-keys buttons stand beside the navigation buttons.
+    declareRecordButtons(form, MaintenanceButtons, hints, copyCaption, allKeys);
+}
+
+void RecordWindow::declareRecordButtons(FormBuilder& form, unsigned buttons,
+                                        const RecordHints& hints, const QString& copyCaption,
+                                        bool allKeys) {
+    form.buttons(buttons | ClearButton | EndButton);
+    // The copy and all-keys buttons stand beside the navigation buttons (first in the
+    // row when the window has none).
     QWidget* bar = cmdFim->parentWidget();
     auto* row = static_cast<QHBoxLayout*>(bar->layout());
-    const int after = row->indexOf(cmdProximo) + 1;
-    cmdCopia = new QPushButton(copyCaption, bar);
-    cmdCopia->setObjectName(QStringLiteral("cmdCopia"));
-    cmdCopia->setAutoDefault(false);
-    row->insertWidget(after, cmdCopia);
+    int after = cmdProximo ? row->indexOf(cmdProximo) + 1 : 0;
+    if (!copyCaption.isEmpty()) {
+        cmdCopia = new QPushButton(copyCaption, bar);
+        cmdCopia->setObjectName(QStringLiteral("cmdCopia"));
+        cmdCopia->setAutoDefault(false);
+        row->insertWidget(after++, cmdCopia);
+        connect(cmdCopia, &QPushButton::clicked, this, &RecordWindow::Copia);
+    }
     if (allKeys) {
         cmdTodos = new QPushButton(QStringLiteral("&Consulta Todos"), bar);
         cmdTodos->setObjectName(QStringLiteral("cmdTodos"));
         cmdTodos->setAutoDefault(false);
-        row->insertWidget(after + 1, cmdTodos);
+        row->insertWidget(after, cmdTodos);
         action(cmdTodos, &RecordWindow::ConsultaTodos);
     }
-    connect(cmdCopia, &QPushButton::clicked, this, &RecordWindow::Copia);
-    connect(cmdIncluir, &QPushButton::clicked, this, &RecordWindow::Incluir);
-    connect(cmdAlterar, &QPushButton::clicked, this, &RecordWindow::Alterar);
-    connect(cmdExcluir, &QPushButton::clicked, this, &RecordWindow::Excluir);
-    connect(cmdAnterior, &QPushButton::clicked, this, &RecordWindow::Anterior);
-    connect(cmdProximo, &QPushButton::clicked, this, &RecordWindow::Proximo);
+    if (cmdIncluir) connect(cmdIncluir, &QPushButton::clicked, this, &RecordWindow::Incluir);
+    if (cmdAlterar) connect(cmdAlterar, &QPushButton::clicked, this, &RecordWindow::Alterar);
+    if (cmdExcluir) connect(cmdExcluir, &QPushButton::clicked, this, &RecordWindow::Excluir);
+    if (cmdAnterior) connect(cmdAnterior, &QPushButton::clicked, this, &RecordWindow::Anterior);
+    if (cmdProximo) connect(cmdProximo, &QPushButton::clicked, this, &RecordWindow::Proximo);
 
-    buttonHint(cmdAnterior, QStringLiteral("Exibir o registro anterior"));
-    buttonHint(cmdProximo, QStringLiteral("Exibir o próximo registro"));
-    buttonHint(cmdIncluir, hints.include);
-    buttonHint(cmdAlterar, hints.alter);
-    buttonHint(cmdExcluir, hints.remove);
+    if (cmdAnterior) buttonHint(cmdAnterior, QStringLiteral("Exibir o registro anterior"));
+    if (cmdProximo) buttonHint(cmdProximo, QStringLiteral("Exibir o próximo registro"));
+    if (cmdIncluir) buttonHint(cmdIncluir, hints.include);
+    if (cmdAlterar) buttonHint(cmdAlterar, hints.alter);
+    if (cmdExcluir) buttonHint(cmdExcluir, hints.remove);
     buttonHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
     buttonHint(cmdFim, QStringLiteral("Terminar a execução do programa"));
     DisableRecordButtons();
+}
+
+QLabel* RecordWindow::keyCaption(QWidget* control, const QString& name) {
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label->buddy() == control) {
+            label->setObjectName(name);
+            return label;
+        }
+    }
+    return nullptr;
 }
 
 void RecordWindow::declareBrowse(FormBuilder& form, std::vector<ResultColumn> columns,
@@ -215,9 +233,11 @@ void RecordWindow::Navigate(bool forward) {
 void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& work, bool validate,
                          const ActionPolicy& policy) {
     QPointer<QWidget> pressed = QApplication::focusWidget();
-    DisableNavButtons(windowButtons(), QStringLiteral("S"));
+    // The navigation buttons go with the others where the window has them.
+    const QString navigation = cmdAnterior ? QStringLiteral("S") : QStringLiteral("N");
+    DisableNavButtons(windowButtons(), navigation);
     if (validate && !ValidateParams()) {
-        EnableNavButtons(windowButtons(), QStringLiteral("S"));
+        EnableNavButtons(windowButtons(), navigation);
         return;
     }
     // The record buttons stay as they are while the write runs (the handler policy
@@ -236,7 +256,7 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
                   } else if (pressed) {
                       pressed->setFocus();
                   }
-                  EnableNavButtons(windowButtons(), QStringLiteral("S"));
+                  EnableNavButtons(windowButtons(), navigation);
               },
               policy);
     // The refusal is told once the window is as the user will find it, so that the

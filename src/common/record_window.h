@@ -76,6 +76,13 @@ class RecordWindow : public ChildWindow {
     // button under the window's caption and, when `allKeys`, "&Consulta Todos".
     void declareMaintenanceButtons(FormBuilder& form, const RecordHints& hints,
                                    const QString& copyCaption, bool allKeys);
+    // The same for a window with only some of the record and navigation buttons
+    // (StandardButton flags; "&Limpar" and "&Fim" always), and without a copy button
+    // when `copyCaption` is empty.
+    void declareRecordButtons(FormBuilder& form, unsigned buttons, const RecordHints& hints,
+                              const QString& copyCaption = {}, bool allKeys = false);
+    // The caption label FormBuilder put above a control, renamed to the documents' name.
+    QLabel* keyCaption(QWidget* control, const QString& name);
     // The browse grid with its columns, the sort map of its header and its hint.
     void declareBrowse(FormBuilder& form, std::vector<ResultColumn> columns,
                        std::vector<SortColumn> sortMap);

@@ -61,6 +61,7 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
         grid.setTextMatrix(r, c, text);
         if (own && own->alignment) grid.setCellAlignment(r, c, *own->alignment);
         if (row.bold || (own && own->bold)) grid.setCellFontBold(r, c, true);
+        if (own && own->underline) grid.setCellFontUnderline(r, c, true);
         const QColor fore = own && own->foreColor.isValid() ? own->foreColor : row.foreColor;
         const QColor back = own && own->backColor.isValid() ? own->backColor : row.backColor;
         if (fore.isValid()) grid.setCellForeColor(r, c, fore);

@@ -43,6 +43,7 @@ struct CellStyle {
     // The text its column is fitted to, when not the cell's own (room for a bold face,
     // for the widest date).
     std::optional<QString> fitText = {};
+    bool underline = false;  // a menu heading among menu items
 };
 
 struct ResultRow {

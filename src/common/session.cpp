@@ -28,7 +28,12 @@ bool Session::may(int functionCode) {
     return permissions_->may(functionCode);
 }
 
-void Session::loadPermissions() { permissions_ = Permissions::Read(ctx); }
+void Session::loadPermissions() {
+    permissions_ = Permissions::Read(ctx);
+    // Whether the user is restricted is read again with his rows, so that rows granted
+    // or taken away while he works count at his next activation.
+    ctx.restrictedByFunction = permissions_->restricted();
+}
 
 Session::~Session() {
     // The program closes the database before it leaves main. A connection still

@@ -71,7 +71,8 @@ class Session {
     // (throws when that read fails).
     bool may(int functionCode);
     // Reads the user's authorisations as they are now (each activation of the main
-    // window); throws on a failed read and then keeps the earlier ones.
+    // window), and with them whether he is restricted (ctx.restrictedByFunction);
+    // throws on a failed read and then keeps the earlier ones.
     void loadPermissions();
 
   private:

@@ -434,6 +434,21 @@ void Grid::setCellFontBold(int r, int c, bool bold) {
     it->setFont(f);
 }
 
+bool Grid::cellFontUnderline(int r, int c) const {
+    const QTableWidgetItem* it = cellItemIfAny(r, c);
+    if (!it) return false;
+    const QVariant v = it->data(Qt::FontRole);
+    return v.isValid() && v.value<QFont>().underline();
+}
+
+void Grid::setCellFontUnderline(int r, int c, bool underline) {
+    QTableWidgetItem* it = cellItem(r, c);
+    const QVariant v = it->data(Qt::FontRole);
+    QFont f = v.isValid() ? v.value<QFont>() : font();
+    f.setUnderline(underline);
+    it->setFont(f);
+}
+
 void Grid::setFormatString(const QString& format) {
     formatString_ = format;
     const QStringList sections = format.split(u'|');

@@ -128,6 +128,8 @@ class Grid : public QTableWidget {
     void setCellBackColor(int r, int c, const QColor& color);
     bool cellFontBold(int r, int c) const;
     void setCellFontBold(int r, int c, bool bold);
+    bool cellFontUnderline(int r, int c) const;
+    void setCellFontUnderline(int r, int c, bool underline);
 
     // "<Código|^Cadastro|>Valor": captions of row 0, column alignments ("<" left,
     // "^" centred, ">" right) and widths that fit the captions; adds columns as needed.

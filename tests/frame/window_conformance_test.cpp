@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "access/access_windows.h"
 #include "budget_tables/budget_windows.h"
 #include "calc_inquiries/calc_inquiry_windows.h"
 #include "calculation/calculation_windows.h"
@@ -67,6 +68,7 @@ class WindowConformance : public testsupport::DatabaseTest {
         structure_inquiries::RegisterWindows();
         reports::RegisterWindows();
         calculation::RegisterWindows();
+        access_control::RegisterWindows();
         registerStandIns();
         // The company's unit and cost parameters, which the budget windows need to open.
         insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},

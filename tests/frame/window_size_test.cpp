@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "access/access_windows.h"
 #include "budget_tables/budget_windows.h"
 #include "calc_inquiries/calc_inquiry_windows.h"
 #include "calculation/calculation_windows.h"
@@ -106,6 +107,7 @@ class WindowSizes : public testsupport::DatabaseTest {
         calc_inquiries::RegisterWindows();
         structure_inquiries::RegisterWindows();
         calculation::RegisterWindows();
+        access_control::RegisterWindows();
         insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
                {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
         insert("GRLAPCST", {"EMPRESA", "UNIDADE", "MOEDA_CUSTO1", "MOEDA_CUSTO2", "MOEDA_CUSTO3"},

@@ -1,0 +1,481 @@
+#include "access/access_store.h"
+
+#include <QSet>
+
+#include "budget_tables/budget_records.h"  // until the kit has the neighbouring key
+#include "common/permissions.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "common/text.h"
+#include "platform/database.h"
+
+namespace access_control {
+
+using common::padTo;
+
+namespace {
+
+// The observation of the rows a module grant writes (30 characters).
+const QString ModuleObservation = QStringLiteral("Função incluída opção Módulo. ");
+
+QDate today() { return common::ServerNow().date(); }
+
+}  // namespace
+
+QString Stored(QString text, int width) {
+    common::QuoteToSpace(text);
+    return padTo(text, width);
+}
+
+QString StoredUser(const QString& text) { return Stored(text, UserWidth).toUpper(); }
+
+QDate DateOf(const QVariant& value) {
+    if (value.isNull()) return {};
+    if (value.typeId() == QMetaType::QDate) return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().date();
+    return QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
+QString NamedUser::shown() const {
+    return name.isEmpty() ? registration.trimmed()
+                          : registration.trimmed() + QStringLiteral(" - ") + name;
+}
+
+QString LastRowQuestion(const QStringList& usersNamed) {
+    const bool one = usersNamed.size() == 1;
+    return (one ? QStringLiteral("O usuário ") : QStringLiteral("Os usuários ")) +
+           usersNamed.join(QStringLiteral(", ")) +
+           (one ? QStringLiteral(" ficará sem nenhuma autorização nesta empresa e passará a ter "
+                                 "TODAS as funções do sistema nela.")
+                : QStringLiteral(" ficarão sem nenhuma autorização nesta empresa e passarão a ter "
+                                 "TODAS as funções do sistema nela.")) +
+           QStringLiteral("\n\rConfirma? ");
+}
+
+// ----- Function catalogue
+
+CatalogueStore::CatalogueStore(platform::Database& db, QString company, QString workingUser)
+    : db_(db), company_(std::move(company)), workingUser_(std::move(workingUser)) {}
+
+namespace {
+
+const QString CatalogueColumns =
+    QStringLiteral("SELECT FUNCAO, DESCRICAO, NOME, MODULO FROM ERPQVMENUSEL ");
+
+std::vector<FunctionEntry> entriesOf(const platform::RowSet& rows) {
+    std::vector<FunctionEntry> out;
+    out.reserve(rows.rowCount());
+    for (int i = 0; i < rows.rowCount(); ++i)
+        out.push_back({rows.text(i, QStringLiteral("FUNCAO")),
+                       common::RightTrimmed(rows.text(i, QStringLiteral("DESCRICAO"))),
+                       common::RightTrimmed(rows.text(i, QStringLiteral("NOME"))),
+                       common::RightTrimmed(rows.text(i, QStringLiteral("MODULO")))});
+    return out;
+}
+
+}  // namespace
+
+bool CatalogueStore::held() const {
+    return common::Permissions::HeldNow(db_, company_, workingUser_, CatalogueFunction);
+}
+
+std::optional<FunctionEntry> CatalogueStore::find(const QString& code) const {
+    const auto found = entriesOf(db_.read(CatalogueColumns + QStringLiteral(" WHERE FUNCAO = ?"),
+                                          {Stored(code, FunctionWidth)}));
+    if (found.empty()) return std::nullopt;
+    return found.front();
+}
+
+std::vector<FunctionEntry> CatalogueStore::browse() const {
+    return entriesOf(db_.read(CatalogueColumns + QStringLiteral(" ORDER BY FUNCAO")));
+}
+
+std::optional<FunctionEntry> CatalogueStore::neighbour(const QString& code, bool forward) const {
+    const QString found = budget_tables::NeighbourKey(
+        db_, QStringLiteral("ERPQVMENUSEL"), {QStringLiteral("FUNCAO")}, {}, {},
+        Stored(code, FunctionWidth), QString(FunctionWidth, forward ? u' ' : u'Z'), forward);
+    if (found.isEmpty()) return std::nullopt;
+    return find(found);
+}
+
+WriteResult CatalogueStore::include(const FunctionEntry& e) {
+    platform::Transaction tx(db_);
+    if (!held()) return common::NotWritten(WriteOutcome::Refused, NoRightMessage);
+    WriteResult r;
+    r.inserted =
+        db_.execute(QStringLiteral("INSERT INTO ERPQVMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) "
+                                   "VALUES (?, ?, ?, ?)"),
+                    {Stored(e.code, FunctionWidth), Stored(e.description, CatalogueTextWidth),
+                     Stored(e.name, CatalogueTextWidth), Stored(e.module, CatalogueTextWidth)});
+    tx.commit();
+    return r;
+}
+
+WriteResult CatalogueStore::alter(const FunctionEntry& e) {
+    platform::Transaction tx(db_);
+    if (!held()) return common::NotWritten(WriteOutcome::Refused, NoRightMessage);
+    WriteResult r;
+    r.updated =
+        db_.execute(QStringLiteral("UPDATE ERPQVMENUSEL SET DESCRICAO = ?, NOME = ?, MODULO = ? "
+                                   " WHERE FUNCAO = ?"),
+                    {Stored(e.description, CatalogueTextWidth), Stored(e.name, CatalogueTextWidth),
+                     Stored(e.module, CatalogueTextWidth), Stored(e.code, FunctionWidth)});
+    tx.commit();
+    return r;
+}
+
+WriteResult CatalogueStore::remove(const QString& code) {
+    platform::Transaction tx(db_);
+    if (!held()) return common::NotWritten(WriteOutcome::Refused, NoRightMessage);
+    // Any authorisation, of any company and user, keeps the code.
+    const int titles = db_.read(QStringLiteral("SELECT COUNT(*) AS TITULOS FROM AUTORIZAMATQV "
+                                               " WHERE FUNCAO = ?"),
+                                {Stored(code, FunctionWidth)})
+                           .value(0, 0)
+                           .toInt();
+    if (titles > 0) return common::NotWritten(WriteOutcome::Refused, CodeInUseMessage);
+    WriteResult r;
+    r.deleted = db_.execute(QStringLiteral("DELETE FROM ERPQVMENUSEL WHERE FUNCAO = ?"),
+                            {Stored(code, FunctionWidth)});
+    tx.commit();
+    return r;
+}
+
+// ----- Authorisations of a user
+
+AuthorisationStore::AuthorisationStore(platform::Database& db, QString company, QString workingUser)
+    : db_(db), company_(padTo(company, CompanyWidth)), workingUser_(StoredUser(workingUser)) {}
+
+bool AuthorisationStore::isWorkingUser(const QString& registration) const {
+    return StoredUser(registration) == workingUser_;
+}
+
+QString AuthorisationStore::userName(const QString& registration) const {
+    const platform::RowSet rows =
+        db_.read(QStringLiteral("SELECT AMATR_NOME FROM GRLAMATR WHERE AMATR_MATRICULA = ?"),
+                 {StoredUser(registration)});
+    return rows.isEmpty() ? QString() : rows.text(0, QStringLiteral("AMATR_NOME")).trimmed();
+}
+
+bool AuthorisationStore::activeUser(const QString& registration) const {
+    return !db_.read(QStringLiteral("SELECT AMATR_MATRICULA FROM GRLAMATR "
+                                    " WHERE AMATR_MATRICULA = ? AND AMATR_STS_ATIVA = 'S'"),
+                     {StoredUser(registration)})
+                .isEmpty();
+}
+
+NamedUser AuthorisationStore::named(const QString& registration) const {
+    return {StoredUser(registration), userName(registration)};
+}
+
+std::optional<AuthorisationRow> AuthorisationStore::find(const QString& user,
+                                                         const QString& function) const {
+    const platform::RowSet rows =
+        db_.read(QStringLiteral("SELECT FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL FROM AUTORIZAMATQV "
+                                " WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
+                 {company_, StoredUser(user), Stored(function, FunctionWidth)});
+    if (rows.isEmpty()) return std::nullopt;
+    return AuthorisationRow{rows.text(0, QStringLiteral("FUNCAO")),
+                            {},
+                            common::RightTrimmed(rows.text(0, QStringLiteral("DESCRICAO"))),
+                            DateOf(rows.value(0, QStringLiteral("DATAATUAL"))),
+                            common::RightTrimmed(rows.text(0, QStringLiteral("MATRATUAL"))),
+                            {}};
+}
+
+std::vector<AuthorisationRow> AuthorisationStore::rowsOf(const QString& user) const {
+    // The catalogued codes with their description and module, then the orphan codes.
+    const platform::RowSet rows = db_.read(
+        QStringLiteral(
+            "SELECT AUTORIZAMATQV.FUNCAO AS CFUNCAO, ERPQVMENUSEL.DESCRICAO AS DESCFUNCAO, "
+            "AUTORIZAMATQV.DESCRICAO AS OBSERVACAO, AUTORIZAMATQV.DATAATUAL AS DATAATUAL, "
+            "AUTORIZAMATQV.MATRATUAL AS MATRATUAL, ERPQVMENUSEL.MODULO AS MODULO "
+            "FROM AUTORIZAMATQV, ERPQVMENUSEL "
+            "WHERE AUTORIZAMATQV.CODIGOEMP = ? AND AUTORIZAMATQV.MATRICULA = ? "
+            "  AND AUTORIZAMATQV.FUNCAO = ERPQVMENUSEL.FUNCAO "
+            " UNION ALL "
+            "SELECT AUTORIZAMATQV.FUNCAO AS CFUNCAO, ' ' AS DESCFUNCAO, "
+            "AUTORIZAMATQV.DESCRICAO AS OBSERVACAO, AUTORIZAMATQV.DATAATUAL AS DATAATUAL, "
+            "AUTORIZAMATQV.MATRATUAL AS MATRATUAL, ' ' AS MODULO "
+            "FROM AUTORIZAMATQV "
+            "WHERE AUTORIZAMATQV.CODIGOEMP = ? AND AUTORIZAMATQV.MATRICULA = ? "
+            "  AND NOT EXISTS (SELECT ERPQVMENUSEL.FUNCAO FROM ERPQVMENUSEL "
+            "                   WHERE ERPQVMENUSEL.FUNCAO = AUTORIZAMATQV.FUNCAO) "
+            " ORDER BY 1 "),
+        {company_, user, company_, user});
+    std::vector<AuthorisationRow> out;
+    out.reserve(rows.rowCount());
+    for (int i = 0; i < rows.rowCount(); ++i)
+        out.push_back({rows.text(i, QStringLiteral("CFUNCAO")),
+                       common::RightTrimmed(rows.text(i, QStringLiteral("DESCFUNCAO"))),
+                       common::RightTrimmed(rows.text(i, QStringLiteral("OBSERVACAO"))),
+                       DateOf(rows.value(i, QStringLiteral("DATAATUAL"))),
+                       common::RightTrimmed(rows.text(i, QStringLiteral("MATRATUAL"))),
+                       common::RightTrimmed(rows.text(i, QStringLiteral("MODULO")))});
+    return out;
+}
+
+int AuthorisationStore::countOf(const QString& user) const {
+    return db_
+        .read(QStringLiteral("SELECT COUNT(*) AS N FROM AUTORIZAMATQV "
+                             " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
+              {company_, StoredUser(user)})
+        .value(0, 0)
+        .toInt();
+}
+
+std::optional<WriteResult> AuthorisationStore::refusal(const QString& target) const {
+    if (!common::Permissions::HeldNow(db_, company_, workingUser_, AuthorisationFunction))
+        return common::NotWritten(WriteOutcome::Refused, NoRightMessage);
+    if (!target.isNull() && isWorkingUser(target))
+        return common::NotWritten(WriteOutcome::Refused, SelfEditMessage);
+    return std::nullopt;
+}
+
+WriteResult AuthorisationStore::include(const QString& user, const QString& function,
+                                        const QString& observation) {
+    platform::Transaction tx(db_);
+    if (auto refused = refusal(user)) return *refused;
+    WriteResult r;
+    r.inserted = db_.execute(
+        QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, "
+                       "DATAATUAL, MATRATUAL) VALUES (?, ?, ?, ?, ?, ?)"),
+        {company_, StoredUser(user), Stored(function, FunctionWidth),
+         Stored(observation, ObservationWidth), today(), workingUser_});
+    tx.commit();
+    return r;
+}
+
+WriteResult AuthorisationStore::alter(const QString& user, const QString& function,
+                                      const QString& observation) {
+    platform::Transaction tx(db_);
+    if (auto refused = refusal(user)) return *refused;
+    WriteResult r;
+    r.updated = db_.execute(
+        QStringLiteral("UPDATE AUTORIZAMATQV SET DESCRICAO = ?, DATAATUAL = ?, MATRATUAL = ? "
+                       " WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
+        {Stored(observation, ObservationWidth), today(), workingUser_, company_, StoredUser(user),
+         Stored(function, FunctionWidth)});
+    tx.commit();
+    return r;
+}
+
+WriteResult AuthorisationStore::remove(const QString& user, const QString& function) {
+    platform::Transaction tx(db_);
+    if (auto refused = refusal(user)) return *refused;
+    WriteResult r;
+    r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
+                                           " WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
+                            {company_, StoredUser(user), Stored(function, FunctionWidth)});
+    tx.commit();
+    return r;
+}
+
+WriteResult AuthorisationStore::removeAll(const QString& user) {
+    platform::Transaction tx(db_);
+    if (auto refused = refusal(user)) return *refused;
+    WriteResult r;
+    r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
+                                           " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
+                            {company_, StoredUser(user)});
+    tx.commit();
+    return r;
+}
+
+CopyPlan AuthorisationStore::planCopy(const QString& source, const QString& from, const QString& to,
+                                      bool replace) const {
+    CopyPlan plan;
+    plan.source = StoredUser(source);
+    plan.replace = replace;
+    // The range as typed, without change of case.
+    const QString first = Stored(from, UserWidth);
+    const QString last = Stored(to, UserWidth);
+    const platform::RowSet users = db_.read(
+        QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, AMATR_NOME AS NOME FROM GRLAMATR "
+                       " WHERE AMATR_STS_ATIVA = 'S' AND AMATR_MATRICULA >= ? "
+                       "   AND AMATR_MATRICULA <= ? AND AMATR_MATRICULA <> ? ORDER BY 1 "),
+        {first, last, plan.source});
+    // What the source and the users of the range hold in the company now.
+    const platform::RowSet held =
+        db_.read(QStringLiteral("SELECT MATRICULA, FUNCAO FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
+                                " AND ((MATRICULA >= ? AND MATRICULA <= ?) OR MATRICULA = ?)"),
+                 {company_, first, last, plan.source});
+    QHash<QString, QSet<QString>> functions;
+    for (int i = 0; i < held.rowCount(); ++i)
+        functions[held.text(i, QStringLiteral("MATRICULA"))].insert(
+            held.text(i, QStringLiteral("FUNCAO")));
+    const QSet<QString> sourceFunctions = functions.value(plan.source);
+    plan.sourceRows = static_cast<int>(sourceFunctions.size());
+    for (int i = 0; i < users.rowCount(); ++i) {
+        const QString user = users.text(i, QStringLiteral("CODIGO"));
+        if (user == workingUser_) {
+            plan.workingUserLeftOut = true;
+            continue;
+        }
+        plan.targets << user;
+        const QSet<QString> own = functions.value(user);
+        if (replace) {
+            if (!own.isEmpty() || !sourceFunctions.isEmpty()) ++plan.changing;
+            if (!own.isEmpty() && sourceFunctions.isEmpty())
+                plan.leftEmpty.push_back({user, users.text(i, QStringLiteral("NOME")).trimmed()});
+        } else if (!own.contains(sourceFunctions)) {
+            ++plan.changing;
+        }
+    }
+    return plan;
+}
+
+void AuthorisationStore::insertFrom(const QString& source, const QString& target, bool onlyMissing,
+                                    const QDate& date, WriteResult& result) {
+    QString sql = QStringLiteral(
+        "INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, DATAATUAL, "
+        "MATRATUAL) SELECT ?, ?, NOVAMATR.FUNCAO, NOVAMATR.DESCRICAO, ?, ? "
+        "FROM AUTORIZAMATQV NOVAMATR WHERE NOVAMATR.CODIGOEMP = ? AND NOVAMATR.MATRICULA = ? ");
+    QVariantList values{company_, target, date, workingUser_, company_, source};
+    if (onlyMissing) {
+        sql += QStringLiteral(
+            " AND NOT EXISTS (SELECT DESTINO.FUNCAO FROM AUTORIZAMATQV DESTINO "
+            "  WHERE DESTINO.CODIGOEMP = ? AND DESTINO.MATRICULA = ? "
+            "    AND DESTINO.FUNCAO = NOVAMATR.FUNCAO)");
+        values << company_ << target;
+    }
+    result.inserted += db_.execute(sql, values);
+}
+
+WriteResult AuthorisationStore::copy(const CopyPlan& plan) {
+    platform::Transaction tx(db_);
+    if (auto refused = refusal(plan.source)) return *refused;
+    const QDate date = today();
+    WriteResult r;
+    for (const QString& target : plan.targets) {
+        if (isWorkingUser(target)) continue;
+        const int before = r.inserted;
+        int deleted = 0;
+        if (plan.replace) {
+            deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
+                                                 " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
+                                  {company_, target});
+            r.deleted += deleted;
+        }
+        insertFrom(plan.source, target, !plan.replace, date, r);
+        if (deleted > 0 || r.inserted > before) ++r.updated;
+    }
+    tx.commit();
+    return r;
+}
+
+ModulePlan AuthorisationStore::planModule(const QString& user, const QString& digit) const {
+    ModulePlan plan;
+    plan.user = named(user);
+    plan.digit = digit.left(1);
+    const platform::RowSet codes =
+        db_.read(QStringLiteral("SELECT FUNCAO FROM ERPQVMENUSEL WHERE FUNCAO LIKE ? "
+                                " ORDER BY FUNCAO"),
+                 {plan.digit + u'%'});
+    for (int i = 0; i < codes.rowCount(); ++i)
+        plan.codes << codes.text(i, QStringLiteral("FUNCAO")).trimmed();
+    if (plan.codes.isEmpty()) {
+        const platform::RowSet rows =
+            db_.read(QStringLiteral("SELECT FUNCAO FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
+                                    " AND MATRICULA = ?"),
+                     {company_, plan.user.registration});
+        bool others = false;
+        for (int i = 0; i < rows.rowCount(); ++i)
+            others = others || !rows.text(i, QStringLiteral("FUNCAO")).startsWith(plan.digit);
+        plan.leavesEmpty = !rows.isEmpty() && !others;
+    }
+    return plan;
+}
+
+WriteResult AuthorisationStore::grantModule(const ModulePlan& plan) {
+    platform::Transaction tx(db_);
+    if (auto refused = refusal(plan.user.registration)) return *refused;
+    WriteResult r;
+    r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
+                                           " AND MATRICULA = ? AND FUNCAO LIKE ?"),
+                            {company_, plan.user.registration, plan.digit + u'%'});
+    r.inserted = db_.execute(
+        QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, "
+                       "DATAATUAL, MATRATUAL) SELECT ?, ?, ERPQVMENUSEL.FUNCAO, ?, ?, ? "
+                       "FROM ERPQVMENUSEL WHERE ERPQVMENUSEL.FUNCAO LIKE ?"),
+        {company_, plan.user.registration, ModuleObservation, today(), workingUser_,
+         plan.digit + u'%'});
+    r.updated = (r.deleted > 0 || r.inserted > 0) ? 1 : 0;
+    tx.commit();
+    return r;
+}
+
+// ----- Company access
+
+CompanyAccessStore::CompanyAccessStore(platform::Database& db, QString company, QString workingUser)
+    : db_(db), company_(padTo(company, CompanyWidth)), workingUser_(StoredUser(workingUser)) {}
+
+bool CompanyAccessStore::isWorkingUser(const QString& registration) const {
+    return StoredUser(registration) == workingUser_;
+}
+
+std::optional<QString> CompanyAccessStore::companyShortName(const QString& company) const {
+    const platform::RowSet rows =
+        db_.read(QStringLiteral("SELECT NOMEABREV FROM VIEWEMPUNIDS WHERE EMPRESA = ? "
+                                " ORDER BY UNIDADE"),
+                 {Stored(company, CompanyWidth)});
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.text(0, QStringLiteral("NOMEABREV"));
+}
+
+bool CompanyAccessStore::accessExists(const QString& company, const QString& user) const {
+    return !db_.read(QStringLiteral("SELECT CODIGOEMP FROM PERMISSAOQV "
+                                    " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
+                     {Stored(company, CompanyWidth), user})
+                .isEmpty();
+}
+
+std::vector<CompanyAccessRow> CompanyAccessStore::rowsOf(const QString& user) const {
+    const platform::RowSet rows = db_.read(
+        QStringLiteral("SELECT DISTINCT PERMISSAOQV.CODIGOEMP AS EMPRESA, "
+                       "VIEWEMPUNIDS.NOMEABREV AS NOME, PERMISSAOQV.MATRATUAL AS MATRICULA, "
+                       "PERMISSAOQV.DATAATUAL AS DATAATUAL FROM PERMISSAOQV, VIEWEMPUNIDS "
+                       "WHERE PERMISSAOQV.CODIGOEMP = VIEWEMPUNIDS.EMPRESA "
+                       "  AND PERMISSAOQV.MATRICULA = ? ORDER BY PERMISSAOQV.CODIGOEMP "),
+        {user});
+    std::vector<CompanyAccessRow> out;
+    out.reserve(rows.rowCount());
+    for (int i = 0; i < rows.rowCount(); ++i)
+        out.push_back({rows.text(i, QStringLiteral("EMPRESA")),
+                       common::RightTrimmed(rows.text(i, QStringLiteral("NOME"))),
+                       DateOf(rows.value(i, QStringLiteral("DATAATUAL"))),
+                       common::RightTrimmed(rows.text(i, QStringLiteral("MATRICULA")))});
+    return out;
+}
+
+std::optional<WriteResult> CompanyAccessStore::refusal(const QString& target) const {
+    if (!common::Permissions::HeldNow(db_, company_, workingUser_, CompanyAccessFunction))
+        return common::NotWritten(WriteOutcome::Refused, NoRightMessage);
+    if (isWorkingUser(target)) return common::NotWritten(WriteOutcome::Refused, SelfEditMessage);
+    return std::nullopt;
+}
+
+WriteResult CompanyAccessStore::include(const QString& company, const QString& user) {
+    platform::Transaction tx(db_);
+    if (auto refused = refusal(user)) return *refused;
+    WriteResult r;
+    r.inserted =
+        db_.execute(QStringLiteral("INSERT INTO PERMISSAOQV (CodigoEmp, Matricula, "
+                                   "DataAtual, MatrAtual) VALUES (?, ?, ?, ?)"),
+                    {Stored(company, CompanyWidth), StoredUser(user), today(), workingUser_});
+    tx.commit();
+    return r;
+}
+
+WriteResult CompanyAccessStore::remove(const QString& company, const QString& user) {
+    platform::Transaction tx(db_);
+    if (auto refused = refusal(user)) return *refused;
+    WriteResult r;
+    r.deleted = db_.execute(QStringLiteral("DELETE FROM PERMISSAOQV "
+                                           " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
+                            {Stored(company, CompanyWidth), user});
+    tx.commit();
+    return r;
+}
+
+}  // namespace access_control

@@ -1,0 +1,16 @@
+#include "access/access_windows.h"
+
+#include "access/authorisation_window.h"
+#include "access/company_access_window.h"
+#include "access/function_window.h"
+#include "common/window_registry.h"
+
+namespace access_control {
+
+void RegisterWindows() {
+    common::registerWindow<frmTabQVFun>(QStringLiteral("frmTabQVFun"), CatalogueFunction);
+    common::registerWindow<frmTabQVPer>(QStringLiteral("frmTabQVPer"), AuthorisationFunction);
+    common::registerWindow<frmTabQVPerEmp>(QStringLiteral("frmTabQVPerEmp"), CompanyAccessFunction);
+}
+
+}  // namespace access_control

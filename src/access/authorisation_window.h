@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "access/access_store.h"
+#include "access/access_window.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace access_control {
+
+// The authorisations of one user to functions in the current company (menu 1.1.2),
+// with the copy of a user's authorisations and the grant of a whole module.
+class frmTabQVPer : public AccessWindow {
+    Q_OBJECT
+  public:
+    explicit frmTabQVPer(QWidget* parent = nullptr);
+    ~frmTabQVPer() override;
+
+    QLineEdit* txtFuncao;     // txtFunção
+    QLineEdit* txtDescricao;  // txtDescrição, the observation
+    QLabel* lblFuncao;        // lblFunção
+    QPushButton* cmdAutoMod;
+    QPushButton* cmdExcluirT;
+
+    AuthorisationStore* store() const { return store_.get(); }
+
+  protected:
+    void fillBrowse(common::ResultTable& table) override;
+    void loadRowKeys(int r) override;
+    void navigate(bool) override {}
+    std::optional<WriteRefusal> includeRecord() override;
+    std::optional<WriteRefusal> alterRecord() override;
+    std::optional<WriteRefusal> deleteRecord() override;
+    void refreshRecord() override {}
+    void openCopy() override;
+    QWidget* homeField() const override { return txtMatricula; }
+    QWidget* afterUser() const override { return txtFuncao; }
+    void userPassed() override;
+    void resetControls() override;
+
+  private:
+    bool checkFunction();
+    void ExcluirTodas();
+    void AutorizacaoModulo();
+
+    std::unique_ptr<AuthorisationStore> store_;
+};
+
+}  // namespace access_control

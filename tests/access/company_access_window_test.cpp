@@ -1,0 +1,88 @@
+// Company access as an administrator keeps it: a user, a company, Incluir or Excluir;
+// then what the window shows and what the table holds.
+#include "access/company_access_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "access/access_store.h"
+#include "access_fixture.h"
+#include "platform/grid.h"
+
+using common::padTo;
+using platform::MsgAnswer;
+using testsupport::click;
+using testsupport::typeInto;
+
+namespace {
+
+class CompanyAccessWindowTest : public accesstest::AccessFixture {
+  protected:
+    void SetUp() override {
+        AccessFixture::SetUp();
+        w = open<access_control::frmTabQVPerEmp>();
+        w->txtMatricula->setFocus();
+    }
+    void TearDown() override {
+        w.reset();
+        AccessFixture::TearDown();
+    }
+    int accessRows(const QString& user) {
+        return rows("SELECT COUNT(*) FROM PERMISSAOQV WHERE Matricula = ?", {padTo(user, 15)});
+    }
+    std::unique_ptr<access_control::frmTabQVPerEmp> w;
+};
+
+TEST_F(CompanyAccessWindowTest, GrantsAndRemovesACompanyShowingEachOnce) {
+    typeInto(w->txtMatricula, "joao");
+    EXPECT_EQ(testsupport::labelText(w.get(), "lblNomeUsuario"), QStringLiteral("João da Silva"));
+    // Company 01 has two units: one line.
+    EXPECT_EQ(testsupport::gridLines(w->grdconsulta, 4, true),
+              QStringList({"01|METALEX|02/01/2024|ADMIN"}));
+    typeInto(w->txtCodigoEmpresa, "02");
+    EXPECT_EQ(testsupport::labelText(w.get(), "lblDescrição"), QStringLiteral("FUNDEX"));
+    EXPECT_TRUE(w->cmdIncluir->isEnabled());
+    EXPECT_FALSE(w->cmdExcluir->isEnabled());
+    click(w->cmdIncluir);
+    EXPECT_EQ(accessRows("JOAO"), 2);
+    EXPECT_EQ(w->grdconsulta->rows(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCodigoEmpresa);
+
+    typeInto(w->txtCodigoEmpresa, "01");
+    EXPECT_TRUE(w->cmdExcluir->isEnabled());
+    click(w->cmdExcluir);
+    EXPECT_EQ(accessRows("JOAO"), 1);
+    EXPECT_EQ(testsupport::gridLines(w->grdconsulta, 2, true), QStringList({"02|FUNDEX"}));
+}
+
+TEST_F(CompanyAccessWindowTest, ACompanyTypedWithOneDigitIsNoCompany) {
+    typeInto(w->txtMatricula, "ANA");
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           QStringLiteral("Empresa não cadastrada, verifique e corrija"));
+    typeInto(w->txtCodigoEmpresa, "1");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCodigoEmpresa);
+}
+
+TEST_F(CompanyAccessWindowTest, NobodyEditsHisOwnCompanyAccess) {
+    dialogs->expectMessage(MsgAnswer::Ok, access_control::SelfEditMessage);
+    typeInto(w->txtMatricula, "ADMIN");
+    typeInto(w->txtCodigoEmpresa, "01");
+    dialogs->expectMessage(MsgAnswer::Ok, access_control::SelfEditMessage);
+    click(w->cmdExcluir);
+    EXPECT_EQ(accessRows("ADMIN"), 1);
+}
+
+// A working user who lost 113 meanwhile writes nothing.
+TEST_F(CompanyAccessWindowTest, AWriteRechecksTheRightInsideItsTransaction) {
+    typeInto(w->txtMatricula, "ANA");
+    typeInto(w->txtCodigoEmpresa, "02");
+    for (const char* code : {"1", "11", "112"}) grant("ADMIN", code);
+    dialogs->expectMessage(MsgAnswer::Ok, access_control::NoRightMessage);
+    click(w->cmdIncluir);
+    EXPECT_EQ(accessRows("ANA"), 0);
+}
+
+}  // namespace
