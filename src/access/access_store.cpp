@@ -2,8 +2,8 @@
 
 #include <QSet>
 
-#include "budget_tables/budget_records.h"  // until the kit has the neighbouring key
 #include "common/permissions.h"
+#include "common/record_keys.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
 #include "common/text.h"
@@ -22,10 +22,7 @@ QDate today() { return common::ServerNow().date(); }
 
 }  // namespace
 
-QString Stored(QString text, int width) {
-    common::QuoteToSpace(text);
-    return padTo(text, width);
-}
+QString Stored(const QString& text, int width) { return common::KeyText(text, width); }
 
 QString StoredUser(const QString& text) { return Stored(text, UserWidth).toUpper(); }
 
@@ -91,7 +88,7 @@ std::vector<FunctionEntry> CatalogueStore::browse() const {
 }
 
 std::optional<FunctionEntry> CatalogueStore::neighbour(const QString& code, bool forward) const {
-    const QString found = budget_tables::NeighbourKey(
+    const QString found = common::NeighbourKey(
         db_, QStringLiteral("ERPQVMENUSEL"), {QStringLiteral("FUNCAO")}, {}, {},
         Stored(code, FunctionWidth), QString(FunctionWidth, forward ? u' ' : u'Z'), forward);
     if (found.isEmpty()) return std::nullopt;

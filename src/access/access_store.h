@@ -51,9 +51,9 @@ inline const QString CodeInUseMessage = QStringLiteral(
 QString LastRowQuestion(const QStringList& usersNamed);
 inline const QString AttentionTitle = QStringLiteral("ATENÇÃO!!!");
 
-// A text as the tables store it: apostrophes to blanks, filled with blanks (or cut) to
-// the width.
-QString Stored(QString text, int width);
+// A text as the tables store it (the kit's KeyText): apostrophes to blanks, filled with
+// blanks (or cut) to the width.
+QString Stored(const QString& text, int width);
 // A registration as the authorisation tables store it: also in capitals.
 QString StoredUser(const QString& text);
 // A DATE column read back (a date, or its ISO text).
