@@ -66,8 +66,10 @@ QString AccessWindow::typedUser() const { return StoredUser(txtMatricula->text()
 
 bool AccessWindow::checkUser() {
     lblNomeUsuario->clear();
-    if (txtMatricula->text().trimmed().isEmpty())
+    if (txtMatricula->text().trimmed().isEmpty()) {
+        userRefused();
         return refuse(txtMatricula, QStringLiteral("Matrícula inválida, não pode estar em branco"));
+    }
     txtMatricula->setText(StoredUser(txtMatricula->text()));
     bool active = false;
     bool self = false;
@@ -80,6 +82,7 @@ bool AccessWindow::checkUser() {
             return true;
         }))
         return false;
+    if (self || !active) userRefused();
     if (self) return refuse(txtMatricula, SelfEditMessage);
     if (!active)
         return refuse(txtMatricula,

@@ -53,6 +53,8 @@ class AccessWindow : public common::RecordWindow {
     // verification mode too.
     bool checkUser();
     virtual void userPassed() {}
+    // After a refused user check (blank, himself, not an active user).
+    virtual void userRefused() {}
     // The next field after a passed user check.
     virtual QWidget* afterUser() const = 0;
 

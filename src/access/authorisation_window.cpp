@@ -139,6 +139,9 @@ frmTabQVPer::~frmTabQVPer() = default;
 
 void frmTabQVPer::userPassed() { cmdAutoMod->setEnabled(true); }
 
+// A user refused is granted no module: the button waits for a user who passes.
+void frmTabQVPer::userRefused() { cmdAutoMod->setEnabled(false); }
+
 void frmTabQVPer::resetControls() {
     lblNomeUsuario->clear();
     for (QPushButton* b : {cmdAutoMod, cmdCopia, cmdExcluirT}) b->setEnabled(false);

@@ -41,6 +41,7 @@ class frmTabQVPer : public AccessWindow {
     QWidget* homeField() const override { return txtMatricula; }
     QWidget* afterUser() const override { return txtFuncao; }
     void userPassed() override;
+    void userRefused() override;
     void resetControls() override;
 
   private:

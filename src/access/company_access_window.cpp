@@ -33,6 +33,8 @@ frmTabQVPerEmp::frmTabQVPerEmp(QWidget* parent)
     txtCodigoEmpresa = form.text(QStringLiteral("txtCódigoEmpresa"), QStringLiteral("Empresa"), 3);
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
     lblCodigoEmpresa = keyCaption(txtCodigoEmpresa, QStringLiteral("lblCódigoEmpresa"));
+    // Wide enough for its caption and the grantor's column.
+    setMinimumWidth(fontMetrics().horizontalAdvance(u'W') * 36);
     txtCodigoEmpresa->setMaximumWidth(txtCodigoEmpresa->fontMetrics().horizontalAdvance(u'W') * 5);
 
     declareRecordButtons(

@@ -78,8 +78,12 @@ TEST_F(AuthorisationWindowTest, AWriteRechecksTheWorkingUsersRightInsideItsTrans
 
 TEST_F(AuthorisationWindowTest, AnInactiveUserIsRefusedButHisRowsAreShown) {
     grant("PEDRO", "3");
+    typeInto(w->txtMatricula, "JOAO");
+    EXPECT_TRUE(w->cmdAutoMod->isEnabled());
     dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("Usuário não possui permissão"));
     typeInto(w->txtMatricula, "PEDRO");
+    // No module is granted to a user refused.
+    EXPECT_FALSE(w->cmdAutoMod->isEnabled());
     EXPECT_EQ(dialogs->messages().back().icon, MsgIcon::None);
     EXPECT_EQ(browse(), QStringList({"3|3-. Consultas|"}));
     EXPECT_EQ(testsupport::labelText(w.get(), "lblNomeUsuario"), QStringLiteral("Pedro Souza"));
