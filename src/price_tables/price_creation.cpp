@@ -61,12 +61,12 @@ CreationResult PriceListWriter::create(const NewPrices& what,
         try {
             platform::Transaction tx(db_);
             // Periods share a day when each begins on or before the other's end.
-            const platform::RowSet overlapping = db_.read(
-                QStringLiteral("SELECT ATITM_DATA_INICIAL FROM VNDATITM "
-                               " WHERE ATITM_EMPRESA = ? AND ATITM_UNIDADE = ? "
-                               "   AND ATITM_TABELA_PRECO = ? AND ATITM_COD_ITEM = ? "
-                               "   AND ATITM_DATA_INICIAL <= ? AND ATITM_DATA_FIN >= ?"),
-                {company_, unit_, table, item, what.end, what.start});
+            const platform::RowSet overlapping =
+                db_.read(QStringLiteral("SELECT ATITM_DATA_INICIAL FROM VNDATITM "
+                                        " WHERE ATITM_EMPRESA = ? AND ATITM_UNIDADE = ? "
+                                        "   AND ATITM_TABELA_PRECO = ? AND ATITM_COD_ITEM = ? "
+                                        "   AND ATITM_DATA_INICIAL <= ? AND ATITM_DATA_FIN >= ?"),
+                         {company_, unit_, table, item, what.end, what.start});
             if (!overlapping.isEmpty()) {
                 result.skipped.push_back({item, OverlapReason});
                 continue;
@@ -92,12 +92,14 @@ CreationResult PriceListWriter::create(const NewPrices& what,
 QString CreationMessage(const CreationResult& r) {
     QString text = QString::number(r.included) + IncludedSuffix;
     if (r.negativesAsZero > 0)
-        text += QStringLiteral("\n%1 preço(s) negativo(s) gravado(s) como zero.").arg(r.negativesAsZero);
+        text += QStringLiteral("\n%1 preço(s) negativo(s) gravado(s) como zero.")
+                    .arg(r.negativesAsZero);
     if (!r.skipped.empty()) {
         text += QStringLiteral("\n\nItens não incluídos:");
         constexpr size_t Shown = 20;
         for (size_t i = 0; i < r.skipped.size() && i < Shown; ++i)
-            text += u'\n' + r.skipped[i].item.trimmed() + QStringLiteral(" - ") + r.skipped[i].reason;
+            text +=
+                u'\n' + r.skipped[i].item.trimmed() + QStringLiteral(" - ") + r.skipped[i].reason;
         if (r.skipped.size() > Shown)
             text += QStringLiteral("\n... e mais %1 itens.").arg(r.skipped.size() - Shown);
     }

@@ -6,13 +6,13 @@
 
 #include "budget_tables/window_parts.h"
 #include "common/currency.h"
+#include "common/errors.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
 #include "common/session.h"
 #include "common/text.h"
 #include "common/window_service.h"
-#include "common/errors.h"
 #include "price_tables/price_creation.h"
 #include "price_tables/price_generation_window.h"
 
@@ -83,8 +83,7 @@ frmMovQvTabPMC::~frmMovQvTabPMC() = default;
 
 bool frmMovQvTabPMC::checkTable() {
     lblDescricao->clear();
-    if (txtTabPreco->text().trimmed().isEmpty())
-        return refuse(txtTabPreco, PriceTableBlankMessage);
+    if (txtTabPreco->text().trimmed().isEmpty()) return refuse(txtTabPreco, PriceTableBlankMessage);
     std::optional<QString> description;
     if (!runAction([&] {
             description = PriceTableDescription(common::session().db(), common::ctx().companyCode,
@@ -117,7 +116,8 @@ bool frmMovQvTabPMC::checkCurrency() {
     txtMoeda->setText(common::padTo(code, 5).left(5));
     bool exists = false;
     if (!runAction([&] { exists = common::CurrencyExists(txtMoeda->text()); })) return false;
-    if (!exists) return refuse(txtMoeda, QStringLiteral("Moeda não cadastrada. Verifique e corrija"));
+    if (!exists)
+        return refuse(txtMoeda, QStringLiteral("Moeda não cadastrada. Verifique e corrija"));
     return true;
 }
 

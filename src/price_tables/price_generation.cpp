@@ -86,7 +86,8 @@ bool FillGeneration(common::ResultTable& table, const PriceIndexItems& items,
         cells[GenBudgetDate] = item.date;
         common::ResultRow row{cells};
         row.setBold({GenItem, GenRevision});
-        if (inactive && inactive(item.item)) row.setForeColor(InactiveColor, {GenItem, GenDescription});
+        if (inactive && inactive(item.item))
+            row.setForeColor(InactiveColor, {GenItem, GenDescription});
         if (!table.append(std::move(row))) return false;
         lastWasItem = true;
     }
@@ -98,11 +99,14 @@ common::GridReport GenerationReport(const GenerationReportParams& p,
     using common::PrintAlign;
     common::GridReport report;
     report.menuCaption = GenerationMenuCaption;
-    report.title = common::LeftIn(QStringLiteral("ÍNDICES DE PREÇOS PARA FAMÍLIA DE VENDAS VALORIZADOS"), 53) +
-                   QStringLiteral("EM ") + RightTrimmed(p.currencyCode);
-    report.title = common::LeftIn(report.title, 62) + QStringLiteral("- TABELA DE PREÇOS: ") + p.table;
+    report.title =
+        common::LeftIn(QStringLiteral("ÍNDICES DE PREÇOS PARA FAMÍLIA DE VENDAS VALORIZADOS"), 53) +
+        QStringLiteral("EM ") + RightTrimmed(p.currencyCode);
+    report.title =
+        common::LeftIn(report.title, 62) + QStringLiteral("- TABELA DE PREÇOS: ") + p.table;
     if (p.releasedRevisionOnly)
-        report.title = common::LeftIn(report.title, 88) + QStringLiteral("-  NA ULT. REVISÃO DO ITEM");
+        report.title =
+            common::LeftIn(report.title, 88) + QStringLiteral("-  NA ULT. REVISÃO DO ITEM");
     report.headingLineCount = 11;
     report.pageReserve = 4;
     report.headingLines = {
@@ -117,15 +121,14 @@ common::GridReport GenerationReport(const GenerationReportParams& p,
          {110, QStringLiteral("TIPO: ") + p.typeText}},
         {},
         {{1, QStringLiteral("FAMÍLIA DE VENDAS")}},
-        {{1, common::CaptionsLine({{0, 1, 0, PrintAlign::Left, QStringLiteral("PRODUTO")},
-                                   {0, 18, 0, PrintAlign::Left, QStringLiteral("RV")},
-                                   {0, 77, 0, PrintAlign::Left, QStringLiteral("DATA")},
-                                   {0, 88, 14, PrintAlign::Right, QStringLiteral("QTD. ORÇADA")},
-                                   {0, 103, 17, PrintAlign::Right,
-                                    QStringLiteral("CST. ORÇADO UNIT.")},
-                                   {0, 121, 17, PrintAlign::Right, QStringLiteral("ACRÉSCIMO")},
-                                   {0, 139, 17, PrintAlign::Right,
-                                    QStringLiteral("PREÇO CALCULADO")}})}},
+        {{1, common::CaptionsLine(
+                 {{0, 1, 0, PrintAlign::Left, QStringLiteral("PRODUTO")},
+                  {0, 18, 0, PrintAlign::Left, QStringLiteral("RV")},
+                  {0, 77, 0, PrintAlign::Left, QStringLiteral("DATA")},
+                  {0, 88, 14, PrintAlign::Right, QStringLiteral("QTD. ORÇADA")},
+                  {0, 103, 17, PrintAlign::Right, QStringLiteral("CST. ORÇADO UNIT.")},
+                  {0, 121, 17, PrintAlign::Right, QStringLiteral("ACRÉSCIMO")},
+                  {0, 139, 17, PrintAlign::Right, QStringLiteral("PREÇO CALCULADO")}})}},
     };
     report.printRow = [table](common::ReportPage& page, int r) {
         const common::ResultTable& t = *table;

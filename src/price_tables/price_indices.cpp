@@ -43,7 +43,8 @@ common::ResultTable PriceIndexTable(const Currencies& currencies,
             columns.push_back(
                 {QStringLiteral("Preço em ") + RightTrimmed(currencies[k]), RightCenter});
         } else {
-            for (int c = 0; c < 3; ++c) columns.push_back({QString(), RightCenter, common::HiddenWidth});
+            for (int c = 0; c < 3; ++c)
+                columns.push_back({QString(), RightCenter, common::HiddenWidth});
         }
     }
     common::ResultTable table(std::move(columns));
@@ -128,7 +129,8 @@ common::GridReport PriceIndexReport(const PriceIndexReportParams& p, const Curre
     common::GridReport report;
     report.menuCaption = PriceIndexMenuCaption;
     report.title =
-        QStringLiteral("ÍNDICES DE PREÇOS PARA FAMÍLIA DE VENDAS VALORIZADOS - TABELA DE PREÇOS: ") +
+        QStringLiteral(
+            "ÍNDICES DE PREÇOS PARA FAMÍLIA DE VENDAS VALORIZADOS - TABELA DE PREÇOS: ") +
         p.table;
     report.headingLineCount = 13;
     report.pageReserve = 4;

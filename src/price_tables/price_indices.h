@@ -34,7 +34,8 @@ inline const QString FinalPriceText = QStringLiteral("Preço Final");
 
 // The grid's shape: an unticked currency's three columns have empty captions and stay
 // hidden.
-common::ResultTable PriceIndexTable(const Currencies& currencies, const std::array<bool, 3>& ticked);
+common::ResultTable PriceIndexTable(const Currencies& currencies,
+                                    const std::array<bool, 3>& ticked);
 
 // The rows of the items, each valued in the ticked currencies. False when the table was
 // full.
@@ -50,8 +51,7 @@ struct PriceIndexReportParams {
     std::array<bool, 3> ticked{true, true, true};
 };
 
-inline const QString PriceIndexMenuCaption =
-    QStringLiteral("3.4-. Índices de preço valorizados");
+inline const QString PriceIndexMenuCaption = QStringLiteral("3.4-. Índices de preço valorizados");
 
 // The printout over the result `table`: a family line, an item's lines, its index
 // lines and its "Preço Final", each value line once for every ticked currency.

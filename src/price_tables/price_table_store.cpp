@@ -54,7 +54,8 @@ std::vector<PricePeriod> PriceTableStore::periods(const QString& code) const {
     for (int i = 0; i < rows.rowCount(); ++i)
         out.push_back({rows.text(i, QStringLiteral("TABELA_PRECO")),
                        rows.text(i, QStringLiteral("DATA_INICIAL")),
-                       rows.text(i, QStringLiteral("DATA_FIN")), rows.text(i, QStringLiteral("MOEDA")),
+                       rows.text(i, QStringLiteral("DATA_FIN")),
+                       rows.text(i, QStringLiteral("MOEDA")),
                        rows.text(i, QStringLiteral("DESC_TAB_PRECO"))});
     return out;
 }
@@ -63,8 +64,8 @@ WriteResult PriceTableStore::include(const PriceTableRecord& r) {
     const QString code = padTo(r.code, TableWidth);
     platform::Transaction tx(db_);
     // Another workstation may have stored the code since it was checked.
-    if (find(code)) return common::NotWritten(WriteOutcome::AlreadyExists,
-                                              common::DuplicateRecordMessage);
+    if (find(code))
+        return common::NotWritten(WriteOutcome::AlreadyExists, common::DuplicateRecordMessage);
     try {
         db_.execute(QStringLiteral("INSERT INTO GRLATAPR( EMPRESA, UNIDADE, TABELA_PRECO, "
                                    "DESC_TAB_PRECO, ABREV_TAB_PRECO) VALUES (?, ?, ?, ?, ?)"),

@@ -22,8 +22,8 @@ constexpr int TableAbbreviationWidth = 20;
 
 inline const QString TableBlankMessage =
     QStringLiteral("Código de Tabela de Preços inválido, não pode ser brancos.");
-inline const QString TableInUseMessage = QStringLiteral(
-    "Tabela de preço não pode ser excluída, há registros associados a ele.");
+inline const QString TableInUseMessage =
+    QStringLiteral("Tabela de preço não pode ser excluída, há registros associados a ele.");
 
 struct PriceTableRecord {
     QString code;          // 5 characters, blank-filled

@@ -86,8 +86,8 @@ frmMovQvTabPreco::frmMovQvTabPreco(QWidget* parent)
         .onFocusOut(quoteToSpace(txtDescricaoAbrev));
 
     runAction([this] {
-        store_ = std::make_unique<PriceTableStore>(common::session().db(),
-                                                   common::ctx().companyCode, common::DefaultUnit());
+        store_ = std::make_unique<PriceTableStore>(
+            common::session().db(), common::ctx().companyCode, common::DefaultUnit());
         setCaption(common::SessionCaption(Title));
     });
     if (caption().isEmpty()) setCaption(Title);
@@ -133,7 +133,8 @@ void frmMovQvTabPreco::fillBrowse(common::ResultTable& table) {
 void frmMovQvTabPreco::navigate(bool forward) {
     QString code = txtCodigo->text();
     common::QuoteToSpace(code);
-    const QString found = store_->neighbour(common::padTo(code, TableWidth).left(TableWidth), forward);
+    const QString found =
+        store_->neighbour(common::padTo(code, TableWidth).left(TableWidth), forward);
     if (found.isEmpty()) {
         // An empty register: the search's far end stays in the field.
         txtCodigo->setText(QString(TableWidth, forward ? u' ' : u'Z'));

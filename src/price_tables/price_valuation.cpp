@@ -13,16 +13,16 @@ using common::padTo;
 
 CurrencyConverter SessionConverter() {
     auto known = std::make_shared<QHash<QString, double>>();
-    return [known](const QString& target, const QString& source, double value,
-                   const QString& date) {
-        if (padTo(target, 5) == padTo(source, 5)) return value;
-        // The factor of one unit, kept per pair and date: the rates are read once.
-        const QString key = padTo(target, 5) + padTo(source, 5) + date;
-        auto found = known->constFind(key);
-        if (found == known->cend())
-            found = known->insert(key, common::ConvertCurrency(target, source, 1.0, date));
-        return value * *found;
-    };
+    return
+        [known](const QString& target, const QString& source, double value, const QString& date) {
+            if (padTo(target, 5) == padTo(source, 5)) return value;
+            // The factor of one unit, kept per pair and date: the rates are read once.
+            const QString key = padTo(target, 5) + padTo(source, 5) + date;
+            auto found = known->constFind(key);
+            if (found == known->cend())
+                found = known->insert(key, common::ConvertCurrency(target, source, 1.0, date));
+            return value * *found;
+        };
 }
 
 PriceValuation PriceIndexValuation(const CurrencyValues& unitCost,
@@ -65,18 +65,17 @@ PriceIndexItems ReadPriceIndexItems(platform::Database& db, const QString& compa
     const QString itemFrom = padTo(f.itemFrom, 16), itemTo = padTo(f.itemTo, 16);
     // The index lines of every family of the range in the price table.
     db.readEach(
-        QStringLiteral(
-            "SELECT PercFamPV.FAMILIA, GRLADPCO.ADPCO_LINHA, GRLADPCO.ADPCO_DESCRICAO, "
-            "PercFamPV.MOEDA, PercFamPV.PERCPRECO, PercFamPV.VALADICIONAL "
-            "FROM PercFamPV, GRLADPCO "
-            "WHERE PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ? "
-            "AND PercFamPV.FAMILIA >= ? AND PercFamPV.FAMILIA <= ? "
-            "AND PercFamPV.TABELA_PRECO = ? "
-            "AND PercFamPV.LINHA >= ? AND PercFamPV.LINHA <= ? "
-            "AND GRLADPCO.ADPCO_EMPRESA = PercFamPV.EMPRESA "
-            "AND GRLADPCO.ADPCO_UNIDADE = PercFamPV.UNIDADE "
-            "AND GRLADPCO.ADPCO_LINHA = PercFamPV.LINHA "
-            "ORDER BY PercFamPV.FAMILIA, GRLADPCO.ADPCO_LINHA"),
+        QStringLiteral("SELECT PercFamPV.FAMILIA, GRLADPCO.ADPCO_LINHA, GRLADPCO.ADPCO_DESCRICAO, "
+                       "PercFamPV.MOEDA, PercFamPV.PERCPRECO, PercFamPV.VALADICIONAL "
+                       "FROM PercFamPV, GRLADPCO "
+                       "WHERE PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ? "
+                       "AND PercFamPV.FAMILIA >= ? AND PercFamPV.FAMILIA <= ? "
+                       "AND PercFamPV.TABELA_PRECO = ? "
+                       "AND PercFamPV.LINHA >= ? AND PercFamPV.LINHA <= ? "
+                       "AND GRLADPCO.ADPCO_EMPRESA = PercFamPV.EMPRESA "
+                       "AND GRLADPCO.ADPCO_UNIDADE = PercFamPV.UNIDADE "
+                       "AND GRLADPCO.ADPCO_LINHA = PercFamPV.LINHA "
+                       "ORDER BY PercFamPV.FAMILIA, GRLADPCO.ADPCO_LINHA"),
         {padTo(company, 2), padTo(unit, 8), familyFrom, familyTo, padTo(f.table, 5),
          padTo(f.lineFrom, 2), padTo(f.lineTo, 2)},
         [&](const QVariantList& r) {

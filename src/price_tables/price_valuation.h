@@ -48,7 +48,7 @@ struct LineValue {
 
 struct PriceValuation {
     CurrencyValues unitCost{0.0, 0.0, 0.0};
-    std::vector<LineValue> lines;            // in the order of the lines given
+    std::vector<LineValue> lines;              // in the order of the lines given
     CurrencyValues increments{0.0, 0.0, 0.0};  // their sum
     CurrencyValues price{0.0, 0.0, 0.0};       // unit cost plus increments
 };

@@ -48,8 +48,8 @@ class PriceGenerationTest : public pricetest::PriceFixture {
         return w->creation();
     }
     // The creation's fields typed and "&Incluir" pressed; the closing message expected.
-    void create(frmMovQvTabPMC* d, const QString& currency, const QString& from,
-                const QString& to, const QString& message) {
+    void create(frmMovQvTabPMC* d, const QString& currency, const QString& from, const QString& to,
+                const QString& message) {
         typeInto(d->txtMoeda, currency);
         typeInto(d->txtInicial, from);
         typeInto(d->txtFinal, to);
@@ -66,12 +66,13 @@ TEST_F(PriceGenerationTest, OneRowPerItemInTheChosenCurrencyWithinTheValueRange)
     EXPECT_EQ(gridRows(0).first(),
               "Família|Produto|Rv|Descrição|Data|Qtd. Orçada|Cst.Orçado Unit.|Acréscimo|Preço em "
               "R$||");
-    EXPECT_EQ(gridRows(), (QStringList{
-                              "FA|||Familia A||||||0|",
-                              "|P1|01|Item P1|15/01/2024|2,000|100,00|23,00|123,00|123,00|20240115",
-                              "|P2|01|Item P2|10/01/2024|2,000|50,00|15,50|65,50|65,50|20240110",
-                              "|P3|01|Item P3|10/01/2024|2,000|900,00|143,00|1.043,00|1043,00|20240110",
-                          }));
+    EXPECT_EQ(gridRows(),
+              (QStringList{
+                  "FA|||Familia A||||||0|",
+                  "|P1|01|Item P1|15/01/2024|2,000|100,00|23,00|123,00|123,00|20240115",
+                  "|P2|01|Item P2|10/01/2024|2,000|50,00|15,50|65,50|65,50|20240110",
+                  "|P3|01|Item P3|10/01/2024|2,000|900,00|143,00|1.043,00|1043,00|20240110",
+              }));
     EXPECT_EQ(grid()->colWidth(9), 0);
     EXPECT_EQ(grid()->colWidth(10), 0);
     EXPECT_TRUE(w->cmdCalcular->isEnabled());
@@ -180,8 +181,8 @@ TEST_F(PriceGenerationTest, TwoWorkstationsAtOnceLeaveNoOverlap) {
     EXPECT_EQ(r.included, 1);
     ASSERT_EQ(r.skipped.size(), 1u);
     EXPECT_EQ(r.skipped[0].item.trimmed(), "P2");
-    EXPECT_EQ(priceList("TB1"), (QStringList{"P1|20240131|20240229|R$|10.00",
-                                             "P2|20240101|20240131|R$|20.00"}));
+    EXPECT_EQ(priceList("TB1"),
+              (QStringList{"P1|20240131|20240229|R$|10.00", "P2|20240101|20240131|R$|20.00"}));
 }
 
 }  // namespace

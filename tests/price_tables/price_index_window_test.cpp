@@ -54,18 +54,23 @@ TEST_F(PriceIndexWindowTest, EachIndexLineAddsToTheUnitCostInEveryTickedCurrency
               "US$|Cst.Orçado Unit.|Acréscimo|Preço em EUR");
     // 100 → 110 → 115 → 123 in reais; the 8 reais of freight are 1,60 dollars and 2 euros
     // at the rates of the budget date.
-    EXPECT_EQ(gridRows(), (QStringList{
-        "FA|P1|01|Item P1|R$|Impostos|10,00|0,00|15/01/2024|2,000|100,00|10,00|110,00|20,00|2,00|22,00|10,00|1,00|11,00",
-        "||||R$|Margem|5,00|0,00||||5,00|115,00||1,00|23,00||0,50|11,50",
-        "||||R$|Frete|0,00|8,00||||8,00|123,00||1,60|24,60||2,00|13,50",
-        "|||Preço Final|||||||100,00|23,00|123,00|20,00|4,60|24,60|10,00|3,50|13,50",
-        "||||||||||||||||||",
-        "|P2|01|Item P2|R$|Impostos|10,00|0,00|10/01/2024|2,000|50,00|5,00|55,00|10,00|1,00|11,00|5,00|0,50|5,50",
-        "||||R$|Margem|5,00|0,00||||2,50|57,50||0,50|11,50||0,25|5,75",
-        "||||R$|Frete|0,00|8,00||||8,00|65,50||1,60|13,10||2,00|7,75",
-        "|||Preço Final|||||||50,00|15,50|65,50|10,00|3,10|13,10|5,00|2,75|7,75",
-        "||||||||||||||||||",
-    }));
+    EXPECT_EQ(gridRows(),
+              (QStringList{
+                  "FA|P1|01|Item "
+                  "P1|R$|Impostos|10,00|0,00|15/01/"
+                  "2024|2,000|100,00|10,00|110,00|20,00|2,00|22,00|10,00|1,00|11,00",
+                  "||||R$|Margem|5,00|0,00||||5,00|115,00||1,00|23,00||0,50|11,50",
+                  "||||R$|Frete|0,00|8,00||||8,00|123,00||1,60|24,60||2,00|13,50",
+                  "|||Preço Final|||||||100,00|23,00|123,00|20,00|4,60|24,60|10,00|3,50|13,50",
+                  "||||||||||||||||||",
+                  "|P2|01|Item "
+                  "P2|R$|Impostos|10,00|0,00|10/01/"
+                  "2024|2,000|50,00|5,00|55,00|10,00|1,00|11,00|5,00|0,50|5,50",
+                  "||||R$|Margem|5,00|0,00||||2,50|57,50||0,50|11,50||0,25|5,75",
+                  "||||R$|Frete|0,00|8,00||||8,00|65,50||1,60|13,10||2,00|7,75",
+                  "|||Preço Final|||||||50,00|15,50|65,50|10,00|3,10|13,10|5,00|2,75|7,75",
+                  "||||||||||||||||||",
+              }));
     // The inactive item's code and description in red, on its first row only.
     EXPECT_EQ(grid()->cellForeColor(6, 1), QColor(255, 0, 0));
     EXPECT_EQ(grid()->cellForeColor(6, 3), QColor(255, 0, 0));
@@ -73,7 +78,8 @@ TEST_F(PriceIndexWindowTest, EachIndexLineAddsToTheUnitCostInEveryTickedCurrency
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
     EXPECT_TRUE(matchesExpected(QStringLiteral("price_indices.txt"), print()));
     const QStringList file = exported();
-    EXPECT_EQ(fields(file.value(5)), "|||Preço Final|||||||100,00|23,00|123,00|20,00|4,60|24,60|10,00|3,50|13,50");
+    EXPECT_EQ(fields(file.value(5)),
+              "|||Preço Final|||||||100,00|23,00|123,00|20,00|4,60|24,60|10,00|3,50|13,50");
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 

@@ -41,11 +41,11 @@ class PriceTableWindowTest : public reporttest::ReportFixture {
 
     void price(const QString& table, const QString& item, const QString& from, const QString& to,
                const QString& currency, double value) {
-        insert("VNDATITM",
-               {"ATITM_EMPRESA", "ATITM_UNIDADE", "ATITM_COD_ITEM", "ATITM_TABELA_PRECO",
-                "ATITM_DATA_INICIAL", "ATITM_DATA_FIN", "ATITM_MOEDA", "ATITM_VALOR"},
-               {"01", kUnit, padTo(item, 16), padTo(table, 5), from, to, padTo(currency, 5),
-                value});
+        insert(
+            "VNDATITM",
+            {"ATITM_EMPRESA", "ATITM_UNIDADE", "ATITM_COD_ITEM", "ATITM_TABELA_PRECO",
+             "ATITM_DATA_INICIAL", "ATITM_DATA_FIN", "ATITM_MOEDA", "ATITM_VALOR"},
+            {"01", kUnit, padTo(item, 16), padTo(table, 5), from, to, padTo(currency, 5), value});
     }
     QStringList stored(const QString& code) {
         const platform::RowSet rows = db().read(

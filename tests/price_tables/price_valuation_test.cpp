@@ -1,11 +1,11 @@
 // The price build-up rule on a table of cases: percentages of the unit cost, never
 // compounded, fixed amounts converted from their line's currency at the budget date.
+#include "price_tables/price_valuation.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
 #include <cmath>
-
-#include "price_tables/price_valuation.h"
 
 using price_tables::CurrencyValues;
 using price_tables::IndexLine;
