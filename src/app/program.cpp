@@ -20,6 +20,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
+#include "price_tables/price_table_windows.h"
 #include "reports/report_windows.h"
 #include "structure_inquiries/structure_windows.h"
 
@@ -149,6 +150,7 @@ int RunProgram(int argc, char** argv) {
     structure_inquiries::RegisterWindows();
     reports::RegisterWindows();
     calculation::RegisterWindows();
+    price_tables::RegisterWindows();
 
     // The suite's menu program passes its 45 columns as one argument.
     const QStringList args = QApplication::arguments();

@@ -67,8 +67,9 @@ struct SortColumn {
     static SortColumn byKey(int c, int key) { return {c, key, SortKind::Numeric, true}; }
 };
 
-// The budget-type lists a combo may carry.
-enum class BudgetTypeList { Single, RangeInitial, RangeFinal };
+// The budget-type lists a combo may carry: one type in the order M, P, U, E, C; one
+// type in code order C, E, M, P, U; the two ends of a range.
+enum class BudgetTypeList { Single, SingleByCode, RangeInitial, RangeFinal };
 
 // The family-kind option pair (OptTipoFamilia): sales or material families.
 struct FamilyKindOptions {

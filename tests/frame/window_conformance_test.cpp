@@ -29,6 +29,7 @@
 #include "frame/frame_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "price_tables/price_table_windows.h"
 #include "reports/report_windows.h"
 #include "structure_inquiries/structure_windows.h"
 #include "support/test_database.h"
@@ -67,6 +68,7 @@ class WindowConformance : public testsupport::DatabaseTest {
         structure_inquiries::RegisterWindows();
         reports::RegisterWindows();
         calculation::RegisterWindows();
+        price_tables::RegisterWindows();
         registerStandIns();
         // The company's unit and cost parameters, which the budget windows need to open.
         insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
