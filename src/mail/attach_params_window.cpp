@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/focus.h"
 #include "common/form_builder.h"
 #include "common/session.h"
 #include "common/text.h"
@@ -24,7 +25,7 @@ frmTabQVImpEmail::frmTabQVImpEmail(QWidget* parent)
                   QStringLiteral("Diretório padrão para segunda opção de Anexo"), FolderWidth);
     for (QLineEdit* box : {txtLocalEmails, txtLocalAnexos}) box->setMinimumWidth(480);
     QLabel* reminders = form.note(QStringLiteral("fraLembretes"), QStringLiteral("Lembretes"));
-    reminders->setStyleSheet(QStringLiteral("font-weight: bold"));
+    common::ColourLabel(reminders, Qt::black, true);
     for (const auto& [name, text] :
          {std::pair{"lblLembrete1",
                     "A utilização dos diretórios para anexos é um facilitador para utilização do "
@@ -33,7 +34,7 @@ frmTabQVImpEmail::frmTabQVImpEmail(QWidget* parent)
                     "O aplicativo de envio deverá ter acesso de leitura nos diretórios para "
                     "efetuar o envio do email."}}) {
         QLabel* line = form.note(QString::fromLatin1(name), QString::fromUtf8(text));
-        line->setStyleSheet(QStringLiteral("color: blue"));
+        common::ColourLabel(line, Qt::blue, false);
     }
     form.buttons(IncludeButton | DeleteButton | AlterButton | ClearButton | EndButton);
     form.hint();

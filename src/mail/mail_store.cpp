@@ -223,8 +223,10 @@ std::vector<MailRow> ReadMail(platform::Database& db, const MailFilter& f) {
                 "ANEXO1, ANEXO2, Documento, NUMERO, DATAEFE FROM GRLAEVML WHERE ");
             QVariantList params;
             if (sent) {
-                sql += up(QStringLiteral("DE")) + QStringLiteral(" = ? ");
-                params << common::padTo(f.userAddress.trimmed().toUpper(), AddressWidth);
+                // Blanks after the address, padded or not, do not count.
+                sql += up(QStringLiteral("RTRIM(DE)")) + QStringLiteral(" = ") +
+                       up(QStringLiteral("?")) + u' ';
+                params << f.userAddress.trimmed();
             } else {
                 // The candidates hold the address somewhere in a list; which of them
                 // hold it as an entry of its own is decided below.
