@@ -306,6 +306,44 @@ TEST_F(InquiryTest, ThePrintoutMatchesItsPageModels) {
     EXPECT_TRUE(matchesExpected(QStringLiteral("mail_sent.txt"), print()));
 }
 
+// A long message near the foot of a page goes on on the next one, under its heading:
+// with each number of short messages before it, the long ones fall elsewhere on the
+// page, and once one of them is cut inside its lists.
+TEST_F(InquiryTest, AMessageCutByThePageFootGoesOnUnderTheNextHeading) {
+    QString longList;
+    for (int i = 0; longList.size() < 250; ++i)
+        longList += QStringLiteral("usuario%1@metalex.com;").arg(i, 2, 10, QChar(u'0'));
+    longList = longList.left(250);
+    mail::frmConEMLGer* w = inquiry();
+    bool cutInList = false;
+    for (int shortOnes = 10; shortOnes <= 30 && !cutInList; ++shortOnes) {
+        db().execute(QStringLiteral("DELETE FROM GRLAEVML"));
+        // Short messages (three lines each) first, then long ones (eleven lines).
+        for (int i = 0; i < shortOnes; ++i)
+            outbox("admin@metalex.com", "joao@metalex.com", "", "",
+                   QStringLiteral("Curta %1").arg(i), "x", Day1.addSecs(-60 * i));
+        for (int i = 0; i < 4; ++i)
+            outbox("admin@metalex.com", longList, longList, longList,
+                   QStringLiteral("Longa %1").arg(i), "x", Day1.addDays(-1).addSecs(-60 * i), {},
+                   QStringLiteral("\"/srv/a.txt\""), QStringLiteral("\"/srv/b.txt\""));
+        click(w->cmdConsultar);
+        const QStringList lines = print().split(u'\n');
+        for (int i = 0; i < lines.size(); ++i) {
+            if (!lines[i].startsWith(QStringLiteral("--- página "))) continue;
+            // Every page opens with its heading, whatever was cut at the foot of the last.
+            ASSERT_LT(i + 11, lines.size());
+            EXPECT_TRUE(lines[i + 3].startsWith(QStringLiteral("QV - METALEX")))
+                << lines[i + 3].toStdString();
+            EXPECT_TRUE(lines[i + 10].startsWith(QStringLiteral("-----")));
+            // A page that starts inside a message: a list going on, the copy, an attachment.
+            const QString first = lines[i + 11];
+            if (!first.trimmed().isEmpty() && !first.startsWith(QStringLiteral("EN ")))
+                cutInList = true;
+        }
+    }
+    EXPECT_TRUE(cutInList);
+}
+
 TEST_F(InquiryTest, TheResultIsExportedAsShown) {
     mailbox();
     mail::frmConEMLGer* w = inquiry();
