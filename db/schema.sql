@@ -651,3 +651,33 @@ CREATE TABLE VNDATITM (
     PRIMARY KEY (ATITM_EMPRESA, ATITM_UNIDADE, ATITM_TABELA_PRECO, ATITM_COD_ITEM,
                  ATITM_DATA_INICIAL)
 );
+
+-- ---------------------------------------------------------------------------
+-- Internal mail: the suite's outbox and the default attachment folders
+-- ---------------------------------------------------------------------------
+
+-- The suite's mail outbox. This program only inserts; the suite's sending
+-- application sends every row whose DATAEFE is null and then sets DATAEFE.
+-- Texts are written blank-padded to their widths; the table has no key.
+CREATE TABLE GRLAEVML (
+    DE        VARCHAR(50),
+    DENOME    VARCHAR(40),
+    PARA      VARCHAR(250),
+    PARANOME  VARCHAR(40),
+    DATAENVIO TIMESTAMP,
+    COPIAESC  VARCHAR(250),
+    COPIA     VARCHAR(250),
+    ASSUNTO   VARCHAR(80),
+    MENSAGEM  VARCHAR(2000),
+    ANEXO1    VARCHAR(150),
+    ANEXO2    VARCHAR(150),
+    Documento VARCHAR(10),
+    NUMERO    VARCHAR(10),
+    DATAEFE   TIMESTAMP
+);
+
+-- The default folders of the first and second attachment of a message: one row.
+CREATE TABLE PARAMQVIMPEMAIL (
+    LOCALEMAIL VARCHAR(80),
+    LOCALANEXO VARCHAR(80)
+);

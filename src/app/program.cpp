@@ -17,6 +17,7 @@
 #include "dbscripts.h"
 #include "frame/frame_windows.h"
 #include "frame/startup.h"
+#include "mail/mail_windows.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
@@ -151,6 +152,7 @@ int RunProgram(int argc, char** argv) {
     reports::RegisterWindows();
     calculation::RegisterWindows();
     price_tables::RegisterWindows();
+    mail::RegisterWindows();
 
     // The suite's menu program passes its 45 columns as one argument.
     const QStringList args = QApplication::arguments();
