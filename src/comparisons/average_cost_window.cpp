@@ -33,7 +33,8 @@ frmConQvOrcCM::frmConQvOrcCM(QWidget* parent)
     addCurrencyBoxes(form, {true, false, false});
     addModeBoxes(form);
     chkCustoOrc = form.check(QStringLiteral("chkCustoOrc"), QStringLiteral("Custo Orçado"), true);
-    chkCustoMedio = form.check(QStringLiteral("chkCustoMedio"), QStringLiteral("Custo Médio"), true);
+    chkCustoMedio =
+        form.check(QStringLiteral("chkCustoMedio"), QStringLiteral("Custo Médio"), true);
     chkIguais = form.check(QStringLiteral("chkIguais"), QStringLiteral("Iguais"), true);
     TChaveRel = new QLineEdit(this);
     TChaveRel->setObjectName(QStringLiteral("TChaveRel"));
@@ -58,8 +59,8 @@ frmConQvOrcCM::frmConQvOrcCM(QWidget* parent)
         .next(txtComponenteInicial);
     componentFields(nullptr);
     componentTest();
-    currencyTest(QStringLiteral(
-        "Pelo menos um tipo de moeda deverá ser selecionado. Verifique e corrija"));
+    currencyTest(
+        QStringLiteral("Pelo menos um tipo de moeda deverá ser selecionado. Verifique e corrija"));
     finalCheck([this] {
         if (chkCustoOrc->isChecked() || chkCustoMedio->isChecked() || chkIguais->isChecked())
             return true;
@@ -131,9 +132,8 @@ void frmConQvOrcCM::query(common::ResultTable& table) {
     input.componentNames = componentNames();
     input.inactive = calculation::RangeInactiveTest(filter.itemFrom, filter.itemTo);
     // An item without valued stock in the company and unit is not compared.
-    const QHash<QString, StockValue> stock =
-        ReadStockValues(common::session().db(), common::ctx().companyCode, unit(),
-                        filter.itemFrom, filter.itemTo);
+    const QHash<QString, StockValue> stock = ReadStockValues(
+        common::session().db(), common::ctx().companyCode, unit(), filter.itemFrom, filter.itemTo);
     QHash<QString, ElementValues> averages;
     const auto actual = [&](const calculation::StoredBudgetLine& l) -> std::optional<ActualCost> {
         const auto found = stock.constFind(l.item);

@@ -11,7 +11,6 @@ class QLineEdit;
 
 namespace comparisons {
 
-
 // Budgeted cost against the average stock cost (menu 3.3.1): the budgets of the ranges
 // against the item's average unit cost per cost element, one row per budget (filtered
 // by the larger value) or, detailed, per budgeted component with the elements that

@@ -19,7 +19,8 @@ QString greaterValueSuffix(const ComparisonView& v) {
             return QStringLiteral(" - ITENS COM MAIOR VALOR NO CUSTO ORÇADO E VALORES IGUAIS");
         if (!v.budgetGreater && v.actualGreater)
             return QStringLiteral(" - ITENS COM MAIOR VALOR NO CUSTO MÉDIO E VALORES IGUAIS");
-        if (!v.budgetGreater && !v.actualGreater) return QStringLiteral(" - ITENS COM VALORES IGUAIS");
+        if (!v.budgetGreater && !v.actualGreater)
+            return QStringLiteral(" - ITENS COM VALORES IGUAIS");
         return {};
     }
     if (v.budgetGreater && !v.actualGreater)
@@ -34,7 +35,8 @@ QString greaterValueSuffix(const ComparisonView& v) {
 QString titleOf(const ComparisonReportParams& p) {
     const QString family = p.salesFamily ? QStringLiteral(" VENDAS") : QStringLiteral(" MATERIAIS");
     if (p.source == ActualSource::Average)
-        return QStringLiteral("CUSTOS ORÇADOS POR FAMÍLIA DE") + family + greaterValueSuffix(p.view);
+        return QStringLiteral("CUSTOS ORÇADOS POR FAMÍLIA DE") + family +
+               greaterValueSuffix(p.view);
     return QStringLiteral("COMPARA CUSTOS ORÇADOS X CUSTOS") +
            (p.source == ActualSource::Production ? QStringLiteral(" DE PRODUÇÃO")
                                                  : QStringLiteral(" DE SAÍDA")) +
@@ -123,8 +125,8 @@ common::GridReport ComparisonReport(const ComparisonReportParams& p,
     };
     report.printRow = [table, detail](ReportPage& page, int r) {
         const common::ResultTable& t = *table;
-        if (blank(t.text(r, CmpFamily)) && blank(t.text(r, CmpItem)) &&
-            blank(t.text(r, CmpDate)) && blank(t.text(r, CmpComponent))) {
+        if (blank(t.text(r, CmpFamily)) && blank(t.text(r, CmpItem)) && blank(t.text(r, CmpDate)) &&
+            blank(t.text(r, CmpComponent))) {
             page.endLine();
             return 1;
         }

@@ -50,8 +50,8 @@ void dateCell(common::ResultRow& row, int column, const QString& yyyymmdd) {
 
 // One currency block: budget, actual, margin and percentage (the percentage left out
 // where `withPercent` is false, the budget where `withBudget` is).
-void valueCells(common::ResultRow& row, int currency, double budget, double actual,
-                bool withBudget, bool withPercent, bool bold) {
+void valueCells(common::ResultRow& row, int currency, double budget, double actual, bool withBudget,
+                bool withPercent, bool bold) {
     const int b = BudgetColumn(currency);
     const double margin = actual - budget;
     const double values[4] = {budget, actual, margin, MarginPercent(margin, budget)};
@@ -72,9 +72,8 @@ long long cents(double value) { return std::llround(value * 100.0); }
 
 const std::array<QString, ElementCount>& ElementNames() {
     static const std::array<QString, ElementCount> names = {
-        QStringLiteral("MAP"), QStringLiteral("MOD"), QStringLiteral("CIF"),
-        QStringLiteral("BEN"), QStringLiteral("CEP"), QStringLiteral("CEI"),
-        QStringLiteral("CGQ"), QStringLiteral("DBD")};
+        QStringLiteral("MAP"), QStringLiteral("MOD"), QStringLiteral("CIF"), QStringLiteral("BEN"),
+        QStringLiteral("CEP"), QStringLiteral("CEI"), QStringLiteral("CGQ"), QStringLiteral("DBD")};
     return names;
 }
 
@@ -84,7 +83,9 @@ int ElementOf(const QString& componentCode) {
     return -1;
 }
 
-QString ElementCode(int element) { return QStringLiteral("%1").arg(element + 1, 3, 10, QChar(u'0')); }
+QString ElementCode(int element) {
+    return QStringLiteral("%1").arg(element + 1, 3, 10, QChar(u'0'));
+}
 
 QString ComparisonValueText(double value) {
     // A value that rounds to nothing shows no sign.
@@ -107,9 +108,9 @@ common::ResultTable ComparisonTable(ActualSource source, const std::array<QStrin
         {QStringLiteral("Rv")},
         average ? ResultColumn{QStringLiteral("Tipo")}
                 : ResultColumn{QStringLiteral("Data Orc."), align::CenterCenter},
-        {average ? QStringLiteral("Data")
-                 : source == ActualSource::Production ? QStringLiteral("Data Prod.")
-                                                      : QStringLiteral("Data Saída"),
+        {average                              ? QStringLiteral("Data")
+         : source == ActualSource::Production ? QStringLiteral("Data Prod.")
+                                              : QStringLiteral("Data Saída"),
          align::CenterCenter},
         view.detailed ? ResultColumn{QStringLiteral("Componente")}
                       : ResultColumn{QString(), align::LeftCenter, common::HiddenWidth},

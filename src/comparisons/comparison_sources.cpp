@@ -123,8 +123,7 @@ CostRecords ReadProductionRecords(platform::Database& db, const QString& company
 }
 
 CostRecords ReadIssueRecords(platform::Database& db, const QString& company, const QString& unit,
-                             const QString& itemFrom, const QString& itemTo,
-                             const QString& from) {
+                             const QString& itemFrom, const QString& itemTo, const QString& from) {
     QString sql =
         QStringLiteral(
             "SELECT VNDANFTR.ANFTR_COD_ITEM, VNDANFTR.ANFTR_DATA, VNDANFTR.ANFTR_NUM_NOTA, "
@@ -196,10 +195,10 @@ ComponentCosts ReadComponentCosts(platform::Database& db, const QString& company
                                   const QString& unit, const QString& item) {
     ComponentCosts out;
     const QVariantList companyUnit = {padTo(company, 2), padTo(unit, 8)};
-    const platform::RowSet currencies = db.read(
-        QStringLiteral("SELECT MOEDA_CUSTO1, MOEDA_CUSTO2, MOEDA_CUSTO3 FROM GRLAPCST "
-                       "WHERE EMPRESA = ? AND UNIDADE = ?"),
-        companyUnit);
+    const platform::RowSet currencies =
+        db.read(QStringLiteral("SELECT MOEDA_CUSTO1, MOEDA_CUSTO2, MOEDA_CUSTO3 FROM GRLAPCST "
+                               "WHERE EMPRESA = ? AND UNIDADE = ?"),
+                companyUnit);
     if (!currencies.isEmpty())
         for (int n = 0; n < 3; ++n) out.currencies[n] = text(currencies.value(0, n));
     db.readEach(QStringLiteral("SELECT ACMPC_CODIGO, ACMPC_ABREVIADA FROM GRLACMPC "

@@ -46,8 +46,8 @@ QHash<QString, StockValue> ReadStockValues(platform::Database& db, const QString
 // ----- The production orders and issue invoices
 // One record of actual cost: a production order, or an issue invoice on one date.
 struct CostRecord {
-    QString date;    // closing date of the order, or the invoice's stock-move date (YYYYMMDD)
-    QString number;  // order or invoice number
+    QString date;          // closing date of the order, or the invoice's stock-move date (YYYYMMDD)
+    QString number;        // order or invoice number
     bool complete = true;  // an order closed and finished (an invoice always is)
     double quantity = 0.0;
     ElementValues values{};  // of the whole quantity
@@ -64,9 +64,8 @@ CostRecords ReadProductionRecords(platform::Database& db, const QString& company
 // The issue invoices of the items of a range (their moves dated on or after `from`,
 // when given): per item, invoice and date, the values and quantities of the stock
 // moves of its lines summed; keyed by item.
-CostRecords ReadIssueRecords(platform::Database& db, const QString& company,
-                             const QString& unit, const QString& itemFrom,
-                             const QString& itemTo, const QString& from);
+CostRecords ReadIssueRecords(platform::Database& db, const QString& company, const QString& unit,
+                             const QString& itemFrom, const QString& itemTo, const QString& from);
 QString ProductionKey(const QString& item, const QString& revision);
 
 // The actual cost of a budget dated `budgetDate` from an item's records: none when no
@@ -82,7 +81,7 @@ struct ComponentCostRow {
     std::array<QString, 3> values;  // "##,###,##0.00000", or "0" where nothing is computed
 };
 struct ComponentCosts {
-    std::array<QString, 3> currencies;  // as stored; "" without cost parameters
+    std::array<QString, 3> currencies;   // as stored; "" without cost parameters
     std::vector<ComponentCostRow> rows;  // at most eight, in code order
 };
 // The first eight cost components of the company with the item's average unit stock

@@ -15,16 +15,15 @@
 
 namespace comparisons {
 
-ComparisonWindow::ComparisonWindow(const QString& formName, int functionCode,
-                                   const QString& title, QWidget* parent)
+ComparisonWindow::ComparisonWindow(const QString& formName, int functionCode, const QString& title,
+                                   QWidget* parent)
     : ReportWindow(formName, functionCode, title, parent) {}
 
 ComparisonWindow::~ComparisonWindow() = default;
 
 void ComparisonWindow::addFamilyOptions(common::FormBuilder& form) {
     optVendas = form.option(QStringLiteral("OptTipoFamilia(0)"), QStringLiteral("de Vendas"));
-    optMateriais =
-        form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"));
+    optMateriais = form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"));
 }
 
 void ComparisonWindow::addFamilyRange(common::FormBuilder& form) {
@@ -215,8 +214,8 @@ QHash<QString, QString> ComparisonWindow::componentNames() const {
 void ComparisonWindow::runComparison(common::ResultTable& table, const BudgetFilter& filter,
                                      const ComparisonInput& input, const ActualOf& actual,
                                      const ComparisonReportParams& params) {
-    const std::vector<calculation::StoredBudgetLine> lines = ReadComparisonBudgets(
-        common::session().db(), common::ctx().companyCode, unit(), filter);
+    const std::vector<calculation::StoredBudgetLine> lines =
+        ReadComparisonBudgets(common::session().db(), common::ctx().companyCode, unit(), filter);
     const int capacity = table.capacity();
     table = ComparisonTable(input.source, currencies(), input.view);
     table.setCapacity(capacity);

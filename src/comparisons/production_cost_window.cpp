@@ -67,8 +67,7 @@ frmConQvOrcCs::frmConQvOrcCs(QWidget* parent)
             return true;
         })
         .next(optVendas);
-    connect(txtTipoOrcInicial, &QComboBox::activated, this,
-            [this] { enter(txtTipoOrcInicial); });
+    connect(txtTipoOrcInicial, &QComboBox::activated, this, [this] { enter(txtTipoOrcInicial); });
     // No type until the user picks one (or "Limpar" puts back the first).
     txtTipoOrcInicial->setCurrentIndex(-1);
     familyFields();
@@ -76,8 +75,8 @@ frmConQvOrcCs::frmConQvOrcCs(QWidget* parent)
     rangeTests();
     dateFields(txtTipoOrcInicial);
     componentFields(nullptr);
-    currencyTest(QStringLiteral(
-        "Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija"));
+    currencyTest(
+        QStringLiteral("Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija"));
     componentTest();
     requeryOn({chkMoeda[0], chkMoeda[1], chkMoeda[2], chkDetalhado, chkUltData});
 
@@ -119,12 +118,11 @@ void frmConQvOrcCs::query(common::ResultTable& table) {
     platform::Database& db = common::session().db();
     const QString company = common::ctx().companyCode;
     // The records of the source for the whole item range, read once.
-    const CostRecords records =
-        from == ActualSource::Production
-            ? ReadProductionRecords(db, company, unit(), filter.itemFrom, filter.itemTo,
-                                    filter.dateFrom)
-            : ReadIssueRecords(db, company, unit(), filter.itemFrom, filter.itemTo,
-                               filter.dateFrom);
+    const CostRecords records = from == ActualSource::Production
+                                    ? ReadProductionRecords(db, company, unit(), filter.itemFrom,
+                                                            filter.itemTo, filter.dateFrom)
+                                    : ReadIssueRecords(db, company, unit(), filter.itemFrom,
+                                                       filter.itemTo, filter.dateFrom);
     const auto actual = [&](const calculation::StoredBudgetLine& l) {
         const QString key =
             from == ActualSource::Production ? ProductionKey(l.item, l.revision) : l.item;

@@ -80,24 +80,59 @@ TEST_F(AverageCostTest, SummaryFiltersByTheGreaterValueAtTwoDecimals) {
     EXPECT_TRUE(w->optVendas->isChecked());
 
     const QStringList captions = gridRows(0).mid(0, 2);
-    EXPECT_EQ(captions[0], row({{0, "Família"}, {1, "Produto"}, {2, "Rv"}, {3, "Tipo"},
-                                {4, "Data"}, {6, "R$"}, {7, "R$"}, {8, "R$"}, {9, "%"},
+    EXPECT_EQ(captions[0], row({{0, "Família"},
+                                {1, "Produto"},
+                                {2, "Rv"},
+                                {3, "Tipo"},
+                                {4, "Data"},
+                                {6, "R$"},
+                                {7, "R$"},
+                                {8, "R$"},
+                                {9, "%"},
                                 {18, "Descrição"}}));
-    EXPECT_EQ(captions[1], row({{6, "Custo Orçado"}, {7, "Custo Médio"}, {8, "Margem"},
-                                {9, "Margem"}}));
+    EXPECT_EQ(captions[1],
+              row({{6, "Custo Orçado"}, {7, "Custo Médio"}, {8, "Margem"}, {9, "Margem"}}));
     const QStringList all = {
         FamilyA,
-        row({{1, "A1"}, {2, "01"}, {3, "Custo Médio"}, {4, "01/06/2024"}, {6, "10,00"},
-             {7, "18,00"}, {8, "8,00"}, {9, "80,00"}, {18, "Item A1"}}),
-        row({{1, "A1"}, {2, "01"}, {3, "Custo Padrão"}, {4, "01/06/2024"}, {6, "21,00"},
-             {7, "18,00"}, {8, "-3,00"}, {9, "-14,29"}, {18, "Item A1"}}),
+        row({{1, "A1"},
+             {2, "01"},
+             {3, "Custo Médio"},
+             {4, "01/06/2024"},
+             {6, "10,00"},
+             {7, "18,00"},
+             {8, "8,00"},
+             {9, "80,00"},
+             {18, "Item A1"}}),
+        row({{1, "A1"},
+             {2, "01"},
+             {3, "Custo Padrão"},
+             {4, "01/06/2024"},
+             {6, "21,00"},
+             {7, "18,00"},
+             {8, "-3,00"},
+             {9, "-14,29"},
+             {18, "Item A1"}}),
         BlankRow,
-        row({{1, "A2"}, {2, "01"}, {3, "Custo Padrão"}, {4, "01/06/2024"}, {6, "10,00"},
-             {7, "10,00"}, {8, "0,00"}, {9, "-0,03"}, {18, "Item A2"}}),
+        row({{1, "A2"},
+             {2, "01"},
+             {3, "Custo Padrão"},
+             {4, "01/06/2024"},
+             {6, "10,00"},
+             {7, "10,00"},
+             {8, "0,00"},
+             {9, "-0,03"},
+             {18, "Item A2"}}),
         BlankRow,
         FamilyB,
-        row({{1, "B1"}, {2, "01"}, {3, "Custo Padrão"}, {4, "01/06/2024"}, {6, "10,00"},
-             {7, "15,00"}, {8, "5,00"}, {9, "50,00"}, {18, "Item B1"}}),
+        row({{1, "B1"},
+             {2, "01"},
+             {3, "Custo Padrão"},
+             {4, "01/06/2024"},
+             {6, "10,00"},
+             {7, "15,00"},
+             {8, "5,00"},
+             {9, "50,00"},
+             {18, "Item B1"}}),
     };
     EXPECT_EQ(joined(gridRows(2)), joined(all));
     platform::Grid* g = grid();
@@ -113,6 +148,15 @@ TEST_F(AverageCostTest, SummaryFiltersByTheGreaterValueAtTwoDecimals) {
     EXPECT_EQ(g->colWidth(6), g->colWidth(9));
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
 
+    // The export holds what the grid shows, the hidden currencies left out.
+    const QStringList file = exported();
+    ASSERT_GE(file.size(), 5);
+    EXPECT_EQ(fields(file[1]), "Família|Produto|Rv|Tipo|Data|R$|R$|R$|%|Descrição");
+    QStringList lines;
+    for (const QString& line : file) lines << fields(line);
+    EXPECT_TRUE(lines.contains("|A1|01|Custo Padrão|01/06/2024|21,00|18,00|-3,00|-14,29|Item A1"))
+        << lines.join('\n').toStdString();
+
     // Only "Custo Médio": the items whose average is greater; A1's last budget is not
     // shown, so no blank row follows it. 10,004 against 10,001 is equal.
     click(w->chkCustoOrc);
@@ -124,8 +168,8 @@ TEST_F(AverageCostTest, SummaryFiltersByTheGreaterValueAtTwoDecimals) {
     EXPECT_EQ(joined(gridRows(2)), joined({FamilyA, all[4], BlankRow}));
     EXPECT_TRUE(matchesExpected(QStringLiteral("average_cost_equal.txt"), print()));
     // None: refused.
-    dialogs->expectMessage(MsgAnswer::Ok,
-                           "Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija");
+    dialogs->expectMessage(
+        MsgAnswer::Ok, "Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija");
     click(w->chkIguais);
     click(w->cmdConsultar);
     EXPECT_EQ(joined(gridRows(2)), joined({FamilyA, all[4], BlankRow}));
@@ -143,14 +187,27 @@ TEST_F(AverageCostTest, DetailedRowsShowUnbudgetedElementsInsideTheComponentRang
     EXPECT_EQ(gridRows(0)[0].split('|')[5], "Componente");
     const QStringList detailed = {
         FamilyA,
-        row({{1, "A1"}, {2, "01"}, {3, "Custo Médio"}, {4, "01/06/2024"}, {5, "MAP"},
-             {6, "10,00"}, {7, "10,00"}, {8, "0,00"}, {9, "0,00"}, {18, "Item A1"}}),
+        row({{1, "A1"},
+             {2, "01"},
+             {3, "Custo Médio"},
+             {4, "01/06/2024"},
+             {5, "MAP"},
+             {6, "10,00"},
+             {7, "10,00"},
+             {8, "0,00"},
+             {9, "0,00"},
+             {18, "Item A1"}}),
         row({{5, "MOD"}, {7, "5,00"}, {8, "5,00"}}),
         row({{5, "CIF"}, {7, "3,00"}, {8, "3,00"}}),
         row({{5, "TOTAL"}, {6, "10,00"}, {7, "18,00"}, {8, "8,00"}, {9, "80,00"}}),
         BlankRow,
-        row({{3, "Custo Padrão"}, {4, "01/06/2024"}, {5, "MAP"}, {6, "12,00"}, {7, "10,00"},
-             {8, "-2,00"}, {9, "-16,67"}}),
+        row({{3, "Custo Padrão"},
+             {4, "01/06/2024"},
+             {5, "MAP"},
+             {6, "12,00"},
+             {7, "10,00"},
+             {8, "-2,00"},
+             {9, "-16,67"}}),
         row({{5, "MOD"}, {6, "5,00"}, {7, "5,00"}, {8, "0,00"}, {9, "0,00"}}),
         // Component "009" is no cost element: no average.
         row({{5, "EMB"}, {6, "4,00"}, {7, "0,00"}, {8, "-4,00"}, {9, "-100,00"}}),
@@ -158,14 +215,30 @@ TEST_F(AverageCostTest, DetailedRowsShowUnbudgetedElementsInsideTheComponentRang
         row({{5, "TOTAL"}, {6, "21,00"}, {7, "18,00"}, {8, "-3,00"}, {9, "-14,29"}}),
         BlankRow,
         BlankRow,
-        row({{1, "A2"}, {2, "01"}, {3, "Custo Padrão"}, {4, "01/06/2024"}, {5, "MAP"},
-             {6, "10,00"}, {7, "10,00"}, {8, "0,00"}, {9, "-0,03"}, {18, "Item A2"}}),
+        row({{1, "A2"},
+             {2, "01"},
+             {3, "Custo Padrão"},
+             {4, "01/06/2024"},
+             {5, "MAP"},
+             {6, "10,00"},
+             {7, "10,00"},
+             {8, "0,00"},
+             {9, "-0,03"},
+             {18, "Item A2"}}),
         row({{5, "TOTAL"}, {6, "10,00"}, {7, "10,00"}, {8, "0,00"}, {9, "-0,03"}}),
         BlankRow,
         BlankRow,
         FamilyB,
-        row({{1, "B1"}, {2, "01"}, {3, "Custo Padrão"}, {4, "01/06/2024"}, {5, "MAP"},
-             {6, "10,00"}, {7, "15,00"}, {8, "5,00"}, {9, "50,00"}, {18, "Item B1"}}),
+        row({{1, "B1"},
+             {2, "01"},
+             {3, "Custo Padrão"},
+             {4, "01/06/2024"},
+             {5, "MAP"},
+             {6, "10,00"},
+             {7, "15,00"},
+             {8, "5,00"},
+             {9, "50,00"},
+             {18, "Item B1"}}),
         row({{5, "TOTAL"}, {6, "10,00"}, {7, "15,00"}, {8, "5,00"}, {9, "50,00"}}),
         BlankRow,
     };
@@ -185,8 +258,13 @@ TEST_F(AverageCostTest, DetailedRowsShowUnbudgetedElementsInsideTheComponentRang
     click(w->cmdConsultar);
     const QStringList rows = gridRows(2);
     EXPECT_EQ(joined(rows.mid(5, 4)),
-              joined({row({{3, "Custo Padrão"}, {4, "01/06/2024"}, {5, "MAP"}, {6, "12,00"},
-                           {7, "10,00"}, {8, "-2,00"}, {9, "-16,67"}}),
+              joined({row({{3, "Custo Padrão"},
+                           {4, "01/06/2024"},
+                           {5, "MAP"},
+                           {6, "12,00"},
+                           {7, "10,00"},
+                           {8, "-2,00"},
+                           {9, "-16,67"}}),
                       row({{5, "MOD"}, {6, "5,00"}, {7, "5,00"}, {8, "0,00"}, {9, "0,00"}}),
                       row({{5, "TOTAL"}, {6, "17,00"}, {7, "18,00"}, {8, "1,00"}, {9, "5,88"}}),
                       BlankRow}));
@@ -223,15 +301,12 @@ TEST_F(AverageCostTest, ADoubleClickOnAnItemOpensItsCostByComponent) {
         lines << cells.join('|');
     }
     // The first eight components, each with the average of its own element.
-    EXPECT_EQ(joined(lines), joined({"Componente de Custo|R$|US$|EUR",
-                                     "MAP|10,00000|2,00000|1,00000",
-                                     "MOD|5,00000|1,00000|0,50000",
-                                     "CIF|3,00000|0,60000|0,30000",
-                                     "BEN|0,00000|0,00000|0,00000",
-                                     "CEP|0,00000|0,00000|0,00000",
-                                     "CEI|0,00000|0,00000|0,00000",
-                                     "CGQ|0,00000|0,00000|0,00000",
-                                     "DBD|0,00000|0,00000|0,00000"}));
+    EXPECT_EQ(joined(lines),
+              joined({"Componente de Custo|R$|US$|EUR", "MAP|10,00000|2,00000|1,00000",
+                      "MOD|5,00000|1,00000|0,50000", "CIF|3,00000|0,60000|0,30000",
+                      "BEN|0,00000|0,00000|0,00000", "CEP|0,00000|0,00000|0,00000",
+                      "CEI|0,00000|0,00000|0,00000", "CGQ|0,00000|0,00000|0,00000",
+                      "DBD|0,00000|0,00000|0,00000"}));
     EXPECT_EQ(dg->colWidth(0), 0);
     click(d->cmdFim);
     QTRY_VERIFY(w->detail() == nullptr);

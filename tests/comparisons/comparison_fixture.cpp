@@ -15,7 +15,8 @@ void addValues(QStringList& columns, QVariantList& values, const QString& prefix
                const ElementRows& rows) {
     for (int n = 0; n < 3; ++n)
         for (int k = 0; k < 8; ++k) {
-            columns << prefix + QString::fromLatin1(Elements[k]) + QStringLiteral("_0%1").arg(n + 1);
+            columns << prefix + QString::fromLatin1(Elements[k]) +
+                           QStringLiteral("_0%1").arg(n + 1);
             const auto found = rows.find(k);
             values << (found == rows.end() ? 0.0 : found->second[n]);
         }
@@ -39,7 +40,7 @@ void ComparisonFixture::stockMove(const QString& item, const QString& date, cons
                            "ATRNS_DATA",        "ATRNS_HORA",      "ATRNS_SINAL",
                            "ATRNS_QTD_ESTOQUE", "ATRNS_DOCUMENTO", "ATRNS_NUM_DOCUM",
                            "ATRNS_LOCALIZACAO", "ATRNS_LOTE"};
-    QVariantList row = {"01",     reporttest::kUnit, padTo(item, 16), date,    "08:00:00", sign,
+    QVariantList row = {"01",     reporttest::kUnit, padTo(item, 16), date,    "08:00:00",  sign,
                         quantity, document,          number,          "ALM01", "L" + number};
     addValues(columns, row, QStringLiteral("ATRNS_VALOR_"), values);
     insert("ADMATRNS", columns, row);
@@ -68,11 +69,11 @@ void ComparisonFixture::issueInvoice(const QString& number, const QString& item,
            {"ANFCD_EMPRESA", "ANFCD_UNIDADE", "ANFCD_TIPO_NOTA", "ANFCD_NUM_NOTA",
             "ANFCD_FLAG_NOTA", "ANFCD_DATA_EMISSAO", "ANFCD_TIPO_EMPR", "ANFCD_CLIENTE"},
            {"01", reporttest::kUnit, "S", number, "K", date, "C", "00001"});
-    insert("VNDANFLN",
-           {"ANFLN_EMPRESA", "ANFLN_UNIDADE", "ANFLN_TIPO_NOTA", "ANFLN_NUM_NOTA",
-            "ANFLN_LINHA_NOTA", "ANFLN_PRODUTO", "ANFLN_REVISAO", "ANFLN_VALOR_LINHA",
-            "ANFLN_QTD_ENTR"},
-           {"01", reporttest::kUnit, "S", number, "0001", padTo(item, 16), "01", 100.0, quantity});
+    insert(
+        "VNDANFLN",
+        {"ANFLN_EMPRESA", "ANFLN_UNIDADE", "ANFLN_TIPO_NOTA", "ANFLN_NUM_NOTA", "ANFLN_LINHA_NOTA",
+         "ANFLN_PRODUTO", "ANFLN_REVISAO", "ANFLN_VALOR_LINHA", "ANFLN_QTD_ENTR"},
+        {"01", reporttest::kUnit, "S", number, "0001", padTo(item, 16), "01", 100.0, quantity});
     insert("VNDANFTR",
            {"ANFTR_EMPRESA", "ANFTR_UNIDADE", "ANFTR_TIPO_NOTA", "ANFTR_NUM_NOTA",
             "ANFTR_LINHA_NOTA", "ANFTR_COD_ITEM", "ANFTR_DATA", "ANFTR_DOCUMENTO",

@@ -26,6 +26,7 @@
 #include "common/session.h"
 #include "common/window_registry.h"
 #include "common/window_service.h"
+#include "comparisons/comparison_windows.h"
 #include "frame/frame_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
@@ -67,6 +68,7 @@ class WindowConformance : public testsupport::DatabaseTest {
         structure_inquiries::RegisterWindows();
         reports::RegisterWindows();
         calculation::RegisterWindows();
+        comparisons::RegisterWindows();
         registerStandIns();
         // The company's unit and cost parameters, which the budget windows need to open.
         insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
