@@ -32,6 +32,8 @@ frmConQvOrcCM::frmConQvOrcCM(QWidget* parent)
     form.row();
     addCurrencyBoxes(form, {true, false, false});
     addModeBoxes(form);
+    form.row();
+    form.label(QStringLiteral("lblMaiorValor"), QStringLiteral("Maior Valor:"));
     chkCustoOrc = form.check(QStringLiteral("chkCustoOrc"), QStringLiteral("Custo Orçado"), true);
     chkCustoMedio =
         form.check(QStringLiteral("chkCustoMedio"), QStringLiteral("Custo Médio"), true);

@@ -16,8 +16,6 @@ using common::RightTrimmed;
 const QColor InactiveColor(255, 0, 0);
 const QString Blank = QStringLiteral(" ");
 const QString DateRoom = QStringLiteral("99/99/9999");
-const QString CodeRoom = QStringLiteral("     ");  // a code is fitted with five blanks more
-const QString BoldRoom = QStringLiteral("999");    // a bold total with three digits more
 
 QStringList emptyCells() { return QStringList(ComparisonColumnCount, QString()); }
 
@@ -36,11 +34,11 @@ QString budgetKey(const StoredBudgetLine& l) {
     return itemKey(l) + u'\x1f' + l.date + u'\x1f' + l.type;
 }
 
-void codeCell(common::ResultRow& row, int column, const QString& text, bool bold) {
+// A code or description in bold: its column is fitted to it with the room the grid
+// gives a bold text.
+void boldCell(common::ResultRow& row, int column, const QString& text) {
     row.cells[column] = text;
-    common::CellStyle& s = row.style(column);
-    s.bold = bold;
-    s.fitText = RightTrimmed(text) + CodeRoom;
+    row.style(column).bold = true;
 }
 
 void dateCell(common::ResultRow& row, int column, const QString& yyyymmdd) {
@@ -58,11 +56,7 @@ void valueCells(common::ResultRow& row, int currency, double budget, double actu
     for (int i = 0; i < 4; ++i) {
         if ((i == 0 && !withBudget) || (i == 3 && !withPercent)) continue;
         row.cells[b + i] = ComparisonValueText(values[i]);
-        if (bold) {
-            common::CellStyle& s = row.style(b + i);
-            s.bold = true;
-            s.fitText = row.cells[b + i] + BoldRoom;
-        }
+        if (bold) row.style(b + i).bold = true;
     }
 }
 
@@ -175,8 +169,8 @@ bool FillComparison(common::ResultTable& table, const std::vector<StoredBudgetLi
     bool familyWritten = false;
     auto familyRow = [&](const StoredBudgetLine& l) {
         common::ResultRow row{emptyCells()};
-        codeCell(row, CmpFamily, l.family, true);
-        codeCell(row, CmpDescription, l.familyDescription, true);
+        boldCell(row, CmpFamily, l.family);
+        boldCell(row, CmpDescription, l.familyDescription);
         familyWritten = true;
         return table.append(std::move(row));
     };
@@ -211,10 +205,9 @@ bool FillComparison(common::ResultTable& table, const std::vector<StoredBudgetLi
 
         // The item's texts on a row: code, revision and description in bold.
         auto itemCells = [&](common::ResultRow& row) {
-            codeCell(row, CmpItem, head.item, true);
-            codeCell(row, CmpRevision, head.revision, true);
-            row.cells[CmpDescription] = head.description;
-            row.style(CmpDescription).bold = true;
+            boldCell(row, CmpItem, head.item);
+            boldCell(row, CmpRevision, head.revision);
+            boldCell(row, CmpDescription, head.description);
             if (red) row.setForeColor(InactiveColor, {CmpItem, CmpDescription});
         };
         auto budgetCells = [&](common::ResultRow& row) {
@@ -273,7 +266,6 @@ bool FillComparison(common::ResultTable& table, const std::vector<StoredBudgetLi
             common::ResultRow total{blankCells()};
             total.cells[CmpComponent] = QStringLiteral("TOTAL");
             total.style(CmpComponent).bold = true;
-            total.style(CmpComponent).fitText = QStringLiteral("TOTAL") + CodeRoom;
             for (int n = 0; n < 3; ++n)
                 if (v.currencies[n])
                     valueCells(total, n, budgetTotal[n], actualTotal[n], true, true, true);

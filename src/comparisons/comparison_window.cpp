@@ -57,6 +57,7 @@ void ComparisonWindow::addCurrencyBoxes(common::FormBuilder& form, std::array<bo
 void ComparisonWindow::addModeBoxes(common::FormBuilder& form) {
     chkDetalhado = form.check(QStringLiteral("chkDetalhado"),
                               QStringLiteral("Detalhado por Comp. informado no orçamento"));
+    form.span(chkDetalhado, 2);
     chkUltData = form.check(QStringLiteral("chkUltData"),
                             QStringLiteral("Ult. Data no período informado"), true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 #include "common/child_window.h"
@@ -23,6 +24,9 @@ class frmConQvOrcCMD : public common::ChildWindow {
     QLabel* txtProduto = nullptr;
     QLabel* lblStatusInativo = nullptr;
     QLabel* lblDescItem = nullptr;
+
+    // A small window: eight components by three currencies.
+    QSize sizeHint() const override { return {620, 340}; }
 
   protected:
     void query(common::ResultTable& table) override;

@@ -32,6 +32,7 @@ frmConQvOrcCs::frmConQvOrcCs(QWidget* parent)
     form.row();
     addFamilyRange(form);
     addItemRange(form);
+    form.row();
     addDateRange(form, QStringLiteral("Data"));
     addComponentRange(form, QStringLiteral("Comp."));
     form.row();
