@@ -14,6 +14,7 @@
 #include "calculation/calculation_windows.h"
 #include "common/connection_file.h"
 #include "common/session.h"
+#include "comparisons/comparison_windows.h"
 #include "dbscripts.h"
 #include "frame/frame_windows.h"
 #include "frame/startup.h"
@@ -153,6 +154,7 @@ int RunProgram(int argc, char** argv) {
     calculation::RegisterWindows();
     price_tables::RegisterWindows();
     mail::RegisterWindows();
+    comparisons::RegisterWindows();
 
     // The suite's menu program passes its 45 columns as one argument.
     const QStringList args = QApplication::arguments();

@@ -26,6 +26,7 @@
 #include "common/session.h"
 #include "common/window_registry.h"
 #include "common/window_service.h"
+#include "comparisons/comparison_windows.h"
 #include "frame/frame_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
@@ -71,6 +72,7 @@ class WindowConformance : public testsupport::DatabaseTest {
         calculation::RegisterWindows();
         price_tables::RegisterWindows();
         mail::RegisterWindows();
+        comparisons::RegisterWindows();
         registerStandIns();
         // The company's unit and cost parameters, which the budget windows need to open.
         insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
