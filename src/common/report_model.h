@@ -159,9 +159,8 @@ bool ReportModel<Record, Sums>::fill(ResultTable& table, const std::vector<Recor
         for (size_t l = levels; l-- > outer;) {
             const Group& g = groups[l];
             complete(l);
-            if (g.footer &&
-                !append(g.footer(records[open[l].first], open[l].sums), ReportMark::Role::Footer,
-                        static_cast<int>(l)))
+            if (g.footer && !append(g.footer(records[open[l].first], open[l].sums),
+                                    ReportMark::Role::Footer, static_cast<int>(l)))
                 return false;
             if (g.blankBetween && more &&
                 !append(ResultRow{QStringList(table.cols(), QString())}, ReportMark::Role::Blank,

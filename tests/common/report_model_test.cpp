@@ -85,8 +85,10 @@ common::ReportModel<Sale, Sums> salesReport() {
 }
 
 const std::vector<Sale> Sales = {
-    {"NORTE", "P1", "JANEIRO", 30}, {"NORTE", "P1", "FEVEREIRO", 10},
-    {"NORTE", "P2", "JANEIRO", 5},  {"SUL", "P1", "MARCO", 20},
+    {"NORTE", "P1", "JANEIRO", 30},
+    {"NORTE", "P1", "FEVEREIRO", 10},
+    {"NORTE", "P2", "JANEIRO", 5},
+    {"SUL", "P1", "MARCO", 20},
 };
 
 std::string rowsOf(const common::ResultTable& table) {
@@ -190,7 +192,8 @@ TEST(ReportModel, EachRowPrintsTheLinesOfWhatItIsAndTheExportReadsTheSameRows) {
 
     const QStringList lines =
         common::ExportLines(common::ExportDataOf(table), {true, QStringLiteral(";")}, "x.txt");
-    EXPECT_EQ(lines.mid(1, 3), QStringList({"NORTE;;;;", ";P1;JANEIRO;30.00;", ";;FEVEREIRO;10.00;"}));
+    EXPECT_EQ(lines.mid(1, 3),
+              QStringList({"NORTE;;;;", ";P1;JANEIRO;30.00;", ";;FEVEREIRO;10.00;"}));
 }
 
 }  // namespace
