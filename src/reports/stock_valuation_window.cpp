@@ -44,7 +44,7 @@ frmConQvTOrcEstq::frmConQvTOrcEstq(QWidget* parent)
         lblTotalMoeda[n] =
             form.label(QStringLiteral("lblTotalMoeda%1").arg(n + 1), QString(), true);
         lblTotalMoeda[n]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        lblTotalMoeda[n]->setMinimumWidth(120);
+        lblTotalMoeda[n]->setMinimumWidth(110);
     }
     declareResultArea(form, QStringLiteral("Itens Inativos"), true);
 
