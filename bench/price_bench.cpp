@@ -85,8 +85,9 @@ int priceIndex(platform::Database& db) {
         QStringLiteral("SELECT DISTINCT AORCA_COD_ITEM FROM ORCAORCA WHERE AORCA_COD_ITEM >= 'F' "
                        "AND AORCA_COD_ITEM < 'G' ORDER BY AORCA_COD_ITEM"));
     db.begin();
-    db.execute(QStringLiteral("INSERT INTO GRLAFAVE (AFAVE_CODIGO, AFAVE_DESCRICAO, "
-                              "AFAVE_ABREVIADA) VALUES ('BENCH     ', 'Bench', 'Bench')"));
+    db.execute(
+        QStringLiteral("INSERT INTO GRLAFAVE (AFAVE_CODIGO, AFAVE_DESCRICAO, "
+                       "AFAVE_ABREVIADA) VALUES ('BENCH     ', 'Bench', 'Bench')"));
     db.execute(QStringLiteral("INSERT INTO GRLATAPR (EMPRESA, UNIDADE, TABELA_PRECO, "
                               "DESC_TAB_PRECO) VALUES ('01', ?, 'BENCH', 'Bench')"),
                {Unit});
@@ -157,7 +158,8 @@ int main(int argc, char** argv) {
         Unattended unattended;
         platform::setDialogSeam(&unattended);
 
-        const DatasetCounts c = GenerateDataset(db, DatasetShape::scaled(p.value("size").toDouble()));
+        const DatasetCounts c =
+            GenerateDataset(db, DatasetShape::scaled(p.value("size").toDouble()));
         line("generate", 0, QStringLiteral("items %1 (set-up)").arg(c.items));
         storeBudgets(db, kind);
         const int priced = priceIndex(db);
@@ -167,14 +169,14 @@ int main(int argc, char** argv) {
         // The floor of the generation: the budget rows read plainly.
         QElapsedTimer t;
         t.start();
-        const platform::RowSet budgetRows = db.read(
-            QStringLiteral("SELECT * FROM ORCAORCA WHERE AORCA_TIPO = 'P' AND AORCA_COD_ITEM >= 'F' "
-                           "AND AORCA_COD_ITEM < 'G'"));
+        const platform::RowSet budgetRows = db.read(QStringLiteral(
+            "SELECT * FROM ORCAORCA WHERE AORCA_TIPO = 'P' AND AORCA_COD_ITEM >= 'F' "
+            "AND AORCA_COD_ITEM < 'G'"));
         const double readFloor = t.nsecsElapsed() / 1e6;
         line("floor: plain read", readFloor, QStringLiteral("rows %1").arg(budgetRows.rowCount()));
 
-        const price_tables::Currencies currencies = {QStringLiteral("R$   "), QStringLiteral("US$  "),
-                                                     QStringLiteral("EUR  ")};
+        const price_tables::Currencies currencies = {
+            QStringLiteral("R$   "), QStringLiteral("US$  "), QStringLiteral("EUR  ")};
         price_tables::PriceIndexFilter f;
         f.table = QStringLiteral("BENCH");
         f.type = QStringLiteral("P");
@@ -199,10 +201,10 @@ int main(int argc, char** argv) {
         t.restart();
         {
             db.begin();
-            BulkInserter rows(db, QStringLiteral("VNDATITM"),
-                              {"ATITM_EMPRESA", "ATITM_UNIDADE", "ATITM_COD_ITEM",
-                               "ATITM_TABELA_PRECO", "ATITM_DATA_INICIAL", "ATITM_DATA_FIN",
-                               "ATITM_MOEDA", "ATITM_VALOR"});
+            BulkInserter rows(
+                db, QStringLiteral("VNDATITM"),
+                {"ATITM_EMPRESA", "ATITM_UNIDADE", "ATITM_COD_ITEM", "ATITM_TABELA_PRECO",
+                 "ATITM_DATA_INICIAL", "ATITM_DATA_FIN", "ATITM_MOEDA", "ATITM_VALOR"});
             for (const auto& price : prices)
                 rows.add({QStringLiteral("01"), Unit, price.item, QStringLiteral("FLOOR"),
                           QStringLiteral("20240101"), QStringLiteral("20241231"),
@@ -215,10 +217,10 @@ int main(int argc, char** argv) {
 
         price_tables::PriceListWriter writer(db, QStringLiteral("01"), Unit);
         t.restart();
-        const price_tables::CreationResult r = writer.create(
-            {QStringLiteral("BENCH"), QStringLiteral("R$"), QStringLiteral("R$"),
-             QStringLiteral("20240101"), QStringLiteral("20241231")},
-            prices, price_tables::SessionConverter());
+        const price_tables::CreationResult r =
+            writer.create({QStringLiteral("BENCH"), QStringLiteral("R$"), QStringLiteral("R$"),
+                           QStringLiteral("20240101"), QStringLiteral("20241231")},
+                          prices, price_tables::SessionConverter());
         const double creation = t.nsecsElapsed() / 1e6;
         line("creation", creation,
              QStringLiteral("included %1, skipped %2, x%3 the floor")

@@ -11,12 +11,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "budget_tables/budget_records.h"
 #include "calculation/budget_display.h"
 #include "calculation/calculation_checks.h"
 #include "calculation/window_support.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
+#include "common/record_keys.h"
 #include "common/session.h"
 #include "common/text.h"
 #include "common/window_service.h"
@@ -38,7 +38,7 @@ constexpr double LargestBound = 9999999999.99999;
 // A value field's text as it is rewritten on leaving it: five decimals, at most ten
 // integer digits.
 QString valueText(const QString& text) {
-    const std::optional<double> v = budget_tables::ReadTypedNumber(text);
+    const std::optional<double> v = common::ReadTypedNumber(text);
     if (!v) return text;
     return common::DecText5x19(*v);
 }
@@ -220,10 +220,10 @@ int frmMovQvTabPM::chosenCurrency() const {
 }
 
 bool frmMovQvTabPM::checkValue(QLineEdit* box) {
-    const std::optional<double> v = budget_tables::ReadTypedNumber(box->text());
+    const std::optional<double> v = common::ReadTypedNumber(box->text());
     if (!v || *v < 0.0 || *v > LargestValue) return refuse(box, InvalidValueMessage);
     if (box == txtValorFinal) {
-        const std::optional<double> from = budget_tables::ReadTypedNumber(txtValorInicial->text());
+        const std::optional<double> from = common::ReadTypedNumber(txtValorInicial->text());
         if (from && *v < *from) return refuse(box, ValueOrderMessage);
     }
     return true;
@@ -244,8 +244,8 @@ void frmMovQvTabPM::query(common::ResultTable& table) {
     f.procedenceTo = txtProcedenciaFinal->text();
     f.releasedRevisionOnly = chkUltRevisao->isChecked();
     ValueRange range;
-    range.from = budget_tables::ReadTypedNumber(txtValorInicial->text()).value_or(0.0);
-    range.to = budget_tables::ReadTypedNumber(txtValorFinal->text()).value_or(range.to);
+    range.from = common::ReadTypedNumber(txtValorInicial->text()).value_or(0.0);
+    range.to = common::ReadTypedNumber(txtValorFinal->text()).value_or(range.to);
     const int chosen = chosenCurrency();
     const PriceIndexItems items =
         ReadPriceIndexItems(common::session().db(), common::ctx().companyCode, unit(), f);

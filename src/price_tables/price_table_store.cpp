@@ -1,7 +1,7 @@
 #include "price_tables/price_table_store.h"
 
-#include "budget_tables/budget_records.h"
 #include "common/errors.h"
+#include "common/record_keys.h"
 #include "common/session.h"
 #include "common/text.h"
 #include "platform/database.h"
@@ -28,7 +28,7 @@ std::optional<PriceTableRecord> PriceTableStore::find(const QString& code) const
 }
 
 QString PriceTableStore::neighbour(const QString& code, bool forward) const {
-    return budget_tables::NeighbourKey(
+    return common::NeighbourKey(
         db_, QStringLiteral("GRLATAPR"), {QStringLiteral("TABELA_PRECO")},
         QStringLiteral("EMPRESA = ? AND UNIDADE = ?"), {company_, unit_}, padTo(code, TableWidth),
         forward ? QString(TableWidth, u' ') : QString(TableWidth, u'Z'), forward);
@@ -102,7 +102,7 @@ WriteResult PriceTableStore::remove(const QString& code) {
                                 " WHERE ATITM_EMPRESA = ? AND ATITM_UNIDADE = ? "
                                 "   AND ATITM_TABELA_PRECO = ?"),
                  {company_, unit_, key});
-    if (!count.isEmpty() && budget_tables::NumberOf(count.value(0, 0)) > 0)
+    if (!count.isEmpty() && common::NumberOf(count.value(0, 0)) > 0)
         return common::NotWritten(WriteOutcome::Refused, TableInUseMessage);
     WriteResult result;
     result.deleted =
