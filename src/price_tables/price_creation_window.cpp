@@ -10,6 +10,7 @@
 #include "common/field_checks.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
+#include "common/record_keys.h"
 #include "common/session.h"
 #include "common/text.h"
 #include "common/window_service.h"
@@ -111,9 +112,7 @@ void frmMovQvTabPMC::currencyEntered() {
 bool frmMovQvTabPMC::checkCurrency() {
     if (txtMoeda->text().trimmed().isEmpty())
         return refuse(txtMoeda, QStringLiteral("Moeda inválida. Não pode estar em branco."));
-    QString code = txtMoeda->text();
-    common::QuoteToSpace(code);
-    txtMoeda->setText(common::padTo(code, 5).left(5));
+    txtMoeda->setText(common::KeyText(txtMoeda->text(), 5));
     bool exists = false;
     if (!runAction([&] { exists = common::CurrencyExists(txtMoeda->text()); })) return false;
     if (!exists)

@@ -11,12 +11,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "budget_tables/budget_records.h"
 #include "calculation/budget_display.h"
 #include "calculation/calculation_checks.h"
 #include "calculation/window_support.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
+#include "common/record_keys.h"
 #include "common/session.h"
 #include "common/text.h"
 #include "common/window_service.h"

@@ -8,6 +8,7 @@
 #include "calculation/budget_display.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
+#include "common/record_keys.h"
 #include "common/session.h"
 #include "common/text.h"
 
@@ -15,9 +16,7 @@ namespace price_tables {
 
 bool CheckIndexTable(common::FieldHost& host, QLineEdit* box, const QString& unit) {
     if (box->text().trimmed().isEmpty()) return host.refuse(box, PriceTableBlankMessage);
-    QString code = box->text();
-    common::QuoteToSpace(code);
-    box->setText(common::padTo(code, 5).left(5));
+    box->setText(common::KeyText(box->text(), 5));
     bool found = false;
     if (!host.runAction([&] {
             found = PriceTableDescription(common::session().db(), common::ctx().companyCode, unit,

@@ -1,7 +1,7 @@
 #include "price_tables/price_table_store.h"
 
-#include "budget_tables/budget_records.h"
 #include "common/errors.h"
+#include "common/record_keys.h"
 #include "common/session.h"
 #include "common/text.h"
 #include "platform/database.h"

@@ -7,6 +7,7 @@
 #include "budget_tables/window_parts.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
+#include "common/record_keys.h"
 #include "common/session.h"
 #include "common/text.h"
 #include "platform/grid.h"
@@ -97,9 +98,7 @@ frmMovQvTabPreco::~frmMovQvTabPreco() = default;
 
 bool frmMovQvTabPreco::checkCode() {
     if (txtCodigo->text().trimmed().isEmpty()) return refuse(txtCodigo, TableBlankMessage);
-    QString code = txtCodigo->text();
-    common::QuoteToSpace(code);
-    txtCodigo->setText(common::padTo(code, TableWidth).left(TableWidth));
+    txtCodigo->setText(common::KeyText(txtCodigo->text(), TableWidth));
     std::optional<PriceTableRecord> found;
     if (!guarded([&] {
             found = store_->find(txtCodigo->text());
