@@ -233,7 +233,7 @@ void RecordWindow::Navigate(bool forward) {
 void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& work, bool validate,
                          const ActionPolicy& policy) {
     QPointer<QWidget> pressed = QApplication::focusWidget();
-    // The navigation buttons go with the others where the window has them.
+    // A window of one record (a parameter row) has no navigation buttons to switch.
     const QString navigation = cmdAnterior ? QStringLiteral("S") : QStringLiteral("N");
     DisableNavButtons(windowButtons(), navigation);
     if (validate && !ValidateParams()) {
