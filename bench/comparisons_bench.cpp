@@ -74,7 +74,8 @@ QString freshPostgres(const QString& server, const QString& name) {
 QStringList valueColumns(const QString& prefix) {
     QStringList out;
     for (int n = 1; n <= 3; ++n)
-        for (const char* e : Elements) out << prefix + QLatin1String(e) + QStringLiteral("_0%1").arg(n);
+        for (const char* e : Elements)
+            out << prefix + QLatin1String(e) + QStringLiteral("_0%1").arg(n);
     return out;
 }
 // Values for MAP, MOD and CIF in the three currencies, the other elements 0.
@@ -104,19 +105,19 @@ int storeInputs(platform::Database& db, const DatasetShape& shape) {
     BulkInserter orderCosts(db, QStringLiteral("CSTACOPS"),
                             QStringList{"ACOPS_EMPRESA", "ACOPS_UNIDADE", "ACOPS_NUM_OP"} +
                                 valueColumns(QStringLiteral("ACOPS_VALOR_")));
-    BulkInserter invoices(db, QStringLiteral("VNDANFCD"),
-                          {"ANFCD_EMPRESA", "ANFCD_UNIDADE", "ANFCD_TIPO_NOTA", "ANFCD_NUM_NOTA",
-                           "ANFCD_FLAG_NOTA", "ANFCD_DATA_EMISSAO", "ANFCD_TIPO_EMPR",
-                           "ANFCD_CLIENTE"});
-    BulkInserter invoiceLines(db, QStringLiteral("VNDANFLN"),
-                              {"ANFLN_EMPRESA", "ANFLN_UNIDADE", "ANFLN_TIPO_NOTA",
-                               "ANFLN_NUM_NOTA", "ANFLN_LINHA_NOTA", "ANFLN_PRODUTO",
-                               "ANFLN_REVISAO", "ANFLN_VALOR_LINHA", "ANFLN_QTD_ENTR"});
-    BulkInserter invoiceMoves(db, QStringLiteral("VNDANFTR"),
-                              {"ANFTR_EMPRESA", "ANFTR_UNIDADE", "ANFTR_TIPO_NOTA",
-                               "ANFTR_NUM_NOTA", "ANFTR_LINHA_NOTA", "ANFTR_COD_ITEM",
-                               "ANFTR_DATA", "ANFTR_DOCUMENTO", "ANFTR_NUM_DOCUM",
-                               "ANFTR_LOCALIZACAO", "ANFTR_LOTE"});
+    BulkInserter invoices(
+        db, QStringLiteral("VNDANFCD"),
+        {"ANFCD_EMPRESA", "ANFCD_UNIDADE", "ANFCD_TIPO_NOTA", "ANFCD_NUM_NOTA", "ANFCD_FLAG_NOTA",
+         "ANFCD_DATA_EMISSAO", "ANFCD_TIPO_EMPR", "ANFCD_CLIENTE"});
+    BulkInserter invoiceLines(
+        db, QStringLiteral("VNDANFLN"),
+        {"ANFLN_EMPRESA", "ANFLN_UNIDADE", "ANFLN_TIPO_NOTA", "ANFLN_NUM_NOTA", "ANFLN_LINHA_NOTA",
+         "ANFLN_PRODUTO", "ANFLN_REVISAO", "ANFLN_VALOR_LINHA", "ANFLN_QTD_ENTR"});
+    BulkInserter invoiceMoves(
+        db, QStringLiteral("VNDANFTR"),
+        {"ANFTR_EMPRESA", "ANFTR_UNIDADE", "ANFTR_TIPO_NOTA", "ANFTR_NUM_NOTA", "ANFTR_LINHA_NOTA",
+         "ANFTR_COD_ITEM", "ANFTR_DATA", "ANFTR_DOCUMENTO", "ANFTR_NUM_DOCUM", "ANFTR_LOCALIZACAO",
+         "ANFTR_LOTE"});
     db.begin();
     int products = 0, order = 0;
     for (int level = 1; level <= shape.levels; ++level)
@@ -124,15 +125,22 @@ int storeInputs(platform::Database& db, const DatasetShape& shape) {
             const QString item = common::padTo(GeneratedProduct(level, n), 16);
             const double base = 10 + products % 17;
             for (int c = 1; c <= 3; ++c)
-                budgets.add({QStringLiteral("P"), item, QStringLiteral("01"),
-                             QStringLiteral("20240630"), QStringLiteral("%1").arg(c, 3, 10, QChar(u'0')),
-                             QStringLiteral("20240630"), 1.0, base * c, base * c / 2,
-                             base * c / 3});
+                budgets.add(
+                    {QStringLiteral("P"), item, QStringLiteral("01"), QStringLiteral("20240630"),
+                     QStringLiteral("%1").arg(c, 3, 10, QChar(u'0')), QStringLiteral("20240630"),
+                     1.0, base * c, base * c / 2, base * c / 3});
             for (int m = 0; m < 2; ++m) {
-                QVariantList row = {Company, Unit, item, QStringLiteral("2024051%1").arg(m),
-                                    QStringLiteral("08:00:00"), QStringLiteral("+"), 10.0,
-                                    QStringLiteral("OP"), QStringLiteral("%1").arg(order + m, 10, 10, QChar(u'0')),
-                                    QStringLiteral("ALM01"), QStringLiteral("L%1").arg(m)};
+                QVariantList row = {Company,
+                                    Unit,
+                                    item,
+                                    QStringLiteral("2024051%1").arg(m),
+                                    QStringLiteral("08:00:00"),
+                                    QStringLiteral("+"),
+                                    10.0,
+                                    QStringLiteral("OP"),
+                                    QStringLiteral("%1").arg(order + m, 10, 10, QChar(u'0')),
+                                    QStringLiteral("ALM01"),
+                                    QStringLiteral("L%1").arg(m)};
                 addValues(row, base * 10 + m);
                 moves.add(row);
             }
@@ -147,21 +155,29 @@ int storeInputs(platform::Database& db, const DatasetShape& shape) {
             }
             const QString invoice = QStringLiteral("%1").arg(products, 10, 10, QChar(u'0'));
             invoices.add({Company, Unit, QStringLiteral("S"), invoice, QStringLiteral("K"),
-                          QStringLiteral("20240601"), QStringLiteral("C"), QStringLiteral("00001")});
+                          QStringLiteral("20240601"), QStringLiteral("C"),
+                          QStringLiteral("00001")});
             invoiceLines.add({Company, Unit, QStringLiteral("S"), invoice, QStringLiteral("0001"),
                               item, QStringLiteral("01"), 100.0, 2.0});
             invoiceMoves.add({Company, Unit, QStringLiteral("S"), invoice, QStringLiteral("0001"),
                               item, QStringLiteral("20240601"), QStringLiteral("NF"), invoice,
                               QStringLiteral("ALM01"), QStringLiteral("NF")});
-            QVariantList issue = {Company, Unit, item, QStringLiteral("20240601"),
-                                  QStringLiteral("09:00:00"), QStringLiteral("-"), 2.0,
-                                  QStringLiteral("NF"), invoice, QStringLiteral("ALM01"),
+            QVariantList issue = {Company,
+                                  Unit,
+                                  item,
+                                  QStringLiteral("20240601"),
+                                  QStringLiteral("09:00:00"),
+                                  QStringLiteral("-"),
+                                  2.0,
+                                  QStringLiteral("NF"),
+                                  invoice,
+                                  QStringLiteral("ALM01"),
                                   QStringLiteral("NF")};
             addValues(issue, base * 2);
             moves.add(issue);
         }
-    for (BulkInserter* b : {&budgets, &moves, &orders, &orderCosts, &invoices, &invoiceLines,
-                            &invoiceMoves})
+    for (BulkInserter* b :
+         {&budgets, &moves, &orders, &orderCosts, &invoices, &invoiceLines, &invoiceMoves})
         b->flush();
     db.commit();
     line("store inputs", t.nsecsElapsed() / 1e6,
@@ -235,7 +251,8 @@ int main(int argc, char** argv) {
             QElapsedTimer t;
             t.start();
             const DatasetCounts c = GenerateDataset(db, shape);
-            line("generate", t.nsecsElapsed() / 1e6, QStringLiteral("items %1 (set-up)").arg(c.items));
+            line("generate", t.nsecsElapsed() / 1e6,
+                 QStringLiteral("items %1 (set-up)").arg(c.items));
         }
         storeInputs(db, shape);
         std::printf("%s\n", kind == QLatin1String("ACCESS") ? "SQLite" : "PostgreSQL");
@@ -254,24 +271,28 @@ int main(int argc, char** argv) {
         };
         const std::vector<Case> cases = {
             {"CM detailed", comparisons::ActualSource::Average, {"ORCAORCA", "ADMATRNS"}},
-            {"Cs production", comparisons::ActualSource::Production,
+            {"Cs production",
+             comparisons::ActualSource::Production,
              {"ORCAORCA", "CPRAOPSF", "CSTACOPS"}},
-            {"Cs issue", comparisons::ActualSource::Issue,
+            {"Cs issue",
+             comparisons::ActualSource::Issue,
              {"ORCAORCA", "VNDANFCD", "VNDANFLN", "VNDANFTR", "ADMATRNS"}},
         };
         for (const Case& c : cases) {
             double floorMs = 1e18, bestMs = 1e18, slowest = 0;
             double budgetMs = 1e18, actualMs = 1e18, fillMs = 1e18;
             int floorRows = 0, tableRows = 0;
-            for (int i = 0; i < runs; ++i) floorMs = std::min(floorMs, plainRead(db, c.floorTables, &floorRows));
+            for (int i = 0; i < runs; ++i)
+                floorMs = std::min(floorMs, plainRead(db, c.floorTables, &floorRows));
             for (int i = 0; i < runs; ++i) {
                 QElapsedTimer t;
                 t.start();
                 filter.typeFrom = c.source == comparisons::ActualSource::Average
                                       ? QStringLiteral(" ")
                                       : QStringLiteral("P");
-                filter.typeTo = c.source == comparisons::ActualSource::Average ? QStringLiteral("Z")
-                                                                                : QStringLiteral("P");
+                filter.typeTo = c.source == comparisons::ActualSource::Average
+                                    ? QStringLiteral("Z")
+                                    : QStringLiteral("P");
                 QElapsedTimer part;
                 part.start();
                 const auto lines = comparisons::ReadComparisonBudgets(db, Company, Unit, filter);
@@ -283,11 +304,12 @@ int main(int argc, char** argv) {
                 input.view.detailed = c.source == comparisons::ActualSource::Average;
                 input.componentNames = comparisons::ReadComponentNames(db, Company, Unit);
                 input.inactive = RangeInactiveTest(filter.itemFrom, filter.itemTo);
-                common::ResultTable table = comparisons::ComparisonTable(c.source, currencies, input.view);
+                common::ResultTable table =
+                    comparisons::ComparisonTable(c.source, currencies, input.view);
                 table.setCapacity(INT_MAX);
                 if (c.source == comparisons::ActualSource::Average) {
-                    const auto stock = comparisons::ReadStockValues(db, Company, Unit, filter.itemFrom,
-                                                                    filter.itemTo);
+                    const auto stock = comparisons::ReadStockValues(db, Company, Unit,
+                                                                    filter.itemFrom, filter.itemTo);
                     actualMs = std::min(actualMs, part.nsecsElapsed() / 1e6);
                     part.restart();
                     comparisons::FillComparison(
@@ -301,17 +323,18 @@ int main(int argc, char** argv) {
                 } else {
                     const bool production = c.source == comparisons::ActualSource::Production;
                     const auto records =
-                        production ? comparisons::ReadProductionRecords(db, Company, Unit, filter.itemFrom,
-                                                                        filter.itemTo, {})
-                                   : comparisons::ReadIssueRecords(db, Company, Unit, filter.itemFrom,
-                                                                   filter.itemTo, {});
+                        production ? comparisons::ReadProductionRecords(
+                                         db, Company, Unit, filter.itemFrom, filter.itemTo, {})
+                                   : comparisons::ReadIssueRecords(
+                                         db, Company, Unit, filter.itemFrom, filter.itemTo, {});
                     actualMs = std::min(actualMs, part.nsecsElapsed() / 1e6);
                     part.restart();
                     comparisons::FillComparison(
                         table, lines,
                         [&](const StoredBudgetLine& l) {
                             const auto found = records.constFind(
-                                production ? comparisons::ProductionKey(l.item, l.revision) : l.item);
+                                production ? comparisons::ProductionKey(l.item, l.revision)
+                                           : l.item);
                             return comparisons::LatestActualCost(
                                 found == records.constEnd() ? nullptr : &*found, l.date);
                         },
@@ -325,7 +348,8 @@ int main(int argc, char** argv) {
             }
             line(qPrintable(QStringLiteral("%1: floor").arg(QLatin1String(c.name))), floorMs,
                  QStringLiteral("rows %1").arg(floorRows));
-            line(qPrintable(QStringLiteral("%1: to filled table").arg(QLatin1String(c.name))), bestMs,
+            line(qPrintable(QStringLiteral("%1: to filled table").arg(QLatin1String(c.name))),
+                 bestMs,
                  QStringLiteral("rows %1, %2 x floor, slowest run %3 ms")
                      .arg(tableRows)
                      .arg(bestMs / floorMs, 0, 'f', 2)
@@ -363,7 +387,8 @@ int main(int argc, char** argv) {
             QElapsedTimer t;
             t.start();
             w.Consultar();
-            line(production ? "Cs window (production)" : "Cs window (issue)", t.nsecsElapsed() / 1e6,
+            line(production ? "Cs window (production)" : "Cs window (issue)",
+                 t.nsecsElapsed() / 1e6,
                  QStringLiteral("grid rows %1").arg(w.grdconsulta->rows() - 2));
         }
         platform::setDialogSeam(nullptr);
