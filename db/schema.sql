@@ -164,6 +164,7 @@ CREATE TABLE GRLATAPR (
     UNIDADE        VARCHAR(8)  NOT NULL,
     TABELA_PRECO   VARCHAR(5)  NOT NULL,
     DESC_TAB_PRECO VARCHAR(80),
+    ABREV_TAB_PRECO VARCHAR(20),
     PRIMARY KEY (EMPRESA, UNIDADE, TABELA_PRECO)
 );
 
@@ -784,20 +785,50 @@ CREATE TABLE VNDAPEPC (
     APEPC_VALOR_5      NUMERIC(19,5)
 );
 
--- Item prices per price table and validity period (both days included).
+-- Price tables: the sales price list, one price per company, unit, price table,
+-- item and validity period (dates YYYYMMDD, both days included).
 CREATE TABLE VNDATITM (
     ATITM_EMPRESA      VARCHAR(2)  NOT NULL,
     ATITM_UNIDADE      VARCHAR(8)  NOT NULL,
-    ATITM_TABELA_PRECO VARCHAR(5)  NOT NULL,
     ATITM_COD_ITEM     VARCHAR(16) NOT NULL,
+    ATITM_TABELA_PRECO VARCHAR(5)  NOT NULL,
     ATITM_DATA_INICIAL VARCHAR(8)  NOT NULL,
-    ATITM_DATA_FIN     VARCHAR(8),
+    ATITM_DATA_FIN     VARCHAR(8)  NOT NULL,
     ATITM_MOEDA        VARCHAR(5),
-    ATITM_VALOR        NUMERIC(19,5),
+    ATITM_VALOR        NUMERIC(12,2),
     PRIMARY KEY (ATITM_EMPRESA, ATITM_UNIDADE, ATITM_TABELA_PRECO, ATITM_COD_ITEM,
                  ATITM_DATA_INICIAL)
 );
 
+-- ---------------------------------------------------------------------------
+-- Internal mail: the suite's outbox and the default attachment folders
+-- ---------------------------------------------------------------------------
+
+-- The suite's mail outbox. This program only inserts; the suite's sending
+-- application sends every row whose DATAEFE is null and then sets DATAEFE.
+-- Texts are written blank-padded to their widths; the table has no key.
+CREATE TABLE GRLAEVML (
+    DE        VARCHAR(50),
+    DENOME    VARCHAR(40),
+    PARA      VARCHAR(250),
+    PARANOME  VARCHAR(40),
+    DATAENVIO TIMESTAMP,
+    COPIAESC  VARCHAR(250),
+    COPIA     VARCHAR(250),
+    ASSUNTO   VARCHAR(80),
+    MENSAGEM  VARCHAR(2000),
+    ANEXO1    VARCHAR(150),
+    ANEXO2    VARCHAR(150),
+    Documento VARCHAR(10),
+    NUMERO    VARCHAR(10),
+    DATAEFE   TIMESTAMP
+);
+
+-- The default folders of the first and second attachment of a message: one row.
+CREATE TABLE PARAMQVIMPEMAIL (
+    LOCALEMAIL VARCHAR(80),
+    LOCALANEXO VARCHAR(80)
+);
 -- Component quantities per production order: planned for the planned quantity,
 -- planned for the produced quantity, and consumed. Kept by the suite's
 -- production control; a table here, as nothing of this program holds the
