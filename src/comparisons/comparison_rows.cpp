@@ -17,13 +17,20 @@ const QColor InactiveColor(255, 0, 0);
 const QString Blank = QStringLiteral(" ");
 const QString DateRoom = QStringLiteral("99/99/9999");
 
-QStringList emptyCells() { return QStringList(ComparisonColumnCount, QString()); }
+// Shared copies: a row that writes a cell takes its own then.
+QStringList emptyCells() {
+    static const QStringList cells(ComparisonColumnCount, QString());
+    return cells;
+}
 
 // The cells of the key block and the description: " " (shown empty, not fitted).
 QStringList blankCells() {
-    QStringList cells = emptyCells();
-    for (int c = CmpFamily; c < CmpFirstValue; ++c) cells[c] = Blank;
-    cells[CmpDescription] = Blank;
+    static const QStringList cells = [] {
+        QStringList c(ComparisonColumnCount, QString());
+        for (int i = CmpFamily; i < CmpFirstValue; ++i) c[i] = Blank;
+        c[CmpDescription] = Blank;
+        return c;
+    }();
     return cells;
 }
 
@@ -72,19 +79,40 @@ const std::array<QString, ElementCount>& ElementNames() {
 }
 
 int ElementOf(const QString& componentCode) {
-    for (int k = 0; k < ElementCount; ++k)
-        if (componentCode == ElementCode(k)) return k;
-    return -1;
+    if (componentCode.size() != 3 || componentCode[0] != u'0' || componentCode[1] != u'0')
+        return -1;
+    const int k = componentCode[2].unicode() - u'1';
+    return k >= 0 && k < ElementCount ? k : -1;
 }
 
 QString ElementCode(int element) {
-    return QStringLiteral("%1").arg(element + 1, 3, 10, QChar(u'0'));
+    static const std::array<QString, ElementCount> codes = {
+        QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003"), QStringLiteral("004"),
+        QStringLiteral("005"), QStringLiteral("006"), QStringLiteral("007"), QStringLiteral("008")};
+    return codes[element];
 }
 
 QString ComparisonValueText(double value) {
-    // A value that rounds to nothing shows no sign.
-    if (std::llround(value * 100.0) == 0) value = 0.0;
-    return platform::regionalLocale().toString(value, 'f', 2);
+    // The regional form written digit by digit: the rows of a large comparison format
+    // hundreds of thousands of values. A value that rounds to nothing shows no sign.
+    long long cents = std::llround(std::abs(value) * 100.0);
+    const bool negative = value < 0 && cents != 0;
+    char16_t buffer[40];
+    int at = 40;
+    buffer[--at] = u'0' + cents % 10;
+    cents /= 10;
+    buffer[--at] = u'0' + cents % 10;
+    cents /= 10;
+    buffer[--at] = u',';
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0) buffer[--at] = u'.';
+        buffer[--at] = u'0' + cents % 10;
+        cents /= 10;
+        ++digits;
+    } while (cents > 0);
+    if (negative) buffer[--at] = u'-';
+    return QString(reinterpret_cast<const QChar*>(buffer + at), 40 - at);
 }
 
 double MarginPercent(double margin, double budget) {
@@ -238,7 +266,6 @@ bool FillComparison(common::ResultTable& table, const std::vector<StoredBudgetLi
                 if (itemFirst) itemCells(row);
                 if (groupFirst) budgetCells(row);
                 row.cells[CmpComponent] = l.component;
-                row.style(CmpComponent).fitText = RightTrimmed(l.component);
                 for (int n = 0; n < 3; ++n)
                     if (v.currencies[n])
                         valueCells(row, n, unit[n], componentActual[n], true, true, false);
@@ -257,7 +284,6 @@ bool FillComparison(common::ResultTable& table, const std::vector<StoredBudgetLi
                     continue;
                 common::ResultRow row{blankCells()};
                 row.cells[CmpComponent] = in.componentNames.value(code);
-                row.style(CmpComponent).fitText = RightTrimmed(row.cells[CmpComponent]);
                 for (int n = 0; n < 3; ++n)
                     if (v.currencies[n])
                         valueCells(row, n, 0.0, budget.actual.elements[k][n], false, false, false);

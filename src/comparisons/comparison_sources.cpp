@@ -189,7 +189,10 @@ std::optional<ActualCost> LatestActualCost(const std::vector<CostRecord>* record
     return ActualCost{};
 }
 
-QString UnitCostText(double value) { return platform::regionalLocale().toString(value, 'f', 5); }
+QString UnitCostText(double value) {
+    static const QLocale regional = platform::regionalLocale();
+    return regional.toString(value, 'f', 5);
+}
 
 ComponentCosts ReadComponentCosts(platform::Database& db, const QString& company,
                                   const QString& unit, const QString& item) {

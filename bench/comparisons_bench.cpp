@@ -1,0 +1,400 @@
+// Times the cost comparisons on a generated data set: every product gets a standard
+// budget, stock movements with their values, two production orders with their cost
+// and an issue invoice; then the budgeted cost against average cost (frmConQvOrcCM,
+// detailed) and against production and issue cost (frmConQvOrcCs) are read to their
+// filled result tables, and once more through the windows' "Consultar". The floor is
+// the plain read of the rows each comparison reads. Each phase runs --runs times; the
+// best is printed. Not a test: scripts/test runs it once on a small data set.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <climits>
+#include <cstdio>
+
+#include "calculation/bulk_insert.h"
+#include "calculation/dataset_generator.h"
+#include "common/session.h"
+#include "comparisons/average_cost_window.h"
+#include "comparisons/comparison_rows.h"
+#include "comparisons/comparison_sources.h"
+#include "comparisons/production_cost_window.h"
+#include "dbscripts.h"
+#include "platform/grid.h"
+
+using namespace calculation;
+
+namespace {
+
+const QString Company = QStringLiteral("01");
+const QString Unit = QStringLiteral("01      ");
+const char* const Elements[] = {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"};
+
+void line(const char* phase, double ms, const QString& extra = {}) {
+    std::printf("%-28s %10.1f ms %s\n", phase, ms, qPrintable(extra));
+    std::fflush(stdout);
+}
+
+class Unattended : public platform::DialogSeam {
+  public:
+    platform::MsgAnswer message(const platform::MessageRequest& request) override {
+        std::printf("%-28s %s\n", "message", qPrintable(request.text));
+        return platform::MsgAnswer::Ok;
+    }
+    std::optional<QString> openFile(const platform::FileRequest&) override { return {}; }
+    std::optional<QString> saveFile(const platform::FileRequest&) override { return {}; }
+    bool printSetup(platform::PrintSetup&) override { return true; }
+};
+
+QString freshPostgres(const QString& server, const QString& name) {
+    {
+        QSqlDatabase admin =
+            QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bench-admin"));
+        admin.setDatabaseName(server + QStringLiteral("Database=postgres;"));
+        if (!admin.open()) throw std::runtime_error(admin.lastError().text().toStdString());
+        QSqlQuery q(admin);
+        q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(name)))
+            throw std::runtime_error(q.lastError().text().toStdString());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
+    const QString connect = server + QStringLiteral("Database=%1;").arg(name);
+    platform::Database::open(QStringLiteral("ORACLE"), connect)->runScript(dbscripts::schemaSql());
+    return connect;
+}
+
+QStringList valueColumns(const QString& prefix) {
+    QStringList out;
+    for (int n = 1; n <= 3; ++n)
+        for (const char* e : Elements)
+            out << prefix + QLatin1String(e) + QStringLiteral("_0%1").arg(n);
+    return out;
+}
+// Values for MAP, MOD and CIF in the three currencies, the other elements 0.
+void addValues(QVariantList& row, double base) {
+    for (int n = 0; n < 3; ++n)
+        for (int k = 0; k < 8; ++k) row << (k < 3 ? base * (k + 1) / (n + 1) : 0.0);
+}
+
+// The comparisons' inputs for every product: returns the products.
+int storeInputs(platform::Database& db, const DatasetShape& shape) {
+    QElapsedTimer t;
+    t.start();
+    BulkInserter budgets(db, QStringLiteral("ORCAORCA"),
+                         {"AORCA_TIPO", "AORCA_COD_ITEM", "AORCA_REV_ITEM", "AORCA_DATA",
+                          "AORCA_COMPONENTE", "AORCA_DT_ULT_ATUAL", "AORCA_QTD_ORCADA",
+                          "AORCA_VALOR_UNI_01", "AORCA_VALOR_UNI_02", "AORCA_VALOR_UNI_03"});
+    const QStringList moveKey = {"ATRNS_EMPRESA",     "ATRNS_UNIDADE",   "ATRNS_COD_ITEM",
+                                 "ATRNS_DATA",        "ATRNS_HORA",      "ATRNS_SINAL",
+                                 "ATRNS_QTD_ESTOQUE", "ATRNS_DOCUMENTO", "ATRNS_NUM_DOCUM",
+                                 "ATRNS_LOCALIZACAO", "ATRNS_LOTE"};
+    BulkInserter moves(db, QStringLiteral("ADMATRNS"),
+                       moveKey + valueColumns(QStringLiteral("ATRNS_VALOR_")));
+    BulkInserter orders(db, QStringLiteral("CPRAOPSF"),
+                        {"AOPSF_EMPRESA", "AOPSF_UNIDADE", "AOPSF_NUM_OP", "AOPSF_COD_ITEM",
+                         "AOPSF_REVISAO", "AOPSF_QTD_FABRICAR", "AOPSF_QTD_FABRICAD",
+                         "AOPSF_DATA_EFET", "AOPSF_DATA_ENC", "AOPSF_DATA_TER"});
+    BulkInserter orderCosts(db, QStringLiteral("CSTACOPS"),
+                            QStringList{"ACOPS_EMPRESA", "ACOPS_UNIDADE", "ACOPS_NUM_OP"} +
+                                valueColumns(QStringLiteral("ACOPS_VALOR_")));
+    BulkInserter invoices(
+        db, QStringLiteral("VNDANFCD"),
+        {"ANFCD_EMPRESA", "ANFCD_UNIDADE", "ANFCD_TIPO_NOTA", "ANFCD_NUM_NOTA", "ANFCD_FLAG_NOTA",
+         "ANFCD_DATA_EMISSAO", "ANFCD_TIPO_EMPR", "ANFCD_CLIENTE"});
+    BulkInserter invoiceLines(
+        db, QStringLiteral("VNDANFLN"),
+        {"ANFLN_EMPRESA", "ANFLN_UNIDADE", "ANFLN_TIPO_NOTA", "ANFLN_NUM_NOTA", "ANFLN_LINHA_NOTA",
+         "ANFLN_PRODUTO", "ANFLN_REVISAO", "ANFLN_VALOR_LINHA", "ANFLN_QTD_ENTR"});
+    BulkInserter invoiceMoves(
+        db, QStringLiteral("VNDANFTR"),
+        {"ANFTR_EMPRESA", "ANFTR_UNIDADE", "ANFTR_TIPO_NOTA", "ANFTR_NUM_NOTA", "ANFTR_LINHA_NOTA",
+         "ANFTR_COD_ITEM", "ANFTR_DATA", "ANFTR_DOCUMENTO", "ANFTR_NUM_DOCUM", "ANFTR_LOCALIZACAO",
+         "ANFTR_LOTE"});
+    db.begin();
+    int products = 0, order = 0;
+    for (int level = 1; level <= shape.levels; ++level)
+        for (int n = 0; n < shape.productsPerLevel; ++n, ++products) {
+            const QString item = common::padTo(GeneratedProduct(level, n), 16);
+            const double base = 10 + products % 17;
+            for (int c = 1; c <= 3; ++c)
+                budgets.add(
+                    {QStringLiteral("P"), item, QStringLiteral("01"), QStringLiteral("20240630"),
+                     QStringLiteral("%1").arg(c, 3, 10, QChar(u'0')), QStringLiteral("20240630"),
+                     1.0, base * c, base * c / 2, base * c / 3});
+            for (int m = 0; m < 2; ++m) {
+                QVariantList row = {Company,
+                                    Unit,
+                                    item,
+                                    QStringLiteral("2024051%1").arg(m),
+                                    QStringLiteral("08:00:00"),
+                                    QStringLiteral("+"),
+                                    10.0,
+                                    QStringLiteral("OP"),
+                                    QStringLiteral("%1").arg(order + m, 10, 10, QChar(u'0')),
+                                    QStringLiteral("ALM01"),
+                                    QStringLiteral("L%1").arg(m)};
+                addValues(row, base * 10 + m);
+                moves.add(row);
+            }
+            for (int m = 0; m < 2; ++m, ++order) {
+                const QString number = QStringLiteral("%1").arg(order, 10, 10, QChar(u'0'));
+                orders.add({Company, Unit, number, item, QStringLiteral("01"), 10.0, 10.0,
+                            QStringLiteral("20240501"), QStringLiteral("2024052%1").arg(m),
+                            QStringLiteral("2024052%1").arg(m)});
+                QVariantList cost = {Company, Unit, number};
+                addValues(cost, base * 10 + m);
+                orderCosts.add(cost);
+            }
+            const QString invoice = QStringLiteral("%1").arg(products, 10, 10, QChar(u'0'));
+            invoices.add({Company, Unit, QStringLiteral("S"), invoice, QStringLiteral("K"),
+                          QStringLiteral("20240601"), QStringLiteral("C"),
+                          QStringLiteral("00001")});
+            invoiceLines.add({Company, Unit, QStringLiteral("S"), invoice, QStringLiteral("0001"),
+                              item, QStringLiteral("01"), 100.0, 2.0});
+            invoiceMoves.add({Company, Unit, QStringLiteral("S"), invoice, QStringLiteral("0001"),
+                              item, QStringLiteral("20240601"), QStringLiteral("NF"), invoice,
+                              QStringLiteral("ALM01"), QStringLiteral("NF")});
+            QVariantList issue = {Company,
+                                  Unit,
+                                  item,
+                                  QStringLiteral("20240601"),
+                                  QStringLiteral("09:00:00"),
+                                  QStringLiteral("-"),
+                                  2.0,
+                                  QStringLiteral("NF"),
+                                  invoice,
+                                  QStringLiteral("ALM01"),
+                                  QStringLiteral("NF")};
+            addValues(issue, base * 2);
+            moves.add(issue);
+        }
+    for (BulkInserter* b :
+         {&budgets, &moves, &orders, &orderCosts, &invoices, &invoiceLines, &invoiceMoves})
+        b->flush();
+    db.commit();
+    line("store inputs", t.nsecsElapsed() / 1e6,
+         QStringLiteral("products %1, budget rows %2, moves %3, orders %4 (set-up)")
+             .arg(products)
+             .arg(budgets.rows())
+             .arg(moves.rows())
+             .arg(orders.rows()));
+    return products;
+}
+
+double plainRead(platform::Database& db, const QStringList& tables, int* rows) {
+    QElapsedTimer t;
+    t.start();
+    *rows = 0;
+    for (const QString& table : tables)
+        *rows += db.read(QStringLiteral("SELECT * FROM ") + table).rowCount();
+    return t.nsecsElapsed() / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Cost comparison benchmark"));
+    p.addHelpOption();
+    p.addOptions({
+        {"size", "Data set size as a factor of the base shape (0.1, 1, 10).", "factor", "1"},
+        {"postgres",
+         "Generate into a new PostgreSQL database on this ODBC server (connect string without "
+         "the database).",
+         "odbc"},
+        {"pg-name", "Name of the PostgreSQL database to create.", "name", "custo_cmp_bench"},
+        {"runs", "Times each phase this many times and prints the best.", "n", "3"},
+    });
+    p.process(app);
+
+    try {
+        QString kind = QStringLiteral("ACCESS"), connect;
+        QTemporaryDir tmp;
+        if (p.isSet("postgres")) {
+            kind = QStringLiteral("ORACLE");
+            connect = freshPostgres(p.value("postgres"), p.value("pg-name"));
+        } else {
+            connect = tmp.filePath(QStringLiteral("bench.db"));
+            {
+                QFile empty(connect);
+                if (!empty.open(QIODevice::WriteOnly))
+                    throw std::runtime_error("cannot create the SQLite file");
+            }
+            platform::Database::open(kind, connect)->runScript(dbscripts::schemaSql());
+        }
+        auto& session = common::session();
+        session.ctx.dbKind = kind;
+        session.ctx.connectString = connect;
+        session.ctx.companyCode = Company;
+        session.ctx.userMatricula = common::padTo(QStringLiteral("BENCH"), 15);
+        session.ctx.companyName = QStringLiteral("BENCH");
+        session.ctx.companyShortName = QStringLiteral("BENCH");
+        session.ctx.decimalSeparator = QStringLiteral(".");
+        session.ctx.adjustResolution = QStringLiteral("N");
+        session.setDatabase(platform::Database::open(kind, connect));
+        platform::Database& db = session.db();
+        Unattended unattended;
+        platform::setDialogSeam(&unattended);
+
+        const DatasetShape shape = DatasetShape::scaled(p.value("size").toDouble());
+        {
+            QElapsedTimer t;
+            t.start();
+            const DatasetCounts c = GenerateDataset(db, shape);
+            line("generate", t.nsecsElapsed() / 1e6,
+                 QStringLiteral("items %1 (set-up)").arg(c.items));
+        }
+        storeInputs(db, shape);
+        std::printf("%s\n", kind == QLatin1String("ACCESS") ? "SQLite" : "PostgreSQL");
+        const int runs = std::max(1, p.value("runs").toInt());
+
+        comparisons::BudgetFilter filter;
+        filter.salesFamily = false;
+        filter.itemFrom = QStringLiteral("F");
+        filter.itemTo = QStringLiteral("FZZZZZZZZZZZZZZZ");
+        const std::array<QString, 3> currencies = {QStringLiteral("R$   "), QStringLiteral("US$  "),
+                                                   QStringLiteral("EUR  ")};
+        struct Case {
+            const char* name;
+            comparisons::ActualSource source;
+            QStringList floorTables;
+        };
+        const std::vector<Case> cases = {
+            {"CM detailed", comparisons::ActualSource::Average, {"ORCAORCA", "ADMATRNS"}},
+            {"Cs production",
+             comparisons::ActualSource::Production,
+             {"ORCAORCA", "CPRAOPSF", "CSTACOPS"}},
+            {"Cs issue",
+             comparisons::ActualSource::Issue,
+             {"ORCAORCA", "VNDANFCD", "VNDANFLN", "VNDANFTR", "ADMATRNS"}},
+        };
+        for (const Case& c : cases) {
+            double floorMs = 1e18, bestMs = 1e18, slowest = 0;
+            double budgetMs = 1e18, actualMs = 1e18, fillMs = 1e18;
+            int floorRows = 0, tableRows = 0;
+            for (int i = 0; i < runs; ++i)
+                floorMs = std::min(floorMs, plainRead(db, c.floorTables, &floorRows));
+            for (int i = 0; i < runs; ++i) {
+                QElapsedTimer t;
+                t.start();
+                filter.typeFrom = c.source == comparisons::ActualSource::Average
+                                      ? QStringLiteral(" ")
+                                      : QStringLiteral("P");
+                filter.typeTo = c.source == comparisons::ActualSource::Average
+                                    ? QStringLiteral("Z")
+                                    : QStringLiteral("P");
+                QElapsedTimer part;
+                part.start();
+                const auto lines = comparisons::ReadComparisonBudgets(db, Company, Unit, filter);
+                budgetMs = std::min(budgetMs, part.nsecsElapsed() / 1e6);
+                part.restart();
+                comparisons::ComparisonInput input;
+                input.source = c.source;
+                input.view.currencies = {true, true, true};
+                input.view.detailed = c.source == comparisons::ActualSource::Average;
+                input.componentNames = comparisons::ReadComponentNames(db, Company, Unit);
+                input.inactive = RangeInactiveTest(filter.itemFrom, filter.itemTo);
+                common::ResultTable table =
+                    comparisons::ComparisonTable(c.source, currencies, input.view);
+                table.setCapacity(INT_MAX);
+                if (c.source == comparisons::ActualSource::Average) {
+                    const auto stock = comparisons::ReadStockValues(db, Company, Unit,
+                                                                    filter.itemFrom, filter.itemTo);
+                    actualMs = std::min(actualMs, part.nsecsElapsed() / 1e6);
+                    part.restart();
+                    comparisons::FillComparison(
+                        table, lines,
+                        [&](const StoredBudgetLine& l) -> std::optional<comparisons::ActualCost> {
+                            const auto found = stock.constFind(l.item);
+                            if (found == stock.constEnd()) return std::nullopt;
+                            return comparisons::ActualCost{found->averages(), {}};
+                        },
+                        input);
+                } else {
+                    const bool production = c.source == comparisons::ActualSource::Production;
+                    const auto records =
+                        production ? comparisons::ReadProductionRecords(
+                                         db, Company, Unit, filter.itemFrom, filter.itemTo, {})
+                                   : comparisons::ReadIssueRecords(
+                                         db, Company, Unit, filter.itemFrom, filter.itemTo, {});
+                    actualMs = std::min(actualMs, part.nsecsElapsed() / 1e6);
+                    part.restart();
+                    comparisons::FillComparison(
+                        table, lines,
+                        [&](const StoredBudgetLine& l) {
+                            const auto found = records.constFind(
+                                production ? comparisons::ProductionKey(l.item, l.revision)
+                                           : l.item);
+                            return comparisons::LatestActualCost(
+                                found == records.constEnd() ? nullptr : &*found, l.date);
+                        },
+                        input);
+                }
+                fillMs = std::min(fillMs, part.nsecsElapsed() / 1e6);
+                const double ms = t.nsecsElapsed() / 1e6;
+                bestMs = std::min(bestMs, ms);
+                slowest = std::max(slowest, ms);
+                tableRows = table.dataRows();
+            }
+            line(qPrintable(QStringLiteral("%1: floor").arg(QLatin1String(c.name))), floorMs,
+                 QStringLiteral("rows %1").arg(floorRows));
+            line(qPrintable(QStringLiteral("%1: to filled table").arg(QLatin1String(c.name))),
+                 bestMs,
+                 QStringLiteral("rows %1, %2 x floor, slowest run %3 ms")
+                     .arg(tableRows)
+                     .arg(bestMs / floorMs, 0, 'f', 2)
+                     .arg(slowest, 0, 'f', 1));
+            line("  budgets read", budgetMs);
+            line("  actual costs read", actualMs);
+            line("  rows written", fillMs);
+        }
+
+        // Through the windows: "Consultar" to the grid shown.
+        {
+            comparisons::frmConQvOrcCM w;
+            w.grdconsulta->setCapacity(INT_MAX);
+            w.show();
+            w.optMateriais->setChecked(true);
+            w.chkDetalhado->setChecked(true);
+            for (QCheckBox* box : w.chkMoeda) box->setChecked(true);
+            w.txtProdutoInicial->setText(filter.itemFrom);
+            w.txtProdutoFinal->setText(filter.itemTo);
+            QElapsedTimer t;
+            t.start();
+            w.Consultar();
+            line("CM window: Consultar", t.nsecsElapsed() / 1e6,
+                 QStringLiteral("grid rows %1").arg(w.grdconsulta->rows() - 2));
+        }
+        for (bool production : {true, false}) {
+            comparisons::frmConQvOrcCs w;
+            w.grdconsulta->setCapacity(INT_MAX);
+            w.show();
+            (production ? w.optProducao : w.optSaida)->setChecked(true);
+            w.optMateriais->setChecked(true);
+            w.txtTipoOrcInicial->setCurrentIndex(1);  // Custo Padrão
+            w.txtProdutoInicial->setText(filter.itemFrom);
+            w.txtProdutoFinal->setText(filter.itemTo);
+            QElapsedTimer t;
+            t.start();
+            w.Consultar();
+            line(production ? "Cs window (production)" : "Cs window (issue)",
+                 t.nsecsElapsed() / 1e6,
+                 QStringLiteral("grid rows %1").arg(w.grdconsulta->rows() - 2));
+        }
+        platform::setDialogSeam(nullptr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "comparisons_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
