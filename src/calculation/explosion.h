@@ -71,5 +71,9 @@ WorkTable ExplodePhantoms(CalculationInputs& inputs, const Sources& sources, con
 // a time and guard the paths they expand themselves; one level never repeats itself.
 WorkTable ExplodeOneLevel(CalculationInputs& inputs, const Sources& sources, const QString& item,
                           const QString& revision, const QString& procedence, double quantity);
+// The same from the item revision's structure lines, read beforehand.
+WorkTable OneLevelOf(const std::vector<StructureLine>& lines, const Sources& sources,
+                     const QString& item, const QString& revision, const QString& procedence,
+                     double quantity);
 
 }  // namespace calculation

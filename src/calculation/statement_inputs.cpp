@@ -187,45 +187,49 @@ OriginKind StatementInputs::originKind(const QString& procedence) {
     return OriginKind::Purchased;
 }
 
-std::vector<StructureLine> StatementInputs::structureLines(const QString& item,
-                                                           const QString& revision,
-                                                           const Sources& sources) {
-    platform::RowSet rows;
-    if (sources.budgetStructure)
-        rows = read(
-            QStringLiteral(
-                "SELECT EstruturaOrc.Produto as AESTE_COD_PRODUTO, EstruturaOrc.RevProd as "
-                "AESTE_REV_PRODUTO, EstruturaOrc.Componente as AESTE_COD_COMP, "
-                "EstruturaOrc.RevComp as AESTE_REV_COMP, EstruturaOrc.Quantidade as "
-                "AESTE_QNT_UTIL, AITDT_PROCEDENCIA, EstruturaOrc.UnidProjeto AS UM_PROJETO, "
-                "ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, (SELECT MAX(AFCNV_FATOR) "
-                " FROM GRLAFCNV WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(EstruturaOrc.UnidProjeto) "
-                "  AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR "
-                " FROM EstruturaOrc, ENGAITDT, ENGAITCD "
-                " WHERE EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? "
-                "  AND EstruturaOrc.Produto = ? AND EstruturaOrc.RevProd = ? "
-                "  AND ENGAITCD.AITCD_COD_ITEM = EstruturaOrc.Componente "
-                "  AND ENGAITDT.AITDT_EMPRESA = EstruturaOrc.CodigoEmp "
-                "  AND ENGAITDT.AITDT_UNIDADE = EstruturaOrc.CodigoUnidade "
-                "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-                " ORDER BY EstruturaOrc.Sequencia"),
-            {company_, unit_, item, revision});
-    else
-        rows =
-            read(QStringLiteral(
-                     "SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
-                     "AESTE_REV_COMP, AESTE_QNT_UTIL, AITDT_PROCEDENCIA, "
-                     "AESTE_UM_PROJETO AS UM_PROJETO, ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, "
-                     "(SELECT MAX(AFCNV_FATOR) FROM GRLAFCNV "
-                     " WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(NOVOESTR.AESTE_UM_PROJETO) "
-                     "  AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR "
-                     " FROM ENGAESTE NOVOESTR, ENGAITDT, ENGAITCD "
-                     " WHERE NOVOESTR.AESTE_COD_PRODUTO = ? AND NOVOESTR.AESTE_REV_PRODUTO = ? "
-                     "  AND ENGAITCD.AITCD_COD_ITEM = NOVOESTR.AESTE_COD_COMP "
-                     "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
-                     "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-                     " ORDER BY AESTE_SEQUENCIA"),
-                 {item, revision, company_, unit_});
+namespace {
+
+// The structure lines of the products the condition names, in `order`: `budget` the
+// budget structure (EstruturaOrc) or the engineering one (ENGAESTE).
+QString structureSql(bool budget, const QString& condition, const QString& order) {
+    if (budget)
+        return QStringLiteral(
+                   "SELECT EstruturaOrc.Produto as AESTE_COD_PRODUTO, EstruturaOrc.RevProd as "
+                   "AESTE_REV_PRODUTO, EstruturaOrc.Componente as AESTE_COD_COMP, "
+                   "EstruturaOrc.RevComp as AESTE_REV_COMP, EstruturaOrc.Quantidade as "
+                   "AESTE_QNT_UTIL, AITDT_PROCEDENCIA, EstruturaOrc.UnidProjeto AS UM_PROJETO, "
+                   "ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, (SELECT MAX(AFCNV_FATOR) "
+                   " FROM GRLAFCNV WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(EstruturaOrc.UnidProjeto) "
+                   "  AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR "
+                   " FROM EstruturaOrc, ENGAITDT, ENGAITCD "
+                   " WHERE EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? ") +
+               condition +
+               QStringLiteral(
+                   "  AND ENGAITCD.AITCD_COD_ITEM = EstruturaOrc.Componente "
+                   "  AND ENGAITDT.AITDT_EMPRESA = EstruturaOrc.CodigoEmp "
+                   "  AND ENGAITDT.AITDT_UNIDADE = EstruturaOrc.CodigoUnidade "
+                   "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                   " ORDER BY ") +
+               order;
+    return QStringLiteral(
+               "SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
+               "AESTE_REV_COMP, AESTE_QNT_UTIL, AITDT_PROCEDENCIA, "
+               "AESTE_UM_PROJETO AS UM_PROJETO, ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, "
+               "(SELECT MAX(AFCNV_FATOR) FROM GRLAFCNV "
+               " WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(NOVOESTR.AESTE_UM_PROJETO) "
+               "  AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR "
+               " FROM ENGAESTE NOVOESTR, ENGAITDT, ENGAITCD "
+               " WHERE ") +
+           condition +
+           QStringLiteral(
+               "  AND ENGAITCD.AITCD_COD_ITEM = NOVOESTR.AESTE_COD_COMP "
+               "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
+               "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+               " ORDER BY ") +
+           order;
+}
+
+std::vector<StructureLine> structureLinesIn(const platform::RowSet& rows) {
     std::vector<StructureLine> lines;
     lines.reserve(rows.rowCount());
     for (int i = 0; i < rows.rowCount(); ++i) {
@@ -244,39 +248,120 @@ std::vector<StructureLine> StatementInputs::structureLines(const QString& item,
     return lines;
 }
 
+// "?, ?, ?" for n values.
+QString marks(qsizetype n) {
+    QString text;
+    text.reserve(n * 3);
+    for (qsizetype i = 0; i < n; ++i) text += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return text;
+}
+
+// The latest budget of one item revision, or of every revision of the items listed.
+QString standardCostSql(const QString& condition) {
+    // The division is made in floating point: an SQLite column holding whole
+    // numbers would otherwise divide as integers.
+    return QStringLiteral(
+               "SELECT ORCAORCA.AORCA_COMPONENTE   AS CODCOMPONENTE,"
+               " ORCAORCA.AORCA_DATA  AS DATA,"
+               " (ORCAORCA.AORCA_VALOR_UNI_01*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_01,"
+               " (ORCAORCA.AORCA_VALOR_UNI_02*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_02,"
+               " (ORCAORCA.AORCA_VALOR_UNI_03*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_03, "
+               " ORCAORCA.AORCA_QTD_ORCADA AS QTD_ORCADA, "
+               " ORCAORCA.AORCA_COD_ITEM AS COD_ITEM, ORCAORCA.AORCA_REV_ITEM AS REV_ITEM "
+               " FROM ORCAORCA "
+               "WHERE ORCAORCA.AORCA_TIPO       = ? ") +
+           condition +
+           QStringLiteral(
+               " AND  ORCAORCA.AORCA_QTD_ORCADA <> 0 "
+               " AND  ORCAORCA.AORCA_DATA = (SELECT MAX(ORNOVA.AORCA_DATA) FROM ORCAORCA ORNOVA "
+               "WHERE ORNOVA.AORCA_TIPO     = ORCAORCA.AORCA_TIPO "
+               " AND  ORNOVA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+               " AND  ORNOVA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM "
+               " AND  ORNOVA.AORCA_DATA    <= ?) "
+               " ORDER BY ORCAORCA.AORCA_COD_ITEM, ORCAORCA.AORCA_REV_ITEM, "
+               "ORCAORCA.AORCA_COMPONENTE ");
+}
+
+StandardCostRow standardCostRow(const platform::RowSet& rows, int i) {
+    return {rows.text(i, QStringLiteral("CODCOMPONENTE")),
+            rows.text(i, QStringLiteral("DATA")),
+            {number(rows.value(i, QStringLiteral("TOTAL_01"))),
+             number(rows.value(i, QStringLiteral("TOTAL_02"))),
+             number(rows.value(i, QStringLiteral("TOTAL_03")))},
+            number(rows.value(i, QStringLiteral("QTD_ORCADA")))};
+}
+
+}  // namespace
+
+std::vector<StructureLine> StatementInputs::structureLines(const QString& item,
+                                                           const QString& revision,
+                                                           const Sources& sources) {
+    if (sources.budgetStructure)
+        return structureLinesIn(read(structureSql(true,
+                                                  QStringLiteral("  AND EstruturaOrc.Produto = ? "
+                                                                 "  AND EstruturaOrc.RevProd = ? "),
+                                                  QStringLiteral("EstruturaOrc.Sequencia")),
+                                     {company_, unit_, item, revision}));
+    return structureLinesIn(
+        read(structureSql(false,
+                          QStringLiteral("NOVOESTR.AESTE_COD_PRODUTO = ? "
+                                         " AND NOVOESTR.AESTE_REV_PRODUTO = ? "),
+                          QStringLiteral("AESTE_SEQUENCIA")),
+             {item, revision, company_, unit_}));
+}
+
+std::vector<StructureLine> StatementInputs::structureLinesOf(const QStringList& products,
+                                                             const Sources& sources) {
+    if (products.isEmpty()) return {};
+    QVariantList params;
+    if (sources.budgetStructure) params << company_ << unit_;
+    for (const QString& p : products) params << p;
+    if (!sources.budgetStructure) params << company_ << unit_;
+    // Lines of equal sequence keep the order of their key.
+    return structureLinesIn(read(
+        sources.budgetStructure
+            ? structureSql(true,
+                           QStringLiteral("  AND EstruturaOrc.Produto IN (") +
+                               marks(products.size()) + QStringLiteral(") "),
+                           QStringLiteral("EstruturaOrc.Produto, EstruturaOrc.RevProd, "
+                                          "EstruturaOrc.Sequencia, EstruturaOrc.Componente, "
+                                          "EstruturaOrc.RevComp"))
+            : structureSql(false,
+                           QStringLiteral("NOVOESTR.AESTE_COD_PRODUTO IN (") +
+                               marks(products.size()) + QStringLiteral(") "),
+                           QStringLiteral("AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_SEQUENCIA, "
+                                          "AESTE_COD_COMP, AESTE_REV_COMP")),
+        params));
+}
+
 std::vector<StandardCostRow> StatementInputs::standardCost(const QString& type, const QString& item,
                                                            const QString& revision,
                                                            const QString& cutOff) {
-    // The division is made in floating point: an SQLite column holding whole
-    // numbers would otherwise divide as integers.
     const platform::RowSet rows =
-        read(QStringLiteral(
-                 "SELECT ORCAORCA.AORCA_COMPONENTE   AS CODCOMPONENTE,"
-                 " ORCAORCA.AORCA_DATA  AS DATA,"
-                 " (ORCAORCA.AORCA_VALOR_UNI_01*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_01,"
-                 " (ORCAORCA.AORCA_VALOR_UNI_02*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_02,"
-                 " (ORCAORCA.AORCA_VALOR_UNI_03*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_03, "
-                 " ORCAORCA.AORCA_QTD_ORCADA AS QTD_ORCADA "
-                 " FROM ORCAORCA "
-                 "WHERE ORCAORCA.AORCA_TIPO       = ? "
-                 " AND  ORCAORCA.AORCA_COD_ITEM   = ? "
-                 " AND  ORCAORCA.AORCA_REV_ITEM   = ? "
-                 " AND  ORCAORCA.AORCA_QTD_ORCADA <> 0 "
-                 " AND  ORCAORCA.AORCA_DATA = (SELECT MAX(ORNOVA.AORCA_DATA) FROM ORCAORCA ORNOVA "
-                 "WHERE ORNOVA.AORCA_TIPO     = ORCAORCA.AORCA_TIPO "
-                 " AND  ORNOVA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-                 " AND  ORNOVA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM "
-                 " AND  ORNOVA.AORCA_DATA    <= ?) "
-                 " ORDER BY ORCAORCA.AORCA_COMPONENTE "),
+        read(standardCostSql(QStringLiteral(" AND  ORCAORCA.AORCA_COD_ITEM   = ? "
+                                            " AND  ORCAORCA.AORCA_REV_ITEM   = ? ")),
              {type, item, revision, cutOff});
     std::vector<StandardCostRow> out;
+    for (int i = 0; i < rows.rowCount(); ++i) out.push_back(standardCostRow(rows, i));
+    return out;
+}
+
+std::vector<ItemStandardCost> StatementInputs::standardCostOf(const QString& type,
+                                                              const QStringList& items,
+                                                              const QString& cutOff) {
+    if (items.isEmpty()) return {};
+    QVariantList params{type};
+    for (const QString& item : items) params << item;
+    params << cutOff;
+    const platform::RowSet rows =
+        read(standardCostSql(QStringLiteral(" AND  ORCAORCA.AORCA_COD_ITEM IN (") +
+                             marks(items.size()) + QStringLiteral(") ")),
+             params);
+    std::vector<ItemStandardCost> out;
+    out.reserve(rows.rowCount());
     for (int i = 0; i < rows.rowCount(); ++i)
-        out.push_back({rows.text(i, QStringLiteral("CODCOMPONENTE")),
-                       rows.text(i, QStringLiteral("DATA")),
-                       {number(rows.value(i, QStringLiteral("TOTAL_01"))),
-                        number(rows.value(i, QStringLiteral("TOTAL_02"))),
-                        number(rows.value(i, QStringLiteral("TOTAL_03")))},
-                       number(rows.value(i, QStringLiteral("QTD_ORCADA")))});
+        out.push_back({rows.text(i, QStringLiteral("COD_ITEM")),
+                       rows.text(i, QStringLiteral("REV_ITEM")), standardCostRow(rows, i)});
     return out;
 }
 

@@ -1,9 +1,17 @@
 #pragma once
 
+#include <QStringList>
+
 #include "calculation/calculation_inputs.h"
 #include "platform/database.h"
 
 namespace calculation {
+
+// A row of a stored budget with the item revision it belongs to.
+struct ItemStandardCost {
+    QString item, revision;
+    StandardCostRow row;
+};
 
 // The inputs read one statement per question, as the calculation windows always
 // read them: simple, and right for one small product; every value is bound.
@@ -24,6 +32,15 @@ class StatementInputs : public CalculationInputs {
                                               const QString& cutOff) override;
     std::vector<SheetLine> sheetLines(const QString& item, const QString& revision,
                                       const Sources& sources) override;
+
+    // The lines of every revision of the products, by product, revision and structure
+    // order: what structureLines gives for each, in one statement.
+    std::vector<StructureLine> structureLinesOf(const QStringList& products,
+                                                const Sources& sources);
+    // The latest stored budget of the type at or before the cut-off of every revision
+    // of the items, by item, revision and component: what standardCost gives for each.
+    std::vector<ItemStandardCost> standardCostOf(const QString& type, const QStringList& items,
+                                                 const QString& cutOff);
     std::vector<RateRow> rates(const QString& subcentre, const QString& cutOff) override;
     std::optional<StockRecord> latestIssue(const QString& item, const QString& cutOff) override;
     std::optional<StockRecord> latestReceipt(const QString& item, const QString& cutOff) override;

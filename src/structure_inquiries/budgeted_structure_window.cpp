@@ -273,9 +273,21 @@ LineQualifies frmConQvCoC::notTheProduct(const CostQuery& q) {
     };
 }
 
+void frmConQvCoC::readAhead(const common::ResultTable& table, int from, int to, int depth) {
+    const CostQuery* q = table.parameters<CostQuery>();
+    std::vector<std::pair<QString, QString>> lines;
+    for (int r = std::max(from, table.fixedRows()); r < to; ++r)
+        if (!blank(table.text(r, 0))) lines.emplace_back(table.text(r, 0), table.text(r, 1));
+    store().readAhead(lines, q->product.budgetStructure, q->budgetType, q->cutOff, table.rowsLeft(),
+                      depth, q->product.item.trimmed());
+}
+
 ExpansionResult frmConQvCoC::expand(common::ResultTable& table, int row) {
     CostQuery* q = table.parameters<CostQuery>();
     if (!q) return {};
+    // What the line's components need, read in a few statements.
+    const ReadAheadScope scope(store());
+    if (row >= table.fixedRows() && row < table.rowCount()) readAhead(table, row, row + 1, 1);
     return ExpandRow(table, row, Columns, notTheProduct(*q), exploder(*q), componentRows(*q));
 }
 
@@ -322,8 +334,14 @@ void frmConQvCoC::query(common::ResultTable& table) {
                 QString lastParent;
                 PathRef productLine;
                 bool full = false;
+                const ReadAheadScope firstLevel(s);
                 for (size_t r = 0; r < work.size() && !full; ++r) {
                     const calculation::WorkRow& w = work[r];
+                    // The components' data and budgets, read together once the
+                    // product's own budget has given their cut-off.
+                    if (r == 1)
+                        s.readComponentsAhead(work, q.product.budgetStructure, q.budgetType,
+                                              q.cutOff);
                     const QString parent = w.parent + u'\x1f' + w.parentRevision;
                     if (parent != lastParent) {
                         full = !table.append(coc::ParentLine(layout, w.parent, w.parentRevision,
@@ -340,7 +358,11 @@ void frmConQvCoC::query(common::ResultTable& table) {
                         if (!full) full = !table.append(std::move(row));
                 }
                 if (full) break;
+                s.forgetReadAhead();
                 if (!chkExplodir->isChecked()) continue;
+                // What the walk needs, read level by level in a few statements.
+                const ReadAheadScope scope(s);
+                readAhead(table, start, table.rowCount(), 0);
                 const WalkResult walk = ExpandAll(table, start, Columns, coc::Marker,
                                                   notTheProduct(q), exploder(q), componentRows(q));
                 if (cycle.isEmpty()) cycle = walk.cyclePath;

@@ -59,6 +59,9 @@ class frmConQvCoC : public StructureWindow {
     ComponentRows componentRows(CostQuery& q);
     // The lines a walk or a double-click may open: not the product's code.
     static LineQualifies notTheProduct(const CostQuery& q);
+    // Reads beforehand what expanding the lines `from` to `to` (excluded) of `table`
+    // needs, `depth` levels down (0: to the leaves).
+    void readAhead(const common::ResultTable& table, int from, int to, int depth);
     // Expands a line of `table` with the parameters its query ran with.
     ExpansionResult expand(common::ResultTable& table, int row);
     static void setPrintHeading(common::GridReport& report, const CostQuery& q);

@@ -375,8 +375,14 @@ void frmConQvCoF::query(common::ResultTable& table) {
                 QString lastParent;
                 PathRef productLine;
                 bool full = false;
+                const ReadAheadScope firstLevel(s);
                 for (size_t i = 0; i < work.size() && !full; ++i) {
                     const calculation::WorkRow& w = work[i];
+                    // The components' data and budgets, read together once the
+                    // product's own budget has given their cut-off.
+                    if (i == 1)
+                        s.readComponentsAhead(work, q.ranges.budgetStructure, q.ranges.budgetType,
+                                              q.cutOff);
                     const QString parent = w.parent + u'\x1f' + w.parentRevision;
                     if (parent != lastParent) {
                         full = !table.append(cof::WithBlockKey(
@@ -393,7 +399,16 @@ void frmConQvCoF::query(common::ResultTable& table) {
                     for (common::ResultRow& row : rows)
                         if (!full) full = !table.append(std::move(row));
                 }
+                s.forgetReadAhead();
                 if (full) break;
+                // What the walk needs, read level by level in a few statements.
+                std::vector<std::pair<QString, QString>> opened;
+                for (int r = start; r < table.rowCount(); ++r)
+                    if (!table.text(r, 0).trimmed().isEmpty() && notTheRangeProduct(table.row(r)))
+                        opened.emplace_back(table.text(r, 0), table.text(r, 1));
+                const ReadAheadScope scope(s);
+                s.readAhead(opened, q.ranges.budgetStructure, q.ranges.budgetType, q.cutOff,
+                            table.rowsLeft(), 0, {});
                 // The walk: every line expanded once, those it inserts included, depth first.
                 const WalkResult walk =
                     ExpandAll(table, start, Columns, cof::Marker, notTheRangeProduct, exploder(q),

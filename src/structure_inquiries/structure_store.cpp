@@ -15,6 +15,11 @@ namespace {
 
 QString key(const QString& text, int width) { return common::KeyText(text, width); }
 
+QString lineKey(const QString& item, const QString& revision) { return item + u'\x1f' + revision; }
+
+// Values bound in one statement at most.
+constexpr int ChunkSize = 500;
+
 }  // namespace
 
 StructureStore::StructureStore(platform::Database& db, QString company, QString unit,
@@ -201,6 +206,10 @@ std::vector<RangeProduct> StructureStore::rangeProducts(const ProductRanges& r) 
 }
 
 ItemData StructureStore::itemData(const QString& code) {
+    if (ahead_)
+        if (const auto found = ahead_->items.constFind(common::padTo(code, ItemWidth));
+            found != ahead_->items.constEnd())
+            return found->data;
     const platform::RowSet rows =
         db_.read(QStringLiteral("SELECT AITCD_DESCRICAO, AITCD_UNID_MEDIDA, AITCD_COMMC_CODE "
                                 " FROM ENGAITCD WHERE AITCD_COD_ITEM = ? ORDER BY 1 "),
@@ -212,6 +221,10 @@ ItemData StructureStore::itemData(const QString& code) {
 }
 
 bool StructureStore::inactive(const QString& code) {
+    if (ahead_)
+        if (const auto found = ahead_->items.constFind(common::padTo(code, ItemWidth));
+            found != ahead_->items.constEnd())
+            return found->inactive;
     return common::ItemInactiveFlag(common::padTo(code, ItemWidth)) == QLatin1String("S");
 }
 
@@ -220,6 +233,10 @@ calculation::WorkTable StructureStore::explodeOneLevel(const QString& item, cons
                                                        bool budgetStructure) {
     calculation::Sources sources;
     sources.budgetStructure = budgetStructure;
+    if (ahead_ && ahead_->budgetStructure == budgetStructure)
+        if (const auto found = ahead_->structure.constFind(lineKey(item, revision));
+            found != ahead_->structure.constEnd())
+            return calculation::OneLevelOf(*found, sources, item, revision, procedence, quantity);
     return calculation::ExplodeOneLevel(inputs_, sources, item, revision, procedence, quantity);
 }
 
@@ -227,11 +244,153 @@ std::vector<calculation::StandardCostRow> StructureStore::latestBudget(const QSt
                                                                        const QString& item,
                                                                        const QString& revision,
                                                                        const QString& cutOff) {
+    const bool known = ahead_ && ahead_->budgetType == type && ahead_->cutOff == cutOff &&
+                       ahead_->budgets.contains(lineKey(item, revision));
     std::vector<calculation::StandardCostRow> rows =
-        inputs_.standardCost(type, item, revision, cutOff);
+        known ? ahead_->budgets.value(lineKey(item, revision))
+              : inputs_.standardCost(type, item, revision, cutOff);
     for (const calculation::StandardCostRow& row : rows) calculation::CheckStandardCost(row, item);
     return rows;
 }
+
+void StructureStore::readAhead(const std::vector<std::pair<QString, QString>>& lines,
+                               bool budgetStructure, const QString& budgetType,
+                               const QString& cutOff, int room, int depth,
+                               const QString& notOpened) {
+    ahead_.emplace();
+    ReadAhead& a = *ahead_;
+    a.budgetStructure = budgetStructure;
+    a.budgetType = budgetType;
+    a.cutOff = cutOff;
+    calculation::Sources sources;
+    sources.budgetStructure = budgetStructure;
+
+    // The lines whose structure is read next, level by level.
+    QSet<QString> met;
+    std::vector<std::pair<QString, QString>> level;
+    const auto explore = [&](const QString& item, const QString& revision) {
+        if (item.trimmed().isEmpty() || item.trimmed() == notOpened) return;
+        if (!met.contains(lineKey(item, revision))) {
+            met.insert(lineKey(item, revision));
+            level.emplace_back(item, revision);
+        }
+    };
+    for (const auto& [item, revision] : lines) explore(item, revision);
+
+    std::vector<std::pair<QString, QString>> components;
+    long read = 0;
+    for (int depthRead = 0; !level.empty() && read <= room && (depth == 0 || depthRead < depth);
+         ++depthRead) {
+        QStringList products;
+        QSet<QString> productsMet;
+        QSet<QString> wanted;
+        for (const auto& [item, revision] : level) {
+            wanted.insert(lineKey(item, revision));
+            a.structure.insert(lineKey(item, revision), {});
+            if (!productsMet.contains(item)) {
+                productsMet.insert(item);
+                products << item;
+            }
+        }
+        for (qsizetype from = 0; from < products.size(); from += ChunkSize)
+            for (calculation::StructureLine& line :
+                 inputs_.structureLinesOf(products.mid(from, ChunkSize), sources)) {
+                const QString k = lineKey(line.product, line.productRevision);
+                if (wanted.contains(k)) a.structure[k].push_back(std::move(line));
+            }
+        const std::vector<std::pair<QString, QString>> done = std::move(level);
+        level.clear();
+        for (const auto& [item, revision] : done)
+            for (const calculation::StructureLine& line :
+                 a.structure.value(lineKey(item, revision))) {
+                ++read;
+                components.emplace_back(line.component, line.componentRevision);
+                explore(line.component, line.componentRevision);
+            }
+    }
+    readFactsAhead(components);
+}
+
+void StructureStore::readComponentsAhead(const calculation::WorkTable& work, bool budgetStructure,
+                                         const QString& budgetType, const QString& cutOff) {
+    ahead_.emplace();
+    ahead_->budgetStructure = budgetStructure;
+    ahead_->budgetType = budgetType;
+    ahead_->cutOff = cutOff;
+    std::vector<std::pair<QString, QString>> components;
+    components.reserve(work.size());
+    for (size_t r = 1; r < work.size(); ++r)
+        components.emplace_back(work[r].item, work[r].revision);
+    readFactsAhead(components);
+}
+
+void StructureStore::readFactsAhead(const std::vector<std::pair<QString, QString>>& components) {
+    QStringList itemCodes, budgetItems;
+    QSet<QString> codesMet, budgetItemsMet, budgetsWanted;
+    for (const auto& [item, revision] : components) {
+        const QString code = common::padTo(item, ItemWidth);
+        if (!codesMet.contains(code)) {
+            codesMet.insert(code);
+            itemCodes << code;
+        }
+        if (!budgetItemsMet.contains(item)) {
+            budgetItemsMet.insert(item);
+            budgetItems << item;
+        }
+        budgetsWanted.insert(lineKey(item, revision));
+    }
+    readItemsAhead(itemCodes);
+    readBudgetsAhead(budgetItems, budgetsWanted);
+}
+
+void StructureStore::readItemsAhead(const QStringList& codes) {
+    for (qsizetype from = 0; from < codes.size(); from += ChunkSize) {
+        const QStringList chunk = codes.mid(from, ChunkSize);
+        QVariantList params;
+        QString marks;
+        for (const QString& code : chunk) {
+            params << code;
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        }
+        // The same columns itemData and the inactive flag read, for many items.
+        const platform::RowSet rows =
+            db_.read(QStringLiteral("SELECT AITCD_COD_ITEM, AITCD_DESCRICAO, AITCD_UNID_MEDIDA, "
+                                    " AITCD_COMMC_CODE, GRLASTDC.ASTDC_CODIGO AS STATUS_CODE, "
+                                    " GRLASTDC.ASTDC_INATIVO AS STATUS "
+                                    " FROM ENGAITCD LEFT JOIN GRLASTDC "
+                                    "  ON GRLASTDC.ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM "
+                                    " WHERE AITCD_COD_ITEM IN (") +
+                         marks + QStringLiteral(") "),
+                     params);
+        for (const QString& code : chunk) ahead_->items.insert(code, {});
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            // A status without its flag is left to the item's own reading, which tells.
+            if (rows.value(i, QStringLiteral("STATUS")).isNull() &&
+                !rows.value(i, QStringLiteral("STATUS_CODE")).isNull()) {
+                ahead_->items.remove(rows.text(i, QStringLiteral("AITCD_COD_ITEM")));
+                continue;
+            }
+            ahead_->items.insert(rows.text(i, QStringLiteral("AITCD_COD_ITEM")),
+                                 {{rows.text(i, QStringLiteral("AITCD_DESCRICAO")),
+                                   rows.text(i, QStringLiteral("AITCD_UNID_MEDIDA")),
+                                   rows.text(i, QStringLiteral("AITCD_COMMC_CODE"))},
+                                  rows.text(i, QStringLiteral("STATUS")) == QLatin1String("S")});
+        }
+    }
+}
+
+void StructureStore::readBudgetsAhead(const QStringList& items, const QSet<QString>& wanted) {
+    if (ahead_->budgetType.isEmpty()) return;
+    for (const QString& k : wanted) ahead_->budgets.insert(k, {});
+    for (qsizetype from = 0; from < items.size(); from += ChunkSize)
+        for (calculation::ItemStandardCost& c : inputs_.standardCostOf(
+                 ahead_->budgetType, items.mid(from, ChunkSize), ahead_->cutOff)) {
+            const QString k = lineKey(c.item, c.revision);
+            if (wanted.contains(k)) ahead_->budgets[k].push_back(std::move(c.row));
+        }
+}
+
+void StructureStore::forgetReadAhead() { ahead_.reset(); }
 
 common::LookupRequest StructureStore::itemsWithStructure(bool budgetStructure) const {
     QString sql =

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "calculation/explosion.h"
@@ -102,6 +105,22 @@ class StructureStore {
                                                            const QString& revision,
                                                            const QString& cutOff);
 
+    // Reads beforehand, a few statements for many lines, what expanding the lines
+    // (code, revision) reads: the structure lines of their items and, level by level,
+    // of the components below them, for `depth` levels (0: down to the leaves) or
+    // until `room` lines have been read; then the item data, inactive flags and
+    // latest budgets (type, cut-off) of every component met. The items with code
+    // `notOpened` are not explored. Until forgetReadAhead, explodeOneLevel, itemData,
+    // inactive and latestBudget answer from what was read and read anything else.
+    void readAhead(const std::vector<std::pair<QString, QString>>& lines, bool budgetStructure,
+                   const QString& budgetType, const QString& cutOff, int room, int depth,
+                   const QString& notOpened);
+    // The same for the components of one level already exploded (rows 1 on of
+    // `work`): their item data, inactive flags and latest budgets.
+    void readComponentsAhead(const calculation::WorkTable& work, bool budgetStructure,
+                             const QString& budgetType, const QString& cutOff);
+    void forgetReadAhead();
+
     // F3 of the item field: the items with a structure at their released revision.
     common::LookupRequest itemsWithStructure(bool budgetStructure) const;
     // F2 of the revision field: the item's revisions with their dates.
@@ -109,12 +128,42 @@ class StructureStore {
 
   private:
     QString structureCondition(bool budgetStructure, bool withRevision) const;
+    void readFactsAhead(const std::vector<std::pair<QString, QString>>& components);
+    void readItemsAhead(const QStringList& codes);
+    void readBudgetsAhead(const QStringList& items, const QSet<QString>& wanted);
+
+    // What readAhead read: structure lines by item and revision, item data and
+    // inactive flag by padded code, budgets by item and revision.
+    struct ItemFacts {
+        ItemData data;
+        bool inactive = false;
+    };
+    struct ReadAhead {
+        bool budgetStructure = true;
+        QString budgetType, cutOff;
+        QHash<QString, std::vector<calculation::StructureLine>> structure;
+        QHash<QString, ItemFacts> items;
+        QHash<QString, std::vector<calculation::StandardCostRow>> budgets;
+    };
+    std::optional<ReadAhead> ahead_;
 
     platform::Database& db_;
     QString dbKind_;
     QString company_;
     QString unit_;
     calculation::StatementInputs inputs_;
+};
+
+// Forgets what the store read ahead when it goes, whatever way the work ends.
+class ReadAheadScope {
+  public:
+    explicit ReadAheadScope(StructureStore& store) : store_(store) {}
+    ~ReadAheadScope() { store_.forgetReadAhead(); }
+    ReadAheadScope(const ReadAheadScope&) = delete;
+    ReadAheadScope& operator=(const ReadAheadScope&) = delete;
+
+  private:
+    StructureStore& store_;
 };
 
 }  // namespace structure_inquiries
