@@ -1,9 +1,9 @@
 // Times the generation of a price table from the budgets the range calculation stores
 // on a generated data set (every product in one sales family whose index has 8 lines,
 // two of them fixed amounts, one in dollars), and the creation of the price table from
-// the generation's result: each item checked and inserted in a transaction of its own
-// under its record lock. Beside them the floors: the same budget rows read plainly and
-// the same number of price rows written in one bulk insert.
+// the generation's result: under the price table's record lock, the items checked and
+// inserted in batches, each batch in one transaction. Beside them the floors: the same
+// budget rows read plainly and the same number of price rows written in one bulk insert.
 // See the README.
 #include <QApplication>
 #include <QCommandLineParser>
@@ -228,6 +228,16 @@ int main(int argc, char** argv) {
                  .arg(r.skipped.size())
                  .arg(creation / writeFloor, 0, 'f', 1));
         line("generation + creation", generation + creation);
+        // The same period again: every item found priced and skipped.
+        t.restart();
+        const price_tables::CreationResult again =
+            writer.create({QStringLiteral("BENCH"), QStringLiteral("R$"), QStringLiteral("R$"),
+                           QStringLiteral("20240101"), QStringLiteral("20241231")},
+                          prices, price_tables::SessionConverter());
+        line("creation again", t.nsecsElapsed() / 1e6,
+             QStringLiteral("included %1, skipped %2")
+                 .arg(again.included)
+                 .arg(again.skipped.size()));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "price_bench: %s\n", e.what());
         return 1;

@@ -1,7 +1,10 @@
 #include "price_tables/price_creation.h"
 
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 
+#include "calculation/bulk_insert.h"
 #include "common/record_writes.h"
 #include "common/session.h"
 #include "common/text.h"
@@ -36,61 +39,103 @@ PriceListWriter::PriceListWriter(platform::Database& db, QString company, QStrin
 CreationResult PriceListWriter::create(const NewPrices& what,
                                        const std::vector<PriceToStore>& prices,
                                        const CurrencyConverter& convert, int lockAttempts,
-                                       int lockPauseMs) {
+                                       int lockPauseMs, int batchSize) {
     CreationResult result;
     const QString table = padTo(what.table, 5);
     const QString currency = padTo(what.currency, 5);
-    for (const PriceToStore& p : prices) {
-        const QString item = padTo(p.item, 16);
-        double value = convert(currency, what.sourceCurrency, p.price, p.date);
+    // Held to the end of the run, whatever ends it.
+    common::RecordLock lock(db_, PriceListLockTable, company_ + unit_ + table, PriceListProgramId);
+    if (!lock.takeWithin(lockAttempts, lockPauseMs)) {
+        result.tableInUse = true;
+        return result;
+    }
+    struct Row {
+        QString item;
+        QString value;  // as stored, or empty when the item is skipped
         bool negative = false;
-        if (value < 0.0) {
-            value = 0.0;
-            negative = true;
+        QString reason;  // why it is skipped
+    };
+    // Items with a period sharing a day with the new one, those stored by this run
+    // included (a generation of every revision lists an item more than once).
+    QSet<QString> taken;
+    const size_t step = static_cast<size_t>(std::max(batchSize, 1));
+    for (size_t from = 0; from < prices.size(); from += step) {
+        const size_t to = std::min(prices.size(), from + step);
+        std::vector<Row> rows;
+        rows.reserve(to - from);
+        QString first, last;
+        for (size_t i = from; i < to; ++i) {
+            const PriceToStore& p = prices[i];
+            Row row{padTo(p.item, 16), {}, false, {}};
+            double value = convert(currency, what.sourceCurrency, p.price, p.date);
+            if (value < 0.0) {
+                value = 0.0;
+                row.negative = true;
+            }
+            if (std::round(value * 100.0) / 100.0 > PriceLimit) {
+                row.reason = TooLargeReason;
+            } else {
+                row.value = common::DecText2x13(value);
+                if (first.isEmpty() || row.item < first) first = row.item;
+                if (last.isEmpty() || row.item > last) last = row.item;
+            }
+            rows.push_back(std::move(row));
         }
-        if (std::round(value * 100.0) / 100.0 > PriceLimit) {
-            result.skipped.push_back({item, TooLargeReason});
-            continue;
-        }
-        common::RecordLock lock(db_, PriceListLockTable, company_ + unit_ + table + item,
-                                PriceListProgramId);
-        if (!lock.takeWithin(lockAttempts, lockPauseMs)) {
-            result.skipped.push_back({item, InUseReason});
-            continue;
-        }
+        int included = 0, negatives = 0;
+        std::vector<SkippedItem> skipped;
         try {
             platform::Transaction tx(db_);
-            // Periods share a day when each begins on or before the other's end.
-            const platform::RowSet overlapping =
-                db_.read(QStringLiteral("SELECT ATITM_DATA_INICIAL FROM VNDATITM "
-                                        " WHERE ATITM_EMPRESA = ? AND ATITM_UNIDADE = ? "
-                                        "   AND ATITM_TABELA_PRECO = ? AND ATITM_COD_ITEM = ? "
-                                        "   AND ATITM_DATA_INICIAL <= ? AND ATITM_DATA_FIN >= ?"),
-                         {company_, unit_, table, item, what.end, what.start});
-            if (!overlapping.isEmpty()) {
-                result.skipped.push_back({item, OverlapReason});
-                continue;
+            if (!first.isEmpty()) {
+                // Periods share a day when each begins on or before the other's end.
+                db_.readEach(
+                    QStringLiteral("SELECT DISTINCT ATITM_COD_ITEM FROM VNDATITM "
+                                   " WHERE ATITM_EMPRESA = ? AND ATITM_UNIDADE = ? "
+                                   "   AND ATITM_TABELA_PRECO = ? "
+                                   "   AND ATITM_COD_ITEM >= ? AND ATITM_COD_ITEM <= ? "
+                                   "   AND ATITM_DATA_INICIAL <= ? AND ATITM_DATA_FIN >= ?"),
+                    {company_, unit_, table, first, last, what.end, what.start},
+                    [&](const QVariantList& found) {
+                        taken.insert(padTo(found.value(0).toString(), 16));
+                    });
             }
-            db_.execute(QStringLiteral("INSERT INTO VNDATITM (ATITM_EMPRESA, ATITM_UNIDADE, "
-                                       "ATITM_COD_ITEM, ATITM_TABELA_PRECO, ATITM_DATA_INICIAL, "
-                                       "ATITM_DATA_FIN, ATITM_MOEDA, ATITM_VALOR) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {company_, unit_, item, table, what.start, what.end, currency,
-                         common::DecText2x13(value)});
+            calculation::BulkInserter inserts(
+                db_, QStringLiteral("VNDATITM"),
+                {QStringLiteral("ATITM_EMPRESA"), QStringLiteral("ATITM_UNIDADE"),
+                 QStringLiteral("ATITM_COD_ITEM"), QStringLiteral("ATITM_TABELA_PRECO"),
+                 QStringLiteral("ATITM_DATA_INICIAL"), QStringLiteral("ATITM_DATA_FIN"),
+                 QStringLiteral("ATITM_MOEDA"), QStringLiteral("ATITM_VALOR")});
+            for (const Row& row : rows) {
+                if (!row.reason.isEmpty()) {
+                    skipped.push_back({row.item, row.reason});
+                    continue;
+                }
+                if (taken.contains(row.item)) {
+                    skipped.push_back({row.item, OverlapReason});
+                    continue;
+                }
+                taken.insert(row.item);
+                inserts.add(
+                    {company_, unit_, row.item, table, what.start, what.end, currency, row.value});
+                ++included;
+                if (row.negative) ++negatives;
+            }
+            inserts.flush();
             tx.commit();
         } catch (const std::exception& failure) {
             if (!common::IsRecordLocked(failure)) throw;
             result.stoppedLocked = true;
             break;
         }
-        ++result.included;
-        if (negative) ++result.negativesAsZero;
+        result.included += included;
+        result.negativesAsZero += negatives;
+        result.skipped.insert(result.skipped.end(), skipped.begin(), skipped.end());
     }
     return result;
 }
 
 QString CreationMessage(const CreationResult& r) {
     QString text = QString::number(r.included) + IncludedSuffix;
+    if (r.tableInUse) text += QStringLiteral("\n\n") + TableInUseMessage;
     if (r.negativesAsZero > 0)
         text += QStringLiteral("\n%1 preço(s) negativo(s) gravado(s) como zero.")
                     .arg(r.negativesAsZero);

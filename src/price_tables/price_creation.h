@@ -12,12 +12,14 @@ class Database;
 }
 
 // The creation of a price table in the sales price list (VNDATITM) from the prices of
-// a generation, without widgets. Each item is checked and inserted in one transaction
-// under the item's record lock, so that two workstations never both store periods of
-// one item that share a day.
+// a generation, without widgets. The run holds the record lock of the price table from
+// start to end, so that two workstations never create into one table at once (this
+// creation is the only writer of the price list), and checks and inserts the items in
+// batches, each batch in one transaction: an item's check and its insert always share
+// one, and no two periods of one item sharing a day are ever stored.
 namespace price_tables {
 
-// The logical lock of one item's price in a price table.
+// The logical lock of a price table's prices (key: company, unit and table).
 inline const QString PriceListLockTable = QStringLiteral("VNDATITM");
 inline const QString PriceListProgramId = QStringLiteral("ERPQVTABPMC");
 
@@ -28,6 +30,7 @@ inline const QString IncludedSuffix = QStringLiteral(" registros incluídos.");
 inline const QString OverlapReason =
     QStringLiteral("já possui preço em vigência que coincide com o período informado");
 inline const QString InUseReason = QStringLiteral("em uso por outro usuário, tente mais tarde");
+inline const QString TableInUseMessage = QStringLiteral("Tabela de preços ") + InUseReason;
 inline const QString TooLargeReason =
     QStringLiteral("preço maior que o valor aceito pela tabela de preços");
 
@@ -53,6 +56,7 @@ struct CreationResult {
     int negativesAsZero = 0;  // converted prices below 0, stored as 0
     std::vector<SkippedItem> skipped;
     bool stoppedLocked = false;  // a row locked in the database ended the run
+    bool tableInUse = false;     // another user held the table's lock: nothing was written
 };
 
 // What the new prices are: the price table, the table's currency, the currency the
@@ -73,13 +77,18 @@ class PriceListWriter {
   public:
     PriceListWriter(platform::Database& db, QString company, QString unit);
 
-    // Stores each price converted into the table's currency at its budget date, unless
-    // the item already has a price in the table for a period sharing a day with the new
-    // one, its lock is held by another user (after a short wait) or the price is more
-    // than the column holds. `lockAttempts` tries with `lockPauseMs` between them.
+    // Under the table's lock (`lockAttempts` tries with `lockPauseMs` between them;
+    // still held by another user, nothing is written), stores each price converted into
+    // the table's currency at its budget date, unless the item already has a price in
+    // the table for a period sharing a day with the new one or the price is more than
+    // the column holds. The items go in batches of `batchSize`, each checked and stored
+    // in one transaction; a row locked in the database rolls its batch back and ends
+    // the run, the batches before it stored.
     CreationResult create(const NewPrices& what, const std::vector<PriceToStore>& prices,
                           const CurrencyConverter& convert, int lockAttempts = 20,
-                          int lockPauseMs = 50);
+                          int lockPauseMs = 50, int batchSize = DefaultBatchSize);
+
+    static constexpr int DefaultBatchSize = 2500;
 
   private:
     platform::Database& db_;

@@ -1,6 +1,7 @@
 // The generation of a price table (frmMovQvTabPM) and its creation dialog
-// (frmMovQvTabPMC) as a user works with them, and the creation's rule of one
-// transaction per item under the item's lock, with two workstations at once.
+// (frmMovQvTabPMC) as a user works with them, and the creation's rule of the item's
+// check and insert in one transaction under the price table's lock, with two
+// workstations at once.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -152,11 +153,36 @@ TEST_F(PriceGenerationTest, AResultCutShortByTheGridCannotBecomeAPriceTable) {
     EXPECT_EQ(w->hintLabel()->text(), frmMovQvTabPM::IncompleteHint);
 }
 
-// Two workstations creating the same item's price at once: the second waits for the
-// first's lock, then finds the period taken. Whoever comes second never inserts.
-TEST_F(PriceGenerationTest, TwoWorkstationsAtOnceLeaveNoOverlap) {
-    const std::vector<price_tables::PriceToStore> prices = {{padTo("P1", 16), 10.0, "20240115"},
-                                                            {padTo("P2", 16), 20.0, "20240110"}};
+// While another workstation creates into the same price table (its lock on the table
+// held), the creation waits a moment, then stores nothing and says so.
+TEST_F(PriceGenerationTest, ATableInUseByAnotherWorkstationStoresNothing) {
+    query();
+    frmMovQvTabPMC* d = openCreation();
+    ASSERT_NE(d, nullptr);
+    const auto other = fresh->connect();
+    {
+        common::RecordLock held(*other, price_tables::PriceListLockTable,
+                                padTo("01", 2) + pricetest::kUnit + "TB1  ",
+                                price_tables::PriceListProgramId);
+        ASSERT_TRUE(held.take());
+        create(d, "R$", "01012024", "31122024",
+               "0 registros incluídos.\n\nTabela de preços em uso por outro usuário, tente mais "
+               "tarde");
+        EXPECT_TRUE(priceList("TB1").isEmpty());
+    }
+    // Given back, the same creation stores every item and leaves no lock behind.
+    create(d, "R$", "01012024", "31122024", "3 registros incluídos.");
+    EXPECT_EQ(priceList("TB1").size(), 3);
+    EXPECT_EQ(db().read("SELECT COUNT(*) FROM GRLALOCK").value(0, 0).toInt(), 0);
+}
+
+// Two workstations creating overlapping periods of the same items, one after the other:
+// whoever comes second skips what the first stored, in every batch, and an item listed
+// twice by the generation is stored once.
+TEST_F(PriceGenerationTest, TwoWorkstationsLeaveNoOverlap) {
+    const auto p = [](const char* item, double value) {
+        return price_tables::PriceToStore{padTo(item, 16), value, "20240115"};
+    };
     const auto same = [](const QString&, const QString&, double v, const QString&) { return v; };
     const auto other = fresh->connect();
     price_tables::PriceListWriter first(db(), "01", pricetest::kUnit);
@@ -164,25 +190,57 @@ TEST_F(PriceGenerationTest, TwoWorkstationsAtOnceLeaveNoOverlap) {
     const price_tables::NewPrices january{"TB1", "R$", "R$", "20240101", "20240131"};
     const price_tables::NewPrices overlapping{"TB1", "R$", "R$", "20240131", "20240229"};
 
-    // The second workstation is inside its save of P1 (its lock taken) when the first
-    // one comes to P1: the first one skips it after waiting.
-    {
-        common::RecordLock held(*other, price_tables::PriceListLockTable,
-                                padTo("01", 2) + pricetest::kUnit + "TB1  " + padTo("P1", 16),
-                                price_tables::PriceListProgramId);
-        ASSERT_TRUE(held.take());
-        const price_tables::CreationResult r = first.create(january, prices, same, 2, 10);
-        EXPECT_EQ(r.included, 1);
-        ASSERT_EQ(r.skipped.size(), 1u);
-        EXPECT_EQ(r.skipped[0].reason, price_tables::InUseReason);
+    // The second workstation has stored P2 and P4 before the first one runs.
+    price_tables::CreationResult r = second.create(overlapping, {p("P2", 20), p("P4", 40)}, same);
+    EXPECT_EQ(r.included, 2);
+    for (const int batch : {1, 2, 100}) {
+        SCOPED_TRACE(batch);
+        db().execute("DELETE FROM VNDATITM WHERE ATITM_DATA_INICIAL = '20240101'");
+        r = first.create(january, {p("P3", 30), p("P2", 21), p("P1", 10), p("P3", 31), p("P4", 41)},
+                         same, 1, 0, batch);
+        EXPECT_EQ(r.included, 2);
+        EXPECT_FALSE(r.tableInUse);
+        EXPECT_FALSE(r.stoppedLocked);
+        QStringList skipped;
+        for (const auto& s : r.skipped) skipped << s.item.trimmed() + " " + s.reason;
+        EXPECT_EQ(skipped, (QStringList{"P2 " + price_tables::OverlapReason,
+                                        "P3 " + price_tables::OverlapReason,
+                                        "P4 " + price_tables::OverlapReason}));
+        EXPECT_EQ(priceList("TB1"), (QStringList{
+                                        "P1|20240101|20240131|R$|10.00",
+                                        "P2|20240131|20240229|R$|20.00",
+                                        "P3|20240101|20240131|R$|30.00",
+                                        "P4|20240131|20240229|R$|40.00",
+                                    }));
     }
-    // Its lock given back, the second one stores P1 and finds P2 taken by the first.
-    const price_tables::CreationResult r = second.create(overlapping, prices, same);
-    EXPECT_EQ(r.included, 1);
-    ASSERT_EQ(r.skipped.size(), 1u);
-    EXPECT_EQ(r.skipped[0].item.trimmed(), "P2");
-    EXPECT_EQ(priceList("TB1"),
-              (QStringList{"P1|20240131|20240229|R$|10.00", "P2|20240101|20240131|R$|20.00"}));
+    EXPECT_EQ(db().read("SELECT COUNT(*) FROM GRLALOCK").value(0, 0).toInt(), 0);
+}
+
+// A converted price the column cannot hold is refused and listed; a negative one is
+// stored as zero and counted; in batches of any size.
+TEST_F(PriceGenerationTest, APriceTooLargeIsListedAndANegativeOneStoredAsZero) {
+    const auto p = [](const char* item, double value) {
+        return price_tables::PriceToStore{padTo(item, 16), value, "20240115"};
+    };
+    const auto same = [](const QString&, const QString&, double v, const QString&) { return v; };
+    price_tables::PriceListWriter writer(db(), "01", pricetest::kUnit);
+    const price_tables::NewPrices january{"TB1", "R$", "R$", "20240101", "20240131"};
+    for (const int batch : {1, 100}) {
+        SCOPED_TRACE(batch);
+        db().execute("DELETE FROM VNDATITM");
+        const price_tables::CreationResult r = writer.create(
+            january, {p("P1", 10), p("P2", -3), p("P3", 10000000000.0), p("P4", 9999999999.99)},
+            same, 1, 0, batch);
+        EXPECT_EQ(price_tables::CreationMessage(r),
+                  "3 registros incluídos.\n1 preço(s) negativo(s) gravado(s) como zero.\n\n"
+                  "Itens não incluídos:\nP3 - preço maior que o valor aceito pela tabela de "
+                  "preços");
+        EXPECT_EQ(priceList("TB1"), (QStringList{
+                                        "P1|20240101|20240131|R$|10.00",
+                                        "P2|20240101|20240131|R$|0.00",
+                                        "P4|20240101|20240131|R$|9999999999.99",
+                                    }));
+    }
 }
 
 }  // namespace
