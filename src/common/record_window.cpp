@@ -72,20 +72,29 @@ void RecordWindow::markKey(QWidget* widget) {
 
 void RecordWindow::declareMaintenanceButtons(FormBuilder& form, const RecordHints& hints,
                                              const QString& copyCaption, bool allKeys) {
-    declareRecordButtons(form, MaintenanceButtons, hints, copyCaption, allKeys);
+    // The copy button is there whatever its caption (a window without a copy may hide
+    // it).
+    declareButtonRow(form, MaintenanceButtons, hints, copyCaption, allKeys);
 }
 
 void RecordWindow::declareRecordButtons(FormBuilder& form, unsigned buttons,
                                         const RecordHints& hints, const QString& copyCaption,
                                         bool allKeys) {
+    declareButtonRow(form, buttons, hints,
+                     copyCaption.isEmpty() ? std::nullopt : std::optional<QString>(copyCaption),
+                     allKeys);
+}
+
+void RecordWindow::declareButtonRow(FormBuilder& form, unsigned buttons, const RecordHints& hints,
+                                    const std::optional<QString>& copyCaption, bool allKeys) {
     form.buttons(buttons | ClearButton | EndButton);
     // The copy and all-keys buttons stand beside the navigation buttons (first in the
     // row when the window has none).
     QWidget* bar = cmdFim->parentWidget();
     auto* row = static_cast<QHBoxLayout*>(bar->layout());
     int after = cmdProximo ? row->indexOf(cmdProximo) + 1 : 0;
-    if (!copyCaption.isEmpty()) {
-        cmdCopia = new QPushButton(copyCaption, bar);
+    if (copyCaption) {
+        cmdCopia = new QPushButton(*copyCaption, bar);
         cmdCopia->setObjectName(QStringLiteral("cmdCopia"));
         cmdCopia->setAutoDefault(false);
         row->insertWidget(after++, cmdCopia);

@@ -152,6 +152,8 @@ class RecordWindow : public ChildWindow {
     void write(const std::function<std::optional<WriteRefusal>()>& work, bool validate,
                const ActionPolicy& policy);
     void buttonHint(QPushButton* button, const QString& hint);
+    void declareButtonRow(FormBuilder& form, unsigned buttons, const RecordHints& hints,
+                          const std::optional<QString>& copyCaption, bool allKeys);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::vector<Key> keys_;
