@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "common/errors.h"
+#include "common/locks.h"
 #include "common/record_writes.h"
 #include "common/session.h"
 #include "price_fixture.h"
@@ -241,6 +243,45 @@ TEST_F(PriceGenerationTest, APriceTooLargeIsListedAndANegativeOneStoredAsZero) {
                                         "P4|20240101|20240131|R$|9999999999.99",
                                     }));
     }
+}
+
+// A row locked in the database while a batch is stored: the locked warning, that batch
+// rolled back and the run ended; the batches before it stay and are counted.
+TEST_F(PriceGenerationTest, ARowLockedInTheDatabaseEndsTheRunAfterTheStoredBatches) {
+    const auto p = [](const char* item, double value) {
+        return price_tables::PriceToStore{padTo(item, 16), value, "20240115"};
+    };
+    const auto other = fresh->connect();
+    db().setLockTimeout(200);
+    // Before the second batch another connection writes the price list and keeps its
+    // transaction open.
+    bool blocked = false;
+    const auto blocking = [&](const QString&, const QString&, double v, const QString&) {
+        if (v == 20.0 && !blocked) {
+            blocked = true;
+            other->begin();
+            other->execute(
+                "INSERT INTO VNDATITM (ATITM_EMPRESA, ATITM_UNIDADE, ATITM_COD_ITEM, "
+                "ATITM_TABELA_PRECO, ATITM_DATA_INICIAL, ATITM_DATA_FIN, ATITM_MOEDA, "
+                "ATITM_VALOR) VALUES ('01', ?, ?, 'TB1  ', '20240101', '20240131', "
+                "'R$   ', 1)",
+                {pricetest::kUnit, padTo("P2", 16)});
+        }
+        return v;
+    };
+    // On a file database the open write holds the whole file: giving the table's lock
+    // back is refused too, with the same warning (the user's next start clears it).
+    if (db().isSqlite()) dialogs->expectMessage(MsgAnswer::Ok, common::RecordLockedMessage);
+    price_tables::PriceListWriter writer(db(), "01", pricetest::kUnit);
+    const price_tables::CreationResult r =
+        writer.create({"TB1", "R$", "R$", "20240101", "20240131"},
+                      {p("P1", 10), p("P2", 20), p("P3", 30)}, blocking, 1, 0, 1);
+    other->rollback();
+    EXPECT_TRUE(r.stoppedLocked);
+    EXPECT_EQ(price_tables::CreationMessage(r), "1 registros incluídos.");
+    EXPECT_EQ(priceList("TB1"), QStringList{"P1|20240101|20240131|R$|10.00"});
+    if (db().isSqlite()) common::ClearUserLocks(&db());
+    EXPECT_EQ(db().read("SELECT COUNT(*) FROM GRLALOCK").value(0, 0).toInt(), 0);
 }
 
 }  // namespace
