@@ -14,12 +14,15 @@
 #include "calculation/calculation_windows.h"
 #include "common/connection_file.h"
 #include "common/session.h"
+#include "comparisons/comparison_windows.h"
 #include "dbscripts.h"
 #include "frame/frame_windows.h"
 #include "frame/startup.h"
+#include "mail/mail_windows.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
+#include "price_tables/price_table_windows.h"
 #include "reports/report_windows.h"
 #include "structure_inquiries/structure_windows.h"
 
@@ -149,6 +152,9 @@ int RunProgram(int argc, char** argv) {
     structure_inquiries::RegisterWindows();
     reports::RegisterWindows();
     calculation::RegisterWindows();
+    price_tables::RegisterWindows();
+    mail::RegisterWindows();
+    comparisons::RegisterWindows();
 
     // The suite's menu program passes its 45 columns as one argument.
     const QStringList args = QApplication::arguments();

@@ -78,6 +78,8 @@ BudgetHistory BudgetHistory::read(platform::Database& db, const QString& type,
         const QString key = historyKey(row.key.item, row.key.revision);
         if (!current || key != currentKey) {
             currentKey = key;
+            if (!history.budgets_.contains(key))
+                history.revisions_[common::padTo(row.key.item, ItemWidth)].append(row.key.revision);
             current = &history.budgets_[key];
         }
         if (current->empty() || current->back().date != row.key.date)
@@ -124,6 +126,10 @@ const BudgetHistory::Budget* BudgetHistory::inForce(const QString& item, const Q
                          [](const QString& d, const Budget& budget) { return d < budget.date; });
     if (after == dates.begin()) return nullptr;
     return &*std::prev(after);
+}
+
+QStringList BudgetHistory::revisions(const QString& item) const {
+    return revisions_.value(common::padTo(item, ItemWidth));
 }
 
 int BudgetHistory::budgetCount() const {

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -52,9 +53,14 @@ class BudgetHistory {
 
     int budgetCount() const;
 
+    // The revisions of the item (as stored) that have budgets, in ascending order.
+    QStringList revisions(const QString& item) const;
+
   private:
     // Per item and revision, its budgets by date, oldest first.
     QHash<QString, std::vector<Budget>> budgets_;
+    // Per item, its revisions with budgets.
+    QHash<QString, QStringList> revisions_;
 };
 
 }  // namespace budget_tables

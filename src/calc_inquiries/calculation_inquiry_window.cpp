@@ -144,6 +144,12 @@ frmConQvCor::frmConQvCor(QWidget* parent)
                    QStringLiteral(" (") + common::ctx().companyShortName + QStringLiteral(") - ") +
                    common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     });
+    // The printout reads what the query shown ran with, kept with its rows.
+    printOf<InquiryParameters>([this](const InquiryParameters& p, const common::ResultTable& t) {
+        common::GridReport report = CalculationInquiryReport(p, settings_.costCurrencies, t);
+        report.checkBeforePrinting = [this] { return ValidateParams(); };
+        return report;
+    });
 }
 
 frmConQvCor::~frmConQvCor() = default;
@@ -186,10 +192,11 @@ void frmConQvCor::layColumns() {
     widths[ColStructureQuantity] = widths[ColCalculatedQuantity] = quantities;
     int amounts = 0;
     for (int c = ColValue; c < ColDescription; ++c) amounts = std::max(amounts, widths[c]);
+    const InquiryOptions& shown = shownParameters().options;
     for (int n = 0; n < 3; ++n) {
-        if (!shown_.options.currencies[n]) continue;
+        if (!shown.currencies[n]) continue;
         widths[ColValue + n] = amounts;
-        if (shown_.options.accumulated) widths[ColAccumulated + n] = amounts;
+        if (shown.accumulated) widths[ColAccumulated + n] = amounts;
     }
     int total = 0;
     for (int w : widths) total += w;
@@ -223,12 +230,19 @@ InquiryParameters frmConQvCor::parameters() const {
     return p;
 }
 
+const InquiryParameters& frmConQvCor::shownParameters() const {
+    static const InquiryParameters none;
+    const InquiryParameters* shown = result().parameters<InquiryParameters>();
+    return shown ? *shown : none;
+}
+
+common::ResultTable frmConQvCor::resultShape() const {
+    return InquiryTable(parameters().options, settings_.costCurrencies);
+}
+
 void frmConQvCor::query(common::ResultTable& table) {
     refresh_.started();
     const InquiryParameters p = parameters();
-    const int capacity = table.capacity();
-    table = InquiryTable(p.options, settings_.costCurrencies);
-    table.setCapacity(capacity);
     // For one product its closure read into memory is the fastest way.
     calculation::MemoryInputs inputs(common::session().db(), common::ctx().companyCode,
                                      settings_.unit, common::ctx().dbKind);
@@ -246,9 +260,7 @@ void frmConQvCor::query(common::ResultTable& table) {
     });
     inquiry.run(p, table);
     refresh_.setNotes(inquiry.notes());
-    shown_ = p;
-    printLayout() = CalculationInquiryReport(shown_, settings_.costCurrencies, result());
-    printLayout().checkBeforePrinting = [this] { return ValidateParams(); };
+    table.setParameters(p);
 }
 
 }  // namespace calc_inquiries

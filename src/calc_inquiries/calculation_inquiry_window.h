@@ -30,10 +30,11 @@ class frmConQvCor : public ProductInquiryWindow {
 
     QComboBox* txtTipoOrcInicial;
 
-    // The parameters of the result shown (the printout's heading).
-    const InquiryParameters& shownParameters() const { return shown_; }
+    // The parameters of the result shown (the printout's heading), kept with its rows.
+    const InquiryParameters& shownParameters() const;
 
   protected:
+    common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
     bool finalChecks();
     void resetControls() override;
@@ -44,7 +45,6 @@ class frmConQvCor : public ProductInquiryWindow {
     void layColumns();
     InquiryParameters parameters() const;
 
-    InquiryParameters shown_;
     OptionRefresh refresh_{*this, [this] { layColumns(); }};
 };
 

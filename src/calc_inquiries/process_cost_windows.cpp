@@ -106,6 +106,12 @@ frmConQvCPre::frmConQvCPre(QWidget* parent)
                                                   settings_.unit);
         if (settings_.message.isEmpty()) setCaption(common::SessionCaption(caption));
     });
+    // The printout reads what the query shown ran with, kept with its rows.
+    printOf<ProcessParameters>([this](const ProcessParameters& p, const common::ResultTable& t) {
+        common::GridReport report = ProcessCostReport(p, settings_.costCurrencies, t);
+        report.checkBeforePrinting = [this] { return ValidateParams(); };
+        return report;
+    });
 }
 
 frmConQvCPre::~frmConQvCPre() = default;
@@ -142,12 +148,19 @@ ProcessParameters frmConQvCPre::parameters() const {
     return p;
 }
 
+const ProcessParameters& frmConQvCPre::shownParameters() const {
+    static const ProcessParameters none;
+    const ProcessParameters* shown = result().parameters<ProcessParameters>();
+    return shown ? *shown : none;
+}
+
+common::ResultTable frmConQvCPre::resultShape() const {
+    return ProcessTable(parameters().options, settings_.costCurrencies);
+}
+
 void frmConQvCPre::query(common::ResultTable& table) {
     refresh_.started();
     const ProcessParameters p = parameters();
-    const int capacity = table.capacity();
-    table = ProcessTable(p.options, settings_.costCurrencies);
-    table.setCapacity(capacity);
     // For one product its closure read into memory is the fastest way.
     calculation::MemoryInputs inputs(common::session().db(), common::ctx().companyCode,
                                      settings_.unit, common::ctx().dbKind);
@@ -161,9 +174,7 @@ void frmConQvCPre::query(common::ResultTable& table) {
                                });
     inquiry.run(p, table);
     refresh_.setNotes(inquiry.notes());
-    shown_ = p;
-    printLayout() = ProcessCostReport(shown_, settings_.costCurrencies, result());
-    printLayout().checkBeforePrinting = [this] { return ValidateParams(); };
+    table.setParameters(p);
 }
 
 // ===================================================================== frmConQvCPro
@@ -279,6 +290,10 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
         loadSettings(settings_, chkMoeda);
         if (settings_.message.isEmpty()) setCaption(common::SessionCaption(caption));
     });
+    // The printout reads what the query shown ran with, kept with its rows.
+    printOf<FamilyParameters>([this](const FamilyParameters& p, const common::ResultTable& t) {
+        return FamilyProcessReport(p, settings_.costCurrencies, t);
+    });
 }
 
 frmConQvCPro::~frmConQvCPro() = default;
@@ -313,12 +328,19 @@ FamilyParameters frmConQvCPro::parameters() const {
     return p;
 }
 
+const FamilyParameters& frmConQvCPro::shownParameters() const {
+    static const FamilyParameters none;
+    const FamilyParameters* shown = result().parameters<FamilyParameters>();
+    return shown ? *shown : none;
+}
+
+common::ResultTable frmConQvCPro::resultShape() const {
+    return FamilyProcessTable(parameters(), settings_.costCurrencies);
+}
+
 void frmConQvCPro::query(common::ResultTable& table) {
     refresh_.started();
     const FamilyParameters p = parameters();
-    const int capacity = table.capacity();
-    table = FamilyProcessTable(p, settings_.costCurrencies);
-    table.setCapacity(capacity);
     calculation::StatementInputs inputs(common::session().db(), common::ctx().companyCode,
                                         settings_.unit, common::ctx().dbKind);
     QHash<QString, ItemFacts> known;
@@ -326,8 +348,7 @@ void frmConQvCPro::query(common::ResultTable& table) {
                                  common::ctx().companyCode, cachedFacts(known));
     inquiry.run(p, table);
     refresh_.setNotes(inquiry.notes());
-    shown_ = p;
-    printLayout() = FamilyProcessReport(shown_, settings_.costCurrencies, result());
+    table.setParameters(p);
 }
 
 }  // namespace calc_inquiries

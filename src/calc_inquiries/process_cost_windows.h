@@ -31,9 +31,11 @@ class frmConQvCPre : public ProductInquiryWindow {
 
     QCheckBox* chkItensFO;
 
-    const ProcessParameters& shownParameters() const { return shown_; }
+    // The parameters of the result shown (the printout's heading), kept with its rows.
+    const ProcessParameters& shownParameters() const;
 
   protected:
+    common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
     void resetControls() override;
     void showEvent(QShowEvent* event) override;
@@ -42,7 +44,6 @@ class frmConQvCPre : public ProductInquiryWindow {
     void detailClicked();
     ProcessParameters parameters() const;
 
-    ProcessParameters shown_;
     OptionRefresh refresh_{*this};
 };
 
@@ -68,9 +69,11 @@ class frmConQvCPro : public common::ChildWindow {
     QCheckBox* chkUltRevisao;
     QCheckBox* chkFOOrc;
 
-    const FamilyParameters& shownParameters() const { return shown_; }
+    // The parameters of the result shown (the printout's heading), kept with its rows.
+    const FamilyParameters& shownParameters() const;
 
   protected:
+    common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
     void resetControls() override;
     void showEvent(QShowEvent* event) override;
@@ -79,7 +82,6 @@ class frmConQvCPro : public common::ChildWindow {
     FamilyParameters parameters() const;
 
     calculation::CostSettings settings_;
-    FamilyParameters shown_;
     OptionRefresh refresh_{*this};
 };
 

@@ -1,6 +1,7 @@
 #include "calculation/budget_display.h"
 
 #include <QHash>
+#include <memory>
 
 #include "calculation/json_rows.h"
 #include "common/field_checks.h"
@@ -82,23 +83,7 @@ std::vector<StoredBudgetLine> StoredBudgetLines(const platform::RowSet& rows) {
 }
 
 common::ResultTable BudgetDisplayTable(const std::array<QString, 3>& currencies) {
-    using common::ResultColumn;
-    using namespace platform::align;
-    std::vector<ResultColumn> columns = {
-        {QStringLiteral("Família"), LeftCenter},
-        {QStringLiteral("Produto"), LeftCenter},
-        {QStringLiteral("Rv"), LeftCenter},
-        {QStringLiteral("Tipo"), LeftCenter},
-        {QStringLiteral("Data"), CenterCenter},
-        {QStringLiteral("Qtd."), RightCenter},
-        {QStringLiteral("Componente"), LeftCenter},
-        {common::RightTrimmed(currencies[0]), RightCenter},
-        {common::RightTrimmed(currencies[1]), RightCenter},
-        {common::RightTrimmed(currencies[2]), RightCenter},
-        {QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
-        {QStringLiteral("Ult. Atual."), CenterCenter},
-    };
-    common::ResultTable table(std::move(columns));
+    common::ResultTable table(BudgetLinesReport(BudgetLayout::Item, currencies).shownColumns());
     table.setDescriptionShrinks(true);
     table.setEmptyText(common::NoMovementText, ColFamily);
     return table;
@@ -248,89 +233,84 @@ InactiveTest RangeInactiveTest(const QString& itemFrom, const QString& itemTo) {
     return [inactive](const QString& item) { return inactive.contains(item); };
 }
 
-bool FillBudgetLines(common::ResultTable& table, const std::vector<StoredBudgetLine>& lines,
-                     BudgetLayout layout, const InactiveTest& inactive) {
-    QHash<QString, bool> inactiveItems;
-    const auto isInactive = [&](const QString& item) {
-        auto it = inactiveItems.find(item);
-        if (it == inactiveItems.end())
-            it = inactiveItems.insert(item, inactive ? inactive(item) : false);
-        return *it;
+QString AmountIn(const QString& text, int n) {
+    if (text.size() > n) return QString(n, u'#');
+    return common::RightIn(text, n);
+}
+
+common::ReportModel<StoredBudgetLine, Money> BudgetLinesReport(
+    BudgetLayout layout, const std::array<QString, 3>& currencies, const InactiveTest& inactive,
+    BudgetCells cells) {
+    using common::ResultColumn;
+    using common::ResultRow;
+    using namespace platform::align;
+    const auto amount = [](int n) {
+        return [n](const QString& text, int) { return AmountIn(text, n); };
     };
-    const auto itemKey = [](const StoredBudgetLine& l) {
-        return l.family + u'\x1f' + l.item + u'\x1f' + l.revision;
+    const QString blank = QStringLiteral(" ");
+    common::ReportModel<StoredBudgetLine, Money> report;
+    report.columns = {
+        {{QStringLiteral("Família"), LeftCenter}},
+        {{QStringLiteral("Produto"), LeftCenter}},
+        {{QStringLiteral("Rv"), LeftCenter}},
+        {{QStringLiteral("Tipo"), LeftCenter}},
+        {{QStringLiteral("Data"), CenterCenter}},
+        {{QStringLiteral("Qtd."), RightCenter}, amount(14)},
+        {{QStringLiteral("Componente"), LeftCenter}},
+        {{common::RightTrimmed(currencies[0]), RightCenter}, amount(19), blank},
+        {{common::RightTrimmed(currencies[1]), RightCenter}, amount(19), blank},
+        {{common::RightTrimmed(currencies[2]), RightCenter}, amount(19), blank},
+        {{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true}},
+        {{QStringLiteral("Ult. Atual."), CenterCenter}},
     };
-    const auto familyOf = [](const StoredBudgetLine& l) {
-        common::ResultRow row{emptyCells(), true};
+    report.detailLine = {{ColType, 24},     {ColDate, 39},      {ColLastUpdate, 50},
+                         {ColQuantity, 61}, {ColComponent, 76}, {ColValue1, 97},
+                         {ColValue2, 117},  {ColValue3, 137}};
+    report.add = [](Money& sums, const StoredBudgetLine& l) {
+        for (int n = 0; n < CurrencyCount; ++n) sums[n] += l.values[n];
+    };
+    // An item's flag is asked once.
+    const auto isInactive =
+        [inactive, known = std::make_shared<QHash<QString, bool>>()](const QString& item) {
+            auto it = known->find(item);
+            if (it == known->end()) it = known->insert(item, inactive ? inactive(item) : false);
+            return *it;
+        };
+
+    using Group = common::ReportGroup<StoredBudgetLine, Money>;
+    Group family;
+    family.key = [](const StoredBudgetLine& l) { return l.family; };
+    family.heading = [](const StoredBudgetLine& l) {
+        ResultRow row{emptyCells(), true};
         row.cells[ColFamily] = l.family;
         row.cells[ColDescription] = l.familyDescription;
         return row;
     };
+    family.headingLine = {{ColFamily, 1}, {ColDescription, 12}};
+    Group item;
+    item.key = [](const StoredBudgetLine& l) { return l.item + u'\x1f' + l.revision; };
+    item.headingLine = {{ColItem, 5}, {ColRevision, 22}, {ColDescription, 25}};
+    item.ownCells = {ColItem, ColRevision, ColDescription};
+    Group budget;
+    budget.key = [](const StoredBudgetLine& l) { return l.date + u'\x1f' + l.type; };
+    budget.ownCells = {ColType, ColDate, ColQuantity};
 
-    QString family, item, pair;
-    Money sums{};
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const StoredBudgetLine& l = lines[i];
-        if (i == 0 || l.family != family) {
-            family = l.family;
-            item.clear();
-            if (!table.append(familyOf(l))) return false;
-        }
-        const bool itemFirst = itemKey(l) != item;
-        if (itemFirst) {
-            item = itemKey(l);
-            pair.clear();
-        }
-        const QString thisPair = l.date + u'\x1f' + l.type;
-        const bool pairFirst = itemFirst || thisPair != pair;
-        pair = thisPair;
-        const bool red = isInactive(l.item);
-        for (int n = 0; n < CurrencyCount; ++n) sums[n] += l.values[n];
-
-        if (layout != BudgetLayout::RangeSummarised) {
-            common::ResultRow row{emptyCells()};
-            row.cells[ColFamily] = QStringLiteral(" ");
-            row.cells[ColItem] = itemFirst ? l.item : QStringLiteral(" ");
-            row.cells[ColRevision] = itemFirst ? l.revision : QStringLiteral(" ");
-            row.cells[ColDescription] = itemFirst ? l.description : QStringLiteral(" ");
-            if (pairFirst) {
-                row.cells[ColType] = BudgetTypeName(l.type);
-                row.cells[ColDate] = ShownDate(l.date);
-                row.cells[ColQuantity] = common::QuantityText(l.quantity);
-            } else {
-                row.cells[ColType] = row.cells[ColDate] = row.cells[ColQuantity] =
-                    QStringLiteral(" ");
-            }
-            row.cells[ColComponent] = l.component;
-            for (int n = 0; n < CurrencyCount; ++n)
-                row.cells[ColValue1 + n] = BudgetValueText(l.values[n]);
-            row.cells[ColLastUpdate] = ShownDate(l.lastUpdate);
-            if (itemFirst) {
-                row.setBold({ColItem, ColRevision, ColDescription});
-                if (red) {
-                    row.setForeColor(InactiveColor, {ColItem, ColDescription});
-                }
-            }
-            if (!table.append(row)) return false;
-        }
-
-        const bool last = i + 1 == lines.size();
-        if (!last && itemKey(lines[i + 1]) == item) continue;
-        // The item ends here.
-        if (layout == BudgetLayout::RangeDetailed) {
-            common::ResultRow total{emptyCells()};
+    if (layout == BudgetLayout::RangeDetailed) {
+        item.footer = [](const StoredBudgetLine&, const Money& sums) {
+            ResultRow total{emptyCells()};
             total.cells[ColComponent] = QStringLiteral("TOTAL");
             for (int n = 0; n < CurrencyCount; ++n)
                 total.cells[ColValue1 + n] = BudgetValueText(sums[n]);
             total.setBold({ColComponent, ColValue1, ColValue2, ColValue3});
-            if (!table.append(total)) return false;
-            if (!last && !table.append(common::ResultRow{emptyCells()})) return false;
-        } else if (layout == BudgetLayout::RangeSummarised) {
-            // The item's first row gives its type, date, quantity and last update.
-            size_t f = i;
-            while (f > 0 && itemKey(lines[f - 1]) == item) --f;
-            const StoredBudgetLine& first = lines[f];
-            common::ResultRow row{emptyCells()};
+            return total;
+        };
+    }
+    item.blankBetween =
+        layout == BudgetLayout::RangeDetailed || layout == BudgetLayout::Readjustment;
+    if (layout == BudgetLayout::RangeSummarised) {
+        // The item's first line gives its type, date, quantity and last update.
+        item.footer = [isInactive](const StoredBudgetLine& first, const Money& sums) {
+            ResultRow row{emptyCells()};
             row.cells[ColItem] = first.item;
             row.cells[ColRevision] = first.revision;
             row.cells[ColType] = BudgetTypeName(first.type);
@@ -342,14 +322,36 @@ bool FillBudgetLines(common::ResultTable& table, const std::vector<StoredBudgetL
             row.cells[ColDescription] = first.description;
             row.cells[ColLastUpdate] = ShownDate(first.lastUpdate);
             row.setBold({ColItem, ColRevision, ColComponent, ColValue1, ColValue2, ColValue3});
-            if (red) {
-                row.setForeColor(InactiveColor, {ColItem, ColDescription});
-            }
-            if (!table.append(row)) return false;
-        }
-        sums = {};
+            if (isInactive(first.item)) row.setForeColor(InactiveColor, {ColItem, ColDescription});
+            return row;
+        };
+        report.groups = {family, item};
+        return report;
     }
-    return true;
+    report.groups = {family, item, budget};
+    report.detail = [isInactive, cells](const StoredBudgetLine& l) {
+        ResultRow row{emptyCells()};
+        row.cells[ColFamily] = QStringLiteral(" ");
+        row.cells[ColItem] = l.item;
+        row.cells[ColRevision] = l.revision;
+        row.cells[ColDescription] = l.description;
+        row.cells[ColType] = BudgetTypeName(l.type);
+        row.cells[ColDate] = ShownDate(l.date);
+        row.cells[ColQuantity] = common::QuantityText(l.quantity);
+        row.cells[ColComponent] = l.component;
+        for (int n = 0; n < CurrencyCount; ++n)
+            if (cells.values[n]) row.cells[ColValue1 + n] = BudgetValueText(l.values[n]);
+        if (cells.lastUpdate) row.cells[ColLastUpdate] = ShownDate(l.lastUpdate);
+        row.setBold({ColItem, ColRevision, ColDescription});
+        if (isInactive(l.item)) row.setForeColor(InactiveColor, {ColItem, ColDescription});
+        return row;
+    };
+    return report;
+}
+
+bool FillBudgetLines(common::ResultTable& table, const std::vector<StoredBudgetLine>& lines,
+                     BudgetLayout layout, const InactiveTest& inactive) {
+    return BudgetLinesReport(layout, {}, inactive).fill(table, lines);
 }
 
 }  // namespace calculation

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calculation/calculation_inputs.h"
+#include "common/report_model.h"
 #include "common/result_table.h"
 #include "common/text.h"
 #include "platform/database.h"
@@ -70,14 +71,33 @@ InactiveTest SessionInactiveTest();
 InactiveTest RangeInactiveTest(const QString& itemFrom, const QString& itemTo);
 
 enum class BudgetLayout {
-    Item,            // family line, then one line per component
-    RangeDetailed,   // the same, each item closed by its total and a blank line
-    RangeSummarised  // family line, then one total line per item
+    Item,             // family line, then one line per component
+    RangeDetailed,    // the same, each item closed by its total and a blank line
+    RangeSummarised,  // family line, then one total line per item
+    Readjustment      // as Item, a blank line between items
 };
+
+// Which of a line's cells are filled: the ticked currencies' values, the last update.
+struct BudgetCells {
+    std::array<bool, CurrencyCount> values{true, true, true};
+    bool lastUpdate = true;
+};
+
+// The report of the calculation windows' lines: the columns as the grid shows them
+// and as they print, the groups of the layout (family line, an item's code on its
+// first line, a budget's type, date and quantity on its first line, the item's total)
+// and the printed lines. An item is red when `inactive` says so (asked once an item).
+common::ReportModel<StoredBudgetLine, Money> BudgetLinesReport(
+    BudgetLayout layout, const std::array<QString, 3>& currencies = {},
+    const InactiveTest& inactive = {}, BudgetCells cells = {});
 
 // The lines of the display in the table. False when the table was full.
 bool FillBudgetLines(common::ResultTable& table, const std::vector<StoredBudgetLine>& lines,
                      BudgetLayout layout, const InactiveTest& inactive);
+
+// Right-aligned in n characters; an amount wider than its field is never cut but
+// shows as n "#".
+QString AmountIn(const QString& text, int n);
 
 // "Custo Padrão" for "P" ..., a blank for an unknown code.
 QString BudgetTypeName(const QString& code);

@@ -7,9 +7,7 @@ namespace calculation {
 
 namespace {
 
-using common::PrintField;
 using common::PrintLine;
-using common::ReportPage;
 using common::RightIn;
 
 // Words placed at their columns, in a line of `width` characters.
@@ -81,43 +79,6 @@ QString familyKindLine(bool sales) {
 
 bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
-// The detail line of a row: type, date, last update, quantity, component, values.
-void detailLine(ReportPage& page, const common::ResultTable& t, int r, bool lastUpdate,
-                const std::array<bool, 3>& ticked) {
-    page.at(24, t.text(r, ColType));
-    page.at(39, t.text(r, ColDate));
-    if (lastUpdate) page.at(50, t.text(r, ColLastUpdate));
-    page.at(61, AmountIn(t.text(r, ColQuantity), 14));
-    page.at(76, t.text(r, ColComponent));
-    const std::array<int, 3> at = {97, 117, 137};
-    for (int n = 0; n < 3; ++n)
-        page.at(at[n], ticked[n] ? AmountIn(t.text(r, ColValue1 + n), 19) : QStringLiteral(" "));
-    page.endLine();
-}
-
-std::function<int(ReportPage&, int)> rowPrinter(const common::ResultTable* table, bool lastUpdate,
-                                                std::array<bool, 3> ticked) {
-    return [table, lastUpdate, ticked](ReportPage& page, int r) {
-        const common::ResultTable& t = *table;
-        if (!blank(t.text(r, ColFamily))) {
-            page.at(1, t.text(r, ColFamily));
-            page.at(12, t.text(r, ColDescription));
-            page.endLine();
-            return 1;
-        }
-        if (!blank(t.text(r, ColItem))) {
-            page.at(5, t.text(r, ColItem));
-            page.at(22, t.text(r, ColRevision));
-            page.at(25, t.text(r, ColDescription));
-            page.endLine();
-            detailLine(page, t, r, lastUpdate, ticked);
-            return 2;
-        }
-        detailLine(page, t, r, lastUpdate, ticked);
-        return 1;
-    };
-}
-
 common::GridReport baseReport(const QString& menuCaption, const QString& title) {
     common::GridReport report;
     report.menuCaption = menuCaption;
@@ -129,11 +90,6 @@ common::GridReport baseReport(const QString& menuCaption, const QString& title) 
 }
 
 }  // namespace
-
-QString AmountIn(const QString& text, int n) {
-    if (text.size() > n) return QString(n, u'#');
-    return RightIn(text, n);
-}
 
 common::GridReport ItemCalculationReport(const ItemReportParams& p,
                                          const std::array<QString, 3>& currencies,
@@ -163,7 +119,7 @@ common::GridReport ItemCalculationReport(const ItemReportParams& p,
         {},
         captionsLine(columnCaptions(true, true), currencies, {true, true, true}),
     };
-    report.printRow = rowPrinter(table, true, {true, true, true});
+    report.printRow = BudgetLinesReport(BudgetLayout::Item).rowPrinter(table);
     return report;
 }
 
@@ -188,7 +144,9 @@ common::GridReport RangeCalculationReport(const RangeReportParams& p,
         {{1, familyKindLine(p.salesFamily)}},
         captionsLine(columnCaptions(true, !p.summarised), currencies, {true, true, true}),
     };
-    report.printRow = rowPrinter(table, true, {true, true, true});
+    report.printRow = BudgetLinesReport(p.summarised ? BudgetLayout::RangeSummarised
+                                                     : BudgetLayout::RangeDetailed)
+                          .rowPrinter(table);
     return report;
 }
 
@@ -224,7 +182,8 @@ common::GridReport ReadjustmentReport(const ReadjustmentReportParams& p,
         {{1, familyKindLine(p.salesFamily)}},
         captionsLine(columnCaptions(p.view.lastUpdate, true), currencies, p.view.currencies),
     };
-    report.printRow = rowPrinter(table, p.view.lastUpdate, p.view.currencies);
+    // The table hides what the view leaves out.
+    report.printRow = BudgetLinesReport(BudgetLayout::Readjustment).rowPrinter(table);
     return report;
 }
 

@@ -9,10 +9,6 @@
 
 namespace calculation {
 
-// Right-aligned in n characters; an amount wider than its field is never cut but
-// shows as n "#".
-QString AmountIn(const QString& text, int n);
-
 // The parameters a printout's heading shows: those of the run or query that filled
 // the grid, taken when it was filled.
 struct ItemReportParams {

@@ -14,10 +14,6 @@ namespace {
 
 using common::padTo;
 
-const QColor InactiveColor = QColor(255, 0, 0);
-
-QStringList emptyCells() { return QStringList(BudgetColumnCount, QString()); }
-
 QString keyOf(const StoredBudgetLine& l) {
     return QStringList{l.type, l.item, l.revision, l.date, l.componentCode}.join(u'\x1f');
 }
@@ -125,52 +121,9 @@ common::ResultTable ReadjustmentTable(const std::array<QString, 3>& currencies,
 
 bool FillReadjustmentLines(common::ResultTable& table, const std::vector<StoredBudgetLine>& lines,
                            const ReadjustmentView& view, const InactiveTest& inactive) {
-    QString family, item, pair;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const StoredBudgetLine& l = lines[i];
-        const QString itemKey = l.family + u'\x1f' + l.item + u'\x1f' + l.revision;
-        if (i == 0 || l.family != family) {
-            // A blank row closes the item before.
-            if (i > 0 && !table.append(common::ResultRow{emptyCells()})) return false;
-            family = l.family;
-            item.clear();
-            common::ResultRow row{emptyCells(), true};
-            row.cells[ColFamily] = l.family;
-            row.cells[ColDescription] = l.familyDescription;
-            if (!table.append(row)) return false;
-        }
-        const bool itemFirst = itemKey != item;
-        if (itemFirst && !item.isEmpty() && !table.append(common::ResultRow{emptyCells()}))
-            return false;
-        if (itemFirst) {
-            item = itemKey;
-            pair.clear();
-        }
-        const QString thisPair = l.type + u'\x1f' + l.date;
-        const bool pairFirst = itemFirst || thisPair != pair;
-        pair = thisPair;
-
-        common::ResultRow row{emptyCells()};
-        row.cells[ColFamily] = QStringLiteral(" ");
-        row.cells[ColItem] = itemFirst ? l.item : QStringLiteral(" ");
-        row.cells[ColRevision] = itemFirst ? l.revision : QStringLiteral(" ");
-        row.cells[ColDescription] = itemFirst ? l.description : QStringLiteral(" ");
-        row.cells[ColType] = pairFirst ? BudgetTypeName(l.type) : QStringLiteral(" ");
-        row.cells[ColDate] = pairFirst ? ShownDate(l.date) : QStringLiteral(" ");
-        row.cells[ColQuantity] = pairFirst ? common::QuantityText(l.quantity) : QStringLiteral(" ");
-        row.cells[ColComponent] = l.component;
-        for (int n = 0; n < CurrencyCount; ++n)
-            if (view.currencies[n]) row.cells[ColValue1 + n] = BudgetValueText(l.values[n]);
-        if (view.lastUpdate) row.cells[ColLastUpdate] = ShownDate(l.lastUpdate);
-        if (itemFirst) {
-            row.setBold({ColItem, ColRevision, ColDescription});
-            if (inactive && inactive(l.item)) {
-                row.setForeColor(InactiveColor, {ColItem, ColDescription});
-            }
-        }
-        if (!table.append(row)) return false;
-    }
-    return true;
+    return BudgetLinesReport(BudgetLayout::Readjustment, {}, inactive,
+                             {view.currencies, view.lastUpdate})
+        .fill(table, lines);
 }
 
 double ReadjustedValue(double value, double percent) {

@@ -201,6 +201,12 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
     });
     if (caption().isEmpty()) setCaption(QStringLiteral("Reajuste de Custos Orçados"));
     resultColumns(ReadjustmentTable(currencies_, view()).columns());
+    printOf<ReadjustmentReportParams>(
+        [this](const ReadjustmentReportParams& p, const common::ResultTable& table) {
+            common::GridReport report = ReadjustmentReport(p, currencies_, &table);
+            report.actionButtons = {cmdCalcular};
+            return report;
+        });
     QTimer::singleShot(0, this, [this] { GrowToFit(this); });
 }
 
@@ -255,14 +261,15 @@ ReadjustmentView frmMovQvRItem::view() const {
     return v;
 }
 
+common::ResultTable frmMovQvRItem::resultShape() const {
+    return ReadjustmentTable(currencies_, view());
+}
+
 void frmMovQvRItem::query(common::ResultTable& table) {
     cmdCalcular->setEnabled(false);
     // Once the rows are shown the frame makes room for them.
     QTimer::singleShot(0, this, [this] { GrowToFit(this); });
-    const int capacity = table.capacity();
     const ReadjustmentView v = view();
-    table = ReadjustmentTable(currencies_, v);
-    table.setCapacity(capacity);
     shownLines_.clear();
     std::vector<StoredBudgetLine> lines =
         SelectBudgetsToReadjust(common::session().db(), common::ctx().companyCode, unit_, filter());
@@ -283,8 +290,7 @@ void frmMovQvRItem::query(common::ResultTable& table) {
     p.componentFrom = txtComponenteInicial->text();
     p.componentTo = txtComponenteFinal->text();
     p.view = v;
-    printLayout() = ReadjustmentReport(p, currencies_, &result());
-    printLayout().actionButtons = {cmdCalcular};
+    table.setParameters(std::move(p));
     // Only a whole selection may be readjusted.
     if (complete && !lines.empty()) {
         shownLines_ = std::move(lines);

@@ -50,6 +50,7 @@ class frmMovQvRItem : public common::ChildWindow {
     void Calcular();
 
   protected:
+    common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
     void resetControls() override;
 

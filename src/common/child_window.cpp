@@ -258,7 +258,7 @@ void ChildWindow::growToContents() {
 void ChildWindow::Consultar() {
     if (!ValidateParams()) return;
     runAction([this] {
-        ResultTable table = resultShape_;
+        ResultTable table = resultShape();
         if (grdconsulta) table.setCapacity(grdconsulta->capacity());
         query(table);
         result_ = std::move(table);
@@ -270,6 +270,9 @@ void ChildWindow::Imprimir() {
     // The printout switches the button groups itself and leaves the focus on Fim.
     run(
         [this] {
+            if (printOf_)
+                if (std::optional<GridReport> layout = printOf_(result_))
+                    printLayout_ = std::move(*layout);
             if (printLayout_.headingOf) printLayout_.headingOf(printLayout_, result_);
             PrintGrid(this, windowButtons(), result_, printLayout_);
         },

@@ -67,8 +67,9 @@ struct SortColumn {
     static SortColumn byKey(int c, int key) { return {c, key, SortKind::Numeric, true}; }
 };
 
-// The budget-type lists a combo may carry.
-enum class BudgetTypeList { Single, RangeInitial, RangeFinal };
+// The budget-type lists a combo may carry: one type in the order M, P, U, E, C; one
+// type in code order C, E, M, P, U; the two ends of a range.
+enum class BudgetTypeList { Single, SingleByCode, RangeInitial, RangeFinal };
 
 // The family-kind option pair (OptTipoFamilia): sales or material families.
 struct FamilyKindOptions {
@@ -487,9 +488,19 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     platform::Grid* declareResultGrid();
     // The columns of the window's result and which kind of grid shows it.
     void resultColumns(std::vector<ResultColumn> columns, ResultKind kind = ResultKind::Inquiry);
+    // The printout of the result shown, made when "Imprimir" is clicked from the
+    // parameters its query kept with its rows (ResultTable::setParameters): a query
+    // that fails changes neither. A result without them prints with printLayout() as
+    // it stands.
+    template <class P>
+    void printOf(std::function<GridReport(const P& parameters, const ResultTable& table)> layout);
 
     // ----- What differs per window
-    // The query of cmdConsultar: fills the table (columns already declared) from the
+    // The result's shape for the options as they stand when the query starts (the
+    // columns a ticked currency or a layout shows): the declared columns unless the
+    // window says otherwise. Consultar hands it, empty, to the query.
+    virtual ResultTable resultShape() const { return resultShape_; }
+    // The query of cmdConsultar: fills the table (shaped by resultShape()) from the
     // window's statements. Runs inside the handler policy.
     virtual void query(ResultTable& table);
     // The table shown again (after the window changed its rows or attributes).
@@ -524,6 +535,8 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     ResultTable resultShape_;                // the declared columns, no rows
     ResultTable result_;
     GridReport printLayout_;
+    // Makes the printout from the result's parameters; nothing when it kept none.
+    std::function<std::optional<GridReport>(const ResultTable& table)> printOf_;
     bool shownOnce_ = false;
     bool closedSent_ = false;
 };
@@ -533,6 +546,15 @@ void ChildWindow::action(QPushButton* button, void (W::*handler)()) {
     connect(button, &QPushButton::clicked, this, [this, handler] {
         runAction([this, handler] { (static_cast<W*>(this)->*handler)(); });
     });
+}
+
+template <class P>
+void ChildWindow::printOf(
+    std::function<GridReport(const P& parameters, const ResultTable& table)> layout) {
+    printOf_ = [layout = std::move(layout)](const ResultTable& table) -> std::optional<GridReport> {
+        if (const P* parameters = table.parameters<P>()) return layout(*parameters, table);
+        return std::nullopt;
+    };
 }
 
 namespace detail {

@@ -72,6 +72,13 @@ const QStringList& RangeBudgetTypeCaptions() {
     return captions;
 }
 
+const QStringList& CodeOrderBudgetTypeCaptions() {
+    static const QStringList captions = RangeBudgetTypeCaptions().mid(1);
+    return captions;
+}
+
+QString CodeOrderBudgetTypeCode(int index) { return RangeBudgetTypeCode(index + 1); }
+
 QString SingleBudgetTypeCode(int index) {
     static const QString codes = QStringLiteral("MPUEC");
     return index >= 0 && index < codes.size() ? QString(codes[index]) : QString();

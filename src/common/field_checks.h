@@ -48,11 +48,15 @@ QString PlainQuantityText(const QString& text);
 const QStringList& SingleBudgetTypeCaptions();
 // The captions of a range list: four blanks, then codes C, E, M, P, U.
 const QStringList& RangeBudgetTypeCaptions();
+// The captions of the single-type list in code order: codes C, E, M, P, U.
+const QStringList& CodeOrderBudgetTypeCaptions();
 
 // The code of a single-list index; "" outside 0 to 4.
 QString SingleBudgetTypeCode(int index);
 // The code of a range-list index 1 to 5; "" for any other index.
 QString RangeBudgetTypeCode(int index);
+// The code of a code-order list index 0 to 4; "" for any other index.
+QString CodeOrderBudgetTypeCode(int index);
 
 // ----- Ranges
 

@@ -299,8 +299,9 @@ FieldHost::Field& FieldHost::quantityField(QLineEdit* box) {
 
 FieldHost::Field& FieldHost::budgetTypeField(QComboBox* combo, BudgetTypeList list) {
     if (combo->count() == 0)
-        combo->addItems(list == BudgetTypeList::Single ? SingleBudgetTypeCaptions()
-                                                       : RangeBudgetTypeCaptions());
+        combo->addItems(list == BudgetTypeList::Single         ? SingleBudgetTypeCaptions()
+                        : list == BudgetTypeList::SingleByCode ? CodeOrderBudgetTypeCaptions()
+                                                               : RangeBudgetTypeCaptions());
     combo->setInsertPolicy(QComboBox::NoInsert);
     Field& f = declare(combo, Field::Kind::BudgetType);
     f.budgetList_ = list;
@@ -733,10 +734,13 @@ bool FieldHost::checkBudgetType(Field& f) {
     f.budgetCode_.clear();
     const bool blank = combo->currentText().trimmed().isEmpty();
     const int index = selectedIndex(combo);
-    if (f.budgetList_ == BudgetTypeList::Single) {
+    if (f.budgetList_ == BudgetTypeList::Single || f.budgetList_ == BudgetTypeList::SingleByCode) {
         // A window may name its own texts for a blank and for an unknown type.
         if (blank && !f.blankMessage_.isEmpty()) return refuse(combo, f.blankMessage_);
-        const QString code = blank ? QString() : SingleBudgetTypeCode(index);
+        const QString code = blank ? QString()
+                             : f.budgetList_ == BudgetTypeList::Single
+                                 ? SingleBudgetTypeCode(index)
+                                 : CodeOrderBudgetTypeCode(index);
         if (code.isEmpty())
             return refuse(combo, f.message_.isEmpty() ? BudgetTypeInvalid : f.message_);
         f.budgetCode_ = code;
@@ -781,6 +785,9 @@ void FieldHost::setBudgetType(QComboBox* combo, const QString& code) {
     switch (f->budgetList_) {
         case BudgetTypeList::Single:
             f->budgetCode_ = QStringLiteral("M");
+            break;
+        case BudgetTypeList::SingleByCode:
+            f->budgetCode_ = QStringLiteral("C");
             break;
         case BudgetTypeList::RangeInitial:
             f->budgetCode_ = QStringLiteral(" ");

@@ -215,9 +215,11 @@ void RecordWindow::Navigate(bool forward) {
 void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& work, bool validate,
                          const ActionPolicy& policy) {
     QPointer<QWidget> pressed = QApplication::focusWidget();
-    DisableNavButtons(windowButtons(), QStringLiteral("S"));
+    // A window of one record (a parameter row) has no navigation buttons to switch.
+    const QString navigation = cmdAnterior ? QStringLiteral("S") : QStringLiteral("N");
+    DisableNavButtons(windowButtons(), navigation);
     if (validate && !ValidateParams()) {
-        EnableNavButtons(windowButtons(), QStringLiteral("S"));
+        EnableNavButtons(windowButtons(), navigation);
         return;
     }
     // The record buttons stay as they are while the write runs (the handler policy
@@ -236,7 +238,7 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
                   } else if (pressed) {
                       pressed->setFocus();
                   }
-                  EnableNavButtons(windowButtons(), QStringLiteral("S"));
+                  EnableNavButtons(windowButtons(), navigation);
               },
               policy);
     // The refusal is told once the window is as the user will find it, so that the

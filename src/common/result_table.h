@@ -45,6 +45,16 @@ struct CellStyle {
     std::optional<QString> fitText = {};
 };
 
+// Which line of its report prints a row (common::ReportModel fills it): a group's own
+// heading row, a record's row, a group's closing row (a subtotal, a grand total) or the
+// blank row between two groups; and the groups whose first row it is.
+struct ReportMark {
+    enum class Role : char { None, Heading, Detail, Footer, Blank };
+    Role role = Role::None;
+    int level = -1;      // the group level of a heading or footer row
+    unsigned opens = 0;  // bit n: the row is the first of its group of level n
+};
+
 struct ResultRow {
     QStringList cells;
     bool bold = false;
@@ -56,6 +66,8 @@ struct ResultRow {
     std::map<int, CellStyle> cellStyles = {};
     // What the window keeps with the row, not shown.
     QVariant data = {};
+    // What its report's printout makes of it.
+    ReportMark report = {};
 
     CellStyle& style(int column) { return cellStyles[column]; }
     const CellStyle* styleOf(int column) const {

@@ -1,6 +1,7 @@
 #include "platform/system.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostAddress>
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QUrl>
 #include <algorithm>
 
 #include "platform/settings.h"
@@ -62,6 +64,22 @@ std::optional<ErrorInfo> startHelpViewer(const QString& document) {
 
 std::optional<ErrorInfo> startSuiteMenu(const QStringList& arguments) {
     return startConfiguredCommand(QStringLiteral("suite_menu_command"), QString(), arguments);
+}
+
+namespace {
+std::function<bool(const QString&)>& documentOpener() {
+    static std::function<bool(const QString&)> opener;
+    return opener;
+}
+}  // namespace
+
+bool openDocument(const QString& path) {
+    if (documentOpener()) return documentOpener()(path);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void setDocumentOpener(std::function<bool(const QString& path)> opener) {
+    documentOpener() = std::move(opener);
 }
 
 QStringList ipv4Addresses() {

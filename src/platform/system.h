@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "platform/database.h"
@@ -29,6 +30,12 @@ inline const QString DefaultCalculatorCommand = QStringLiteral("galculator");
 std::optional<ErrorInfo> startCalculator();
 std::optional<ErrorInfo> startHelpViewer(const QString& document);
 std::optional<ErrorInfo> startSuiteMenu(const QStringList& arguments);
+
+// Opens a document with the program the desktop associates with its type (never a
+// command line of the program's own making). False when the desktop could not.
+bool openDocument(const QString& path);
+// Tests answer in the desktop's place; an empty function gives the desktop back.
+void setDocumentOpener(std::function<bool(const QString& path)> opener);
 
 // The workstation's IPv4 addresses in ascending order, loopback included.
 QStringList ipv4Addresses();

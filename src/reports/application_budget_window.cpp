@@ -134,6 +134,10 @@ frmConQvOrcAP::frmConQvOrcAP(QWidget* parent)
 
     loadCurrencyOptions(chkMoeda);
     resultColumns(ApplicationBudgetTable(currencies(), {}).columns());
+    printOf<ApplicationBudgetReportParams>(
+        [this](const ApplicationBudgetReportParams& p, const common::ResultTable& table) {
+            return ApplicationBudgetReport(p, currencies(), &table);
+        });
 }
 
 frmConQvOrcAP::~frmConQvOrcAP() = default;
@@ -167,6 +171,17 @@ bool frmConQvOrcAP::checkApplication() {
     return true;
 }
 
+ApplicationBudgetView frmConQvOrcAP::view() const {
+    ApplicationBudgetView v;
+    for (int n = 0; n < 3; ++n) v.currencies[n] = chkMoeda[n]->isChecked();
+    v.detailed = chkDetalhado->isChecked();
+    return v;
+}
+
+common::ResultTable frmConQvOrcAP::resultShape() const {
+    return ApplicationBudgetTable(currencies(), view());
+}
+
 void frmConQvOrcAP::query(common::ResultTable& table) {
     ApplicationBudgetFilter f;
     f.application = txtAplicacao->text();
@@ -177,15 +192,10 @@ void frmConQvOrcAP::query(common::ResultTable& table) {
     f.dateTo = common::StoredDate(txtFinal->text());
     f.componentFrom = txtComponenteInicial->text();
     f.componentTo = txtComponenteFinal->text();
-    ApplicationBudgetView v;
-    for (int n = 0; n < 3; ++n) v.currencies[n] = chkMoeda[n]->isChecked();
-    v.detailed = chkDetalhado->isChecked();
+    const ApplicationBudgetView v = view();
 
     const std::vector<ApplicationBudgetLine> lines =
         ReadApplicationBudget(common::session().db(), common::ctx().companyCode, unit(), f);
-    const int capacity = table.capacity();
-    table = ApplicationBudgetTable(currencies(), v);
-    table.setCapacity(capacity);
     FillApplicationBudget(table, lines, v, calculation::RangeInactiveTest(f.itemFrom, f.itemTo));
 
     ApplicationBudgetReportParams p;
@@ -199,7 +209,8 @@ void frmConQvOrcAP::query(common::ResultTable& table) {
     p.dateFrom = common::DateDigits(txtInicial->text());
     p.dateTo = common::DateDigits(txtFinal->text());
     p.view = v;
-    printLayout() = ApplicationBudgetReport(p, currencies(), &result());
+    // The printout reads what this query ran with, kept with its rows.
+    table.setParameters(std::move(p));
 }
 
 }  // namespace reports

@@ -34,10 +34,12 @@ class frmConQvOrcAP : public ReportWindow {
     QCheckBox* chkDetalhado;
 
   protected:
+    common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
     void resetControls() override;
 
   private:
+    ApplicationBudgetView view() const;
     bool checkApplication();
 };
 

@@ -151,9 +151,15 @@ frmConQvTOrcApl::frmConQvTOrcApl(QWidget* parent)
 
     loadUnit();
     resultColumns(ApplicationLinesTable().columns());
+    printOf<ApplicationLinesReportParams>(
+        [this](const ApplicationLinesReportParams& p, const common::ResultTable& table) {
+            return ApplicationLinesReport(p, &table);
+        });
 }
 
 frmConQvTOrcApl::~frmConQvTOrcApl() = default;
+
+common::ResultTable frmConQvTOrcApl::resultShape() const { return ApplicationLinesTable(); }
 
 void frmConQvTOrcApl::query(common::ResultTable& table) {
     ApplicationLinesReportParams p;
@@ -172,16 +178,14 @@ void frmConQvTOrcApl::query(common::ResultTable& table) {
     p.dateTo = common::DateDigits(txtFinal->text());
     const std::vector<ApplicationLine> lines =
         ReadApplicationLines(common::session().db(), common::ctx().companyCode, unit(), f);
-    const int capacity = table.capacity();
-    table = ApplicationLinesTable();
-    table.setCapacity(capacity);
     FillApplicationLines(
         table, lines,
         [](const QString& type, const QString& code) {
             return common::PartyName(type, code, QStringLiteral("R"));
         },
         calculation::RangeInactiveTest(f.itemFrom, f.itemTo));
-    printLayout() = ApplicationLinesReport(p, &result());
+    // The printout reads what this query ran with, kept with its rows.
+    table.setParameters(std::move(p));
 }
 
 }  // namespace reports

@@ -28,6 +28,7 @@ class frmConQvTOrcApl : public ReportWindow {
     QLineEdit* txtFinal;
 
   protected:
+    common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
 };
 

@@ -115,6 +115,10 @@ frmConQvTOrcItem::frmConQvTOrcItem(QWidget* parent)
 
     loadCurrencyOptions(chkMoeda);
     resultColumns(BudgetCostTable(currencies(), view()).columns());
+    printOf<BudgetCostReportParams>(
+        [this](const BudgetCostReportParams& p, const common::ResultTable& table) {
+            return BudgetCostReport(p, currencies(), &table);
+        });
 }
 
 frmConQvTOrcItem::~frmConQvTOrcItem() = default;
@@ -147,14 +151,15 @@ BudgetCostView frmConQvTOrcItem::view() const {
     return v;
 }
 
+common::ResultTable frmConQvTOrcItem::resultShape() const {
+    return BudgetCostTable(currencies(), view());
+}
+
 void frmConQvTOrcItem::query(common::ResultTable& table) {
     const BudgetCostFilter f = filter();
     const BudgetCostView v = view();
     const std::vector<calculation::StoredBudgetLine> lines =
         ReadBudgetCosts(common::session().db(), common::ctx().companyCode, unit(), f);
-    const int capacity = table.capacity();
-    table = BudgetCostTable(currencies(), v);
-    table.setCapacity(capacity);
     FillBudgetCosts(table, lines, v, calculation::RangeInactiveTest(f.itemFrom, f.itemTo));
 
     // The printout's heading shows the parameters of this query.
@@ -171,7 +176,8 @@ void frmConQvTOrcItem::query(common::ResultTable& table) {
     p.typeFromText = txtTipoOrcInicial->currentText();
     p.typeToText = txtTipoOrcFinal->currentText();
     p.view = v;
-    printLayout() = BudgetCostReport(p, currencies(), &result());
+    // The printout reads what this query ran with, kept with its rows.
+    table.setParameters(std::move(p));
 }
 
 }  // namespace reports

@@ -40,6 +40,7 @@ class frmConQvTOrcItem : public ReportWindow {
     QCheckBox* chkUltData;
 
   protected:
+    common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
     void resetControls() override;
 

@@ -161,31 +161,124 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
     return lines;
 }
 
-common::ResultTable BudgetCostTable(const std::array<QString, 3>& currencies,
-                                    const BudgetCostView& view) {
+common::ReportModel<StoredBudgetLine, calculation::Money> BudgetCostsReport(
+    const std::array<QString, 3>& currencies, const BudgetCostView& view,
+    const calculation::InactiveTest& inactive) {
+    using calculation::Money;
+    using common::AmountOf;
+    using common::CutTo;
     using common::ResultColumn;
+    using common::ResultRow;
     using namespace platform::align;
-    std::vector<ResultColumn> columns = {
-        {QStringLiteral("Família"), LeftCenter},    {QStringLiteral("Produto"), LeftCenter},
-        {QStringLiteral("Rv"), LeftCenter},         {QStringLiteral("Tipo"), LeftCenter},
-        {QStringLiteral("Data"), CenterCenter},     {QStringLiteral("Qtd."), RightCenter},
-        {QStringLiteral("Componente"), LeftCenter},
+    common::ReportModel<StoredBudgetLine, Money> report;
+    report.columns = {
+        {{QStringLiteral("Família"), LeftCenter}},
+        {{QStringLiteral("Produto"), LeftCenter}},
+        {{QStringLiteral("Rv"), LeftCenter}},
+        {{QStringLiteral("Tipo"), LeftCenter}, CutTo(14)},
+        {{QStringLiteral("Data"), CenterCenter}},
+        {{QStringLiteral("Qtd."), RightCenter}, AmountOf(14)},
+        {{QStringLiteral("Componente"), LeftCenter}, CutTo(20)},
     };
     for (int n = 0; n < 3; ++n) {
         if (view.currencies[n]) {
-            columns.push_back({RightTrimmed(currencies[n]), RightCenter});
-            columns.push_back({QStringLiteral("% Part."), RightCenter});
+            report.columns.push_back(
+                {{RightTrimmed(currencies[n]), RightCenter}, AmountOf(17), Blank});
+            report.columns.push_back({{QStringLiteral("% Part."), RightCenter}, AmountOf(8)});
         } else {
-            columns.push_back({QString(), RightCenter, common::HiddenWidth});
-            columns.push_back({QString(), RightCenter, common::HiddenWidth});
+            report.columns.push_back(
+                {{QString(), RightCenter, common::HiddenWidth}, AmountOf(17), Blank});
+            report.columns.push_back({{QString(), RightCenter, common::HiddenWidth}, AmountOf(8)});
         }
     }
-    columns.push_back({QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true});
+    report.columns.push_back(
+        {{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true}, CutTo()});
     if (view.lastUpdate)
-        columns.push_back({QStringLiteral("Ult. Atual."), CenterCenter});
+        report.columns.push_back({{QStringLiteral("Ult. Atual."), CenterCenter}});
     else
-        columns.push_back({QString(), CenterCenter, common::HiddenWidth});
-    common::ResultTable table(std::move(columns));
+        report.columns.push_back({{QString(), CenterCenter, common::HiddenWidth}});
+    report.detailLine = {{CostType, 3},      {CostDate, 18},      {CostLastUpdate, 29},
+                         {CostQuantity, 40}, {CostComponent, 55}, {CostValue1, 76},
+                         {CostShare1, 94},   {CostValue2, 103},   {CostShare2, 121},
+                         {CostValue3, 130},  {CostShare3, 148}};
+    report.add = [](Money& sums, const StoredBudgetLine& l) {
+        for (int n = 0; n < 3; ++n) sums[n] += l.values[n];
+    };
+
+    using Group = common::ReportGroup<StoredBudgetLine, Money>;
+    Group family;
+    family.key = [](const StoredBudgetLine& l) { return l.family; };
+    family.heading = [](const StoredBudgetLine& l) {
+        ResultRow row{emptyCells()};
+        row.cells[CostFamily] = l.family;
+        row.cells[CostDescription] = l.familyDescription;
+        boldCell(row, CostFamily, BoldRoom + RightTrimmed(l.family));
+        boldCell(row, CostDescription, BoldRoom + RightTrimmed(l.familyDescription));
+        return row;
+    };
+    family.headingLine = {{CostFamily, 1}, {CostDescription, 12}};
+    Group item;
+    item.key = [](const StoredBudgetLine& l) { return l.item + u'\x1f' + l.revision; };
+    item.ownCells = {CostItem, CostRevision, CostDescription};
+    item.headingLine = {{CostItem, 3}, {CostRevision, 20}, {CostDescription, 23}};
+    item.blankBetween = true;
+    // A budget: its lines' shares of its total, and the total.
+    Group budget;
+    budget.key = [](const StoredBudgetLine& l) { return l.date + u'\x1f' + l.type; };
+    budget.ownCells = {CostType, CostDate, CostQuantity};
+    budget.completeRow = [view](ResultRow& row, const StoredBudgetLine& l, const Money& total) {
+        for (int n = 0; n < 3; ++n)
+            if (view.currencies[n])
+                row.cells[CostShare1 + 2 * n] = ShareText(l.values[n], total[n]);
+    };
+    budget.footer = [view](const StoredBudgetLine&, const Money& total) {
+        ResultRow row{emptyCells()};
+        row.cells[CostComponent] = QStringLiteral("TOTAL");
+        boldCell(row, CostComponent, BoldRoom + QStringLiteral("TOTAL"));
+        for (int n = 0; n < 3; ++n) {
+            if (!view.currencies[n]) continue;
+            const QString value = calculation::BudgetValueText(total[n]);
+            const QString share = TwoDecimals(100.0) + QStringLiteral(" %");
+            row.cells[CostValue1 + 2 * n] = value;
+            row.cells[CostShare1 + 2 * n] = share;
+            boldCell(row, CostValue1 + 2 * n, value + QStringLiteral("999"));
+            boldCell(row, CostShare1 + 2 * n, share + QStringLiteral("999"));
+        }
+        return row;
+    };
+    report.groups = {family, item, budget};
+
+    report.detail = [view, inactive](const StoredBudgetLine& l) {
+        ResultRow row{emptyCells()};
+        row.cells[CostFamily] = Blank;
+        row.cells[CostItem] = l.item;
+        row.cells[CostRevision] = l.revision;
+        row.cells[CostDescription] = l.description;
+        boldCell(row, CostItem, BoldRoom + RightTrimmed(l.item));
+        boldCell(row, CostRevision, BoldRoom + RightTrimmed(l.revision));
+        boldCell(row, CostDescription, RightTrimmed(l.description));
+        if (inactive && inactive(l.item))
+            row.setForeColor(InactiveColor, {CostItem, CostDescription});
+        row.cells[CostType] = calculation::BudgetTypeName(l.type);
+        row.cells[CostDate] = common::ShownDate(l.date);
+        row.style(CostDate).fitText = DateRoom;
+        row.cells[CostQuantity] = common::QuantityText(l.quantity);
+        row.cells[CostComponent] = l.component;
+        for (int n = 0; n < 3; ++n)
+            if (view.currencies[n])
+                row.cells[CostValue1 + 2 * n] = calculation::BudgetValueText(l.values[n]);
+        if (view.lastUpdate) {
+            row.cells[CostLastUpdate] = common::ShownDate(l.lastUpdate);
+            row.style(CostLastUpdate).fitText = DateRoom;
+        }
+        return row;
+    };
+    return report;
+}
+
+common::ResultTable BudgetCostTable(const std::array<QString, 3>& currencies,
+                                    const BudgetCostView& view) {
+    common::ResultTable table(BudgetCostsReport(currencies, view).shownColumns());
     table.setDescriptionShrinks(true);
     table.setEmptyText(common::NoMovementText, CostRevision);
     // The three currency blocks equally wide.
@@ -196,131 +289,8 @@ common::ResultTable BudgetCostTable(const std::array<QString, 3>& currencies,
 
 bool FillBudgetCosts(common::ResultTable& table, const std::vector<StoredBudgetLine>& lines,
                      const BudgetCostView& view, const calculation::InactiveTest& inactive) {
-    // The budget in hand: its rows in the table, their values, and its totals (every
-    // currency, ticked or not).
-    std::vector<std::pair<int, calculation::Money>> budgetRows;
-    calculation::Money total{};
-    const auto closeBudget = [&](bool withTotal) {
-        for (const auto& [r, values] : budgetRows)
-            for (int n = 0; n < 3; ++n)
-                if (view.currencies[n])
-                    table.row(r).cells[CostShare1 + 2 * n] = ShareText(values[n], total[n]);
-        budgetRows.clear();
-        if (withTotal) {
-            common::ResultRow row{emptyCells()};
-            row.cells[CostComponent] = QStringLiteral("TOTAL");
-            boldCell(row, CostComponent, BoldRoom + QStringLiteral("TOTAL"));
-            for (int n = 0; n < 3; ++n) {
-                if (!view.currencies[n]) continue;
-                const QString value = calculation::BudgetValueText(total[n]);
-                const QString share = TwoDecimals(100.0) + QStringLiteral(" %");
-                row.cells[CostValue1 + 2 * n] = value;
-                row.cells[CostShare1 + 2 * n] = share;
-                boldCell(row, CostValue1 + 2 * n, value + QStringLiteral("999"));
-                boldCell(row, CostShare1 + 2 * n, share + QStringLiteral("999"));
-            }
-            if (!table.append(std::move(row))) return false;
-        }
-        total = {};
-        return true;
-    };
-
-    const auto itemKeyOf = [](const StoredBudgetLine& l) {
-        return l.family + u'\x1f' + l.item + u'\x1f' + l.revision;
-    };
-    const auto budgetKeyOf = [](const StoredBudgetLine& l) { return l.date + u'\x1f' + l.type; };
-
-    QString family;
-    bool newItem = true;
-    bool newBudget = true;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const StoredBudgetLine& l = lines[i];
-        if (i == 0 || l.family != family) {
-            family = l.family;
-            common::ResultRow row{emptyCells()};
-            row.cells[CostFamily] = l.family;
-            row.cells[CostDescription] = l.familyDescription;
-            boldCell(row, CostFamily, BoldRoom + RightTrimmed(l.family));
-            boldCell(row, CostDescription, BoldRoom + RightTrimmed(l.familyDescription));
-            if (!table.append(std::move(row))) return false;
-        }
-
-        common::ResultRow row{emptyCells()};
-        row.cells[CostFamily] = Blank;
-        if (newItem) {
-            row.cells[CostItem] = l.item;
-            row.cells[CostRevision] = l.revision;
-            row.cells[CostDescription] = l.description;
-            boldCell(row, CostItem, BoldRoom + RightTrimmed(l.item));
-            boldCell(row, CostRevision, BoldRoom + RightTrimmed(l.revision));
-            boldCell(row, CostDescription, RightTrimmed(l.description));
-            if (inactive && inactive(l.item))
-                row.setForeColor(InactiveColor, {CostItem, CostDescription});
-        } else {
-            row.cells[CostItem] = row.cells[CostRevision] = row.cells[CostDescription] = Blank;
-        }
-        if (newBudget) {
-            row.cells[CostType] = calculation::BudgetTypeName(l.type);
-            row.cells[CostDate] = common::ShownDate(l.date);
-            row.style(CostDate).fitText = DateRoom;
-            row.cells[CostQuantity] = common::QuantityText(l.quantity);
-        } else {
-            row.cells[CostType] = row.cells[CostDate] = row.cells[CostQuantity] = Blank;
-        }
-        row.cells[CostComponent] = l.component;
-        for (int n = 0; n < 3; ++n)
-            if (view.currencies[n])
-                row.cells[CostValue1 + 2 * n] = calculation::BudgetValueText(l.values[n]);
-        if (view.lastUpdate) {
-            row.cells[CostLastUpdate] = common::ShownDate(l.lastUpdate);
-            row.style(CostLastUpdate).fitText = DateRoom;
-        }
-        if (!table.append(std::move(row))) {
-            closeBudget(false);
-            return false;
-        }
-        budgetRows.emplace_back(table.rowCount() - 1, l.values);
-        for (int n = 0; n < 3; ++n) total[n] += l.values[n];
-
-        if (i + 1 == lines.size()) return closeBudget(true);
-        const StoredBudgetLine& next = lines[i + 1];
-        newItem = itemKeyOf(next) != itemKeyOf(l);
-        newBudget = newItem || budgetKeyOf(next) != budgetKeyOf(l);
-        if (newBudget && !closeBudget(true)) return false;
-        if (newItem && !table.append(common::ResultRow{emptyCells()})) return false;
-    }
-    return true;
+    return BudgetCostsReport({}, view, inactive).fill(table, lines);
 }
-
-namespace {
-
-using common::AmountIn;
-using common::ReportPage;
-
-// A text cut to the room it has before the next field.
-QString within(const QString& text, int room) { return RightTrimmed(text).left(room); }
-
-bool blank(const QString& text) { return text.trimmed().isEmpty(); }
-
-void detailLine(ReportPage& page, const common::ResultTable& t, int r, const BudgetCostView& view) {
-    page.at(3, within(t.text(r, CostType), 14));
-    page.at(18, t.text(r, CostDate));
-    if (view.lastUpdate) page.at(29, t.text(r, CostLastUpdate));
-    page.at(40, AmountIn(t.text(r, CostQuantity).trimmed(), 14));
-    page.at(55, within(t.text(r, CostComponent), 20));
-    for (int n = 0; n < 3; ++n) {
-        const int at = 76 + 27 * n;
-        if (view.currencies[n]) {
-            page.at(at, AmountIn(t.text(r, CostValue1 + 2 * n).trimmed(), 17));
-            page.at(at + 18, AmountIn(t.text(r, CostShare1 + 2 * n).trimmed(), 8));
-        } else {
-            page.at(at, Blank);
-        }
-    }
-    page.endLine();
-}
-
-}  // namespace
 
 common::GridReport BudgetCostReport(const BudgetCostReportParams& p,
                                     const std::array<QString, 3>& currencies,
@@ -364,26 +334,7 @@ common::GridReport BudgetCostReport(const BudgetCostReportParams& p,
         currencyCaptions,
     };
 
-    const BudgetCostView view = p.view;
-    report.printRow = [table, view](ReportPage& page, int r) {
-        const common::ResultTable& t = *table;
-        if (!blank(t.text(r, CostFamily))) {
-            page.at(1, t.text(r, CostFamily));
-            page.at(12, within(t.text(r, CostDescription), common::ReportColumns - 11));
-            page.endLine();
-            return 1;
-        }
-        if (!blank(t.text(r, CostItem))) {
-            page.at(3, t.text(r, CostItem));
-            page.at(20, t.text(r, CostRevision));
-            page.at(23, within(t.text(r, CostDescription), common::ReportColumns - 22));
-            page.endLine();
-            detailLine(page, t, r, view);
-            return 2;
-        }
-        detailLine(page, t, r, view);
-        return 1;
-    };
+    report.printRow = BudgetCostsReport(currencies, p.view).rowPrinter(table);
     return report;
 }
 

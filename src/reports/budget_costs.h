@@ -6,6 +6,7 @@
 
 #include "calculation/budget_display.h"
 #include "common/print_layout.h"
+#include "common/report_model.h"
 #include "common/result_table.h"
 #include "platform/database.h"
 
@@ -58,6 +59,14 @@ std::vector<calculation::StoredBudgetLine> ReadBudgetCosts(platform::Database& d
                                                            const QString& company,
                                                            const QString& unit,
                                                            const BudgetCostFilter& filter);
+
+// The report of the budgeted costs: the columns as the grid shows them and as they
+// print, the groups (a family line; an item's code, and a budget's type, date and
+// quantity, on their first lines; a budget's shares and "TOTAL"; a blank line between
+// items) and the printed lines.
+common::ReportModel<calculation::StoredBudgetLine, calculation::Money> BudgetCostsReport(
+    const std::array<QString, 3>& currencies, const BudgetCostView& view,
+    const calculation::InactiveTest& inactive = {});
 
 // The grid's shape: an unticked currency, or a last update not asked for, has an empty
 // caption and a hidden column; "Sem movimento" stands in "Rv".

@@ -111,6 +111,10 @@ frmConQvIteso::frmConQvIteso(QWidget* parent)
 
     loadUnit();
     resultColumns(ItemsWithoutBudgetTable().columns());
+    printOf<ItemsWithoutBudgetReportParams>(
+        [this](const ItemsWithoutBudgetReportParams& p, const common::ResultTable& table) {
+            return ItemsWithoutBudgetReport(p, &table);
+        });
 }
 
 frmConQvIteso::~frmConQvIteso() = default;
@@ -132,13 +136,12 @@ ItemsWithoutBudgetFilter frmConQvIteso::filter() const {
     return f;
 }
 
+common::ResultTable frmConQvIteso::resultShape() const { return ItemsWithoutBudgetTable(); }
+
 void frmConQvIteso::query(common::ResultTable& table) {
     const ItemsWithoutBudgetFilter f = filter();
     const std::vector<ItemWithoutBudget> items =
         ReadItemsWithoutBudget(common::session().db(), common::ctx().companyCode, unit(), f);
-    const int capacity = table.capacity();
-    table = ItemsWithoutBudgetTable();
-    table.setCapacity(capacity);
     FillItemsWithoutBudget(table, items, calculation::RangeInactiveTest(f.itemFrom, f.itemTo));
 
     ItemsWithoutBudgetReportParams p;
@@ -150,7 +153,8 @@ void frmConQvIteso::query(common::ResultTable& table) {
     p.itemTo = f.itemTo;
     p.typeFromText = txtTipoOrcInicial->currentText();
     p.typeToText = txtTipoOrcFinal->currentText();
-    printLayout() = ItemsWithoutBudgetReport(p, &result());
+    // The printout reads what this query ran with, kept with its rows.
+    table.setParameters(std::move(p));
 }
 
 }  // namespace reports

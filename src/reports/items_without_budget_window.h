@@ -32,6 +32,7 @@ class frmConQvIteso : public ReportWindow {
     QCheckBox* chkDetalhado;
 
   protected:
+    common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
     void resetControls() override;
 

@@ -115,6 +115,10 @@ frmConQvTOrcMsv::frmConQvTOrcMsv(QWidget* parent)
 
     loadCurrencyOptions(chkMoeda);
     resultColumns(MasterPlanTable(currencies(), {true, true, true}).columns());
+    printOf<MasterPlanReportParams>(
+        [this](const MasterPlanReportParams& p, const common::ResultTable& table) {
+            return MasterPlanReport(p, currencies(), &table);
+        });
 }
 
 frmConQvTOrcMsv::~frmConQvTOrcMsv() = default;
@@ -123,6 +127,16 @@ void frmConQvTOrcMsv::resetControls() {
     // "Custo Médio", so that the first query does not fail on an empty type.
     txtTipoOrcInicial->setCurrentIndex(0);
     setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
+}
+
+std::array<bool, 3> frmConQvTOrcMsv::shownCurrencies() const {
+    std::array<bool, 3> shown{};
+    for (int n = 0; n < 3; ++n) shown[n] = chkMoeda[n]->isChecked();
+    return shown;
+}
+
+common::ResultTable frmConQvTOrcMsv::resultShape() const {
+    return MasterPlanTable(currencies(), shownCurrencies());
 }
 
 void frmConQvTOrcMsv::query(common::ResultTable& table) {
@@ -134,8 +148,7 @@ void frmConQvTOrcMsv::query(common::ResultTable& table) {
     f.dateFrom = common::StoredDate(txtInicial->text());
     f.dateTo = common::StoredDate(txtFinal->text());
     f.type = budgetType(txtTipoOrcInicial);
-    std::array<bool, 3> shown{};
-    for (int n = 0; n < 3; ++n) shown[n] = chkMoeda[n]->isChecked();
+    const std::array<bool, 3> shown = shownCurrencies();
 
     platform::Database& db = common::session().db();
     const std::vector<MasterPlanLine> lines =
@@ -149,9 +162,6 @@ void frmConQvTOrcMsv::query(common::ResultTable& table) {
         budgets =
             budget_tables::BudgetHistory::read(db, f.type, f.itemFrom, f.itemTo, latest->date);
     }
-    const int capacity = table.capacity();
-    table = MasterPlanTable(currencies(), shown);
-    table.setCapacity(capacity);
     FillMasterPlan(table, lines, budgets, shown,
                    calculation::RangeInactiveTest(f.itemFrom, f.itemTo));
 
@@ -164,7 +174,8 @@ void frmConQvTOrcMsv::query(common::ResultTable& table) {
     p.dateTo = common::DateDigits(txtFinal->text());
     p.typeText = txtTipoOrcInicial->currentText();
     p.shown = shown;
-    printLayout() = MasterPlanReport(p, currencies(), &result());
+    // The printout reads what this query ran with, kept with its rows.
+    table.setParameters(std::move(p));
 }
 
 }  // namespace reports

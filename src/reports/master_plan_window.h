@@ -30,8 +30,12 @@ class frmConQvTOrcMsv : public ReportWindow {
     std::array<QCheckBox*, 3> chkMoeda{};
 
   protected:
+    common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
     void resetControls() override;
+
+  private:
+    std::array<bool, 3> shownCurrencies() const;
 };
 
 }  // namespace reports

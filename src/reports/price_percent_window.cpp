@@ -98,6 +98,10 @@ frmConQvTOrcPFam::frmConQvTOrcPFam(QWidget* parent)
 
     loadUnit();
     resultColumns(PricePercentTable(view()).columns());
+    printOf<PricePercentReportParams>(
+        [this](const PricePercentReportParams& p, const common::ResultTable& table) {
+            return PricePercentReport(p, &table);
+        });
 }
 
 frmConQvTOrcPFam::~frmConQvTOrcPFam() = default;
@@ -110,6 +114,8 @@ PricePercentView frmConQvTOrcPFam::view() const {
     return v;
 }
 
+common::ResultTable frmConQvTOrcPFam::resultShape() const { return PricePercentTable(view()); }
+
 void frmConQvTOrcPFam::query(common::ResultTable& table) {
     PricePercentFilter f;
     f.familyFrom = txtFamiliaInicial->text();
@@ -121,9 +127,6 @@ void frmConQvTOrcPFam::query(common::ResultTable& table) {
     const PricePercentView v = view();
     const std::vector<PricePercentLine> lines =
         ReadPricePercents(common::session().db(), common::ctx().companyCode, unit(), f);
-    const int capacity = table.capacity();
-    table = PricePercentTable(v);
-    table.setCapacity(capacity);
     FillPricePercents(table, lines, v);
 
     PricePercentReportParams p;
@@ -134,7 +137,8 @@ void frmConQvTOrcPFam::query(common::ResultTable& table) {
     p.lineFrom = f.lineFrom;
     p.lineTo = f.lineTo;
     p.view = v;
-    printLayout() = PricePercentReport(p, &result());
+    // The printout reads what this query ran with, kept with its rows.
+    table.setParameters(std::move(p));
 }
 
 }  // namespace reports

@@ -29,6 +29,7 @@ class frmConQvTOrcPFam : public ReportWindow {
     QCheckBox* chkDataAtual;
 
   protected:
+    common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
 
   private:

@@ -73,58 +73,58 @@ std::vector<RateLine> ReadRates(platform::Database& db, const QString& company, 
     return out;
 }
 
-common::ResultTable RateTable(const std::array<QString, 3>& currencies, const RateView& view) {
+common::ReportModel<RateLine> RatesReport(const std::array<QString, 3>& currencies,
+                                          const RateView& view,
+                                          const std::function<bool(const QString&)>& inactive) {
+    using common::AmountOf;
+    using common::CutTo;
     using common::ResultColumn;
+    using common::ResultRow;
     using namespace platform::align;
-    std::vector<ResultColumn> columns = {
-        {QStringLiteral("Subcentro"), LeftCenter},
-        {QStringLiteral("Início"), CenterCenter},
-        {QStringLiteral("Fim"), CenterCenter},
-        {QStringLiteral("Componente"), LeftCenter},
+    common::ReportModel<RateLine> report;
+    report.columns = {
+        {{QStringLiteral("Subcentro"), LeftCenter}, CutTo(15)},
+        {{QStringLiteral("Início"), CenterCenter}},
+        {{QStringLiteral("Fim"), CenterCenter}},
+        {{QStringLiteral("Componente"), LeftCenter}, CutTo(29)},
     };
     for (int n = 0; n < 3; ++n)
-        columns.push_back(view.currencies[n]
-                              ? ResultColumn{RightTrimmed(currencies[n]), RightCenter}
-                              : ResultColumn{QString(), RightCenter, common::HiddenWidth});
-    columns.push_back({QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true});
-    columns.push_back(view.lastUpdate ? ResultColumn{QStringLiteral("Ult. Atual."), CenterCenter}
-                                      : ResultColumn{QString(), CenterCenter, common::HiddenWidth});
-    common::ResultTable table(std::move(columns));
-    table.setDescriptionShrinks(true);
-    table.setEmptyText(common::NoMovementText, RateEnd);
-    table.addEqualWidths({RateValue1, RateValue2, RateValue3});
-    return table;
-}
+        report.columns.push_back({view.currencies[n]
+                                      ? ResultColumn{RightTrimmed(currencies[n]), RightCenter}
+                                      : ResultColumn{QString(), RightCenter, common::HiddenWidth},
+                                  AmountOf(16), Blank});
+    report.columns.push_back(
+        {{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true}, CutTo()});
+    report.columns.push_back({view.lastUpdate
+                                  ? ResultColumn{QStringLiteral("Ult. Atual."), CenterCenter}
+                                  : ResultColumn{QString(), CenterCenter, common::HiddenWidth}});
+    report.detailLine = {{RateStart, 39},     {RateEnd, 50},     {RateLastUpdate, 61},
+                         {RateComponent, 76}, {RateValue1, 106}, {RateValue2, 123},
+                         {RateValue3, 140}};
 
-bool FillRates(common::ResultTable& table, const std::vector<RateLine>& lines, const RateView& view,
-               const std::function<bool(const QString&)>& inactive) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const RateLine& l = lines[i];
-        const RateLine* before = i > 0 ? &lines[i - 1] : nullptr;
-        const bool newSubcentre = !before || before->subcentre != l.subcentre;
-        const bool newPeriod = newSubcentre || before->start != l.start || before->end != l.end;
-        if (newSubcentre && before && !table.append(common::ResultRow{emptyCells()})) return false;
+    common::ReportGroup<RateLine, std::array<double, 3>> subcentre;
+    subcentre.key = [](const RateLine& l) { return l.subcentre; };
+    subcentre.ownCells = {RateSubcentre, RateDescription};
+    subcentre.headingLine = {{RateSubcentre, 1}, {RateDescription, 17}};
+    subcentre.blankBetween = true;
+    common::ReportGroup<RateLine, std::array<double, 3>> period;
+    period.key = [](const RateLine& l) { return l.start + u'\x1f' + l.end; };
+    period.ownCells = {RateStart, RateEnd};
+    report.groups = {subcentre, period};
 
-        common::ResultRow row{emptyCells()};
-        if (newSubcentre) {
-            row.cells[RateSubcentre] = l.subcentre;
-            row.cells[RateDescription] = l.description;
-            for (int c : {int(RateSubcentre), int(RateDescription)}) row.style(c).bold = true;
-            row.style(RateSubcentre).fitText = BoldRoom + RightTrimmed(l.subcentre);
-            row.style(RateDescription).fitText = RightTrimmed(l.description);
-            if (inactive && inactive(l.subcentre))
-                row.setForeColor(InactiveColor, {RateSubcentre, RateDescription});
-        } else {
-            row.cells[RateSubcentre] = row.cells[RateDescription] = Blank;
-        }
-        if (newPeriod) {
-            row.cells[RateStart] = common::ShownDate(l.start);
-            row.cells[RateEnd] = common::ShownDate(l.end);
-            row.style(RateStart).fitText = DateRoom;
-            row.style(RateEnd).fitText = DateRoom;
-        } else {
-            row.cells[RateStart] = row.cells[RateEnd] = Blank;
-        }
+    report.detail = [view, inactive](const RateLine& l) {
+        ResultRow row{emptyCells()};
+        row.cells[RateSubcentre] = l.subcentre;
+        row.cells[RateDescription] = l.description;
+        for (int c : {int(RateSubcentre), int(RateDescription)}) row.style(c).bold = true;
+        row.style(RateSubcentre).fitText = BoldRoom + RightTrimmed(l.subcentre);
+        row.style(RateDescription).fitText = RightTrimmed(l.description);
+        if (inactive && inactive(l.subcentre))
+            row.setForeColor(InactiveColor, {RateSubcentre, RateDescription});
+        row.cells[RateStart] = common::ShownDate(l.start);
+        row.cells[RateEnd] = common::ShownDate(l.end);
+        row.style(RateStart).fitText = DateRoom;
+        row.style(RateEnd).fitText = DateRoom;
         row.cells[RateComponent] = l.component.trimmed();
         for (int n = 0; n < 3; ++n)
             if (view.currencies[n] && !l.values[n].isNull())
@@ -133,9 +133,22 @@ bool FillRates(common::ResultTable& table, const std::vector<RateLine>& lines, c
             row.cells[RateLastUpdate] = common::ShownDate(l.lastUpdate);
             row.style(RateLastUpdate).fitText = DateRoom;
         }
-        if (!table.append(std::move(row))) return false;
-    }
-    return true;
+        return row;
+    };
+    return report;
+}
+
+common::ResultTable RateTable(const std::array<QString, 3>& currencies, const RateView& view) {
+    common::ResultTable table(RatesReport(currencies, view, {}).shownColumns());
+    table.setDescriptionShrinks(true);
+    table.setEmptyText(common::NoMovementText, RateEnd);
+    table.addEqualWidths({RateValue1, RateValue2, RateValue3});
+    return table;
+}
+
+bool FillRates(common::ResultTable& table, const std::vector<RateLine>& lines, const RateView& view,
+               const std::function<bool(const QString&)>& inactive) {
+    return RatesReport({}, view, inactive).fill(table, lines);
 }
 
 common::GridReport RateReport(const RateReportParams& p, const std::array<QString, 3>& currencies,
@@ -174,29 +187,7 @@ common::GridReport RateReport(const RateReportParams& p, const std::array<QStrin
         {{1, QStringLiteral("SUBCENTRO") + QString(60, u' ')}},
         captions,
     };
-    const RateView view = p.view;
-    report.printRow = [table, view](common::ReportPage& page, int r) {
-        const common::ResultTable& t = *table;
-        int lines = 1;
-        if (!t.text(r, RateSubcentre).trimmed().isEmpty()) {
-            page.at(1, RightTrimmed(t.text(r, RateSubcentre)).left(15));
-            page.at(17, RightTrimmed(t.text(r, RateDescription)).left(common::ReportColumns - 16));
-            page.endLine();
-            ++lines;
-        }
-        page.at(39, t.text(r, RateStart));
-        page.at(50, t.text(r, RateEnd));
-        if (view.lastUpdate) page.at(61, t.text(r, RateLastUpdate));
-        page.at(76, RightTrimmed(t.text(r, RateComponent)).left(29));
-        for (int n = 0; n < 3; ++n) {
-            const int at = 106 + 17 * n;
-            page.at(at, view.currencies[n]
-                            ? common::AmountIn(t.text(r, RateValue1 + n).trimmed(), 16)
-                            : Blank);
-        }
-        page.endLine();
-        return lines;
-    };
+    report.printRow = RatesReport(currencies, p.view, {}).rowPrinter(table);
     return report;
 }
 

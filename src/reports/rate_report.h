@@ -8,6 +8,7 @@
 
 #include "calculation/calculation_checks.h"
 #include "common/print_layout.h"
+#include "common/report_model.h"
 #include "common/result_table.h"
 #include "platform/database.h"
 
@@ -55,6 +56,14 @@ enum RateColumn {
     RateLastUpdate,
     RateColumnCount
 };
+
+// The report of the rates: the columns as the grid shows them and as they print, the
+// groups (a sub-centre's code and description on its first line, in red when
+// `inactive` says so, a blank line between sub-centres; a period's dates on its first
+// line) and the printed lines.
+common::ReportModel<RateLine> RatesReport(const std::array<QString, 3>& currencies,
+                                          const RateView& view,
+                                          const std::function<bool(const QString&)>& inactive);
 
 common::ResultTable RateTable(const std::array<QString, 3>& currencies, const RateView& view);
 

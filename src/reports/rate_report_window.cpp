@@ -99,6 +99,9 @@ frmConQvTOrcTaxa::frmConQvTOrcTaxa(QWidget* parent)
 
     loadCurrencyOptions(chkMoeda);
     resultColumns(RateTable(currencies(), view()).columns());
+    printOf<RateReportParams>([this](const RateReportParams& p, const common::ResultTable& table) {
+        return RateReport(p, currencies(), &table);
+    });
 }
 
 frmConQvTOrcTaxa::~frmConQvTOrcTaxa() = default;
@@ -108,6 +111,10 @@ RateView frmConQvTOrcTaxa::view() const {
     for (int n = 0; n < 3; ++n) v.currencies[n] = chkMoeda[n]->isChecked();
     v.lastUpdate = chkDataAtual->isChecked();
     return v;
+}
+
+common::ResultTable frmConQvTOrcTaxa::resultShape() const {
+    return RateTable(currencies(), view());
 }
 
 void frmConQvTOrcTaxa::query(common::ResultTable& table) {
@@ -123,9 +130,6 @@ void frmConQvTOrcTaxa::query(common::ResultTable& table) {
     const RateView v = view();
     const std::vector<RateLine> lines =
         ReadRates(common::session().db(), common::ctx().companyCode, unit(), f);
-    const int capacity = table.capacity();
-    table = RateTable(currencies(), v);
-    table.setCapacity(capacity);
     QHash<QString, bool> inactive;
     FillRates(table, lines, v, [&inactive](const QString& subcentre) {
         auto it = inactive.constFind(subcentre);
@@ -144,7 +148,8 @@ void frmConQvTOrcTaxa::query(common::ResultTable& table) {
     p.endFrom = common::DateDigits(txtInicial->text());
     p.endTo = common::DateDigits(txtFinal->text());
     p.view = v;
-    printLayout() = RateReport(p, currencies(), &result());
+    // The printout reads what this query ran with, kept with its rows.
+    table.setParameters(std::move(p));
 }
 
 }  // namespace reports

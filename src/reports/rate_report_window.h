@@ -31,6 +31,7 @@ class frmConQvTOrcTaxa : public ReportWindow {
     QCheckBox* chkDataAtual;
 
   protected:
+    common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
 
   private:

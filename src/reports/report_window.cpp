@@ -9,6 +9,7 @@
 
 #include "calculation/cost_settings.h"
 #include "calculation/window_support.h"
+#include "common/focus.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
 #include "common/session.h"
@@ -46,7 +47,7 @@ void ReportWindow::declareResultArea(common::FormBuilder& form, const QString& l
         auto* mark = new QLabel(this);
         mark->setObjectName(QStringLiteral("Shape1"));
         mark->setFixedSize(16, 10);
-        mark->setStyleSheet(QStringLiteral("background-color: #FF80FF; border: 1px solid black"));
+        common::FillSwatch(mark, QColor(0xff, 0x80, 0xff), Qt::black);
         auto* text = new QLabel(QStringLiteral("Itens sem custo orçado"), this);
         row->insertWidget(row->count() - 1, mark);
         row->insertWidget(row->count() - 1, text);

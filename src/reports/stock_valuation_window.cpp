@@ -44,7 +44,7 @@ frmConQvTOrcEstq::frmConQvTOrcEstq(QWidget* parent)
         lblTotalMoeda[n] =
             form.label(QStringLiteral("lblTotalMoeda%1").arg(n + 1), QString(), true);
         lblTotalMoeda[n]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        lblTotalMoeda[n]->setMinimumWidth(120);
+        lblTotalMoeda[n]->setMinimumWidth(110);
     }
     declareResultArea(form, QStringLiteral("Itens Inativos"), true);
 
@@ -95,6 +95,10 @@ frmConQvTOrcEstq::frmConQvTOrcEstq(QWidget* parent)
     loadCurrencyOptions(chkMoeda);
     for (int n = 0; n < 3; ++n) lblMoeda[n]->setText(RightTrimmed(currencies()[n]));
     resultColumns(StockTable(currencies(), view()).columns());
+    printOf<StockReportParams>(
+        [this](const StockReportParams& p, const common::ResultTable& table) {
+            return StockReport(p, currencies(), &table);
+        });
 }
 
 frmConQvTOrcEstq::~frmConQvTOrcEstq() = default;
@@ -125,6 +129,10 @@ StockView frmConQvTOrcEstq::view() const {
     return v;
 }
 
+common::ResultTable frmConQvTOrcEstq::resultShape() const {
+    return StockTable(currencies(), view());
+}
+
 void frmConQvTOrcEstq::query(common::ResultTable& table) {
     for (QLabel* total : lblTotalMoeda) total->setText(QStringLiteral("0"));
     const StockFilter f = filter();
@@ -138,9 +146,6 @@ void frmConQvTOrcEstq::query(common::ResultTable& table) {
         budgets = budget_tables::BudgetHistory::read(db, f.type, f.itemFrom, f.itemTo, f.date);
         if (v.detailed) components = ReadComponentNames(db, company, unit());
     }
-    const int capacity = table.capacity();
-    table = StockTable(currencies(), v);
-    table.setCapacity(capacity);
     StockTotals totals;
     FillStock(table, lines, budgets, components, f, v,
               calculation::RangeInactiveTest(f.itemFrom, f.itemTo), totals);
@@ -157,7 +162,8 @@ void frmConQvTOrcEstq::query(common::ResultTable& table) {
         p.totals[n] = TwoDecimals(totals.grand[n]);
         lblTotalMoeda[n]->setText(p.totals[n]);
     }
-    printLayout() = StockReport(p, currencies(), &result());
+    // The printout reads what this query ran with, kept with its rows.
+    table.setParameters(std::move(p));
 }
 
 }  // namespace reports

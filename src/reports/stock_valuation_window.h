@@ -37,6 +37,7 @@ class frmConQvTOrcEstq : public ReportWindow {
     std::array<QLabel*, 3> lblTotalMoeda{};  // lblTotalMoeda1 to 3
 
   protected:
+    common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
     void resetControls() override;
 

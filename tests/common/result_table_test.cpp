@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "common/grid_export.h"
 #include "common/print_layout.h"
 #include "common/result_grid.h"
+#include "platform/database.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "support/scripted_dialogs.h"
@@ -323,4 +325,74 @@ TEST_F(ShownResult, CellsOfTheirOwnTravelWithTheirRowsAndShowAsTheySay) {
     // Columns 0 and 3 show at the width of the wider, the value column.
     EXPECT_EQ(grid.colWidth(0), common::FittedWidth(grid, "12.345.678,00"));
     EXPECT_EQ(grid.colWidth(3), grid.colWidth(0));
+}
+
+// ----- The shape and the parameters of the result shown
+
+// A report whose columns follow an option: the query only fills the table the base
+// shaped for it, and the printout is made from what the shown result ran with.
+TEST(ResultShape, TheColumnsFollowTheOptionAndThePrintoutTheResultShown) {
+    struct Ran {
+        bool detailed;
+    };
+    class Report : public common::ChildWindow {
+      public:
+        Report() : ChildWindow(QStringLiteral("frmConQvRelatorio"), 0) {
+            common::FormBuilder form(this);
+            chkDetalhado = form.check(QStringLiteral("chkDetalhado"), QStringLiteral("Detalhado"));
+            form.buttons(QueryButton | PrintButton | ClearButton | EndButton);
+            form.resultGrid();
+            form.hint();
+            resultColumns({{QStringLiteral("Código")}});
+            printOf<Ran>([](const Ran& ran, const ResultTable&) {
+                common::GridReport report;
+                report.title =
+                    ran.detailed ? QStringLiteral("DETALHADO") : QStringLiteral("RESUMO");
+                report.columns = {{0, 1, 0, common::PrintAlign::Left, "CÓDIGO"}};
+                return report;
+            });
+        }
+        ResultTable resultShape() const override {
+            if (!chkDetalhado->isChecked()) return ChildWindow::resultShape();
+            return ResultTable({{QStringLiteral("Código")}, {QStringLiteral("Detalhe")}});
+        }
+        void query(ResultTable& table) override {
+            if (failing) {
+                platform::ErrorInfo nothing;
+                nothing.number = platform::dberr::NoCurrentRecord;  // ends the query quietly
+                throw platform::Failure(nothing);
+            }
+            table.append(QStringList{"X1", "D1"}.mid(0, table.cols()));
+            table.setParameters(Ran{chkDetalhado->isChecked()});
+        }
+        QCheckBox* chkDetalhado;
+        bool failing = false;
+    };
+    testsupport::ScriptedDialogs dialogs;
+    std::optional<platform::PrintJob> printed;
+    platform::setPrintSink([&](const platform::PrintJob& job) { printed = job; });
+    common::TelaOptImp() = platform::PrintSetup{};
+    Report w;
+    w.show();
+    QTest::mouseClick(w.cmdConsultar, Qt::LeftButton);
+    EXPECT_EQ(w.grdconsulta->cols(), 1);
+    w.chkDetalhado->setChecked(true);
+    QTest::mouseClick(w.cmdConsultar, Qt::LeftButton);
+    EXPECT_EQ(w.grdconsulta->cols(), 2);
+    EXPECT_EQ(w.result().text(1, 1), "D1");
+
+    // A query that fails leaves the result shown and what it ran with.
+    w.chkDetalhado->setChecked(false);
+    w.failing = true;
+    QTest::mouseClick(w.cmdConsultar, Qt::LeftButton);
+    EXPECT_EQ(w.grdconsulta->cols(), 2);
+    platform::PrintSetup landscape;
+    landscape.orientation = platform::Orientation::Landscape;
+    dialogs.answerPrintSetup(landscape);
+    QTest::mouseClick(w.cmdImprimir, Qt::LeftButton);
+    ASSERT_TRUE(printed.has_value());
+    const QString page = printed->pageLines(0).join('\n');
+    EXPECT_TRUE(page.contains("DETALHADO"));
+    EXPECT_TRUE(page.contains("X1"));
+    platform::setPrintSink({});
 }

@@ -26,9 +26,12 @@
 #include "common/session.h"
 #include "common/window_registry.h"
 #include "common/window_service.h"
+#include "comparisons/comparison_windows.h"
 #include "frame/frame_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "mail/mail_windows.h"
+#include "price_tables/price_table_windows.h"
 #include "reports/report_windows.h"
 #include "structure_inquiries/structure_windows.h"
 #include "support/test_database.h"
@@ -67,10 +70,16 @@ class WindowConformance : public testsupport::DatabaseTest {
         structure_inquiries::RegisterWindows();
         reports::RegisterWindows();
         calculation::RegisterWindows();
+        price_tables::RegisterWindows();
+        mail::RegisterWindows();
+        comparisons::RegisterWindows();
         registerStandIns();
         // The company's unit and cost parameters, which the budget windows need to open.
         insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
                {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
+        // The user's address, which the mail windows need to send and list.
+        insert("GRLAMATR", {"AMATR_MATRICULA", "AMATR_NOME", "AMATR_EMAIL"},
+               {common::padTo(QStringLiteral("ADMIN"), 15), "Administrador", "admin@metalex.com"});
         insert("GRLAPCST", {"EMPRESA", "UNIDADE", "MOEDA_CUSTO1", "MOEDA_CUSTO2", "MOEDA_CUSTO3"},
                {"01", "01      ", "R$", "US$", "EUR"});
         insert("GRLACMPC", {"ACMPC_EMPRESA", "ACMPC_UNIDADE", "ACMPC_CODIGO", "ACMPC_ABREVIADA"},

@@ -30,10 +30,14 @@
 #include "common/item_search.h"
 #include "common/session.h"
 #include "common/window_registry.h"
+#include "comparisons/comparison_windows.h"
 #include "frame/frame_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "mail/mail_windows.h"
 #include "platform/grid.h"
+#include "price_tables/price_table_windows.h"
+#include "reports/report_windows.h"
 #include "structure_inquiries/structure_windows.h"
 #include "support/test_database.h"
 
@@ -106,8 +110,15 @@ class WindowSizes : public testsupport::DatabaseTest {
         calc_inquiries::RegisterWindows();
         structure_inquiries::RegisterWindows();
         calculation::RegisterWindows();
+        mail::RegisterWindows();
+        price_tables::RegisterWindows();
+        comparisons::RegisterWindows();
+        reports::RegisterWindows();
         insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
                {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
+        // The user's address, which the mail windows need to send and list.
+        insert("GRLAMATR", {"AMATR_MATRICULA", "AMATR_NOME", "AMATR_EMAIL"},
+               {common::padTo(QStringLiteral("ADMIN"), 15), "Administrador", "admin@metalex.com"});
         insert("GRLAPCST", {"EMPRESA", "UNIDADE", "MOEDA_CUSTO1", "MOEDA_CUSTO2", "MOEDA_CUSTO3"},
                {"01", "01      ", "R$", "US$", "EUR"});
         for (int c = 1; c <= 8; ++c)

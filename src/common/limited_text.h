@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace common {
+
+// A text box of several lines that holds at most `maxLength` characters, as a
+// one-line box does: typing or pasting that would pass the limit is refused whole and
+// the text stays as it was. A line break counts as one character. Tab moves the focus
+// on; Enter breaks the line at the caret.
+class LimitedTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+  public:
+    explicit LimitedTextEdit(int maxLength, QWidget* parent = nullptr);
+    int maxLength() const { return maxLength_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+  private:
+    // True when the text would stay within the limit with `inserted` typed over the
+    // selection.
+    bool fits(const QString& inserted) const;
+
+    int maxLength_;
+};
+
+}  // namespace common

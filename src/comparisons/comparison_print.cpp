@@ -1,0 +1,152 @@
+#include "comparisons/comparison_print.h"
+
+#include "reports/report_texts.h"
+
+namespace comparisons {
+
+namespace {
+
+using common::ReportPage;
+using common::RightIn;
+using common::RightTrimmed;
+
+bool blank(const QString& text) { return text.trimmed().isEmpty(); }
+
+// The words the "Maior Valor" boxes add to the average cost's title.
+QString greaterValueSuffix(const ComparisonView& v) {
+    if (v.equal) {
+        if (v.budgetGreater && !v.actualGreater)
+            return QStringLiteral(" - ITENS COM MAIOR VALOR NO CUSTO ORÇADO E VALORES IGUAIS");
+        if (!v.budgetGreater && v.actualGreater)
+            return QStringLiteral(" - ITENS COM MAIOR VALOR NO CUSTO MÉDIO E VALORES IGUAIS");
+        if (!v.budgetGreater && !v.actualGreater)
+            return QStringLiteral(" - ITENS COM VALORES IGUAIS");
+        return {};
+    }
+    if (v.budgetGreater && !v.actualGreater)
+        return QStringLiteral(" - ITENS COM MAIOR VALOR NO CUSTO ORÇADO");
+    if (!v.budgetGreater && v.actualGreater)
+        return QStringLiteral(" - ITENS COM MAIOR VALOR NO CUSTO MÉDIO");
+    if (v.budgetGreater && v.actualGreater)
+        return QStringLiteral(" - ITENS COM VALORES DE CUSTO ORÇADO E CUSTO MÉDIO DIFERENTES");
+    return {};
+}
+
+QString titleOf(const ComparisonReportParams& p) {
+    const QString family = p.salesFamily ? QStringLiteral(" VENDAS") : QStringLiteral(" MATERIAIS");
+    if (p.source == ActualSource::Average)
+        return QStringLiteral("CUSTOS ORÇADOS POR FAMÍLIA DE") + family +
+               greaterValueSuffix(p.view);
+    return QStringLiteral("COMPARA CUSTOS ORÇADOS X CUSTOS") +
+           (p.source == ActualSource::Production ? QStringLiteral(" DE PRODUÇÃO")
+                                                 : QStringLiteral(" DE SAÍDA")) +
+           QStringLiteral(" POR FAMÍLIA DE") + family;
+}
+
+common::PrintLine captionLine(const ComparisonReportParams& p) {
+    if (p.source == ActualSource::Average)
+        return {{1, p.view.detailed
+                        ? QStringLiteral("    PRODUTO            TIPO           DATA       "
+                                         "COMPONENTE           MOEDA         CUSTO ORÇADO    "
+                                         "      CUSTO MÉDIO               MARGEM         MARGEM %")
+                        : QStringLiteral("    PRODUTO            TIPO           DATA           "
+                                         "                 MOEDA         CUSTO ORÇADO        "
+                                         "  CUSTO MÉDIO               MARGEM         MARGEM %")}};
+    const bool production = p.source == ActualSource::Production;
+    const QString cost = production ? QStringLiteral("CUSTO PROD.") : QStringLiteral("CUSTO SAÍDA");
+    return {{1, production ? QStringLiteral("    PRODUTO             DATA          DATA PROD.")
+                           : QStringLiteral("    PRODUTO             DATA          DATA SAÍDA")},
+            {50, (p.view.detailed ? QStringLiteral("COMPONENTE              ")
+                                  : QStringLiteral("                        ")) +
+                     QStringLiteral("MOEDA         CUSTO ORÇADO          ") + cost +
+                     QStringLiteral("               MARGEM      MARGEM %")}};
+}
+
+}  // namespace
+
+common::GridReport ComparisonReport(const ComparisonReportParams& p,
+                                    const std::array<QString, 3>& currencies,
+                                    const common::ResultTable* table) {
+    const bool average = p.source == ActualSource::Average;
+    common::GridReport report;
+    report.menuCaption = average ? AverageMenuCaption : ProductionMenuCaption;
+    report.title = titleOf(p);
+    report.headingLineCount = 11;
+    report.pageReserve = 4;
+    report.firstRow = 2;
+    report.headingLines = {
+        {},
+        {{1, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
+         {50, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
+         {110, QStringLiteral("COMPONENTE DE CUSTO DE: ") + p.componentFrom +
+                   QStringLiteral(" ATÉ ") + p.componentTo}},
+        {{1, reports::PeriodText(QStringLiteral("REGISTRO"), p.dateFrom, p.dateTo,
+                                 QStringLiteral("TODOS OS REGISTRO"))},
+         {50, average ? QStringLiteral("TIPO    DE: ") + p.typeFromText + QStringLiteral(" ATÉ ") +
+                            p.typeToText
+                      : QStringLiteral("TIPO DE ORÇAMENTO: ") + p.typeFromText}},
+        {},
+        {{1, common::LeftIn(p.salesFamily ? QStringLiteral("FAMÍLIA DE VENDAS")
+                                          : QStringLiteral("FAMÍLIA DE MATERIAIS"),
+                            134)}},
+        captionLine(p),
+    };
+
+    // Positions of the detail fields: the type (or budget date), the date, and the
+    // currency code, budget, actual, margin and percentage with the percentage's width.
+    struct Places {
+        int first, date, code, budget, actual, margin, percent, percentWidth;
+    };
+    const Places at = average ? Places{24, 39, 71, 77, 98, 119, 140, 16}
+                              : Places{25, 39, 74, 80, 101, 122, 143, 13};
+    const ComparisonView view = p.view;
+    auto detail = [table, view, at, currencies](ReportPage& page, int r) {
+        const common::ResultTable& t = *table;
+        page.at(at.first, t.text(r, CmpTypeOrBudgetDate));
+        page.at(at.date, t.text(r, CmpDate));
+        if (view.detailed) page.at(50, t.text(r, CmpComponent));
+        int lines = 0;
+        for (int n = 0; n < 3; ++n) {
+            if (!view.currencies[n]) continue;
+            const int b = BudgetColumn(n);
+            page.at(at.code, currencies[n]);
+            page.at(at.budget, RightIn(t.text(r, b), 20));
+            page.at(at.actual, RightIn(t.text(r, b + 1), 20));
+            page.at(at.margin, RightIn(t.text(r, b + 2), 20));
+            page.at(at.percent, RightIn(t.text(r, b + 3), at.percentWidth));
+            page.endLine();
+            ++lines;
+        }
+        if (lines == 0) {
+            page.endLine();
+            lines = 1;
+        }
+        return lines;
+    };
+    report.printRow = [table, detail](ReportPage& page, int r) {
+        const common::ResultTable& t = *table;
+        if (blank(t.text(r, CmpFamily)) && blank(t.text(r, CmpItem)) && blank(t.text(r, CmpDate)) &&
+            blank(t.text(r, CmpComponent))) {
+            page.endLine();
+            return 1;
+        }
+        if (!blank(t.text(r, CmpFamily))) {
+            page.at(1, t.text(r, CmpFamily));
+            // An empty description takes no line of its own.
+            if (!blank(t.text(r, CmpDescription))) page.at(12, t.text(r, CmpDescription));
+            page.endLine();
+            return 1;
+        }
+        if (!blank(t.text(r, CmpItem))) {
+            page.at(5, t.text(r, CmpItem));
+            page.at(22, t.text(r, CmpRevision));
+            page.at(25, RightTrimmed(t.text(r, CmpDescription)));
+            page.endLine();
+            return 1 + detail(page, r);
+        }
+        return detail(page, r);
+    };
+    return report;
+}
+
+}  // namespace comparisons

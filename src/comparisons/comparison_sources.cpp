@@ -1,0 +1,226 @@
+#include "comparisons/comparison_sources.h"
+
+#include <QStringList>
+
+#include "common/session.h"
+#include "platform/system.h"
+
+namespace comparisons {
+
+namespace {
+
+using common::padTo;
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+// The 24 value columns "<prefix>MAP_01<suffix>, ..." in the order MAP ... DBD within
+// currency 1, then 2, then 3.
+QString valueColumns(const QString& prefix, const QString& suffix = {}) {
+    QStringList out;
+    for (int n = 1; n <= 3; ++n)
+        for (const QString& e : ElementNames())
+            out << prefix + e + QStringLiteral("_0%1").arg(n) + suffix;
+    return out.join(QStringLiteral(", "));
+}
+
+// The 24 values read from `first` on.
+ElementValues valuesAt(const QVariantList& r, int first) {
+    ElementValues v{};
+    for (int n = 0; n < 3; ++n)
+        for (int k = 0; k < ElementCount; ++k) v[k][n] = number(r[first + n * ElementCount + k]);
+    return v;
+}
+
+ElementValues perUnit(const ElementValues& values, double quantity) {
+    ElementValues out{};
+    if (quantity == 0.0) return out;
+    for (int k = 0; k < ElementCount; ++k)
+        for (int n = 0; n < 3; ++n) out[k][n] = values[k][n] / quantity;
+    return out;
+}
+
+}  // namespace
+
+std::vector<calculation::StoredBudgetLine> ReadComparisonBudgets(platform::Database& db,
+                                                                 const QString& company,
+                                                                 const QString& unit,
+                                                                 const BudgetFilter& filter) {
+    return reports::ReadBudgetCosts(db, company, unit, filter);
+}
+
+QHash<QString, QString> ReadComponentNames(platform::Database& db, const QString& company,
+                                           const QString& unit) {
+    QHash<QString, QString> names;
+    db.readEach(QStringLiteral("SELECT ACMPC_CODIGO, ACMPC_ABREVIADA FROM GRLACMPC "
+                               "WHERE ACMPC_EMPRESA = ? AND ACMPC_UNIDADE = ?"),
+                {padTo(company, 2), padTo(unit, 8)},
+                [&](const QVariantList& r) { names.insert(text(r[0]), text(r[1])); });
+    return names;
+}
+
+ElementValues StockValue::averages() const { return perUnit(values, quantity); }
+
+QHash<QString, StockValue> ReadStockValues(platform::Database& db, const QString& company,
+                                           const QString& unit, const QString& itemFrom,
+                                           const QString& itemTo) {
+    QHash<QString, StockValue> stock;
+    db.readEach(QStringLiteral("SELECT COD_ITEM, QTDESTOQUE, ") +
+                    valueColumns(QStringLiteral("VALOR_")) +
+                    QStringLiteral(" FROM ViewQVEstqVal WHERE EMPRESA = ? AND UNIDADE = ? "
+                                   "AND COD_ITEM >= ? AND COD_ITEM <= ?"),
+                {padTo(company, 2), padTo(unit, 8), padTo(itemFrom, 16), padTo(itemTo, 16)},
+                [&](const QVariantList& r) {
+                    StockValue s;
+                    s.quantity = number(r[1]);
+                    s.values = valuesAt(r, 2);
+                    stock.insert(text(r[0]), s);
+                });
+    return stock;
+}
+
+QString ProductionKey(const QString& item, const QString& revision) {
+    return item + u'\x1f' + revision;
+}
+
+CostRecords ReadProductionRecords(platform::Database& db, const QString& company,
+                                  const QString& unit, const QString& itemFrom,
+                                  const QString& itemTo, const QString& from) {
+    QString sql =
+        QStringLiteral(
+            "SELECT CPRAOPSF.AOPSF_COD_ITEM, CPRAOPSF.AOPSF_REVISAO, CPRAOPSF.AOPSF_DATA_ENC, "
+            "CPRAOPSF.AOPSF_DATA_TER, CSTACOPS.ACOPS_NUM_OP, CPRAOPSF.AOPSF_QTD_FABRICAD, ") +
+        valueColumns(QStringLiteral("CSTACOPS.ACOPS_VALOR_")) +
+        QStringLiteral(
+            " FROM CPRAOPSF, CSTACOPS "
+            "WHERE CSTACOPS.ACOPS_EMPRESA = ? AND CSTACOPS.ACOPS_UNIDADE = ? "
+            "AND CSTACOPS.ACOPS_EMPRESA = CPRAOPSF.AOPSF_EMPRESA "
+            "AND CSTACOPS.ACOPS_UNIDADE = CPRAOPSF.AOPSF_UNIDADE "
+            "AND CSTACOPS.ACOPS_NUM_OP = CPRAOPSF.AOPSF_NUM_OP "
+            "AND CPRAOPSF.AOPSF_COD_ITEM >= ? AND CPRAOPSF.AOPSF_COD_ITEM <= ? "
+            "AND (CPRAOPSF.AOPSF_DATA_ENC <> '00000000' "
+            "OR CPRAOPSF.AOPSF_DATA_TER <> '00000000') ");
+    QVariantList params = {padTo(company, 2), padTo(unit, 8), padTo(itemFrom, 16),
+                           padTo(itemTo, 16)};
+    if (!from.isEmpty()) {
+        sql += QStringLiteral("AND CPRAOPSF.AOPSF_DATA_ENC >= ? ");
+        params << from;
+    }
+    sql += QStringLiteral("ORDER BY 1, 2, 3 DESC, 5 DESC");
+    CostRecords records;
+    const QString none = QStringLiteral("00000000");
+    db.readEach(sql, params, [&](const QVariantList& r) {
+        CostRecord c;
+        c.date = text(r[2]);
+        const QString finished = text(r[3]);
+        c.complete = !c.date.isEmpty() && c.date != none && !finished.isEmpty() && finished != none;
+        c.number = text(r[4]);
+        c.quantity = number(r[5]);
+        c.values = valuesAt(r, 6);
+        records[ProductionKey(text(r[0]), text(r[1]))].push_back(std::move(c));
+    });
+    return records;
+}
+
+CostRecords ReadIssueRecords(platform::Database& db, const QString& company, const QString& unit,
+                             const QString& itemFrom, const QString& itemTo, const QString& from) {
+    QString sql =
+        QStringLiteral(
+            "SELECT VNDANFTR.ANFTR_COD_ITEM, VNDANFTR.ANFTR_DATA, VNDANFTR.ANFTR_NUM_NOTA, "
+            "SUM(ADMATRNS.ATRNS_QTD_ESTOQUE), ") +
+        valueColumns(QStringLiteral("SUM(ADMATRNS.ATRNS_VALOR_"), QStringLiteral(")")) +
+        QStringLiteral(
+            " FROM VNDANFCD, VNDANFLN, VNDANFTR, ADMATRNS "
+            "WHERE VNDANFCD.ANFCD_EMPRESA = ? AND VNDANFCD.ANFCD_UNIDADE = ? "
+            "AND VNDANFCD.ANFCD_FLAG_NOTA = 'K' AND VNDANFCD.ANFCD_TIPO_NOTA = 'S' "
+            "AND VNDANFCD.ANFCD_EMPRESA = VNDANFLN.ANFLN_EMPRESA "
+            "AND VNDANFCD.ANFCD_UNIDADE = VNDANFLN.ANFLN_UNIDADE "
+            "AND VNDANFCD.ANFCD_TIPO_NOTA = VNDANFLN.ANFLN_TIPO_NOTA "
+            "AND VNDANFCD.ANFCD_NUM_NOTA = VNDANFLN.ANFLN_NUM_NOTA "
+            "AND VNDANFLN.ANFLN_EMPRESA = VNDANFTR.ANFTR_EMPRESA "
+            "AND VNDANFLN.ANFLN_UNIDADE = VNDANFTR.ANFTR_UNIDADE "
+            "AND VNDANFLN.ANFLN_TIPO_NOTA = VNDANFTR.ANFTR_TIPO_NOTA "
+            "AND VNDANFLN.ANFLN_NUM_NOTA = VNDANFTR.ANFTR_NUM_NOTA "
+            "AND VNDANFLN.ANFLN_LINHA_NOTA = VNDANFTR.ANFTR_LINHA_NOTA "
+            "AND VNDANFTR.ANFTR_COD_ITEM >= ? AND VNDANFTR.ANFTR_COD_ITEM <= ? "
+            "AND VNDANFTR.ANFTR_EMPRESA = ADMATRNS.ATRNS_EMPRESA "
+            "AND VNDANFTR.ANFTR_UNIDADE = ADMATRNS.ATRNS_UNIDADE "
+            "AND VNDANFTR.ANFTR_COD_ITEM = ADMATRNS.ATRNS_COD_ITEM "
+            "AND VNDANFTR.ANFTR_DOCUMENTO = ADMATRNS.ATRNS_DOCUMENTO "
+            "AND VNDANFTR.ANFTR_NUM_DOCUM = ADMATRNS.ATRNS_NUM_DOCUM "
+            "AND VNDANFTR.ANFTR_LOCALIZACAO = ADMATRNS.ATRNS_LOCALIZACAO "
+            "AND VNDANFTR.ANFTR_LOTE = ADMATRNS.ATRNS_LOTE ");
+    QVariantList params = {padTo(company, 2), padTo(unit, 8), padTo(itemFrom, 16),
+                           padTo(itemTo, 16)};
+    if (!from.isEmpty()) {
+        sql += QStringLiteral("AND VNDANFTR.ANFTR_DATA >= ? ");
+        params << from;
+    }
+    sql += QStringLiteral(
+        "GROUP BY VNDANFTR.ANFTR_COD_ITEM, VNDANFTR.ANFTR_DATA, VNDANFTR.ANFTR_NUM_NOTA "
+        "ORDER BY 1, 2 DESC, 3 DESC");
+    CostRecords records;
+    db.readEach(sql, params, [&](const QVariantList& r) {
+        CostRecord c;
+        c.date = text(r[1]);
+        c.number = text(r[2]);
+        c.quantity = number(r[3]);
+        c.values = valuesAt(r, 4);
+        records[text(r[0])].push_back(std::move(c));
+    });
+    return records;
+}
+
+std::optional<ActualCost> LatestActualCost(const std::vector<CostRecord>* records,
+                                           const QString& budgetDate) {
+    if (!records) return std::nullopt;
+    bool found = false;
+    for (const CostRecord& c : *records) {
+        // A record without a quantity is no record.
+        if (c.date > budgetDate || c.quantity == 0.0) continue;
+        found = true;
+        if (!c.complete) continue;
+        ActualCost a;
+        a.date = c.date;
+        a.elements = perUnit(c.values, c.quantity);
+        return a;
+    }
+    if (!found) return std::nullopt;
+    return ActualCost{};
+}
+
+QString UnitCostText(double value) { return platform::regionalLocale().toString(value, 'f', 5); }
+
+ComponentCosts ReadComponentCosts(platform::Database& db, const QString& company,
+                                  const QString& unit, const QString& item) {
+    ComponentCosts out;
+    const QVariantList companyUnit = {padTo(company, 2), padTo(unit, 8)};
+    const platform::RowSet currencies =
+        db.read(QStringLiteral("SELECT MOEDA_CUSTO1, MOEDA_CUSTO2, MOEDA_CUSTO3 FROM GRLAPCST "
+                               "WHERE EMPRESA = ? AND UNIDADE = ?"),
+                companyUnit);
+    if (!currencies.isEmpty())
+        for (int n = 0; n < 3; ++n) out.currencies[n] = text(currencies.value(0, n));
+    db.readEach(QStringLiteral("SELECT ACMPC_CODIGO, ACMPC_ABREVIADA FROM GRLACMPC "
+                               "WHERE ACMPC_EMPRESA = ? AND ACMPC_UNIDADE = ? ORDER BY 1"),
+                companyUnit, [&](const QVariantList& r) {
+                    if (out.rows.size() >= static_cast<size_t>(ElementCount)) return;
+                    ComponentCostRow row;
+                    row.code = text(r[0]);
+                    row.name = text(r[1]);
+                    row.values.fill(QStringLiteral("0"));
+                    out.rows.push_back(std::move(row));
+                });
+    const QHash<QString, StockValue> stock = ReadStockValues(db, company, unit, item, item);
+    const auto found = stock.constFind(padTo(item, 16));
+    if (found == stock.constEnd() || found->quantity == 0.0) return out;
+    const ElementValues averages = found->averages();
+    for (ComponentCostRow& row : out.rows) {
+        const int k = ElementOf(row.code);
+        if (k < 0) continue;
+        for (int n = 0; n < 3; ++n) row.values[n] = UnitCostText(averages[k][n]);
+    }
+    return out;
+}
+
+}  // namespace comparisons

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "comparisons/comparison_rows.h"
+#include "platform/database.h"
+#include "reports/budget_costs.h"
+
+// What the comparisons read, without widgets: the budgets (through the budget reports'
+// reader), the valued stock, the production orders and issue invoices, the names of
+// the cost components. Every statement binds its values.
+namespace comparisons {
+
+// The budget selection: family kind and range, item, date, type and component ranges,
+// the latest budget date only or every one. Codes are padded to their widths, dates
+// YYYYMMDD or empty for an open end.
+using BudgetFilter = reports::BudgetCostFilter;
+
+// The budget lines of the selection in the order family, item, revision, budget date,
+// type, component; lines of quantity 0 are no budget and are left out.
+std::vector<calculation::StoredBudgetLine> ReadComparisonBudgets(platform::Database& db,
+                                                                 const QString& company,
+                                                                 const QString& unit,
+                                                                 const BudgetFilter& filter);
+
+// The short names of the company's cost components by code (ACMPC_ABREVIADA).
+QHash<QString, QString> ReadComponentNames(platform::Database& db, const QString& company,
+                                           const QString& unit);
+
+// ----- The average stock cost (ViewQVEstqVal)
+struct StockValue {
+    double quantity = 0.0;
+    ElementValues values{};  // of the whole quantity
+    // The unit cost of each element: the value over the quantity; 0 for a quantity of 0.
+    ElementValues averages() const;
+};
+// The valued stock of the items of a range in the company and unit, by item code.
+QHash<QString, StockValue> ReadStockValues(platform::Database& db, const QString& company,
+                                           const QString& unit, const QString& itemFrom,
+                                           const QString& itemTo);
+
+// ----- The production orders and issue invoices
+// One record of actual cost: a production order, or an issue invoice on one date.
+struct CostRecord {
+    QString date;          // closing date of the order, or the invoice's stock-move date (YYYYMMDD)
+    QString number;        // order or invoice number
+    bool complete = true;  // an order closed and finished (an invoice always is)
+    double quantity = 0.0;
+    ElementValues values{};  // of the whole quantity
+};
+// The records of an item (and, for orders, its revision), newest first: by date, then
+// by number, both descending.
+using CostRecords = QHash<QString, std::vector<CostRecord>>;
+
+// The production orders of the items of a range that are closed or finished (closed
+// on or after `from`, when given), with their cost; keyed by item and revision.
+CostRecords ReadProductionRecords(platform::Database& db, const QString& company,
+                                  const QString& unit, const QString& itemFrom,
+                                  const QString& itemTo, const QString& from);
+// The issue invoices of the items of a range (their moves dated on or after `from`,
+// when given): per item, invoice and date, the values and quantities of the stock
+// moves of its lines summed; keyed by item.
+CostRecords ReadIssueRecords(platform::Database& db, const QString& company, const QString& unit,
+                             const QString& itemFrom, const QString& itemTo, const QString& from);
+QString ProductionKey(const QString& item, const QString& revision);
+
+// The actual cost of a budget dated `budgetDate` from an item's records: none when no
+// record of a quantity other than 0 is dated on or before it (the budget is not
+// compared); otherwise the unit costs of the latest complete one, or zero costs and no
+// date when none of them is complete.
+std::optional<ActualCost> LatestActualCost(const std::vector<CostRecord>* records,
+                                           const QString& budgetDate);
+
+// ----- The item's average cost by component (the detail of an item)
+struct ComponentCostRow {
+    QString code, name;
+    std::array<QString, 3> values;  // "##,###,##0.00000", or "0" where nothing is computed
+};
+struct ComponentCosts {
+    std::array<QString, 3> currencies;   // as stored; "" without cost parameters
+    std::vector<ComponentCostRow> rows;  // at most eight, in code order
+};
+// The first eight cost components of the company with the item's average unit stock
+// cost of the element each one's code names.
+ComponentCosts ReadComponentCosts(platform::Database& db, const QString& company,
+                                  const QString& unit, const QString& item);
+// "##,###,##0.00000" in the regional form.
+QString UnitCostText(double value);
+
+}  // namespace comparisons

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+#include "comparisons/comparison_print.h"
+#include "comparisons/comparison_rows.h"
+#include "comparisons/comparison_sources.h"
+#include "reports/report_window.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace common {
+class FormBuilder;
+}
+
+namespace comparisons {
+
+// The base of the comparison windows of budgeted cost against an actual cost: the
+// family kind and range, the item, date and component ranges, the currency boxes, the
+// caption, currencies and unit read on opening (ReportWindow), the result area and
+// hints, and the query's frame. A window declares its own band in its own order with
+// the pieces below, and in its query gives the actual cost of each budget.
+class ComparisonWindow : public reports::ReportWindow {
+    Q_OBJECT
+  public:
+    ~ComparisonWindow() override;
+
+    QRadioButton* optVendas = nullptr;     // OptTipoFamilia(0)
+    QRadioButton* optMateriais = nullptr;  // OptTipoFamilia(1)
+    QLabel* lblFamilia = nullptr;
+    QLineEdit* txtFamiliaInicial = nullptr;
+    QLineEdit* txtFamiliaFinal = nullptr;
+    QLineEdit* txtProdutoInicial = nullptr;
+    QLineEdit* txtProdutoFinal = nullptr;
+    QLineEdit* txtInicial = nullptr;
+    QLineEdit* txtFinal = nullptr;
+    QComboBox* txtTipoOrcInicial = nullptr;
+    QLineEdit* txtComponenteInicial = nullptr;
+    QLineEdit* txtComponenteFinal = nullptr;
+    std::array<QCheckBox*, 3> chkMoeda{};
+    QCheckBox* chkDetalhado = nullptr;
+    QCheckBox* chkUltData = nullptr;
+
+  protected:
+    ComparisonWindow(const QString& formName, int functionCode, const QString& title,
+                     QWidget* parent = nullptr);
+
+    // ----- Controls (FormBuilder), each a group of the band
+    void addFamilyOptions(common::FormBuilder& form);
+    void addFamilyRange(common::FormBuilder& form);
+    void addItemRange(common::FormBuilder& form);
+    void addDateRange(common::FormBuilder& form, const QString& caption);
+    void addComponentRange(common::FormBuilder& form, const QString& caption);
+    void addCurrencyBoxes(common::FormBuilder& form, std::array<bool, 3> checked);
+    void addModeBoxes(common::FormBuilder& form);  // chkDetalhado, chkUltData
+    // The button bar, grid, legend and hint line; the standard hints with the grid's.
+    void addResultArea(common::FormBuilder& form, const QString& gridHint);
+
+    // ----- Fields (in the order ValidateParams replays them)
+    // The family options; with neither selected, F2 in a family field opens nothing.
+    void familyFields();
+    // The family and item ranges with their F2 look-ups; the item range leads to `next`.
+    void rangeFields(QWidget* next);
+    // The family and item range tests.
+    void rangeTests();
+    void dateFields(QWidget* next);
+    void componentFields(QWidget* next);
+    void componentTest();
+    // At least one currency box ticked, with the window's message.
+    void currencyTest(const QString& message);
+    // Before anything else is checked: "de Vendas" selected when neither option is.
+    void defaultFamilyKind();
+
+    // A result is shown ("Imprimir" on).
+    bool resultShown() const;
+
+    // ----- The query
+    // The budget selection from the fields (a type range from the window's codes).
+    BudgetFilter budgetFilter(const QString& typeFrom, const QString& typeTo) const;
+    ComparisonView currencyView() const;
+    // The heading's parameters from the fields as the query reads them.
+    ComparisonReportParams reportParams(ActualSource source, const ComparisonView& view,
+                                        const QString& typeFromText,
+                                        const QString& typeToText) const;
+    // Budgets read, grid shaped, rows written with the actual cost of each budget, and
+    // the printout laid out from this query's parameters.
+    void runComparison(common::ResultTable& table, const BudgetFilter& filter,
+                       const ComparisonInput& input, const ActualOf& actual,
+                       const ComparisonReportParams& params);
+    // The component names of the company, for the unbudgeted elements' rows.
+    QHash<QString, QString> componentNames() const;
+};
+
+}  // namespace comparisons

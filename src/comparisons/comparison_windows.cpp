@@ -1,0 +1,14 @@
+#include "comparisons/comparison_windows.h"
+
+#include "common/window_registry.h"
+#include "comparisons/average_cost_window.h"
+#include "comparisons/production_cost_window.h"
+
+namespace comparisons {
+
+void RegisterWindows() {
+    common::registerWindow<frmConQvOrcCM>(QStringLiteral("frmConQvOrcCM"), 331);
+    common::registerWindow<frmConQvOrcCs>(QStringLiteral("frmConQvOrcCs"), 333);
+}
+
+}  // namespace comparisons

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "common/result_table.h"
+#include "price_tables/price_valuation.h"
+
+namespace platform {
+class Database;
+}
+
+// The creation of a price table in the sales price list (VNDATITM) from the prices of
+// a generation, without widgets. Each item is checked and inserted in one transaction
+// under the item's record lock, so that two workstations never both store periods of
+// one item that share a day.
+namespace price_tables {
+
+// The logical lock of one item's price in a price table.
+inline const QString PriceListLockTable = QStringLiteral("VNDATITM");
+inline const QString PriceListProgramId = QStringLiteral("ERPQVTABPMC");
+
+// The largest price the sales price list holds (ten integer digits, two decimals).
+constexpr double PriceLimit = 9999999999.99;
+
+inline const QString IncludedSuffix = QStringLiteral(" registros incluídos.");
+inline const QString OverlapReason =
+    QStringLiteral("já possui preço em vigência que coincide com o período informado");
+inline const QString InUseReason = QStringLiteral("em uso por outro usuário, tente mais tarde");
+inline const QString TooLargeReason =
+    QStringLiteral("preço maior que o valor aceito pela tabela de preços");
+
+// One item's price as the generation shows it: in the currency it was worked out in,
+// with the budget date its conversion is made at.
+struct PriceToStore {
+    QString item;
+    double price = 0.0;
+    QString date;  // YYYYMMDD
+};
+
+// The prices of a generation's result: the item rows (the item column filled) whose
+// hidden price is a number above 0.
+std::vector<PriceToStore> PricesOf(const common::ResultTable& generation);
+
+struct SkippedItem {
+    QString item;
+    QString reason;
+};
+
+struct CreationResult {
+    int included = 0;
+    int negativesAsZero = 0;  // converted prices below 0, stored as 0
+    std::vector<SkippedItem> skipped;
+    bool stoppedLocked = false;  // a row locked in the database ended the run
+};
+
+// What the new prices are: the price table, the table's currency, the currency the
+// prices were worked out in and the validity period (YYYYMMDD, both days included).
+struct NewPrices {
+    QString table;
+    QString currency;
+    QString sourceCurrency;
+    QString start;
+    QString end;
+};
+
+// Whether two periods share a day (both ends included, dates YYYYMMDD).
+bool PeriodsOverlap(const QString& start1, const QString& end1, const QString& start2,
+                    const QString& end2);
+
+class PriceListWriter {
+  public:
+    PriceListWriter(platform::Database& db, QString company, QString unit);
+
+    // Stores each price converted into the table's currency at its budget date, unless
+    // the item already has a price in the table for a period sharing a day with the new
+    // one, its lock is held by another user (after a short wait) or the price is more
+    // than the column holds. `lockAttempts` tries with `lockPauseMs` between them.
+    CreationResult create(const NewPrices& what, const std::vector<PriceToStore>& prices,
+                          const CurrencyConverter& convert, int lockAttempts = 20,
+                          int lockPauseMs = 50);
+
+  private:
+    platform::Database& db_;
+    QString company_;
+    QString unit_;
+};
+
+// The closing message of a creation: the count included, the prices stored as zero and
+// the items skipped with their reasons (the first ones, and how many more).
+QString CreationMessage(const CreationResult& result);
+
+}  // namespace price_tables

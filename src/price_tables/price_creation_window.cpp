@@ -1,0 +1,148 @@
+#include "price_tables/price_creation_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "budget_tables/window_parts.h"
+#include "common/currency.h"
+#include "common/errors.h"
+#include "common/field_checks.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/record_keys.h"
+#include "common/session.h"
+#include "common/text.h"
+#include "common/window_service.h"
+#include "price_tables/price_creation.h"
+#include "price_tables/price_generation_window.h"
+
+namespace price_tables {
+
+namespace {
+
+const QString InvalidDateMessage = QStringLiteral("Data inválida, formato incorreto.");
+
+}  // namespace
+
+frmMovQvTabPMC::frmMovQvTabPMC(frmMovQvTabPM* generation, const QString& table,
+                               const QString& sourceCurrency, QWidget* parent)
+    : CopyDialog(QStringLiteral("frmMovQvTabPMC"), QStringLiteral("Cria tabela de preços "), 560,
+                 parent),
+      xMoeda(sourceCurrency),
+      generation_(generation),
+      table_(common::padTo(table, 5)) {
+    common::FormBuilder form(this);
+    // The prices were worked out with this table's index lines: it is shown, never
+    // replaced.
+    txtTabPreco = lockedBox(form, QStringLiteral("txtTabPreco"), QStringLiteral("Tab. Preços"), 5);
+    txtTabPreco->setText(table_);
+    lblDescricao = budget_tables::BoxLabel(this, QStringLiteral("lblDescrição"));
+    form.place(lblDescricao);
+    form.row();
+    txtMoeda = form.text(QStringLiteral("txtMoeda"), QStringLiteral("Moeda"), 5);
+    txtMoeda->setText(sourceCurrency);
+    form.row();
+    txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Vigência"));
+    txtFinal = form.text(QStringLiteral("txtFinal"), QString());
+    declareCopyButtons(form);
+    controlHint(cmdIncluir,
+                QStringLiteral("Registrar preços na tabela informada conforme parâmetros."));
+
+    field(txtTabPreco).noLookup().check(&frmMovQvTabPMC::checkTable);
+    field(txtMoeda)
+        .hint(QStringLiteral("Informe o código da moeda, F2- Consulta Moedas."))
+        .width(5)
+        .pickList([] {
+            return std::optional<common::LookupRequest>(
+                {QStringLiteral("Selecione uma Moeda"),
+                 QStringLiteral("SELECT AMOED_CODIGO as Codigo, AMOED_DESCRICAO as Nome FROM "
+                                "GRLAMOED ORDER BY AMOED_CODIGO ")});
+        })
+        .check(&frmMovQvTabPMC::checkCurrency)
+        .onFocusIn([this] { currencyEntered(); })
+        .next(txtInicial);
+    dateField(txtInicial)
+        .hint(QStringLiteral("Informe a data inicial para copia, F2 - Consulta calendário."))
+        .message(InvalidDateMessage)
+        .blankRefused(InvalidDateMessage)
+        .next(txtFinal);
+    dateField(txtFinal)
+        .hint(QStringLiteral("Informe a data final para copia. F2 - Consulta Calendário."))
+        .message(InvalidDateMessage)
+        .blankRefused(InvalidDateMessage)
+        .rangeFrom(txtInicial)
+        .next({cmdIncluir, cmdFim});
+
+    runAction([this] {
+        unit_ = common::DefaultUnit();
+        checkTableQuietly();
+    });
+}
+
+frmMovQvTabPMC::~frmMovQvTabPMC() = default;
+
+bool frmMovQvTabPMC::checkTable() {
+    lblDescricao->clear();
+    if (txtTabPreco->text().trimmed().isEmpty()) return refuse(txtTabPreco, PriceTableBlankMessage);
+    std::optional<QString> description;
+    if (!runAction([&] {
+            description = PriceTableDescription(common::session().db(), common::ctx().companyCode,
+                                                unit_, txtTabPreco->text(), false);
+        }))
+        return false;
+    if (!description)
+        return refuse(txtTabPreco,
+                      QStringLiteral("Tabela de preços não cadastrada. Verifique e corrija"));
+    lblDescricao->setText(common::RightTrimmed(*description));
+    return true;
+}
+
+void frmMovQvTabPMC::checkTableQuietly() {
+    const std::optional<QString> description = PriceTableDescription(
+        common::session().db(), common::ctx().companyCode, unit_, txtTabPreco->text(), false);
+    lblDescricao->setText(description ? common::RightTrimmed(*description) : QString());
+}
+
+void frmMovQvTabPMC::currencyEntered() {
+    if (replaying()) return;
+    if (txtMoeda->text().trimmed().isEmpty()) txtMoeda->setText(common::ctx().companyCurrency);
+}
+
+bool frmMovQvTabPMC::checkCurrency() {
+    if (txtMoeda->text().trimmed().isEmpty())
+        return refuse(txtMoeda, QStringLiteral("Moeda inválida. Não pode estar em branco."));
+    txtMoeda->setText(common::KeyText(txtMoeda->text(), 5));
+    bool exists = false;
+    if (!runAction([&] { exists = common::CurrencyExists(txtMoeda->text()); })) return false;
+    if (!exists)
+        return refuse(txtMoeda, QStringLiteral("Moeda não cadastrada. Verifique e corrija"));
+    return true;
+}
+
+void frmMovQvTabPMC::resetControls() {
+    // The table and the currency of the prices stay.
+    txtTabPreco->setText(table_);
+    txtMoeda->clear();
+}
+
+std::optional<budget_tables::CopyReport> frmMovQvTabPMC::copy() {
+    if (!generation_) return std::nullopt;
+    NewPrices what;
+    what.table = txtTabPreco->text();
+    what.currency = txtMoeda->text();
+    what.sourceCurrency = xMoeda;
+    what.start = common::StoredDate(txtInicial->text());
+    what.end = common::StoredDate(txtFinal->text());
+    PriceListWriter writer(common::session().db(), common::ctx().companyCode, unit_);
+    // The prices as the generation shows them at this moment.
+    const CreationResult r =
+        writer.create(what, PricesOf(generation_->result()), SessionConverter());
+    if (r.stoppedLocked)
+        platform::showMessage(common::RecordLockedMessage, platform::MsgButtons::Ok,
+                              platform::MsgIcon::Warning);
+    if (r.included > 0) common::windowService().announceChange(QStringLiteral("VNDATITM"));
+    return budget_tables::CopyReport{CreationMessage(r), platform::MsgIcon::None};
+}
+
+}  // namespace price_tables

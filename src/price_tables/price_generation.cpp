@@ -1,0 +1,161 @@
+#include "price_tables/price_generation.h"
+
+#include "common/text.h"
+#include "platform/grid.h"
+#include "reports/report_texts.h"
+
+namespace price_tables {
+
+namespace {
+
+using common::RightTrimmed;
+using reports::ThreeDecimals;
+using reports::TwoDecimals;
+
+const QColor InactiveColor = QColor(255, 0, 0);
+
+bool blank(const QString& text) { return text.trimmed().isEmpty(); }
+
+// "#######0.00" in the regional form: the decimal comma, no thousands separator.
+QString plainTwoDecimals(double value) {
+    return QString::number(value, 'f', 2).replace(u'.', u',');
+}
+
+}  // namespace
+
+common::ResultTable GenerationTable(const QString& currencyCode) {
+    using common::ResultColumn;
+    using namespace platform::align;
+    common::ResultTable table({
+        {QStringLiteral("Família"), LeftCenter},
+        {QStringLiteral("Produto"), LeftCenter},
+        {QStringLiteral("Rv"), LeftCenter},
+        {QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
+        {QStringLiteral("Data"), CenterCenter},
+        {QStringLiteral("Qtd. Orçada"), RightCenter},
+        {QStringLiteral("Cst.Orçado Unit."), RightCenter},
+        {QStringLiteral("Acréscimo"), RightCenter},
+        {QStringLiteral("Preço em ") + RightTrimmed(currencyCode), RightCenter},
+        {QString(), LeftCenter, common::HiddenWidth},
+        {QString(), LeftCenter, common::HiddenWidth},
+    });
+    table.setDescriptionShrinks(true);
+    table.setEmptyText(common::NoMovementText, GenFamily);
+    return table;
+}
+
+bool FillGeneration(common::ResultTable& table, const PriceIndexItems& items,
+                    const Currencies& currencies, int chosen, const ValueRange& range,
+                    const CurrencyConverter& convert, const calculation::InactiveTest& inactive) {
+    std::array<bool, 3> wanted{false, false, false};
+    wanted[chosen] = true;
+    QString family;
+    bool anyFamily = false;
+    bool lastWasItem = false;
+    for (const BudgetedItem& item : items.items) {
+        const double unitCost = item.unitCost[chosen];
+        if (unitCost < range.from || unitCost > range.to) continue;
+        if (!anyFamily || item.family != family) {
+            if (lastWasItem) {
+                QStringList separator(GenerationColumnCount, QString());
+                separator[GenPriceText] = QStringLiteral("0");
+                if (!table.append(separator)) return false;
+            }
+            QStringList cells(GenerationColumnCount, QString());
+            cells[GenFamily] = item.family;
+            cells[GenDescription] = item.familyDescription;
+            cells[GenPriceText] = QStringLiteral("0");
+            common::ResultRow row{cells};
+            row.setBold({GenFamily, GenDescription});
+            if (!table.append(std::move(row))) return false;
+            family = item.family;
+            anyFamily = true;
+        }
+        const PriceValuation v = PriceIndexValuation(item.unitCost, items.lines[item.family],
+                                                     currencies, item.date, convert, wanted);
+        QStringList cells(GenerationColumnCount, QString());
+        cells[GenItem] = item.item;
+        cells[GenRevision] = item.revision;
+        cells[GenDescription] = item.description;
+        cells[GenDate] = common::ShownDate(item.date);
+        cells[GenQuantity] = ThreeDecimals(item.quantity);
+        cells[GenUnitCost] = TwoDecimals(v.unitCost[chosen]);
+        cells[GenIncrement] = TwoDecimals(v.increments[chosen]);
+        cells[GenPrice] = TwoDecimals(v.price[chosen]);
+        cells[GenPriceText] = plainTwoDecimals(v.price[chosen]);
+        cells[GenBudgetDate] = item.date;
+        common::ResultRow row{cells};
+        row.setBold({GenItem, GenRevision});
+        if (inactive && inactive(item.item))
+            row.setForeColor(InactiveColor, {GenItem, GenDescription});
+        if (!table.append(std::move(row))) return false;
+        lastWasItem = true;
+    }
+    return true;
+}
+
+common::GridReport GenerationReport(const GenerationReportParams& p,
+                                    const common::ResultTable* table) {
+    using common::PrintAlign;
+    common::GridReport report;
+    report.menuCaption = GenerationMenuCaption;
+    report.title =
+        common::LeftIn(QStringLiteral("ÍNDICES DE PREÇOS PARA FAMÍLIA DE VENDAS VALORIZADOS"), 53) +
+        QStringLiteral("EM ") + RightTrimmed(p.currencyCode);
+    report.title =
+        common::LeftIn(report.title, 62) + QStringLiteral("- TABELA DE PREÇOS: ") + p.table;
+    if (p.releasedRevisionOnly)
+        report.title =
+            common::LeftIn(report.title, 88) + QStringLiteral("-  NA ULT. REVISÃO DO ITEM");
+    report.headingLineCount = 11;
+    report.pageReserve = 4;
+    report.headingLines = {
+        {},
+        {{1, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
+         {50, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
+         {110, QStringLiteral("PROCEDÊNCIA DE: ") + p.procedenceFrom + QStringLiteral(" ATÉ ") +
+                   p.procedenceTo}},
+        {{1, reports::PeriodText(QStringLiteral("REGISTRO"), p.dateFrom, p.dateTo,
+                                 QStringLiteral("TODOS OS REGISTRO"))},
+         {50, QStringLiteral("VALOR   DE: ") + p.valueFrom + QStringLiteral(" ATÉ ") + p.valueTo},
+         {110, QStringLiteral("TIPO: ") + p.typeText}},
+        {},
+        {{1, QStringLiteral("FAMÍLIA DE VENDAS")}},
+        {{1, common::CaptionsLine(
+                 {{0, 1, 0, PrintAlign::Left, QStringLiteral("PRODUTO")},
+                  {0, 18, 0, PrintAlign::Left, QStringLiteral("RV")},
+                  {0, 77, 0, PrintAlign::Left, QStringLiteral("DATA")},
+                  {0, 88, 14, PrintAlign::Right, QStringLiteral("QTD. ORÇADA")},
+                  {0, 103, 17, PrintAlign::Right, QStringLiteral("CST. ORÇADO UNIT.")},
+                  {0, 121, 17, PrintAlign::Right, QStringLiteral("ACRÉSCIMO")},
+                  {0, 139, 17, PrintAlign::Right, QStringLiteral("PREÇO CALCULADO")}})}},
+    };
+    report.printRow = [table](common::ReportPage& page, int r) {
+        const common::ResultTable& t = *table;
+        const auto cell = [&](int c) { return t.text(r, c); };
+        if (blank(cell(GenFamily)) && blank(cell(GenItem)) && blank(cell(GenDescription)) &&
+            blank(cell(GenDate)) && blank(cell(GenQuantity))) {
+            page.endLine();
+            return 1;
+        }
+        if (!blank(cell(GenFamily))) {
+            page.at(1, cell(GenFamily));
+            page.at(12, cell(GenDescription));
+            page.endLine();
+            return 1;
+        }
+        page.at(1, cell(GenItem));
+        page.at(18, cell(GenRevision));
+        page.at(21, common::LeftIn(cell(GenDescription), 55));
+        page.at(77, cell(GenDate));
+        page.at(88, common::AmountIn(cell(GenQuantity), 14));
+        page.at(103, common::AmountIn(cell(GenUnitCost), 17));
+        page.at(121, common::AmountIn(cell(GenIncrement), 17));
+        page.at(139, common::AmountIn(cell(GenPrice), 17));
+        page.endLine();
+        return 1;
+    };
+    return report;
+}
+
+}  // namespace price_tables

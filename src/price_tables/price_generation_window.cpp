@@ -1,0 +1,305 @@
+#include "price_tables/price_generation_window.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "calculation/budget_display.h"
+#include "calculation/calculation_checks.h"
+#include "calculation/window_support.h"
+#include "common/field_checks.h"
+#include "common/form_builder.h"
+#include "common/record_keys.h"
+#include "common/session.h"
+#include "common/text.h"
+#include "common/window_service.h"
+#include "platform/grid.h"
+#include "price_tables/price_creation_window.h"
+#include "price_tables/price_index_window.h"
+
+namespace price_tables {
+
+namespace {
+
+const QString InvalidValueMessage = QStringLiteral("Valor inválido. Corrija e tente novamente.");
+const QString ValueOrderMessage =
+    QStringLiteral("Valor final deverá ser maior ou igual a inicial. Corrija e tente novamente.");
+constexpr double LargestValue = 922337203685477.0;
+// The upper bound shown at first: the largest the rewrite of a value field keeps.
+constexpr double LargestBound = 9999999999.99999;
+
+// A value field's text as it is rewritten on leaving it: five decimals, at most ten
+// integer digits.
+QString valueText(const QString& text) {
+    const std::optional<double> v = common::ReadTypedNumber(text);
+    if (!v) return text;
+    return common::DecText5x19(*v);
+}
+
+}  // namespace
+
+frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
+    : ReportWindow(QStringLiteral("frmMovQvTabPM"), 24,
+                   QStringLiteral("Gera tabela de preços pelos Índices de preço valorizados"),
+                   parent) {
+    common::FormBuilder form(this);
+    txtFamiliaInicial =
+        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
+    txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
+    txtTabPreco = form.text(QStringLiteral("txtTabPreco"), QStringLiteral("Tab. Preços"), 5);
+    txtProdutoInicial =
+        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
+    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
+    txtProcedenciaInicial =
+        form.text(QStringLiteral("txtProcedenciaInicial"), QStringLiteral("Proc."), 1);
+    txtProcedenciaFinal = form.text(QStringLiteral("txtProcedenciaFinal"), QString(), 1);
+    form.row();
+    txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data"));
+    txtFinal = form.text(QStringLiteral("txtFinal"), QString());
+    txtValorInicial =
+        form.text(QStringLiteral("txtValorInicial"), QStringLiteral("Custo Orçado Unit."), 18);
+    txtValorFinal = form.text(QStringLiteral("txtValorFinal"), QString(), 18);
+    for (QLineEdit* box : {txtValorInicial, txtValorFinal}) box->setAlignment(Qt::AlignRight);
+    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
+    form.row();
+    for (int n = 0; n < 3; ++n)
+        optMoeda[n] = form.option(QStringLiteral("optMoeda(%1)").arg(n), QString(), n == 0);
+    chkUltRevisao =
+        form.check(QStringLiteral("chkUltRevisao"), QStringLiteral("Ult. Revisão do Item"), true);
+    declareResultArea(form, QStringLiteral("Itens Inativos"));
+    // "Cria tabela de preços " beside the query buttons.
+    {
+        QWidget* bar = cmdFim->parentWidget();
+        auto* row = static_cast<QBoxLayout*>(bar->layout());
+        cmdCalcular = new QPushButton(QStringLiteral("Cria &tabela de preços "), bar);
+        cmdCalcular->setObjectName(QStringLiteral("cmdCalcular"));
+        cmdCalcular->setAutoDefault(false);
+        cmdCalcular->setEnabled(false);
+        row->insertWidget(row->indexOf(cmdGeraArq) + 1, cmdCalcular);
+        action(cmdCalcular, &frmMovQvTabPM::openCreation);
+        printLayout().actionButtons = {cmdCalcular};
+    }
+
+    // ----- Fields, in the order ValidateParams replays them
+    const auto lookup = [this](common::LookupRequest (*request)(const QString&, const QString&)) {
+        return [this, request]() -> std::optional<common::LookupRequest> {
+            return request(common::ctx().companyCode, unit());
+        };
+    };
+    familyRange(txtFamiliaInicial, txtFamiliaFinal, lookup(&IndexFamilyLookup), txtTabPreco);
+    rangeTest(txtFamiliaInicial, txtFamiliaFinal,
+              QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
+                             "Verifique e corrija"),
+              txtFamiliaFinal);
+    field(txtTabPreco)
+        .hint(QStringLiteral("Informe o código da tabela de preços. F2 - Consulta tabelas de "
+                             "preço"))
+        .width(5)
+        .pickList(lookup(&IndexTableLookup))
+        .check([this] { return CheckIndexTable(*this, txtTabPreco, unit()); })
+        .next(txtProdutoInicial);
+    const std::vector<common::ItemSearchTick> all = {
+        {common::ItemSearchPair::Orcamento, common::Presence::With},
+        {common::ItemSearchPair::Orcamento, common::Presence::Without},
+        {common::ItemSearchPair::RecalculoPV, common::Presence::With},
+        {common::ItemSearchPair::RecalculoPV, common::Presence::Without}};
+    field(txtProdutoInicial)
+        .hint(QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."))
+        .width(16)
+        .padded()
+        .itemSearch(all)
+        .next(txtProdutoFinal);
+    field(txtProdutoFinal)
+        .hint(QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."))
+        .rangeEnd(16)
+        .padded()
+        .itemSearch(all)
+        .next(txtProcedenciaInicial);
+    rangeTest(
+        txtProdutoInicial, txtProdutoFinal,
+        QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
+    const auto procedences = [] { return calculation::RequestOf(calculation::ProcedenceLookup()); };
+    field(txtProcedenciaInicial)
+        .hint(QStringLiteral("Informe o código de Procedência Inicial, F2- Consulta códigos de "
+                             "Procedência."))
+        .width(1)
+        .padded()
+        .pickList(procedences)
+        .next(txtProcedenciaFinal);
+    field(txtProcedenciaFinal)
+        .hint(QStringLiteral("Informe o código de Procedência Final, F2- Consulta códigos de "
+                             "Procedência."))
+        .rangeEnd(1)
+        .padded()
+        .pickList(procedences)
+        .next(txtInicial);
+    rangeTest(txtProcedenciaInicial, txtProcedenciaFinal,
+              QStringLiteral("O Código da Procedência inicial deverá ser menor que a final. "
+                             "Verifique e corrija"));
+    dateField(txtInicial)
+        .hint(QStringLiteral("Informe a data do registro inicial, F2 - Consulta calendário."))
+        .next(txtFinal);
+    dateField(txtFinal)
+        .hint(QStringLiteral("Informe a data do registro final, F2 - Consulta calendário."))
+        .rangeFrom(txtInicial)
+        .next(txtValorInicial);
+    field(txtValorInicial)
+        .hint(QStringLiteral("Informe o valor inicial para seleção"))
+        .resetTo(common::DecText5x19(0.0))
+        .check([this] { return checkValue(txtValorInicial); })
+        .onFocusOut([this] { txtValorInicial->setText(valueText(txtValorInicial->text())); })
+        .next(txtValorFinal);
+    field(txtValorFinal)
+        .hint(QStringLiteral("Informe o valor final para seleção"))
+        .resetTo(common::DecText5x19(LargestBound))
+        .check([this] { return checkValue(txtValorFinal); })
+        .onFocusOut([this] { txtValorFinal->setText(valueText(txtValorFinal->text())); })
+        .next(txtTipoOrcInicial);
+    budgetTypeField(txtTipoOrcInicial, common::BudgetTypeList::SingleByCode)
+        .hint(QStringLiteral("Selecione o tipo de orçamento inicial."))
+        .next({cmdConsultar, cmdFim});
+    requeryOn({optMoeda[0], optMoeda[1], optMoeda[2], chkUltRevisao});
+    declareStandardHints(QStringLiteral(
+        "Consultando custos orçados conforme parâmetros solicitados. F2-Copia seleção "));
+    controlHint(cmdCalcular, QStringLiteral("Cria tabela de preços com os preços calculados"));
+
+    // The currency codes are the captions of the options.
+    std::array<QCheckBox*, 3> boxes{};
+    for (int n = 0; n < 3; ++n) boxes[n] = new QCheckBox(this);
+    loadCurrencyOptions(boxes);
+    for (int n = 0; n < 3; ++n) {
+        optMoeda[n]->setText(boxes[n]->text());
+        delete boxes[n];
+    }
+    txtValorInicial->setText(common::DecText5x19(0.0));
+    txtValorFinal->setText(common::DecText5x19(LargestBound));
+    resultColumns(GenerationTable(currencies()[0]).columns());
+    cmdImprimir->installEventFilter(this);
+}
+
+frmMovQvTabPM::~frmMovQvTabPM() = default;
+
+bool frmMovQvTabPM::eventFilter(QObject* watched, QEvent* event) {
+    // The creation is offered with every result shown that was read whole.
+    if (watched == cmdImprimir && event->type() == QEvent::EnabledChange) resultShown();
+    return ReportWindow::eventFilter(watched, event);
+}
+
+void frmMovQvTabPM::resultShown() {
+    const bool shown = cmdImprimir->isEnabled();
+    const bool whole = result().complete();
+    cmdCalcular->setEnabled(shown && whole && !creation_);
+    cmdCalcular->setToolTip(shown && !whole ? IncompleteHint : QString());
+    if (shown && !whole) hintLabel()->setText(IncompleteHint);
+}
+
+void frmMovQvTabPM::resetControls() {
+    // "Valor Cotação", so that the query after "&Limpar" does not fail on an empty type.
+    txtTipoOrcInicial->setCurrentIndex(0);
+    setBudgetType(txtTipoOrcInicial, QStringLiteral("C"));
+    optMoeda[0]->setChecked(true);
+    chkUltRevisao->setChecked(true);
+}
+
+void frmMovQvTabPM::ResetForm() {
+    ReportWindow::ResetForm();
+    cmdCalcular->setEnabled(false);
+}
+
+int frmMovQvTabPM::chosenCurrency() const {
+    for (int n = 0; n < 3; ++n)
+        if (optMoeda[n]->isChecked()) return n;
+    return 0;
+}
+
+bool frmMovQvTabPM::checkValue(QLineEdit* box) {
+    const std::optional<double> v = common::ReadTypedNumber(box->text());
+    if (!v || *v < 0.0 || *v > LargestValue) return refuse(box, InvalidValueMessage);
+    if (box == txtValorFinal) {
+        const std::optional<double> from = common::ReadTypedNumber(txtValorInicial->text());
+        if (from && *v < *from) return refuse(box, ValueOrderMessage);
+    }
+    return true;
+}
+
+void frmMovQvTabPM::query(common::ResultTable& table) {
+    PriceIndexFilter f;
+    f.familyFrom = txtFamiliaInicial->text();
+    f.familyTo = txtFamiliaFinal->text();
+    f.table = txtTabPreco->text();
+    f.itemFrom = txtProdutoInicial->text();
+    f.itemTo = txtProdutoFinal->text();
+    f.dateFrom = common::StoredDate(txtInicial->text());
+    f.dateTo = common::StoredDate(txtFinal->text());
+    f.type = budgetType(txtTipoOrcInicial);
+    f.companyItems = true;
+    f.procedenceFrom = txtProcedenciaInicial->text();
+    f.procedenceTo = txtProcedenciaFinal->text();
+    f.releasedRevisionOnly = chkUltRevisao->isChecked();
+    ValueRange range;
+    range.from = common::ReadTypedNumber(txtValorInicial->text()).value_or(0.0);
+    range.to = common::ReadTypedNumber(txtValorFinal->text()).value_or(range.to);
+    const int chosen = chosenCurrency();
+    const PriceIndexItems items =
+        ReadPriceIndexItems(common::session().db(), common::ctx().companyCode, unit(), f);
+    const int capacity = table.capacity();
+    table = GenerationTable(currencies()[chosen]);
+    table.setCapacity(capacity);
+    FillGeneration(table, items, currencies(), chosen, range, SessionConverter(),
+                   calculation::RangeInactiveTest(f.itemFrom, f.itemTo));
+    // What the creation reads with the rows: the table and the currency of the prices.
+    GenerationParameters shown;
+    shown.table = f.table;
+    shown.currency = currencies()[chosen];
+    table.setParameters(shown);
+
+    GenerationReportParams p;
+    p.currencyCode = currencies()[chosen];
+    p.table = f.table;
+    p.releasedRevisionOnly = f.releasedRevisionOnly;
+    p.familyFrom = f.familyFrom;
+    p.familyTo = f.familyTo;
+    p.itemFrom = f.itemFrom;
+    p.itemTo = f.itemTo;
+    p.procedenceFrom = f.procedenceFrom;
+    p.procedenceTo = f.procedenceTo;
+    p.dateFrom = common::DateDigits(txtInicial->text());
+    p.dateTo = common::DateDigits(txtFinal->text());
+    p.valueFrom = txtValorInicial->text();
+    p.valueTo = txtValorFinal->text();
+    p.typeText = txtTipoOrcInicial->currentText();
+    printLayout() = GenerationReport(p, &result());
+    printLayout().actionButtons = {cmdCalcular};
+}
+
+void frmMovQvTabPM::openCreation() {
+    const GenerationParameters* shown = result().parameters<GenerationParameters>();
+    if (!shown || creation_) return;
+    auto* dialog = new frmMovQvTabPMC(this, shown->table, shown->currency);
+    creation_ = dialog;
+    cmdCalcular->setEnabled(false);
+    setEnabled(false);
+    QPointer<frmMovQvTabPM> self(this);
+    connect(dialog, &common::ChildWindow::closed, this, [self] {
+        if (!self) return;
+        self->setEnabled(true);
+        self->resultShown();
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(self->parentWidget());
+            frame && frame->mdiArea())
+            frame->mdiArea()->setActiveSubWindow(frame);
+        else
+            self->activateWindow();
+    });
+    // 200 twips to the right of and 300 below this window.
+    common::windowService().openDetail(
+        this, dialog, QPoint(200 / platform::TwipsPerPixel, 300 / platform::TwipsPerPixel));
+}
+
+}  // namespace price_tables

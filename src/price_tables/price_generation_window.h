@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QPointer>
+#include <array>
+
+#include "price_tables/price_creation_window.h"
+#include "price_tables/price_generation.h"
+#include "reports/report_window.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace price_tables {
+
+// Generation of a price table from the valued indices (menu 2.4): the items of the
+// families, items and procedências chosen whose unit budgeted cost lies in a range,
+// priced in one cost currency; "Cria tabela de preços " stores the prices shown.
+class frmMovQvTabPM : public reports::ReportWindow {
+    Q_OBJECT
+  public:
+    explicit frmMovQvTabPM(QWidget* parent = nullptr);
+    ~frmMovQvTabPM() override;
+
+    QLineEdit* txtFamiliaInicial;
+    QLineEdit* txtFamiliaFinal;
+    QLineEdit* txtTabPreco;
+    QLineEdit* txtProdutoInicial;
+    QLineEdit* txtProdutoFinal;
+    QLineEdit* txtProcedenciaInicial;
+    QLineEdit* txtProcedenciaFinal;
+    QLineEdit* txtInicial;
+    QLineEdit* txtFinal;
+    QLineEdit* txtValorInicial;
+    QLineEdit* txtValorFinal;
+    QComboBox* txtTipoOrcInicial;
+    std::array<QRadioButton*, 3> optMoeda{};
+    QCheckBox* chkUltRevisao;
+    QPushButton* cmdCalcular;
+
+    // The creation dialog while it is open.
+    frmMovQvTabPMC* creation() const { return creation_; }
+    // The cost currency chosen (0 to 2).
+    int chosenCurrency() const;
+
+    // "Cria tabela de preços " is offered only for a result read whole.
+    static inline const QString IncompleteHint = QStringLiteral(
+        "A consulta excedeu a capacidade: delimite a seleção antes de criar a tabela de "
+        "preços");
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void query(common::ResultTable& table) override;
+    void resetControls() override;
+    void ResetForm() override;
+
+  private:
+    bool checkValue(QLineEdit* box);
+    void openCreation();
+    void resultShown();
+
+    QPointer<frmMovQvTabPMC> creation_;
+};
+
+}  // namespace price_tables

@@ -1,0 +1,174 @@
+#include "price_tables/price_index_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "calculation/budget_display.h"
+#include "common/field_checks.h"
+#include "common/form_builder.h"
+#include "common/record_keys.h"
+#include "common/session.h"
+#include "common/text.h"
+
+namespace price_tables {
+
+bool CheckIndexTable(common::FieldHost& host, QLineEdit* box, const QString& unit) {
+    if (box->text().trimmed().isEmpty()) return host.refuse(box, PriceTableBlankMessage);
+    box->setText(common::KeyText(box->text(), 5));
+    bool found = false;
+    if (!host.runAction([&] {
+            found = PriceTableDescription(common::session().db(), common::ctx().companyCode, unit,
+                                          box->text(), true)
+                        .has_value();
+        }))
+        return false;
+    if (!found) return host.refuse(box, PriceTableWithoutLinesMessage);
+    return true;
+}
+
+frmConQvOrcFV::frmConQvOrcFV(QWidget* parent)
+    : ReportWindow(QStringLiteral("frmConQvOrcFV"), 34,
+                   QStringLiteral(" Índices de preço valorizados"), parent) {
+    common::FormBuilder form(this);
+    txtFamiliaInicial =
+        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
+    txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
+    txtTabPreco = form.text(QStringLiteral("txtTabPreco"), QStringLiteral("Tab. Preços"), 5);
+    txtComponenteInicial =
+        form.text(QStringLiteral("txtComponenteInicial"), QStringLiteral("Índice"), 2);
+    txtComponenteFinal = form.text(QStringLiteral("txtComponenteFinal"), QString(), 2);
+    form.row();
+    txtProdutoInicial =
+        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
+    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
+    txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data"));
+    txtFinal = form.text(QStringLiteral("txtFinal"), QString());
+    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
+    form.row();
+    for (int n = 0; n < 3; ++n)
+        chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
+    declareResultArea(form, QStringLiteral("Itens Inativos"));
+
+    // ----- Fields, in the order ValidateParams replays them
+    const auto lookup = [this](common::LookupRequest (*request)(const QString&, const QString&)) {
+        return [this, request]() -> std::optional<common::LookupRequest> {
+            return request(common::ctx().companyCode, unit());
+        };
+    };
+    familyRange(txtFamiliaInicial, txtFamiliaFinal, lookup(&IndexFamilyLookup), txtTabPreco);
+    rangeTest(txtFamiliaInicial, txtFamiliaFinal,
+              QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
+                             "Verifique e corrija"),
+              txtFamiliaFinal);
+    field(txtTabPreco)
+        .hint(QStringLiteral("Informe o código da tabela de preços. F2 - Consulta tabelas de "
+                             "preço"))
+        .width(5)
+        .pickList(lookup(&IndexTableLookup))
+        .check([this] { return CheckIndexTable(*this, txtTabPreco, unit()); })
+        .next(txtComponenteInicial);
+    field(txtComponenteInicial)
+        .hint(QStringLiteral("Informe o Código do Índice de Preço inicial. F2 - Consulta Índice "
+                             "de Preço."))
+        .width(2)
+        .padded()
+        .pickList(lookup(&IndexLineLookup))
+        .next(txtComponenteFinal);
+    field(txtComponenteFinal)
+        .hint(QStringLiteral("Informe o Código do Índice de Preço final. F2 - Consulta Índice "
+                             "de Preço."))
+        .rangeEnd(2)
+        .padded()
+        .pickList(lookup(&IndexLineLookup))
+        .next(txtProdutoInicial);
+    rangeTest(txtComponenteInicial, txtComponenteFinal,
+              QStringLiteral("Índice de precos inicial deverá ser menor que o final. Verifique e "
+                             "corrija"));
+    const std::vector<common::ItemSearchTick> priced = {
+        {common::ItemSearchPair::Orcamento, common::Presence::With},
+        {common::ItemSearchPair::RecalculoPV, common::Presence::With}};
+    field(txtProdutoInicial)
+        .hint(QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."))
+        .width(16)
+        .padded()
+        .itemSearch(priced)
+        .next(txtProdutoFinal);
+    field(txtProdutoFinal)
+        .hint(QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."))
+        .rangeEnd(16)
+        .padded()
+        .itemSearch(priced)
+        .next(txtInicial);
+    rangeTest(
+        txtProdutoInicial, txtProdutoFinal,
+        QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
+    dateField(txtInicial)
+        .hint(QStringLiteral("Informe a data do registro inicial, F2 - Consulta calendário."))
+        .next(txtFinal);
+    dateField(txtFinal)
+        .hint(QStringLiteral("Informe a data do registro final, F2 - Consulta calendário."))
+        .rangeFrom(txtInicial)
+        .next(txtTipoOrcInicial);
+    budgetTypeField(txtTipoOrcInicial)
+        .hint(QStringLiteral("Selecione o tipo de orçamento inicial."))
+        .next({cmdConsultar, cmdFim});
+    currencyCheck(chkMoeda);
+    requeryOn({chkMoeda[0], chkMoeda[1], chkMoeda[2]});
+    declareStandardHints(QStringLiteral(
+        "Consultando custos orçados conforme parâmetros solicitados. F2-Copia seleção "));
+
+    loadCurrencyOptions(chkMoeda);
+    resultColumns(PriceIndexTable(currencies(), ticked()).columns());
+}
+
+frmConQvOrcFV::~frmConQvOrcFV() = default;
+
+void frmConQvOrcFV::resetControls() {
+    // "Custo Médio", so that the query after "&Limpar" does not fail on an empty type.
+    txtTipoOrcInicial->setCurrentIndex(0);
+    setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
+}
+
+std::array<bool, 3> frmConQvOrcFV::ticked() const {
+    return {chkMoeda[0]->isChecked(), chkMoeda[1]->isChecked(), chkMoeda[2]->isChecked()};
+}
+
+void frmConQvOrcFV::query(common::ResultTable& table) {
+    PriceIndexFilter f;
+    f.familyFrom = txtFamiliaInicial->text();
+    f.familyTo = txtFamiliaFinal->text();
+    f.table = txtTabPreco->text();
+    f.lineFrom = txtComponenteInicial->text();
+    f.lineTo = txtComponenteFinal->text();
+    f.itemFrom = txtProdutoInicial->text();
+    f.itemTo = txtProdutoFinal->text();
+    f.dateFrom = common::StoredDate(txtInicial->text());
+    f.dateTo = common::StoredDate(txtFinal->text());
+    f.type = budgetType(txtTipoOrcInicial);
+    const std::array<bool, 3> t = ticked();
+    const PriceIndexItems items =
+        ReadPriceIndexItems(common::session().db(), common::ctx().companyCode, unit(), f);
+    const int capacity = table.capacity();
+    table = PriceIndexTable(currencies(), t);
+    table.setCapacity(capacity);
+    FillPriceIndices(table, items, currencies(), t, SessionConverter(),
+                     calculation::RangeInactiveTest(f.itemFrom, f.itemTo));
+
+    PriceIndexReportParams p;
+    p.familyFrom = f.familyFrom;
+    p.familyTo = f.familyTo;
+    p.table = f.table;
+    p.lineFrom = f.lineFrom;
+    p.lineTo = f.lineTo;
+    p.itemFrom = f.itemFrom;
+    p.itemTo = f.itemTo;
+    p.dateFrom = common::DateDigits(txtInicial->text());
+    p.dateTo = common::DateDigits(txtFinal->text());
+    p.typeText = txtTipoOrcInicial->currentText();
+    p.ticked = t;
+    printLayout() = PriceIndexReport(p, currencies(), &result());
+}
+
+}  // namespace price_tables

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+
+#include "price_tables/price_indices.h"
+#include "reports/report_window.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace price_tables {
+
+// The window's check of the price table: not blank, stored for the company and unit
+// and with index lines; the code padded. Shared by the valued indices and the
+// generation.
+bool CheckIndexTable(common::FieldHost& host, QLineEdit* box, const QString& unit);
+
+// Valued price indices (menu 3.4): for every item of the families and items chosen,
+// its latest budgeted unit cost of one type built up to a sales price through the
+// index lines of a price table, in each ticked cost currency.
+class frmConQvOrcFV : public reports::ReportWindow {
+    Q_OBJECT
+  public:
+    explicit frmConQvOrcFV(QWidget* parent = nullptr);
+    ~frmConQvOrcFV() override;
+
+    QLineEdit* txtFamiliaInicial;
+    QLineEdit* txtFamiliaFinal;
+    QLineEdit* txtTabPreco;
+    QLineEdit* txtComponenteInicial;  // index line
+    QLineEdit* txtComponenteFinal;
+    QLineEdit* txtProdutoInicial;
+    QLineEdit* txtProdutoFinal;
+    QLineEdit* txtInicial;
+    QLineEdit* txtFinal;
+    QComboBox* txtTipoOrcInicial;
+    std::array<QCheckBox*, 3> chkMoeda{};
+
+  protected:
+    void query(common::ResultTable& table) override;
+    void resetControls() override;
+
+  private:
+    std::array<bool, 3> ticked() const;
+};
+
+}  // namespace price_tables

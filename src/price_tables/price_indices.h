@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+#include "calculation/budget_display.h"
+#include "common/print_layout.h"
+#include "common/result_table.h"
+#include "price_tables/price_valuation.h"
+
+// The valued price indices (menu 3.4) without widgets: the grid's shape, its rows (one
+// per index line of each item, the item's closing "Preço Final" and a blank row) and
+// the printout.
+namespace price_tables {
+
+enum PriceIndexColumn {
+    IndexFamily = 0,
+    IndexItem,
+    IndexRevision,
+    IndexDescription,
+    IndexCurrency,
+    IndexLineName,
+    IndexPercentage,
+    IndexAddedValue,
+    IndexDate,
+    IndexQuantity,
+    IndexUnitCost1,  // then increment and price; the same for currencies 2 and 3
+    IndexIncrement1,
+    IndexPrice1,
+    PriceIndexColumnCount = IndexUnitCost1 + 9
+};
+
+inline const QString FinalPriceText = QStringLiteral("Preço Final");
+
+// The grid's shape: an unticked currency's three columns have empty captions and stay
+// hidden.
+common::ResultTable PriceIndexTable(const Currencies& currencies,
+                                    const std::array<bool, 3>& ticked);
+
+// The rows of the items, each valued in the ticked currencies. False when the table was
+// full.
+bool FillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
+                      const Currencies& currencies, const std::array<bool, 3>& ticked,
+                      const CurrencyConverter& convert, const calculation::InactiveTest& inactive);
+
+// What the query that filled the grid ran with, as the printout's heading shows it.
+struct PriceIndexReportParams {
+    QString familyFrom, familyTo, table, lineFrom, lineTo, itemFrom, itemTo;
+    QString dateFrom, dateTo;  // the fields' digits DDMMYYYY, empty when blank
+    QString typeText;
+    std::array<bool, 3> ticked{true, true, true};
+};
+
+inline const QString PriceIndexMenuCaption = QStringLiteral("3.4-. Índices de preço valorizados");
+
+// The printout over the result `table`: a family line, an item's lines, its index
+// lines and its "Preço Final", each value line once for every ticked currency.
+common::GridReport PriceIndexReport(const PriceIndexReportParams& p, const Currencies& currencies,
+                                    const common::ResultTable* table);
+
+}  // namespace price_tables

@@ -1,0 +1,123 @@
+#include "price_tables/price_table_store.h"
+
+#include "common/errors.h"
+#include "common/record_keys.h"
+#include "common/session.h"
+#include "common/text.h"
+#include "platform/database.h"
+
+namespace price_tables {
+
+using common::padTo;
+using common::WriteOutcome;
+using common::WriteResult;
+
+PriceTableStore::PriceTableStore(platform::Database& db, QString company, QString unit)
+    : db_(db), company_(padTo(company, 2)), unit_(padTo(unit, 8)) {}
+
+std::optional<PriceTableRecord> PriceTableStore::find(const QString& code) const {
+    const platform::RowSet rows = db_.read(
+        QStringLiteral("SELECT TABELA_PRECO, DESC_TAB_PRECO, ABREV_TAB_PRECO FROM GRLATAPR "
+                       " WHERE GRLATAPR.EMPRESA = ? AND GRLATAPR.UNIDADE = ? "
+                       "   AND GRLATAPR.TABELA_PRECO = ?"),
+        {company_, unit_, padTo(code, TableWidth)});
+    if (rows.isEmpty()) return std::nullopt;
+    return PriceTableRecord{rows.text(0, QStringLiteral("TABELA_PRECO")),
+                            rows.text(0, QStringLiteral("DESC_TAB_PRECO")),
+                            rows.text(0, QStringLiteral("ABREV_TAB_PRECO"))};
+}
+
+QString PriceTableStore::neighbour(const QString& code, bool forward) const {
+    return common::NeighbourKey(
+        db_, QStringLiteral("GRLATAPR"), {QStringLiteral("TABELA_PRECO")},
+        QStringLiteral("EMPRESA = ? AND UNIDADE = ?"), {company_, unit_}, padTo(code, TableWidth),
+        forward ? QString(TableWidth, u' ') : QString(TableWidth, u'Z'), forward);
+}
+
+std::vector<PricePeriod> PriceTableStore::periods(const QString& code) const {
+    const platform::RowSet rows = db_.read(
+        QStringLiteral(
+            "SELECT VNDATITM.ATITM_TABELA_PRECO AS TABELA_PRECO, "
+            "VNDATITM.ATITM_DATA_INICIAL AS DATA_INICIAL, VNDATITM.ATITM_DATA_FIN AS DATA_FIN, "
+            "VNDATITM.ATITM_MOEDA AS MOEDA, GRLATAPR.DESC_TAB_PRECO AS DESC_TAB_PRECO "
+            " FROM VNDATITM, GRLATAPR "
+            " WHERE ATITM_EMPRESA = ? AND ATITM_UNIDADE = ? AND ATITM_TABELA_PRECO = ? "
+            "   AND GRLATAPR.EMPRESA = VNDATITM.ATITM_EMPRESA "
+            "   AND GRLATAPR.UNIDADE = VNDATITM.ATITM_UNIDADE "
+            "   AND GRLATAPR.TABELA_PRECO = VNDATITM.ATITM_TABELA_PRECO "
+            " GROUP BY ATITM_TABELA_PRECO, ATITM_DATA_INICIAL, ATITM_DATA_FIN, ATITM_MOEDA, "
+            "GRLATAPR.DESC_TAB_PRECO "
+            " ORDER BY 2 DESC, 3 DESC, 4"),
+        {company_, unit_, padTo(code, TableWidth)});
+    std::vector<PricePeriod> out;
+    out.reserve(rows.rowCount());
+    for (int i = 0; i < rows.rowCount(); ++i)
+        out.push_back({rows.text(i, QStringLiteral("TABELA_PRECO")),
+                       rows.text(i, QStringLiteral("DATA_INICIAL")),
+                       rows.text(i, QStringLiteral("DATA_FIN")),
+                       rows.text(i, QStringLiteral("MOEDA")),
+                       rows.text(i, QStringLiteral("DESC_TAB_PRECO"))});
+    return out;
+}
+
+WriteResult PriceTableStore::include(const PriceTableRecord& r) {
+    const QString code = padTo(r.code, TableWidth);
+    platform::Transaction tx(db_);
+    // Another workstation may have stored the code since it was checked.
+    if (find(code))
+        return common::NotWritten(WriteOutcome::AlreadyExists, common::DuplicateRecordMessage);
+    try {
+        db_.execute(QStringLiteral("INSERT INTO GRLATAPR( EMPRESA, UNIDADE, TABELA_PRECO, "
+                                   "DESC_TAB_PRECO, ABREV_TAB_PRECO) VALUES (?, ?, ?, ?, ?)"),
+                    {company_, unit_, code, padTo(r.description, TableDescriptionWidth),
+                     padTo(r.abbreviation, TableAbbreviationWidth)});
+    } catch (const std::exception& failure) {
+        if (!common::IsDuplicateKey(failure)) throw;
+        return common::NotWritten(WriteOutcome::AlreadyExists, common::DuplicateRecordMessage);
+    }
+    tx.commit();
+    WriteResult result;
+    result.inserted = 1;
+    return result;
+}
+
+WriteResult PriceTableStore::alter(const PriceTableRecord& r) {
+    platform::Transaction tx(db_);
+    WriteResult result;
+    result.updated = db_.execute(
+        QStringLiteral("UPDATE GRLATAPR SET DESC_TAB_PRECO = ?, ABREV_TAB_PRECO = ? "
+                       " WHERE EMPRESA = ? AND UNIDADE = ? AND TABELA_PRECO = ?"),
+        {padTo(r.description, TableDescriptionWidth), padTo(r.abbreviation, TableAbbreviationWidth),
+         company_, unit_, padTo(r.code, TableWidth)});
+    tx.commit();
+    if (result.updated == 0) result.outcome = WriteOutcome::NothingLoaded;
+    return result;
+}
+
+WriteResult PriceTableStore::remove(const QString& code) {
+    const QString key = padTo(code, TableWidth);
+    platform::Transaction tx(db_);
+    const platform::RowSet count =
+        db_.read(QStringLiteral("SELECT count(*) AS TITULOS FROM VNDATITM "
+                                " WHERE ATITM_EMPRESA = ? AND ATITM_UNIDADE = ? "
+                                "   AND ATITM_TABELA_PRECO = ?"),
+                 {company_, unit_, key});
+    if (!count.isEmpty() && common::NumberOf(count.value(0, 0)) > 0)
+        return common::NotWritten(WriteOutcome::Refused, TableInUseMessage);
+    WriteResult result;
+    result.deleted =
+        db_.execute(QStringLiteral("DELETE FROM GRLATAPR WHERE EMPRESA = ? AND UNIDADE = ? "
+                                   "AND TABELA_PRECO = ?"),
+                    {company_, unit_, key});
+    tx.commit();
+    return result;
+}
+
+common::LookupRequest PriceTableStore::lookup() const {
+    return {QStringLiteral("Selecione uma Tabela de Preços"),
+            QStringLiteral(" SELECT TABELA_PRECO AS CODIGO, DESC_TAB_PRECO AS NOME FROM GRLATAPR "
+                           " WHERE GRLATAPR.EMPRESA = ? AND GRLATAPR.UNIDADE = ? ORDER BY 1 "),
+            {company_, unit_}};
+}
+
+}  // namespace price_tables

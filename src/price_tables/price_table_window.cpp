@@ -1,0 +1,167 @@
+#include "price_tables/price_table_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "budget_tables/window_parts.h"
+#include "common/form_builder.h"
+#include "common/lookups.h"
+#include "common/record_keys.h"
+#include "common/session.h"
+#include "common/text.h"
+#include "platform/grid.h"
+
+namespace price_tables {
+
+namespace {
+
+const QString Title = QStringLiteral("Cadastro de Tabela de Preços");
+
+}  // namespace
+
+frmMovQvTabPreco::frmMovQvTabPreco(QWidget* parent)
+    : RecordWindow(QStringLiteral("frmMovQvTabPreco"), 215, parent) {
+    common::FormBuilder form(this);
+    txtCodigo = form.text(QStringLiteral("txtCódigo"), QStringLiteral("Código"), TableWidth);
+    form.row();
+    txtDescricao = form.text(QStringLiteral("txtDescrição"), QStringLiteral("Descrição"),
+                             TableDescriptionWidth);
+    form.row();
+    txtDescricaoAbrev = form.text(QStringLiteral("txtDescriçãoAbrev"),
+                                  QStringLiteral("Descrição Abreviada"), TableAbbreviationWidth);
+    lblCodigo = budget_tables::CaptionLabel(this, txtCodigo, QStringLiteral("lblCódigo"));
+
+    declareMaintenanceButtons(form,
+                              {QStringLiteral("Incluir uma nova Tabela de preço"),
+                               QStringLiteral("Alterar os dados de uma Tabela de preço"),
+                               QStringLiteral("Excluir uma Tabela de preço")},
+                              QString(), false);
+    // The register copies nothing: the kit's copy button stays out of sight.
+    copyApartFromRecord();
+    cmdCopia->setEnabled(false);
+    cmdCopia->hide();
+
+    using common::ResultColumn;
+    using platform::align::CenterCenter;
+    using platform::align::LeftCenter;
+    declareBrowse(form,
+                  {ResultColumn{QStringLiteral("Código"), LeftCenter},
+                   ResultColumn{QStringLiteral("Vig. Inicial"), CenterCenter},
+                   ResultColumn{QStringLiteral("Vig. Final"), CenterCenter},
+                   ResultColumn{QStringLiteral("Moeda"), LeftCenter},
+                   ResultColumn{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
+                   ResultColumn{QString(), LeftCenter, common::HiddenWidth},
+                   ResultColumn{QString(), LeftCenter, common::HiddenWidth}},
+                  {common::SortColumn::text(0), common::SortColumn::byKey(1, 5),
+                   common::SortColumn::byKey(2, 6), common::SortColumn::text(3),
+                   common::SortColumn::text(4)});
+    form.hint();
+
+    keyField(field(txtCodigo)
+                 .hint(QStringLiteral("Sigla da Tabela de preço, F2 - Consulta Tabelas de preço."))
+                 .width(TableWidth)
+                 .pickList([this]() -> std::optional<common::LookupRequest> {
+                     if (!store_) return std::nullopt;
+                     return store_->lookup();
+                 })
+                 .check(&frmMovQvTabPreco::checkCode),
+             txtCodigo, lblCodigo, [this] { LoadGrid(); });
+    const auto quoteToSpace = [](QLineEdit* box) {
+        return [box] {
+            QString text = box->text();
+            box->setText(common::QuoteToSpace(text));
+        };
+    };
+    field(txtDescricao)
+        .hint(QStringLiteral("Descrição"))
+        .width(TableDescriptionWidth)
+        .padded()
+        .next(txtDescricaoAbrev)
+        .onFocusOut(quoteToSpace(txtDescricao));
+    field(txtDescricaoAbrev)
+        .hint(QStringLiteral("Descrição abreviada"))
+        .width(TableAbbreviationWidth)
+        .padded()
+        .next({cmdIncluir, cmdAlterar, cmdFim})
+        .onFocusOut(quoteToSpace(txtDescricaoAbrev));
+
+    runAction([this] {
+        store_ = std::make_unique<PriceTableStore>(
+            common::session().db(), common::ctx().companyCode, common::DefaultUnit());
+        setCaption(common::SessionCaption(Title));
+    });
+    if (caption().isEmpty()) setCaption(Title);
+}
+
+frmMovQvTabPreco::~frmMovQvTabPreco() = default;
+
+bool frmMovQvTabPreco::checkCode() {
+    if (txtCodigo->text().trimmed().isEmpty()) return refuse(txtCodigo, TableBlankMessage);
+    txtCodigo->setText(common::KeyText(txtCodigo->text(), TableWidth));
+    std::optional<PriceTableRecord> found;
+    if (!guarded([&] {
+            found = store_->find(txtCodigo->text());
+            return true;
+        }))
+        return false;
+    if (found && !replaying()) {
+        txtCodigo->setText(found->code);
+        txtDescricao->setText(common::RightTrimmed(found->description));
+        txtDescricaoAbrev->setText(common::RightTrimmed(found->abbreviation));
+    }
+    setRecordFound(found.has_value());
+    markKey(txtCodigo);
+    LoadGrid();
+    advance({txtDescricao});
+    return true;
+}
+
+void frmMovQvTabPreco::fillBrowse(common::ResultTable& table) {
+    if (!store_) return;
+    for (const PricePeriod& p : store_->periods(txtCodigo->text())) {
+        common::ResultRow row{{common::RightTrimmed(p.table), common::ShownDate(p.start),
+                               common::ShownDate(p.end), common::RightTrimmed(p.currency),
+                               common::RightTrimmed(p.description), p.start, p.end}};
+        row.style(1).fitText = QStringLiteral("99/99/9999");
+        row.style(2).fitText = QStringLiteral("99/99/9999");
+        if (!table.append(std::move(row))) return;
+    }
+}
+
+void frmMovQvTabPreco::navigate(bool forward) {
+    QString code = txtCodigo->text();
+    common::QuoteToSpace(code);
+    const QString found =
+        store_->neighbour(common::padTo(code, TableWidth).left(TableWidth), forward);
+    if (found.isEmpty()) {
+        // An empty register: the search's far end stays in the field.
+        txtCodigo->setText(QString(TableWidth, forward ? u' ' : u'Z'));
+    } else if (const std::optional<PriceTableRecord> r = store_->find(found)) {
+        txtCodigo->setText(r->code);
+        txtDescricao->setText(common::RightTrimmed(r->description));
+        txtDescricaoAbrev->setText(common::RightTrimmed(r->abbreviation));
+    }
+    DisableRecordButtons();
+}
+
+PriceTableRecord frmMovQvTabPreco::record() const {
+    return {txtCodigo->text(), txtDescricao->text(), txtDescricaoAbrev->text()};
+}
+
+std::optional<common::WriteRefusal> frmMovQvTabPreco::includeRecord() {
+    return common::WriteRefusalOf(store_->include(record()));
+}
+
+std::optional<common::WriteRefusal> frmMovQvTabPreco::alterRecord() {
+    return common::WriteRefusalOf(store_->alter(record()));
+}
+
+std::optional<common::WriteRefusal> frmMovQvTabPreco::deleteRecord() {
+    const common::WriteResult r = store_->remove(txtCodigo->text());
+    if (r.outcome == common::WriteOutcome::Refused)
+        return common::WriteRefusal{r.message, platform::MsgIcon::Warning, true};
+    return common::WriteRefusalOf(r);
+}
+
+}  // namespace price_tables

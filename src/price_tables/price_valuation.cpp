@@ -1,0 +1,195 @@
+#include "price_tables/price_valuation.h"
+
+#include <memory>
+
+#include "budget_tables/budget_in_force.h"
+#include "common/currency.h"
+#include "common/session.h"
+#include "platform/database.h"
+
+namespace price_tables {
+
+using common::padTo;
+
+CurrencyConverter SessionConverter() {
+    auto known = std::make_shared<QHash<QString, double>>();
+    return
+        [known](const QString& target, const QString& source, double value, const QString& date) {
+            if (padTo(target, 5) == padTo(source, 5)) return value;
+            // The factor of one unit, kept per pair and date: the rates are read once.
+            const QString key = padTo(target, 5) + padTo(source, 5) + date;
+            auto found = known->constFind(key);
+            if (found == known->cend())
+                found = known->insert(key, common::ConvertCurrency(target, source, 1.0, date));
+            return value * *found;
+        };
+}
+
+PriceValuation PriceIndexValuation(const CurrencyValues& unitCost,
+                                   const std::vector<IndexLine>& lines,
+                                   const Currencies& currencies, const QString& budgetDate,
+                                   const CurrencyConverter& convert,
+                                   const std::array<bool, 3>& wanted) {
+    PriceValuation v;
+    for (int k = 0; k < 3; ++k)
+        if (wanted[k]) v.unitCost[k] = unitCost[k];
+    v.lines.reserve(lines.size());
+    for (const IndexLine& line : lines) {
+        LineValue lv;
+        for (int k = 0; k < 3; ++k) {
+            if (!wanted[k]) continue;
+            const double increment =
+                line.percentage != 0.0
+                    ? v.unitCost[k] * line.percentage / 100.0
+                    : convert(currencies[k], line.currency, line.addedValue, budgetDate);
+            v.increments[k] += increment;
+            lv.increment[k] = increment;
+            lv.runningPrice[k] = v.unitCost[k] + v.increments[k];
+        }
+        v.lines.push_back(lv);
+    }
+    for (int k = 0; k < 3; ++k) v.price[k] = v.unitCost[k] + v.increments[k];
+    return v;
+}
+
+namespace {
+
+QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+}  // namespace
+
+PriceIndexItems ReadPriceIndexItems(platform::Database& db, const QString& company,
+                                    const QString& unit, const PriceIndexFilter& f) {
+    PriceIndexItems out;
+    const QString familyFrom = padTo(f.familyFrom, 10), familyTo = padTo(f.familyTo, 10);
+    const QString itemFrom = padTo(f.itemFrom, 16), itemTo = padTo(f.itemTo, 16);
+    // The index lines of every family of the range in the price table.
+    db.readEach(
+        QStringLiteral("SELECT PercFamPV.FAMILIA, GRLADPCO.ADPCO_LINHA, GRLADPCO.ADPCO_DESCRICAO, "
+                       "PercFamPV.MOEDA, PercFamPV.PERCPRECO, PercFamPV.VALADICIONAL "
+                       "FROM PercFamPV, GRLADPCO "
+                       "WHERE PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ? "
+                       "AND PercFamPV.FAMILIA >= ? AND PercFamPV.FAMILIA <= ? "
+                       "AND PercFamPV.TABELA_PRECO = ? "
+                       "AND PercFamPV.LINHA >= ? AND PercFamPV.LINHA <= ? "
+                       "AND GRLADPCO.ADPCO_EMPRESA = PercFamPV.EMPRESA "
+                       "AND GRLADPCO.ADPCO_UNIDADE = PercFamPV.UNIDADE "
+                       "AND GRLADPCO.ADPCO_LINHA = PercFamPV.LINHA "
+                       "ORDER BY PercFamPV.FAMILIA, GRLADPCO.ADPCO_LINHA"),
+        {padTo(company, 2), padTo(unit, 8), familyFrom, familyTo, padTo(f.table, 5),
+         padTo(f.lineFrom, 2), padTo(f.lineTo, 2)},
+        [&](const QVariantList& r) {
+            IndexLine line;
+            line.code = textOf(r[1]);
+            line.description = textOf(r[2]);
+            line.currency = textOf(r[3]);
+            line.percentage = r[4].toDouble();
+            line.addedValue = r[5].toDouble();
+            out.lines[textOf(r[0])].push_back(std::move(line));
+        });
+    if (out.lines.isEmpty()) return out;
+
+    const budget_tables::BudgetHistory history =
+        budget_tables::BudgetHistory::read(db, f.type, itemFrom, itemTo, f.dateTo);
+    const QString upTo = f.dateTo.isEmpty() ? QStringLiteral("99999999") : f.dateTo;
+
+    QString sql = QStringLiteral(
+        "SELECT VNDADFIT.ADFIT_FAM_VENDA, GRLAFAVE.AFAVE_DESCRICAO, ENGAITCD.AITCD_COD_ITEM, "
+        "ENGAITCD.AITCD_DESCRICAO, GRLAFAVE.AFAVE_ABREVIADA");
+    sql += f.companyItems ? QStringLiteral(", ENGAITDT.AITDT_RV_LIB ") : QStringLiteral(" ");
+    sql += QStringLiteral("FROM VNDADFIT, GRLAFAVE, ENGAITCD");
+    sql += f.companyItems ? QStringLiteral(", ENGAITDT ") : QStringLiteral(" ");
+    sql += QStringLiteral(
+        "WHERE VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
+        "AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+        "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? "
+        "AND ENGAITCD.AITCD_COD_ITEM >= ? AND ENGAITCD.AITCD_COD_ITEM <= ? ");
+    QVariantList params{familyFrom, familyTo, itemFrom, itemTo};
+    if (f.companyItems) {
+        sql += QStringLiteral(
+            "AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
+            "AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+            "AND ENGAITDT.AITDT_PROCEDENCIA >= ? AND ENGAITDT.AITDT_PROCEDENCIA <= ? ");
+        params << padTo(company, 2) << padTo(unit, 8) << padTo(f.procedenceFrom, 1)
+               << padTo(f.procedenceTo, 1);
+    }
+    sql += QStringLiteral("ORDER BY 1, 3");
+    db.readEach(sql, params, [&](const QVariantList& r) {
+        const QString family = textOf(r[0]);
+        if (!out.lines.contains(family)) return;
+        const QString item = textOf(r[2]);
+        QStringList revisions = history.revisions(item);
+        if (f.companyItems && f.releasedRevisionOnly) {
+            const QString released = padTo(textOf(r[5]), 2);
+            revisions = revisions.contains(released) ? QStringList{released} : QStringList{};
+        }
+        for (const QString& revision : revisions) {
+            const budget_tables::BudgetHistory::Budget* budget =
+                history.inForce(item, revision, upTo);
+            if (!budget || budget->rows.empty()) continue;
+            if (!f.dateFrom.isEmpty() && budget->date < f.dateFrom) continue;
+            BudgetedItem b;
+            b.family = family;
+            b.familyDescription = textOf(r[1]);
+            b.familyShortName = textOf(r[4]);
+            b.item = item;
+            b.revision = revision;
+            b.description = textOf(r[3]);
+            b.date = budget->date;
+            b.quantity = budget->rows.front().quantity;
+            b.unitCost = budget->unitCosts();
+            out.items.push_back(std::move(b));
+        }
+    });
+    return out;
+}
+
+std::optional<QString> PriceTableDescription(platform::Database& db, const QString& company,
+                                             const QString& unit, const QString& table,
+                                             bool withIndexLines) {
+    QString sql = QStringLiteral(
+        "SELECT DESC_TAB_PRECO FROM GRLATAPR WHERE GRLATAPR.EMPRESA = ? "
+        "AND GRLATAPR.UNIDADE = ? AND GRLATAPR.TABELA_PRECO = ? ");
+    if (withIndexLines)
+        sql += QStringLiteral(
+            "AND EXISTS (SELECT 1 FROM PercFamPV WHERE PercFamPV.EMPRESA = GRLATAPR.EMPRESA "
+            "AND PercFamPV.UNIDADE = GRLATAPR.UNIDADE "
+            "AND PercFamPV.TABELA_PRECO = GRLATAPR.TABELA_PRECO)");
+    const platform::RowSet rows =
+        db.read(sql, {padTo(company, 2), padTo(unit, 8), padTo(table, 5)});
+    if (rows.isEmpty()) return std::nullopt;
+    return textOf(rows.value(0, 0));
+}
+
+common::LookupRequest IndexFamilyLookup(const QString& company, const QString& unit) {
+    return {QStringLiteral("Selecione uma Família de Vendas"),
+            QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO AS Codigo, GRLAFAVE.AFAVE_DESCRICAO AS "
+                           "Nome FROM GRLAFAVE WHERE EXISTS (SELECT 1 FROM PercFamPV "
+                           "WHERE PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ? "
+                           "AND PercFamPV.FAMILIA = GRLAFAVE.AFAVE_CODIGO) ORDER BY 1 "),
+            {padTo(company, 2), padTo(unit, 8)}};
+}
+
+common::LookupRequest IndexTableLookup(const QString& company, const QString& unit) {
+    return {QStringLiteral("Selecione uma Tabela de Preços"),
+            QStringLiteral("SELECT TABELA_PRECO AS CODIGO, DESC_TAB_PRECO AS NOME FROM GRLATAPR "
+                           "WHERE GRLATAPR.EMPRESA = ? AND GRLATAPR.UNIDADE = ? "
+                           "AND EXISTS (SELECT 1 FROM PercFamPV "
+                           "WHERE PercFamPV.EMPRESA = GRLATAPR.EMPRESA "
+                           "AND PercFamPV.UNIDADE = GRLATAPR.UNIDADE "
+                           "AND PercFamPV.TABELA_PRECO = GRLATAPR.TABELA_PRECO) ORDER BY 1 "),
+            {padTo(company, 2), padTo(unit, 8)}};
+}
+
+common::LookupRequest IndexLineLookup(const QString& company, const QString& unit) {
+    return {QStringLiteral("Selecione um Índice de Preço"),
+            QStringLiteral("SELECT ADPCO_LINHA AS CODIGO, ADPCO_DESCRICAO AS NOME FROM GRLADPCO "
+                           "WHERE GRLADPCO.ADPCO_EMPRESA = ? AND GRLADPCO.ADPCO_UNIDADE = ? "
+                           "AND EXISTS (SELECT 1 FROM PercFamPV "
+                           "WHERE PercFamPV.EMPRESA = GRLADPCO.ADPCO_EMPRESA "
+                           "AND PercFamPV.UNIDADE = GRLADPCO.ADPCO_UNIDADE "
+                           "AND PercFamPV.LINHA = GRLADPCO.ADPCO_LINHA) ORDER BY 1 "),
+            {padTo(company, 2), padTo(unit, 8)}};
+}
+
+}  // namespace price_tables

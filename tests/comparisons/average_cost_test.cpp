@@ -1,0 +1,395 @@
+// Budgeted cost against average stock cost (frmConQvOrcCM) as a user works with it: the
+// ranges typed, the boxes clicked, "Consultar", then what the grid shows, the detail
+// window of an item, what the printer received and the messages of refused parameters.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "common/session.h"
+#include "comparison_fixture.h"
+#include "comparisons/average_cost_window.h"
+#include "comparisons/component_cost_window.h"
+#include "support/window_driver.h"
+
+using comparisons::frmConQvOrcCM;
+using comparisons::frmConQvOrcCMD;
+using platform::MsgAnswer;
+using testsupport::click;
+
+namespace {
+
+const QColor Red(255, 0, 0);
+
+std::string joined(const QStringList& rows) { return rows.join(u'\n').toStdString(); }
+
+class AverageCostTest : public comparisontest::ComparisonFixture {
+  protected:
+    void SetUp() override {
+        ComparisonFixture::SetUp();
+        // A1 (inactive) and A2 of family A, B1 of family B; N1 has no stock.
+        item("A1", "FA", "MA", "01", "IN");
+        item("A2", "FA", "MA");
+        item("B1", "FB", "MB");
+        item("N1", "FA", "MA");
+        // Averages: A1 MAP 10, MOD 5, CIF 3 (18 in all); A2 MAP 10,001; B1 MAP 15.
+        stockMove("A1", "20240301", "+", 10,
+                  {{0, {100, 20, 10}}, {1, {50, 10, 5}}, {2, {30, 6, 3}}});
+        stockMove("A2", "20240301", "+", 1, {{0, {10.001, 2, 1}}});
+        stockMove("B1", "20240301", "+", 2, {{0, {30, 6, 3}}});
+        budget("M", "A1", "01", "20240601", "001", 1, 10, 2, 1);
+        budget("P", "A1", "01", "20240101", "001", 1, 11, 2, 1);
+        budget("P", "A1", "01", "20240601", "001", 1, 12, 2, 1);
+        budget("P", "A1", "01", "20240601", "002", 2, 10, 2, 1);
+        budget("P", "A1", "01", "20240601", "009", 1, 4, 1, 1);
+        budget("P", "A2", "01", "20240601", "001", 1, 10.004, 2, 1);
+        budget("P", "B1", "01", "20240601", "001", 1, 10, 2, 1);
+        budget("P", "N1", "01", "20240601", "001", 1, 7, 1, 1);
+        // No budget: a line of quantity 0.
+        budget("U", "A2", "01", "20240601", "001", 0, 9, 9, 9);
+    }
+
+    frmConQvOrcCM* w = nullptr;
+    void openWindow() { w = open<frmConQvOrcCM>(); }
+
+    using Cells = std::initializer_list<std::pair<int, QString>>;
+    static QString row(Cells cells) { return comparisontest::GridRow(cells); }
+};
+
+const QString FamilyA = comparisontest::GridRow({{0, "FA"}, {18, "Familia A"}});
+const QString FamilyB = comparisontest::GridRow({{0, "FB"}, {18, "Familia B"}});
+const QString BlankRow = comparisontest::GridRow({});
+
+TEST_F(AverageCostTest, SummaryFiltersByTheGreaterValueAtTwoDecimals) {
+    openWindow();
+    EXPECT_TRUE(w->caption().startsWith(
+        "Compara Custos Orçados x Custo Médio do Item - ADMIN (METALEX) - "))
+        << w->caption().toStdString();
+    EXPECT_EQ(w->chkMoeda[0]->text(), "R$");
+    EXPECT_FALSE(w->optVendas->isChecked());
+    EXPECT_FALSE(w->optMateriais->isChecked());
+    // Neither family kind chosen: "Consultar" reads sales families.
+    click(w->cmdConsultar);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(w->optVendas->isChecked());
+
+    const QStringList captions = gridRows(0).mid(0, 2);
+    EXPECT_EQ(captions[0], row({{0, "Família"},
+                                {1, "Produto"},
+                                {2, "Rv"},
+                                {3, "Tipo"},
+                                {4, "Data"},
+                                {6, "R$"},
+                                {7, "R$"},
+                                {8, "R$"},
+                                {9, "%"},
+                                {18, "Descrição"}}));
+    EXPECT_EQ(captions[1],
+              row({{6, "Custo Orçado"}, {7, "Custo Médio"}, {8, "Margem"}, {9, "Margem"}}));
+    const QStringList all = {
+        FamilyA,
+        row({{1, "A1"},
+             {2, "01"},
+             {3, "Custo Médio"},
+             {4, "01/06/2024"},
+             {6, "10,00"},
+             {7, "18,00"},
+             {8, "8,00"},
+             {9, "80,00"},
+             {18, "Item A1"}}),
+        row({{1, "A1"},
+             {2, "01"},
+             {3, "Custo Padrão"},
+             {4, "01/06/2024"},
+             {6, "21,00"},
+             {7, "18,00"},
+             {8, "-3,00"},
+             {9, "-14,29"},
+             {18, "Item A1"}}),
+        BlankRow,
+        row({{1, "A2"},
+             {2, "01"},
+             {3, "Custo Padrão"},
+             {4, "01/06/2024"},
+             {6, "10,00"},
+             {7, "10,00"},
+             {8, "0,00"},
+             {9, "-0,03"},
+             {18, "Item A2"}}),
+        BlankRow,
+        FamilyB,
+        row({{1, "B1"},
+             {2, "01"},
+             {3, "Custo Padrão"},
+             {4, "01/06/2024"},
+             {6, "10,00"},
+             {7, "15,00"},
+             {8, "5,00"},
+             {9, "50,00"},
+             {18, "Item B1"}}),
+    };
+    EXPECT_EQ(joined(gridRows(2)), joined(all));
+    platform::Grid* g = grid();
+    EXPECT_TRUE(g->cellFontBold(2, 0));
+    EXPECT_TRUE(g->cellFontBold(3, 1));
+    EXPECT_EQ(g->cellForeColor(3, 1), Red);
+    EXPECT_EQ(g->cellForeColor(3, 18), Red);
+    EXPECT_NE(g->cellForeColor(6, 1), Red);
+    // Unticked currencies and the component column are not seen.
+    for (int c = 10; c <= 17; ++c) EXPECT_EQ(g->colWidth(c), 0) << c;
+    EXPECT_EQ(g->colWidth(5), 0);
+    EXPECT_GT(g->colWidth(6), 0);
+    EXPECT_EQ(g->colWidth(6), g->colWidth(9));
+    EXPECT_TRUE(w->cmdImprimir->isEnabled());
+
+    // The export holds what the grid shows, the hidden currencies left out.
+    const QStringList file = exported();
+    ASSERT_GE(file.size(), 5);
+    EXPECT_EQ(fields(file[1]), "Família|Produto|Rv|Tipo|Data|R$|R$|R$|%|Descrição");
+    QStringList lines;
+    for (const QString& line : file) lines << fields(line);
+    EXPECT_TRUE(lines.contains("|A1|01|Custo Padrão|01/06/2024|21,00|18,00|-3,00|-14,29|Item A1"))
+        << lines.join('\n').toStdString();
+
+    // Only "Custo Médio": the items whose average is greater; A1's last budget is not
+    // shown, so no blank row follows it. 10,004 against 10,001 is equal.
+    click(w->chkCustoOrc);
+    click(w->chkIguais);
+    EXPECT_EQ(joined(gridRows(2)), joined({FamilyA, all[1], FamilyB, all[7]}));
+    // Only "Iguais".
+    click(w->chkIguais);
+    click(w->chkCustoMedio);
+    EXPECT_EQ(joined(gridRows(2)), joined({FamilyA, all[4], BlankRow}));
+    EXPECT_TRUE(matchesExpected(QStringLiteral("average_cost_equal.txt"), print()));
+    // None: refused.
+    dialogs->expectMessage(
+        MsgAnswer::Ok, "Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija");
+    click(w->chkIguais);
+    click(w->cmdConsultar);
+    EXPECT_EQ(joined(gridRows(2)), joined({FamilyA, all[4], BlankRow}));
+}
+
+TEST_F(AverageCostTest, DetailedRowsShowUnbudgetedElementsInsideTheComponentRange) {
+    openWindow();
+    click(w->cmdLimpar);
+    click(w->chkDetalhado);
+    // The detailed mode locks the "Maior Valor" boxes ticked.
+    EXPECT_FALSE(w->chkCustoOrc->isEnabled());
+    EXPECT_TRUE(w->chkCustoOrc->isChecked());
+    click(w->cmdConsultar);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(gridRows(0)[0].split('|')[5], "Componente");
+    const QStringList detailed = {
+        FamilyA,
+        row({{1, "A1"},
+             {2, "01"},
+             {3, "Custo Médio"},
+             {4, "01/06/2024"},
+             {5, "MAP"},
+             {6, "10,00"},
+             {7, "10,00"},
+             {8, "0,00"},
+             {9, "0,00"},
+             {18, "Item A1"}}),
+        row({{5, "MOD"}, {7, "5,00"}, {8, "5,00"}}),
+        row({{5, "CIF"}, {7, "3,00"}, {8, "3,00"}}),
+        row({{5, "TOTAL"}, {6, "10,00"}, {7, "18,00"}, {8, "8,00"}, {9, "80,00"}}),
+        BlankRow,
+        row({{3, "Custo Padrão"},
+             {4, "01/06/2024"},
+             {5, "MAP"},
+             {6, "12,00"},
+             {7, "10,00"},
+             {8, "-2,00"},
+             {9, "-16,67"}}),
+        row({{5, "MOD"}, {6, "5,00"}, {7, "5,00"}, {8, "0,00"}, {9, "0,00"}}),
+        // Component "009" is no cost element: no average.
+        row({{5, "EMB"}, {6, "4,00"}, {7, "0,00"}, {8, "-4,00"}, {9, "-100,00"}}),
+        row({{5, "CIF"}, {7, "3,00"}, {8, "3,00"}}),
+        row({{5, "TOTAL"}, {6, "21,00"}, {7, "18,00"}, {8, "-3,00"}, {9, "-14,29"}}),
+        BlankRow,
+        BlankRow,
+        row({{1, "A2"},
+             {2, "01"},
+             {3, "Custo Padrão"},
+             {4, "01/06/2024"},
+             {5, "MAP"},
+             {6, "10,00"},
+             {7, "10,00"},
+             {8, "0,00"},
+             {9, "-0,03"},
+             {18, "Item A2"}}),
+        row({{5, "TOTAL"}, {6, "10,00"}, {7, "10,00"}, {8, "0,00"}, {9, "-0,03"}}),
+        BlankRow,
+        BlankRow,
+        FamilyB,
+        row({{1, "B1"},
+             {2, "01"},
+             {3, "Custo Padrão"},
+             {4, "01/06/2024"},
+             {5, "MAP"},
+             {6, "10,00"},
+             {7, "15,00"},
+             {8, "5,00"},
+             {9, "50,00"},
+             {18, "Item B1"}}),
+        row({{5, "TOTAL"}, {6, "10,00"}, {7, "15,00"}, {8, "5,00"}, {9, "50,00"}}),
+        BlankRow,
+    };
+    EXPECT_EQ(joined(gridRows(2)), joined(detailed));
+    EXPECT_TRUE(grid()->cellFontBold(6, 5));
+    EXPECT_TRUE(grid()->cellFontBold(6, 6));
+
+    // Two currencies: both blocks shown, and the printout gives each detail two lines.
+    click(w->chkMoeda[1]);
+    EXPECT_GT(grid()->colWidth(10), 0);
+    EXPECT_EQ(gridRows(2)[4].split(u'|').mid(10, 4).join(u'|'), "2,00|3,60|1,60|80,00");
+    EXPECT_TRUE(matchesExpected(QStringLiteral("average_cost_detailed.txt"), print()));
+    click(w->chkMoeda[1]);
+
+    // The range "001" to "002": neither "009" nor the unbudgeted CIF.
+    w->txtComponenteFinal->setText("002");
+    click(w->cmdConsultar);
+    const QStringList rows = gridRows(2);
+    EXPECT_EQ(joined(rows.mid(5, 4)),
+              joined({row({{3, "Custo Padrão"},
+                           {4, "01/06/2024"},
+                           {5, "MAP"},
+                           {6, "12,00"},
+                           {7, "10,00"},
+                           {8, "-2,00"},
+                           {9, "-16,67"}}),
+                      row({{5, "MOD"}, {6, "5,00"}, {7, "5,00"}, {8, "0,00"}, {9, "0,00"}}),
+                      row({{5, "TOTAL"}, {6, "17,00"}, {7, "18,00"}, {8, "1,00"}, {9, "5,88"}}),
+                      BlankRow}));
+}
+
+TEST_F(AverageCostTest, ADoubleClickOnAnItemOpensItsCostByComponent) {
+    openWindow();
+    click(w->cmdConsultar);
+    platform::Grid* g = grid();
+    // A family row opens nothing.
+    QRect family = g->visualRect(g->model()->index(2, 0));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, family.center());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, family.center());
+    EXPECT_EQ(w->detail(), nullptr);
+    EXPECT_TRUE(w->isEnabled());
+
+    const QRect a1 = g->visualRect(g->model()->index(3, 1));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, a1.center());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, a1.center());
+    frmConQvOrcCMD* d = w->detail();
+    ASSERT_NE(d, nullptr);
+    QTRY_VERIFY(d->grdconsulta->isVisible());
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ(w->TChaveRel->text(), "A1              ");
+    EXPECT_EQ(d->caption(), "Custo do Item por Componente");
+    EXPECT_EQ(d->txtProduto->text(), "A1              ");
+    EXPECT_EQ(d->lblDescItem->text(), "Item A1");
+    EXPECT_EQ(d->lblStatusInativo->text(), "Item Inativo");
+    QStringList lines;
+    platform::Grid* dg = d->grdconsulta;
+    for (int r = 0; r < dg->rows(); ++r) {
+        QStringList cells;
+        for (int c = 1; c < dg->cols(); ++c) cells << dg->textMatrix(r, c).trimmed();
+        lines << cells.join('|');
+    }
+    // The first eight components, each with the average of its own element.
+    EXPECT_EQ(joined(lines),
+              joined({"Componente de Custo|R$|US$|EUR", "MAP|10,00000|2,00000|1,00000",
+                      "MOD|5,00000|1,00000|0,50000", "CIF|3,00000|0,60000|0,30000",
+                      "BEN|0,00000|0,00000|0,00000", "CEP|0,00000|0,00000|0,00000",
+                      "CEI|0,00000|0,00000|0,00000", "CGQ|0,00000|0,00000|0,00000",
+                      "DBD|0,00000|0,00000|0,00000"}));
+    EXPECT_EQ(dg->colWidth(0), 0);
+    click(d->cmdFim);
+    QTRY_VERIFY(w->detail() == nullptr);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdLimpar);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(AverageCostTest, NothingSelectedShowsSemMovimento) {
+    openWindow();
+    w->txtProdutoInicial->setText("X");
+    click(w->cmdConsultar);
+    EXPECT_EQ(joined(gridRows(2)), joined({row({{0, "Sem movimento"}})}));
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_FALSE(w->cmdGeraArq->isEnabled());
+}
+
+// Each refused parameter: its message and where the focus goes, in the order the
+// checks run.
+TEST_F(AverageCostTest, RefusedParametersInOrder) {
+    struct Case {
+        std::function<void(frmConQvOrcCM*)> set;
+        QString message;
+        std::function<QWidget*(frmConQvOrcCM*)> focus;
+    };
+    const std::vector<Case> cases = {
+        {[](frmConQvOrcCM* w) {
+             w->txtFamiliaInicial->setText("B");
+             w->txtFamiliaFinal->setText("A");
+             w->txtProdutoInicial->setText("B");
+             w->txtProdutoFinal->setText("A");
+         },
+         "O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija",
+         [](frmConQvOrcCM* w) -> QWidget* { return w->txtFamiliaFinal; }},
+        {[](frmConQvOrcCM* w) {
+             w->txtProdutoInicial->setText("B");
+             w->txtProdutoFinal->setText("A");
+             w->txtInicial->setText("31022024");
+         },
+         "Código do Item inicial deverá ser menor que o final. Verifique e corrija",
+         [](frmConQvOrcCM* w) -> QWidget* { return w->txtProdutoInicial; }},
+        {[](frmConQvOrcCM* w) { w->txtInicial->setText("31022024"); },
+         "Data inválida, formato incorreto.",
+         [](frmConQvOrcCM* w) -> QWidget* { return w->txtInicial; }},
+        {[](frmConQvOrcCM* w) {
+             w->txtInicial->setText("01062024");
+             w->txtFinal->setText("01012024");
+         },
+         "Data Final deve ser maior ou igual a data inicial",
+         [](frmConQvOrcCM* w) -> QWidget* { return w->txtFinal; }},
+        {[](frmConQvOrcCM* w) {
+             w->txtTipoOrcInicial->setCurrentIndex(5);  // Último Custo
+             w->txtTipoOrcFinal->setCurrentIndex(3);    // Custo Médio
+         },
+         "Tipo de orçamento inicial maior que final, verifique e corrija",
+         [](frmConQvOrcCM* w) -> QWidget* { return w->txtTipoOrcFinal; }},
+        {[](frmConQvOrcCM* w) {
+             w->txtComponenteInicial->setText("003");
+             w->txtComponenteFinal->setText("001");
+             w->chkMoeda[0]->setChecked(false);
+         },
+         "Componente de Custo inicial deverá ser menor que o final. Verifique e corrija",
+         [](frmConQvOrcCM* w) -> QWidget* { return w->txtComponenteInicial; }},
+        {[](frmConQvOrcCM* w) { w->chkMoeda[0]->setChecked(false); },
+         "Pelo menos um tipo de moeda deverá ser selecionado. Verifique e corrija", nullptr},
+    };
+    openWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        click(w->cmdLimpar);
+        c.set(w);
+        const size_t before = dialogs->messages().size();
+        dialogs->expectMessage(MsgAnswer::Ok, c.message);
+        click(w->cmdConsultar);
+        // One message, the first check that fails.
+        ASSERT_EQ(dialogs->messages().size(), before + 1)
+            << dialogs->messageTexts().join('\n').toStdString();
+        EXPECT_EQ(dialogs->messages().back().text, c.message);
+        if (c.focus) {
+            EXPECT_EQ(QApplication::focusWidget(), c.focus(w));
+        }
+        EXPECT_FALSE(w->grdconsulta->isVisible());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The cost comparisons on the demo database, as a new user first opens them: each
+// shows a comparison.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "common/session.h"
+#include "comparisons/average_cost_window.h"
+#include "comparisons/production_cost_window.h"
+#include "dbscripts.h"
+#include "support/test_database.h"
+#include "support/window_driver.h"
+
+namespace {
+
+class DemoComparisons : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        db().runScript(dbscripts::demoSql());
+        common::ctx().companyShortName = QStringLiteral("METALEX");
+        common::ctx().adjustResolution = QStringLiteral("N");
+    }
+    void TearDown() override {
+        window.reset();
+        DatabaseTest::TearDown();
+    }
+
+    // The window opened, prepared and queried; the grid's data rows, cells trimmed and
+    // joined by "|".
+    template <class W>
+    QString query(W* w, const std::function<void(W*)>& fill = {}) {
+        window.reset(w);
+        w->show();
+        if (fill) fill(w);
+        testsupport::click(w->cmdConsultar);
+        EXPECT_TRUE(w->cmdImprimir->isEnabled()) << w->formName().toStdString();
+        QStringList rows;
+        for (int r = 2; r < w->grdconsulta->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < w->grdconsulta->cols(); ++c)
+                cells << w->grdconsulta->textMatrix(r, c).trimmed();
+            rows << cells.join(u'|');
+        }
+        return rows.join(u'\n');
+    }
+
+    std::unique_ptr<common::ChildWindow> window;
+};
+
+TEST_F(DemoComparisons, EachComparisonHasRowsOnTheDemoDatabase) {
+    // The motor's June standard cost against its average stock cost.
+    const QString average = query(new comparisons::frmConQvOrcCM);
+    EXPECT_TRUE(average.contains("|MOTOR-01|01|Custo Padrão|03/06/2024||24,45|44,45|20,00|"))
+        << average.toStdString();
+
+    const auto standard = [](comparisons::frmConQvOrcCs* w) {
+        w->txtTipoOrcInicial->setCurrentIndex(1);  // Custo Padrão
+        testsupport::enterOn(w->txtTipoOrcInicial);
+    };
+    const QString issue = query(new comparisons::frmConQvOrcCs, std::function(standard));
+    EXPECT_TRUE(issue.contains("|MOTOR-01|01|03/06/2024|01/06/2024||24,45|44,75|20,30|"))
+        << issue.toStdString();
+
+    const QString production =
+        query(new comparisons::frmConQvOrcCs, std::function([&](comparisons::frmConQvOrcCs* w) {
+                  testsupport::tick(w->optProducao);
+                  standard(w);
+              }));
+    EXPECT_TRUE(production.contains("|HELICE-30|01|03/06/2024|29/05/2024||4,05|8,60|4,55|"))
+        << production.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+// The compose window and its address book driven as a user does: what "Enviar" stores
+// in the outbox, what it refuses, the limits of the fields, the attachments and the
+// lists the address book hands back.
+#include "mail/compose_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "common/limited_text.h"
+#include "common/session.h"
+#include "common/window_service.h"
+#include "mail/address_book_window.h"
+#include "mail/mail_store.h"
+#include "mail_fixture.h"
+#include "platform/grid.h"
+#include "support/window_driver.h"
+
+using common::padTo;
+using testsupport::click;
+using testsupport::typeInto;
+
+namespace {
+
+class ComposeTest : public mailtest::MailFixture {
+  protected:
+    mail::frmMovEMLEn* compose() { return open<mail::frmMovEMLEn>(); }
+    int outboxRows() {
+        return db().read(QStringLiteral("SELECT COUNT(*) FROM GRLAEVML")).value(0, 0).toInt();
+    }
+    static void typeBody(mail::frmMovEMLEn* w, const QString& text) {
+        w->txtMensagem->setFocus();
+        QTest::keyClicks(w->txtMensagem, text);
+    }
+};
+
+TEST_F(ComposeTest, EnviarQueuesOneRowWithTheTypedValuesAndClearsTheWindow) {
+    mail::frmMovEMLEn* w = compose();
+    ASSERT_TRUE(w->cmdAlterar->isEnabled());
+    EXPECT_EQ(w->cmdAlterar->text(), "&Enviar");
+    typeInto(w->txtPara, QStringLiteral("joao@metalex.com"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCC);
+    typeInto(w->txtCC, QStringLiteral("maria@metalex.com"));
+    typeInto(w->txtCCo, QStringLiteral("chefe@metalex.com"));
+    typeInto(w->txtAssunto, QStringLiteral("Custo d'agua"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtMensagem);
+    // Enter breaks the line where the caret stands.
+    typeBody(w, QStringLiteral("Bom dia, segue o custo."));
+    QTextCursor caret = w->txtMensagem->textCursor();
+    caret.setPosition(8);
+    w->txtMensagem->setTextCursor(caret);
+    QTest::keyClick(w->txtMensagem, Qt::Key_Return);
+    EXPECT_EQ(w->txtMensagem->toPlainText(), "Bom dia,\n segue o custo.");
+    click(w->chkComCopia);
+    QSignalSpy announced(&common::windowService(), &common::WindowService::dataChanged);
+
+    click(w->cmdAlterar);
+
+    const platform::RowSet rows = db().read(QStringLiteral(
+        "SELECT DE, DENOME, PARA, PARANOME, COPIAESC, COPIA, ASSUNTO, MENSAGEM, ANEXO1, ANEXO2, "
+        "Documento, NUMERO, DATAENVIO, DATAEFE FROM GRLAEVML"));
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.text(0, "DE"), padTo("admin@metalex.com", 50));
+    EXPECT_EQ(rows.text(0, "DENOME"), padTo("Administrador", 40));
+    EXPECT_EQ(rows.text(0, "PARA"), padTo("joao@metalex.com", 250));
+    EXPECT_EQ(rows.text(0, "PARANOME"), QString(40, u' '));
+    EXPECT_EQ(rows.text(0, "COPIAESC"), padTo("chefe@metalex.com", 250));
+    EXPECT_EQ(rows.text(0, "COPIA"), padTo("maria@metalex.com;admin@metalex.com", 250));
+    EXPECT_EQ(rows.text(0, "ASSUNTO"), padTo("Custo d agua", 80));
+    EXPECT_EQ(rows.text(0, "MENSAGEM"), padTo("Bom dia,\n segue o custo.", 2000));
+    EXPECT_EQ(rows.text(0, "ANEXO1"), QString(150, u' '));
+    EXPECT_EQ(rows.text(0, "NUMERO"), QString(10, u' '));
+    EXPECT_FALSE(rows.value(0, "DATAENVIO").toDateTime().isNull());
+    EXPECT_EQ(rows.value(0, "DATAENVIO").toDateTime().time().second(), 0);
+    EXPECT_TRUE(rows.value(0, "DATAEFE").isNull());
+    ASSERT_EQ(announced.count(), 1);
+    EXPECT_EQ(announced.at(0).at(0).toString(), "GRLAEVML");
+
+    // Emptied for the next message, "Com Copia" kept, the focus in "Para".
+    for (QLineEdit* box : {w->txtPara, w->txtCC, w->txtCCo, w->txtAssunto, w->txtAnexo})
+        EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
+    EXPECT_TRUE(w->txtMensagem->toPlainText().isEmpty());
+    EXPECT_TRUE(w->chkComCopia->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtPara);
+    EXPECT_TRUE(w->cmdAlterar->isEnabled());
+    EXPECT_TRUE(w->cmdLimpar->isEnabled());
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
+}
+
+TEST_F(ComposeTest, EnviarRefusesAMessageWithoutRecipientSubjectOrBody) {
+    struct Case {
+        QString to, cc, bcc, subject, body, message;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"", " ", "", "Assunto", "Corpo", "E-mail para envio inválido", false},
+        {"a@x", "", "", "   ", "Corpo", "Assunto inválido.", false},
+        {"a@x", "", "", "Assunto", "  \n ", "Mensagem inválida", false},
+        {"", "", "oculta@x", "Assunto", "Corpo", "", true},  // a blind copy alone will do
+    };
+    mail::frmMovEMLEn* w = compose();
+    int stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        w->txtPara->setText(c.to);
+        w->txtCC->setText(c.cc);
+        w->txtCCo->setText(c.bcc);
+        w->txtAssunto->setText(c.subject);
+        w->txtMensagem->setPlainText(c.body);
+        dialogs->clear();
+        if (!c.accepted) dialogs->expectMessage(platform::MsgAnswer::Ok, c.message);
+        click(w->cmdAlterar);
+        if (c.accepted) ++stored;
+        EXPECT_EQ(outboxRows(), stored);
+        EXPECT_TRUE(dialogs->allAnswered());
+        EXPECT_TRUE(w->cmdLimpar->isEnabled());
+    }
+    const platform::RowSet rows = db().read(QStringLiteral("SELECT PARA, COPIA FROM GRLAEVML"));
+    EXPECT_EQ(rows.text(0, "PARA"), QString(250, u' '));
+    EXPECT_EQ(rows.text(0, "COPIA"), QString(250, u' '));
+}
+
+TEST_F(ComposeTest, AUserWithoutAnAddressCanTypeButNotSend) {
+    for (const char* who : {"PEDRO", "NINGUEM"}) {
+        SCOPED_TRACE(who);
+        common::ctx().userMatricula = padTo(QString::fromLatin1(who), 15);
+        dialogs->expectMessage(platform::MsgAnswer::Ok,
+                               QString::fromLatin1(who) == "PEDRO"
+                                   ? QStringLiteral("Usuário não possui e-mail cadastrado")
+                                   : QStringLiteral("Usuário não esta cadastrado no sistema."));
+        mail::frmMovEMLEn* w = compose();
+        EXPECT_TRUE(dialogs->allAnswered());
+        for (QPushButton* b : {w->cmdAlterar, w->cmdPara, w->cmdCC, w->cmdCCo})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        typeInto(w->txtPara, QStringLiteral("joao@metalex.com"));
+        // Back in "Para" the warning comes again.
+        dialogs->expectMessage(platform::MsgAnswer::Ok, QStringLiteral("Usuário não"));
+        click(w->cmdLimpar);
+        EXPECT_TRUE(dialogs->allAnswered());
+        window.reset();
+    }
+}
+
+TEST_F(ComposeTest, TextsTheOutboxCannotHoldWholeAreRefusedAsTheyAreTyped) {
+    mail::frmMovEMLEn* w = compose();
+    struct Case {
+        QLineEdit* box;
+        int width;
+    };
+    for (const Case& c :
+         {Case{w->txtPara, 250}, Case{w->txtCC, 250}, Case{w->txtCCo, 250}, Case{w->txtAssunto, 80},
+          Case{w->txtAnexo, 150}, Case{w->txtAnexo1, 150}}) {
+        c.box->setFocus();
+        c.box->setText(QString(c.width - 1, u'a'));
+        c.box->end(false);
+        QTest::keyClicks(c.box, QStringLiteral("bcd"));
+        EXPECT_EQ(c.box->text(), QString(c.width - 1, u'a') + u'b')
+            << c.box->objectName().toStdString();
+    }
+    // The body: a key or a paste past 2000 characters is refused whole.
+    w->txtMensagem->setPlainText(QString(1998, u'x'));
+    w->txtMensagem->setFocus();
+    w->txtMensagem->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->txtMensagem, QStringLiteral("yz!"));
+    EXPECT_EQ(w->txtMensagem->toPlainText(), QString(1998, u'x') + QStringLiteral("yz"));
+    QTest::keyClick(w->txtMensagem, Qt::Key_Return);
+    EXPECT_EQ(w->txtMensagem->toPlainText().size(), 2000);
+    w->txtMensagem->setPlainText(QString(1990, u'x'));
+    w->txtMensagem->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QString(20, u'p'));
+    w->txtMensagem->paste();
+    EXPECT_EQ(w->txtMensagem->toPlainText(), QString(1990, u'x'));
+    QApplication::clipboard()->setText(QString(10, u'p'));
+    w->txtMensagem->paste();
+    EXPECT_EQ(w->txtMensagem->toPlainText().size(), 2000);
+}
+
+TEST_F(ComposeTest, AttachmentsArePickedInTheDefaultFolderAndMustBeReadableFiles) {
+    QTemporaryDir first, second;
+    insert("PARAMQVIMPEMAIL", {"LOCALEMAIL", "LOCALANEXO"},
+           {padTo(first.path(), 80), padTo(second.path() + QStringLiteral("/sumiu"), 80)});
+    const QString report = first.filePath(QStringLiteral("custo julho.txt"));
+    {
+        QFile f(report);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("custo\n");
+    }
+    mail::frmMovEMLEn* w = compose();
+    dialogs->answerOpenFile(report);
+    QTest::mouseClick(w->txtAnexo, Qt::LeftButton);
+    QTest::qWait(20);
+    ASSERT_EQ(dialogs->fileRequests().size(), 1u);
+    EXPECT_EQ(dialogs->fileRequests()[0].directory, first.path());
+    EXPECT_EQ(w->txtAnexo->text(), u'"' + report + u'"');
+
+    // The second folder is gone: the user is told, and the dialog opens all the same;
+    // cancelled, the field stays as it was.
+    w->txtAnexo1->setText(QStringLiteral("typed"));
+    dialogs->expectMessage(platform::MsgAnswer::Ok,
+                           QStringLiteral("Diretório de anexo inválido. Verifique e corrija"));
+    dialogs->answerOpenFile(std::nullopt);
+    QTest::mouseClick(w->txtAnexo1, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(dialogs->fileRequests().size(), 2u);
+    EXPECT_TRUE(dialogs->fileRequests()[1].directory.isEmpty());
+    EXPECT_EQ(w->txtAnexo1->text(), "typed");
+
+    // "typed" names no file: "Enviar" refuses it and queues nothing.
+    w->txtPara->setText(QStringLiteral("joao@metalex.com"));
+    w->txtAssunto->setText(QStringLiteral("Relatorio"));
+    w->txtMensagem->setPlainText(QStringLiteral("Segue."));
+    dialogs->expectMessage(platform::MsgAnswer::Ok, QStringLiteral("Anexo inválido"));
+    click(w->cmdAlterar);
+    EXPECT_EQ(outboxRows(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtAnexo1);
+    // A folder is no file either.
+    w->txtAnexo1->setText(u'"' + second.path() + u'"');
+    dialogs->expectMessage(platform::MsgAnswer::Ok, QStringLiteral("Anexo inválido"));
+    click(w->cmdAlterar);
+    EXPECT_EQ(outboxRows(), 0);
+
+    w->txtAnexo1->clear();
+    click(w->cmdAlterar);
+    ASSERT_EQ(outboxRows(), 1);
+    EXPECT_EQ(db().read(QStringLiteral("SELECT ANEXO1 FROM GRLAEVML")).text(0, "ANEXO1"),
+              padTo(u'"' + report + u'"', 150));
+
+    // Without the parameter row each click says so, and the dialog still opens.
+    db().execute(QStringLiteral("DELETE FROM PARAMQVIMPEMAIL"));
+    dialogs->expectMessage(platform::MsgAnswer::Ok,
+                           QStringLiteral("Verifique os parâmetros de anexos de Email."));
+    dialogs->answerOpenFile(std::nullopt);
+    QTest::mouseClick(w->txtAnexo, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(dialogs->fileRequests().size(), 3u);
+}
+
+TEST_F(ComposeTest, TheAddressBookStartsFromTheTypedListsAndHandsThemBack) {
+    mail::frmMovEMLEn* w = compose();
+    typeInto(w->txtPara, QStringLiteral("cliente@fora.com"));
+    click(w->cmdCC);
+    EXPECT_FALSE(w->isEnabled());
+    auto* book = testsupport::visibleTopLevel<mail::frmMovEMLCx>();
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->txtPara->toPlainText(), "cliente@fora.com");
+    // Users with an address, by name; PEDRO has none.
+    EXPECT_EQ(testsupport::gridLines(book->grdconsulta, 2, true),
+              (QStringList{"Administrador|admin@metalex.com", "João da Silva|joao@metalex.com",
+                           "Maria Oliveira|maria@metalex.com"}));
+    platform::Grid* grid = book->grdconsulta;
+    grid->setRow(2);  // João
+    click(book->cmdCC);
+    click(book->cmdPara);
+    grid->setRow(3);  // Maria
+    click(book->cmdCC);
+    EXPECT_EQ(book->txtCC->toPlainText(), "joao@metalex.com;maria@metalex.com");
+    click(book->cmdFim);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(w->txtPara->text(), "cliente@fora.com;joao@metalex.com");
+    EXPECT_EQ(w->txtCC->text(), "joao@metalex.com;maria@metalex.com");
+    EXPECT_TRUE(w->txtCCo->text().isEmpty());
+
+    // "Limpar" in the book empties what it hands back.
+    click(w->cmdPara);
+    book = testsupport::visibleTopLevel<mail::frmMovEMLCx>();
+    ASSERT_NE(book, nullptr);
+    click(book->cmdLimpar);
+    book->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w->txtPara->text().isEmpty());
+    EXPECT_TRUE(w->txtCC->text().isEmpty());
+    EXPECT_TRUE(w->isEnabled());
+}
+
+}  // namespace

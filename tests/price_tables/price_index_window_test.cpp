@@ -1,0 +1,134 @@
+// The valued price indices (frmConQvOrcFV) as a user works with it: the ranges and the
+// price table typed, a type chosen, currencies ticked; then the grid, the printed pages
+// and the export file.
+#include "price_tables/price_index_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "price_fixture.h"
+#include "support/window_driver.h"
+
+using platform::MsgAnswer;
+using price_tables::frmConQvOrcFV;
+using testsupport::click;
+using testsupport::tick;
+using testsupport::typeInto;
+
+namespace {
+
+class PriceIndexWindowTest : public pricetest::PriceFixture {
+  protected:
+    void SetUp() override {
+        PriceFixture::SetUp();
+        // P1: unit costs 100 R$, 20 US$ and 10 EUR on 15/01/2024; a later budget in June.
+        unitBudget("M", "P1", "01", "20240115", 100, 20, 10);
+        unitBudget("M", "P1", "01", "20240620", 200, 40, 20);
+        unitBudget("M", "P2", "01", "20240110", 50, 10, 5);
+        unitBudget("P", "P2", "01", "20240110", 70, 14, 7);  // another type: not read
+        unitBudget("M", "P9", "01", "20240110", 10, 2, 1);   // FB has no index lines in TB1
+        w = open<frmConQvOrcFV>();
+    }
+    void query(const QString& from = {}, const QString& to = {}) {
+        typeInto(w->txtTabPreco, "TB1");
+        typeInto(w->txtInicial, from);
+        typeInto(w->txtFinal, to);
+        choose(w->txtTipoOrcInicial, 0);
+        click(w->cmdConsultar);
+    }
+    frmConQvOrcFV* w = nullptr;
+};
+
+TEST_F(PriceIndexWindowTest, EachIndexLineAddsToTheUnitCostInEveryTickedCurrency) {
+    EXPECT_TRUE(w->caption().startsWith(" Índices de preço valorizados - ADMIN (METALEX) - "))
+        << w->caption().toStdString();
+    EXPECT_EQ(w->chkMoeda[1]->text(), "US$");
+    query("01012024", "31032024");
+    EXPECT_EQ(gridRows(0).first(),
+              "Família|Produto|Rv|Descrição|Moeda|Índice|Percentual|Vlr. Adicional|Data|Qtd. "
+              "Orçada|Cst.Orçado Unit.|Acréscimo|Preço em R$|Cst.Orçado Unit.|Acréscimo|Preço em "
+              "US$|Cst.Orçado Unit.|Acréscimo|Preço em EUR");
+    // 100 → 110 → 115 → 123 in reais; the 8 reais of freight are 1,60 dollars and 2 euros
+    // at the rates of the budget date.
+    EXPECT_EQ(gridRows(),
+              (QStringList{
+                  "FA|P1|01|Item "
+                  "P1|R$|Impostos|10,00|0,00|15/01/"
+                  "2024|2,000|100,00|10,00|110,00|20,00|2,00|22,00|10,00|1,00|11,00",
+                  "||||R$|Margem|5,00|0,00||||5,00|115,00||1,00|23,00||0,50|11,50",
+                  "||||R$|Frete|0,00|8,00||||8,00|123,00||1,60|24,60||2,00|13,50",
+                  "|||Preço Final|||||||100,00|23,00|123,00|20,00|4,60|24,60|10,00|3,50|13,50",
+                  "||||||||||||||||||",
+                  "|P2|01|Item "
+                  "P2|R$|Impostos|10,00|0,00|10/01/"
+                  "2024|2,000|50,00|5,00|55,00|10,00|1,00|11,00|5,00|0,50|5,50",
+                  "||||R$|Margem|5,00|0,00||||2,50|57,50||0,50|11,50||0,25|5,75",
+                  "||||R$|Frete|0,00|8,00||||8,00|65,50||1,60|13,10||2,00|7,75",
+                  "|||Preço Final|||||||50,00|15,50|65,50|10,00|3,10|13,10|5,00|2,75|7,75",
+                  "||||||||||||||||||",
+              }));
+    // The inactive item's code and description in red, on its first row only.
+    EXPECT_EQ(grid()->cellForeColor(6, 1), QColor(255, 0, 0));
+    EXPECT_EQ(grid()->cellForeColor(6, 3), QColor(255, 0, 0));
+    EXPECT_NE(grid()->cellForeColor(1, 1), QColor(255, 0, 0));
+    EXPECT_TRUE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(matchesExpected(QStringLiteral("price_indices.txt"), print()));
+    const QStringList file = exported();
+    EXPECT_EQ(fields(file.value(5)),
+              "|||Preço Final|||||||100,00|23,00|123,00|20,00|4,60|24,60|10,00|3,50|13,50");
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(PriceIndexWindowTest, WithoutDatesTheLatestBudgetIsValuedAtItsOwnRates) {
+    query();
+    const QStringList rows = gridRows();
+    EXPECT_TRUE(rows.first().startsWith("FA|P1|01|Item P1|R$|Impostos|10,00|0,00|20/06/2024|"))
+        << rows.first().toStdString();
+    // In June a dollar is worth 6 reais: the freight is 1,33 dollars.
+    EXPECT_EQ(rows.value(2).section(u'|', 13, 15), "|1,33|47,33");
+}
+
+TEST_F(PriceIndexWindowTest, UntickingACurrencyQueriesAgainAndItPrintsTheOthers) {
+    query("01012024", "31032024");
+    tick(w->chkMoeda[0]);
+    EXPECT_FALSE(w->chkMoeda[0]->isChecked());
+    for (int c = 10; c <= 12; ++c) {
+        EXPECT_EQ(grid()->colWidth(c), 0) << c;
+        EXPECT_EQ(grid()->textMatrix(0, c), "") << c;
+    }
+    EXPECT_EQ(grid()->textMatrix(4, 15), "24,60");
+    // Currency 1 unticked: the printout shows the dollars and the euros.
+    const QString pages = print();
+    EXPECT_TRUE(pages.contains("US$")) << pages.toStdString();
+    EXPECT_TRUE(pages.contains("24,60"));
+    EXPECT_FALSE(pages.contains("123,00"));
+    EXPECT_TRUE(matchesExpected(QStringLiteral("price_indices_without_reais.txt"), pages));
+}
+
+TEST_F(PriceIndexWindowTest, ThePriceTableMustBeGivenAndHaveIndexLines) {
+    dialogs->expectMessage(MsgAnswer::Ok, "Tabela de preços inválida, não pode ser brancos");
+    typeInto(w->txtTabPreco, "");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtTabPreco);
+    insert("GRLATAPR", {"EMPRESA", "UNIDADE", "TABELA_PRECO", "DESC_TAB_PRECO"},
+           {"01", pricetest::kUnit, "TB2  ", "Sem indices"});
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "Tabela de preços não cadastrada ou não possui índices de preço "
+                           "associados. Verifique e corrija");
+    typeInto(w->txtTabPreco, "TB2");
+    typeInto(w->txtTabPreco, "TB1");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtComponenteInicial);
+}
+
+TEST_F(PriceIndexWindowTest, NothingReadShowsSemMovimentoAndOffersNoPrintout) {
+    typeInto(w->txtProdutoInicial, "X");
+    query();
+    EXPECT_EQ(gridRows(), QStringList{"Sem movimento||||||||||||||||||"});
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_FALSE(w->cmdGeraArq->isEnabled());
+}
+
+}  // namespace

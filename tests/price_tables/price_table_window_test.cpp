@@ -1,0 +1,188 @@
+// The register of price tables as a user works with it: codes typed and confirmed with
+// Enter, texts typed, buttons clicked; then what the window shows, the messages it
+// gave and what the database holds.
+#include "price_tables/price_table_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "common/errors.h"
+#include "common/session.h"
+#include "platform/grid.h"
+#include "report_fixture.h"
+#include "support/window_driver.h"
+
+using common::padTo;
+using platform::MsgAnswer;
+using price_tables::frmMovQvTabPreco;
+using reporttest::kUnit;
+using testsupport::click;
+using testsupport::typeInto;
+
+namespace {
+
+class PriceTableWindowTest : public reporttest::ReportFixture {
+  protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        insert("GRLATAPR",
+               {"EMPRESA", "UNIDADE", "TABELA_PRECO", "DESC_TAB_PRECO", "ABREV_TAB_PRECO"},
+               {"01", kUnit, "TB2  ", padTo("Tabela promocional", 80), padTo("PROMO", 20)});
+        // Another unit's table is never shown.
+        insert("GRLATAPR", {"EMPRESA", "UNIDADE", "TABELA_PRECO", "DESC_TAB_PRECO"},
+               {"01", "02      ", "TB3  ", "Outra unidade"});
+        w = open<frmMovQvTabPreco>();
+    }
+
+    void price(const QString& table, const QString& item, const QString& from, const QString& to,
+               const QString& currency, double value) {
+        insert(
+            "VNDATITM",
+            {"ATITM_EMPRESA", "ATITM_UNIDADE", "ATITM_COD_ITEM", "ATITM_TABELA_PRECO",
+             "ATITM_DATA_INICIAL", "ATITM_DATA_FIN", "ATITM_MOEDA", "ATITM_VALOR"},
+            {"01", kUnit, padTo(item, 16), padTo(table, 5), from, to, padTo(currency, 5), value});
+    }
+    QStringList stored(const QString& code) {
+        const platform::RowSet rows = db().read(
+            QStringLiteral("SELECT DESC_TAB_PRECO, ABREV_TAB_PRECO FROM GRLATAPR WHERE EMPRESA "
+                           "= '01' AND UNIDADE = ? AND TABELA_PRECO = ?"),
+            {kUnit, padTo(code, 5)});
+        if (rows.isEmpty()) return {};
+        return {rows.value(0, 0).toString(), rows.value(0, 1).toString()};
+    }
+    bool isRed(QLabel* label) { return label->palette().color(QPalette::WindowText) == Qt::red; }
+
+    frmMovQvTabPreco* w = nullptr;
+};
+
+TEST_F(PriceTableWindowTest, OpensWithItsCaptionAndTheRecordButtonsOff) {
+    EXPECT_TRUE(w->caption().startsWith("Cadastro de Tabela de Preços - ADMIN (METALEX) - "))
+        << w->caption().toStdString();
+    EXPECT_FALSE(w->cmdIncluir->isEnabled());
+    EXPECT_FALSE(w->cmdAlterar->isEnabled());
+    EXPECT_FALSE(w->cmdExcluir->isEnabled());
+    EXPECT_FALSE(w->cmdCopia->isVisible());
+}
+
+TEST_F(PriceTableWindowTest, AnEmptyCodeIsRefusedAndKeepsTheFocus) {
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "Código de Tabela de Preços inválido, não pode ser brancos.");
+    typeInto(w->txtCodigo, "   ");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCodigo);
+    EXPECT_FALSE(w->cmdIncluir->isEnabled());
+    EXPECT_FALSE(isRed(w->lblCodigo));
+}
+
+TEST_F(PriceTableWindowTest, IncluirStoresANewCodePaddedWithItsTexts) {
+    typeInto(w->txtCodigo, "T'7");
+    EXPECT_EQ(w->txtCodigo->text(), "T 7  ");
+    EXPECT_TRUE(isRed(w->lblCodigo));
+    EXPECT_TRUE(w->cmdIncluir->isEnabled());
+    EXPECT_FALSE(w->cmdAlterar->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtDescricao);
+    typeInto(w->txtDescricao, "Tabela d'agua");
+    typeInto(w->txtDescricaoAbrev, "AGUA");
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdIncluir);
+    click(w->cmdIncluir);
+    EXPECT_EQ(stored("T 7"), (QStringList{padTo("Tabela d agua", 80), padTo("AGUA", 20)}));
+    // The code must be confirmed again before the next write.
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCodigo);
+    EXPECT_FALSE(w->cmdIncluir->isEnabled());
+    EXPECT_FALSE(isRed(w->lblCodigo));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+TEST_F(PriceTableWindowTest, AlterarChangesTheTextsOfAStoredCode) {
+    typeInto(w->txtCodigo, "TB2");
+    EXPECT_EQ(w->txtDescricao->text(), "Tabela promocional");
+    EXPECT_EQ(w->txtDescricaoAbrev->text(), "PROMO");
+    EXPECT_FALSE(w->cmdIncluir->isEnabled());
+    EXPECT_TRUE(w->cmdAlterar->isEnabled());
+    EXPECT_TRUE(w->cmdExcluir->isEnabled());
+    typeInto(w->txtDescricao, "Tabela de verao");
+    click(w->cmdAlterar);
+    EXPECT_EQ(stored("TB2"), (QStringList{padTo("Tabela de verao", 80), padTo("PROMO", 20)}));
+}
+
+TEST_F(PriceTableWindowTest, ExcluirIsRefusedWhilePricesExistAndKeepsTheTextsAfterADelete) {
+    price("TB2", "P1", "20240101", "20240630", "R$", 10);
+    typeInto(w->txtCodigo, "TB2");
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "Tabela de preço não pode ser excluída, há registros associados a ele.");
+    click(w->cmdExcluir);
+    EXPECT_FALSE(stored("TB2").isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCodigo);
+
+    // TB1 has no prices: it goes, and the fields keep what they showed.
+    typeInto(w->txtCodigo, "TB1");
+    click(w->cmdExcluir);
+    EXPECT_TRUE(stored("TB1").isEmpty());
+    EXPECT_EQ(w->txtDescricao->text(), "Tabela padrao");
+    // Enter on the code now offers to include it again.
+    typeInto(w->txtCodigo, "TB1");
+    EXPECT_TRUE(w->cmdIncluir->isEnabled());
+    EXPECT_FALSE(w->cmdExcluir->isEnabled());
+}
+
+TEST_F(PriceTableWindowTest, AnotherWorkstationsCodeStoredMeanwhileIsToldNotFailed) {
+    typeInto(w->txtCodigo, "NEW");
+    ASSERT_TRUE(w->cmdIncluir->isEnabled());
+    const auto other = fresh->connect();
+    other->execute(QStringLiteral("INSERT INTO GRLATAPR (EMPRESA, UNIDADE, TABELA_PRECO, "
+                                  "DESC_TAB_PRECO) VALUES ('01', ?, 'NEW  ', 'Da outra')"),
+                   {kUnit});
+    typeInto(w->txtDescricao, "Minha");
+    dialogs->expectMessage(MsgAnswer::Ok, common::DuplicateRecordMessage);
+    click(w->cmdIncluir);
+    EXPECT_EQ(stored("NEW").value(0).trimmed(), "Da outra");
+}
+
+TEST_F(PriceTableWindowTest, NavigationWrapsAroundTheCompanysCodes) {
+    typeInto(w->txtCodigo, "TB2");
+    click(w->cmdProximo);
+    EXPECT_EQ(w->txtCodigo->text(), "TB1  ");
+    EXPECT_EQ(w->txtDescricao->text(), "Tabela padrao");
+    EXPECT_FALSE(w->cmdAlterar->isEnabled());
+    click(w->cmdAnterior);
+    EXPECT_EQ(w->txtCodigo->text(), "TB2  ");
+    click(w->cmdAnterior);
+    EXPECT_EQ(w->txtCodigo->text(), "TB1  ");
+    click(w->cmdAnterior);
+    EXPECT_EQ(w->txtCodigo->text(), "TB2  ");
+    EXPECT_EQ(w->txtDescricaoAbrev->text(), "PROMO");
+
+    db().execute(QStringLiteral("DELETE FROM GRLATAPR WHERE UNIDADE = ?"), {kUnit});
+    click(w->cmdAnterior);
+    EXPECT_EQ(w->txtCodigo->text(), "ZZZZZ");
+    click(w->cmdProximo);
+    EXPECT_EQ(w->txtCodigo->text(), "     ");
+}
+
+TEST_F(PriceTableWindowTest, PeriodsAreListedNewestFirstOnePerPeriodAndCurrency) {
+    price("TB1", "P1", "20240101", "20240630", "R$", 10);
+    price("TB1", "P2", "20240101", "20240630", "R$", 12);
+    price("TB1", "P1", "20240701", "20241231", "R$", 11);
+    price("TB1", "P3", "20240701", "20241231", "US$", 3);
+    price("TB2", "P1", "20250101", "20251231", "R$", 9);
+    typeInto(w->txtCodigo, "TB1");
+    EXPECT_EQ(gridRows(0).first(), "Código|Vig. Inicial|Vig. Final|Moeda|Descrição||");
+    EXPECT_EQ(gridRows(), (QStringList{
+                              "TB1|01/07/2024|31/12/2024|R$|Tabela padrao|20240701|20241231",
+                              "TB1|01/07/2024|31/12/2024|US$|Tabela padrao|20240701|20241231",
+                              "TB1|01/01/2024|30/06/2024|R$|Tabela padrao|20240101|20240630",
+                          }));
+    EXPECT_EQ(grid()->colWidth(5), 0);
+    // A first click on "Vig. Inicial" sorts by the stored start, ascending.
+    testsupport::clickHeader(grid(), 1);
+    EXPECT_EQ(gridRows().first().section(u'|', 1, 1), "01/01/2024");
+    // A table without prices shows one empty row.
+    typeInto(w->txtCodigo, "ZZZ");
+    EXPECT_EQ(gridRows(), QStringList{"||||||"});
+}
+
+}  // namespace
