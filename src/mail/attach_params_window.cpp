@@ -82,8 +82,10 @@ void frmTabQVImpEmail::ResetForm() {
 
 void frmTabQVImpEmail::LoadAttachParams() {
     const std::optional<AttachFolders> folders = ReadAttachFolders(common::session().db());
-    txtLocalEmails->setText(folders ? folders->first : QString());
-    txtLocalAnexos->setText(folders ? folders->second : QString());
+    // Shown without the blanks that fill the column, so that typing goes on after the
+    // folder's last character.
+    txtLocalEmails->setText(folders ? common::RightTrimmed(folders->first) : QString());
+    txtLocalAnexos->setText(folders ? common::RightTrimmed(folders->second) : QString());
     setRecordFound(folders.has_value());
 }
 

@@ -248,6 +248,20 @@ void frmMovEMLEn::ResetForm() {
     }
 }
 
+void frmMovEMLEn::showEvent(QShowEvent* event) {
+    ChildWindow::showEvent(event);
+    if (opened_) return;
+    opened_ = true;
+    // The buttons beside the lists come first on the form but are off until the sender
+    // is known: the focus would otherwise land nowhere in the window.
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<frmMovEMLEn>(this)] {
+            if (self && !self->txtPara->hasFocus()) self->txtPara->setFocus();
+        },
+        Qt::QueuedConnection);
+}
+
 bool frmMovEMLEn::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == txtAnexo || watched == txtAnexo1) &&
         event->type() == QEvent::MouseButtonRelease &&

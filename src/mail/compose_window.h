@@ -45,6 +45,8 @@ class frmMovEMLEn : public common::ChildWindow {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The window opens in "Para", which checks the sender.
+    void showEvent(QShowEvent* event) override;
 
   private:
     // The user's name and address; "&Enviar" and the address book only with an address.
@@ -57,6 +59,7 @@ class frmMovEMLEn : public common::ChildWindow {
 
     Sender sender_;
     QString lastFolder_[2];
+    bool opened_ = false;
 };
 
 }  // namespace mail

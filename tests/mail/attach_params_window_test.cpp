@@ -56,10 +56,12 @@ TEST_F(AttachParamsTest, IncluirAlterarAndExcluirKeepExactlyOneRow) {
     click(w->cmdAlterar);
     EXPECT_EQ(stored(), QStringList{padTo(second.path(), 80) + u'|' + padTo(first.path(), 80)});
 
-    // "Limpar" shows the stored row again.
+    // "Limpar" shows the stored row again, without the blanks that fill the column, so
+    // that typing goes on right after the folder.
     w->txtLocalEmails->setText(QStringLiteral("/digitado"));
     click(w->cmdLimpar);
-    EXPECT_EQ(w->txtLocalEmails->text().trimmed(), second.path());
+    EXPECT_EQ(w->txtLocalEmails->text(), second.path());
+    EXPECT_EQ(w->txtLocalAnexos->text(), first.path());
     EXPECT_TRUE(w->cmdAlterar->isEnabled());
 
     click(w->cmdExcluir);
