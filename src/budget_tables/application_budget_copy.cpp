@@ -14,10 +14,10 @@ ApplicationCopyRange CheckApplicationCopyRange(const QString& itemFrom, const QS
                                                const QString& revisionFrom,
                                                const QString& revisionTo) {
     ApplicationCopyRange r;
-    r.itemFrom = KeyText(itemFrom, ItemWidth);
-    r.itemTo = KeyText(itemTo, ItemWidth);
-    r.revisionFrom = KeyText(revisionFrom, RevisionWidth);
-    r.revisionTo = KeyText(revisionTo, RevisionWidth);
+    r.itemFrom = common::KeyText(itemFrom, ItemWidth);
+    r.itemTo = common::KeyText(itemTo, ItemWidth);
+    r.revisionFrom = common::KeyText(revisionFrom, RevisionWidth);
+    r.revisionTo = common::KeyText(revisionTo, RevisionWidth);
     if (r.itemFrom > r.itemTo) {
         r.failure = ApplicationCopyRange::Failure::Items;
         r.message = ItemRangeMessage;

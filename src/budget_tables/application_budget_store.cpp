@@ -39,7 +39,7 @@ std::optional<ApplicationBudgetRow> rowOf(const platform::RowSet& rows) {
     r.key.item = rows.text(0, QStringLiteral("AORPR_COD_PRODUTO"));
     r.key.revision = rows.text(0, QStringLiteral("AORPR_REV_PRODUTO"));
     r.lastUpdate = rows.text(0, QStringLiteral("AORPR_DT_ULT_ATUAL"));
-    r.quantity = NumberOf(rows.value(0, QStringLiteral("AORPR_QTD_ORCADA")));
+    r.quantity = common::NumberOf(rows.value(0, QStringLiteral("AORPR_QTD_ORCADA")));
     r.type = rows.text(0, QStringLiteral("AORPR_TIPO"));
     r.budgetDate = rows.text(0, QStringLiteral("AORPR_DT_ORCAMENTO"));
     return r;
@@ -56,8 +56,8 @@ QString ApplicationClosedMessage(const QString& closingDate) {
 }
 
 ApplicationBudgetKey ApplicationBudgetKey::padded() const {
-    return {KeyText(application, ApplicationWidth), KeyText(item, ItemWidth),
-            KeyText(revision, RevisionWidth)};
+    return {common::KeyText(application, ApplicationWidth), common::KeyText(item, ItemWidth),
+            common::KeyText(revision, RevisionWidth)};
 }
 
 ApplicationBudgetStore::ApplicationBudgetStore(platform::Database& db, QString company,
@@ -72,7 +72,7 @@ ApplicationCheck ApplicationBudgetStore::checkApplication(const QString& text) c
         c.message = ApplicationBlankMessage;
         return c;
     }
-    c.code = KeyText(text, ApplicationWidth);
+    c.code = common::KeyText(text, ApplicationWidth);
     if (!common::ApplicationExists(c.code, {}, company_,
                                    QStringLiteral(" AND AAPDT_UNIDADE = ? "
                                                   " AND AAPDT_PERMITE_ORC = 'S' "),
@@ -126,7 +126,7 @@ std::optional<ApplicationBudgetRow> ApplicationBudgetStore::next(const Applicati
 std::optional<ApplicationBudgetRow> ApplicationBudgetStore::neighbour(
     const ApplicationBudgetKey& key, bool forward) {
     const ApplicationBudgetKey k = key.padded();
-    const QString found = NeighbourKey(
+    const QString found = common::NeighbourKey(
         db_, QStringLiteral("ORCAORPR"),
         {QStringLiteral("AORPR_APLICACAO"), QStringLiteral("AORPR_COD_PRODUTO"),
          QStringLiteral("AORPR_REV_PRODUTO")},
@@ -153,7 +153,7 @@ std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& 
     QVariantList params{company_, unit_};
     if (!all) {
         sql += QStringLiteral(" AND ORCAORPR.AORPR_APLICACAO = ? ");
-        params << KeyText(application, ApplicationWidth);
+        params << common::KeyText(application, ApplicationWidth);
     }
     sql += QStringLiteral(" ORDER BY 1, 2, 3");
     const platform::RowSet rows = db_.read(sql, params);
@@ -165,7 +165,7 @@ std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& 
         r.application = rows.text(i, QStringLiteral("APLICACAO"));
         r.item = rows.text(i, QStringLiteral("CODITEM"));
         r.revision = rows.text(i, QStringLiteral("REVITEM"));
-        r.quantity = NumberOf(rows.value(i, QStringLiteral("QUANTIDADE")));
+        r.quantity = common::NumberOf(rows.value(i, QStringLiteral("QUANTIDADE")));
         r.description = rows.text(i, QStringLiteral("DESCITEM")).trimmed();
         r.lastUpdate = rows.text(i, QStringLiteral("DATAATUAL"));
         auto it = inactive.find(r.item);

@@ -27,10 +27,10 @@ QString headingDate(const QString& digits) {
 DeletionRangeCheck CheckDeletionRanges(const DeletionFilter& filter) {
     DeletionRangeCheck c;
     c.filter = filter;
-    c.filter.familyFrom = KeyText(filter.familyFrom, FamilyWidth);
-    c.filter.familyTo = KeyText(filter.familyTo, FamilyWidth);
-    c.filter.itemFrom = KeyText(filter.itemFrom, ItemWidth);
-    c.filter.itemTo = KeyText(filter.itemTo, ItemWidth);
+    c.filter.familyFrom = common::KeyText(filter.familyFrom, FamilyWidth);
+    c.filter.familyTo = common::KeyText(filter.familyTo, FamilyWidth);
+    c.filter.itemFrom = common::KeyText(filter.itemFrom, ItemWidth);
+    c.filter.itemTo = common::KeyText(filter.itemTo, ItemWidth);
     if (c.filter.familyFrom > c.filter.familyTo) {
         c.failure = DeletionRangeCheck::Failure::Families;
         c.message = DeletionFamilyRangeMessage;

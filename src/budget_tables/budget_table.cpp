@@ -126,10 +126,10 @@ std::vector<BudgetRow> BudgetTable::rowsOf(const platform::RowSet& rows) {
         r.key.date = rows.text(i, QStringLiteral("AORCA_DATA"));
         r.component = rows.text(i, QStringLiteral("AORCA_COMPONENTE"));
         r.lastUpdate = rows.text(i, QStringLiteral("AORCA_DT_ULT_ATUAL"));
-        r.quantity = NumberOf(rows.value(i, QStringLiteral("AORCA_QTD_ORCADA")));
-        r.values = {NumberOf(rows.value(i, QStringLiteral("AORCA_VALOR_UNI_01"))),
-                    NumberOf(rows.value(i, QStringLiteral("AORCA_VALOR_UNI_02"))),
-                    NumberOf(rows.value(i, QStringLiteral("AORCA_VALOR_UNI_03")))};
+        r.quantity = common::NumberOf(rows.value(i, QStringLiteral("AORCA_QTD_ORCADA")));
+        r.values = {common::NumberOf(rows.value(i, QStringLiteral("AORCA_VALOR_UNI_01"))),
+                    common::NumberOf(rows.value(i, QStringLiteral("AORCA_VALOR_UNI_02"))),
+                    common::NumberOf(rows.value(i, QStringLiteral("AORCA_VALOR_UNI_03")))};
         out.push_back(std::move(r));
     }
     return out;

@@ -21,10 +21,10 @@ QString CopySummaryMessage(int copied, int kept) {
 }
 
 CopyResult CopyItemBudgets(platform::Database& db, const CopyRequest& request) {
-    const QString itemFrom = KeyText(request.itemFrom, ItemWidth);
-    const QString itemTo = KeyText(request.itemTo, ItemWidth);
-    const QString revisionFrom = KeyText(request.revisionFrom, RevisionWidth);
-    const QString revisionTo = KeyText(request.revisionTo, RevisionWidth);
+    const QString itemFrom = common::KeyText(request.itemFrom, ItemWidth);
+    const QString itemTo = common::KeyText(request.itemTo, ItemWidth);
+    const QString revisionFrom = common::KeyText(request.revisionFrom, RevisionWidth);
+    const QString revisionTo = common::KeyText(request.revisionTo, RevisionWidth);
 
     const platform::RowSet items = db.read(
         QStringLiteral("SELECT AITCD_COD_ITEM FROM ENGAITCD "

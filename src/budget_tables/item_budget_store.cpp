@@ -26,7 +26,7 @@ ItemBudgetStore::ItemBudgetStore(platform::Database& db, QString company, QStrin
     : db_(db), company_(padTo(company, 2)), unit_(padTo(unit, 8)) {}
 
 std::optional<BudgetItem> ItemBudgetStore::findItem(const QString& item) const {
-    const QString code = KeyText(item, ItemWidth);
+    const QString code = common::KeyText(item, ItemWidth);
     const platform::RowSet rows = db_.read(
         QStringLiteral("SELECT AITCD_COD_ITEM AS COD_ITEM, AITCD_DESCRICAO AS DESCRICAO, "
                        "AITCD_UNID_MEDIDA AS UNID_MEDIDA, AITDT_PROCEDENCIA AS PROCEDENCIA, "
@@ -46,7 +46,7 @@ std::optional<BudgetItem> ItemBudgetStore::findItem(const QString& item) const {
     found.unitOfMeasure = rows.text(0, QStringLiteral("UNID_MEDIDA"));
     found.procedence = rows.text(0, QStringLiteral("PROCEDENCIA"));
     found.releasedRevision = rows.text(0, QStringLiteral("RV_LIB"));
-    found.economicBatch = NumberOf(rows.value(0, QStringLiteral("LT_ECONOMICO")));
+    found.economicBatch = common::NumberOf(rows.value(0, QStringLiteral("LT_ECONOMICO")));
     found.inactive = common::ItemInactiveFlag(code) == QLatin1String("S");
     return found;
 }
@@ -79,7 +79,7 @@ std::vector<BudgetRow> ItemBudgetStore::neighbour(const QString& type, const QSt
     // first, then its newest budget date, so that only one budget's rows are fetched.
     // Past the last (or first) item the search goes on from the other end of the
     // same type.
-    const QString found = NeighbourKey(
+    const QString found = common::NeighbourKey(
         db_, QStringLiteral("ORCAORCA"),
         {QStringLiteral("AORCA_TIPO"), QStringLiteral("AORCA_COD_ITEM")}, {}, {},
         type + padTo(item, ItemWidth), type + QString(ItemWidth, forward ? u' ' : u'Z'), forward);

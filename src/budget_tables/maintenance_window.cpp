@@ -19,7 +19,7 @@ bool MaintenanceWindow::lookUpItemWith(
     QLineEdit* itemBox, const std::function<std::optional<BudgetItem>(const QString&)>& find,
     std::optional<BudgetItem>& item) {
     if (itemBox->text().trimmed().isEmpty()) return refuse(itemBox, ItemBlankMessage);
-    itemBox->setText(KeyText(itemBox->text(), ItemWidth));
+    itemBox->setText(common::KeyText(itemBox->text(), ItemWidth));
     return guarded([&] {
         item = find(itemBox->text());
         return true;
@@ -29,7 +29,7 @@ bool MaintenanceWindow::lookUpItemWith(
 std::optional<bool> MaintenanceWindow::checkRevisionWith(
     QLineEdit* itemBox, QLineEdit* revisionBox,
     const std::function<bool(const QString&, const QString&)>& exists) {
-    revisionBox->setText(KeyText(revisionBox->text(), RevisionWidth));
+    revisionBox->setText(common::KeyText(revisionBox->text(), RevisionWidth));
     bool found = false;
     if (!guarded([&] {
             found = exists(itemBox->text(), revisionBox->text());

@@ -34,12 +34,12 @@ int operatorsOf(const QVariant& v) {
 
 SheetCopyRequest SheetCopyRequest::padded() const {
     SheetCopyRequest r = *this;
-    r.familyFrom = KeyText(familyFrom, FamilyWidth);
-    r.familyTo = KeyText(familyTo, FamilyWidth);
-    r.itemFrom = KeyText(itemFrom, ItemWidth);
-    r.itemTo = KeyText(itemTo, ItemWidth);
-    r.revisionFrom = KeyText(revisionFrom, RevisionWidth);
-    r.revisionTo = KeyText(revisionTo, RevisionWidth);
+    r.familyFrom = common::KeyText(familyFrom, FamilyWidth);
+    r.familyTo = common::KeyText(familyTo, FamilyWidth);
+    r.itemFrom = common::KeyText(itemFrom, ItemWidth);
+    r.itemTo = common::KeyText(itemTo, ItemWidth);
+    r.revisionFrom = common::KeyText(revisionFrom, RevisionWidth);
+    r.revisionTo = common::KeyText(revisionTo, RevisionWidth);
     return r;
 }
 
@@ -125,22 +125,22 @@ SheetCopyResult CopyEngineeringSheets(platform::Database& db, const QString& com
     OperationSheetStore store(db, company, unit);
     QHash<QString, bool> activeSubcentres;
     const auto activeSubcentre = [&](const QString& subcentre) {
-        const QString code = KeyText(subcentre, SubcentreWidth);
+        const QString code = common::KeyText(subcentre, SubcentreWidth);
         auto known = activeSubcentres.find(code);
         if (known == activeSubcentres.end())
             known = activeSubcentres.insert(code, store.subcentreDescription(code).has_value());
         return *known;
     };
-    const QString stamp = WriteStamp();
+    const QString stamp = common::WriteStamp();
     for (int i = 0; i < rows.rowCount(); ++i) {
         OperationLine line;
         line.key = {rows.text(i, QStringLiteral("COD_ITEM")),
                     rows.text(i, QStringLiteral("REV_ITEM")),
                     rows.text(i, QStringLiteral("OPERACAO"))};
         line.subcentre = rows.text(i, QStringLiteral("SUBCENTRO"));
-        line.batch = NumberOf(rows.value(i, QStringLiteral("LT_PRODUCAO")));
-        line.setupTime = NumberOf(rows.value(i, QStringLiteral("PREPARACAO")));
-        line.runTime = NumberOf(rows.value(i, QStringLiteral("EXECUCAO")));
+        line.batch = common::NumberOf(rows.value(i, QStringLiteral("LT_PRODUCAO")));
+        line.setupTime = common::NumberOf(rows.value(i, QStringLiteral("PREPARACAO")));
+        line.runTime = common::NumberOf(rows.value(i, QStringLiteral("EXECUCAO")));
         line.operators = operatorsOf(rows.value(i, QStringLiteral("NRO_OPERADOR")));
         // A batch not above 0 (or written as 0) would divide by zero in every costing;
         // a batch or a time too large cannot be written; a sub-centre missing or

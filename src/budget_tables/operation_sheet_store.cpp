@@ -26,10 +26,10 @@ OperationLine lineOf(const platform::RowSet& rows, int i) {
     l.key = {rows.text(i, QStringLiteral("CodigoItem")), rows.text(i, QStringLiteral("RevItem")),
              rows.text(i, QStringLiteral("Operacao"))};
     l.subcentre = rows.text(i, QStringLiteral("Subcentro"));
-    l.batch = NumberOf(rows.value(i, QStringLiteral("LoteProducao")));
-    l.setupTime = NumberOf(rows.value(i, QStringLiteral("Preparacao")));
-    l.runTime = NumberOf(rows.value(i, QStringLiteral("Execucao")));
-    l.operators = static_cast<int>(NumberOf(rows.value(i, QStringLiteral("NroOperador"))));
+    l.batch = common::NumberOf(rows.value(i, QStringLiteral("LoteProducao")));
+    l.setupTime = common::NumberOf(rows.value(i, QStringLiteral("Preparacao")));
+    l.runTime = common::NumberOf(rows.value(i, QStringLiteral("Execucao")));
+    l.operators = static_cast<int>(common::NumberOf(rows.value(i, QStringLiteral("NroOperador"))));
     l.lastWrite = rows.value(i, QStringLiteral("DataAtual")).toDateTime();
     l.user = rows.text(i, QStringLiteral("CodigoMatricula"));
     return l;
@@ -38,8 +38,8 @@ OperationLine lineOf(const platform::RowSet& rows, int i) {
 }  // namespace
 
 OperationKey OperationKey::padded() const {
-    return {KeyText(item, ItemWidth), KeyText(revision, RevisionWidth),
-            KeyText(operation, OperationWidth)};
+    return {common::KeyText(item, ItemWidth), common::KeyText(revision, RevisionWidth),
+            common::KeyText(operation, OperationWidth)};
 }
 
 OperationSheetStore::OperationSheetStore(platform::Database& db, QString company, QString unit)
@@ -52,7 +52,8 @@ QVariantList OperationSheetStore::keyValues(const OperationKey& key) const {
 
 StructureItemCheck OperationSheetStore::checkItem(const QString& text) const {
     if (text.trimmed().isEmpty()) return {std::nullopt, ItemBlankMessage};
-    const auto item = ReadStructureItem(db_, company_, unit_, KeyText(text, ItemWidth), false);
+    const auto item =
+        ReadStructureItem(db_, company_, unit_, common::KeyText(text, ItemWidth), false);
     if (!item) return {std::nullopt, ItemNotFoundMessage};
     if (!common::OriginIsTypeF(item->procedence) && !common::OriginIsTypeX(item->procedence))
         return {item, SheetOriginMessage};
@@ -69,7 +70,8 @@ QString OperationSheetStore::OperationText(const QString& typed, QString* messag
     t = t.trimmed();
     QString refusal;
     // The text must be a whole number before it is converted.
-    const double value = t.isEmpty() ? std::nan("") : ReadTypedNumber(t).value_or(std::nan(""));
+    const double value =
+        t.isEmpty() ? std::nan("") : common::ReadTypedNumber(t).value_or(std::nan(""));
     if (std::isnan(value) || std::floor(value) != value || value > 99999.0)
         refusal = OperationInvalidMessage;
     else if (!(value > 0.0))
@@ -88,7 +90,7 @@ std::optional<QString> OperationSheetStore::subcentreDescription(const QString& 
     const platform::RowSet rows =
         db_.read(QStringLiteral("SELECT DESC_SUBCENTRO FROM GRLASBCT WHERE EMPRESA = ? "
                                 "   AND SUBCENTRO = ? AND STATUS_SUBCENTRO = 'S' ORDER BY 1"),
-                 {company_, KeyText(subcentre, SubcentreWidth)});
+                 {company_, common::KeyText(subcentre, SubcentreWidth)});
     if (rows.isEmpty()) return std::nullopt;
     return rows.text(0, QStringLiteral("DESC_SUBCENTRO"));
 }
@@ -101,7 +103,7 @@ bool OperationSheetStore::timeUnitMissing(const QString& code) const {
 }
 
 QString OperationSheetStore::NumberMessage(SheetNumber field, const QString& typed, double* value) {
-    const std::optional<double> v = ReadTypedNumber(typed);
+    const std::optional<double> v = common::ReadTypedNumber(typed);
     if (value) *value = v.value_or(0.0);
     switch (field) {
         case SheetNumber::Batch:
@@ -175,17 +177,18 @@ std::vector<OperationBrowseRow> OperationSheetStore::browse(const QString& item,
             "  ON S.EMPRESA = F.CodigoEmp AND S.SUBCENTRO = F.Subcentro "
             " WHERE F.CodigoEmp = ? AND F.CodigoUnidade = ? AND F.CodigoItem = ? "
             "   AND F.RevItem = ? ORDER BY 1"),
-        {company_, unit_, KeyText(item, ItemWidth), KeyText(revision, RevisionWidth)});
+        {company_, unit_, common::KeyText(item, ItemWidth),
+         common::KeyText(revision, RevisionWidth)});
     std::vector<OperationBrowseRow> out;
     out.reserve(rows.rowCount());
     for (int i = 0; i < rows.rowCount(); ++i) {
         OperationBrowseRow r;
         r.operation = rows.text(i, QStringLiteral("OPER"));
         r.subcentre = rows.text(i, QStringLiteral("SUBC"));
-        r.batch = NumberOf(rows.value(i, QStringLiteral("LOTE")));
-        r.setupTime = NumberOf(rows.value(i, QStringLiteral("PREP")));
-        r.runTime = NumberOf(rows.value(i, QStringLiteral("EXEC")));
-        r.operators = static_cast<int>(NumberOf(rows.value(i, QStringLiteral("NOPER"))));
+        r.batch = common::NumberOf(rows.value(i, QStringLiteral("LOTE")));
+        r.setupTime = common::NumberOf(rows.value(i, QStringLiteral("PREP")));
+        r.runTime = common::NumberOf(rows.value(i, QStringLiteral("EXEC")));
+        r.operators = static_cast<int>(common::NumberOf(rows.value(i, QStringLiteral("NOPER"))));
         r.subcentreDescription = rows.text(i, QStringLiteral("DESCR"));
         r.user = common::RightTrimmed(rows.text(i, QStringLiteral("MATR")));
         r.lastWrite = rows.value(i, QStringLiteral("DATAATUAL")).toDateTime();
@@ -207,12 +210,12 @@ std::optional<OperationLine> OperationSheetStore::next(const QString& item,
 std::optional<OperationLine> OperationSheetStore::neighbour(const QString& item,
                                                             const QString& revision,
                                                             bool forward) const {
-    const QString found =
-        NeighbourKey(db_, QStringLiteral("FolhaOperOrc"),
-                     {QStringLiteral("CodigoItem"), QStringLiteral("RevItem")},
-                     QStringLiteral("CodigoEmp = ? AND CodigoUnidade = ?"), {company_, unit_},
-                     padTo(item, ItemWidth) + padTo(revision, RevisionWidth),
-                     QString(ItemWidth + RevisionWidth, forward ? u' ' : u'Z'), forward);
+    const QString found = common::NeighbourKey(
+        db_, QStringLiteral("FolhaOperOrc"),
+        {QStringLiteral("CodigoItem"), QStringLiteral("RevItem")},
+        QStringLiteral("CodigoEmp = ? AND CodigoUnidade = ?"), {company_, unit_},
+        padTo(item, ItemWidth) + padTo(revision, RevisionWidth),
+        QString(ItemWidth + RevisionWidth, forward ? u' ' : u'Z'), forward);
     if (found.isEmpty()) return std::nullopt;
     const platform::RowSet rows = db_.read(
         QStringLiteral("SELECT * FROM FolhaOperOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
@@ -224,7 +227,7 @@ std::optional<OperationLine> OperationSheetStore::neighbour(const QString& item,
 
 void OperationSheetStore::insertLine(const OperationLine& line, const QString& stamp) {
     QVariantList params = keyValues(line.key);
-    params << KeyText(line.subcentre, SubcentreWidth) << common::DecText3x14(line.batch)
+    params << common::KeyText(line.subcentre, SubcentreWidth) << common::DecText3x14(line.batch)
            << common::DecText2x13(line.setupTime) << common::DecText2x13(line.runTime)
            << line.operators << common::ctx().userMatricula;
     db_.execute(QStringLiteral("INSERT INTO FolhaOperOrc (CodigoEmp, CodigoUnidade, CodigoItem, "
@@ -236,10 +239,12 @@ void OperationSheetStore::insertLine(const OperationLine& line, const QString& s
 }
 
 int OperationSheetStore::updateLine(const OperationLine& line, const QString& stamp) {
-    QVariantList params{
-        common::DecText3x14(line.batch),         common::DecText2x13(line.setupTime),
-        common::DecText2x13(line.runTime),       line.operators,
-        KeyText(line.subcentre, SubcentreWidth), common::ctx().userMatricula};
+    QVariantList params{common::DecText3x14(line.batch),
+                        common::DecText2x13(line.setupTime),
+                        common::DecText2x13(line.runTime),
+                        line.operators,
+                        common::KeyText(line.subcentre, SubcentreWidth),
+                        common::ctx().userMatricula};
     params << keyValues(line.key);
     return db_.execute(
         QStringLiteral("UPDATE FolhaOperOrc SET LoteProducao = ?, Preparacao = ?, Execucao = ?, "
@@ -252,7 +257,7 @@ int OperationSheetStore::updateLine(const OperationLine& line, const QString& st
 WriteResult OperationSheetStore::include(const OperationLine& line) {
     if (const QString refusal = LimitMessage(line); !refusal.isEmpty())
         return NotWritten(WriteOutcome::Refused, refusal);
-    const QString stamp = WriteStamp();
+    const QString stamp = common::WriteStamp();
     WriteResult r;
     try {
         platform::Transaction tx(db_);
@@ -271,7 +276,7 @@ WriteResult OperationSheetStore::include(const OperationLine& line) {
 WriteResult OperationSheetStore::alter(const OperationLine& line) {
     if (const QString refusal = LimitMessage(line); !refusal.isEmpty())
         return NotWritten(WriteOutcome::Refused, refusal);
-    const QString stamp = WriteStamp();
+    const QString stamp = common::WriteStamp();
     WriteResult r;
     platform::Transaction tx(db_);
     r.updated = updateLine(line, stamp);

@@ -121,7 +121,7 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
             .check(&frmMovQvTabFop::checkItem),
         txtCodigoItem, lblCodigoItem, [this] { LoadGrid(); });
     const auto revisions = [this](int key) {
-        const QString item = KeyText(txtCodigoItem->text(), ItemWidth);
+        const QString item = common::KeyText(txtCodigoItem->text(), ItemWidth);
         if (key == Qt::Key_F2) return PickListOf(RevisionLookup(item, false));
         return PickListOf(
             SheetRevisionLookup(store_->company(), store_->unit(), item, key == Qt::Key_F4));
@@ -302,7 +302,7 @@ bool frmMovQvTabFop::checkSubcentre() {
     lblDescSubcentro->clear();
     if (txtSubcentro->text().trimmed().isEmpty())
         return refuse(txtSubcentro, SheetSubcentreBlankMessage);
-    txtSubcentro->setText(KeyText(txtSubcentro->text(), SubcentreWidth));
+    txtSubcentro->setText(common::KeyText(txtSubcentro->text(), SubcentreWidth));
     std::optional<QString> description;
     if (!guarded([&] {
             description = store_->subcentreDescription(txtSubcentro->text());
@@ -352,12 +352,12 @@ OperationLine frmMovQvTabFop::line() const {
     OperationLine l;
     l.key = key();
     l.subcentre = txtSubcentro->text();
-    l.batch = ReadTypedNumber(txtLoteProducao->text()).value_or(0.0);
-    l.setupTime = ReadTypedNumber(txtTempoPrep->text()).value_or(0.0);
-    l.runTime = ReadTypedNumber(txtTempoExec->text()).value_or(0.0);
+    l.batch = common::ReadTypedNumber(txtLoteProducao->text()).value_or(0.0);
+    l.setupTime = common::ReadTypedNumber(txtTempoPrep->text()).value_or(0.0);
+    l.runTime = common::ReadTypedNumber(txtTempoExec->text()).value_or(0.0);
     // The whole part of the number the field shows.
     l.operators =
-        static_cast<int>(std::trunc(ReadTypedNumber(txtQtdMaoObra->text()).value_or(0.0)));
+        static_cast<int>(std::trunc(common::ReadTypedNumber(txtQtdMaoObra->text()).value_or(0.0)));
     return l;
 }
 

@@ -14,8 +14,8 @@ using common::padTo;
 
 QString CheckPriceCopyRange(const QString& familyFrom, const QString& familyTo, QString* cleanFrom,
                             QString* cleanTo) {
-    const QString from = KeyText(familyFrom, FamilyWidth);
-    const QString to = KeyText(familyTo, FamilyWidth);
+    const QString from = common::KeyText(familyFrom, FamilyWidth);
+    const QString to = common::KeyText(familyTo, FamilyWidth);
     if (from > to) return ItemRangeMessage;
     if (cleanFrom) *cleanFrom = from;
     if (cleanTo) *cleanTo = to;
@@ -38,8 +38,8 @@ PriceCopyResult CopyPricePercentages(platform::Database& db, const QString& comp
                                      const PriceCopyRequest& request) {
     const QString emp = padTo(company, 2);
     const QString uni = padTo(unit, 8);
-    const QString from = KeyText(request.familyFrom, FamilyWidth);
-    const QString to = KeyText(request.familyTo, FamilyWidth);
+    const QString from = common::KeyText(request.familyFrom, FamilyWidth);
+    const QString to = common::KeyText(request.familyTo, FamilyWidth);
 
     const platform::RowSet families =
         db.read(QStringLiteral("SELECT AFAVE_CODIGO FROM GRLAFAVE "
@@ -86,8 +86,9 @@ PriceCopyResult CopyPricePercentages(platform::Database& db, const QString& comp
                     "          AND PercFamPV.FAMILIA = GRLAFAVE.AFAVE_CODIGO "
                     "          AND PercFamPV.TABELA_PRECO = ? AND PercFamPV.LINHA = ?)"),
                 {emp, uni, table, line, source.text(i, QStringLiteral("MOEDA")),
-                 common::DecText2x13(NumberOf(percent)), common::DecText2x13(NumberOf(added)),
-                 today, matricula, from, to, emp, uni, table, line});
+                 common::DecText2x13(common::NumberOf(percent)),
+                 common::DecText2x13(common::NumberOf(added)), today, matricula, from, to, emp, uni,
+                 table, line});
             tx.commit();
             r.copied += inserted;
             r.kept += perRow - inserted;

@@ -116,7 +116,7 @@ PricePercentStore::PricePercentStore(platform::Database& db, QString company, QS
 std::optional<QString> PricePercentStore::findFamily(const QString& family) const {
     const platform::RowSet rows =
         db_.read(QStringLiteral("SELECT AFAVE_DESCRICAO FROM GRLAFAVE WHERE AFAVE_CODIGO = ?"),
-                 {KeyText(family, FamilyWidth).left(FamilyWidth)});
+                 {common::KeyText(family, FamilyWidth).left(FamilyWidth)});
     if (rows.isEmpty()) return std::nullopt;
     return rows.text(0, QStringLiteral("AFAVE_DESCRICAO"));
 }
@@ -125,7 +125,7 @@ std::optional<QString> PricePercentStore::findPriceTable(const QString& priceTab
     const platform::RowSet rows =
         db_.read(QStringLiteral("SELECT DESC_TAB_PRECO FROM GRLATAPR "
                                 " WHERE EMPRESA = ? AND UNIDADE = ? AND TABELA_PRECO = ?"),
-                 {company_, unit_, KeyText(priceTable, PriceTableWidth)});
+                 {company_, unit_, common::KeyText(priceTable, PriceTableWidth)});
     if (rows.isEmpty()) return std::nullopt;
     return rows.text(0, QStringLiteral("DESC_TAB_PRECO"));
 }
@@ -143,8 +143,8 @@ std::vector<PriceLineRow> PricePercentStore::load(const PricePair& pair) const {
                         rows.text(i, QStringLiteral("TABELA_PRECO"))},
                        rows.text(i, QStringLiteral("LINHA")),
                        rows.text(i, QStringLiteral("MOEDA")),
-                       NumberOf(rows.value(i, QStringLiteral("PERCPRECO"))),
-                       NumberOf(rows.value(i, QStringLiteral("VALADICIONAL"))),
+                       common::NumberOf(rows.value(i, QStringLiteral("PERCPRECO"))),
+                       common::NumberOf(rows.value(i, QStringLiteral("VALADICIONAL"))),
                        rows.text(i, QStringLiteral("DATAATUAL")),
                        rows.text(i, QStringLiteral("MATRATUAL"))});
     return out;
@@ -162,8 +162,8 @@ std::vector<PriceLineRow> PricePercentStore::neighbour(const PricePair& pair, bo
     // Family and price table are compared as one text; backwards the search starts
     // again from the last family with the same price table.
     const QString family = padTo(pair.family, FamilyWidth);
-    const QString table = KeyText(pair.priceTable, PriceTableWidth);
-    const QString found = NeighbourKey(
+    const QString table = common::KeyText(pair.priceTable, PriceTableWidth);
+    const QString found = common::NeighbourKey(
         db_, QStringLiteral("PercFamPV"),
         {QStringLiteral("FAMILIA"), QStringLiteral("TABELA_PRECO")},
         QStringLiteral("EMPRESA = ? AND UNIDADE = ?"), {company_, unit_}, family + table,
@@ -227,8 +227,9 @@ WriteResult PricePercentStore::include(const PricePair& pair, const QString& cur
                                        const std::vector<PriceLineEntry>& entries) {
     const QString refused = limitMessage(entries);
     if (!refused.isEmpty()) return NotWritten(WriteOutcome::Refused, refused);
-    const PricePair p{padTo(pair.family, FamilyWidth), KeyText(pair.priceTable, PriceTableWidth)};
-    const QString cur = KeyText(currency, CurrencyWidth);
+    const PricePair p{padTo(pair.family, FamilyWidth),
+                      common::KeyText(pair.priceTable, PriceTableWidth)};
+    const QString cur = common::KeyText(currency, CurrencyWidth);
     RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
     if (!lock.take()) return NotWritten(WriteOutcome::InUse, FamilyInUseMessage);
     WriteResult r;
@@ -250,8 +251,9 @@ WriteResult PricePercentStore::alter(const PricePair& pair, const QString& curre
                                      const std::vector<PriceLineEntry>& entries) {
     const QString refused = limitMessage(entries);
     if (!refused.isEmpty()) return NotWritten(WriteOutcome::Refused, refused);
-    const PricePair p{padTo(pair.family, FamilyWidth), KeyText(pair.priceTable, PriceTableWidth)};
-    const QString cur = KeyText(currency, CurrencyWidth);
+    const PricePair p{padTo(pair.family, FamilyWidth),
+                      common::KeyText(pair.priceTable, PriceTableWidth)};
+    const QString cur = common::KeyText(currency, CurrencyWidth);
     RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
     if (!lock.take()) return NotWritten(WriteOutcome::InUse, FamilyInUseMessage);
     WriteResult r;
@@ -305,7 +307,8 @@ WriteResult PricePercentStore::alter(const PricePair& pair, const QString& curre
 }
 
 WriteResult PricePercentStore::remove(const PricePair& pair) {
-    const PricePair p{padTo(pair.family, FamilyWidth), KeyText(pair.priceTable, PriceTableWidth)};
+    const PricePair p{padTo(pair.family, FamilyWidth),
+                      common::KeyText(pair.priceTable, PriceTableWidth)};
     RecordLock lock(db_, FamilyLockTable, p.family, PricePercentProgramId);
     if (!lock.take()) return NotWritten(WriteOutcome::InUse, FamilyInUseMessage);
     WriteResult r;

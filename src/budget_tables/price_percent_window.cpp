@@ -142,7 +142,7 @@ void frmMovQvTOrcPFam::currencyEntered() {
 bool frmMovQvTOrcPFam::checkFamily() {
     lblDescricao->clear();
     if (txtFamilia->text().trimmed().isEmpty()) return refuse(txtFamilia, FamilyBlankMessage);
-    txtFamilia->setText(KeyText(txtFamilia->text(), FamilyWidth));
+    txtFamilia->setText(common::KeyText(txtFamilia->text(), FamilyWidth));
     std::optional<QString> description;
     if (!guarded([&] {
             description = store_->findFamily(txtFamilia->text());
@@ -159,7 +159,7 @@ bool frmMovQvTOrcPFam::checkFamily() {
 bool frmMovQvTOrcPFam::checkPriceTable() {
     lblDescricaoTP->clear();
     if (txtTabPreco->text().trimmed().isEmpty()) return refuse(txtTabPreco, PriceTableBlankMessage);
-    txtTabPreco->setText(KeyText(txtTabPreco->text(), PriceTableWidth));
+    txtTabPreco->setText(common::KeyText(txtTabPreco->text(), PriceTableWidth));
     std::optional<QString> description;
     if (!guarded([&] {
             description = store_->findPriceTable(txtTabPreco->text());
@@ -192,7 +192,7 @@ bool frmMovQvTOrcPFam::checkPriceTable() {
 
 bool frmMovQvTOrcPFam::checkCurrency() {
     if (txtMoeda->text().trimmed().isEmpty()) return refuse(txtMoeda, CurrencyBlankMessage);
-    txtMoeda->setText(KeyText(txtMoeda->text(), CurrencyWidth));
+    txtMoeda->setText(common::KeyText(txtMoeda->text(), CurrencyWidth));
     bool exists = false;
     if (!guarded([&] {
             exists = common::CurrencyExists(txtMoeda->text());
@@ -243,7 +243,7 @@ void frmMovQvTOrcPFam::loadRowKeys(int r) {
 
 void frmMovQvTOrcPFam::navigate(bool forward) {
     txtFamilia->setText(common::padTo(txtFamilia->text(), FamilyWidth).left(FamilyWidth));
-    txtTabPreco->setText(KeyText(txtTabPreco->text(), PriceTableWidth));
+    txtTabPreco->setText(common::KeyText(txtTabPreco->text(), PriceTableWidth));
     loadValueGrid();
     const std::vector<PriceLineRow> rows =
         forward ? store_->next(pair()) : store_->previous(pair());

@@ -29,8 +29,8 @@ CopyFieldCheck CheckRateCopyFields(const QString& subcentreFrom, const QString& 
                                    const QString& startText, const QString& endText,
                                    RateCopyFields* fields) {
     RateCopyFields f;
-    f.subcentreFrom = KeyText(subcentreFrom, SubcentreWidth);
-    f.subcentreTo = KeyText(subcentreTo, SubcentreWidth);
+    f.subcentreFrom = common::KeyText(subcentreFrom, SubcentreWidth);
+    f.subcentreTo = common::KeyText(subcentreTo, SubcentreWidth);
     if (f.subcentreFrom > f.subcentreTo) return {CopyField::SubcentreTo, RateCopyRangeMessage};
     const auto start = common::ReadDateDigits(common::DateDigits(startText));
     if (!start) return {CopyField::Start, RateCopyInvalidDateMessage};
@@ -57,8 +57,8 @@ RateCopyResult CopyRates(platform::Database& db, const QString& company, const Q
                          const RateCopyRequest& request) {
     const QString emp = padTo(company, 2);
     const QString uni = padTo(unit, 8);
-    const QString from = KeyText(request.subcentreFrom, SubcentreWidth);
-    const QString to = KeyText(request.subcentreTo, SubcentreWidth);
+    const QString from = common::KeyText(request.subcentreFrom, SubcentreWidth);
+    const QString to = common::KeyText(request.subcentreTo, SubcentreWidth);
 
     const platform::RowSet targetRows =
         db.read(QStringLiteral("SELECT SUBCENTRO FROM GRLASBCT "
@@ -119,8 +119,8 @@ RateCopyResult CopyCostModuleRates(platform::Database& db, const QString& compan
                                    const QString& unit, const CostRateCopyRequest& request) {
     const QString emp = padTo(company, 2);
     const QString uni = padTo(unit, 8);
-    const QString from = KeyText(request.subcentreFrom, SubcentreWidth);
-    const QString to = KeyText(request.subcentreTo, SubcentreWidth);
+    const QString from = common::KeyText(request.subcentreFrom, SubcentreWidth);
+    const QString to = common::KeyText(request.subcentreTo, SubcentreWidth);
     const QString kind =
         request.kind == CostRateKind::Projected ? QStringLiteral("PROJ") : QStringLiteral("REAL");
     // The filter of both reads: the range, periods wholly within the dates and a rate
@@ -164,7 +164,7 @@ RateCopyResult CopyCostModuleRates(platform::Database& db, const QString& compan
         QStringList values;
         for (int c = 1; c <= 3; ++c)
             values << common::DecText5x19(
-                NumberOf(rates.value(i, QStringLiteral("TAXA%1").arg(c))));
+                common::NumberOf(rates.value(i, QStringLiteral("TAXA%1").arg(c))));
         try {
             platform::Transaction tx(db);
             const bool conflict =

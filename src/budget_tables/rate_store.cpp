@@ -43,7 +43,7 @@ RateStore::RateStore(platform::Database& db, QString company, QString unit)
     : db_(db), company_(padTo(company, 2)), unit_(padTo(unit, 8)) {}
 
 std::optional<Subcentre> RateStore::findSubcentre(const QString& code) const {
-    const QString text = KeyText(code, SubcentreWidth);
+    const QString text = common::KeyText(code, SubcentreWidth);
     if (text.trimmed().isEmpty()) return std::nullopt;
     const platform::RowSet rows =
         db_.read(QStringLiteral("SELECT SUBCENTRO, DESC_SUBCENTRO FROM GRLASBCT "
@@ -103,7 +103,8 @@ std::vector<RateRow> RateStore::read(const QString& where, const QVariantList& p
         r.component = rows.text(i, QStringLiteral("ATAXA_COMPONENTE"));
         r.lastUpdate = rows.text(i, QStringLiteral("ATAXA_DT_ULT_ATUAL"));
         for (int c = 0; c < 3; ++c)
-            r.values[c] = NumberOf(rows.value(i, QStringLiteral("ATAXA_VALOR_0%1").arg(c + 1)));
+            r.values[c] =
+                common::NumberOf(rows.value(i, QStringLiteral("ATAXA_VALOR_0%1").arg(c + 1)));
         out.push_back(std::move(r));
     }
     return out;
@@ -124,7 +125,7 @@ std::vector<RateRow> RateStore::next(const QString& subcentre) const {
 }
 
 std::vector<RateRow> RateStore::neighbour(const QString& subcentre, bool forward) const {
-    const QString found = NeighbourKey(
+    const QString found = common::NeighbourKey(
         db_, QStringLiteral("ORCATAXA"), {QStringLiteral("ATAXA_SUBCENTRO")},
         QStringLiteral("ATAXA_EMPRESA = ? AND ATAXA_UNIDADE = ?"), {company_, unit_},
         padTo(subcentre, SubcentreWidth), QString(SubcentreWidth, forward ? u' ' : u'Z'), forward);

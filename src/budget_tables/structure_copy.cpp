@@ -40,7 +40,7 @@ std::vector<EngineeringLine> readLevel(platform::Database& db, const QString& it
         l.sequence = rows.value(i, 4).toString();
         if (l.sequence == QLatin1String("000")) l.sequence = QString(SequenceWidth, u' ');
         l.projectUnit = rows.value(i, 5).toString();
-        l.quantity = NumberOf(rows.value(i, 6));
+        l.quantity = common::NumberOf(rows.value(i, 6));
         out.push_back(l);
     }
     return out;
@@ -53,11 +53,11 @@ class StructureCopy {
   public:
     StructureCopy(platform::Database& db, const QString& company, const QString& unit,
                   const StructureCopyRequest& request)
-        : db_(db), store_(db, company, unit), request_(request), stamp_(WriteStamp()) {}
+        : db_(db), store_(db, company, unit), request_(request), stamp_(common::WriteStamp()) {}
 
     StructureCopyResult run() {
-        const QString product = KeyText(request_.product, ItemWidth);
-        const QString revision = KeyText(request_.revision, RevisionWidth);
+        const QString product = common::KeyText(request_.product, ItemWidth);
+        const QString revision = common::KeyText(request_.revision, RevisionWidth);
         std::vector<EngineeringLine> first = readLevel(db_, product, revision);
         if (first.empty()) {
             result_.outcome = StructureCopyOutcome::NoSource;
@@ -83,7 +83,7 @@ class StructureCopy {
 
   private:
     static QString nodeOf(const QString& item, const QString& revision) {
-        return KeyText(item, ItemWidth) + KeyText(revision, RevisionWidth);
+        return common::KeyText(item, ItemWidth) + common::KeyText(revision, RevisionWidth);
     }
 
     // Writes the one-level structure of an item and revision, then expands each of

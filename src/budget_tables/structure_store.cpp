@@ -33,7 +33,7 @@ StructureLine lineOf(const platform::RowSet& rows, int i) {
              rows.text(i, QStringLiteral("Sequencia")), rows.text(i, QStringLiteral("Componente")),
              rows.text(i, QStringLiteral("RevComp"))};
     l.projectUnit = rows.text(i, QStringLiteral("UnidProjeto"));
-    l.quantity = NumberOf(rows.value(i, QStringLiteral("Quantidade")));
+    l.quantity = common::NumberOf(rows.value(i, QStringLiteral("Quantidade")));
     l.lastWrite = rows.value(i, QStringLiteral("DataAtual")).toDateTime();
     l.user = rows.text(i, QStringLiteral("CodigoMatricula"));
     return l;
@@ -52,9 +52,9 @@ QString quantityText(double stored) {
 }  // namespace
 
 StructureKey StructureKey::padded() const {
-    return {KeyText(product, ItemWidth), KeyText(productRevision, RevisionWidth),
-            KeyText(sequence, SequenceWidth), KeyText(component, ItemWidth),
-            KeyText(componentRevision, RevisionWidth)};
+    return {common::KeyText(product, ItemWidth), common::KeyText(productRevision, RevisionWidth),
+            common::KeyText(sequence, SequenceWidth), common::KeyText(component, ItemWidth),
+            common::KeyText(componentRevision, RevisionWidth)};
 }
 
 ProductStructureStore::ProductStructureStore(platform::Database& db, QString company, QString unit)
@@ -95,15 +95,15 @@ std::optional<StructureItem> ReadStructureItem(platform::Database& db, const QSt
 
 StructureItemCheck ProductStructureStore::checkProduct(const QString& text) const {
     if (text.trimmed().isEmpty()) return {std::nullopt, ItemBlankMessage};
-    auto item = ReadStructureItem(db_, company_, unit_, KeyText(text, ItemWidth), true);
+    auto item = ReadStructureItem(db_, company_, unit_, common::KeyText(text, ItemWidth), true);
     if (!item) return {std::nullopt, ProductNotFoundMessage};
     return {item, {}};
 }
 
 StructureItemCheck ProductStructureStore::checkComponent(const QString& text,
                                                          const QString& product) const {
-    const QString code = KeyText(text, ItemWidth);
-    if (code.trimmed() == KeyText(product, ItemWidth).trimmed())
+    const QString code = common::KeyText(text, ItemWidth);
+    if (code.trimmed() == common::KeyText(product, ItemWidth).trimmed())
         return {std::nullopt, ComponentIsProductMessage};
     if (text.trimmed().isEmpty()) return {std::nullopt, ItemBlankMessage};
     auto item = ReadStructureItem(db_, company_, unit_, code, false);
@@ -125,7 +125,7 @@ std::optional<QString> ProductStructureStore::SequenceText(const QString& typed)
 }
 
 QString ProductStructureStore::QuantityMessage(const QString& typed, double* value) {
-    const std::optional<double> q = ReadTypedNumber(typed);
+    const std::optional<double> q = common::ReadTypedNumber(typed);
     if (value) *value = q.value_or(0.0);
     if (!q || !(*q > 0.0)) return InvalidQuantityMessage;
     if (*q >= StructureQuantityLimit) return QuantityTooLargeMessage;
@@ -138,7 +138,7 @@ QString ProductStructureStore::QuantityText(double value) {
 
 UnitCheck ProductStructureStore::checkUnit(const QString& unit, const QString& stockUnit) const {
     if (unit.trimmed().isEmpty()) return {UnitBlankMessage, {}};
-    const QString code = KeyText(unit, UnitWidth);
+    const QString code = common::KeyText(unit, UnitWidth);
     const platform::RowSet rows = db_.read(
         QStringLiteral("SELECT AUNIM_DESC_ABREV FROM GRLAUNIM WHERE AUNIM_CODIGO = ?"), {code});
     if (rows.isEmpty()) return {UnitNotFoundMessage, {}};
@@ -194,7 +194,7 @@ std::vector<StructureBrowseRow> ProductStructureStore::browse(const QString& pro
         r.component = rows.text(i, QStringLiteral("COMP"));
         r.componentRevision = rows.text(i, QStringLiteral("REVCOMP"));
         r.stockUnit = rows.text(i, QStringLiteral("UM"));
-        r.quantity = NumberOf(rows.value(i, QStringLiteral("QTD")));
+        r.quantity = common::NumberOf(rows.value(i, QStringLiteral("QTD")));
         r.projectUnit = rows.text(i, QStringLiteral("UMPROJ"));
         r.description = rows.text(i, QStringLiteral("DESCR"));
         while (r.description.endsWith(u' ')) r.description.chop(1);
@@ -220,7 +220,7 @@ std::optional<StructureLine> ProductStructureStore::next(const QString& product,
 std::optional<StructureLine> ProductStructureStore::neighbour(const QString& product,
                                                               const QString& revision,
                                                               bool forward) const {
-    const QString found = NeighbourKey(
+    const QString found = common::NeighbourKey(
         db_, QStringLiteral("EstruturaOrc"), {QStringLiteral("Produto"), QStringLiteral("RevProd")},
         QStringLiteral("CodigoEmp = ? AND CodigoUnidade = ?"), {company_, unit_},
         padTo(product, ItemWidth) + padTo(revision, RevisionWidth),
@@ -339,7 +339,7 @@ WriteResult ProductStructureStore::include(const StructureKey& key, const QStrin
     const double stored = StoredQuantity(typed, stockUnit, projectUnit);
     const QString refusal = StoredQuantityMessage(stored);
     if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
-    const QString stamp = WriteStamp();
+    const QString stamp = common::WriteStamp();
     WriteResult r;
     try {
         platform::Transaction tx(db_);
@@ -362,7 +362,7 @@ WriteResult ProductStructureStore::alter(const StructureKey& key, const QString&
     const double stored = StoredQuantity(typed, stockUnit, projectUnit);
     const QString refusal = StoredQuantityMessage(stored);
     if (!refusal.isEmpty()) return NotWritten(WriteOutcome::Refused, refusal);
-    const QString stamp = WriteStamp();
+    const QString stamp = common::WriteStamp();
     WriteResult r;
     platform::Transaction tx(db_);
     r.updated = updateLine(key, projectUnit, stored, stamp);

@@ -169,7 +169,7 @@ class ProductStructureStore {
     WriteResult remove(const StructureKey& key);
 
     // The statements shared with the copy from engineering; they run in the open
-    // transaction. The quantity is the stored one; the stamp a WriteStamp().
+    // transaction. The quantity is the stored one; the stamp a common::WriteStamp().
     void insertLine(const StructureKey& key, const QString& projectUnit, double stored,
                     const QString& stamp);
     int updateLine(const StructureKey& key, const QString& projectUnit, double stored,

@@ -118,8 +118,9 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
         {common::ItemSearchPair::EstruturaOrc, common::Presence::Without}};
     const auto revisions = [this](QLineEdit* itemField, bool used, bool asComponent) {
         if (!used) return PickListOf(RevisionLookup(itemField->text(), false));
-        return PickListOf(StructureRevisionLookup(
-            store_->company(), store_->unit(), KeyText(itemField->text(), ItemWidth), asComponent));
+        return PickListOf(StructureRevisionLookup(store_->company(), store_->unit(),
+                                                  common::KeyText(itemField->text(), ItemWidth),
+                                                  asComponent));
     };
     // The copy acts on a confirmed product: changing the product or its revision
     // takes it away until the revision is confirmed again.
@@ -328,7 +329,7 @@ bool frmMovQvTabEst::checkUnit() {
         }))
         return false;
     if (!txtUnidMedida->text().trimmed().isEmpty())
-        txtUnidMedida->setText(KeyText(txtUnidMedida->text(), UnitWidth));
+        txtUnidMedida->setText(common::KeyText(txtUnidMedida->text(), UnitWidth));
     lblDescUnidMedida->setText(checked.description);
     if (!checked.message.isEmpty()) return refuse(txtUnidMedida, checked.message);
     advance({cmdIncluir, cmdAlterar, cmdFim});
@@ -343,7 +344,7 @@ StructureKey frmMovQvTabEst::key() const {
 }
 
 double frmMovQvTabEst::typedQuantity() const {
-    return ReadTypedNumber(txtQuantidade->text()).value_or(0.0);
+    return common::ReadTypedNumber(txtQuantidade->text()).value_or(0.0);
 }
 
 void frmMovQvTabEst::ShowStructureRow(const StructureLine& line) {

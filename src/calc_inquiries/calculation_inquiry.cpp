@@ -20,8 +20,6 @@ using calculation::WorkRow;
 using common::CellStyle;
 using common::ResultRow;
 
-bool usable(const std::optional<StockRecord>& record) { return record && record->quantity != 0.0; }
-
 void bold(ResultRow& row, int column) { row.style(column).bold = true; }
 
 }  // namespace
@@ -268,37 +266,18 @@ bool CalculationInquiry::standardCost(const WorkRow& row) {
 }
 
 bool CalculationInquiry::stockCost(const WorkRow& row, const QString& type) {
-    std::optional<StockRecord> record;
-    calculation::StockSource source = calculation::StockSource::Movements;
-    const OriginKind kind = inputs_.originKind(row.procedence);
-    auto receiptOrNotes = [&] {
-        record = inputs_.latestReceipt(row.item, cutOff_);
-        if (usable(record)) return;
-        record = inputs_.latestReceivingDay(row.item, cutOff_);
-        source = calculation::StockSource::ReceivingNotes;
-    };
-    if (type == QLatin1String("M")) {
-        record = inputs_.latestIssue(row.item, cutOff_);
-    } else if (type == QLatin1String("E")) {
-        if (kind != OriginKind::Purchased) return true;
-        receiptOrNotes();
-    } else if (kind == OriginKind::Fabricated) {
-        record = inputs_.latestProductionReceipt(row.item, cutOff_);
-    } else {
-        receiptOrNotes();
-    }
-    if (!usable(record)) return true;
-    calculation::CheckStockRecord(*record, row.item, source);
+    const calculation::StockBasis basis = calculation::StockBasisOf(type);
+    const calculation::StockFind found = calculation::FindStockRecord(
+        inputs_, basis, inputs_.originKind(row.procedence), row.item, cutOff_);
+    if (!found.record) return true;
+    calculation::CheckStockRecord(*found.record, row.item, found.source);
     // The product found among its own components dates the rest of the query.
-    if (type != QLatin1String("E") && row.item == product_) cutOff_ = record->date;
-    return detailRows(*record, row.quantity);
+    if (calculation::BasisDatesTheRun(basis) && row.item == product_) cutOff_ = found.record->date;
+    return detailRows(*found.record, row.quantity);
 }
 
 bool CalculationInquiry::detailRows(const StockRecord& record, double quantity) {
-    std::array<Money, ElementCount> v{};
-    for (int e = 0; e < ElementCount; ++e)
-        for (int n = 0; n < CurrencyCount; ++n)
-            v[e][n] = record.values[n * ElementCount + e] / record.quantity * quantity;
+    const std::array<Money, ElementCount> v = calculation::StockValues(record, quantity);
     Money sums{};
     bool first = true;
     for (const CostTable::Entry& entry : cost_.entries()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calculation/calculation_inputs.h"
+#include "calculation/cost_rules.h"
 #include "common/text.h"
 
 namespace calc_inquiries {
@@ -32,15 +33,11 @@ QString ShownDate(const QString& yyyymmdd);
 // "00000000" date never is.
 bool IsOldCost(const QDate& budgetDate, const QString& yyyymmdd);
 
-// The demand of one sub-centre for a quantity of the item: the sum over its sheet
-// lines of (quantity / batch) x (execution x factor) + set-up x factor, rounded to
-// three decimals, as the engine works it out. Lines with a null are passed over; a
-// line whose batch is not above zero adds nothing and is named in `zeroBatch`. A
-// number that is no number stops the query (calculation/read_checks.h).
-struct SubcentreDemand {
-    QString subcentre;
-    double demand = 0.0;
-};
+// The demand of every sub-centre of the item's sheet lines for a quantity, by the
+// calculation's rule (calculation/cost_rules.h), with the inquiries' checks: a number
+// that is no number stops the query (calculation/read_checks.h); a line whose batch is
+// not above zero is named in `zeroBatch`.
+using calculation::SubcentreDemand;
 std::vector<SubcentreDemand> SubcentreDemands(const std::vector<calculation::SheetLine>& lines,
                                               const QString& item, double quantity,
                                               double timeFactor,

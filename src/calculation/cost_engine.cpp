@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calculation/cost_rules.h"
 #include "calculation/read_checks.h"
 #include "calculation/rounding.h"
 
@@ -13,7 +14,6 @@ namespace {
 const QString LockedMessage =
     QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
 
-double rounded(double v, int decimals) { return Rounded(v, decimals); }
 double stored(double v, int decimals) { return StoredNumber(v, decimals); }
 bool isType(const QString& type, const char* codes) { return IsType(type, codes); }
 
@@ -244,7 +244,7 @@ void CostEngine::sequenceByStructure() {
             if (standard)
                 costFromStandard(row);
             else
-                costFromLastEntry(row);
+                costFromStock(row, StockBasis::LastEntry);
             costOperations(row);
             if (!standard && inputs_.originKind(row.procedence) == OriginKind::Purchased)
                 saveRowBudget(row);
@@ -267,10 +267,7 @@ void CostEngine::sequenceByStockCost() {
         const WorkRow& row = table_[r];
         rowCost_.clear();
         if (r > 0 && inputs_.originKind(row.procedence) != OriginKind::Phantom) {
-            if (lastCost)
-                costFromLastCost(row);
-            else
-                costFromAverage(row);
+            costFromStock(row, lastCost ? StockBasis::LastCost : StockBasis::Average);
             saveRowBudget(row);
         } else {
             costOperations(row);
@@ -300,96 +297,40 @@ bool CostEngine::loaded(const QString& component) const {
                settings_.components.end();
 }
 
-// A record whose quantity is zero cannot give a unit cost: it counts as none.
-bool CostEngine::usable(const std::optional<StockRecord>& record) const {
-    return record && record->quantity != 0.0;
-}
-
 void CostEngine::value(const StockRecord& record, double quantity) {
-    std::array<Money, ElementCount> v{};
-    for (int e = 0; e < ElementCount; ++e)
-        for (int n = 0; n < CurrencyCount; ++n)
-            v[e][n] = record.values[n * ElementCount + e] / record.quantity * quantity;
+    const std::array<Money, ElementCount> v = StockValues(record, quantity);
     for (int e = 0; e < ElementCount; ++e) {
         itemCost_.addMaterial(ElementComponent(e), v[e]);
         rowCost_.addMaterial(ElementComponent(e), v[e]);
     }
 }
 
-void CostEngine::costFromAverage(const WorkRow& row) {
+void CostEngine::costFromStock(const WorkRow& row, StockBasis basis) {
     sourceDate_.clear();
-    const std::optional<StockRecord> issue = inputs_.latestIssue(row.item, cutOffDate_);
-    if (!usable(issue)) return;
-    CheckStockRecord(*issue, row.item, StockSource::Movements);
-    sourceDate_ = issue->date;
-    if (row.item == calcItem_) cutOffDate_ = issue->date;
-    value(*issue, row.quantity);
-}
-
-void CostEngine::costFromLastEntry(const WorkRow& row) {
-    sourceDate_.clear();
-    if (inputs_.originKind(row.procedence) != OriginKind::Purchased) return;
-    std::optional<StockRecord> entry = inputs_.latestReceipt(row.item, cutOffDate_);
-    StockSource source = StockSource::Movements;
-    if (!usable(entry)) {
-        entry = inputs_.latestReceivingDay(row.item, cutOffDate_);
-        source = StockSource::ReceivingNotes;
-    }
-    if (!usable(entry)) return;
-    CheckStockRecord(*entry, row.item, source);
-    sourceDate_ = entry->date;
-    value(*entry, row.quantity);
-}
-
-void CostEngine::costFromLastCost(const WorkRow& row) {
-    sourceDate_.clear();
-    std::optional<StockRecord> entry;
-    StockSource source = StockSource::Movements;
-    if (inputs_.originKind(row.procedence) == OriginKind::Fabricated) {
-        entry = inputs_.latestProductionReceipt(row.item, cutOffDate_);
-    } else {
-        entry = inputs_.latestReceipt(row.item, cutOffDate_);
-        if (!usable(entry)) {
-            entry = inputs_.latestReceivingDay(row.item, cutOffDate_);
-            source = StockSource::ReceivingNotes;
-        }
-    }
-    if (!usable(entry)) return;
-    CheckStockRecord(*entry, row.item, source);
-    sourceDate_ = entry->date;
-    if (row.item == calcItem_) cutOffDate_ = entry->date;
-    value(*entry, row.quantity);
+    const StockFind found =
+        FindStockRecord(inputs_, basis, inputs_.originKind(row.procedence), row.item, cutOffDate_);
+    if (!found.record) return;
+    CheckStockRecord(*found.record, row.item, found.source);
+    sourceDate_ = found.record->date;
+    if (BasisDatesTheRun(basis) && row.item == calcItem_) cutOffDate_ = found.record->date;
+    value(*found.record, row.quantity);
 }
 
 void CostEngine::costOperations(const WorkRow& row) {
     const std::vector<SheetLine> lines =
         inputs_.sheetLines(row.item, row.revision, request_.sources);
     if (lines.empty()) return;
-    // The quantity and the factor as the demand statement wrote them: 7 decimals,
-    // never negative.
-    const double q = stored(row.quantity, 7);
-    const double f = stored(settings_.timeFactor, 7);
-    size_t i = 0;
-    while (i < lines.size()) {
-        const QString subcentre = lines[i].subcentre;
-        std::optional<double> demand;
-        for (; i < lines.size() && lines[i].subcentre == subcentre; ++i) {
-            const SheetLine& l = lines[i];
-            CheckSheetLine(l, row.item, request_.sources);
-            DoubtfulSheetLine(l, row.item, request_.sources, doubtful());
-            if (!l.batch || !l.execution || !l.setup) continue;  // a null adds nothing
-            if (*l.batch <= 0.0) {
-                note(IssueKind::ZeroBatch,
-                     QStringLiteral(
-                         "Lote de produção não positivo na folha de operações do item %1, "
-                         "subcentro %2: a linha não foi considerada")
-                         .arg(row.item.trimmed(), subcentre.trimmed()));
-                continue;
-            }
-            demand = demand.value_or(0.0) + (q / *l.batch) * (*l.execution * f) + *l.setup * f;
-        }
-        if (!demand) continue;
-        const double d = rounded(*demand, 3);
+    for (const SubcentreDemand& sd : SubcentreDemands(
+             lines, row.quantity, settings_.timeFactor,
+             [&](const SheetLine& l) {
+                 CheckSheetLine(l, row.item, request_.sources);
+                 DoubtfulSheetLine(l, row.item, request_.sources, doubtful());
+             },
+             [&](const SheetLine& l) {
+                 note(IssueKind::ZeroBatch, ZeroBatchMessage(row.item, l.subcentre));
+             })) {
+        const QString& subcentre = sd.subcentre;
+        const double d = sd.demand;
         for (const RateRow& rate : inputs_.rates(subcentre, cutOffDate_)) {
             if (loaded(rate.component)) {
                 CheckRate(rate, row.item, subcentre);

@@ -9,6 +9,7 @@
 
 #include "calculation/budget_writes.h"
 #include "calculation/calculation_inputs.h"
+#include "calculation/cost_rules.h"
 #include "calculation/cost_settings.h"
 #include "calculation/explosion.h"
 #include "calculation/run_issue.h"
@@ -57,9 +58,7 @@ class CostEngine {
 
     // The cost readers and the operation cost add to both cost tables.
     void costFromStandard(const WorkRow& row);
-    void costFromAverage(const WorkRow& row);
-    void costFromLastEntry(const WorkRow& row);
-    void costFromLastCost(const WorkRow& row);
+    void costFromStock(const WorkRow& row, StockBasis basis);
     void costOperations(const WorkRow& row);
 
     CostTable& itemCost() { return itemCost_; }
@@ -80,7 +79,6 @@ class CostEngine {
     void saveRowBudget(const WorkRow& row);
     void save(const CostTable& table, const QString& item, const QString& revision,
               const QString& keyDate, double quantity);
-    bool usable(const std::optional<StockRecord>& record) const;
     bool loaded(const QString& component) const;
     void value(const StockRecord& record, double quantity);
     void note(IssueKind kind, const QString& text);

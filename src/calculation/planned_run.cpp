@@ -341,21 +341,20 @@ void CostEngine::planRun(const std::vector<Product>& products) {
                     }
                 }
             } else {
-                std::optional<StockRecord> entry = inputs_.latestReceipt(item, cutOff);
-                if (!usable(entry)) entry = inputs_.latestReceivingDay(item, cutOff);
-                if (usable(entry)) {
+                const std::optional<StockRecord> entry =
+                    FindStockRecord(inputs_, StockBasis::LastEntry, OriginKind::Purchased, item,
+                                    cutOff)
+                        .record;
+                if (entry) {
                     invalid = invalid || !std::isfinite(entry->quantity) ||
                               !std::all_of(entry->values.begin(), entry->values.end(),
                                            [](double v) { return std::isfinite(v); });
                     found = !entry->date.trimmed().isEmpty();
                     sourceDate = entry->date;
-                    for (int e = 0; e < ElementCount; ++e) {
-                        Money v;
-                        for (int n = 0; n < CurrencyCount; ++n)
-                            v[n] = entry->values[n * ElementCount + e] / entry->quantity;
+                    const std::array<Money, ElementCount> unit = StockValues(*entry, 1.0);
+                    for (int e = 0; e < ElementCount; ++e)
                         if (const int x = entryOf(ElementComponent(e)); x >= 0)
-                            plan.values.emplace_back(x, v);
-                    }
+                            plan.values.emplace_back(x, unit[e]);
                 }
             }
         }
@@ -634,7 +633,7 @@ void CostEngine::plannedCost(int id, double quantity, CostTable& table) {
         double demand = 0.0;
         for (int i = g.lines.first; i < g.lines.end(); ++i) {
             const OpLine& l = plan.opLines[i];
-            demand = demand + (q / l.batch) * (l.execution * f) + l.setup * f;
+            demand += LineDemand(q, f, l.batch, l.execution, l.setup);
         }
         const double d = Rounded(demand, 3);
         for (int r = g.rates.first; r < g.rates.end(); ++r) {

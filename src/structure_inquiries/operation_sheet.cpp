@@ -118,7 +118,7 @@ std::vector<OperationRecord> ReadOperations(platform::Database& db, const Operat
     for (int i = 0; i < rows.rowCount(); ++i) {
         auto text = [&](const char* column) { return rows.text(i, QString::fromLatin1(column)); };
         auto num = [&](const char* column) {
-            return budget_tables::NumberOf(rows.value(i, QString::fromLatin1(column)));
+            return common::NumberOf(rows.value(i, QString::fromLatin1(column)));
         };
         OperationRecord o;
         o.family = text("Familia");

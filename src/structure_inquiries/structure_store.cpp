@@ -13,7 +13,7 @@ namespace structure_inquiries {
 
 namespace {
 
-QString key(const QString& text, int width) { return budget_tables::KeyText(text, width); }
+QString key(const QString& text, int width) { return common::KeyText(text, width); }
 
 }  // namespace
 
@@ -71,7 +71,7 @@ std::optional<ProductItem> StructureStore::findProduct(const QString& code, bool
     found.procedence = rows.text(0, QStringLiteral("PROCEDENCIA"));
     found.unitOfMeasure = rows.text(0, QStringLiteral("UNID_MEDIDA"));
     found.releasedRevision = rows.text(0, QStringLiteral("RV_LIB"));
-    found.economicBatch = budget_tables::NumberOf(rows.value(0, QStringLiteral("LT_ECONOMICO")));
+    found.economicBatch = common::NumberOf(rows.value(0, QStringLiteral("LT_ECONOMICO")));
     found.inactive = inactive(item);
     return found;
 }

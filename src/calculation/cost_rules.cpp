@@ -1,0 +1,87 @@
+#include "calculation/cost_rules.h"
+
+#include "calculation/rounding.h"
+
+namespace calculation {
+
+std::vector<SubcentreDemand> SubcentreDemands(
+    const std::vector<SheetLine>& lines, double quantity, double timeFactor,
+    const std::function<void(const SheetLine&)>& onLine,
+    const std::function<void(const SheetLine&)>& onZeroBatch) {
+    std::vector<SubcentreDemand> out;
+    const double q = StoredNumber(quantity, 7);
+    const double f = StoredNumber(timeFactor, 7);
+    size_t i = 0;
+    while (i < lines.size()) {
+        const QString subcentre = lines[i].subcentre;
+        std::optional<double> demand;
+        for (; i < lines.size() && lines[i].subcentre == subcentre; ++i) {
+            const SheetLine& l = lines[i];
+            if (onLine) onLine(l);
+            if (!l.batch || !l.execution || !l.setup) continue;  // a null adds nothing
+            if (*l.batch <= 0.0) {
+                if (onZeroBatch) onZeroBatch(l);
+                continue;
+            }
+            demand = demand.value_or(0.0) + LineDemand(q, f, *l.batch, *l.execution, *l.setup);
+        }
+        if (demand) out.push_back({subcentre, Rounded(*demand, 3)});
+    }
+    return out;
+}
+
+QString ZeroBatchMessage(const QString& item, const QString& subcentre) {
+    return QStringLiteral(
+               "Lote de produção não positivo na folha de operações do item %1, "
+               "subcentro %2: a linha não foi considerada")
+        .arg(item.trimmed(), subcentre.trimmed());
+}
+
+StockBasis StockBasisOf(const QString& budgetType) {
+    if (budgetType == QLatin1String("M")) return StockBasis::Average;
+    if (budgetType == QLatin1String("E")) return StockBasis::LastEntry;
+    return StockBasis::LastCost;
+}
+
+namespace {
+
+bool usable(const std::optional<StockRecord>& record) { return record && record->quantity != 0.0; }
+
+}  // namespace
+
+StockFind FindStockRecord(CalculationInputs& inputs, StockBasis basis, OriginKind kind,
+                          const QString& item, const QString& cutOff) {
+    StockFind found;
+    auto receiptOrNotes = [&] {
+        found.record = inputs.latestReceipt(item, cutOff);
+        if (usable(found.record)) return;
+        found.record = inputs.latestReceivingDay(item, cutOff);
+        found.source = StockSource::ReceivingNotes;
+    };
+    switch (basis) {
+        case StockBasis::Average:
+            found.record = inputs.latestIssue(item, cutOff);
+            break;
+        case StockBasis::LastEntry:
+            if (kind == OriginKind::Purchased) receiptOrNotes();
+            break;
+        case StockBasis::LastCost:
+            if (kind == OriginKind::Fabricated)
+                found.record = inputs.latestProductionReceipt(item, cutOff);
+            else
+                receiptOrNotes();
+            break;
+    }
+    if (!usable(found.record)) found.record.reset();
+    return found;
+}
+
+std::array<Money, ElementCount> StockValues(const StockRecord& record, double quantity) {
+    std::array<Money, ElementCount> v{};
+    for (int e = 0; e < ElementCount; ++e)
+        for (int n = 0; n < CurrencyCount; ++n)
+            v[e][n] = record.values[n * ElementCount + e] / record.quantity * quantity;
+    return v;
+}
+
+}  // namespace calculation

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "calculation/calculation_inputs.h"
+#include "calculation/cost_settings.h"
+#include "calculation/read_checks.h"
+
+// The cost rules every reader of a budget follows: the demand of a sub-centre, the
+// stock record a stock-based budget values from, and that record's values for a
+// quantity. The per-product sequence, the planned run and the inquiries all call
+// these, so that an inquiry shows what the calculation stores.
+namespace calculation {
+
+// One sheet line's demand for a quantity: (quantity / batch) x (execution x factor)
+// + set-up x factor, the quantity and the factor as the demand statement writes them.
+inline double LineDemand(double quantity, double factor, double batch, double execution,
+                         double setup) {
+    return (quantity / batch) * (execution * factor) + setup * factor;
+}
+
+// The demand of one sub-centre, rounded to three decimals as the engine stores it.
+struct SubcentreDemand {
+    QString subcentre;
+    double demand = 0.0;
+};
+
+// The demand of every sub-centre of the item's sheet lines (in sub-centre order) for
+// a quantity: the quantity and the time factor written to seven decimals, never
+// negative. `onLine` sees every line first (the checks of the caller); a line with a
+// null adds nothing; a line whose batch is not above zero adds nothing and is handed
+// to `onZeroBatch`. A sub-centre none of whose lines counted is left out.
+std::vector<SubcentreDemand> SubcentreDemands(
+    const std::vector<SheetLine>& lines, double quantity, double timeFactor,
+    const std::function<void(const SheetLine&)>& onLine,
+    const std::function<void(const SheetLine&)>& onZeroBatch);
+
+// The message of a sheet line whose batch is not above zero.
+QString ZeroBatchMessage(const QString& item, const QString& subcentre);
+
+// The stock-based budget types: average cost ("M"), last entry ("E") and last cost
+// (any other stock type).
+enum class StockBasis { Average, LastEntry, LastCost };
+StockBasis StockBasisOf(const QString& budgetType);
+
+// The record a stock-based budget values the item from, and where it was read. A
+// record whose quantity is zero cannot give a unit cost and counts as none. The last
+// entry values purchased items only; the last cost reads a fabricated item's latest
+// production receipt and any other item's latest receipt, then its receiving notes.
+struct StockFind {
+    std::optional<StockRecord> record;
+    StockSource source = StockSource::Movements;
+};
+StockFind FindStockRecord(CalculationInputs& inputs, StockBasis basis, OriginKind kind,
+                          const QString& item, const QString& cutOff);
+
+// Whether the basis moves the cut-off date to the record's date when the product is
+// found among its own components (every basis but the last entry).
+inline bool BasisDatesTheRun(StockBasis basis) { return basis != StockBasis::LastEntry; }
+
+// The record's values per cost element for a quantity.
+std::array<Money, ElementCount> StockValues(const StockRecord& record, double quantity);
+
+}  // namespace calculation
