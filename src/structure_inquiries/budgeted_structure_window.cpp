@@ -291,6 +291,8 @@ ExpansionResult frmConQvCoC::expand(common::ResultTable& table, int row) {
     return ExpandRow(table, row, Columns, notTheProduct(*q), exploder(*q), componentRows(*q));
 }
 
+common::ResultTable frmConQvCoC::resultShape() const { return coc::ResultShape(currentLayout()); }
+
 void frmConQvCoC::query(common::ResultTable& table) {
     makeRoomForResult();
     // The parameters go with the new table: the shown result keeps its own until this
@@ -307,17 +309,6 @@ void frmConQvCoC::query(common::ResultTable& table) {
     double quantity = 0.0;
     common::ReadQuantity(txtQuantidade->text(), &quantity);
 
-    const int capacity = table.capacity();
-    table = common::ResultTable(coc::ResultColumns(params.layout));
-    table.setCapacity(capacity);
-    table.addHeadingRow(coc::HeadingRow(params.layout));
-    table.setEmptyText(common::NoMovementText, 0);
-    table.setDescriptionShrinks(true);
-    table.addEqualWidths({4, 6});
-    table.addEqualWidths({8, 9, 10});
-    table.addEqualWidths({12, 13, 14});
-    // Each component's abbreviation reads as one caption over its three columns.
-    if (params.layout.columns) table.setMergedRows({0});
     table.setParameters(std::move(params));
 
     StructureStore& s = store();

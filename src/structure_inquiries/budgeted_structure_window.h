@@ -27,6 +27,7 @@ class frmConQvCoC : public StructureWindow {
     QCheckBox* chkExplodir = nullptr;
 
   protected:
+    common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
     void expandLine(int row) override;
     void resetControls() override;

@@ -236,14 +236,16 @@ void frmConQvFop::optionClicked() {
     Consultar();
 }
 
-void frmConQvFop::query(common::ResultTable& table) {
-    calculation::GrowToFit(this);
-    const int capacity = table.capacity();
-    table = common::ResultTable(fop::ResultColumns());
-    table.setCapacity(capacity);
+common::ResultTable frmConQvFop::resultShape() const {
+    common::ResultTable table(fop::ResultColumns());
     table.addHeadingRow(fop::SecondCaptionRow(sheetTimeUnits_.left(4)));
     table.setEmptyText(common::NoMovementText, 0);
     table.setDescriptionShrinks(true);
+    return table;
+}
+
+void frmConQvFop::query(common::ResultTable& table) {
+    calculation::GrowToFit(this);
     // The ranges go with the new table: the shown result keeps its own until this query
     // succeeds.
     table.setParameters(currentRanges());

@@ -30,6 +30,7 @@ class frmConQvFop : public common::ChildWindow {
     QCheckBox* chkFolhaOrc = nullptr;
 
   protected:
+    common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
 
   private:

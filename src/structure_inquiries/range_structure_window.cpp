@@ -320,6 +320,8 @@ ComponentRows frmConQvCoF::componentRows(RangeQuery& q) {
     };
 }
 
+common::ResultTable frmConQvCoF::resultShape() const { return cof::ResultShape(currentLayout()); }
+
 void frmConQvCoF::query(common::ResultTable& table) {
     calculation::GrowToFit(this);
     // The parameters go with the new table: the shown result keeps its own until this
@@ -347,17 +349,6 @@ void frmConQvCoF::query(common::ResultTable& table) {
     double quantity = 0.0;
     common::ReadQuantity(txtQuantidade->text(), &quantity);
 
-    const int capacity = table.capacity();
-    table = common::ResultTable(cof::ResultColumns(params.layout));
-    table.setCapacity(capacity);
-    QStringList heading = coc::HeadingRow(params.layout);
-    heading.insert(cof::BlockKey, QString());
-    table.addHeadingRow(heading);
-    table.setEmptyText(common::NoMovementText, 0);
-    table.setDescriptionShrinks(true);
-    table.addEqualWidths({4, 6});
-    table.addEqualWidths({8, 9, 10});
-    table.addEqualWidths({12, 13, 14});
     table.setParameters(std::move(params));
 
     if (!store_) return;

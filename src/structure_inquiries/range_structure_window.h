@@ -43,6 +43,7 @@ class frmConQvCoF : public common::ChildWindow {
     std::array<QCheckBox*, 3> chkMoeda{};
 
   protected:
+    common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
     void resetControls() override;
     // F1 does nothing here.

@@ -245,6 +245,25 @@ void MarkWithoutBudget(ResultRow& line) {
     line.style(Description).foreColor = WithoutBudgetColor;
 }
 
+// The sizing both cost windows give their grid: the empty text in the first column,
+// a description that shrinks, the quantities and each currency's block equally wide.
+void SizeCostGrid(common::ResultTable& table) {
+    table.setEmptyText(common::NoMovementText, 0);
+    table.setDescriptionShrinks(true);
+    table.addEqualWidths({4, 6});
+    table.addEqualWidths({8, 9, 10});
+    table.addEqualWidths({12, 13, 14});
+}
+
+common::ResultTable ResultShape(const CostLayout& layout) {
+    common::ResultTable table(ResultColumns(layout));
+    table.addHeadingRow(HeadingRow(layout));
+    SizeCostGrid(table);
+    // Each component's abbreviation reads as one caption over its three columns.
+    if (layout.columns) table.setMergedRows({0});
+    return table;
+}
+
 }  // namespace coc
 
 // ----- frmConQvCoF
@@ -255,6 +274,15 @@ std::vector<ResultColumn> ResultColumns(const coc::CostLayout& layout) {
     std::vector<ResultColumn> c = coc::ResultColumns(layout);
     c.insert(c.begin() + BlockKey, ResultColumn{QString(), align::LeftCenter, common::HiddenWidth});
     return c;
+}
+
+common::ResultTable ResultShape(const coc::CostLayout& layout) {
+    common::ResultTable table(cof::ResultColumns(layout));
+    QStringList heading = coc::HeadingRow(layout);
+    heading.insert(BlockKey, QString());
+    table.addHeadingRow(heading);
+    coc::SizeCostGrid(table);
+    return table;
 }
 
 ResultRow WithBlockKey(ResultRow row, const QString& key) {

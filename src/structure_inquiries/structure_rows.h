@@ -98,6 +98,9 @@ struct CostLayout {
 std::vector<common::ResultColumn> ResultColumns(const CostLayout& layout);
 // Row 1 of the captions: "Componente" and the currency codes.
 QStringList HeadingRow(const CostLayout& layout);
+// The empty result of the layout: its columns, its caption rows and its sizing.
+common::ResultTable ResultShape(const CostLayout& layout);
+void SizeCostGrid(common::ResultTable& table);
 common::ResultRow ParentLine(const CostLayout& layout, const QString& code, const QString& revision,
                              const QString& description, bool inactive);
 common::ResultRow ItemLine(const CostLayout& layout, const calculation::WorkRow& row,
@@ -123,6 +126,8 @@ constexpr int Marker = 17;
 
 // The cost layout of this window: always in lines.
 std::vector<common::ResultColumn> ResultColumns(const coc::CostLayout& layout);
+// The empty result: the columns, frmConQvCoC's caption rows and sizing.
+common::ResultTable ResultShape(const coc::CostLayout& layout);
 // A row of frmConQvCoC's lines with the block key put in its place (empty on the
 // lines an expansion inserts).
 common::ResultRow WithBlockKey(common::ResultRow row, const QString& key);
