@@ -34,7 +34,7 @@ ShownExplosion ExplodePhantomsShown(calculation::CalculationInputs& inputs,
                                     const QString& revision, const QString& procedence,
                                     double quantity, size_t rowLimit) {
     calculation::ExplosionTrace trace;
-    calculation::WorkTable table = calculation::ExplodePhantoms(
+    calculation::WorkTable table = calculation::ExplodeStructurePhantom(
         inputs, sources, item, revision, procedence, quantity, rowLimit, &trace);
     return shown(std::move(table), std::move(trace));
 }

@@ -200,8 +200,8 @@ void CostEngine::calculateProduct(const Product& product) {
 const WorkTable& CostEngine::explodeStructure(const QString& item, const QString& revision,
                                               const QString& procedence) {
     table_ = isType(request_.budgetType, "UM")
-                 ? ExplodePhantoms(inputs_, request_.sources, item, revision, procedence,
-                                   request_.quantity, DefaultRowLimit, nullptr, lineSeen())
+                 ? ExplodeStructurePhantom(inputs_, request_.sources, item, revision, procedence,
+                                           request_.quantity, DefaultRowLimit, nullptr, lineSeen())
                  : ExplodeLevels(inputs_, request_.sources, item, revision, procedence,
                                  request_.quantity, DefaultRowLimit, nullptr, lineSeen());
     return table_;

@@ -112,9 +112,10 @@ WorkTable ExplodeLevels(CalculationInputs& inputs, const Sources& sources, const
     return t;
 }
 
-WorkTable ExplodePhantoms(CalculationInputs& inputs, const Sources& sources, const QString& item,
-                          const QString& revision, const QString& procedence, double quantity,
-                          size_t rowLimit, ExplosionTrace* trace, const LineSeen& seen) {
+WorkTable ExplodeStructurePhantom(CalculationInputs& inputs, const Sources& sources,
+                                  const QString& item, const QString& revision,
+                                  const QString& procedence, double quantity, size_t rowLimit,
+                                  ExplosionTrace* trace, const LineSeen& seen) {
     WorkTable t = seed(item, revision, procedence, quantity, trace);
     std::vector<int> phantoms;  // rows still to dissolve, in the order they were met
     bool cut = false;

@@ -60,10 +60,11 @@ WorkTable ExplodeLevels(CalculationInputs& inputs, const Sources& sources, const
 // "1" are the product and the phantoms, "P" the components to cost from stock.
 // Cycles and the row limit as for ExplodeLevels; every row a phantom brings in has
 // depth 1 in the trace.
-WorkTable ExplodePhantoms(CalculationInputs& inputs, const Sources& sources, const QString& item,
-                          const QString& revision, const QString& procedence, double quantity,
-                          size_t rowLimit = DefaultRowLimit, ExplosionTrace* trace = nullptr,
-                          const LineSeen& seen = {});
+WorkTable ExplodeStructurePhantom(CalculationInputs& inputs, const Sources& sources,
+                                  const QString& item, const QString& revision,
+                                  const QString& procedence, double quantity,
+                                  size_t rowLimit = DefaultRowLimit,
+                                  ExplosionTrace* trace = nullptr, const LineSeen& seen = {});
 
 // One level: the seed row (the item itself, level "1") and its direct components in
 // structure order, each at level "1" with its usage per unit of the item and its

@@ -133,8 +133,8 @@ TEST_F(EngineAgreementTest, TheInquiryExplodesAndTotalsAsTheEngineStores) {
                     const bool byStock = request.budgetType == QLatin1String("U") ||
                                          request.budgetType == QLatin1String("M");
                     const WorkTable expected =
-                        byStock ? ExplodePhantoms(inputs, request.sources, product, "01",
-                                                  found->procedence, 7.5)
+                        byStock ? ExplodeStructurePhantom(inputs, request.sources, product, "01",
+                                                          found->procedence, 7.5)
                                 : ExplodeLevels(inputs, request.sources, product, "01",
                                                 found->procedence, 7.5);
                     const calc_inquiries::ShownExplosion shown =

@@ -103,7 +103,7 @@ TEST_F(ExplosionTest, PhantomsAreDissolvedIntoTheirComponentsAndRepeatsMerged) {
                 {"A", "H", "1", 30, 3},
                 {"H", "K", "1", 150, 15},
                 {"H", "M", "P", 15, 1.5}},
-               ExplodePhantoms(*inputs, {}, code("A"), "01", "F", 10));
+               ExplodeStructurePhantom(*inputs, {}, code("A"), "01", "F", 10));
 }
 
 TEST_F(ExplosionTest, EveryOccurrenceOfAPhantomAndEveryNestedPhantomCarriesItsOwnUsage) {
@@ -122,7 +122,7 @@ TEST_F(ExplosionTest, EveryOccurrenceOfAPhantomAndEveryNestedPhantomCarriesItsOw
                 {"H", "K", "1", 3, 3},
                 {"H", "J", "1", 5, 5},
                 {"J", "L", "1", 30, 30}},
-               ExplodePhantoms(*inputs, {}, code("A"), "01", "F", 1));
+               ExplodeStructurePhantom(*inputs, {}, code("A"), "01", "F", 1));
 }
 
 TEST_F(ExplosionTest, CyclesStopTheProductWithTheirPath) {
@@ -149,7 +149,7 @@ TEST_F(ExplosionTest, CyclesStopTheProductWithTheirPath) {
         for (const auto& [from, to] : k.lines) line(from, to, 1);
         try {
             if (k.phantoms)
-                ExplodePhantoms(*inputs, {}, code("A"), "01", "F", 1);
+                ExplodeStructurePhantom(*inputs, {}, code("A"), "01", "F", 1);
             else
                 ExplodeLevels(*inputs, {}, code("A"), "01", "F", 1);
             ADD_FAILURE() << "no cycle reported";
@@ -224,9 +224,9 @@ TEST_F(ExplosionTest, TracedExplosionShowsACycleOnceAndGoesOn) {
         for (const auto& [from, to, q] : k.lines) line(from, to, q);
         ExplosionTrace trace;
         trace.cut = true;  // left over from an earlier explosion: reset
-        const WorkTable t = k.phantoms
-                                ? ExplodePhantoms(*inputs, {}, code("A"), "01", "F", 1, 100, &trace)
-                                : ExplodeLevels(*inputs, {}, code("A"), "01", "F", 1, 100, &trace);
+        const WorkTable t =
+            k.phantoms ? ExplodeStructurePhantom(*inputs, {}, code("A"), "01", "F", 1, 100, &trace)
+                       : ExplodeLevels(*inputs, {}, code("A"), "01", "F", 1, 100, &trace);
         ASSERT_EQ(t.size(), k.rows.size());
         ASSERT_EQ(trace.rows.size(), k.rows.size());
         for (size_t i = 0; i < k.rows.size(); ++i) {
@@ -287,8 +287,9 @@ TEST_F(ExplosionTest, TracedExplosionKeepsTheRowsUpToTheLimitAndMarksItCut) {
         SCOPED_TRACE(k.name);
         ExplosionTrace trace;
         const WorkTable t =
-            k.phantoms ? ExplodePhantoms(*inputs, {}, code("A"), "01", "F", 1, k.limit, &trace)
-                       : ExplodeLevels(*inputs, {}, code("A"), "01", "F", 1, k.limit, &trace);
+            k.phantoms
+                ? ExplodeStructurePhantom(*inputs, {}, code("A"), "01", "F", 1, k.limit, &trace)
+                : ExplodeLevels(*inputs, {}, code("A"), "01", "F", 1, k.limit, &trace);
         ASSERT_EQ(t.size(), k.items.size());
         EXPECT_EQ(trace.rows.size(), t.size());
         for (size_t i = 0; i < t.size(); ++i) {
@@ -300,7 +301,7 @@ TEST_F(ExplosionTest, TracedExplosionKeepsTheRowsUpToTheLimitAndMarksItCut) {
         // Without a trace a cut table stops the product instead.
         if (k.cut) {
             try {
-                k.phantoms ? ExplodePhantoms(*inputs, {}, code("A"), "01", "F", 1, k.limit)
+                k.phantoms ? ExplodeStructurePhantom(*inputs, {}, code("A"), "01", "F", 1, k.limit)
                            : ExplodeLevels(*inputs, {}, code("A"), "01", "F", 1, k.limit);
                 ADD_FAILURE() << "no limit";
             } catch (const ProductStopped& stop) {
@@ -310,7 +311,7 @@ TEST_F(ExplosionTest, TracedExplosionKeepsTheRowsUpToTheLimitAndMarksItCut) {
     }
     // The merged C under H carries both lines' quantities.
     ExplosionTrace trace;
-    const WorkTable t = ExplodePhantoms(*inputs, {}, code("A"), "01", "F", 10, 100, &trace);
+    const WorkTable t = ExplodeStructurePhantom(*inputs, {}, code("A"), "01", "F", 10, 100, &trace);
     ASSERT_EQ(t.size(), 5u);
     EXPECT_NEAR(t[3].quantity, 50, 1e-9);
     EXPECT_NEAR(trace.rows[3].lineQuantity, 5, 1e-9);
