@@ -23,6 +23,7 @@
 #include "platform/grid.h"
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_index_window.h"
+#include "reports/price_percent_report.h"
 
 namespace price_tables {
 
@@ -88,12 +89,14 @@ frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
     }
 
     // ----- Fields, in the order ValidateParams replays them
-    const auto lookup = [this](common::LookupRequest (*request)(const QString&, const QString&)) {
-        return [this, request]() -> std::optional<common::LookupRequest> {
-            return request(common::ctx().companyCode, unit());
+    const auto lookup =
+        [this](calculation::LookupStatement (*statement)(const QString&, const QString&)) {
+            return [this, statement] {
+                return calculation::RequestOf(statement(common::ctx().companyCode, unit()));
+            };
         };
-    };
-    familyRange(txtFamiliaInicial, txtFamiliaFinal, lookup(&IndexFamilyLookup), txtTabPreco);
+    familyRange(txtFamiliaInicial, txtFamiliaFinal, lookup(&reports::PercentFamilyLookup),
+                txtTabPreco);
     rangeTest(txtFamiliaInicial, txtFamiliaFinal,
               QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
                              "Verifique e corrija"),
@@ -102,7 +105,7 @@ frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
         .hint(QStringLiteral("Informe o código da tabela de preços. F2 - Consulta tabelas de "
                              "preço"))
         .width(5)
-        .pickList(lookup(&IndexTableLookup))
+        .pickList(lookup(&reports::PercentTableLookup))
         .check([this] { return CheckIndexTable(*this, txtTabPreco, unit()); })
         .next(txtProdutoInicial);
     const std::vector<common::ItemSearchTick> all = {

@@ -6,11 +6,13 @@
 #include <QPushButton>
 
 #include "calculation/budget_display.h"
+#include "calculation/window_support.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
 #include "common/record_keys.h"
 #include "common/session.h"
 #include "common/text.h"
+#include "reports/price_percent_report.h"
 
 namespace price_tables {
 
@@ -52,12 +54,14 @@ frmConQvOrcFV::frmConQvOrcFV(QWidget* parent)
     declareResultArea(form, QStringLiteral("Itens Inativos"));
 
     // ----- Fields, in the order ValidateParams replays them
-    const auto lookup = [this](common::LookupRequest (*request)(const QString&, const QString&)) {
-        return [this, request]() -> std::optional<common::LookupRequest> {
-            return request(common::ctx().companyCode, unit());
+    const auto lookup =
+        [this](calculation::LookupStatement (*statement)(const QString&, const QString&)) {
+            return [this, statement] {
+                return calculation::RequestOf(statement(common::ctx().companyCode, unit()));
+            };
         };
-    };
-    familyRange(txtFamiliaInicial, txtFamiliaFinal, lookup(&IndexFamilyLookup), txtTabPreco);
+    familyRange(txtFamiliaInicial, txtFamiliaFinal, lookup(&reports::PercentFamilyLookup),
+                txtTabPreco);
     rangeTest(txtFamiliaInicial, txtFamiliaFinal,
               QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
                              "Verifique e corrija"),
@@ -66,7 +70,7 @@ frmConQvOrcFV::frmConQvOrcFV(QWidget* parent)
         .hint(QStringLiteral("Informe o código da tabela de preços. F2 - Consulta tabelas de "
                              "preço"))
         .width(5)
-        .pickList(lookup(&IndexTableLookup))
+        .pickList(lookup(&reports::PercentTableLookup))
         .check([this] { return CheckIndexTable(*this, txtTabPreco, unit()); })
         .next(txtComponenteInicial);
     field(txtComponenteInicial)
@@ -74,14 +78,14 @@ frmConQvOrcFV::frmConQvOrcFV(QWidget* parent)
                              "de Preço."))
         .width(2)
         .padded()
-        .pickList(lookup(&IndexLineLookup))
+        .pickList(lookup(&reports::PercentLineLookup))
         .next(txtComponenteFinal);
     field(txtComponenteFinal)
         .hint(QStringLiteral("Informe o Código do Índice de Preço final. F2 - Consulta Índice "
                              "de Preço."))
         .rangeEnd(2)
         .padded()
-        .pickList(lookup(&IndexLineLookup))
+        .pickList(lookup(&reports::PercentLineLookup))
         .next(txtProdutoInicial);
     rangeTest(txtComponenteInicial, txtComponenteFinal,
               QStringLiteral("Índice de precos inicial deverá ser menor que o final. Verifique e "

@@ -161,35 +161,4 @@ std::optional<QString> PriceTableDescription(platform::Database& db, const QStri
     return textOf(rows.value(0, 0));
 }
 
-common::LookupRequest IndexFamilyLookup(const QString& company, const QString& unit) {
-    return {QStringLiteral("Selecione uma Família de Vendas"),
-            QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO AS Codigo, GRLAFAVE.AFAVE_DESCRICAO AS "
-                           "Nome FROM GRLAFAVE WHERE EXISTS (SELECT 1 FROM PercFamPV "
-                           "WHERE PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ? "
-                           "AND PercFamPV.FAMILIA = GRLAFAVE.AFAVE_CODIGO) ORDER BY 1 "),
-            {padTo(company, 2), padTo(unit, 8)}};
-}
-
-common::LookupRequest IndexTableLookup(const QString& company, const QString& unit) {
-    return {QStringLiteral("Selecione uma Tabela de Preços"),
-            QStringLiteral("SELECT TABELA_PRECO AS CODIGO, DESC_TAB_PRECO AS NOME FROM GRLATAPR "
-                           "WHERE GRLATAPR.EMPRESA = ? AND GRLATAPR.UNIDADE = ? "
-                           "AND EXISTS (SELECT 1 FROM PercFamPV "
-                           "WHERE PercFamPV.EMPRESA = GRLATAPR.EMPRESA "
-                           "AND PercFamPV.UNIDADE = GRLATAPR.UNIDADE "
-                           "AND PercFamPV.TABELA_PRECO = GRLATAPR.TABELA_PRECO) ORDER BY 1 "),
-            {padTo(company, 2), padTo(unit, 8)}};
-}
-
-common::LookupRequest IndexLineLookup(const QString& company, const QString& unit) {
-    return {QStringLiteral("Selecione um Índice de Preço"),
-            QStringLiteral("SELECT ADPCO_LINHA AS CODIGO, ADPCO_DESCRICAO AS NOME FROM GRLADPCO "
-                           "WHERE GRLADPCO.ADPCO_EMPRESA = ? AND GRLADPCO.ADPCO_UNIDADE = ? "
-                           "AND EXISTS (SELECT 1 FROM PercFamPV "
-                           "WHERE PercFamPV.EMPRESA = GRLADPCO.ADPCO_EMPRESA "
-                           "AND PercFamPV.UNIDADE = GRLADPCO.ADPCO_UNIDADE "
-                           "AND PercFamPV.LINHA = GRLADPCO.ADPCO_LINHA) ORDER BY 1 "),
-            {padTo(company, 2), padTo(unit, 8)}};
-}
-
 }  // namespace price_tables

@@ -121,11 +121,4 @@ inline const QString PriceTableWithoutLinesMessage = QStringLiteral(
     "Tabela de preços não cadastrada ou não possui índices de preço associados. Verifique e "
     "corrija");
 
-// The pick lists of the valued indices and of the generation, each limited to what has
-// price-formation index lines in the company and unit: sales families, price tables and
-// index lines.
-common::LookupRequest IndexFamilyLookup(const QString& company, const QString& unit);
-common::LookupRequest IndexTableLookup(const QString& company, const QString& unit);
-common::LookupRequest IndexLineLookup(const QString& company, const QString& unit);
-
 }  // namespace price_tables
