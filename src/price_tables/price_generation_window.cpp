@@ -89,13 +89,7 @@ frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
     }
 
     // ----- Fields, in the order ValidateParams replays them
-    const auto lookup =
-        [this](calculation::LookupStatement (*statement)(const QString&, const QString&)) {
-            return [this, statement] {
-                return calculation::RequestOf(statement(common::ctx().companyCode, unit()));
-            };
-        };
-    familyRange(txtFamiliaInicial, txtFamiliaFinal, lookup(&reports::PercentFamilyLookup),
+    familyRange(txtFamiliaInicial, txtFamiliaFinal, unitLookup(&reports::PercentFamilyLookup),
                 txtTabPreco);
     rangeTest(txtFamiliaInicial, txtFamiliaFinal,
               QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
@@ -105,7 +99,7 @@ frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
         .hint(QStringLiteral("Informe o código da tabela de preços. F2 - Consulta tabelas de "
                              "preço"))
         .width(5)
-        .pickList(lookup(&reports::PercentTableLookup))
+        .pickList(unitLookup(&reports::PercentTableLookup))
         .check([this] { return CheckIndexTable(*this, txtTabPreco, unit()); })
         .next(txtProdutoInicial);
     const std::vector<common::ItemSearchTick> all = {

@@ -54,13 +54,7 @@ frmConQvOrcFV::frmConQvOrcFV(QWidget* parent)
     declareResultArea(form, QStringLiteral("Itens Inativos"));
 
     // ----- Fields, in the order ValidateParams replays them
-    const auto lookup =
-        [this](calculation::LookupStatement (*statement)(const QString&, const QString&)) {
-            return [this, statement] {
-                return calculation::RequestOf(statement(common::ctx().companyCode, unit()));
-            };
-        };
-    familyRange(txtFamiliaInicial, txtFamiliaFinal, lookup(&reports::PercentFamilyLookup),
+    familyRange(txtFamiliaInicial, txtFamiliaFinal, unitLookup(&reports::PercentFamilyLookup),
                 txtTabPreco);
     rangeTest(txtFamiliaInicial, txtFamiliaFinal,
               QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
@@ -70,7 +64,7 @@ frmConQvOrcFV::frmConQvOrcFV(QWidget* parent)
         .hint(QStringLiteral("Informe o código da tabela de preços. F2 - Consulta tabelas de "
                              "preço"))
         .width(5)
-        .pickList(lookup(&reports::PercentTableLookup))
+        .pickList(unitLookup(&reports::PercentTableLookup))
         .check([this] { return CheckIndexTable(*this, txtTabPreco, unit()); })
         .next(txtComponenteInicial);
     field(txtComponenteInicial)
@@ -78,14 +72,14 @@ frmConQvOrcFV::frmConQvOrcFV(QWidget* parent)
                              "de Preço."))
         .width(2)
         .padded()
-        .pickList(lookup(&reports::PercentLineLookup))
+        .pickList(unitLookup(&reports::PercentLineLookup))
         .next(txtComponenteFinal);
     field(txtComponenteFinal)
         .hint(QStringLiteral("Informe o Código do Índice de Preço final. F2 - Consulta Índice "
                              "de Preço."))
         .rangeEnd(2)
         .padded()
-        .pickList(lookup(&reports::PercentLineLookup))
+        .pickList(unitLookup(&reports::PercentLineLookup))
         .next(txtProdutoInicial);
     rangeTest(txtComponenteInicial, txtComponenteFinal,
               QStringLiteral("Índice de precos inicial deverá ser menor que o final. Verifique e "

@@ -33,15 +33,9 @@ frmConQvTOrcPFam::frmConQvTOrcPFam(QWidget* parent)
     declareResultArea(form, QString());
 
     // ----- Fields, in the order ValidateParams replays them
-    const auto lookup =
-        [this](calculation::LookupStatement (*statement)(const QString&, const QString&)) {
-            return [this, statement] {
-                return calculation::RequestOf(statement(common::ctx().companyCode, unit()));
-            };
-        };
-    const auto families = lookup(&PercentFamilyLookup);
-    const auto tables = lookup(&PercentTableLookup);
-    const auto lines = lookup(&PercentLineLookup);
+    const auto families = unitLookup(&PercentFamilyLookup);
+    const auto tables = unitLookup(&PercentTableLookup);
+    const auto lines = unitLookup(&PercentLineLookup);
     field(txtFamiliaInicial)
         .hint(QStringLiteral("Informe a Família de Vendas inicial. F2 - Consulta Família de "
                              "Vendas."))

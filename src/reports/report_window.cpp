@@ -57,6 +57,13 @@ void ReportWindow::declareResultArea(common::FormBuilder& form, const QString& l
     QTimer::singleShot(0, this, [this] { calculation::GrowToFit(this); });
 }
 
+std::function<std::optional<common::LookupRequest>()> ReportWindow::unitLookup(
+    UnitLookup statement) {
+    return [this, statement] {
+        return calculation::RequestOf(statement(common::ctx().companyCode, unit()));
+    };
+}
+
 void ReportWindow::declareStandardHints(const QString& gridHint) {
     controlHint(cmdConsultar, QStringLiteral("Inicia a consulta com os parâmetros solicitados"));
     controlHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));

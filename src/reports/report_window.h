@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 
+#include "calculation/calculation_checks.h"
 #include "common/child_window.h"
 
 class QAbstractButton;
@@ -54,6 +57,10 @@ class ReportWindow : public common::ChildWindow {
     // the boxes. Without the cost parameters the user is told and the window keeps
     // its title and blank boxes.
     void loadCurrencyOptions(const std::array<QCheckBox*, 3>& boxes);
+    // A pick list of the company and this window's unit, read when F2 is pressed.
+    using UnitLookup = calculation::LookupStatement (*)(const QString& company,
+                                                        const QString& unit);
+    std::function<std::optional<common::LookupRequest>()> unitLookup(UnitLookup statement);
     // Where the focus goes when the window first shows (its first field otherwise).
     void setOpeningFocus(QWidget* field) { openingFocus_ = field; }
 
