@@ -325,6 +325,13 @@ bool FillComparison(common::ResultTable& table, const std::vector<StoredBudgetLi
                 valueCells(row, n, budgetTotal[n], actualTotal[n], true, true, false);
         if (!table.append(std::move(row))) return false;
     }
+    if (!budgets.empty() && table.isEmpty()) {
+        // Budgets were read and the "Maior Valor" boxes kept none: told as a row of the
+        // result, which can be printed and exported.
+        common::ResultRow none{emptyCells()};
+        none.cells[CmpFamily] = common::NoMovementText;
+        return table.append(std::move(none));
+    }
     return true;
 }
 

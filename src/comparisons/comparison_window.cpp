@@ -6,12 +6,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
+#include "calculation/budget_display.h"
 #include "calculation/calculation_checks.h"
 #include "calculation/window_support.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
 #include "common/session.h"
+#include "common/text.h"
 
 namespace comparisons {
 
@@ -92,6 +95,10 @@ void ComparisonWindow::rangeFields(QWidget* next) {
         return calculation::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), true));
     };
     familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial);
+    itemFields(next);
+}
+
+void ComparisonWindow::itemFields(QWidget* next) {
     const std::vector<common::ItemSearchTick> budgeted = {
         {common::ItemSearchPair::Orcamento, common::Presence::With}};
     field(txtProdutoInicial)
@@ -222,6 +229,169 @@ void ComparisonWindow::runComparison(common::ResultTable& table, const BudgetFil
     table.setCapacity(capacity);
     FillComparison(table, lines, actual, input);
     printLayout() = ComparisonReport(params, currencies(), &result());
+}
+
+// ----- The customer range of the windows of sales values
+
+void ComparisonWindow::addCustomerRange(common::FormBuilder& form) {
+    txtTipoEmpresaInicial =
+        form.text(QStringLiteral("txtTipoEmpresaInicial"), QStringLiteral("Tipo"), 1);
+    txtCodigoEmpresaInicial =
+        form.text(QStringLiteral("txtCódigoEmpresaInicial"), QStringLiteral("Empresa"), 5);
+    txtTipoEmpresaFinal = form.text(QStringLiteral("txtTipoEmpresaFinal"), QString(), 1);
+    txtCodigoEmpresaFinal = form.text(QStringLiteral("txtCódigoEmpresaFinal"), QString(), 5);
+    txtTipoEmpresaInicial->setText(QStringLiteral("C"));
+    txtCodigoEmpresaInicial->setText(QStringLiteral("00000"));
+    txtTipoEmpresaFinal->setText(QStringLiteral("T"));
+    txtCodigoEmpresaFinal->setText(QStringLiteral("99999"));
+}
+
+void ComparisonWindow::dateFields(QWidget* next, const QString& initialHint,
+                                  const QString& finalHint) {
+    dateField(txtInicial).hint(initialHint).next(txtFinal);
+    dateField(txtFinal).hint(finalHint).rangeFrom(txtInicial).next(next);
+}
+
+void ComparisonWindow::fillCustomerCodes() {
+    finalCheck([this] {
+        for (QLineEdit* code : {txtCodigoEmpresaInicial, txtCodigoEmpresaFinal}) {
+            QString text = code->text();
+            common::QuoteToSpace(text);
+            code->setText((QStringLiteral("00000") + text).right(5));
+        }
+        return true;
+    });
+}
+
+void ComparisonWindow::salesFamilyFields(QWidget* next) {
+    const auto families = [] {
+        return calculation::RequestOf(calculation::FamilyLookup(true, true));
+    };
+    field(txtFamiliaInicial)
+        .hint(QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias de "
+                             "Venda com orçamento."))
+        .width(10)
+        .padded()
+        .pickList(families)
+        .next(txtFamiliaFinal);
+    field(txtFamiliaFinal)
+        .hint(QStringLiteral("Informe o Código da Família final. F2 - Consulta Famílias de Venda "
+                             "com orçamento."))
+        .rangeEnd(10)
+        .padded()
+        .pickList(families)
+        .next(txtProdutoInicial);
+    itemFields(next);
+}
+
+void ComparisonWindow::customerFields(
+    std::function<std::optional<common::LookupRequest>()> customers, const QString& codeHint,
+    QWidget* next) {
+    field(txtTipoEmpresaInicial)
+        .hint(QStringLiteral("Informe o tipo de Empresa inicial"))
+        .width(1)
+        .padded()
+        .resetTo(QStringLiteral("C"))
+        .next(txtTipoEmpresaFinal);
+    field(txtCodigoEmpresaInicial)
+        .hint(QStringLiteral("Informe o Código de Empresa inicial. F2 - Consulta Empresas em ") +
+              codeHint)
+        .resetTo(QStringLiteral("00000"))
+        .pickList(customers)
+        .next(txtCodigoEmpresaFinal);
+    field(txtTipoEmpresaFinal)
+        .hint(QStringLiteral("Informe o tipo de Empresa final"))
+        .width(1)
+        .padded()
+        .resetTo(QStringLiteral("T"))
+        .next(txtCodigoEmpresaInicial);
+    field(txtCodigoEmpresaFinal)
+        .hint(QStringLiteral("Informe o código da Empresa final. F2 - Consulta Empresas em ") +
+              codeHint)
+        .resetTo(QStringLiteral("99999"))
+        .pickList(customers)
+        .next(next);
+}
+
+void ComparisonWindow::customerTests() {
+    rangeTest(txtTipoEmpresaInicial, txtTipoEmpresaFinal,
+              QStringLiteral("Tipo da Empresa inicial deve ser menor ou igual a final."));
+    finalCheck([this] {
+        if (customerFrom().compare(customerTo()) <= 0) return true;
+        return refuse(txtCodigoEmpresaInicial,
+                      QStringLiteral("Código da Empresa inicial deve ser menor ou igual a final."));
+    });
+}
+
+QString ComparisonWindow::customerFrom() const {
+    return common::padTo(txtTipoEmpresaInicial->text(), 1) +
+           common::padTo(txtCodigoEmpresaInicial->text(), 5);
+}
+
+QString ComparisonWindow::customerTo() const {
+    return common::padTo(txtTipoEmpresaFinal->text(), 1) +
+           common::padTo(txtCodigoEmpresaFinal->text(), 5);
+}
+
+void ComparisonWindow::singleTypeField(QWidget* next) {
+    budgetTypeField(txtTipoOrcInicial)
+        .hint(QStringLiteral("Selecione o tipo de orçamento a consultar."))
+        .check([this] {
+            // A change of the type runs a shown query again, once the check is over.
+            if (!replaying() && resultShown()) QTimer::singleShot(0, this, [this] { requery(); });
+            return true;
+        })
+        .next(next);
+    connect(txtTipoOrcInicial, &QComboBox::activated, this, [this] { enter(txtTipoOrcInicial); });
+    // No type until the user picks one (or "Limpar" puts back the first).
+    txtTipoOrcInicial->setCurrentIndex(-1);
+}
+
+SalesValueFilter ComparisonWindow::salesFilter() const {
+    SalesValueFilter f;
+    f.type = budgetType(txtTipoOrcInicial);
+    f.dateFrom = common::StoredDate(txtInicial->text());
+    f.dateTo = common::StoredDate(txtFinal->text());
+    f.customerFrom = customerFrom();
+    f.customerTo = customerTo();
+    f.familyFrom = txtFamiliaInicial->text();
+    f.familyTo = txtFamiliaFinal->text();
+    f.itemFrom = txtProdutoInicial->text();
+    f.itemTo = txtProdutoFinal->text();
+    return f;
+}
+
+void ComparisonWindow::runSalesComparison(common::ResultTable& table, SalesSource source,
+                                          const SalesValueFilter& filter,
+                                          const std::vector<SalesValueRecord>& records) {
+    const budget_tables::BudgetHistory budgets = ReadSalesBudgets(common::session().db(), filter);
+    const int capacity = table.capacity();
+    table = SalesValueTable(source, currencies()[0]);
+    table.setCapacity(capacity);
+    FillSalesValues(table, records, budgets,
+                    calculation::RangeInactiveTest(filter.itemFrom, filter.itemTo));
+    SalesValueReportParams p;
+    p.source = source;
+    p.familyFrom = txtFamiliaInicial->text();
+    p.familyTo = txtFamiliaFinal->text();
+    p.itemFrom = txtProdutoInicial->text();
+    p.itemTo = txtProdutoFinal->text();
+    p.customerTypeFrom = txtTipoEmpresaInicial->text();
+    p.customerCodeFrom = txtCodigoEmpresaInicial->text();
+    p.customerTypeTo = txtTipoEmpresaFinal->text();
+    p.customerCodeTo = txtCodigoEmpresaFinal->text();
+    p.dateFrom = common::DateDigits(txtInicial->text());
+    p.dateTo = common::DateDigits(txtFinal->text());
+    p.typeText = txtTipoOrcInicial->currentText();
+    p.currency = currencies()[0];
+    table.setParameters(p);
+}
+
+void ComparisonWindow::salesPrintout() {
+    printOf<SalesValueReportParams>(
+        [](const SalesValueReportParams& p, const common::ResultTable& t) {
+            return SalesValueReport(p, &t);
+        });
 }
 
 }  // namespace comparisons

@@ -2,10 +2,13 @@
 
 #include <QString>
 #include <array>
+#include <functional>
+#include <optional>
 
 #include "comparisons/comparison_print.h"
 #include "comparisons/comparison_rows.h"
 #include "comparisons/comparison_sources.h"
+#include "comparisons/sales_values.h"
 #include "reports/report_window.h"
 
 class QCheckBox;
@@ -66,6 +69,8 @@ class ComparisonWindow : public reports::ReportWindow {
     void familyFields();
     // The family and item ranges with their F2 look-ups; the item range leads to `next`.
     void rangeFields(QWidget* next);
+    // The item range with its F2 item search, leading to `next`.
+    void itemFields(QWidget* next);
     // The family and item range tests.
     void rangeTests();
     void dateFields(QWidget* next);
@@ -94,6 +99,49 @@ class ComparisonWindow : public reports::ReportWindow {
                        const ComparisonReportParams& params);
     // The component names of the company, for the unbudgeted elements' rows.
     QHash<QString, QString> componentNames() const;
+
+    // ----- The customer range of the windows of sales values
+  public:
+    QLineEdit* txtTipoEmpresaInicial = nullptr;
+    QLineEdit* txtCodigoEmpresaInicial = nullptr;  // txtCódigoEmpresaInicial
+    QLineEdit* txtTipoEmpresaFinal = nullptr;
+    QLineEdit* txtCodigoEmpresaFinal = nullptr;  // txtCódigoEmpresaFinal
+
+  protected:
+    // Type and code of the first customer on one row, those of the last on the next.
+    void addCustomerRange(common::FormBuilder& form);
+    // The date fields with hints of the window's own.
+    void dateFields(QWidget* next, const QString& initialHint, const QString& finalHint);
+    // Before anything else is checked: the customer codes filled with zeros to 5.
+    void fillCustomerCodes();
+    // The customer fields: the types padded to 1; Enter runs down the columns (type
+    // from, type to, code from, code to) and on to `next`; F2 in a code lists
+    // `customers`; `codeHint` ends the codes' hints ("Notas Fiscais").
+    void customerFields(std::function<std::optional<common::LookupRequest>()> customers,
+                        const QString& codeHint, QWidget* next);
+    // The sales family range (F2: the sales families with budgets) and the item range
+    // leading to `next`.
+    void salesFamilyFields(QWidget* next);
+    // The customer type range, then the range of type and code as one text.
+    void customerTests();
+    // The bounds as the statements compare them: type followed by code.
+    QString customerFrom() const;
+    QString customerTo() const;
+
+    // The single budget-type list: checked on every change of its entry, which runs a
+    // shown query again; otherwise the focus goes on to `next`. Blank until chosen.
+    void singleTypeField(QWidget* next);
+
+    // The selection of the sales records from the fields.
+    SalesValueFilter salesFilter() const;
+    // The budgets of the filter read, the grid shaped in the first cost currency, a row
+    // written per record with a budget in force, and the query's parameters kept for
+    // the printout.
+    void runSalesComparison(common::ResultTable& table, SalesSource source,
+                            const SalesValueFilter& filter,
+                            const std::vector<SalesValueRecord>& records);
+    // The printout of a sales comparison from the parameters its query kept.
+    void salesPrintout();
 };
 
 }  // namespace comparisons

@@ -2,6 +2,8 @@
 
 #include "common/window_registry.h"
 #include "comparisons/average_cost_window.h"
+#include "comparisons/invoice_value_window.h"
+#include "comparisons/order_value_window.h"
 #include "comparisons/production_cost_window.h"
 
 namespace comparisons {
@@ -9,6 +11,8 @@ namespace comparisons {
 void RegisterWindows() {
     common::registerWindow<frmConQvOrcCM>(QStringLiteral("frmConQvOrcCM"), 331);
     common::registerWindow<frmConQvOrcCs>(QStringLiteral("frmConQvOrcCs"), 333);
+    common::registerWindow<frmConQvOrcCF>(QStringLiteral("frmConQvOrcCF"), 335);
+    common::registerWindow<frmConQvOrcCP>(QStringLiteral("frmConQvOrcCP"), 336);
 }
 
 }  // namespace comparisons

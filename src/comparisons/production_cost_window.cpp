@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include "calculation/budget_display.h"
 #include "common/form_builder.h"
@@ -60,17 +59,7 @@ frmConQvOrcCs::frmConQvOrcCs(QWidget* parent)
         field(option).hint(QStringLiteral("Selecione uma opção para consulta.")).onEnter(operation);
         connect(option, &QRadioButton::clicked, this, operation);
     }
-    budgetTypeField(txtTipoOrcInicial)
-        .hint(QStringLiteral("Selecione o tipo de orçamento a consultar."))
-        .check([this] {
-            // A change of the type runs a shown query again, once the check is over.
-            if (!replaying() && resultShown()) QTimer::singleShot(0, this, [this] { requery(); });
-            return true;
-        })
-        .next(optVendas);
-    connect(txtTipoOrcInicial, &QComboBox::activated, this, [this] { enter(txtTipoOrcInicial); });
-    // No type until the user picks one (or "Limpar" puts back the first).
-    txtTipoOrcInicial->setCurrentIndex(-1);
+    singleTypeField(optVendas);
     familyFields();
     rangeFields(txtInicial);
     rangeTests();

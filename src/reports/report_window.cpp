@@ -112,7 +112,7 @@ void ReportWindow::loadCurrencyOptions(const std::array<QCheckBox*, 3>& boxes) {
         }
         for (int n = 0; n < 3; ++n) {
             currencies_[n] = rows.value(0, n).toString();
-            boxes[n]->setText(RightTrimmed(currencies_[n]));
+            if (boxes[n]) boxes[n]->setText(RightTrimmed(currencies_[n]));
         }
         setCaption(common::SessionCaption(title_));
     });

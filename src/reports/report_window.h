@@ -55,7 +55,7 @@ class ReportWindow : public common::ChildWindow {
     void loadUnit();
     // The unit and the company's cost currencies, whose codes become the captions of
     // the boxes. Without the cost parameters the user is told and the window keeps
-    // its title and blank boxes.
+    // its title and blank boxes. A window without boxes passes none (nullptr).
     void loadCurrencyOptions(const std::array<QCheckBox*, 3>& boxes);
     // A pick list of the company and this window's unit, read when F2 is pressed.
     using UnitLookup = calculation::LookupStatement (*)(const QString& company,

@@ -393,3 +393,26 @@ TEST_F(AverageCostTest, RefusedParametersInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Budgets read and every one of them filtered out by "Maior Valor": "Sem movimento",
+// and the result can still be printed and exported.
+TEST_F(AverageCostTest, FilteredOutResultCanBePrinted) {
+    openWindow();
+    w->txtProdutoInicial->setText("B1");
+    w->txtProdutoFinal->setText("B1");
+    // B1's average (15) is greater than its budget (10): only "Custo Orçado" keeps none.
+    click(w->chkCustoMedio);
+    click(w->chkIguais);
+    click(w->cmdConsultar);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(joined(gridRows(2)), joined({row({{0, "Sem movimento"}})}));
+    EXPECT_TRUE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(w->cmdGeraArq->isEnabled());
+    const QString page = print();
+    EXPECT_TRUE(page.contains(" - ITENS COM MAIOR VALOR NO CUSTO ORÇADO")) << page.toStdString();
+    EXPECT_TRUE(page.contains("\nSem movimento")) << page.toStdString();
+}
+
+}  // namespace

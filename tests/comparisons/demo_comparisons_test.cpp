@@ -9,6 +9,8 @@
 
 #include "common/session.h"
 #include "comparisons/average_cost_window.h"
+#include "comparisons/invoice_value_window.h"
+#include "comparisons/order_value_window.h"
 #include "comparisons/production_cost_window.h"
 #include "dbscripts.h"
 #include "support/test_database.h"
@@ -72,6 +74,24 @@ TEST_F(DemoComparisons, EachComparisonHasRowsOnTheDemoDatabase) {
               }));
     EXPECT_TRUE(production.contains("|HELICE-30|01|03/06/2024|29/05/2024||4,05|8,60|4,55|"))
         << production.toStdString();
+}
+
+TEST_F(DemoComparisons, SalesValueComparisonsHaveRowsOnTheDemoDatabase) {
+    const auto average = [](auto* w) {
+        w->txtTipoOrcInicial->setCurrentIndex(0);  // Custo Médio
+        testsupport::enterOn(w->txtTipoOrcInicial);
+    };
+    // The small fans invoiced on 10 June to both customers, one row.
+    const QString invoiced = query(new comparisons::frmConQvOrcCF,
+                                   std::function<void(comparisons::frmConQvOrcCF*)>(average));
+    EXPECT_TRUE(invoiced.contains("|VENT-090|01|03/06/2024|10/06/2024|39,00|56,67|17,67|45,30|"))
+        << invoiced.toStdString();
+    // Their order values in reais and dollars on 15 June, in reais.
+    const QString ordered = query(new comparisons::frmConQvOrcCP,
+                                  std::function<void(comparisons::frmConQvOrcCP*)>(average));
+    EXPECT_TRUE(
+        ordered.contains("|VENT-090|01|03/06/2024|15/06/2024|39,00|5.262,54|5.223,54|13.393,69|"))
+        << ordered.toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,363 @@
+#include "comparisons/sales_values.h"
+
+#include <QHash>
+#include <memory>
+
+#include "common/currency.h"
+#include "common/session.h"
+#include "common/sqldialect.h"
+#include "common/text.h"
+#include "comparisons/comparison_rows.h"
+#include "platform/grid.h"
+#include "reports/report_texts.h"
+
+namespace comparisons {
+
+namespace {
+
+using common::padTo;
+using common::RightIn;
+using common::RightTrimmed;
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+const QColor InactiveColor(255, 0, 0);
+const QString CustomerCaption = QStringLiteral("Selecione uma Empresa");
+const QString DateRoom = QStringLiteral("99/99/9999");
+
+// The conditions both sources share after their own: the sales family and its item.
+// `itemColumn` is the sales line's item code.
+QString familyJoin(const QString& itemColumn) {
+    return QStringLiteral(" AND VNDADFIT.ADFIT_COD_ITEM = ") + itemColumn +
+           QStringLiteral(" AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"
+                          " AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO"
+                          " AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ?"
+                          " AND ") +
+           itemColumn + QStringLiteral(" >= ? AND ") + itemColumn + QStringLiteral(" <= ?");
+}
+
+void rangeParams(QVariantList& params, const SalesValueFilter& f) {
+    params << padTo(f.familyFrom, 10) << padTo(f.familyTo, 10) << padTo(f.itemFrom, 16)
+           << padTo(f.itemTo, 16);
+}
+
+// The date bounds of `column`, those given.
+void dateBounds(QString& sql, QVariantList& params, const QString& column,
+                const SalesValueFilter& f) {
+    if (!f.dateFrom.isEmpty()) {
+        sql += QStringLiteral(" AND ") + column + QStringLiteral(" >= ?");
+        params << f.dateFrom;
+    }
+    if (!f.dateTo.isEmpty()) {
+        sql += QStringLiteral(" AND ") + column + QStringLiteral(" <= ?");
+        params << f.dateTo;
+    }
+}
+
+SalesValueRecord recordOf(const QVariantList& r) {
+    SalesValueRecord rec;
+    rec.family = text(r[0]);
+    rec.familyDescription = text(r[1]);
+    rec.item = text(r[2]);
+    rec.revision = text(r[3]);
+    rec.description = text(r[4]);
+    rec.date = text(r[5]);
+    return rec;
+}
+
+bool sameDay(const SalesValueRecord& a, const SalesValueRecord& b) {
+    return a.family == b.family && a.item == b.item && a.revision == b.revision &&
+           a.date == b.date;
+}
+
+const QString GroupBy = QStringLiteral(
+    " GROUP BY GRLAFAVE.AFAVE_CODIGO, GRLAFAVE.AFAVE_DESCRICAO, %1, %2,"
+    " ENGAITCD.AITCD_DESCRICAO, %3");
+
+}  // namespace
+
+std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QString& company,
+                                                const QString& unit, const SalesValueFilter& f) {
+    const QString concat = common::SqlConcat();
+    QString sql = QStringLiteral(
+        "SELECT GRLAFAVE.AFAVE_CODIGO, GRLAFAVE.AFAVE_DESCRICAO, VNDANFLN.ANFLN_PRODUTO,"
+        " VNDANFLN.ANFLN_REVISAO, ENGAITCD.AITCD_DESCRICAO, VNDANFCD.ANFCD_DATA_EMISSAO,"
+        " SUM(VNDANFLN.ANFLN_VALOR_LINHA), SUM(VNDANFLN.ANFLN_QTD_ENTR)"
+        " FROM VNDANFCD, VNDANFLN, ENGAITCD, VNDADFIT, GRLAFAVE"
+        " WHERE VNDANFCD.ANFCD_EMPRESA = ? AND VNDANFCD.ANFCD_UNIDADE = ?"
+        " AND VNDANFCD.ANFCD_FLAG_NOTA = 'K' AND VNDANFCD.ANFCD_TIPO_NOTA = 'S'");
+    QVariantList params = {padTo(company, 2), padTo(unit, 8)};
+    dateBounds(sql, params, QStringLiteral("VNDANFCD.ANFCD_DATA_EMISSAO"), f);
+    sql += QStringLiteral(" AND VNDANFCD.ANFCD_TIPO_EMPR") + concat +
+           QStringLiteral("VNDANFCD.ANFCD_CLIENTE >= ? AND VNDANFCD.ANFCD_TIPO_EMPR") + concat +
+           QStringLiteral("VNDANFCD.ANFCD_CLIENTE <= ?"
+                          " AND VNDANFCD.ANFCD_EMPRESA = VNDANFLN.ANFLN_EMPRESA"
+                          " AND VNDANFCD.ANFCD_UNIDADE = VNDANFLN.ANFLN_UNIDADE"
+                          " AND VNDANFCD.ANFCD_TIPO_NOTA = VNDANFLN.ANFLN_TIPO_NOTA"
+                          " AND VNDANFCD.ANFCD_NUM_NOTA = VNDANFLN.ANFLN_NUM_NOTA") +
+           familyJoin(QStringLiteral("VNDANFLN.ANFLN_PRODUTO")) +
+           GroupBy.arg(QStringLiteral("VNDANFLN.ANFLN_PRODUTO"),
+                       QStringLiteral("VNDANFLN.ANFLN_REVISAO"),
+                       QStringLiteral("VNDANFCD.ANFCD_DATA_EMISSAO")) +
+           QStringLiteral(" ORDER BY 1, 3, 4, 6");
+    params << padTo(f.customerFrom, 6) << padTo(f.customerTo, 6);
+    rangeParams(params, f);
+    std::vector<SalesValueRecord> records;
+    db.readEach(sql, params, [&](const QVariantList& r) {
+        SalesValueRecord rec = recordOf(r);
+        // The day's unit value; a day whose quantities add up to nothing has none.
+        const double quantity = number(r[7]);
+        if (quantity != 0.0) rec.value = number(r[6]) / quantity;
+        records.push_back(std::move(rec));
+    });
+    return records;
+}
+
+CurrencyConversion SessionConversion() {
+    auto known = std::make_shared<QHash<QString, double>>();
+    return
+        [known](const QString& target, const QString& source, double value, const QString& date) {
+            if (padTo(target, 5) == padTo(source, 5)) return value;
+            // The factor of one unit, kept per pair and date: the rates are read once.
+            const QString key = padTo(target, 5) + padTo(source, 5) + date;
+            auto found = known->constFind(key);
+            if (found == known->cend())
+                found = known->insert(key, common::ConvertCurrency(target, source, 1.0, date));
+            return value * *found;
+        };
+}
+
+std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QString& company,
+                                              const QString& unit, const SalesValueFilter& f,
+                                              const QString& currency,
+                                              const CurrencyConversion& convert) {
+    const QString concat = common::SqlConcat();
+    // Each value summed on its own, so that a value left empty counts as 0.
+    QString sql = QStringLiteral(
+        "SELECT GRLAFAVE.AFAVE_CODIGO, GRLAFAVE.AFAVE_DESCRICAO, VNDAPEIT.APEIT_COD_ITEM,"
+        " VNDAPEIT.APEIT_REV_ITEM, ENGAITCD.AITCD_DESCRICAO, VNDAPEPC.APEPC_DATA_CONTR,"
+        " VNDAPEPC.APEPC_MOEDA, SUM(VNDAPEPC.APEPC_VALOR_ENC), SUM(VNDAPEPC.APEPC_VLR_DESCONTO),"
+        " SUM(VNDAPEPC.APEPC_VALOR_1), SUM(VNDAPEPC.APEPC_VALOR_2), SUM(VNDAPEPC.APEPC_VALOR_3),"
+        " SUM(VNDAPEPC.APEPC_VALOR_4), SUM(VNDAPEPC.APEPC_VALOR_5)"
+        " FROM VNDAPEPC, VNDAPEIT, VNDAPECD, ENGAITCD, VNDADFIT, GRLAFAVE"
+        " WHERE VNDAPECD.APECD_EMPRESA = ? AND VNDAPECD.APECD_UNIDADE = ?"
+        " AND VNDAPECD.APECD_TIPO_CLI");
+    sql += concat + QStringLiteral("VNDAPECD.APECD_CLIENTE >= ? AND VNDAPECD.APECD_TIPO_CLI") +
+           concat +
+           QStringLiteral("VNDAPECD.APECD_CLIENTE <= ?"
+                          " AND VNDAPECD.APECD_EMPRESA = VNDAPEIT.APEIT_EMPRESA"
+                          " AND VNDAPECD.APECD_UNIDADE = VNDAPEIT.APEIT_UNIDADE"
+                          " AND VNDAPECD.APECD_PEDIDO = VNDAPEIT.APEIT_PEDIDO") +
+           familyJoin(QStringLiteral("VNDAPEIT.APEIT_COD_ITEM")) +
+           QStringLiteral(" AND VNDAPEPC.APEPC_EMPRESA = VNDAPEIT.APEIT_EMPRESA"
+                          " AND VNDAPEPC.APEPC_UNIDADE = VNDAPEIT.APEIT_UNIDADE"
+                          " AND VNDAPEPC.APEPC_PEDIDO = VNDAPEIT.APEIT_PEDIDO"
+                          " AND VNDAPEPC.APEPC_LINHA = VNDAPEIT.APEIT_LINHA"
+                          " AND VNDAPEPC.APEPC_STATUS <> 'C' AND VNDAPEPC.APEPC_STATUS <> 'S'");
+    QVariantList params = {padTo(company, 2), padTo(unit, 8), padTo(f.customerFrom, 6),
+                           padTo(f.customerTo, 6)};
+    rangeParams(params, f);
+    dateBounds(sql, params, QStringLiteral("VNDAPEPC.APEPC_DATA_CONTR"), f);
+    sql += GroupBy.arg(QStringLiteral("VNDAPEIT.APEIT_COD_ITEM"),
+                       QStringLiteral("VNDAPEIT.APEIT_REV_ITEM"),
+                       QStringLiteral("VNDAPEPC.APEPC_DATA_CONTR")) +
+           QStringLiteral(", VNDAPEPC.APEPC_MOEDA ORDER BY 1, 3, 4, 6");
+    std::vector<SalesValueRecord> records;
+    db.readEach(sql, params, [&](const QVariantList& r) {
+        SalesValueRecord rec = recordOf(r);
+        const double total = number(r[7]) - number(r[8]) + number(r[9]) + number(r[10]) +
+                             number(r[11]) + number(r[12]) + number(r[13]);
+        const double value = convert(currency, text(r[6]), total, rec.date);
+        // The currencies of one day follow one another: their values add up.
+        if (!records.empty() && sameDay(records.back(), rec)) {
+            *records.back().value += value;
+            return;
+        }
+        rec.value = value;
+        records.push_back(std::move(rec));
+    });
+    return records;
+}
+
+common::LookupRequest InvoiceCustomerLookup(const QString& company, const QString& unit) {
+    return {CustomerCaption,
+            QStringLiteral(
+                "SELECT AEMPR_CODIGO AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME FROM SUPAEMPR"
+                " WHERE EXISTS (SELECT 1 FROM VNDANFCD WHERE VNDANFCD.ANFCD_EMPRESA = ?"
+                " AND VNDANFCD.ANFCD_UNIDADE = ? AND VNDANFCD.ANFCD_TIPO_NOTA = 'S'"
+                " AND VNDANFCD.ANFCD_FLAG_NOTA = 'K'"
+                " AND SUPAEMPR.AEMPR_TIPO = VNDANFCD.ANFCD_TIPO_EMPR"
+                " AND SUPAEMPR.AEMPR_CODIGO = VNDANFCD.ANFCD_CLIENTE) ORDER BY 1"),
+            {padTo(company, 2), padTo(unit, 8)}};
+}
+
+common::LookupRequest OrderCustomerLookup(const QString& company, const QString& unit) {
+    return {CustomerCaption,
+            QStringLiteral(
+                "SELECT AEMPR_CODIGO AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME FROM SUPAEMPR"
+                " WHERE EXISTS (SELECT 1 FROM VNDAPECD WHERE VNDAPECD.APECD_EMPRESA = ?"
+                " AND VNDAPECD.APECD_UNIDADE = ?"
+                " AND SUPAEMPR.AEMPR_TIPO = VNDAPECD.APECD_TIPO_CLI"
+                " AND SUPAEMPR.AEMPR_CODIGO = VNDAPECD.APECD_CLIENTE) ORDER BY 2"),
+            {padTo(company, 2), padTo(unit, 8)}};
+}
+
+budget_tables::BudgetHistory ReadSalesBudgets(platform::Database& db, const SalesValueFilter& f) {
+    return budget_tables::BudgetHistory::read(db, f.type, f.itemFrom, f.itemTo, f.dateTo);
+}
+
+common::ResultTable SalesValueTable(SalesSource source, const QString& currency) {
+    using common::ResultColumn;
+    namespace align = platform::align;
+    const QString code = RightTrimmed(currency);
+    std::vector<ResultColumn> columns = {
+        {QStringLiteral("Família")},
+        {QStringLiteral("Produto")},
+        {QStringLiteral("Rv")},
+        {QStringLiteral("Data Orc."), align::CenterCenter},
+        {source == SalesSource::Invoice ? QStringLiteral("Emissão NF")
+                                        : QStringLiteral("Contratual PV"),
+         align::CenterCenter},
+        {code, align::RightCenter},
+        {code, align::RightCenter},
+        {code, align::RightCenter},
+        {QStringLiteral("%"), align::RightCenter},
+        {QStringLiteral("Descrição"), align::LeftCenter, common::FitWidth, true},
+    };
+    common::ResultTable table(std::move(columns));
+    QStringList second(SalesValueColumnCount, QString());
+    second[SvBudget] = QStringLiteral("Custo Orçado");
+    second[SvValue] =
+        source == SalesSource::Invoice ? QStringLiteral("Valor Fat.") : QStringLiteral("Valor PV");
+    second[SvMargin] = QStringLiteral("Margem");
+    second[SvPercent] = QStringLiteral("Margem");
+    table.addHeadingRow(second);
+    // The budget date's caption stands on the left over its centred dates.
+    table.row(0).style(SvBudgetDate).alignment = align::LeftCenter;
+    for (int c = SvBudget; c <= SvPercent; ++c) {
+        table.row(0).style(c).alignment = align::RightTop;
+        table.row(1).style(c).alignment = align::RightTop;
+    }
+    table.addEqualWidths({SvBudget, SvValue, SvMargin, SvPercent});
+    table.setDescriptionShrinks(true);
+    table.setEmptyText(common::NoMovementText, SvFamily);
+    return table;
+}
+
+bool FillSalesValues(common::ResultTable& table, const std::vector<SalesValueRecord>& records,
+                     const budget_tables::BudgetHistory& budgets,
+                     const calculation::InactiveTest& inactive) {
+    static const QStringList empty(SalesValueColumnCount, QString());
+    const SalesValueRecord* last = nullptr;  // the record of the last row written
+    bool red = false;
+    for (const SalesValueRecord& rec : records) {
+        // Only a day with a budget of the type in force is compared.
+        const budget_tables::BudgetHistory::Budget* budget =
+            budgets.inForce(rec.item, rec.revision, rec.date);
+        if (!budget) continue;
+        const bool newFamily = !last || last->family != rec.family;
+        const bool newItem = newFamily || last->item != rec.item || last->revision != rec.revision;
+        if (last && newItem && !table.append(common::ResultRow{empty})) return false;
+        if (newFamily) {
+            common::ResultRow row{empty};
+            row.cells[SvFamily] = rec.family;
+            row.cells[SvDescription] = rec.familyDescription;
+            row.setBold({SvFamily, SvDescription});
+            if (!table.append(std::move(row))) return false;
+        }
+        if (newItem) red = inactive && inactive(rec.item);
+        last = &rec;
+
+        const double cost = budget->unitCosts()[0];
+        common::ResultRow row{empty};
+        row.cells[SvFamily] = QStringLiteral(" ");
+        row.cells[SvItem] = rec.item;
+        row.cells[SvRevision] = rec.revision;
+        row.setBold({SvItem, SvRevision, SvDescription});
+        row.cells[SvBudgetDate] = common::ShownDate(budget->date);
+        row.cells[SvSalesDate] = common::ShownDate(rec.date);
+        row.style(SvBudgetDate).fitText = DateRoom;
+        row.style(SvSalesDate).fitText = DateRoom;
+        row.cells[SvBudget] = ComparisonValueText(cost);
+        if (rec.value) {
+            const double margin = *rec.value - cost;
+            row.cells[SvValue] = ComparisonValueText(*rec.value);
+            row.cells[SvMargin] = ComparisonValueText(margin);
+            row.cells[SvPercent] = ComparisonValueText(MarginPercent(margin, cost));
+        }
+        row.cells[SvDescription] = rec.description;
+        if (red) row.setForeColor(InactiveColor, {SvItem, SvDescription});
+        if (!table.append(std::move(row))) return false;
+    }
+    return true;
+}
+
+common::GridReport SalesValueReport(const SalesValueReportParams& p,
+                                    const common::ResultTable* table) {
+    const bool invoice = p.source == SalesSource::Invoice;
+    common::GridReport report;
+    report.menuCaption = invoice ? InvoiceValueMenuCaption : OrderValueMenuCaption;
+    report.title = invoice
+                       ? QStringLiteral("COMPARA CUSTOS ORÇADOS X VALOR FATURADO POR FAMÍLIA DE "
+                                        "VENDAS")
+                       : QStringLiteral("COMPARA CUSTOS ORÇADOS X VALOR PV POR FAMÍLIA DE VENDAS");
+    report.headingLineCount = 11;
+    report.pageReserve = 4;
+    report.firstRow = 2;
+    report.headingLines = {
+        {},
+        {{1, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
+         {50, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
+         {110, QStringLiteral("EMPRESA DE: ") + p.customerTypeFrom + u' ' + p.customerCodeFrom +
+                   QStringLiteral(" ATÉ ") + p.customerTypeTo + u' ' + p.customerCodeTo}},
+        {{1, reports::PeriodText(invoice ? QStringLiteral("EMISSÃO NF")
+                                         : QStringLiteral("CONTRATUAL PV"),
+                                 p.dateFrom, p.dateTo, QStringLiteral("TODOS OS REGISTRO"))},
+         {50, QStringLiteral("TIPO DE ORÇAMENTO: ") + p.typeText}},
+        {},
+        {{1, common::LeftIn(QStringLiteral("FAMÍLIA DE VENDAS"), 134)}},
+        {{1, invoice ? QStringLiteral("    PRODUTO             DATA          EMISSÃO NF          "
+                                      "                  MOEDA         CUSTO ORÇADO       VALOR "
+                                      "FATURADO               MARGEM   % MARGEM")
+                     : QStringLiteral("    PRODUTO             DATA          CONTRATUAL PV       "
+                                      "                  MOEDA         CUSTO ORÇADO             "
+                                      "VALOR PV               MARGEM   % MARGEM")}},
+    };
+    const QString currency = p.currency;
+    report.printRow = [table, currency](common::ReportPage& page, int r) {
+        const common::ResultTable& t = *table;
+        const auto blank = [&](int c) { return t.text(r, c).trimmed().isEmpty(); };
+        if (blank(SvFamily) && blank(SvItem) && blank(SvSalesDate) && blank(SvBudget)) {
+            page.endLine();
+            return 1;
+        }
+        if (!blank(SvFamily)) {
+            page.at(1, t.text(r, SvFamily));
+            // An empty description takes no line of its own.
+            if (!blank(SvDescription)) page.at(12, t.text(r, SvDescription));
+            page.endLine();
+            return 1;
+        }
+        int lines = 0;
+        if (!blank(SvItem)) {
+            page.at(5, t.text(r, SvItem));
+            page.at(22, t.text(r, SvRevision));
+            page.at(25, RightTrimmed(t.text(r, SvDescription)));
+            page.endLine();
+            ++lines;
+        }
+        page.at(25, t.text(r, SvBudgetDate));
+        page.at(39, t.text(r, SvSalesDate));
+        page.at(77, currency);
+        page.at(83, RightIn(t.text(r, SvBudget), 20));
+        page.at(104, RightIn(t.text(r, SvValue), 20));
+        page.at(125, RightIn(t.text(r, SvMargin), 20));
+        page.at(146, RightIn(t.text(r, SvPercent), 10));
+        page.endLine();
+        return lines + 1;
+    };
+    return report;
+}
+
+}  // namespace comparisons
