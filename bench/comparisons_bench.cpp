@@ -2,7 +2,11 @@
 // budget, stock movements with their values, two production orders with their cost
 // and an issue invoice; then the budgeted cost against average cost (frmConQvOrcCM,
 // detailed) and against production and issue cost (frmConQvOrcCs) are read to their
-// filled result tables, and once more through the windows' "Consultar". The floor is
+// filled result tables, and once more through the windows' "Consultar". Every product
+// also gets a sales family, July invoices (two of them, to two customers, for every
+// other product) and a sales order with values in reais and dollars, and the budgeted
+// cost against invoiced value (frmConQvOrcCF) and against sales-order value
+// (frmConQvOrcCP) are timed the same way. The floor is
 // the plain read of the rows each comparison reads. Each phase runs --runs times; the
 // best is printed. Not a test: scripts/test runs it once on a small data set.
 #include <QApplication>
@@ -26,7 +30,10 @@
 #include "comparisons/average_cost_window.h"
 #include "comparisons/comparison_rows.h"
 #include "comparisons/comparison_sources.h"
+#include "comparisons/invoice_value_window.h"
+#include "comparisons/order_value_window.h"
 #include "comparisons/production_cost_window.h"
+#include "comparisons/sales_values.h"
 #include "dbscripts.h"
 #include "platform/grid.h"
 
@@ -189,6 +196,82 @@ int storeInputs(platform::Database& db, const DatasetShape& shape) {
     return products;
 }
 
+// The sales side of every product: its sales family, July invoices and a sales order.
+void storeSalesInputs(platform::Database& db, const DatasetShape& shape) {
+    QElapsedTimer t;
+    t.start();
+    BulkInserter families(db, QStringLiteral("GRLAFAVE"),
+                          {"AFAVE_CODIGO", "AFAVE_DESCRICAO", "AFAVE_ABREVIADA"});
+    BulkInserter familyItems(db, QStringLiteral("VNDADFIT"), {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"});
+    BulkInserter invoices(
+        db, QStringLiteral("VNDANFCD"),
+        {"ANFCD_EMPRESA", "ANFCD_UNIDADE", "ANFCD_TIPO_NOTA", "ANFCD_NUM_NOTA", "ANFCD_FLAG_NOTA",
+         "ANFCD_DATA_EMISSAO", "ANFCD_TIPO_EMPR", "ANFCD_CLIENTE"});
+    BulkInserter invoiceLines(
+        db, QStringLiteral("VNDANFLN"),
+        {"ANFLN_EMPRESA", "ANFLN_UNIDADE", "ANFLN_TIPO_NOTA", "ANFLN_NUM_NOTA", "ANFLN_LINHA_NOTA",
+         "ANFLN_PRODUTO", "ANFLN_REVISAO", "ANFLN_VALOR_LINHA", "ANFLN_QTD_ENTR"});
+    BulkInserter orders(
+        db, QStringLiteral("VNDAPECD"),
+        {"APECD_EMPRESA", "APECD_UNIDADE", "APECD_PEDIDO", "APECD_TIPO_CLI", "APECD_CLIENTE"});
+    BulkInserter orderItems(db, QStringLiteral("VNDAPEIT"),
+                            {"APEIT_EMPRESA", "APEIT_UNIDADE", "APEIT_PEDIDO", "APEIT_LINHA",
+                             "APEIT_COD_ITEM", "APEIT_REV_ITEM"});
+    BulkInserter orderValues(
+        db, QStringLiteral("VNDAPEPC"),
+        {"APEPC_EMPRESA", "APEPC_UNIDADE", "APEPC_PEDIDO", "APEPC_LINHA", "APEPC_STATUS",
+         "APEPC_DATA_CONTR", "APEPC_MOEDA", "APEPC_VALOR_ENC", "APEPC_VLR_DESCONTO",
+         "APEPC_VALOR_1", "APEPC_VALOR_2", "APEPC_VALOR_3", "APEPC_VALOR_4", "APEPC_VALOR_5"});
+    db.begin();
+    db.execute(
+        QStringLiteral("INSERT INTO GRLACOTA (ACOTA_MOEDA_COTA, ACOTA_DATA_COTA, "
+                       "ACOTA_VALOR_COTA) VALUES ('US$  ', '20240101', 5.0)"));
+    constexpr int FamilyCount = 50;
+    for (int f = 0; f < FamilyCount; ++f) {
+        const QString code = QStringLiteral("SF%1").arg(f, 3, 10, QChar(u'0'));
+        families.add({common::padTo(code, 10), QStringLiteral("Familia ") + code, code});
+    }
+    int products = 0, invoiceCount = 0;
+    for (int level = 1; level <= shape.levels; ++level)
+        for (int n = 0; n < shape.productsPerLevel; ++n, ++products) {
+            const QString item = common::padTo(GeneratedProduct(level, n), 16);
+            familyItems.add({item, common::padTo(QStringLiteral("SF%1").arg(products % FamilyCount,
+                                                                            3, 10, QChar(u'0')),
+                                                 10)});
+            const int days = 1 + products % 3;
+            for (int d = 0; d < days; ++d) {
+                const QString date = QStringLiteral("2024071%1").arg(d);
+                for (int c = 0; c < (products % 2 == 0 ? 2 : 1); ++c) {
+                    const QString number =
+                        QStringLiteral("V%1").arg(++invoiceCount, 9, 10, QChar(u'0'));
+                    invoices.add({Company, Unit, QStringLiteral("S"), number, QStringLiteral("K"),
+                                  date, QStringLiteral("C"), QStringLiteral("0000%1").arg(c + 1)});
+                    invoiceLines.add({Company, Unit, QStringLiteral("S"), number,
+                                      QStringLiteral("0001"), item, QStringLiteral("01"),
+                                      100.0 + products % 7 + c, 2.0 + c});
+                }
+            }
+            const QString order = QStringLiteral("%1").arg(products, 10, 10, QChar(u'0'));
+            orders.add({Company, Unit, order, QStringLiteral("C"), QStringLiteral("00001")});
+            for (int line = 1; line <= 2; ++line) {
+                const QString l = QStringLiteral("%1").arg(line, 4, 10, QChar(u'0'));
+                orderItems.add({Company, Unit, order, l, item, QStringLiteral("01")});
+                orderValues.add({Company, Unit, order, l, QStringLiteral("A"),
+                                 QStringLiteral("20240715"),
+                                 line == 1 ? QStringLiteral("R$   ") : QStringLiteral("US$  "),
+                                 500.0 + products % 11, 10.0, 5.0, 0.0, 0.0, 0.0, 0.0});
+            }
+        }
+    for (BulkInserter* b :
+         {&families, &familyItems, &invoices, &invoiceLines, &orders, &orderItems, &orderValues})
+        b->flush();
+    db.commit();
+    line("store sales inputs", t.nsecsElapsed() / 1e6,
+         QStringLiteral("invoices %1, order values %2 (set-up)")
+             .arg(invoices.rows())
+             .arg(orderValues.rows()));
+}
+
 double plainRead(platform::Database& db, const QStringList& tables, int* rows) {
     QElapsedTimer t;
     t.start();
@@ -255,6 +338,7 @@ int main(int argc, char** argv) {
                  QStringLiteral("items %1 (set-up)").arg(c.items));
         }
         storeInputs(db, shape);
+        storeSalesInputs(db, shape);
         std::printf("%s\n", kind == QLatin1String("ACCESS") ? "SQLite" : "PostgreSQL");
         const int runs = std::max(1, p.value("runs").toInt());
 
@@ -359,6 +443,57 @@ int main(int argc, char** argv) {
             line("  rows written", fillMs);
         }
 
+        // The sales values: the standard budgets of June against July's invoices and
+        // sales orders.
+        for (const comparisons::SalesSource source :
+             {comparisons::SalesSource::Invoice, comparisons::SalesSource::Order}) {
+            const bool invoice = source == comparisons::SalesSource::Invoice;
+            const QStringList floorTables =
+                invoice ? QStringList{"ORCAORCA", "VNDANFCD", "VNDANFLN"}
+                        : QStringList{"ORCAORCA", "VNDAPECD", "VNDAPEIT", "VNDAPEPC"};
+            const char* name = invoice ? "CF invoiced value" : "CP sales-order value";
+            double floorMs = 1e18, bestMs = 1e18, slowest = 0;
+            double salesMs = 1e18, budgetMs = 1e18, fillMs = 1e18;
+            int floorRows = 0, tableRows = 0;
+            for (int i = 0; i < runs; ++i)
+                floorMs = std::min(floorMs, plainRead(db, floorTables, &floorRows));
+            comparisons::SalesValueFilter sales;
+            sales.type = QStringLiteral("P");
+            for (int i = 0; i < runs; ++i) {
+                QElapsedTimer t, part;
+                t.start();
+                part.start();
+                const auto records =
+                    invoice ? comparisons::ReadInvoiceValues(db, Company, Unit, sales)
+                            : comparisons::ReadOrderValues(db, Company, Unit, sales, currencies[0],
+                                                           comparisons::SessionConversion());
+                salesMs = std::min(salesMs, part.nsecsElapsed() / 1e6);
+                part.restart();
+                const auto budgets = comparisons::ReadSalesBudgets(db, sales);
+                budgetMs = std::min(budgetMs, part.nsecsElapsed() / 1e6);
+                part.restart();
+                common::ResultTable table = comparisons::SalesValueTable(source, currencies[0]);
+                table.setCapacity(INT_MAX);
+                comparisons::FillSalesValues(table, records, budgets,
+                                             RangeInactiveTest(sales.itemFrom, sales.itemTo));
+                fillMs = std::min(fillMs, part.nsecsElapsed() / 1e6);
+                const double ms = t.nsecsElapsed() / 1e6;
+                bestMs = std::min(bestMs, ms);
+                slowest = std::max(slowest, ms);
+                tableRows = table.dataRows();
+            }
+            line(qPrintable(QStringLiteral("%1: floor").arg(QLatin1String(name))), floorMs,
+                 QStringLiteral("rows %1").arg(floorRows));
+            line(qPrintable(QStringLiteral("%1: to filled table").arg(QLatin1String(name))), bestMs,
+                 QStringLiteral("rows %1, %2 x floor, slowest run %3 ms")
+                     .arg(tableRows)
+                     .arg(bestMs / floorMs, 0, 'f', 2)
+                     .arg(slowest, 0, 'f', 1));
+            line("  sales records read", salesMs);
+            line("  budgets read", budgetMs);
+            line("  rows written", fillMs);
+        }
+
         // Through the windows: "Consultar" to the grid shown.
         {
             comparisons::frmConQvOrcCM w;
@@ -390,6 +525,24 @@ int main(int argc, char** argv) {
             line(production ? "Cs window (production)" : "Cs window (issue)",
                  t.nsecsElapsed() / 1e6,
                  QStringLiteral("grid rows %1").arg(w.grdconsulta->rows() - 2));
+        }
+        const auto salesWindow = [&](comparisons::ComparisonWindow* w, const char* name) {
+            w->grdconsulta->setCapacity(INT_MAX);
+            w->show();
+            w->txtTipoOrcInicial->setCurrentIndex(1);  // Custo Padrão
+            QElapsedTimer t;
+            t.start();
+            w->Consultar();
+            line(name, t.nsecsElapsed() / 1e6,
+                 QStringLiteral("grid rows %1").arg(w->grdconsulta->rows() - 2));
+        };
+        {
+            comparisons::frmConQvOrcCF w;
+            salesWindow(&w, "CF window: Consultar");
+        }
+        {
+            comparisons::frmConQvOrcCP w;
+            salesWindow(&w, "CP window: Consultar");
         }
         platform::setDialogSeam(nullptr);
     } catch (const std::exception& e) {

@@ -31,8 +31,7 @@ frmConQvOrcCP::frmConQvOrcCP(QWidget* parent)
                               "calendário."),
                QStringLiteral("Informe a data contratual do PV final, F2 - Consulta "
                               "calendário."));
-    customerFields(unitLookup(&OrderCustomerLookup), QStringLiteral("PV"),
-                   txtFamiliaInicial);
+    customerFields(unitLookup(&OrderCustomerLookup), QStringLiteral("PV"), txtFamiliaInicial);
     customerTests();
     salesFamilyFields(nullptr);
     rangeTests();
@@ -46,10 +45,9 @@ frmConQvOrcCP::~frmConQvOrcCP() = default;
 
 void frmConQvOrcCP::query(common::ResultTable& table) {
     const SalesValueFilter filter = salesFilter();
-    runSalesComparison(
-        table, SalesSource::Order, filter,
-        ReadOrderValues(common::session().db(), common::ctx().companyCode, unit(), filter,
-                        currencies()[0], SessionConversion()));
+    runSalesComparison(table, SalesSource::Order, filter,
+                       ReadOrderValues(common::session().db(), common::ctx().companyCode, unit(),
+                                       filter, currencies()[0], SessionConversion()));
 }
 
 }  // namespace comparisons

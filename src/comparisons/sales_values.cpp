@@ -27,13 +27,16 @@ const QString CustomerCaption = QStringLiteral("Selecione uma Empresa");
 const QString DateRoom = QStringLiteral("99/99/9999");
 
 // The conditions both sources share after their own: the sales family and its item.
-// `itemColumn` is the sales line's item code.
+// `itemColumn` is the sales line's item code. The family range is put on the item's
+// family, not on the family table: a planner that takes the few families for fewer
+// still would read every sales line once per family.
 QString familyJoin(const QString& itemColumn) {
     return QStringLiteral(" AND VNDADFIT.ADFIT_COD_ITEM = ") + itemColumn +
-           QStringLiteral(" AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"
-                          " AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO"
-                          " AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ?"
-                          " AND ") +
+           QStringLiteral(
+               " AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"
+               " AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO"
+               " AND VNDADFIT.ADFIT_FAM_VENDA >= ? AND VNDADFIT.ADFIT_FAM_VENDA <= ?"
+               " AND ") +
            itemColumn + QStringLiteral(" >= ? AND ") + itemColumn + QStringLiteral(" <= ?");
 }
 
@@ -67,8 +70,7 @@ SalesValueRecord recordOf(const QVariantList& r) {
 }
 
 bool sameDay(const SalesValueRecord& a, const SalesValueRecord& b) {
-    return a.family == b.family && a.item == b.item && a.revision == b.revision &&
-           a.date == b.date;
+    return a.family == b.family && a.item == b.item && a.revision == b.revision && a.date == b.date;
 }
 
 const QString GroupBy = QStringLiteral(
@@ -91,11 +93,12 @@ std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QS
     dateBounds(sql, params, QStringLiteral("VNDANFCD.ANFCD_DATA_EMISSAO"), f);
     sql += QStringLiteral(" AND VNDANFCD.ANFCD_TIPO_EMPR") + concat +
            QStringLiteral("VNDANFCD.ANFCD_CLIENTE >= ? AND VNDANFCD.ANFCD_TIPO_EMPR") + concat +
-           QStringLiteral("VNDANFCD.ANFCD_CLIENTE <= ?"
-                          " AND VNDANFCD.ANFCD_EMPRESA = VNDANFLN.ANFLN_EMPRESA"
-                          " AND VNDANFCD.ANFCD_UNIDADE = VNDANFLN.ANFLN_UNIDADE"
-                          " AND VNDANFCD.ANFCD_TIPO_NOTA = VNDANFLN.ANFLN_TIPO_NOTA"
-                          " AND VNDANFCD.ANFCD_NUM_NOTA = VNDANFLN.ANFLN_NUM_NOTA") +
+           QStringLiteral(
+               "VNDANFCD.ANFCD_CLIENTE <= ?"
+               " AND VNDANFCD.ANFCD_EMPRESA = VNDANFLN.ANFLN_EMPRESA"
+               " AND VNDANFCD.ANFCD_UNIDADE = VNDANFLN.ANFLN_UNIDADE"
+               " AND VNDANFCD.ANFCD_TIPO_NOTA = VNDANFLN.ANFLN_TIPO_NOTA"
+               " AND VNDANFCD.ANFCD_NUM_NOTA = VNDANFLN.ANFLN_NUM_NOTA") +
            familyJoin(QStringLiteral("VNDANFLN.ANFLN_PRODUTO")) +
            GroupBy.arg(QStringLiteral("VNDANFLN.ANFLN_PRODUTO"),
                        QStringLiteral("VNDANFLN.ANFLN_REVISAO"),
@@ -140,21 +143,26 @@ std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QStr
         " VNDAPEPC.APEPC_MOEDA, SUM(VNDAPEPC.APEPC_VALOR_ENC), SUM(VNDAPEPC.APEPC_VLR_DESCONTO),"
         " SUM(VNDAPEPC.APEPC_VALOR_1), SUM(VNDAPEPC.APEPC_VALOR_2), SUM(VNDAPEPC.APEPC_VALOR_3),"
         " SUM(VNDAPEPC.APEPC_VALOR_4), SUM(VNDAPEPC.APEPC_VALOR_5)"
-        " FROM VNDAPEPC, VNDAPEIT, VNDAPECD, ENGAITCD, VNDADFIT, GRLAFAVE"
+        // From the orders to their families: a planner without statistics would
+        // otherwise start from the few families and read every order line for each.
+        " FROM VNDAPECD CROSS JOIN VNDAPEIT CROSS JOIN VNDAPEPC CROSS JOIN VNDADFIT"
+        " CROSS JOIN ENGAITCD CROSS JOIN GRLAFAVE"
         " WHERE VNDAPECD.APECD_EMPRESA = ? AND VNDAPECD.APECD_UNIDADE = ?"
         " AND VNDAPECD.APECD_TIPO_CLI");
     sql += concat + QStringLiteral("VNDAPECD.APECD_CLIENTE >= ? AND VNDAPECD.APECD_TIPO_CLI") +
            concat +
-           QStringLiteral("VNDAPECD.APECD_CLIENTE <= ?"
-                          " AND VNDAPECD.APECD_EMPRESA = VNDAPEIT.APEIT_EMPRESA"
-                          " AND VNDAPECD.APECD_UNIDADE = VNDAPEIT.APEIT_UNIDADE"
-                          " AND VNDAPECD.APECD_PEDIDO = VNDAPEIT.APEIT_PEDIDO") +
+           QStringLiteral(
+               "VNDAPECD.APECD_CLIENTE <= ?"
+               " AND VNDAPECD.APECD_EMPRESA = VNDAPEIT.APEIT_EMPRESA"
+               " AND VNDAPECD.APECD_UNIDADE = VNDAPEIT.APEIT_UNIDADE"
+               " AND VNDAPECD.APECD_PEDIDO = VNDAPEIT.APEIT_PEDIDO") +
            familyJoin(QStringLiteral("VNDAPEIT.APEIT_COD_ITEM")) +
-           QStringLiteral(" AND VNDAPEPC.APEPC_EMPRESA = VNDAPEIT.APEIT_EMPRESA"
-                          " AND VNDAPEPC.APEPC_UNIDADE = VNDAPEIT.APEIT_UNIDADE"
-                          " AND VNDAPEPC.APEPC_PEDIDO = VNDAPEIT.APEIT_PEDIDO"
-                          " AND VNDAPEPC.APEPC_LINHA = VNDAPEIT.APEIT_LINHA"
-                          " AND VNDAPEPC.APEPC_STATUS <> 'C' AND VNDAPEPC.APEPC_STATUS <> 'S'");
+           QStringLiteral(
+               " AND VNDAPEPC.APEPC_EMPRESA = VNDAPEIT.APEIT_EMPRESA"
+               " AND VNDAPEPC.APEPC_UNIDADE = VNDAPEIT.APEIT_UNIDADE"
+               " AND VNDAPEPC.APEPC_PEDIDO = VNDAPEIT.APEIT_PEDIDO"
+               " AND VNDAPEPC.APEPC_LINHA = VNDAPEIT.APEIT_LINHA"
+               " AND VNDAPEPC.APEPC_STATUS <> 'C' AND VNDAPEPC.APEPC_STATUS <> 'S'");
     QVariantList params = {padTo(company, 2), padTo(unit, 8), padTo(f.customerFrom, 6),
                            padTo(f.customerTo, 6)};
     rangeParams(params, f);
@@ -182,24 +190,22 @@ std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QStr
 
 common::LookupRequest InvoiceCustomerLookup(const QString& company, const QString& unit) {
     return {CustomerCaption,
-            QStringLiteral(
-                "SELECT AEMPR_CODIGO AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME FROM SUPAEMPR"
-                " WHERE EXISTS (SELECT 1 FROM VNDANFCD WHERE VNDANFCD.ANFCD_EMPRESA = ?"
-                " AND VNDANFCD.ANFCD_UNIDADE = ? AND VNDANFCD.ANFCD_TIPO_NOTA = 'S'"
-                " AND VNDANFCD.ANFCD_FLAG_NOTA = 'K'"
-                " AND SUPAEMPR.AEMPR_TIPO = VNDANFCD.ANFCD_TIPO_EMPR"
-                " AND SUPAEMPR.AEMPR_CODIGO = VNDANFCD.ANFCD_CLIENTE) ORDER BY 1"),
+            QStringLiteral("SELECT AEMPR_CODIGO AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME FROM SUPAEMPR"
+                           " WHERE EXISTS (SELECT 1 FROM VNDANFCD WHERE VNDANFCD.ANFCD_EMPRESA = ?"
+                           " AND VNDANFCD.ANFCD_UNIDADE = ? AND VNDANFCD.ANFCD_TIPO_NOTA = 'S'"
+                           " AND VNDANFCD.ANFCD_FLAG_NOTA = 'K'"
+                           " AND SUPAEMPR.AEMPR_TIPO = VNDANFCD.ANFCD_TIPO_EMPR"
+                           " AND SUPAEMPR.AEMPR_CODIGO = VNDANFCD.ANFCD_CLIENTE) ORDER BY 1"),
             {padTo(company, 2), padTo(unit, 8)}};
 }
 
 common::LookupRequest OrderCustomerLookup(const QString& company, const QString& unit) {
     return {CustomerCaption,
-            QStringLiteral(
-                "SELECT AEMPR_CODIGO AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME FROM SUPAEMPR"
-                " WHERE EXISTS (SELECT 1 FROM VNDAPECD WHERE VNDAPECD.APECD_EMPRESA = ?"
-                " AND VNDAPECD.APECD_UNIDADE = ?"
-                " AND SUPAEMPR.AEMPR_TIPO = VNDAPECD.APECD_TIPO_CLI"
-                " AND SUPAEMPR.AEMPR_CODIGO = VNDAPECD.APECD_CLIENTE) ORDER BY 2"),
+            QStringLiteral("SELECT AEMPR_CODIGO AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME FROM SUPAEMPR"
+                           " WHERE EXISTS (SELECT 1 FROM VNDAPECD WHERE VNDAPECD.APECD_EMPRESA = ?"
+                           " AND VNDAPECD.APECD_UNIDADE = ?"
+                           " AND SUPAEMPR.AEMPR_TIPO = VNDAPECD.APECD_TIPO_CLI"
+                           " AND SUPAEMPR.AEMPR_CODIGO = VNDAPECD.APECD_CLIENTE) ORDER BY 2"),
             {padTo(company, 2), padTo(unit, 8)}};
 }
 
@@ -299,8 +305,9 @@ common::GridReport SalesValueReport(const SalesValueReportParams& p,
     common::GridReport report;
     report.menuCaption = invoice ? InvoiceValueMenuCaption : OrderValueMenuCaption;
     report.title = invoice
-                       ? QStringLiteral("COMPARA CUSTOS ORÇADOS X VALOR FATURADO POR FAMÍLIA DE "
-                                        "VENDAS")
+                       ? QStringLiteral(
+                             "COMPARA CUSTOS ORÇADOS X VALOR FATURADO POR FAMÍLIA DE "
+                             "VENDAS")
                        : QStringLiteral("COMPARA CUSTOS ORÇADOS X VALOR PV POR FAMÍLIA DE VENDAS");
     report.headingLineCount = 11;
     report.pageReserve = 4;
@@ -311,9 +318,9 @@ common::GridReport SalesValueReport(const SalesValueReportParams& p,
          {50, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
          {110, QStringLiteral("EMPRESA DE: ") + p.customerTypeFrom + u' ' + p.customerCodeFrom +
                    QStringLiteral(" ATÉ ") + p.customerTypeTo + u' ' + p.customerCodeTo}},
-        {{1, reports::PeriodText(invoice ? QStringLiteral("EMISSÃO NF")
-                                         : QStringLiteral("CONTRATUAL PV"),
-                                 p.dateFrom, p.dateTo, QStringLiteral("TODOS OS REGISTRO"))},
+        {{1, reports::PeriodText(
+                 invoice ? QStringLiteral("EMISSÃO NF") : QStringLiteral("CONTRATUAL PV"),
+                 p.dateFrom, p.dateTo, QStringLiteral("TODOS OS REGISTRO"))},
          {50, QStringLiteral("TIPO DE ORÇAMENTO: ") + p.typeText}},
         {},
         {{1, common::LeftIn(QStringLiteral("FAMÍLIA DE VENDAS"), 134)}},

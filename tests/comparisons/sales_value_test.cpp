@@ -16,9 +16,9 @@
 #include "comparisons/order_value_window.h"
 #include "support/window_driver.h"
 
+using common::padTo;
 using comparisons::frmConQvOrcCF;
 using comparisons::frmConQvOrcCP;
-using common::padTo;
 using platform::MsgAnswer;
 using testsupport::click;
 
@@ -85,19 +85,20 @@ class SalesValueTest : public comparisontest::ComparisonFixture {
     void invoice(const QString& number, const QString& date, const QString& customer,
                  std::initializer_list<Line> lines, const QString& flag = QStringLiteral("K"),
                  const QString& kind = QStringLiteral("S")) {
-        insert("VNDANFCD",
-               {"ANFCD_EMPRESA", "ANFCD_UNIDADE", "ANFCD_TIPO_NOTA", "ANFCD_NUM_NOTA",
-                "ANFCD_FLAG_NOTA", "ANFCD_DATA_EMISSAO", "ANFCD_TIPO_EMPR", "ANFCD_CLIENTE"},
-               {"01", reporttest::kUnit, kind, number, flag, date, customer.left(1),
-                customer.mid(1)});
+        insert(
+            "VNDANFCD",
+            {"ANFCD_EMPRESA", "ANFCD_UNIDADE", "ANFCD_TIPO_NOTA", "ANFCD_NUM_NOTA",
+             "ANFCD_FLAG_NOTA", "ANFCD_DATA_EMISSAO", "ANFCD_TIPO_EMPR", "ANFCD_CLIENTE"},
+            {"01", reporttest::kUnit, kind, number, flag, date, customer.left(1), customer.mid(1)});
         int n = 0;
         for (const Line& l : lines)
             insert("VNDANFLN",
                    {"ANFLN_EMPRESA", "ANFLN_UNIDADE", "ANFLN_TIPO_NOTA", "ANFLN_NUM_NOTA",
                     "ANFLN_LINHA_NOTA", "ANFLN_PRODUTO", "ANFLN_REVISAO", "ANFLN_VALOR_LINHA",
                     "ANFLN_QTD_ENTR"},
-                   {"01", reporttest::kUnit, kind, number, QStringLiteral("%1").arg(++n, 4, 10, QChar(u'0')),
-                    padTo(l.item, 16), "01", l.value, l.quantity});
+                   {"01", reporttest::kUnit, kind, number,
+                    QStringLiteral("%1").arg(++n, 4, 10, QChar(u'0')), padTo(l.item, 16), "01",
+                    l.value, l.quantity});
     }
 
     // A sales order of one line of an item with its value rows.
@@ -107,20 +108,20 @@ class SalesValueTest : public comparisontest::ComparisonFixture {
     };
     void order(const QString& number, const QString& customer, const QString& item,
                std::initializer_list<Value> values) {
-        insert("VNDAPECD",
-               {"APECD_EMPRESA", "APECD_UNIDADE", "APECD_PEDIDO", "APECD_TIPO_CLI",
-                "APECD_CLIENTE"},
-               {"01", reporttest::kUnit, number, customer.left(1), customer.mid(1)});
+        insert(
+            "VNDAPECD",
+            {"APECD_EMPRESA", "APECD_UNIDADE", "APECD_PEDIDO", "APECD_TIPO_CLI", "APECD_CLIENTE"},
+            {"01", reporttest::kUnit, number, customer.left(1), customer.mid(1)});
         insert("VNDAPEIT",
                {"APEIT_EMPRESA", "APEIT_UNIDADE", "APEIT_PEDIDO", "APEIT_LINHA", "APEIT_COD_ITEM",
                 "APEIT_REV_ITEM"},
                {"01", reporttest::kUnit, number, "0001", padTo(item, 16), "01"});
         for (const Value& v : values)
             insert("VNDAPEPC",
-                   {"APEPC_EMPRESA", "APEPC_UNIDADE", "APEPC_PEDIDO", "APEPC_LINHA",
-                    "APEPC_STATUS", "APEPC_DATA_CONTR", "APEPC_MOEDA", "APEPC_VALOR_ENC",
-                    "APEPC_VLR_DESCONTO", "APEPC_VALOR_1", "APEPC_VALOR_2", "APEPC_VALOR_3",
-                    "APEPC_VALOR_4", "APEPC_VALOR_5"},
+                   {"APEPC_EMPRESA", "APEPC_UNIDADE", "APEPC_PEDIDO", "APEPC_LINHA", "APEPC_STATUS",
+                    "APEPC_DATA_CONTR", "APEPC_MOEDA", "APEPC_VALOR_ENC", "APEPC_VLR_DESCONTO",
+                    "APEPC_VALOR_1", "APEPC_VALOR_2", "APEPC_VALOR_3", "APEPC_VALOR_4",
+                    "APEPC_VALOR_5"},
                    {"01", reporttest::kUnit, number, "0001", v.status, v.date, padTo(v.currency, 5),
                     v.ordered, v.discount, v.further, QVariant(), 0.0, 0.0, 0.0});
     }
@@ -191,7 +192,12 @@ TEST_F(SalesValueTest, InvoicedValueDayByDayAgainstTheBudgetInForce) {
              {7, "0,00"},
              {8, "0,00"},
              {9, "Item S1"}}),
-        row({{1, "S1"}, {2, "01"}, {3, "01/06/2024"}, {4, "20/06/2024"}, {5, "15,00"}, {9, "Item S1"}}),
+        row({{1, "S1"},
+             {2, "01"},
+             {3, "01/06/2024"},
+             {4, "20/06/2024"},
+             {5, "15,00"},
+             {9, "Item S1"}}),
         BlankRow,
         row({{1, "S2"},
              {2, "01"},
@@ -271,7 +277,8 @@ TEST_F(SalesValueTest, OrderValuesConvertedAndSummedPerContractDate) {
     // S1 on 10/05: two orders in R$ (100 and 200, one with a discount and further values),
     // one in US$ (10 at 5 = 50) and one in yen without rates (rate 1: 7).
     order("P1", "C00001", "S1",
-          {{"A", "20240510", "R$", 90.0, 10.0, 20.0}, {"C", "20240510", "R$", 999.0},
+          {{"A", "20240510", "R$", 90.0, 10.0, 20.0},
+           {"C", "20240510", "R$", 999.0},
            {"S", "20240510", "R$", 999.0}});
     order("P2", "C00002", "S1", {{"A", "20240510", "R$", 200.0}, {"B", "20240510", "US$", 10.0}});
     order("P3", "C00002", "S1", {{"A", "20240510", "JPY", 7.0, QVariant(), QVariant()}});
@@ -431,9 +438,9 @@ TEST_F(SalesValueTest, RefusedParametersInOrder) {
 TEST_F(SalesValueTest, CustomerFieldsEnterDownTheColumns) {
     auto* w = open<frmConQvOrcCF>();
     w->txtTipoEmpresaInicial->setFocus();
-    for (QWidget* next : std::initializer_list<QWidget*>{
-             w->txtTipoEmpresaFinal, w->txtCodigoEmpresaInicial, w->txtCodigoEmpresaFinal,
-             w->txtFamiliaInicial}) {
+    for (QWidget* next :
+         std::initializer_list<QWidget*>{w->txtTipoEmpresaFinal, w->txtCodigoEmpresaInicial,
+                                         w->txtCodigoEmpresaFinal, w->txtFamiliaInicial}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), next);
     }
