@@ -434,6 +434,22 @@ TEST_F(SalesValueTest, RefusedParametersInOrder) {
     EXPECT_EQ(w->txtCodigoEmpresaFinal->text(), "00000");
 }
 
+// A result larger than the grid: one message, the rows read so far, and a printout
+// that says it is incomplete.
+TEST_F(SalesValueTest, ResultCutShortByTheGridsCapacity) {
+    invoice("0000000001", "20240510", "C00001", {{"S1", 100, 4}, {"S2", 10, 1}});
+    invoice("0000000003", "20240615", "C00001", {{"S1", 30, 2}, {"S3", 30, 1}});
+    auto* w = openWith<frmConQvOrcCF>();
+    // The two caption rows and four data rows.
+    w->grdconsulta->setCapacity(10 * 6);
+    dialogs->expectMessage(MsgAnswer::Ok, common::InquiryCapacityMessage);
+    click(w->cmdConsultar);
+    ASSERT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(gridRows(2).size(), 4);
+    EXPECT_TRUE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(print().contains(common::IncompleteResultLine));
+}
+
 // Enter on the customer fields goes down the columns, Tab along the rows.
 TEST_F(SalesValueTest, CustomerFieldsEnterDownTheColumns) {
     auto* w = open<frmConQvOrcCF>();
