@@ -334,3 +334,17 @@ INSERT INTO ERPQVMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) VALUES ('37      ', '
 INSERT INTO ERPQVMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) VALUES ('38      ', '3.8-. &Valorizado por Custo Orçado                                              ', 'mnuConQvVal                                                                     ', 'Custo Orçado Industrial                                                         ');
 INSERT INTO ERPQVMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) VALUES ('381     ', '3.8.1-. Plano Mestre                                                            ', 'mnuConQvTOrcMsv                                                                 ', 'Custo Orçado Industrial                                                         ');
 INSERT INTO ERPQVMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) VALUES ('382     ', '3.8.2-. Estoque                                                                 ', 'mnuConQvTOrcEstq                                                                ', 'Custo Orçado Industrial                                                         ');
+
+-- Cost comparisons against price tables and order consumption: export prices of
+-- the motor (in US$) and the blade, and the fan order 0000000080 with the planned
+-- and consumed quantities of its components, the requisition of 12 June allocated
+-- to it
+INSERT INTO VNDATITM (ATITM_EMPRESA, ATITM_UNIDADE, ATITM_COD_ITEM, ATITM_TABELA_PRECO, ATITM_DATA_INICIAL, ATITM_DATA_FIN, ATITM_MOEDA, ATITM_VALOR) VALUES ('01', '01      ', 'MOTOR-01        ', 'TB002', '20240101', '20241231', 'US$  ', 9.50);
+INSERT INTO VNDATITM (ATITM_EMPRESA, ATITM_UNIDADE, ATITM_COD_ITEM, ATITM_TABELA_PRECO, ATITM_DATA_INICIAL, ATITM_DATA_FIN, ATITM_MOEDA, ATITM_VALOR) VALUES ('01', '01      ', 'HELICE-30       ', 'TB002', '20240101', '20241231', 'R$   ', 6.90);
+INSERT INTO CPRAOPSF (AOPSF_EMPRESA, AOPSF_UNIDADE, AOPSF_NUM_OP, AOPSF_COD_ITEM, AOPSF_REVISAO, AOPSF_QTD_FABRICAR, AOPSF_QTD_FABRICAD, AOPSF_DATA_EFET, AOPSF_DATA_ENC, AOPSF_DATA_TER) VALUES ('01', '01      ', '0000000080', 'VENT-100        ', '02', 150.000, 150.000, '20240603', '20240620', '20240620');
+INSERT INTO VIEWQVGQTDOP (EMPRESA, UNIDADE, OP, COD_ITEM, QTDFABRICAR, QTDFABRICADA, QTDCONSUMIDA) VALUES ('01', '01      ', '0000000080', 'MOTOR-01        ', 150.000, 150.000, 40.000);
+INSERT INTO VIEWQVGQTDOP (EMPRESA, UNIDADE, OP, COD_ITEM, QTDFABRICAR, QTDFABRICADA, QTDCONSUMIDA) VALUES ('01', '01      ', '0000000080', 'HELICE-30       ', 150.000, 150.000, 40.000);
+INSERT INTO VIEWQVGQTDOP (EMPRESA, UNIDADE, OP, COD_ITEM, QTDFABRICAR, QTDFABRICADA, QTDCONSUMIDA) VALUES ('01', '01      ', '0000000080', 'PARAF-M4        ', 600.000, 600.000, 240.000);
+INSERT INTO CSTACALO (ACALO_EMPRESA, ACALO_UNIDADE, ACALO_NUM_OP, ACALO_COD_ITEM, ACALO_DOCUMENTO, ACALO_NUM_DOCUM, ACALO_LOCALIZACAO, ACALO_LOTE) VALUES ('01', '01      ', '0000000080', 'MOTOR-01        ', 'RQ', '0000000315', 'ALM01', 'L20240612');
+INSERT INTO CSTACALO (ACALO_EMPRESA, ACALO_UNIDADE, ACALO_NUM_OP, ACALO_COD_ITEM, ACALO_DOCUMENTO, ACALO_NUM_DOCUM, ACALO_LOCALIZACAO, ACALO_LOTE) VALUES ('01', '01      ', '0000000080', 'HELICE-30       ', 'RQ', '0000000315', 'ALM01', 'L20240612');
+INSERT INTO CSTACALO (ACALO_EMPRESA, ACALO_UNIDADE, ACALO_NUM_OP, ACALO_COD_ITEM, ACALO_DOCUMENTO, ACALO_NUM_DOCUM, ACALO_LOCALIZACAO, ACALO_LOTE) VALUES ('01', '01      ', '0000000080', 'PARAF-M4        ', 'RQ', '0000000315', 'ALM01', 'L20240612');

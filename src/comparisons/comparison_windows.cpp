@@ -2,6 +2,8 @@
 
 #include "common/window_registry.h"
 #include "comparisons/average_cost_window.h"
+#include "comparisons/consumption_window.h"
+#include "comparisons/price_window.h"
 #include "comparisons/production_cost_window.h"
 
 namespace comparisons {
@@ -9,6 +11,8 @@ namespace comparisons {
 void RegisterWindows() {
     common::registerWindow<frmConQvOrcCM>(QStringLiteral("frmConQvOrcCM"), 331);
     common::registerWindow<frmConQvOrcCs>(QStringLiteral("frmConQvOrcCs"), 333);
+    common::registerWindow<frmConQvOrcPM>(QStringLiteral("frmConQvOrcPM"), 332);
+    common::registerWindow<frmConQvOrcCC>(QStringLiteral("frmConQvOrcCC"), 334);
 }
 
 }  // namespace comparisons

@@ -2,13 +2,17 @@
 // shows a comparison.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
 #include "common/session.h"
 #include "comparisons/average_cost_window.h"
+#include "comparisons/consumption_window.h"
+#include "comparisons/price_window.h"
 #include "comparisons/production_cost_window.h"
 #include "dbscripts.h"
 #include "support/test_database.h"
@@ -72,6 +76,23 @@ TEST_F(DemoComparisons, EachComparisonHasRowsOnTheDemoDatabase) {
               }));
     EXPECT_TRUE(production.contains("|HELICE-30|01|03/06/2024|29/05/2024||4,05|8,60|4,55|"))
         << production.toStdString();
+}
+
+TEST_F(DemoComparisons, PriceAndOrderConsumptionHaveRowsOnTheDemoDatabase) {
+    // The export table's prices against the June standard costs.
+    const QString price =
+        query(new comparisons::frmConQvOrcPM, std::function([](comparisons::frmConQvOrcPM* w) {
+                  testsupport::typeInto(w->txtTabPreco, "TB002");
+                  w->txtTipoOrcInicial->setCurrentIndex(1);  // Custo Padrão
+                  testsupport::enterOn(w->txtTipoOrcInicial);
+              }));
+    EXPECT_TRUE(price.contains("|MOTOR-01|01|03/06/2024|")) << price.toStdString();
+    EXPECT_TRUE(price.contains("|HELICE-30|01|03/06/2024|")) << price.toStdString();
+
+    // The fan order's components, planned against consumed.
+    const QString consumption = query(new comparisons::frmConQvOrcCC);
+    EXPECT_TRUE(consumption.contains("|0000000080|VENT-100|02|")) << consumption.toStdString();
+    EXPECT_TRUE(consumption.contains("|PARAF-M4|")) << consumption.toStdString();
 }
 
 }  // namespace
