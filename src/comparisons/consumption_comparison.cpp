@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include "budget_tables/budget_in_force.h"
 #include "common/field_checks.h"
 #include "common/lookups.h"
 #include "common/session.h"
@@ -39,7 +40,8 @@ QString countText(int n) { return platform::regionalLocale().toString(n); }
 // The 24 element sums of the allocated moves of each order and component: the unit
 // cost per currency, each element's sum over the quantity (its sum itself when the
 // quantity sums to 0), the elements added.
-QHash<QString, CurrencyValues> readConsumedCosts(platform::Database& db, const QVariantList& scope) {
+QHash<QString, CurrencyValues> readConsumedCosts(platform::Database& db,
+                                                 const QVariantList& scope) {
     QStringList sums;
     for (int n = 1; n <= 3; ++n)
         for (const QString& e : ElementNames())
@@ -49,19 +51,18 @@ QHash<QString, CurrencyValues> readConsumedCosts(platform::Database& db, const Q
         QStringLiteral("SELECT CSTACALO.ACALO_NUM_OP, CSTACALO.ACALO_COD_ITEM, "
                        "SUM(ADMATRNS.ATRNS_QTD_ESTOQUE), ") +
             sums.join(QStringLiteral(", ")) +
-            QStringLiteral(
-                " FROM ADMATRNS, CSTACALO "
-                "WHERE CSTACALO.ACALO_EMPRESA = ? AND CSTACALO.ACALO_UNIDADE = ? "
-                "AND CSTACALO.ACALO_NUM_OP >= ? AND CSTACALO.ACALO_NUM_OP <= ? "
-                "AND ADMATRNS.ATRNS_EMPRESA = CSTACALO.ACALO_EMPRESA "
-                "AND ADMATRNS.ATRNS_UNIDADE = CSTACALO.ACALO_UNIDADE "
-                "AND ADMATRNS.ATRNS_COD_ITEM = CSTACALO.ACALO_COD_ITEM "
-                "AND ADMATRNS.ATRNS_DOCUMENTO = CSTACALO.ACALO_DOCUMENTO "
-                "AND ADMATRNS.ATRNS_NUM_DOCUM = CSTACALO.ACALO_NUM_DOCUM "
-                "AND ADMATRNS.ATRNS_LOCALIZACAO = CSTACALO.ACALO_LOCALIZACAO "
-                "AND ADMATRNS.ATRNS_LOTE = CSTACALO.ACALO_LOTE "
-                "AND ADMATRNS.ATRNS_SINAL <> ' ' "
-                "GROUP BY CSTACALO.ACALO_NUM_OP, CSTACALO.ACALO_COD_ITEM"),
+            QStringLiteral(" FROM ADMATRNS, CSTACALO "
+                           "WHERE CSTACALO.ACALO_EMPRESA = ? AND CSTACALO.ACALO_UNIDADE = ? "
+                           "AND CSTACALO.ACALO_NUM_OP >= ? AND CSTACALO.ACALO_NUM_OP <= ? "
+                           "AND ADMATRNS.ATRNS_EMPRESA = CSTACALO.ACALO_EMPRESA "
+                           "AND ADMATRNS.ATRNS_UNIDADE = CSTACALO.ACALO_UNIDADE "
+                           "AND ADMATRNS.ATRNS_COD_ITEM = CSTACALO.ACALO_COD_ITEM "
+                           "AND ADMATRNS.ATRNS_DOCUMENTO = CSTACALO.ACALO_DOCUMENTO "
+                           "AND ADMATRNS.ATRNS_NUM_DOCUM = CSTACALO.ACALO_NUM_DOCUM "
+                           "AND ADMATRNS.ATRNS_LOCALIZACAO = CSTACALO.ACALO_LOCALIZACAO "
+                           "AND ADMATRNS.ATRNS_LOTE = CSTACALO.ACALO_LOTE "
+                           "AND ADMATRNS.ATRNS_SINAL <> ' ' "
+                           "GROUP BY CSTACALO.ACALO_NUM_OP, CSTACALO.ACALO_COD_ITEM"),
         scope, [&](const QVariantList& r) {
             const double q = number(r[2]);
             CurrencyValues unit{};
@@ -75,56 +76,22 @@ QHash<QString, CurrencyValues> readConsumedCosts(platform::Database& db, const Q
     return costs;
 }
 
-// The budgets of the components of the orders in scope: per type, revision and date
-// the unit budget, in the order type, revision, date.
-struct ComponentBudget {
-    QString type, revision, date;
-    CurrencyValues unit{};
+// The budget of a component at the order's date: of each type (the one chosen, or
+// every one in code order) and revision (in order) the budget in force at that date;
+// the first one found.
+struct ComponentBudgets {
+    std::vector<std::pair<QString, budget_tables::BudgetHistory>> byType;
+    const budget_tables::BudgetHistory::Budget* at(const QString& item, const QString& date,
+                                                   QString* type) const {
+        for (const auto& [code, history] : byType)
+            for (const QString& revision : history.revisions(item))
+                if (const auto* b = history.inForce(item, revision, date)) {
+                    *type = code;
+                    return b;
+                }
+        return nullptr;
+    }
 };
-QHash<QString, std::vector<ComponentBudget>> readComponentBudgets(platform::Database& db,
-                                                                  const QVariantList& scope,
-                                                                  const QString& type) {
-    QString sql = QStringLiteral(
-                      "SELECT ORCAORCA.AORCA_COD_ITEM, ORCAORCA.AORCA_TIPO, "
-                      "ORCAORCA.AORCA_REV_ITEM, ORCAORCA.AORCA_DATA, ") +
-                  UnitBudgetColumns() +
-                  QStringLiteral(
-                      " FROM ORCAORCA WHERE ORCAORCA.AORCA_QTD_ORCADA <> 0 "
-                      "AND ORCAORCA.AORCA_COD_ITEM IN (SELECT VIEWQVGQTDOP.COD_ITEM "
-                      "FROM VIEWQVGQTDOP WHERE VIEWQVGQTDOP.EMPRESA = ? "
-                      "AND VIEWQVGQTDOP.UNIDADE = ? AND VIEWQVGQTDOP.OP >= ? "
-                      "AND VIEWQVGQTDOP.OP <= ?) ");
-    QVariantList params = scope;
-    if (!type.trimmed().isEmpty()) {
-        sql += QStringLiteral("AND ORCAORCA.AORCA_TIPO = ? ");
-        params << type;
-    }
-    sql += QStringLiteral(
-        "GROUP BY ORCAORCA.AORCA_COD_ITEM, ORCAORCA.AORCA_TIPO, ORCAORCA.AORCA_REV_ITEM, "
-        "ORCAORCA.AORCA_DATA ORDER BY 1, 2, 3, 4");
-    QHash<QString, std::vector<ComponentBudget>> budgets;
-    db.readEach(sql, params, [&](const QVariantList& r) {
-        ComponentBudget b;
-        b.type = text(r[1]);
-        b.revision = text(r[2]);
-        b.date = text(r[3]);
-        for (int n = 0; n < 3; ++n) b.unit[n] = number(r[4 + n]);
-        budgets[text(r[0])].push_back(std::move(b));
-    });
-    return budgets;
-}
-
-// Of each type and revision the latest budget on or before the date; of those the
-// first by type, then revision. None when no budget is that old.
-const ComponentBudget* budgetAt(const std::vector<ComponentBudget>* budgets, const QString& date) {
-    if (!budgets) return nullptr;
-    const ComponentBudget* found = nullptr;
-    for (const ComponentBudget& b : *budgets) {
-        if (found && (found->type != b.type || found->revision != b.revision)) return found;
-        if (b.date <= date) found = &b;
-    }
-    return found;
-}
 
 }  // namespace
 
@@ -191,16 +158,30 @@ std::vector<OrderComponent> ReadOrderConsumption(platform::Database& db, const Q
     if (out.empty()) return out;
 
     const QHash<QString, CurrencyValues> consumed = readConsumedCosts(db, scope);
-    const QHash<QString, std::vector<ComponentBudget>> budgets =
-        readComponentBudgets(db, scope, f.type);
+    // The budgets of the components read at once, up to the latest order's date.
+    QString first = out.front().component, last = first, upTo;
+    for (const OrderComponent& c : out) {
+        first = std::min(first, c.component);
+        last = std::max(last, c.component);
+        upTo = std::max(upTo, c.effective);
+    }
+    ComponentBudgets budgets;
+    const QStringList types =
+        f.type.trimmed().isEmpty()
+            ? QStringList{QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("M"),
+                          QStringLiteral("P"), QStringLiteral("U")}
+            : QStringList{f.type};
+    for (const QString& type : types)
+        budgets.byType.emplace_back(
+            type, budget_tables::BudgetHistory::read(db, type, first, last, upTo));
     for (OrderComponent& c : out) {
         c.consumedUnitCost = consumed.value(key(c.order, c.component));
-        const auto found = budgets.constFind(c.component);
-        if (const ComponentBudget* b =
-                budgetAt(found == budgets.constEnd() ? nullptr : &*found, c.effective)) {
-            c.budgetType = b->type;
+        QString type;
+        if (const auto* b = budgets.at(c.component, c.effective, &type)) {
+            c.budgetType = type;
             c.budgetDate = b->date;
-            c.budgetUnitCost = b->unit;
+            const auto unit = b->unitCosts();
+            for (int n = 0; n < 3; ++n) c.budgetUnitCost[n] = unit[n];
         }
     }
     return out;
@@ -225,14 +206,10 @@ common::ResultTable ConsumptionTable(const std::array<QString, 3>& currencies,
     using common::ResultColumn;
     namespace align = platform::align;
     std::vector<ResultColumn> columns = {
-        {QStringLiteral("Família")},
-        {QStringLiteral("OP")},
-        {QStringLiteral("Produto")},
-        {QStringLiteral("Rv")},
-        {QStringLiteral("U/M")},
-        {QStringLiteral("Término")},
-        {QStringLiteral("Efetivação")},
-        {QStringLiteral("Qtd."), align::RightCenter},
+        {QStringLiteral("Família")},    {QStringLiteral("OP")},
+        {QStringLiteral("Produto")},    {QStringLiteral("Rv")},
+        {QStringLiteral("U/M")},        {QStringLiteral("Término")},
+        {QStringLiteral("Efetivação")}, {QStringLiteral("Qtd."), align::RightCenter},
     };
     QStringList second(ConsumptionColumnCount, QString());
     second[ConItem] = QStringLiteral("Componente");
@@ -245,7 +222,8 @@ common::ResultTable ConsumptionTable(const std::array<QString, 3>& currencies,
         for (int n = 0; n < 3; ++n) {
             const bool on = shown[n];
             const QString code = on ? RightTrimmed(currencies[n]) : QString();
-            columns.push_back({code, align::RightCenter, on ? common::FitWidth : common::HiddenWidth});
+            columns.push_back(
+                {code, align::RightCenter, on ? common::FitWidth : common::HiddenWidth});
             // The unit cost is kept with the row, never shown.
             columns.push_back({code, align::RightCenter, common::HiddenWidth});
             if (!on) continue;
@@ -346,7 +324,8 @@ bool FillConsumption(common::ResultTable& table, const std::vector<OrderComponen
                     row.setForeColor(Red, {b, a});
             }
             row.cells[ConDescription] = c.componentDescription;
-            if (inactive.contains(c.component)) row.setForeColor(Magenta, {ConItem, ConDescription});
+            if (inactive.contains(c.component))
+                row.setForeColor(Magenta, {ConItem, ConDescription});
             if (!table.append(std::move(row))) return false;
         }
 
@@ -374,8 +353,9 @@ common::GridReport ConsumptionReport(const ConsumptionReportParams& p,
                                      const common::ResultTable& table) {
     common::GridReport report;
     report.menuCaption = ConsumptionMenuCaption;
-    report.title = QStringLiteral("COMPARA CUSTOS ORÇADOS X CUSTO DO CONSUMO PREVISTO/REALIZADO DE "
-                                  "COMPONENTES DA OP") +
+    report.title = QStringLiteral(
+                       "COMPARA CUSTOS ORÇADOS X CUSTO DO CONSUMO PREVISTO/REALIZADO DE "
+                       "COMPONENTES DA OP") +
                    (p.forProduced ? QStringLiteral(" PELA QTD. PREV. FABRICADA")
                                   : QStringLiteral(" PELA QTD. PREV. A FABRICAR"));
     report.headingLineCount = 13;
@@ -383,8 +363,8 @@ common::GridReport ConsumptionReport(const ConsumptionReportParams& p,
     report.firstRow = 2;
     report.headingLines = ComparisonFilterLines(
         {{1, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
-         {50, QStringLiteral("CÓDIGO DE ITEM DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") +
-                  p.itemTo},
+         {50,
+          QStringLiteral("CÓDIGO DE ITEM DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
          {117, QStringLiteral("OP DE: ") + p.orderFrom + QStringLiteral(" ATÉ ") + p.orderTo}},
         {{1, reports::PeriodText(QStringLiteral("TÉRMINO DA OP"), p.dateFrom, p.dateTo,
                                  QStringLiteral("TÉRMINO DA OP: TODAS"))},
@@ -401,11 +381,12 @@ common::GridReport ConsumptionReport(const ConsumptionReportParams& p,
     const QString planned = p.forProduced ? QStringLiteral("     PREV. FABRICADA")
                                           : QStringLiteral("    PREV. A FABRICAR");
     report.headingLines.push_back(
-        {{1, (p.anyType ? QStringLiteral("                                TIPO ORC.      DATA ORC.")
-                        : QStringLiteral("                                               DATA ORC.")) +
-                 planned +
-                 QStringLiteral("   MOEDA         CUSTO ORÇADO         QTD. CONSUMO   MOEDA    "
-                                "      CUSTO COMP.")}});
+        {{1,
+          (p.anyType ? QStringLiteral("                                TIPO ORC.      DATA ORC.")
+                     : QStringLiteral("                                               DATA ORC.")) +
+              planned +
+              QStringLiteral("   MOEDA         CUSTO ORÇADO         QTD. CONSUMO   MOEDA    "
+                             "      CUSTO COMP.")}});
 
     const common::ResultTable* t = &table;
     const std::array<bool, 3> shown = p.currencies;

@@ -3,12 +3,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "calculation/window_support.h"
 #include "common/field_checks.h"
+#include "common/focus.h"
 #include "common/form_builder.h"
 #include "common/session.h"
 
@@ -31,7 +33,8 @@ common::LookupRequest orderLookup(const QString& company, const QString& unit,
     }
     sql += QStringLiteral(
         "AND CPRAOPSF.AOPSF_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-        "AND EXISTS (SELECT 1 FROM VIEWQVGQTDOP WHERE CPRAOPSF.AOPSF_EMPRESA = VIEWQVGQTDOP.EMPRESA "
+        "AND EXISTS (SELECT 1 FROM VIEWQVGQTDOP WHERE CPRAOPSF.AOPSF_EMPRESA = "
+        "VIEWQVGQTDOP.EMPRESA "
         "AND CPRAOPSF.AOPSF_UNIDADE = VIEWQVGQTDOP.UNIDADE "
         "AND CPRAOPSF.AOPSF_NUM_OP = VIEWQVGQTDOP.OP) ORDER BY 1 DESC");
     return {QStringLiteral("Selecione uma Ordem de Produção"), sql, params};
@@ -52,8 +55,8 @@ frmConQvOrcCC::frmConQvOrcCC(QWidget* parent)
               "Compara Custos Orçados x Custo de Consumo previsto/realizado de Componentes da OP"),
           parent) {
     common::FormBuilder form(this);
-    txtFamiliaInicial = form.text(QStringLiteral("txtFamiliaInicial"),
-                                  QStringLiteral("Família de Materiais"), 10);
+    txtFamiliaInicial =
+        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Materiais"), 10);
     txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
     txtProdutoInicial =
         form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Produto"), 16);
@@ -75,6 +78,9 @@ frmConQvOrcCC::frmConQvOrcCC(QWidget* parent)
     optAFabricar->setChecked(true);
     addCurrencyBoxes(form, {true, false, false});
     declareResultArea(form, QStringLiteral("Itens Inativos"));
+    // This window marks its inactive items in magenta.
+    if (auto* mark = findChild<QLabel*>(QStringLiteral("xDescritivo")))
+        common::FillSwatch(mark, QColor(255, 0, 255), Qt::black);
     declareStandardHints(
         QStringLiteral("Consultando conforme parâmetros solicitados. F2-Copia seleção "));
     txtOPFinal->setText(QStringLiteral("9999999999"));
@@ -86,14 +92,15 @@ frmConQvOrcCC::frmConQvOrcCC(QWidget* parent)
         txtOPFinal->setText(orderNumber(txtOPFinal->text()));
         return true;
     });
-    familyRange(txtFamiliaInicial, txtFamiliaFinal,
-                [] {
-                    return common::LookupRequest{
-                        QStringLiteral("Selecione uma Família de Materiais"),
-                        QStringLiteral("SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME "
-                                       "FROM GRLACOMC ORDER BY 1")};
-                },
-                txtProdutoInicial);
+    familyRange(
+        txtFamiliaInicial, txtFamiliaFinal,
+        [] {
+            return common::LookupRequest{
+                QStringLiteral("Selecione uma Família de Materiais"),
+                QStringLiteral("SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME "
+                               "FROM GRLACOMC ORDER BY 1")};
+        },
+        txtProdutoInicial);
     const std::vector<common::ItemSearchTick> budgeted = {
         {common::ItemSearchPair::Orcamento, common::Presence::With}};
     field(txtProdutoInicial)
@@ -115,8 +122,8 @@ frmConQvOrcCC::frmConQvOrcCC(QWidget* parent)
         const QString from = txtProdutoInicial->text(), to = txtProdutoFinal->text();
         return orderLookup(common::ctx().companyCode, unit(), &from, &to);
     };
-    const QString orderHint = QStringLiteral(
-        " F2 - Consulta OPs. F3 - Consulta OPs na faixa de Itens informados.");
+    const QString orderHint =
+        QStringLiteral(" F2 - Consulta OPs. F3 - Consulta OPs na faixa de Itens informados.");
     field(txtOPInicial)
         .hint(QStringLiteral("Número da Ordem de Produção inicial.") + orderHint)
         .width(10)

@@ -1,9 +1,12 @@
 #include "comparisons/price_comparison.h"
 
+#include <algorithm>
+#include <tuple>
+
+#include "budget_tables/budget_in_force.h"
 #include "common/session.h"
 #include "common/text.h"
 #include "comparisons/comparison_print.h"
-#include "comparisons/comparison_sources.h"
 #include "platform/grid.h"
 #include "reports/report_texts.h"
 
@@ -27,10 +30,11 @@ QStringList emptyCells() { return QStringList(PriceColumnCount, QString()); }
 // and of the periods ending then the latest start.
 QString latestValidity(const PriceComparisonFilter& f, QVariantList& params) {
     const auto bounds = [&](const QString& alias, bool withEnd) {
-        QString sql = QStringLiteral(" WHERE %1.ATITM_EMPRESA = VNDATITM.ATITM_EMPRESA "
-                                     "AND %1.ATITM_UNIDADE = VNDATITM.ATITM_UNIDADE "
-                                     "AND %1.ATITM_TABELA_PRECO = VNDATITM.ATITM_TABELA_PRECO "
-                                     "AND %1.ATITM_COD_ITEM = VNDATITM.ATITM_COD_ITEM ")
+        QString sql = QStringLiteral(
+                          " WHERE %1.ATITM_EMPRESA = VNDATITM.ATITM_EMPRESA "
+                          "AND %1.ATITM_UNIDADE = VNDATITM.ATITM_UNIDADE "
+                          "AND %1.ATITM_TABELA_PRECO = VNDATITM.ATITM_TABELA_PRECO "
+                          "AND %1.ATITM_COD_ITEM = VNDATITM.ATITM_COD_ITEM ")
                           .arg(alias);
         if (!f.validFrom.isEmpty()) {
             sql += QStringLiteral("AND %1.ATITM_DATA_INICIAL >= ? ").arg(alias);
@@ -50,8 +54,9 @@ QString latestValidity(const PriceComparisonFilter& f, QVariantList& params) {
         "AND TITMNOVA1.ATITM_DATA_FIN = (SELECT MAX(TITMNOVA2.ATITM_DATA_FIN) "
         "FROM VNDATITM TITMNOVA2");
     sql += bounds(QStringLiteral("TITMNOVA2"), true);
-    sql += QStringLiteral(")) AND VNDATITM.ATITM_DATA_FIN = (SELECT MAX(TITMNOVA.ATITM_DATA_FIN) "
-                          "FROM VNDATITM TITMNOVA");
+    sql += QStringLiteral(
+        ")) AND VNDATITM.ATITM_DATA_FIN = (SELECT MAX(TITMNOVA.ATITM_DATA_FIN) "
+        "FROM VNDATITM TITMNOVA");
     sql += bounds(QStringLiteral("TITMNOVA"), true);
     sql += QStringLiteral(") ");
     return sql;
@@ -61,21 +66,21 @@ QString latestValidity(const PriceComparisonFilter& f, QVariantList& params) {
 
 std::vector<PriceRecord> ReadPriceComparison(platform::Database& db, const QString& company,
                                              const QString& unit, const PriceComparisonFilter& f) {
+    // The prices of the table for the items' released revisions in the family range.
     const bool sales = f.salesFamily;
     QString sql =
         (sales ? QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO, GRLAFAVE.AFAVE_DESCRICAO, ")
                : QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC, GRLACOMC.ACOMC_DESCR_COMC, ")) +
-        QStringLiteral("ORCAORCA.AORCA_COD_ITEM, ORCAORCA.AORCA_REV_ITEM, "
-                       "ENGAITCD.AITCD_DESCRICAO, ORCAORCA.AORCA_DATA, VNDATITM.ATITM_MOEDA, "
-                       "VNDATITM.ATITM_VALOR, VNDATITM.ATITM_DATA_INICIAL, "
-                       "VNDATITM.ATITM_DATA_FIN, ") +
-        UnitBudgetColumns() +
-        (sales ? QStringLiteral(
-                     " FROM VNDATITM, ORCAORCA, ENGAITCD, ENGAITDT, VNDADFIT, GRLAFAVE ")
-               : QStringLiteral(" FROM VNDATITM, ORCAORCA, ENGAITCD, ENGAITDT, GRLACOMC ")) +
-        QStringLiteral("WHERE VNDATITM.ATITM_EMPRESA = ? AND VNDATITM.ATITM_UNIDADE = ? "
-                       "AND VNDATITM.ATITM_TABELA_PRECO = ? "
-                       "AND VNDATITM.ATITM_COD_ITEM >= ? AND VNDATITM.ATITM_COD_ITEM <= ? ");
+        QStringLiteral(
+            "ENGAITCD.AITCD_COD_ITEM, ENGAITDT.AITDT_RV_LIB, ENGAITCD.AITCD_DESCRICAO, "
+            "VNDATITM.ATITM_MOEDA, VNDATITM.ATITM_VALOR, VNDATITM.ATITM_DATA_INICIAL, "
+            "VNDATITM.ATITM_DATA_FIN") +
+        (sales ? QStringLiteral(" FROM VNDATITM, ENGAITCD, ENGAITDT, VNDADFIT, GRLAFAVE ")
+               : QStringLiteral(" FROM VNDATITM, ENGAITCD, ENGAITDT, GRLACOMC ")) +
+        QStringLiteral(
+            "WHERE VNDATITM.ATITM_EMPRESA = ? AND VNDATITM.ATITM_UNIDADE = ? "
+            "AND VNDATITM.ATITM_TABELA_PRECO = ? "
+            "AND VNDATITM.ATITM_COD_ITEM >= ? AND VNDATITM.ATITM_COD_ITEM <= ? ");
     QVariantList params = {padTo(company, 2), padTo(unit, 8), padTo(f.table, 5),
                            padTo(f.itemFrom, 16), padTo(f.itemTo, 16)};
     if (!f.validFrom.isEmpty()) {
@@ -87,37 +92,32 @@ std::vector<PriceRecord> ReadPriceComparison(platform::Database& db, const QStri
         params << f.validTo;
     }
     if (f.latestValidity) sql += latestValidity(f, params);
-    sql += sales ? QStringLiteral("AND VNDATITM.ATITM_COD_ITEM = VNDADFIT.ADFIT_COD_ITEM "
-                                  "AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ")
+    sql += sales ? QStringLiteral(
+                       "AND VNDATITM.ATITM_COD_ITEM = VNDADFIT.ADFIT_COD_ITEM "
+                       "AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ")
                  : QStringLiteral("AND VNDATITM.ATITM_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
-    sql += QStringLiteral("AND ENGAITDT.AITDT_EMPRESA = VNDATITM.ATITM_EMPRESA "
-                          "AND ENGAITDT.AITDT_UNIDADE = VNDATITM.ATITM_UNIDADE "
-                          "AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
-    sql += sales ? QStringLiteral("AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
-                                  "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? ")
-                 : QStringLiteral("AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
-                                  "AND GRLACOMC.ACOMC_COD_COMC >= ? "
-                                  "AND GRLACOMC.ACOMC_COD_COMC <= ? ");
+    sql += QStringLiteral(
+        "AND ENGAITDT.AITDT_EMPRESA = VNDATITM.ATITM_EMPRESA "
+        "AND ENGAITDT.AITDT_UNIDADE = VNDATITM.ATITM_UNIDADE "
+        "AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
+    sql += sales ? QStringLiteral(
+                       "AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
+                       "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? ")
+                 : QStringLiteral(
+                       "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
+                       "AND GRLACOMC.ACOMC_COD_COMC >= ? "
+                       "AND GRLACOMC.ACOMC_COD_COMC <= ? ");
     params << padTo(f.familyFrom, 10) << padTo(f.familyTo, 10);
-    sql += QStringLiteral("AND ORCAORCA.AORCA_TIPO = ? "
-                          "AND ORCAORCA.AORCA_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-                          "AND ORCAORCA.AORCA_REV_ITEM = ENGAITDT.AITDT_RV_LIB "
-                          "AND ORCAORCA.AORCA_QTD_ORCADA <> 0 "
-                          "AND VNDATITM.ATITM_DATA_INICIAL <= ORCAORCA.AORCA_DATA "
-                          "AND VNDATITM.ATITM_DATA_FIN >= ORCAORCA.AORCA_DATA ");
-    params << f.type;
-    if (f.latestDate)
-        sql += QStringLiteral(
-            "AND ORCAORCA.AORCA_DATA = (SELECT MAX(ORNOVA.AORCA_DATA) FROM ORCAORCA ORNOVA "
-            "WHERE ORNOVA.AORCA_TIPO = ORCAORCA.AORCA_TIPO "
-            "AND ORNOVA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-            "AND ORNOVA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM "
-            "AND ORNOVA.AORCA_QTD_ORCADA <> 0 "
-            "AND VNDATITM.ATITM_DATA_INICIAL <= ORNOVA.AORCA_DATA "
-            "AND VNDATITM.ATITM_DATA_FIN >= ORNOVA.AORCA_DATA) ");
-    // The validity period is part of the record: two periods of one item holding one
-    // budget date are two records, never one with its cost summed twice.
-    sql += QStringLiteral("GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 ORDER BY 1, 3, 4, 6, 9, 10");
+    sql += QStringLiteral("ORDER BY 1, 3, 8, 9");
+
+    // The budgets of the type for the item range, through the one reader of budgets in
+    // force: rows of quantity 0 left out, the unit cost summed over a budget's rows.
+    const budget_tables::BudgetHistory history =
+        budget_tables::BudgetHistory::read(db, f.type, f.itemFrom, f.itemTo);
+
+    // Each price with every budget date of the released revision inside its validity
+    // period (or only the latest): the period is part of the record, so two periods of
+    // an item holding one date are two records.
     std::vector<PriceRecord> records;
     db.readEach(sql, params, [&](const QVariantList& r) {
         PriceRecord p;
@@ -126,14 +126,29 @@ std::vector<PriceRecord> ReadPriceComparison(platform::Database& db, const QStri
         p.item = text(r[2]);
         p.revision = text(r[3]);
         p.description = text(r[4]);
-        p.date = text(r[5]);
-        p.currency = text(r[6]);
-        p.price = number(r[7]);
-        p.validFrom = text(r[8]);
-        p.validTo = text(r[9]);
-        for (int n = 0; n < 3; ++n) p.budget[n] = number(r[10 + n]);
-        records.push_back(std::move(p));
+        p.currency = text(r[5]);
+        p.price = number(r[6]);
+        p.validFrom = text(r[7]);
+        p.validTo = text(r[8]);
+        const auto* budgets = history.budgets(p.item, p.revision);
+        if (!budgets) return;
+        const size_t before = records.size();
+        for (const budget_tables::BudgetHistory::Budget& b : *budgets) {
+            if (b.date < p.validFrom || b.date > p.validTo) continue;
+            if (f.latestDate && records.size() > before) records.pop_back();
+            PriceRecord with = p;
+            with.date = b.date;
+            const auto unit = b.unitCosts();
+            for (int n = 0; n < 3; ++n) with.budget[n] = unit[n];
+            records.push_back(std::move(with));
+        }
     });
+    // In the order family, item, revision, budget date, validity period.
+    std::stable_sort(
+        records.begin(), records.end(), [](const PriceRecord& a, const PriceRecord& b) {
+            return std::tie(a.family, a.item, a.revision, a.date, a.validFrom, a.validTo) <
+                   std::tie(b.family, b.item, b.revision, b.date, b.validFrom, b.validTo);
+        });
     return records;
 }
 
@@ -186,9 +201,8 @@ double PriceMarginPercent(double margin, double budget) {
 }
 
 bool FillPriceComparison(common::ResultTable& table, const std::vector<PriceRecord>& records,
-                         const std::array<QString, 3>& currencies,
-                         const std::array<bool, 3>& shown, const PriceConverter& convert,
-                         const calculation::InactiveTest& inactive) {
+                         const std::array<QString, 3>& currencies, const std::array<bool, 3>& shown,
+                         const PriceConverter& convert, const calculation::InactiveTest& inactive) {
     const auto itemKey = [](const PriceRecord& p) {
         return p.family + u'\x1f' + p.item + u'\x1f' + p.revision;
     };
@@ -247,15 +261,17 @@ common::GridReport PriceComparisonReport(const PriceReportParams& p,
                                          const common::ResultTable& table) {
     common::GridReport report;
     report.menuCaption = PriceMenuCaption;
-    report.title = common::LeftIn(
-                       QStringLiteral("COMPARA CUSTOS ORÇADOS X PREÇO DO ITEM POR FAMÍLIA DE "), 54) +
-                   (p.salesFamily ? QStringLiteral("VENDAS") : QStringLiteral("MATERIAIS"));
+    report.title =
+        common::LeftIn(QStringLiteral("COMPARA CUSTOS ORÇADOS X PREÇO DO ITEM POR FAMÍLIA DE "),
+                       54) +
+        (p.salesFamily ? QStringLiteral("VENDAS") : QStringLiteral("MATERIAIS"));
     report.headingLineCount = 12;
     report.pageReserve = 5;
     report.firstRow = 2;
     report.headingLines = ComparisonFilterLines(
         {{1, QStringLiteral("TABELA DE PREÇOS: ") + p.table},
-         {50, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
+         {50,
+          QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
          {99, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo}},
         {{1, reports::PeriodText(QStringLiteral("VIGÊNCIA"), p.dateFrom, p.dateTo,
                                  QStringLiteral("TODOS AS VIGÊNCIAS"))},

@@ -60,25 +60,25 @@ class ConsumptionComparisonTest : public comparisontest::ComparisonFixture {
         insert("CSTACALO",
                {"ACALO_EMPRESA", "ACALO_UNIDADE", "ACALO_NUM_OP", "ACALO_COD_ITEM",
                 "ACALO_DOCUMENTO", "ACALO_NUM_DOCUM", "ACALO_LOCALIZACAO", "ACALO_LOTE"},
-               {"01", reporttest::kUnit, "0000000100", common::padTo("C1", 16), "RQ",
-                "0000000500", "ALM01", "L0000000500"});
+               {"01", reporttest::kUnit, "0000000100", common::padTo("C1", 16), "RQ", "0000000500",
+                "ALM01", "L0000000500"});
     }
 
     void order(const QString& number, const QString& item, double toMake, double made,
                const QString& effective, const QString& end) {
         insert("CPRAOPSF",
-               {"AOPSF_EMPRESA", "AOPSF_UNIDADE", "AOPSF_NUM_OP", "AOPSF_COD_ITEM",
-                "AOPSF_REVISAO", "AOPSF_QTD_FABRICAR", "AOPSF_QTD_FABRICAD", "AOPSF_DATA_EFET",
-                "AOPSF_DATA_ENC", "AOPSF_DATA_TER"},
+               {"AOPSF_EMPRESA", "AOPSF_UNIDADE", "AOPSF_NUM_OP", "AOPSF_COD_ITEM", "AOPSF_REVISAO",
+                "AOPSF_QTD_FABRICAR", "AOPSF_QTD_FABRICAD", "AOPSF_DATA_EFET", "AOPSF_DATA_ENC",
+                "AOPSF_DATA_TER"},
                {"01", reporttest::kUnit, number, common::padTo(item, 16), "01", toMake, made,
                 effective, end, end});
     }
     void consumption(const QString& order, const QString& item, double toMake, double made,
                      double consumed) {
-        insert("VIEWQVGQTDOP",
-               {"EMPRESA", "UNIDADE", "OP", "COD_ITEM", "QTDFABRICAR", "QTDFABRICADA",
-                "QTDCONSUMIDA"},
-               {"01", reporttest::kUnit, order, common::padTo(item, 16), toMake, made, consumed});
+        insert(
+            "VIEWQVGQTDOP",
+            {"EMPRESA", "UNIDADE", "OP", "COD_ITEM", "QTDFABRICAR", "QTDFABRICADA", "QTDCONSUMIDA"},
+            {"01", reporttest::kUnit, order, common::padTo(item, 16), toMake, made, consumed});
     }
 
     frmConQvOrcCC* w = nullptr;
@@ -239,6 +239,19 @@ TEST_F(ConsumptionComparisonTest, OrderRangeAndMessagesInOrder) {
     click(w->cmdConsultar);
     EXPECT_EQ(joined(gridRows(2)), joined({row({{0, "Sem movimento"}})}));
     EXPECT_FALSE(w->cmdImprimir->isEnabled());
+}
+
+TEST_F(ConsumptionComparisonTest, AFullGridStopsWithOneMessageAndAnIncompletePrintout) {
+    w = open<frmConQvOrcCC>();
+    // Room for the captions and four rows: the first order is cut after its components.
+    w->grdconsulta->setCapacity(22 * 6);
+    dialogs->expectMessage(MsgAnswer::Ok, common::InquiryCapacityMessage);
+    click(w->cmdConsultar);
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(gridRows(2).size(), 4);
+    EXPECT_FALSE(w->result().complete());
+    EXPECT_TRUE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(print().contains(common::IncompleteResultLine));
 }
 
 }  // namespace
