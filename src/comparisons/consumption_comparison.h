@@ -56,12 +56,12 @@ enum ConsumptionColumn {
     ConItem,  // product; component; "Nº de Comp."
     ConRevision,
     ConUnit,
-    ConEnd,           // order end date; budget type name
-    ConEffective,     // order effective date; budget date
-    ConPlanned,       // quantity to make; planned quantity
-    ConBudget1,       // budgeted cost in currency 1, then its unit cost; 2 and 3 follow
-    ConConsumed = 14, // quantity made; consumed quantity
-    ConCost1,         // consumed cost in currency 1, then its unit cost; 2 and 3 follow
+    ConEnd,            // order end date; budget type name
+    ConEffective,      // order effective date; budget date
+    ConPlanned,        // quantity to make; planned quantity
+    ConBudget1,        // budgeted cost in currency 1, then its unit cost; 2 and 3 follow
+    ConConsumed = 14,  // quantity made; consumed quantity
+    ConCost1,          // consumed cost in currency 1, then its unit cost; 2 and 3 follow
     ConDescription = 21,
     ConsumptionColumnCount
 };
@@ -77,8 +77,7 @@ common::ResultTable ConsumptionTable(const std::array<QString, 3>& currencies,
 // The rows: per family its row, per order its row, one row per component and the
 // order's totals, a blank row between orders. False when the table was full.
 bool FillConsumption(common::ResultTable& table, const std::vector<OrderComponent>& components,
-                     const std::array<bool, 3>& shown, bool anyType,
-                     const QSet<QString>& inactive);
+                     const std::array<bool, 3>& shown, bool anyType, const QSet<QString>& inactive);
 
 inline const QString ConsumptionMenuCaption =
     QStringLiteral("3.3.4-. Consumo previsto/realizado de Componentes da OP ");

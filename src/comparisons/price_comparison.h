@@ -69,9 +69,8 @@ using PriceConverter =
 // and description on its first), a blank row between items. The price is converted
 // into every cost currency, shown or not. False when the table was full.
 bool FillPriceComparison(common::ResultTable& table, const std::vector<PriceRecord>& records,
-                         const std::array<QString, 3>& currencies,
-                         const std::array<bool, 3>& shown, const PriceConverter& convert,
-                         const calculation::InactiveTest& inactive);
+                         const std::array<QString, 3>& currencies, const std::array<bool, 3>& shown,
+                         const PriceConverter& convert, const calculation::InactiveTest& inactive);
 
 // Margin x 100 / budget; 0 when the budget is 0 or less.
 double PriceMarginPercent(double margin, double budget);

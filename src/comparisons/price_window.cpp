@@ -116,7 +116,8 @@ std::array<bool, 3> frmConQvOrcPM::shownCurrencies() const {
 
 bool frmConQvOrcPM::checkPriceTable() {
     if (txtTabPreco->text().trimmed().isEmpty())
-        return refuse(txtTabPreco, QStringLiteral("Tabela de preços inválida, não pode ser brancos"));
+        return refuse(txtTabPreco,
+                      QStringLiteral("Tabela de preços inválida, não pode ser brancos"));
     QString code = txtTabPreco->text();
     txtTabPreco->setText(common::padTo(common::QuoteToSpace(code), 5));
     const price_tables::PriceTableStore store(common::session().db(), common::ctx().companyCode,
@@ -131,7 +132,8 @@ bool frmConQvOrcPM::checkPriceTable() {
     for (const price_tables::PricePeriod& period : periods) {
         if (period.start > today || period.end < today) continue;
         const auto shown = [](const QString& d) { return d.mid(6, 2) + d.mid(4, 2) + d.left(4); };
-        if (common::DateDigits(txtInicial->text()).isEmpty()) txtInicial->setText(shown(period.start));
+        if (common::DateDigits(txtInicial->text()).isEmpty())
+            txtInicial->setText(shown(period.start));
         if (common::DateDigits(txtFinal->text()).isEmpty()) txtFinal->setText(shown(period.end));
         break;
     }

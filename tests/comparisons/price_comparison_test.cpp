@@ -39,13 +39,13 @@ class PriceComparisonTest : public comparisontest::ComparisonFixture {
         budget("P", "P1", "01", "20240801", "001", 1, 999, 999, 999);
     }
 
-    void price(const QString& item, const QString& from, const QString& to,
-               const QString& currency, double value, const QString& table = "TB1  ") {
-        insert("VNDATITM",
-               {"ATITM_EMPRESA", "ATITM_UNIDADE", "ATITM_COD_ITEM", "ATITM_TABELA_PRECO",
-                "ATITM_DATA_INICIAL", "ATITM_DATA_FIN", "ATITM_MOEDA", "ATITM_VALOR"},
-               {"01", reporttest::kUnit, common::padTo(item, 16), table, from, to, currency,
-                value});
+    void price(const QString& item, const QString& from, const QString& to, const QString& currency,
+               double value, const QString& table = "TB1  ") {
+        insert(
+            "VNDATITM",
+            {"ATITM_EMPRESA", "ATITM_UNIDADE", "ATITM_COD_ITEM", "ATITM_TABELA_PRECO",
+             "ATITM_DATA_INICIAL", "ATITM_DATA_FIN", "ATITM_MOEDA", "ATITM_VALOR"},
+            {"01", reporttest::kUnit, common::padTo(item, 16), table, from, to, currency, value});
     }
     void exchangeRate(const QString& currency, const QString& date, double value) {
         insert("GRLACOTA", {"ACOTA_MOEDA_COTA", "ACOTA_DATA_COTA", "ACOTA_VALOR_COTA"},
@@ -80,9 +80,12 @@ TEST_F(PriceComparisonTest, BudgetsHeldAgainstThePriceOfTheirPeriod) {
     };
     const std::vector<Case> cases = {
         {"defaults", true, true, "", "", {"P1 01/08/2024 200,00"}},
-        {"every period", false, true, "", "",
-         {"P1 10/05/2024 100,00", " 01/08/2024 200,00"}},
-        {"every period and date", false, false, "", "",
+        {"every period", false, true, "", "", {"P1 10/05/2024 100,00", " 01/08/2024 200,00"}},
+        {"every period and date",
+         false,
+         false,
+         "",
+         "",
          {"P1 15/03/2024 100,00", " 10/05/2024 100,00", " 01/08/2024 200,00"}},
         {"a validity range", true, true, "01012024", "30092024", {"P1 10/05/2024 100,00"}},
     };
@@ -134,26 +137,25 @@ TEST_F(PriceComparisonTest, ConvertedPriceMarginsAndRevisions) {
                                                 {18, "Descrição"}}));
     // R$: 10 x 5 = 50 against 60; US$ unchanged, 10 against 8; EUR 10 x 5 / 4 = 12,50
     // against 12,50.
-    EXPECT_EQ(joined(rows.mid(2)),
-              joined({comparisontest::GridRow({{0, "FA"}, {18, "Familia A"}}),
-                      comparisontest::GridRow({{1, "P2"},
-                                               {2, "01"},
-                                               {3, "01/06/2024"},
-                                               {4, "US$"},
-                                               {5, "10,00"},
-                                               {6, "50,00"},
-                                               {7, "60,00"},
-                                               {8, "-10,00"},
-                                               {9, "-16,67"},
-                                               {10, "10,00"},
-                                               {11, "8,00"},
-                                               {12, "2,00"},
-                                               {13, "25,00"},
-                                               {14, "12,50"},
-                                               {15, "12,50"},
-                                               {16, "0,00"},
-                                               {17, "0,00"},
-                                               {18, "Item P2"}})}));
+    EXPECT_EQ(joined(rows.mid(2)), joined({comparisontest::GridRow({{0, "FA"}, {18, "Familia A"}}),
+                                           comparisontest::GridRow({{1, "P2"},
+                                                                    {2, "01"},
+                                                                    {3, "01/06/2024"},
+                                                                    {4, "US$"},
+                                                                    {5, "10,00"},
+                                                                    {6, "50,00"},
+                                                                    {7, "60,00"},
+                                                                    {8, "-10,00"},
+                                                                    {9, "-16,67"},
+                                                                    {10, "10,00"},
+                                                                    {11, "8,00"},
+                                                                    {12, "2,00"},
+                                                                    {13, "25,00"},
+                                                                    {14, "12,50"},
+                                                                    {15, "12,50"},
+                                                                    {16, "0,00"},
+                                                                    {17, "0,00"},
+                                                                    {18, "Item P2"}})}));
     // The negative margin is red, its percentage and a margin of 0 are not.
     const common::ResultRow& data = w->result().row(3);
     ASSERT_NE(data.styleOf(8), nullptr);
