@@ -49,13 +49,6 @@ std::vector<calculation::StoredBudgetLine> ReadComparisonBudgets(platform::Datab
     return reports::ReadBudgetCosts(db, company, unit, filter);
 }
 
-QString UnitBudgetColumns() {
-    return QStringLiteral(
-        "SUM(ORCAORCA.AORCA_VALOR_UNI_01 * 1.0 / ORCAORCA.AORCA_QTD_ORCADA), "
-        "SUM(ORCAORCA.AORCA_VALOR_UNI_02 * 1.0 / ORCAORCA.AORCA_QTD_ORCADA), "
-        "SUM(ORCAORCA.AORCA_VALOR_UNI_03 * 1.0 / ORCAORCA.AORCA_QTD_ORCADA)");
-}
-
 QHash<QString, QString> ReadComponentNames(platform::Database& db, const QString& company,
                                            const QString& unit) {
     QHash<QString, QString> names;

@@ -27,11 +27,6 @@ std::vector<calculation::StoredBudgetLine> ReadComparisonBudgets(platform::Datab
                                                                  const QString& unit,
                                                                  const BudgetFilter& filter);
 
-// The unit budget of a budget in each cost currency as three select columns: the sum
-// over its component lines of the value over the budgeted quantity. The statement
-// leaves out lines of quantity 0 (ORCAORCA.AORCA_QTD_ORCADA <> 0).
-QString UnitBudgetColumns();
-
 // The short names of the company's cost components by code (ACMPC_ABREVIADA).
 QHash<QString, QString> ReadComponentNames(platform::Database& db, const QString& company,
                                            const QString& unit);
