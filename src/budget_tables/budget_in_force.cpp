@@ -128,6 +128,12 @@ const BudgetHistory::Budget* BudgetHistory::inForce(const QString& item, const Q
     return &*std::prev(after);
 }
 
+const std::vector<BudgetHistory::Budget>* BudgetHistory::budgets(const QString& item,
+                                                                 const QString& revision) const {
+    const auto found = budgets_.constFind(historyKey(item, revision));
+    return found == budgets_.cend() ? nullptr : &*found;
+}
+
 QStringList BudgetHistory::revisions(const QString& item) const {
     return revisions_.value(common::padTo(item, ItemWidth));
 }

@@ -53,6 +53,9 @@ class BudgetHistory {
 
     int budgetCount() const;
 
+    // Every budget of the item and revision, oldest first; none when it has none.
+    const std::vector<Budget>* budgets(const QString& item, const QString& revision) const;
+
     // The revisions of the item (as stored) that have budgets, in ascending order.
     QStringList revisions(const QString& item) const;
 

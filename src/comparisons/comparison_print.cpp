@@ -1,5 +1,6 @@
 #include "comparisons/comparison_print.h"
 
+#include "platform/printer.h"
 #include "reports/report_texts.h"
 
 namespace comparisons {
@@ -147,6 +148,23 @@ common::GridReport ComparisonReport(const ComparisonReportParams& p,
         return detail(page, r);
     };
     return report;
+}
+
+void CountedLines::at(int column, const QString& text) {
+    const double before = page_.job().currentY();
+    page_.at(column, text);
+    if (page_.job().currentY() != before) ++lines_;
+}
+
+void CountedLines::end() {
+    page_.endLine();
+    ++lines_;
+}
+
+std::vector<common::PrintLine> ComparisonFilterLines(common::PrintLine ranges,
+                                                     common::PrintLine periodAndType,
+                                                     const QString& familyLine) {
+    return {{}, std::move(ranges), std::move(periodAndType), {}, {{1, familyLine}}};
 }
 
 }  // namespace comparisons

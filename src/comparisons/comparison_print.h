@@ -31,4 +31,24 @@ common::GridReport ComparisonReport(const ComparisonReportParams& p,
                                     const std::array<QString, 3>& currencies,
                                     const common::ResultTable* table);
 
+// Fields put on a printed row's lines, counting every line it ends: a field whose
+// position the line has already passed starts the next line, and that line counts too.
+class CountedLines {
+  public:
+    explicit CountedLines(common::ReportPage& page) : page_(page) {}
+    void at(int column, const QString& text);
+    void end();
+    int lines() const { return lines_; }
+
+  private:
+    common::ReportPage& page_;
+    int lines_ = 0;
+};
+
+// The filter and family lines of a comparison's heading: the blank line, the range line,
+// the period and type line, the blank line and the family line.
+std::vector<common::PrintLine> ComparisonFilterLines(common::PrintLine ranges,
+                                                     common::PrintLine periodAndType,
+                                                     const QString& familyLine);
+
 }  // namespace comparisons

@@ -46,8 +46,9 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
             "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ORCAORCA.AORCA_DT_ULT_ATUAL AS DATAATUAL, ") +
         (sales ? QStringLiteral("GRLAFAVE.AFAVE_DESCRICAO AS DESCFAMILIA ")
                : QStringLiteral("GRLACOMC.ACOMC_DESCR_COMC AS DESCFAMILIA ")) +
-        (sales ? QStringLiteral("FROM ORCAORCA, ENGAITCD, VNDADFIT, GRLAFAVE, GRLACMPC ")
-               : QStringLiteral("FROM ORCAORCA, ENGAITCD, GRLACOMC, GRLACMPC ")) +
+        (sales ? QStringLiteral("FROM ORCAORCA, ENGAITCD, VNDADFIT, GRLAFAVE, GRLACMPC")
+               : QStringLiteral("FROM ORCAORCA, ENGAITCD, GRLACOMC, GRLACMPC")) +
+        QStringLiteral("%1 ") +
         QStringLiteral(
             "WHERE ORCAORCA.AORCA_TIPO >= ? AND ORCAORCA.AORCA_TIPO <= ? "
             "AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
@@ -73,25 +74,36 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
                            padTo(unit, 8),
                            padTo(f.familyFrom, 10),
                            padTo(f.familyTo, 10)};
+    QVariantList latest;
     if (f.latestDateOnly) {
         // The latest budget date inside the period, over every component of the type,
-        // item and revision.
-        sql += QStringLiteral(
-            "AND ORCAORCA.AORCA_DATA = (SELECT MAX(ORNOVA.AORCA_DATA) FROM ORCAORCA ORNOVA "
-            "WHERE ORNOVA.AORCA_TIPO = ORCAORCA.AORCA_TIPO "
-            "AND ORNOVA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM ");
+        // item and revision: one grouped read joined to the lines, rather than one
+        // look-up per line.
+        QString dates = QStringLiteral(
+            ", (SELECT ORNOVA.AORCA_TIPO, ORNOVA.AORCA_COD_ITEM, ORNOVA.AORCA_REV_ITEM, "
+            "MAX(ORNOVA.AORCA_DATA) AS AORCA_DATA FROM ORCAORCA ORNOVA "
+            "WHERE ORNOVA.AORCA_TIPO >= ? AND ORNOVA.AORCA_TIPO <= ? "
+            "AND ORNOVA.AORCA_COD_ITEM >= ? AND ORNOVA.AORCA_COD_ITEM <= ? "
+            "AND ORNOVA.AORCA_QTD_ORCADA <> 0 ");
+        latest = {f.typeFrom, f.typeTo, padTo(f.itemFrom, 16), padTo(f.itemTo, 16)};
         if (!f.dateFrom.isEmpty()) {
-            sql += QStringLiteral("AND ORNOVA.AORCA_DATA >= ? ");
-            params << f.dateFrom;
+            dates += QStringLiteral("AND ORNOVA.AORCA_DATA >= ? ");
+            latest << f.dateFrom;
         }
         if (!f.dateTo.isEmpty()) {
-            sql += QStringLiteral("AND ORNOVA.AORCA_DATA <= ? ");
-            params << f.dateTo;
+            dates += QStringLiteral("AND ORNOVA.AORCA_DATA <= ? ");
+            latest << f.dateTo;
         }
+        dates += QStringLiteral(
+            "GROUP BY ORNOVA.AORCA_TIPO, ORNOVA.AORCA_COD_ITEM, ORNOVA.AORCA_REV_ITEM) ULTIMA");
+        sql = sql.arg(dates);
         sql += QStringLiteral(
-            "AND ORNOVA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM "
-            "AND ORNOVA.AORCA_QTD_ORCADA <> 0) ");
+            "AND ULTIMA.AORCA_TIPO = ORCAORCA.AORCA_TIPO "
+            "AND ULTIMA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+            "AND ULTIMA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM "
+            "AND ULTIMA.AORCA_DATA = ORCAORCA.AORCA_DATA ");
     } else {
+        sql = sql.arg(QString());
         if (!f.dateFrom.isEmpty()) {
             sql += QStringLiteral("AND ORCAORCA.AORCA_DATA >= ? ");
             params << f.dateFrom;
@@ -101,6 +113,8 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
             params << f.dateTo;
         }
     }
+    // The grouped dates stand first in the statement: their values are bound first.
+    params = latest + params;
     std::vector<StoredBudgetLine> lines;
     const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
     if (!db.isPostgres()) {

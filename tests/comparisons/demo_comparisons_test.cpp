@@ -2,7 +2,9 @@
 // shows a comparison.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -11,6 +13,8 @@
 #include "comparisons/average_cost_window.h"
 #include "comparisons/invoice_value_window.h"
 #include "comparisons/order_value_window.h"
+#include "comparisons/consumption_window.h"
+#include "comparisons/price_window.h"
 #include "comparisons/production_cost_window.h"
 #include "dbscripts.h"
 #include "support/test_database.h"
@@ -92,6 +96,23 @@ TEST_F(DemoComparisons, SalesValueComparisonsHaveRowsOnTheDemoDatabase) {
     EXPECT_TRUE(
         ordered.contains("|VENT-090|01|03/06/2024|15/06/2024|39,00|5.262,54|5.223,54|13.393,69|"))
         << ordered.toStdString();
+}
+
+TEST_F(DemoComparisons, PriceAndOrderConsumptionHaveRowsOnTheDemoDatabase) {
+    // The export table's prices against the June standard costs.
+    const QString price =
+        query(new comparisons::frmConQvOrcPM, std::function([](comparisons::frmConQvOrcPM* w) {
+                  testsupport::typeInto(w->txtTabPreco, "TB002");
+                  w->txtTipoOrcInicial->setCurrentIndex(1);  // Custo Padrão
+                  testsupport::enterOn(w->txtTipoOrcInicial);
+              }));
+    EXPECT_TRUE(price.contains("|MOTOR-01|01|03/06/2024|")) << price.toStdString();
+    EXPECT_TRUE(price.contains("|HELICE-30|01|03/06/2024|")) << price.toStdString();
+
+    // The fan order's components, planned against consumed.
+    const QString consumption = query(new comparisons::frmConQvOrcCC);
+    EXPECT_TRUE(consumption.contains("|0000000080|VENT-100|02|")) << consumption.toStdString();
+    EXPECT_TRUE(consumption.contains("|PARAF-M4|")) << consumption.toStdString();
 }
 
 }  // namespace

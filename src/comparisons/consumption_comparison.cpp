@@ -1,0 +1,452 @@
+#include "comparisons/consumption_comparison.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include "budget_tables/budget_in_force.h"
+#include "common/field_checks.h"
+#include "common/lookups.h"
+#include "common/session.h"
+#include "common/text.h"
+#include "comparisons/comparison_print.h"
+#include "comparisons/comparison_sources.h"
+#include "platform/grid.h"
+#include "platform/system.h"
+#include "reports/report_texts.h"
+
+namespace comparisons {
+
+namespace {
+
+using common::padTo;
+using common::RightIn;
+using common::RightTrimmed;
+
+const QColor Red(255, 0, 0);
+const QColor Magenta(255, 0, 255);
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+QStringList emptyCells() { return QStringList(ConsumptionColumnCount, QString()); }
+
+QString key(const QString& order, const QString& item) { return order + u'\x1f' + item; }
+
+// The stored date as the grid shows it: an empty one reads "//".
+QString dateText(const QString& d) { return d.mid(6, 2) + u'/' + d.mid(4, 2) + u'/' + d.left(4); }
+
+QString countText(int n) { return platform::regionalLocale().toString(n); }
+
+// The 24 element sums of the allocated moves of each order and component: the unit
+// cost per currency, each element's sum over the quantity (its sum itself when the
+// quantity sums to 0), the elements added.
+QHash<QString, CurrencyValues> readConsumedCosts(platform::Database& db,
+                                                 const QVariantList& scope) {
+    QStringList sums;
+    for (int n = 1; n <= 3; ++n)
+        for (const QString& e : ElementNames())
+            sums << QStringLiteral("SUM(ADMATRNS.ATRNS_VALOR_%1_0%2)").arg(e).arg(n);
+    QHash<QString, CurrencyValues> costs;
+    db.readEach(
+        QStringLiteral("SELECT CSTACALO.ACALO_NUM_OP, CSTACALO.ACALO_COD_ITEM, "
+                       "SUM(ADMATRNS.ATRNS_QTD_ESTOQUE), ") +
+            sums.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM ADMATRNS, CSTACALO "
+                           "WHERE CSTACALO.ACALO_EMPRESA = ? AND CSTACALO.ACALO_UNIDADE = ? "
+                           "AND CSTACALO.ACALO_NUM_OP >= ? AND CSTACALO.ACALO_NUM_OP <= ? "
+                           "AND ADMATRNS.ATRNS_EMPRESA = CSTACALO.ACALO_EMPRESA "
+                           "AND ADMATRNS.ATRNS_UNIDADE = CSTACALO.ACALO_UNIDADE "
+                           "AND ADMATRNS.ATRNS_COD_ITEM = CSTACALO.ACALO_COD_ITEM "
+                           "AND ADMATRNS.ATRNS_DOCUMENTO = CSTACALO.ACALO_DOCUMENTO "
+                           "AND ADMATRNS.ATRNS_NUM_DOCUM = CSTACALO.ACALO_NUM_DOCUM "
+                           "AND ADMATRNS.ATRNS_LOCALIZACAO = CSTACALO.ACALO_LOCALIZACAO "
+                           "AND ADMATRNS.ATRNS_LOTE = CSTACALO.ACALO_LOTE "
+                           "AND ADMATRNS.ATRNS_SINAL <> ' ' "
+                           "GROUP BY CSTACALO.ACALO_NUM_OP, CSTACALO.ACALO_COD_ITEM"),
+        scope, [&](const QVariantList& r) {
+            const double q = number(r[2]);
+            CurrencyValues unit{};
+            for (int n = 0; n < 3; ++n)
+                for (int k = 0; k < ElementCount; ++k) {
+                    const double sum = number(r[3 + n * ElementCount + k]);
+                    unit[n] += q != 0.0 ? sum / q : sum;
+                }
+            costs.insert(key(text(r[0]), text(r[1])), unit);
+        });
+    return costs;
+}
+
+// The budget of a component at the order's date: of each type (the one chosen, or
+// every one in code order) and revision (in order) the budget in force at that date;
+// the first one found.
+struct ComponentBudgets {
+    std::vector<std::pair<QString, budget_tables::BudgetHistory>> byType;
+    const budget_tables::BudgetHistory::Budget* at(const QString& item, const QString& date,
+                                                   QString* type) const {
+        for (const auto& [code, history] : byType)
+            for (const QString& revision : history.revisions(item))
+                if (const auto* b = history.inForce(item, revision, date)) {
+                    *type = code;
+                    return b;
+                }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+std::vector<OrderComponent> ReadOrderConsumption(platform::Database& db, const QString& company,
+                                                 const QString& unit, const ConsumptionFilter& f) {
+    const QVariantList scope = {padTo(company, 2), padTo(unit, 8), f.orderFrom, f.orderTo};
+    QString sql =
+        QStringLiteral(
+            "SELECT GRLACOMC.ACOMC_COD_COMC, GRLACOMC.ACOMC_DESCR_COMC, CPRAOPSF.AOPSF_NUM_OP, "
+            "CPRAOPSF.AOPSF_COD_ITEM, CPRAOPSF.AOPSF_REVISAO, ENGAITCD.AITCD_DESCRICAO, "
+            "ENGAITCD.AITCD_UNID_MEDIDA, CPRAOPSF.AOPSF_QTD_FABRICAR, "
+            "CPRAOPSF.AOPSF_QTD_FABRICAD, CPRAOPSF.AOPSF_DATA_EFET, CPRAOPSF.AOPSF_DATA_TER, "
+            "VIEWQVGQTDOP.COD_ITEM, ") +
+        (f.forProduced ? QStringLiteral("VIEWQVGQTDOP.QTDFABRICADA, ")
+                       : QStringLiteral("VIEWQVGQTDOP.QTDFABRICAR, ")) +
+        QStringLiteral(
+            "VIEWQVGQTDOP.QTDCONSUMIDA, COMPONENTE.AITCD_DESCRICAO, "
+            "COMPONENTE.AITCD_UNID_MEDIDA "
+            "FROM VIEWQVGQTDOP "
+            "INNER JOIN CPRAOPSF ON CPRAOPSF.AOPSF_EMPRESA = VIEWQVGQTDOP.EMPRESA "
+            "AND CPRAOPSF.AOPSF_UNIDADE = VIEWQVGQTDOP.UNIDADE "
+            "AND CPRAOPSF.AOPSF_NUM_OP = VIEWQVGQTDOP.OP "
+            "INNER JOIN ENGAITCD ON ENGAITCD.AITCD_COD_ITEM = CPRAOPSF.AOPSF_COD_ITEM "
+            "INNER JOIN GRLACOMC ON GRLACOMC.ACOMC_COD_COMC = ENGAITCD.AITCD_COMMC_CODE "
+            "LEFT JOIN ENGAITCD COMPONENTE "
+            "ON COMPONENTE.AITCD_COD_ITEM = VIEWQVGQTDOP.COD_ITEM "
+            "WHERE VIEWQVGQTDOP.EMPRESA = ? AND VIEWQVGQTDOP.UNIDADE = ? "
+            "AND VIEWQVGQTDOP.OP >= ? AND VIEWQVGQTDOP.OP <= ? "
+            "AND CPRAOPSF.AOPSF_COD_ITEM >= ? AND CPRAOPSF.AOPSF_COD_ITEM <= ? "
+            "AND GRLACOMC.ACOMC_COD_COMC >= ? AND GRLACOMC.ACOMC_COD_COMC <= ? ");
+    QVariantList params = scope;
+    params << padTo(f.itemFrom, 16) << padTo(f.itemTo, 16) << padTo(f.familyFrom, 10)
+           << padTo(f.familyTo, 10);
+    if (!f.endFrom.isEmpty()) {
+        sql += QStringLiteral("AND CPRAOPSF.AOPSF_DATA_TER >= ? ");
+        params << f.endFrom;
+    }
+    if (!f.endTo.isEmpty()) {
+        sql += QStringLiteral("AND CPRAOPSF.AOPSF_DATA_TER <= ? ");
+        params << f.endTo;
+    }
+    sql += QStringLiteral("ORDER BY 1, 3, 12");
+    std::vector<OrderComponent> out;
+    db.readEach(sql, params, [&](const QVariantList& r) {
+        OrderComponent c;
+        c.family = text(r[0]);
+        c.familyDescription = text(r[1]);
+        c.order = text(r[2]);
+        c.product = text(r[3]);
+        c.productRevision = text(r[4]);
+        c.productDescription = text(r[5]);
+        c.productUnit = text(r[6]);
+        c.toMake = number(r[7]);
+        c.made = number(r[8]);
+        c.effective = text(r[9]);
+        c.end = text(r[10]);
+        c.component = text(r[11]);
+        c.planned = number(r[12]);
+        c.consumed = number(r[13]);
+        c.componentDescription = text(r[14]);
+        c.componentUnit = text(r[15]);
+        out.push_back(std::move(c));
+    });
+    if (out.empty()) return out;
+
+    const QHash<QString, CurrencyValues> consumed = readConsumedCosts(db, scope);
+    // The budgets of the components read at once, up to the latest order's date.
+    QString first = out.front().component, last = first, upTo;
+    for (const OrderComponent& c : out) {
+        first = std::min(first, c.component);
+        last = std::max(last, c.component);
+        upTo = std::max(upTo, c.effective);
+    }
+    ComponentBudgets budgets;
+    const QStringList types =
+        f.type.trimmed().isEmpty()
+            ? QStringList{QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("M"),
+                          QStringLiteral("P"), QStringLiteral("U")}
+            : QStringList{f.type};
+    for (const QString& type : types)
+        budgets.byType.emplace_back(
+            type, budget_tables::BudgetHistory::read(db, type, first, last, upTo));
+    for (OrderComponent& c : out) {
+        c.consumedUnitCost = consumed.value(key(c.order, c.component));
+        QString type;
+        if (const auto* b = budgets.at(c.component, c.effective, &type)) {
+            c.budgetType = type;
+            c.budgetDate = b->date;
+            const auto unit = b->unitCosts();
+            for (int n = 0; n < 3; ++n) c.budgetUnitCost[n] = unit[n];
+        }
+    }
+    return out;
+}
+
+QSet<QString> InactiveOrderItems(const std::vector<OrderComponent>& components) {
+    QSet<QString> items;
+    for (const OrderComponent& c : components) {
+        items.insert(c.product);
+        items.insert(c.component);
+    }
+    const auto facts = common::ItemsDescriptionAndFlag(QStringList(items.begin(), items.end()));
+    QSet<QString> inactive;
+    for (auto it = facts.cbegin(); it != facts.cend(); ++it)
+        if (it->inactiveFlag == u"S") inactive.insert(it.key());
+    return inactive;
+}
+
+common::ResultTable ConsumptionTable(const std::array<QString, 3>& currencies,
+                                     const std::array<bool, 3>& shown, bool forProduced,
+                                     bool anyType) {
+    using common::ResultColumn;
+    namespace align = platform::align;
+    std::vector<ResultColumn> columns = {
+        {QStringLiteral("Família")},    {QStringLiteral("OP")},
+        {QStringLiteral("Produto")},    {QStringLiteral("Rv")},
+        {QStringLiteral("U/M")},        {QStringLiteral("Término")},
+        {QStringLiteral("Efetivação")}, {QStringLiteral("Qtd."), align::RightCenter},
+    };
+    QStringList second(ConsumptionColumnCount, QString());
+    second[ConItem] = QStringLiteral("Componente");
+    if (anyType) second[ConEnd] = QStringLiteral("Tipo Orc.");
+    second[ConEffective] = QStringLiteral("Data Orc.");
+    second[ConPlanned] = forProduced ? QStringLiteral("Fabricada") : QStringLiteral("a Fabricar");
+    second[ConConsumed] = QStringLiteral("Consumida");
+    std::vector<int> costs;
+    const auto block = [&](bool budget) {
+        for (int n = 0; n < 3; ++n) {
+            const bool on = shown[n];
+            const QString code = on ? RightTrimmed(currencies[n]) : QString();
+            columns.push_back(
+                {code, align::RightCenter, on ? common::FitWidth : common::HiddenWidth});
+            // The unit cost is kept with the row, never shown.
+            columns.push_back({code, align::RightCenter, common::HiddenWidth});
+            if (!on) continue;
+            const int c = budget ? ConBudgetColumn(n) : ConCostColumn(n);
+            second[c] = budget ? QStringLiteral("Custo Orc.") : QStringLiteral("Custo Comp.");
+            second[c + 1] = QStringLiteral("Custo Unit.");
+            costs.push_back(c);
+        }
+    };
+    block(true);
+    columns.push_back({QStringLiteral("Qtd."), align::RightCenter});
+    block(false);
+    columns.push_back({QStringLiteral("Descrição"), align::LeftCenter, common::FitWidth, true});
+    common::ResultTable table(std::move(columns));
+    table.addHeadingRow(second);
+    for (int c : {int(ConEnd), int(ConEffective)}) {
+        table.row(0).style(c).alignment = align::CenterTop;
+        table.row(1).style(c).alignment = align::CenterTop;
+    }
+    for (int c = ConPlanned; c < ConDescription; ++c) {
+        table.row(0).style(c).alignment = align::RightTop;
+        table.row(1).style(c).alignment = align::RightTop;
+    }
+    table.addEqualWidths({ConPlanned, ConConsumed});
+    if (!costs.empty()) table.addEqualWidths(costs);
+    table.setDescriptionShrinks(true);
+    table.setEmptyText(common::NoMovementText, ConFamily);
+    return table;
+}
+
+bool FillConsumption(common::ResultTable& table, const std::vector<OrderComponent>& components,
+                     const std::array<bool, 3>& shown, bool anyType,
+                     const QSet<QString>& inactive) {
+    int firstShown = -1;
+    for (int n = 2; n >= 0; --n)
+        if (shown[n]) firstShown = n;
+    size_t i = 0;
+    while (i < components.size()) {
+        const OrderComponent& head = components[i];
+        size_t end = i + 1;
+        while (end < components.size() && components[end].family == head.family &&
+               components[end].order == head.order)
+            ++end;
+        if (i == 0 || components[i - 1].family != head.family) {
+            common::ResultRow row{emptyCells()};
+            row.cells[ConFamily] = head.family;
+            row.cells[ConDescription] = head.familyDescription;
+            row.setBold({ConFamily, ConDescription});
+            if (!table.append(std::move(row))) return false;
+        }
+
+        common::ResultRow order{emptyCells()};
+        order.cells[ConOrder] = head.order;
+        order.cells[ConItem] = head.product;
+        order.cells[ConRevision] = head.productRevision;
+        order.cells[ConUnit] = head.productUnit;
+        order.cells[ConEnd] = dateText(head.end);
+        order.cells[ConEffective] = dateText(head.effective);
+        order.cells[ConPlanned] = common::QuantityText(head.toMake);
+        order.cells[ConConsumed] = common::QuantityText(head.made);
+        order.cells[ConDescription] = head.productDescription;
+        order.setBold({ConOrder, ConItem, ConRevision, ConUnit, ConEnd, ConEffective, ConPlanned,
+                       ConConsumed, ConDescription});
+        if (firstShown >= 0) {
+            order.cells[ConBudgetColumn(firstShown)] = QStringLiteral("a fabricar");
+            order.cells[ConCostColumn(firstShown)] = QStringLiteral("fabricada");
+            order.setBold({ConBudgetColumn(firstShown), ConCostColumn(firstShown)});
+        }
+        if (inactive.contains(head.product)) order.setForeColor(Magenta, {ConItem, ConDescription});
+        if (!table.append(std::move(order))) return false;
+
+        CurrencyValues budgetTotal{}, consumedTotal{};
+        for (size_t k = i; k < end; ++k) {
+            const OrderComponent& c = components[k];
+            common::ResultRow row{emptyCells()};
+            row.cells[ConItem] = c.component;
+            row.cells[ConUnit] = c.componentUnit;
+            if (anyType) {
+                const QString name = calculation::BudgetTypeName(c.budgetType);
+                row.cells[ConEnd] = name.trimmed().isEmpty() ? QString() : name;
+            }
+            row.cells[ConEffective] = dateText(c.budgetDate);
+            row.cells[ConPlanned] = common::QuantityText(c.planned);
+            row.cells[ConConsumed] = common::QuantityText(c.consumed);
+            if (c.planned != c.consumed) row.setForeColor(Red, {ConPlanned, ConConsumed});
+            for (int n = 0; n < 3; ++n) {
+                const double budget = c.budgetUnitCost[n] * c.planned;
+                const double cost = c.consumedUnitCost[n] * c.consumed;
+                budgetTotal[n] += budget;
+                consumedTotal[n] += cost;
+                if (!shown[n]) continue;
+                const int b = ConBudgetColumn(n), a = ConCostColumn(n);
+                row.cells[b] = ComparisonValueText(budget);
+                row.cells[b + 1] = ComparisonValueText(c.budgetUnitCost[n]);
+                row.cells[a] = ComparisonValueText(cost);
+                row.cells[a + 1] = ComparisonValueText(c.consumedUnitCost[n]);
+                if (QString::number(budget, 'f', 2) != QString::number(cost, 'f', 2))
+                    row.setForeColor(Red, {b, a});
+            }
+            row.cells[ConDescription] = c.componentDescription;
+            if (inactive.contains(c.component))
+                row.setForeColor(Magenta, {ConItem, ConDescription});
+            if (!table.append(std::move(row))) return false;
+        }
+
+        common::ResultRow totals{emptyCells()};
+        totals.cells[ConOrder] = head.order;
+        totals.cells[ConItem] = ComponentCountText;
+        totals.cells[ConRevision] = countText(static_cast<int>(end - i));
+        totals.setBold({ConOrder, ConItem, ConRevision});
+        for (int n = 0; n < 3; ++n) {
+            if (!shown[n]) continue;
+            totals.cells[ConBudgetColumn(n)] = ComparisonValueText(budgetTotal[n]);
+            totals.cells[ConCostColumn(n)] = ComparisonValueText(consumedTotal[n]);
+            totals.setBold({ConBudgetColumn(n), ConCostColumn(n)});
+        }
+        if (!table.append(std::move(totals))) return false;
+        if (end < components.size())
+            if (!table.append(common::ResultRow{emptyCells()})) return false;
+        i = end;
+    }
+    return true;
+}
+
+common::GridReport ConsumptionReport(const ConsumptionReportParams& p,
+                                     const std::array<QString, 3>& currencies,
+                                     const common::ResultTable& table) {
+    common::GridReport report;
+    report.menuCaption = ConsumptionMenuCaption;
+    report.title = QStringLiteral(
+                       "COMPARA CUSTOS ORÇADOS X CUSTO DO CONSUMO PREVISTO/REALIZADO DE "
+                       "COMPONENTES DA OP") +
+                   (p.forProduced ? QStringLiteral(" PELA QTD. PREV. FABRICADA")
+                                  : QStringLiteral(" PELA QTD. PREV. A FABRICAR"));
+    report.headingLineCount = 13;
+    report.pageReserve = 4;
+    report.firstRow = 2;
+    report.headingLines = ComparisonFilterLines(
+        {{1, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
+         {50,
+          QStringLiteral("CÓDIGO DE ITEM DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
+         {117, QStringLiteral("OP DE: ") + p.orderFrom + QStringLiteral(" ATÉ ") + p.orderTo}},
+        {{1, reports::PeriodText(QStringLiteral("TÉRMINO DA OP"), p.dateFrom, p.dateTo,
+                                 QStringLiteral("TÉRMINO DA OP: TODAS"))},
+         {50, QStringLiteral("TIPO DE ORÇAMENTO: ") + p.typeText}},
+        common::LeftIn(QStringLiteral("FAMÍLIA DE MATERIAIS"), common::ReportColumns));
+    report.headingLines.push_back(
+        {{1, QStringLiteral("    OP         PRODUTO          RV DESCRIÇÃO                        "
+                            "                       EFETIVAÇÃO TÉRMINO    U/M     QTD. A FABRICAR "
+                            "    QTD. FABRICADA")}});
+    report.headingLines.push_back(
+        {{1, common::LeftIn(QStringLiteral("               COMPONENTE       DESCRIÇÃO              "
+                                           "                                 U/M"),
+                            common::ReportColumns)}});
+    const QString planned = p.forProduced ? QStringLiteral("     PREV. FABRICADA")
+                                          : QStringLiteral("    PREV. A FABRICAR");
+    report.headingLines.push_back(
+        {{1,
+          (p.anyType ? QStringLiteral("                                TIPO ORC.      DATA ORC.")
+                     : QStringLiteral("                                               DATA ORC.")) +
+              planned +
+              QStringLiteral("   MOEDA         CUSTO ORÇADO         QTD. CONSUMO   MOEDA    "
+                             "      CUSTO COMP.")}});
+
+    const common::ResultTable* t = &table;
+    const std::array<bool, 3> shown = p.currencies;
+    const bool anyType = p.anyType;
+    report.printRow = [t, shown, anyType, currencies](common::ReportPage& page, int r) {
+        const auto cell = [t, r](int c) { return t->text(r, c); };
+        const auto blank = [&](int c) { return cell(c).trimmed().isEmpty(); };
+        CountedLines out(page);
+        // The currency lines; the first goes on with the line in hand.
+        const auto currencyLines = [&](bool withConsumed) {
+            bool any = false;
+            for (int n = 0; n < 3; ++n) {
+                if (!shown[n]) continue;
+                out.at(80, currencies[n]);
+                out.at(86, RightIn(cell(ConBudgetColumn(n)), 20));
+                if (withConsumed && !any) out.at(109, RightIn(cell(ConConsumed), 18));
+                out.at(130, currencies[n]);
+                out.at(136, RightIn(cell(ConCostColumn(n)), 20));
+                out.end();
+                any = true;
+            }
+            if (!any) out.end();
+        };
+        if (blank(ConFamily) && blank(ConOrder) && blank(ConItem)) {
+            out.end();
+        } else if (!blank(ConFamily)) {
+            out.at(1, cell(ConFamily));
+            // An empty description takes no line of its own.
+            if (!blank(ConDescription)) out.at(12, cell(ConDescription));
+            out.end();
+        } else if (!blank(ConOrder) && cell(ConItem) == ComponentCountText) {
+            out.end();
+            out.at(5, cell(ConOrder));
+            out.at(16, cell(ConItem));
+            out.at(33, RightIn(cell(ConRevision), 10));
+            currencyLines(false);
+        } else if (!blank(ConOrder)) {
+            out.at(5, cell(ConOrder));
+            out.at(16, cell(ConItem));
+            out.at(33, cell(ConRevision));
+            out.at(36, RightTrimmed(cell(ConDescription)));
+            out.at(92, cell(ConEffective));
+            out.at(103, cell(ConEnd));
+            out.at(114, cell(ConUnit));
+            out.at(119, RightIn(cell(ConPlanned), 18));
+            out.at(138, RightIn(cell(ConConsumed), 18));
+            out.end();
+        } else {
+            out.at(16, cell(ConItem));
+            out.at(33, RightTrimmed(cell(ConDescription)));
+            out.at(89, cell(ConUnit));
+            out.end();
+            if (anyType) out.at(33, cell(ConEnd));
+            out.at(46, cell(ConEffective));
+            out.at(59, RightIn(cell(ConPlanned), 18));
+            currencyLines(true);
+        }
+        return out.lines();
+    };
+    return report;
+}
+
+}  // namespace comparisons
