@@ -32,7 +32,6 @@ class frmTabQVPer : public AccessWindow {
   protected:
     void fillBrowse(common::ResultTable& table) override;
     void loadRowKeys(int r) override;
-    void navigate(bool) override {}
     std::optional<WriteRefusal> includeRecord() override;
     std::optional<WriteRefusal> alterRecord() override;
     std::optional<WriteRefusal> deleteRecord() override;

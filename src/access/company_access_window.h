@@ -27,7 +27,6 @@ class frmTabQVPerEmp : public AccessWindow {
   protected:
     void fillBrowse(common::ResultTable& table) override;
     void loadRowKeys(int r) override;
-    void navigate(bool) override {}
     std::optional<WriteRefusal> includeRecord() override;
     std::optional<WriteRefusal> alterRecord() override { return std::nullopt; }
     std::optional<WriteRefusal> deleteRecord() override;

@@ -71,6 +71,7 @@ frmTabQVFun::frmTabQVFun(QWidget* parent)
                  })
                  .check(&frmTabQVFun::checkCode),
              txtCodigo, lblCodigo, [this] { LoadGrid(); });
+    navigationKeys({txtCodigo}, Recheck::None);
     const auto clean = [](QLineEdit* box) {
         return [box] {
             QString text = box->text();
@@ -154,12 +155,15 @@ void frmTabQVFun::loadRowKeys(int r) {
     enter(txtCodigo);
 }
 
-void frmTabQVFun::navigate(bool forward) {
+bool frmTabQVFun::showNeighbour(bool forward) {
     const std::optional<FunctionEntry> found = store_->neighbour(txtCodigo->text(), forward);
-    if (found)
-        showEntry(*found);
-    else
-        txtCodigo->setText(forward ? QString() : QString(FunctionWidth, u'Z'));
+    if (found) showEntry(*found);
+    return found.has_value();
+}
+
+std::optional<QString> frmTabQVFun::keyEnd(QWidget* key, bool forward) const {
+    // Past the last function the code is left empty.
+    return forward ? QString() : RecordWindow::keyEnd(key, forward);
 }
 
 std::optional<WriteRefusal> frmTabQVFun::includeRecord() {

@@ -30,11 +30,11 @@ frmMovQvTOrcAplC::frmMovQvTOrcAplC(QWidget* parent)
         LockedBox(form, QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade"), 30);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form.row();
-    lblDescricao = BoxLabel(this, QStringLiteral("lblDescrição"));
+    lblDescricao = common::BoxLabel(this, QStringLiteral("lblDescrição"));
     form.place(lblDescricao);
-    lblDescProcedencia = BoxLabel(this, QStringLiteral("lblDescProcedencia"));
+    lblDescProcedencia = common::BoxLabel(this, QStringLiteral("lblDescProcedencia"));
     form.place(lblDescProcedencia, QStringLiteral("Procedência"));
-    lblDescUnidMedida = BoxLabel(this, QStringLiteral("lblDescUnidMedida"));
+    lblDescUnidMedida = common::BoxLabel(this, QStringLiteral("lblDescUnidMedida"));
     form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
     // Where it goes.
     form.row();

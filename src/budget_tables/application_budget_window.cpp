@@ -42,22 +42,23 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
     lblStatusInativo = InactiveMark(form, QStringLiteral("lblStatusInativo"));
     form.row();
-    lblDescProcedencia = BoxLabel(this, QStringLiteral("lblDescProcedencia"));
+    lblDescProcedencia = common::BoxLabel(this, QStringLiteral("lblDescProcedencia"));
     form.place(lblDescProcedencia, QStringLiteral("Procedência"));
-    lblDescUnidMedida = BoxLabel(this, QStringLiteral("lblDescUnidMedida"));
+    lblDescUnidMedida = common::BoxLabel(this, QStringLiteral("lblDescUnidMedida"));
     form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
     txtQuantidade =
         form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade a Orçar"), 14);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtQuantidade->setText(QStringLiteral("0"));
-    QLabel* lblAplicacao = CaptionLabel(this, txtAplicacao, QStringLiteral("lblAplicação"));
-    QLabel* lblCodigoItem = CaptionLabel(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
-    QLabel* lblRevisao = CaptionLabel(this, txtRevisao, QStringLiteral("lblRevisão"));
-    CaptionLabel(this, txtQuantidade, QStringLiteral("lblQuantidade"));
-    CaptionLabel(this, txtTipoEmpresa, QStringLiteral("Label3"));
-    CaptionLabel(this, lblDescProcedencia, QStringLiteral("Label1"));
-    CaptionLabel(this, lblDescUnidMedida, QStringLiteral("Label2"));
+    QLabel* lblAplicacao = common::CaptionLabel(this, txtAplicacao, QStringLiteral("lblAplicação"));
+    QLabel* lblCodigoItem =
+        common::CaptionLabel(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
+    QLabel* lblRevisao = common::CaptionLabel(this, txtRevisao, QStringLiteral("lblRevisão"));
+    common::CaptionLabel(this, txtQuantidade, QStringLiteral("lblQuantidade"));
+    common::CaptionLabel(this, txtTipoEmpresa, QStringLiteral("Label3"));
+    common::CaptionLabel(this, lblDescProcedencia, QStringLiteral("Label1"));
+    common::CaptionLabel(this, lblDescUnidMedida, QStringLiteral("Label2"));
 
     declareMaintenanceButtons(form,
                               {QStringLiteral("Incluir registro de orçamento para a aplicação"),
@@ -118,6 +119,7 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
                  .pickList([revisions] { return revisions(true); }, Qt::Key_F3)
                  .check(&frmMovQvTOrcApl::checkRevision),
              txtRevisao, lblRevisao);
+    navigationKeys({txtAplicacao, txtCodigoItem, txtRevisao}, Recheck::Chained);
     quantityField(txtQuantidade)
         .hint(QStringLiteral("Informe a quantidade a orçar."))
         .resetTo(QString())
@@ -239,22 +241,15 @@ void frmMovQvTOrcApl::loadRowKeys(int r) {
     enter(txtRevisao);
 }
 
-void frmMovQvTOrcApl::navigate(bool forward) {
+bool frmMovQvTOrcApl::showNeighbour(bool forward) {
     const ApplicationBudgetKey typed = key().padded();
     txtAplicacao->setText(typed.application);
     txtCodigoItem->setText(typed.item);
     txtRevisao->setText(typed.revision);
     const std::optional<ApplicationBudgetRow> row =
         forward ? store_->next(typed) : store_->previous(typed);
-    if (row) {
-        ShowApplicationBudget(*row);
-    } else {
-        const QChar wrap = forward ? u' ' : u'Z';
-        txtAplicacao->setText(QString(ApplicationWidth, wrap));
-        txtCodigoItem->setText(QString(ItemWidth, wrap));
-        txtRevisao->setText(QString(RevisionWidth, wrap));
-    }
-    if (replay(txtAplicacao) && replay(txtCodigoItem)) replay(txtRevisao);
+    if (row) ShowApplicationBudget(*row);
+    return row.has_value();
 }
 
 std::optional<WriteRefusal> frmMovQvTOrcApl::includeRecord() {

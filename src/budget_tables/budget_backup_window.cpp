@@ -20,7 +20,7 @@ frmMovQvTOrcBck::frmMovQvTOrcBck(QWidget* parent)
     : ChildWindow(QStringLiteral("frmMovQvTOrcBck"), 218, parent) {
     common::FormBuilder form(this);
     txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data do corte"));
-    lblDataInicial = CaptionLabel(this, txtInicial, QStringLiteral("lblDataInicial"));
+    lblDataInicial = common::CaptionLabel(this, txtInicial, QStringLiteral("lblDataInicial"));
     form.buttons(IncludeButton | ClearButton | EndButton);
     cmdIncluir->setText(QStringLiteral("&BackUp"));
     form.hint();

@@ -35,7 +35,7 @@ frmMovQvTOrcItemE::frmMovQvTOrcItemE(QWidget* parent)
     : ChildWindow(QStringLiteral("frmMovQvTOrcItemE"), 219, parent) {
     common::FormBuilder form(this);
     txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
-    CaptionLabel(this, txtTipoOrcInicial, QStringLiteral("lblTipo"));
+    common::CaptionLabel(this, txtTipoOrcInicial, QStringLiteral("lblTipo"));
     auto* frame = new QGroupBox(QStringLiteral("Família"), this);
     frame->setObjectName(QStringLiteral("fraFamilia"));
     auto* options = new QHBoxLayout(frame);
@@ -50,16 +50,16 @@ frmMovQvTOrcItemE::frmMovQvTOrcItemE(QWidget* parent)
     form.row();
     txtFamiliaInicial = form.text(QStringLiteral("txtFamiliaInicial"),
                                   QStringLiteral("Família de Materiais"), FamilyWidth);
-    lblFamilia = CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
+    lblFamilia = common::CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
     txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), FamilyWidth);
     form.row();
     txtProdutoInicial =
         form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), ItemWidth);
-    CaptionLabel(this, txtProdutoInicial, QStringLiteral("lblCommodityCode"));
+    common::CaptionLabel(this, txtProdutoInicial, QStringLiteral("lblCommodityCode"));
     txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), ItemWidth);
     form.row();
     txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data"));
-    CaptionLabel(this, txtInicial, QStringLiteral("lblData"));
+    common::CaptionLabel(this, txtInicial, QStringLiteral("lblData"));
     txtFinal = form.text(QStringLiteral("txtFinal"), QString());
     form.buttons(QueryButton | DeleteButton | PrintButton | ExportButton | ClearButton | EndButton);
     form.resultGrid()->setMinimumHeight(160);

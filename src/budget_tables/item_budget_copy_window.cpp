@@ -32,11 +32,11 @@ frmMovQvTOrcItemC::frmMovQvTOrcItemC(QWidget* parent)
     txtRevisao = LockedBox(form, QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
     txtDataOrc = LockedBox(form, QStringLiteral("txtDataOrc"), QStringLiteral("Data"), 30);
     form.row();
-    lblDescricao = BoxLabel(this, QStringLiteral("lblDescrição"));
+    lblDescricao = common::BoxLabel(this, QStringLiteral("lblDescrição"));
     form.place(lblDescricao);
-    lblDescProcedencia = BoxLabel(this, QStringLiteral("lblDescProcedencia"));
+    lblDescProcedencia = common::BoxLabel(this, QStringLiteral("lblDescProcedencia"));
     form.place(lblDescProcedencia, QStringLiteral("Procedência"));
-    lblDescUnidMedida = BoxLabel(this, QStringLiteral("lblDescUnidMedida"));
+    lblDescUnidMedida = common::BoxLabel(this, QStringLiteral("lblDescUnidMedida"));
     form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
     // Where it goes.
     form.row();

@@ -47,11 +47,11 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
         form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtQuantidade->setText(QStringLiteral("0"));
-    QLabel* lblTipo = captionLabel(txtTipoOrc, QStringLiteral("lblTipo"));
-    QLabel* lblCodigoItem = captionLabel(txtCodigoItem, QStringLiteral("lblCódigoItem"));
-    QLabel* lblRevisao = captionLabel(txtRevisao, QStringLiteral("lblRevisão"));
-    QLabel* lblDataOrc = captionLabel(txtDataOrc, QStringLiteral("lblDataOrc"));
-    captionLabel(txtQuantidade, QStringLiteral("lblQuantidade(0)"));
+    QLabel* lblTipo = keyCaption(txtTipoOrc, QStringLiteral("lblTipo"));
+    QLabel* lblCodigoItem = keyCaption(txtCodigoItem, QStringLiteral("lblCódigoItem"));
+    QLabel* lblRevisao = keyCaption(txtRevisao, QStringLiteral("lblRevisão"));
+    QLabel* lblDataOrc = keyCaption(txtDataOrc, QStringLiteral("lblDataOrc"));
+    keyCaption(txtQuantidade, QStringLiteral("lblQuantidade(0)"));
 
     // The value grid, and below it the totals per currency and per unit.
     auto* page = static_cast<QBoxLayout*>(layout());
@@ -137,6 +137,7 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
                  .blankRefused()
                  .check(&frmMovQvTOrcItem::checkDate),
              txtDataOrc, lblDataOrc);
+    navigationKeys({txtCodigoItem}, Recheck::Chained);
     quantityField(txtQuantidade)
         .hint(QStringLiteral("Informe a quantidade orçada."))
         .resetTo(QString())
@@ -278,18 +279,14 @@ void frmMovQvTOrcItem::loadRowKeys(int r) {
     enter(txtDataOrc);
 }
 
-void frmMovQvTOrcItem::navigate(bool forward) {
-    const QString item = common::padTo(txtCodigoItem->text(), ItemWidth);
-    txtCodigoItem->setText(item);
+bool frmMovQvTOrcItem::showNeighbour(bool forward) {
     loadValueGrid();
     const QString type = budgetType(txtTipoOrc);
+    const QString item = txtCodigoItem->text();
     const std::vector<BudgetRow> rows =
         forward ? store_->next(type, item) : store_->previous(type, item);
-    if (rows.empty())
-        txtCodigoItem->setText(forward ? QString(ItemWidth, u' ') : QString(ItemWidth, u'Z'));
-    else
-        ShowBudgetRecord(rows);
-    replay(txtCodigoItem);
+    ShowBudgetRecord(rows);
+    return !rows.empty();
 }
 
 std::optional<WriteRefusal> frmMovQvTOrcItem::includeRecord() {

@@ -9,6 +9,7 @@
 #include "budget_tables/record_writes.h"
 #include "budget_tables/window_parts.h"
 #include "common/child_window.h"
+#include "common/form_builder.h"
 #include "common/record_window.h"
 
 class QLabel;
@@ -64,13 +65,9 @@ class MaintenanceWindow : public common::RecordWindow {
     MaintenanceWindow(const QString& formName, int functionCode, QWidget* parent = nullptr);
 
     // ----- Controls every member places the same way
-    // The caption label FormBuilder put above a control, given its object name.
-    QLabel* captionLabel(QWidget* control, const QString& name) {
-        return CaptionLabel(this, control, name);
-    }
     // A bordered label showing a description beside a code.
     QLabel* boxLabel(const QString& name, Qt::Alignment alignment = Qt::AlignLeft) {
-        return BoxLabel(this, name, alignment);
+        return common::BoxLabel(this, name, alignment);
     }
 
     // ----- Item and revision keys of the budget windows

@@ -69,14 +69,14 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
     lblUnidTempo0 = form.label(QStringLiteral("lblUnidTempo(0)"));
     txtTempoExec = number("txtTempoExec", "Tempo de Execução");
     lblUnidTempo1 = form.label(QStringLiteral("lblUnidTempo(1)"));
-    QLabel* lblCodigoItem = captionLabel(txtCodigoItem, QStringLiteral("lblCodigoItem"));
-    QLabel* lblRevItem = captionLabel(txtRevItem, QStringLiteral("lblRevItem"));
-    QLabel* lblOperacao = captionLabel(txtOperacao, QStringLiteral("lblOperacao"));
-    captionLabel(txtSubcentro, QStringLiteral("lblSubcentro"));
-    captionLabel(txtLoteProducao, QStringLiteral("lblLoteProducao"));
-    captionLabel(txtTempoPrep, QStringLiteral("lblTempoPrep"));
-    captionLabel(txtTempoExec, QStringLiteral("lblTempoExec"));
-    captionLabel(txtQtdMaoObra, QStringLiteral("lblQtdMaoObra"));
+    QLabel* lblCodigoItem = keyCaption(txtCodigoItem, QStringLiteral("lblCodigoItem"));
+    QLabel* lblRevItem = keyCaption(txtRevItem, QStringLiteral("lblRevItem"));
+    QLabel* lblOperacao = keyCaption(txtOperacao, QStringLiteral("lblOperacao"));
+    keyCaption(txtSubcentro, QStringLiteral("lblSubcentro"));
+    keyCaption(txtLoteProducao, QStringLiteral("lblLoteProducao"));
+    keyCaption(txtTempoPrep, QStringLiteral("lblTempoPrep"));
+    keyCaption(txtTempoExec, QStringLiteral("lblTempoExec"));
+    keyCaption(txtQtdMaoObra, QStringLiteral("lblQtdMaoObra"));
 
     declareMaintenanceButtons(
         form,
@@ -137,6 +137,7 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
                  .pickList([revisions] { return revisions(Qt::Key_F4); }, Qt::Key_F4)
                  .check(&frmMovQvTabFop::checkRevision),
              txtRevItem, lblRevItem);
+    navigationKeys({txtCodigoItem, txtRevItem}, Recheck::Each);
     // The operation shows as "00.010" while it has no focus, and as typed in it.
     keyField(field(txtOperacao)
                  .hint(QStringLiteral("Informe o código da operação."))
@@ -398,21 +399,13 @@ void frmMovQvTabFop::loadRowKeys(int r) {
     enter(txtOperacao);
 }
 
-void frmMovQvTabFop::navigate(bool forward) {
-    const QString item = common::padTo(txtCodigoItem->text(), ItemWidth);
-    const QString revision = common::padTo(txtRevItem->text(), RevisionWidth);
-    txtCodigoItem->setText(item);
-    txtRevItem->setText(revision);
+bool frmMovQvTabFop::showNeighbour(bool forward) {
+    const QString item = txtCodigoItem->text();
+    const QString revision = txtRevItem->text();
     const std::optional<OperationLine> found =
         forward ? store_->next(item, revision) : store_->previous(item, revision);
-    if (found) {
-        ShowOperationRow(*found);
-    } else {
-        txtCodigoItem->setText(QString(ItemWidth, forward ? u' ' : u'Z'));
-        txtRevItem->setText(QString(RevisionWidth, forward ? u' ' : u'Z'));
-    }
-    replay(txtCodigoItem);
-    replay(txtRevItem);
+    if (found) ShowOperationRow(*found);
+    return found.has_value();
 }
 
 std::optional<WriteRefusal> frmMovQvTabFop::includeRecord() {

@@ -44,7 +44,7 @@ class frmMovQvTabFop : public MaintenanceWindow {
   protected:
     void fillBrowse(common::ResultTable& table) override;
     void loadRowKeys(int r) override;
-    void navigate(bool forward) override;
+    bool showNeighbour(bool forward) override;
     std::optional<WriteRefusal> includeRecord() override;
     std::optional<WriteRefusal> alterRecord() override;
     std::optional<WriteRefusal> deleteRecord() override;

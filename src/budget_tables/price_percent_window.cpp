@@ -40,10 +40,10 @@ frmMovQvTOrcPFam::frmMovQvTOrcPFam(QWidget* parent)
     lblMoedaPadrao = boxLabel(QStringLiteral("lblMoedaPadrao"));
     lblMoedaPadrao->setMinimumWidth(60);
     form.place(lblMoedaPadrao, QStringLiteral("Moeda atual"));
-    captionLabel(lblMoedaPadrao, QStringLiteral("Label2"));
-    QLabel* lblFamilia = captionLabel(txtFamilia, QStringLiteral("lblFamilia"));
-    QLabel* lblTabPreco = captionLabel(txtTabPreco, QStringLiteral("lblTabPreco"));
-    QLabel* lblMoeda = captionLabel(txtMoeda, QStringLiteral("lblMoeda"));
+    keyCaption(lblMoedaPadrao, QStringLiteral("Label2"));
+    QLabel* lblFamilia = keyCaption(txtFamilia, QStringLiteral("lblFamilia"));
+    QLabel* lblTabPreco = keyCaption(txtTabPreco, QStringLiteral("lblTabPreco"));
+    QLabel* lblMoeda = keyCaption(txtMoeda, QStringLiteral("lblMoeda"));
 
     auto* page = static_cast<QBoxLayout*>(layout());
     grdCadOrca = new PriceLineGridView(this);
@@ -85,6 +85,7 @@ frmMovQvTOrcPFam::frmMovQvTOrcPFam(QWidget* parent)
                  .pickList([families] { return families(2); })
                  .pickList([families] { return families(3); }, Qt::Key_F3)
                  .pickList([families] { return families(4); }, Qt::Key_F4)
+                 .keyWidth(FamilyWidth)
                  .check(&frmMovQvTOrcPFam::checkFamily),
              txtFamilia, lblFamilia, [this] { familyEntered(); });
     const auto tables = [](bool onlyWithRows) {
@@ -99,6 +100,8 @@ frmMovQvTOrcPFam::frmMovQvTOrcPFam(QWidget* parent)
                  .pickList([tables] { return tables(true); }, Qt::Key_F3)
                  .check(&frmMovQvTOrcPFam::checkPriceTable),
              txtTabPreco, lblTabPreco, [this] { LoadGrid(); });
+    // A navigation runs both checks as typed: the pair read again and the focus in the grid.
+    navigationKeys({txtFamilia, txtTabPreco}, Recheck::AsTyped);
     // The currency is no key: entering it keeps the record buttons.
     keyField(
         field(txtMoeda)
@@ -241,21 +244,19 @@ void frmMovQvTOrcPFam::loadRowKeys(int r) {
     enter(txtTabPreco);
 }
 
-void frmMovQvTOrcPFam::navigate(bool forward) {
-    txtFamilia->setText(common::padTo(txtFamilia->text(), FamilyWidth).left(FamilyWidth));
+bool frmMovQvTOrcPFam::showNeighbour(bool forward) {
     txtTabPreco->setText(common::KeyText(txtTabPreco->text(), PriceTableWidth));
     loadValueGrid();
     const std::vector<PriceLineRow> rows =
         forward ? store_->next(pair()) : store_->previous(pair());
-    if (rows.empty()) {
-        txtFamilia->setText(QString(FamilyWidth, forward ? u' ' : u'Z'));
-        if (forward) txtTabPreco->setText(QString(PriceTableWidth, u' '));
-    } else {
-        ShowPriceLines(rows);
-    }
-    // Both checks as typed: the pair read again and the focus in the grid.
-    txtFamilia->setFocus();
-    if (enter(txtFamilia)) enter(txtTabPreco);
+    ShowPriceLines(rows);
+    return !rows.empty();
+}
+
+std::optional<QString> frmMovQvTOrcPFam::keyEnd(QWidget* key, bool forward) const {
+    // Going back past the first pair keeps the price table typed.
+    if (key == txtTabPreco && !forward) return std::nullopt;
+    return MaintenanceWindow::keyEnd(key, forward);
 }
 
 std::optional<WriteRefusal> frmMovQvTOrcPFam::includeRecord() {

@@ -45,9 +45,9 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
     txtDataFin->setMaximumWidth(txtDataIni->sizeHint().width());
     for (QGridLayout* rows : layout()->findChildren<QGridLayout*>())
         rows->setAlignment(txtDataFin, Qt::AlignLeft);
-    QLabel* lblSubcentro = captionLabel(txtSubcentro, QStringLiteral("lblSubcentro"));
-    QLabel* lblDataIni = captionLabel(txtDataIni, QStringLiteral("lblDataIni"));
-    QLabel* lblDataFin = captionLabel(txtDataFin, QStringLiteral("lblDataFin"));
+    QLabel* lblSubcentro = keyCaption(txtSubcentro, QStringLiteral("lblSubcentro"));
+    QLabel* lblDataIni = keyCaption(txtDataIni, QStringLiteral("lblDataIni"));
+    QLabel* lblDataFin = keyCaption(txtDataFin, QStringLiteral("lblDataFin"));
 
     auto* page = static_cast<QBoxLayout*>(layout());
     grdCadOrca = new ValueGridView(this, RateValueLimit, RateValueDecimals);
@@ -122,6 +122,7 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
                  .blankRefused(RateDateRequiredMessage)
                  .check(&frmMovQvTOrcTaxa::checkEnd),
              txtDataFin, lblDataFin, {}, false);
+    navigationKeys({txtSubcentro}, Recheck::Chained);
 
     // ----- Opening
     runAction([this] {
@@ -256,16 +257,12 @@ void frmMovQvTOrcTaxa::loadRowKeys(int r) {
     enter(txtDataIni);
 }
 
-void frmMovQvTOrcTaxa::navigate(bool forward) {
-    const QString code = common::padTo(txtSubcentro->text(), SubcentreWidth);
-    txtSubcentro->setText(code);
+bool frmMovQvTOrcTaxa::showNeighbour(bool forward) {
     loadValueGrid();
+    const QString code = txtSubcentro->text();
     const std::vector<RateRow> rows = forward ? store_->next(code) : store_->previous(code);
-    if (rows.empty())
-        txtSubcentro->setText(QString(SubcentreWidth, forward ? u' ' : u'Z'));
-    else
-        ShowRatePeriod(rows);
-    replay(txtSubcentro);
+    if (!rows.empty()) ShowRatePeriod(rows);
+    return !rows.empty();
 }
 
 std::optional<WriteRefusal> frmMovQvTOrcTaxa::includeRecord() {

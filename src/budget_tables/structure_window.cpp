@@ -73,13 +73,13 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
     common::FillSwatch(xDescritivo, QColor(0xff, 0x80, 0x80), QColor(0xff, 0x80, 0x80));
     form.place(xDescritivo);
     form.label(QStringLiteral("Label11"), QStringLiteral("Itens Inativos"));
-    QLabel* lblProduto = captionLabel(txtProduto, QStringLiteral("lblProduto"));
-    QLabel* lblRevProd = captionLabel(txtRevProd, QStringLiteral("lblRevProd"));
-    QLabel* lblComponente = captionLabel(txtComponente, QStringLiteral("lblComponente"));
-    QLabel* lblRevComp = captionLabel(txtRevComp, QStringLiteral("lblRevComp"));
-    QLabel* lblSequencia = captionLabel(txtSequencia, QStringLiteral("lblSequência"));
-    captionLabel(txtQuantidade, QStringLiteral("lblQuantidade"));
-    captionLabel(txtUnidMedida, QStringLiteral("lblUnidMedida"));
+    QLabel* lblProduto = keyCaption(txtProduto, QStringLiteral("lblProduto"));
+    QLabel* lblRevProd = keyCaption(txtRevProd, QStringLiteral("lblRevProd"));
+    QLabel* lblComponente = keyCaption(txtComponente, QStringLiteral("lblComponente"));
+    QLabel* lblRevComp = keyCaption(txtRevComp, QStringLiteral("lblRevComp"));
+    QLabel* lblSequencia = keyCaption(txtSequencia, QStringLiteral("lblSequência"));
+    keyCaption(txtQuantidade, QStringLiteral("lblQuantidade"));
+    keyCaption(txtUnidMedida, QStringLiteral("lblUnidMedida"));
 
     declareMaintenanceButtons(
         form,
@@ -183,6 +183,7 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
                  .width(SequenceWidth)
                  .check(&frmMovQvTabEst::checkSequence),
              txtSequencia, lblSequencia);
+    navigationKeys({txtProduto, txtRevProd}, Recheck::Each);
     field(txtQuantidade)
         .hint(QStringLiteral("Informe a quantidade a usar na estrutura."))
         .resetTo(QString())
@@ -383,21 +384,13 @@ void frmMovQvTabEst::fillBrowse(common::ResultTable& table) {
     }
 }
 
-void frmMovQvTabEst::navigate(bool forward) {
-    const QString product = common::padTo(txtProduto->text(), ItemWidth);
-    const QString revision = common::padTo(txtRevProd->text(), RevisionWidth);
-    txtProduto->setText(product);
-    txtRevProd->setText(revision);
+bool frmMovQvTabEst::showNeighbour(bool forward) {
+    const QString product = txtProduto->text();
+    const QString revision = txtRevProd->text();
     const std::optional<StructureLine> line =
         forward ? store_->next(product, revision) : store_->previous(product, revision);
-    if (line) {
-        ShowStructureRow(*line);
-    } else {
-        txtProduto->setText(QString(ItemWidth, forward ? u' ' : u'Z'));
-        txtRevProd->setText(QString(RevisionWidth, forward ? u' ' : u'Z'));
-    }
-    replay(txtProduto);
-    replay(txtRevProd);
+    if (line) ShowStructureRow(*line);
+    return line.has_value();
 }
 
 std::optional<WriteRefusal> frmMovQvTabEst::includeRecord() {

@@ -8,24 +8,6 @@
 
 namespace budget_tables {
 
-QLabel* CaptionLabel(QWidget* form, QWidget* control, const QString& name) {
-    for (QLabel* label : form->findChildren<QLabel*>()) {
-        if (label->buddy() == control) {
-            label->setObjectName(name);
-            return label;
-        }
-    }
-    return nullptr;
-}
-
-QLabel* BoxLabel(QWidget* form, const QString& name, Qt::Alignment alignment) {
-    auto* label = new QLabel(form);
-    label->setObjectName(name);
-    label->setFrameShape(QFrame::Box);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    return label;
-}
-
 QLineEdit* LockedBox(common::FormBuilder& form, const QString& name, const QString& caption,
                      int width) {
     QLineEdit* box = form.text(name, caption, width);

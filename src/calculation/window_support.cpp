@@ -32,13 +32,7 @@ QPushButton* AddBarButton(QPushButton* before, const QString& name, const QStrin
 }
 
 QLabel* CaptionLabelOf(QWidget* form, QWidget* control, const QString& name) {
-    for (QLabel* label : form->findChildren<QLabel*>()) {
-        if (label->buddy() == control) {
-            label->setObjectName(name);
-            return label;
-        }
-    }
-    return nullptr;
+    return common::CaptionLabel(form, control, name);
 }
 
 void AddInactiveLegend(QWidget* form, const QString& legend) {

@@ -121,6 +121,8 @@ class FieldHost {
         Field& next(QWidget* candidate);
         Field& next(std::initializer_list<QWidget*> candidates);
         Field& width(int characters);  // the text's width (and the box's length)
+        // The width of the key the text stands for, where the box takes a longer text.
+        Field& keyWidth(int characters);
         // A final range field: "Z" to its width by default.
         Field& rangeEnd(int characters);
         // Before ValidateParams replays the checks: apostrophes to blanks and the text
@@ -256,6 +258,8 @@ class FieldHost {
     bool enter(QWidget* field);
     bool replay(QWidget* field);
     bool failed(QWidget* field) const;
+    // The text width declared on a field (Field::width); 0 when none was.
+    int declaredWidth(QWidget* field) const;
     // Replays every declared check and range test in order; false at the first failure,
     // which has shown its message and holds the focus.
     bool ValidateParams();

@@ -157,6 +157,11 @@ FieldHost::Field& FieldHost::Field::width(int characters) {
     return *this;
 }
 
+FieldHost::Field& FieldHost::Field::keyWidth(int characters) {
+    width_ = characters;
+    return *this;
+}
+
 FieldHost::Field& FieldHost::Field::rangeEnd(int characters) {
     width(characters);
     rangeEnd_ = true;
@@ -628,6 +633,11 @@ bool FieldHost::enter(QWidget* widget) {
 bool FieldHost::replay(QWidget* field) {
     ReplayScope scope(this);
     return enter(field);
+}
+
+int FieldHost::declaredWidth(QWidget* field) const {
+    const Field* f = find(field);
+    return f ? f->width_ : 0;
 }
 
 bool FieldHost::failed(QWidget* field) const {

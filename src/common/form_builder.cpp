@@ -20,6 +20,24 @@
 
 namespace common {
 
+QLabel* CaptionLabel(QWidget* form, QWidget* control, const QString& name) {
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        if (label->buddy() == control) {
+            label->setObjectName(name);
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+QLabel* BoxLabel(QWidget* form, const QString& name, Qt::Alignment alignment) {
+    auto* label = new QLabel(form);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::Box);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
 namespace {
 
 class HintLine : public QLabel {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 class QBoxLayout;
 class QCheckBox;
@@ -25,6 +26,12 @@ class ChildWindow;
 // the line is cut with an ellipsis and read whole in its tooltip. It asks for no
 // width of its own.
 QLabel* NewHintLine(QWidget* parent);
+
+// The caption label FormBuilder put above a control, renamed to the documents' name;
+// nullptr when the control has none.
+QLabel* CaptionLabel(QWidget* form, QWidget* control, const QString& name);
+// A bordered label that shows a description or a total beside the fields.
+QLabel* BoxLabel(QWidget* form, const QString& name, Qt::Alignment alignment = Qt::AlignLeft);
 
 // Declares a window's controls and their layout in a few lines, top down: rows of
 // labelled fields (each caption above its field), the button bar of the standard

@@ -14,6 +14,7 @@
 #include "common/errors.h"
 #include "common/focus.h"
 #include "common/form_builder.h"
+#include "common/session.h"
 #include "common/window_service.h"
 #include "platform/grid.h"
 
@@ -124,13 +125,7 @@ void RecordWindow::declareButtonRow(FormBuilder& form, unsigned buttons, const R
 }
 
 QLabel* RecordWindow::keyCaption(QWidget* control, const QString& name) {
-    for (QLabel* label : findChildren<QLabel*>()) {
-        if (label->buddy() == control) {
-            label->setObjectName(name);
-            return label;
-        }
-    }
-    return nullptr;
+    return CaptionLabel(this, control, name);
 }
 
 void RecordWindow::declareBrowse(FormBuilder& form, std::vector<ResultColumn> columns,
@@ -234,8 +229,42 @@ void RecordWindow::ResetForm() {
 
 // ----- Buttons
 
-void RecordWindow::Navigate(bool forward) {
-    runAction([this, forward] { navigate(forward); });
+void RecordWindow::navigationKeys(std::vector<QLineEdit*> keys, Recheck recheck) {
+    navigated_ = std::move(keys);
+    recheck_ = recheck;
+}
+
+std::optional<QString> RecordWindow::keyEnd(QWidget* key, bool forward) const {
+    return QString(declaredWidth(key), forward ? u' ' : u'Z');
+}
+
+void RecordWindow::moveToNeighbour(bool forward) {
+    runAction([this, forward] {
+        for (QLineEdit* key : navigated_) {
+            const int width = declaredWidth(key);
+            key->setText(padTo(key->text(), width).left(width));
+        }
+        if (!showNeighbour(forward)) {
+            for (QLineEdit* key : navigated_)
+                if (const std::optional<QString> end = keyEnd(key, forward)) key->setText(*end);
+        }
+        switch (recheck_) {
+            case Recheck::Chained:
+                for (QLineEdit* key : navigated_)
+                    if (!replay(key)) break;
+                break;
+            case Recheck::Each:
+                for (QLineEdit* key : navigated_) replay(key);
+                break;
+            case Recheck::AsTyped:
+                if (!navigated_.empty()) navigated_.front()->setFocus();
+                for (QLineEdit* key : navigated_)
+                    if (!enter(key)) break;
+                break;
+            case Recheck::None:
+                break;
+        }
+    });
     if (QWidget* to = focusAfterNavigation()) to->setFocus();
 }
 

@@ -9,6 +9,7 @@
 #include "common/record_writes.h"
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace common {
@@ -101,14 +102,28 @@ class RecordWindow : public ChildWindow {
         return ok;
     }
 
+    // How "A&nterior" and "&Próximo" run the navigated keys' checks once the
+    // neighbouring record (or the far end) is shown: each only when the one before
+    // passed; every one; as typed, from the first key with the focus; none.
+    enum class Recheck { Chained, Each, AsTyped, None };
+    // The keys "A&nterior" and "&Próximo" move through. Each is first filled with blanks
+    // to the width declared on its field, and the window shows the neighbouring record
+    // (showNeighbour); when there is none, each key goes to its far end (keyEnd), so
+    // that the next press starts again from the other end of the table.
+    void navigationKeys(std::vector<QLineEdit*> keys, Recheck recheck);
+
     // ----- What each window supplies
     // The browse grid's rows (columns as declared).
     virtual void fillBrowse(ResultTable& table) = 0;
     // A double click on a browse row with a key in its first column: the row's keys
     // into the fields.
     virtual void loadRowKeys(int /*row*/) {}
-    // "A&nterior" and "&Próximo": the neighbouring key shown, its checks replayed.
-    virtual void navigate(bool forward) = 0;
+    // The record after (or before) the navigated keys as they stand, shown with its keys;
+    // false when there is none.
+    virtual bool showNeighbour(bool /*forward*/) { return false; }
+    // A navigated key's text when no record is found: blanks (forward) or "Z"
+    // (backward) to its width; nothing leaves the key as it is.
+    virtual std::optional<QString> keyEnd(QWidget* key, bool forward) const;
     // The writes, each one record's save in one transaction. Nothing returned: written.
     virtual std::optional<WriteRefusal> includeRecord() = 0;
     virtual std::optional<WriteRefusal> alterRecord() = 0;
@@ -134,8 +149,8 @@ class RecordWindow : public ChildWindow {
     bool allKeysRequested() const { return allKeys_; }
 
     // The user-facing routines, each run by the handler policy.
-    void Anterior() { Navigate(false); }
-    void Proximo() { Navigate(true); }
+    void Anterior() { moveToNeighbour(false); }
+    void Proximo() { moveToNeighbour(true); }
     void Incluir();
     void Alterar();
     void Excluir();
@@ -147,7 +162,7 @@ class RecordWindow : public ChildWindow {
         QWidget* widget;
         QLabel* label;
     };
-    void Navigate(bool forward);
+    void moveToNeighbour(bool forward);
     void browseDoubleClicked();
     void write(const std::function<std::optional<WriteRefusal>()>& work, bool validate,
                const ActionPolicy& policy);
@@ -157,6 +172,8 @@ class RecordWindow : public ChildWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::vector<Key> keys_;
+    std::vector<QLineEdit*> navigated_;
+    Recheck recheck_ = Recheck::None;
     std::vector<std::pair<QPushButton*, QString>> buttonHints_;
     bool allKeys_ = false;
     bool refocusing_ = false;

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "budget_tables/window_parts.h"
 #include "common/currency.h"
 #include "common/errors.h"
 #include "common/field_checks.h"
@@ -37,7 +36,7 @@ frmMovQvTabPMC::frmMovQvTabPMC(frmMovQvTabPM* generation, const QString& table,
     // replaced.
     txtTabPreco = lockedBox(form, QStringLiteral("txtTabPreco"), QStringLiteral("Tab. Preços"), 5);
     txtTabPreco->setText(table_);
-    lblDescricao = budget_tables::BoxLabel(this, QStringLiteral("lblDescrição"));
+    lblDescricao = common::BoxLabel(this, QStringLiteral("lblDescrição"));
     form.place(lblDescricao);
     form.row();
     txtMoeda = form.text(QStringLiteral("txtMoeda"), QStringLiteral("Moeda"), 5);

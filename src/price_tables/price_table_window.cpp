@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "budget_tables/window_parts.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
 #include "common/record_keys.h"
@@ -30,7 +29,7 @@ frmMovQvTabPreco::frmMovQvTabPreco(QWidget* parent)
     form.row();
     txtDescricaoAbrev = form.text(QStringLiteral("txtDescriçãoAbrev"),
                                   QStringLiteral("Descrição Abreviada"), TableAbbreviationWidth);
-    lblCodigo = budget_tables::CaptionLabel(this, txtCodigo, QStringLiteral("lblCódigo"));
+    lblCodigo = common::CaptionLabel(this, txtCodigo, QStringLiteral("lblCódigo"));
 
     declareMaintenanceButtons(form,
                               {QStringLiteral("Incluir uma nova Tabela de preço"),
@@ -67,6 +66,7 @@ frmMovQvTabPreco::frmMovQvTabPreco(QWidget* parent)
                  })
                  .check(&frmMovQvTabPreco::checkCode),
              txtCodigo, lblCodigo, [this] { LoadGrid(); });
+    navigationKeys({txtCodigo}, Recheck::None);
     const auto quoteToSpace = [](QLineEdit* box) {
         return [box] {
             QString text = box->text();
@@ -129,20 +129,18 @@ void frmMovQvTabPreco::fillBrowse(common::ResultTable& table) {
     }
 }
 
-void frmMovQvTabPreco::navigate(bool forward) {
-    QString code = txtCodigo->text();
-    common::QuoteToSpace(code);
+bool frmMovQvTabPreco::showNeighbour(bool forward) {
+    DisableRecordButtons();
+    // An empty register: the search's far end stays in the field.
     const QString found =
-        store_->neighbour(common::padTo(code, TableWidth).left(TableWidth), forward);
-    if (found.isEmpty()) {
-        // An empty register: the search's far end stays in the field.
-        txtCodigo->setText(QString(TableWidth, forward ? u' ' : u'Z'));
-    } else if (const std::optional<PriceTableRecord> r = store_->find(found)) {
+        store_->neighbour(common::KeyText(txtCodigo->text(), TableWidth), forward);
+    if (found.isEmpty()) return false;
+    if (const std::optional<PriceTableRecord> r = store_->find(found)) {
         txtCodigo->setText(r->code);
         txtDescricao->setText(common::RightTrimmed(r->description));
         txtDescricaoAbrev->setText(common::RightTrimmed(r->abbreviation));
     }
-    DisableRecordButtons();
+    return true;
 }
 
 PriceTableRecord frmMovQvTabPreco::record() const {

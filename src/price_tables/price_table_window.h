@@ -26,7 +26,7 @@ class frmMovQvTabPreco : public common::RecordWindow {
 
   protected:
     void fillBrowse(common::ResultTable& table) override;
-    void navigate(bool forward) override;
+    bool showNeighbour(bool forward) override;
     std::optional<common::WriteRefusal> includeRecord() override;
     std::optional<common::WriteRefusal> alterRecord() override;
     std::optional<common::WriteRefusal> deleteRecord() override;
