@@ -38,6 +38,8 @@ std::vector<BudgetWrite> LastWritePerKey(const std::vector<BudgetWrite>& writes)
 // The largest quantity and value the budget table holds.
 inline constexpr double MaxStoredQuantity = 99999999.999;
 inline constexpr double MaxStoredValue = 9999999999.99999;
+// A quantity below 0.001 stores no budget row.
+inline bool BelowStoredQuantity(double quantity) { return quantity * 1000.0 < 1.0; }
 
 // Where the writes of a product go. All of a product's writes are stored, or none.
 class BudgetWriter {

@@ -83,6 +83,30 @@ struct RangeSelection {
     QString applicationFrom, applicationTo = QString(15, u'Z');
 };
 
+// What inputs that keep the structures in memory may offer besides: the lines as
+// numbers, without building their texts, and letting go of what they keep.
+class NumberedStructures {
+  public:
+    // A structure line as numbers: the texts of the component, its revision and
+    // procedence by text(); the component key as structureLines gives it.
+    struct Line {
+        int component, componentRevision, procedence;
+        int componentKey;  // the component and revision, numbered once while reading
+        double quantity;   // -0.0 when not stored (IsNullQuantity)
+    };
+    // The lines of an item revision in structure order; nullptr when it has none.
+    // Valid until the structures are read again or released.
+    virtual const std::vector<Line>* numberedLines(const QString& item, const QString& revision,
+                                                   const Sources& sources) = 0;
+    virtual const QString& text(int number) const = 0;
+    // Lets go of what was read so far, when the caller keeps its own copy; it is
+    // read again if asked for.
+    virtual void release() = 0;
+
+  protected:
+    ~NumberedStructures() = default;
+};
+
 // Everything the engine reads, and nothing else: the engine never sees a
 // statement. Company and unit are fixed by the implementation; dates are
 // YYYYMMDD texts; items and revisions are passed as the structure holds them.
@@ -124,6 +148,9 @@ class CalculationInputs {
                                                           const QString& cutOff) = 0;
     virtual std::optional<StockRecord> latestProductionReceipt(const QString& item,
                                                                const QString& cutOff) = 0;
+
+    // The structures as numbers, when these inputs keep them so; else nullptr.
+    virtual NumberedStructures* numberedStructures() { return nullptr; }
 };
 
 }  // namespace calculation

@@ -14,14 +14,6 @@ namespace {
 const QString LockedMessage =
     QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
 
-double stored(double v, int decimals) { return StoredNumber(v, decimals); }
-bool isType(const QString& type, const char* codes) { return IsType(type, codes); }
-
-QString valueLimitText(const QString& item, const QString& component) {
-    return QStringLiteral("Valor orçado do item %1, componente %2, excede o permitido")
-        .arg(item.trimmed(), component);
-}
-
 }  // namespace
 
 CostEngine::CostEngine(CostSettings settings, CalculationInputs& inputs, BudgetWriter& writer)
@@ -56,6 +48,7 @@ void CostEngine::begin(const CalculationRequest& request, const QString& item,
         cachedRows_ = 0;
     }
     request_ = request;
+    kind_ = BudgetKindOf(request.budgetType);
     budgetDateText_ = request.budgetDate.toString(QStringLiteral("yyyyMMdd"));
     calcItem_ = item;
     calcRevision_ = revision;
@@ -89,117 +82,32 @@ RunResult CostEngine::run(const CalculationRequest& request, const std::vector<P
     issues_.clear();
     noted_.clear();
     request_ = request;
+    kind_ = BudgetKindOf(request.budgetType);
     budgetDateText_ = request.budgetDate.toString(QStringLiteral("yyyyMMdd"));
     RunResult result;
     result.productsSelected = static_cast<int>(products.size());
-    if (writer_.holdRows() > 0 && isType(request.budgetType, "PE"))
+    if (writer_.holdRows() > 0 && ByStructure(kind_))
         runPlanned(products, result);
     else
         runEach(products, 0, products.size(), result);
     running_ = false;
     subExplosions_.clear();
     cachedRows_ = 0;
-    plan_.reset();
     result.issues = issues_;
     return result;
 }
 
-bool CostEngine::runEach(const std::vector<Product>& products, size_t from, size_t to,
-                         RunResult& result) {
-    std::vector<size_t> held;  // the products whose writes the writer holds back
-    bool going = true;
-    for (size_t i = from; i < to && going; ++i) {
-        begin(request_, products[i].item, products[i].revision);
-        try {
-            calculateProduct(products[i]);
-        } catch (const ProductStopped& stop) {
-            note(stop.kind(), stop.text());
-            continue;
-        } catch (const platform::Failure& failure) {
-            noteFailure(failure);
-            result.stopped = true;
-            going = false;
-            break;
-        }
-        held.push_back(i);
-        going = handOver(products, held, &writes_, result);
-    }
-    // What the writer still holds is stored, also when a failure ended the run:
-    // the products before it keep what they stored.
-    if (!handOver(products, held, nullptr, result)) going = false;
-    return going && !result.stopped;
-}
-
-bool CostEngine::handOver(const std::vector<Product>& products, std::vector<size_t>& held,
-                          const std::vector<BudgetWrite>* writes, RunResult& result) {
-    try {
-        if (writes) {
-            writer_.storeProduct(*writes);
-            ++result.productsStored;
-        } else {
-            writer_.finish();
-        }
-        if (writer_.heldRows() == 0) held.clear();
-        return true;
-    } catch (const platform::Failure& failure) {
-        writer_.discard();
-        // The products held back were counted when handed over; the one refused
-        // now was not.
-        result.productsStored -= static_cast<int>(held.size()) - (writes ? 1 : 0);
-        if (writer_.holdRows() == 0 || held.empty()) {
-            // Each product is stored by its own call: the refused one is this one.
-            noteFailure(failure);
-            result.stopped = true;
-            held.clear();
-            return false;
-        }
-        return storeEachAgain(products, held, result);
-    }
-}
-
-// After a failure that undid the writes of several products: each of them is
-// worked out and stored again on its own, and the first that fails is reported.
-bool CostEngine::storeEachAgain(const std::vector<Product>& products, std::vector<size_t>& held,
-                                RunResult& result) {
-    const std::vector<size_t> again = std::move(held);
-    held.clear();
-    for (size_t i : again) {
-        begin(request_, products[i].item, products[i].revision);
-        try {
-            calculateProduct(products[i]);
-        } catch (const ProductStopped& stop) {
-            note(stop.kind(), stop.text());
-            continue;
-        } catch (const platform::Failure& failure) {
-            noteFailure(failure);
-            result.stopped = true;
-            return false;
-        }
-        try {
-            writer_.storeProduct(writes_);
-            writer_.finish();
-            ++result.productsStored;
-        } catch (const platform::Failure& failure) {
-            writer_.discard();
-            noteFailure(failure);
-            result.stopped = true;
-            return false;
-        }
-    }
-    return true;
-}
-
 void CostEngine::calculateProduct(const Product& product) {
     explodeStructure(product.item, product.revision, product.procedence);
-    if (isType(request_.budgetType, "PE"))
+    if (ByStructure(kind_))
         sequenceByStructure();
-    else if (isType(request_.budgetType, "UM"))
+    else if (ByStockCost(kind_))
         sequenceByStockCost();
 }
 
 const WorkTable& CostEngine::explodeStructure(const QString& item, const QString& revision,
                                               const QString& procedence) {
-    table_ = isType(request_.budgetType, "UM")
+    table_ = ByStockCost(kind_)
                  ? ExplodeStructurePhantom(inputs_, request_.sources, item, revision, procedence,
                                            request_.quantity, DefaultRowLimit, nullptr, lineSeen())
                  : ExplodeLevels(inputs_, request_.sources, item, revision, procedence,
@@ -234,7 +142,7 @@ const WorkTable& CostEngine::explodeSubItem(const WorkRow& row) {
 // Every fabricated or phantom row, from the last up to the product, is exploded
 // and costed on its own, so that the items below are stored before those above.
 void CostEngine::sequenceByStructure() {
-    const bool standard = request_.budgetType == QLatin1String("P");
+    const bool standard = kind_ == BudgetKind::Standard;
     for (int r = static_cast<int>(table_.size()) - 1; r >= 0; --r) {
         if (inputs_.originKind(table_[r].procedence) == OriginKind::Purchased) continue;
         explodeSubItem(table_[r]);
@@ -256,7 +164,7 @@ void CostEngine::sequenceByStructure() {
 // The product's own budget is the stock cost of its components that are not
 // phantoms plus the operations of the product and of its phantoms.
 void CostEngine::sequenceByStockCost() {
-    const bool lastCost = request_.budgetType == QLatin1String("U");
+    const bool lastCost = kind_ == BudgetKind::LastCost;
     itemCost_.clear();
     // The rows marked "1" (product and phantoms) before those marked "P"; the
     // order among equal marks is kept, so repeated keys store the same way each time.
@@ -351,42 +259,15 @@ void CostEngine::saveRowBudget(const WorkRow& row) {
     const OriginKind kind = inputs_.originKind(row.procedence);
     const bool found = !sourceDate_.trimmed().isEmpty();
     // A fabricated component without a source keeps the budget it has of its own.
-    if (kind == OriginKind::Fabricated && !found && isType(request_.budgetType, "UM")) return;
+    if (kind == OriginKind::Fabricated && !found && ByStockCost(kind_)) return;
     const QString keyDate = kind == OriginKind::Purchased && found ? sourceDate_ : budgetDateText_;
     save(rowCost_, row.item, row.revision, keyDate, row.quantity);
 }
 
 void CostEngine::save(const CostTable& table, const QString& item, const QString& revision,
                       const QString& keyDate, double quantity) {
-    for (const CostTable::Entry& e : table.entries()) {
-        if (e.component.isEmpty()) continue;
-        BudgetWrite w;
-        w.key = {request_.budgetType, item, revision, keyDate, e.component};
-        const Money t = e.total();
-        // A total that is no number (an overflow met a zero) is never taken for
-        // "no value", which would delete the row.
-        for (int n = 0; n < CurrencyCount; ++n)
-            if (std::isnan(t[n]))
-                throw ProductStopped(IssueKind::ValueLimit, valueLimitText(item, e.component));
-        if (!(t[0] > 0.0 || t[1] > 0.0 || t[2] > 0.0)) {
-            w.remove = true;
-            writes_.push_back(w);
-            continue;
-        }
-        if (quantity * 1000.0 < 1.0) continue;
-        w.lastUpdate = budgetDateText_;
-        w.quantity = stored(quantity, 3);
-        if (std::isnan(quantity) || w.quantity > MaxStoredQuantity)
-            throw ProductStopped(IssueKind::ValueLimit,
-                                 QStringLiteral("Quantidade orçada do item %1 excede a permitida")
-                                     .arg(item.trimmed()));
-        for (int n = 0; n < CurrencyCount; ++n) {
-            w.values[n] = stored(t[n], 5);
-            if (w.values[n] > MaxStoredValue)
-                throw ProductStopped(IssueKind::ValueLimit, valueLimitText(item, e.component));
-        }
-        writes_.push_back(w);
-    }
+    AddBudgetWrites(table, {request_.budgetType, item, revision, keyDate, {}}, budgetDateText_,
+                    quantity, writes_);
 }
 
 }  // namespace calculation

@@ -16,6 +16,8 @@
 
 namespace calculation {
 
+class PlannedRun;
+
 // What the user asks for: the type, date and quantity, and the two sources.
 struct CalculationRequest {
     QString budgetType = QStringLiteral("M");  // "M", "P", "U" or "E"; any other calculates nothing
@@ -88,36 +90,40 @@ class CostEngine {
     void noteFailure(const platform::Failure& failure);
     RunResult run(const CalculationRequest& request, const std::vector<Product>& products);
 
+    // ----- Storing, and what is done when the writer refuses.
+    enum class Outcome { Worked, StoresNothing, Failed };
+    // Works the product out into the pending writes; a product stopped or a
+    // failure is noted (a failure also stops the run).
+    Outcome workOut(const Product& product, RunResult& result);
     // The products from..to worked out and stored one after the other; false when
     // a failure stopped the run.
     bool runEach(const std::vector<Product>& products, size_t from, size_t to, RunResult& result);
-    // Hands the product's writes (or, without writes, the end of the products) to
-    // the writer. When the writer fails, the products it held are stored again
-    // one by one; false when one of them fails and the run stops there.
-    bool handOver(const std::vector<Product>& products, std::vector<size_t>& held,
-                  const std::vector<BudgetWrite>* writes, RunResult& result);
+    // What is done when the writer refuses what it was handed.
+    enum class OnRefusal {
+        StoreEachAgain,  // the products it held are worked out and stored again one by one
+        Stop,            // the refused product is reported and the run stops
+    };
+    // Hands the writer the writes (when given), then, when `finish`, the end of
+    // the products. The products whose writes the writer held back (`held`) count
+    // as stored once it holds nothing back; when it refuses, it forgets them all,
+    // and false tells that the run stopped.
+    bool store(const std::vector<Product>& products, std::vector<size_t>& held,
+               const std::vector<BudgetWrite>* writes, bool finish, OnRefusal onRefusal,
+               RunResult& result);
     bool storeEachAgain(const std::vector<Product>& products, std::vector<size_t>& held,
                         RunResult& result);
-
     // The range run of types P and E with a writer that holds many products
-    // back: the products are planned first and stored in batches, each leaving
-    // the table as the sequence leaves it after the batch's last product, and
-    // every item's budget is worked out once a batch.
-    struct Plan;
+    // back (see PlannedRun), and the storing of one of its batches.
     void runPlanned(const std::vector<Product>& products, RunResult& result);
-    void planRun(const std::vector<Product>& products);
-    bool storeBatch(const std::vector<Product>& products, size_t first, size_t last,
-                    RunResult& result);
-    void plannedWrites(size_t index);
-    void plannedCost(int id, double quantity, CostTable& table);
-    void plannedItemWrite(int id, double quantity);
-    void plannedRowWrite(int id, double quantity);
+    bool storeBatch(PlannedRun& plan, const std::vector<Product>& products, size_t first,
+                    size_t last, RunResult& result);
 
     CostSettings settings_;
     CalculationInputs& inputs_;
     BudgetWriter& writer_;
 
     CalculationRequest request_;
+    BudgetKind kind_ = BudgetKind::None;
     QString budgetDateText_;  // YYYYMMDD
     QString calcItem_, calcRevision_;
     QString cutOffDate_;
@@ -135,7 +141,6 @@ class CostEngine {
     std::vector<BudgetWrite> writes_;
     std::vector<RunIssue> issues_;
     QSet<QString> noted_;
-    std::shared_ptr<Plan> plan_;
 };
 
 }  // namespace calculation

@@ -1,6 +1,9 @@
 #include "calculation/cost_rules.h"
 
+#include <cmath>
+
 #include "calculation/rounding.h"
+#include "calculation/run_issue.h"
 
 namespace calculation {
 
@@ -35,6 +38,57 @@ QString ZeroBatchMessage(const QString& item, const QString& subcentre) {
                "Lote de produção não positivo na folha de operações do item %1, "
                "subcentro %2: a linha não foi considerada")
         .arg(item.trimmed(), subcentre.trimmed());
+}
+
+BudgetKind BudgetKindOf(const QString& budgetType) {
+    if (budgetType == QLatin1String("P")) return BudgetKind::Standard;
+    if (budgetType == QLatin1String("E")) return BudgetKind::LastEntry;
+    if (budgetType == QLatin1String("U")) return BudgetKind::LastCost;
+    if (budgetType == QLatin1String("M")) return BudgetKind::Average;
+    return BudgetKind::None;
+}
+
+namespace {
+
+QString valueLimitText(const QString& item, const QString& component) {
+    return QStringLiteral("Valor orçado do item %1, componente %2, excede o permitido")
+        .arg(item.trimmed(), component);
+}
+
+}  // namespace
+
+void AddBudgetWrites(const CostTable& table, const BudgetKey& item, const QString& lastUpdate,
+                     double quantity, std::vector<BudgetWrite>& out) {
+    for (const CostTable::Entry& e : table.entries()) {
+        if (e.component.isEmpty()) continue;
+        BudgetWrite w;
+        w.key = item;
+        w.key.component = e.component;
+        const Money t = e.total();
+        // A total that is no number (an overflow met a zero) is never taken for
+        // "no value", which would delete the row.
+        for (int n = 0; n < CurrencyCount; ++n)
+            if (std::isnan(t[n]))
+                throw ProductStopped(IssueKind::ValueLimit, valueLimitText(item.item, e.component));
+        if (!(t[0] > 0.0 || t[1] > 0.0 || t[2] > 0.0)) {
+            w.remove = true;
+            out.push_back(w);
+            continue;
+        }
+        if (BelowStoredQuantity(quantity)) continue;
+        w.lastUpdate = lastUpdate;
+        w.quantity = StoredNumber(quantity, 3);
+        if (std::isnan(quantity) || w.quantity > MaxStoredQuantity)
+            throw ProductStopped(IssueKind::ValueLimit,
+                                 QStringLiteral("Quantidade orçada do item %1 excede a permitida")
+                                     .arg(item.item.trimmed()));
+        for (int n = 0; n < CurrencyCount; ++n) {
+            w.values[n] = StoredNumber(t[n], 5);
+            if (w.values[n] > MaxStoredValue)
+                throw ProductStopped(IssueKind::ValueLimit, valueLimitText(item.item, e.component));
+        }
+        out.push_back(w);
+    }
 }
 
 StockBasis StockBasisOf(const QString& budgetType) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "calculation/budget_writes.h"
 #include "calculation/calculation_inputs.h"
 #include "calculation/cost_settings.h"
 #include "calculation/read_checks.h"
@@ -64,5 +65,25 @@ inline bool BasisDatesTheRun(StockBasis basis) { return basis != StockBasis::Las
 
 // The record's values per cost element for a quantity.
 std::array<Money, ElementCount> StockValues(const StockRecord& record, double quantity);
+
+// The budget types the engine calculates: standard cost ("P"), last entry ("E"),
+// last cost ("U") and average cost ("M"); any other code calculates nothing.
+enum class BudgetKind { None, Standard, LastEntry, LastCost, Average };
+BudgetKind BudgetKindOf(const QString& budgetType);
+// The types whose products are costed level by level, each fabricated item on its
+// own (P and E); the others are costed from stock in one pass (U and M).
+inline bool ByStructure(BudgetKind kind) {
+    return kind == BudgetKind::Standard || kind == BudgetKind::LastEntry;
+}
+inline bool ByStockCost(BudgetKind kind) {
+    return kind == BudgetKind::LastCost || kind == BudgetKind::Average;
+}
+
+// The writes of an item's budget from its cost table, one per component, added to
+// `out`: a removal where no value is above zero; nothing for a quantity below
+// 0.001; else the row, quantity and values as stored. Throws ProductStopped when a
+// total is no number or a quantity or value does not fit the table.
+void AddBudgetWrites(const CostTable& table, const BudgetKey& item, const QString& lastUpdate,
+                     double quantity, std::vector<BudgetWrite>& out);
 
 }  // namespace calculation

@@ -19,7 +19,7 @@ namespace calculation {
 // item's records in date order, so they answer for any cut-off date. The product
 // selections, and standard costs of items that are not purchased (which a run of
 // the same type may have stored meanwhile), are read with the statements.
-class MemoryInputs : public CalculationInputs {
+class MemoryInputs : public CalculationInputs, private NumberedStructures {
   public:
     MemoryInputs(platform::Database& db, QString company, QString unit, QString dbKind);
     ~MemoryInputs() override;
@@ -45,7 +45,7 @@ class MemoryInputs : public CalculationInputs {
     }
     // Lets go of the structures, operation sheets and standard costs read so
     // far (a planned run keeps its own copy); they are read again if asked for.
-    void release();
+    void release() override;
 
     // The last selection is kept: asked again for the same ranges and sources, it
     // is not read again.
@@ -75,17 +75,11 @@ class MemoryInputs : public CalculationInputs {
     // structures read: the products and every item below them.
     const QSet<QString>& heldItems() const { return closureItems_; }
 
-    // The structure lines of an item revision as numbers (nullptr when it has
-    // none): the texts of a line by text(), its component key as structureLines
-    // gives it. Valid until the structures are read again or released.
-    struct NumberedLine {
-        int component, componentRevision, procedence;
-        int componentKey;  // the component and revision, numbered once while reading
-        double quantity;   // -0.0 when not stored (IsNullQuantity)
-    };
+    NumberedStructures* numberedStructures() override { return this; }
+    using NumberedLine = NumberedStructures::Line;
     const std::vector<NumberedLine>* numberedLines(const QString& item, const QString& revision,
-                                                   const Sources& sources);
-    const QString& text(int number) const { return texts_[static_cast<size_t>(number)]; }
+                                                   const Sources& sources) override;
+    const QString& text(int number) const override { return texts_[static_cast<size_t>(number)]; }
 
     // A stock record with the key its lookup orders by (date and time).
     struct KeyedRecord {

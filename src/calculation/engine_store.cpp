@@ -1,0 +1,147 @@
+// How the engine hands its writes to the writer, and what it does when the writer
+// refuses them: product by product, or a planned run's batches.
+#include "calculation/cost_engine.h"
+#include "calculation/planned_run.h"
+
+namespace calculation {
+
+CostEngine::Outcome CostEngine::workOut(const Product& product, RunResult& result) {
+    begin(request_, product.item, product.revision);
+    try {
+        calculateProduct(product);
+    } catch (const ProductStopped& stop) {
+        note(stop.kind(), stop.text());
+        return Outcome::StoresNothing;
+    } catch (const platform::Failure& failure) {
+        noteFailure(failure);
+        result.stopped = true;
+        return Outcome::Failed;
+    }
+    return Outcome::Worked;
+}
+
+bool CostEngine::runEach(const std::vector<Product>& products, size_t from, size_t to,
+                         RunResult& result) {
+    std::vector<size_t> held;  // the products whose writes the writer holds back
+    bool going = true;
+    for (size_t i = from; i < to && going; ++i) {
+        const Outcome outcome = workOut(products[i], result);
+        if (outcome == Outcome::StoresNothing) continue;
+        if (outcome == Outcome::Failed) {
+            going = false;
+            break;
+        }
+        held.push_back(i);
+        going = store(products, held, &writes_, false, OnRefusal::StoreEachAgain, result);
+    }
+    // What the writer still holds is stored, also when a failure ended the run:
+    // the products before it keep what they stored.
+    if (!store(products, held, nullptr, true, OnRefusal::StoreEachAgain, result)) going = false;
+    return going && !result.stopped;
+}
+
+bool CostEngine::store(const std::vector<Product>& products, std::vector<size_t>& held,
+                       const std::vector<BudgetWrite>* writes, bool finish, OnRefusal onRefusal,
+                       RunResult& result) {
+    try {
+        if (writes) writer_.storeProduct(*writes);
+        if (finish) writer_.finish();
+    } catch (const platform::Failure& failure) {
+        writer_.discard();
+        if (onRefusal == OnRefusal::Stop || writer_.holdRows() == 0 || held.empty()) {
+            // Each product is stored by its own call: the refused one is this one.
+            noteFailure(failure);
+            result.stopped = true;
+            held.clear();
+            return false;
+        }
+        return storeEachAgain(products, held, result);
+    }
+    if (writer_.heldRows() == 0) {
+        result.productsStored += static_cast<int>(held.size());
+        held.clear();
+    }
+    return true;
+}
+
+// After a failure that undid the writes of several products: each of them is
+// worked out and stored again on its own, and the first that fails is reported.
+bool CostEngine::storeEachAgain(const std::vector<Product>& products, std::vector<size_t>& held,
+                                RunResult& result) {
+    const std::vector<size_t> again = std::move(held);
+    held.clear();
+    for (size_t i : again) {
+        const Outcome outcome = workOut(products[i], result);
+        if (outcome == Outcome::StoresNothing) continue;
+        if (outcome == Outcome::Failed) return false;
+        std::vector<size_t> one{i};
+        if (!store(products, one, &writes_, true, OnRefusal::Stop, result)) return false;
+    }
+    return true;
+}
+
+void CostEngine::runPlanned(const std::vector<Product>& products, RunResult& result) {
+    PlannedRun plan(settings_, request_, inputs_, writer_.holdRows());
+    plan.planProducts(products);
+    // Every product planned: what the inputs keep in memory is in the plan now,
+    // and is read again only where something sends a product to the sequence.
+    if (NumberedStructures* numbered = inputs_.numberedStructures();
+        numbered && plan.everyProductPlanned())
+        numbered->release();
+    size_t first = 0;
+    for (const size_t last : plan.batchEnds()) {
+        if (!storeBatch(plan, products, first, last + 1, result)) return;
+        first = last + 1;
+    }
+    if (plan.sequenceFrom() < products.size())
+        runEach(products, plan.sequenceFrom(), products.size(), result);
+}
+
+// Stores the products first..last-1, one batch: the planned writes and the writes
+// of the products the sequence works out, in product order, in one transaction.
+// False when nothing is left to do: the run stopped, or the sequence took over
+// every product from the batch on.
+bool CostEngine::storeBatch(PlannedRun& plan, const std::vector<Product>& products, size_t first,
+                            size_t last, RunResult& result) {
+    std::vector<BudgetWrite> batchWrites;
+    std::vector<size_t> stored;  // the products whose writes the batch holds
+    // Not what the plan foresaw: the batch is not stored, and from its first
+    // product on the sequence works every product out.
+    auto sequenceFromHere = [&] {
+        runEach(products, first, products.size(), result);
+        return false;
+    };
+    for (size_t k = first; k < last; ++k) {
+        if (plan.planned(k)) {
+            try {
+                plan.addWrites(k, batchWrites);
+            } catch (const ProductStopped&) {
+                return sequenceFromHere();
+            }
+            stored.push_back(k);
+            continue;
+        }
+        begin(request_, products[k].item, products[k].revision);
+        try {
+            calculateProduct(products[k]);
+        } catch (const ProductStopped& stop) {
+            if (!plan.storesNothing(k)) return sequenceFromHere();
+            note(stop.kind(), stop.text());
+            continue;
+        } catch (const platform::Failure& failure) {
+            // The products before it are stored as the sequence stores them,
+            // each on its own; the run stops at this one.
+            const platform::Failure stopped = failure;
+            if (!storeEachAgain(products, stored, result)) return false;
+            begin(request_, products[k].item, products[k].revision);
+            noteFailure(stopped);
+            result.stopped = true;
+            return false;
+        }
+        batchWrites.insert(batchWrites.end(), writes_.begin(), writes_.end());
+        stored.push_back(k);
+    }
+    return store(products, stored, &batchWrites, true, OnRefusal::StoreEachAgain, result);
+}
+
+}  // namespace calculation

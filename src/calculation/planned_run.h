@@ -1,0 +1,275 @@
+// The range run of types P and E when the writer holds many products back.
+//
+// The sequence stores the budget of every fabricated or phantom item each time
+// a product contains it, and of every purchased row (type E) each time a
+// sub-item contains it; the table keeps the last write of each key. Within a
+// product the last write of an item is its first row in the explosion (the rows
+// are worked out from the last up to the product), and of a purchased row under
+// type E its last row (the product's own pass, which comes last, holds every
+// row). A stored value depends only on the item and the quantity of that row.
+//
+// The products are planned first and cut into batches, each stored in one
+// transaction. After a batch is stored the table holds exactly what the sequence
+// leaves after the batch's last product, so that a run cut short (a failure, a
+// killed program) leaves every stored product over the sub-assemblies the
+// sequence would have left under it: a batch writes every item its products
+// contain, once, at the quantity of its last product that contains it. Only
+// those writes are worked out, with the same arithmetic, in the same order, as
+// the sequence does.
+//
+// A product is worked out by the sequence itself, whole, when the plan cannot
+// tell its writes apart: a cycle or an explosion beyond the row limit, or a
+// number that is no number (it stores nothing), an operation-sheet line with a
+// batch not above zero or a negative or NULL number (it reports them), a quantity
+// too small to be stored, or a quantity or value that might not fit the table.
+// Its writes take their place in its batch. When the sequence does what the plan
+// did not foresee, or the writer fails, the batch is undone as a whole: the table
+// is then what the sequence leaves before the batch, and its products are worked
+// out again one by one, each stored on its own (the engine's storing does that).
+//
+// planned_run.cpp plans the products and cuts the batches; planned_items.cpp
+// numbers and reads the items; planned_bounds.cpp tells whether a product's writes
+// surely fit the table; planned_writes.cpp works out the writes of a planned product.
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "calculation/budget_writes.h"
+#include "calculation/calculation_inputs.h"
+#include "calculation/code_table.h"
+#include "calculation/cost_engine.h"
+#include "calculation/cost_rules.h"
+
+namespace calculation {
+
+// Asks for the memory at `address` to be brought near, ahead of its use, where
+// the compiler can; elsewhere it does nothing.
+inline void Prefetch(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+// A long list that grows in blocks of 4,096: a vector that doubles would, while
+// it moves, hold the old copy and the new one at once. Elements never move.
+template <typename T>
+class BlockList {
+  public:
+    size_t size() const { return size_; }
+    T& operator[](size_t i) { return blocks_[i >> Shift][i & Mask]; }
+    const T& operator[](size_t i) const { return blocks_[i >> Shift][i & Mask]; }
+    void push_back(T value) {
+        if ((size_ & Mask) == 0) blocks_.push_back(std::make_unique<T[]>(Mask + 1));
+        blocks_.back()[size_ & Mask] = std::move(value);
+        ++size_;
+    }
+
+  private:
+    static constexpr size_t Shift = 12, Mask = (size_t{1} << Shift) - 1;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t size_ = 0;
+};
+
+class PlannedRun {
+  public:
+    // `holdRows`: the rows the writer holds back, which sets the batches' size.
+    PlannedRun(const CostSettings& settings, const CalculationRequest& request,
+               CalculationInputs& inputs, size_t holdRows);
+
+    // Plans every product and cuts them into batches: which product writes each
+    // key last within its batch, and whether a product's writes come from the
+    // plan (else the sequence works it out whole).
+    void planProducts(const std::vector<Product>& products);
+
+    // The last product of each batch.
+    const std::vector<size_t>& batchEnds() const { return batchEnds_; }
+    // From this product on nothing could be planned (a read failed, or an item was
+    // met with two origins): the sequence works them out, product by product.
+    size_t sequenceFrom() const { return sequenceFrom_; }
+    bool planned(size_t product) const { return planned_[product] != 0; }
+    // Foreseen: the sequence stops the product, which stores nothing.
+    bool storesNothing(size_t product) const { return storesNothing_[product] != 0; }
+    // Whether every product's writes come from the plan: it reads nothing more.
+    bool everyProductPlanned() const;
+
+    // The writes of a planned product, added to `out`: the budgets of the items
+    // whose last write in the batch is this product's, at the quantities the plan
+    // found for them. Throws ProductStopped where a value does not fit after all.
+    void addWrites(size_t product, std::vector<BudgetWrite>& out);
+
+  private:
+    struct OpLine {
+        double batch, execution, setup;
+    };
+    // A stretch of one of the plan's shared lists.
+    struct Range {
+        int first = 0, count = 0;
+        int end() const { return first + count; }
+    };
+    // The lines of one sub-centre and the rates they are valued at.
+    struct OpGroup {
+        Range lines, rates;
+    };
+    using Line = std::pair<int, double>;   // component, quantity
+    using Valued = std::pair<int, Money>;  // entry of the cost table, values
+
+    // What the explosion and the costing read of an item at every row, kept
+    // small and together: a run meets each item at many rows.
+    struct HotItem {
+        Range lines;       // in the plan's lines
+        Range materials;   // value per unit, in the plan's values
+        Range operations;  // in the plan's groups
+        OriginKind kind = OriginKind::Purchased;
+        bool loaded = false;
+        bool zeroBatch = false;
+        bool invalid = false;   // a number read that is no number: the sequence stops the product
+        bool doubtful = false;  // a negative or NULL number: the sequence names it
+    };
+
+    // The rest of an item revision met in the run.
+    struct PlanItem {
+        QString item, revision, procedence;
+        int nextRevision = -1;  // the next item of the same code, in the plan's numbers
+        bool found = false;     // type E: a receipt valued it
+        QString sourceDate;     // type E: its date
+        // An upper bound of any value of a budget of the item: a * quantity + b.
+        enum class Bound : char { NotYet, Working, Done };
+        Bound bound = Bound::NotYet;
+        double a = 0.0, b = 0.0;
+        // The plan, within the batch being planned: the product that writes the
+        // key last, and the quantity of that write (an item's first row in that
+        // product, a purchased row's last); whether the plan works it out (else
+        // the sequence).
+        long batch = -1;  // the batch it was last met in
+        long lastWriter = -1;
+        long seenIn = -1;  // the product being looked through
+        double lastQuantity = 0.0;
+        bool lastPlanned = false;
+    };
+
+    // A write the plan works out: the item's budget (or purchased row) at a quantity.
+    struct PlannedWrite {
+        int item;
+        double quantity;
+    };
+
+    // A row of an explosion: the item, the row it is a line of, and its usage.
+    struct CompactRow {
+        int id;
+        int parent;
+        double usage;
+    };
+
+    // ----- Items: numbering and reading (planned_items.cpp).
+    // The number of the item revision; -1 when not met yet.
+    int find(const QString& item, const QString& revision);
+    // Numbers the item revision; the same one with another origin ends the planning.
+    int idOf(const QString& item, const QString& revision, const QString& procedence);
+    // The lines of an item as the plan's numbers, into lines_.
+    void readLines(const QString& item, const QString& revision);
+    // Everything the costing reads of an item, once per run.
+    void load(int id);
+    // The place of the component in the cost table; -1 when not loaded.
+    int entryOf(const QString& component) const;
+
+    // The explosion of the sequence, breadth first, as item numbers and usages;
+    // false where the sequence stops the product (a cycle, beyond the row limit).
+    // `load` is called for each row before its lines are read.
+    template <typename Load>
+    bool explode(int root, std::vector<CompactRow>& rows, Load&& load) const;
+
+    // ----- Bounds (planned_bounds.cpp).
+    // a * quantity + b bounds every value a budget of the item can take.
+    void bound(int id);
+    // Whether the writes the product's rows make surely fit the table.
+    bool fitsTable();
+
+    // ----- Planning (planned_run.cpp).
+    // The explosion of the product into rows_; whether it is planned, and
+    // whether the sequence stops it.
+    void planProduct(const Product& product, bool& planned, bool& storesNothing);
+    void noteLastWrites(size_t k, bool planned);
+    void closeBatch(size_t last);
+
+    // ----- The writes (planned_writes.cpp).
+    void addCost(int id, double quantity, CostTable& table) const;
+    void addItemWrite(int id, double quantity, std::vector<BudgetWrite>& out);
+    void addRowWrite(int id, double quantity, std::vector<BudgetWrite>& out);
+
+    const CostSettings& settings_;
+    CalculationInputs& inputs_;
+    const QString budgetType_;
+    const bool typeE_;
+    const double quantity_;  // of every product
+    const Sources sources_;
+    const QString budgetDate_;  // YYYYMMDD: the cut-off and the date of the keys
+    const double timeFactor_;   // as the demand is worked out
+    const size_t itemsPerBatch_;
+
+    BlockList<PlanItem> items_;
+    BlockList<HotItem> hot_;  // by the same numbers
+    // The items' numbers: the first revision of each code met, and from each
+    // item the next revision of its code.
+    CodeTable<int> firstOfCode_;
+    std::vector<int> byKey_;  // the items' numbers by the inputs' component keys; -1 unknown
+    bool broken_ = false;     // an item met with two origins: nothing is planned any more
+    // The lists the items point into, each item's stretch kept together.
+    BlockList<Line> lines_;
+    std::vector<Valued> values_;  // materials and rates
+    std::vector<OpGroup> groups_;
+    std::vector<OpLine> opLines_;
+    QHash<QString, Range> ratesBySubcentre_;
+    QSet<QString> doubtfulRates_;  // sub-centres with a NULL rate
+    std::vector<Line> readLines_;  // the lines read last
+    std::vector<CompactRow> rows_, subRows_;
+    long stamp_ = 0;
+    std::vector<char> planned_;        // by product: its writes come from the plan
+    std::vector<char> storesNothing_;  // by product: the sequence stops it (foreseen)
+    // The writes of the planned products, product after product, and where each
+    // product's begin.
+    std::vector<PlannedWrite> writes_;
+    std::vector<int> writesFrom_;
+    std::vector<size_t> batchEnds_;
+    size_t sequenceFrom_ = 0;
+    // While planning: the items met in the batch being planned, its number, and
+    // the product of each planned write.
+    std::vector<int> batchItems_;
+    long batch_ = 0;
+    std::vector<int> writers_;
+    CostTable itemCost_, rowCost_;
+};
+
+template <typename Load>
+bool PlannedRun::explode(int root, std::vector<CompactRow>& rows, Load&& load) const {
+    rows.clear();
+    rows.push_back({root, -1, 1.0});
+    size_t first = 0;
+    while (first < rows.size()) {
+        const size_t last = rows.size();
+        for (size_t i = first; i < last; ++i) {
+            const double usage = rows[i].usage;
+            load(rows[i].id);
+            const Range range = hot_[rows[i].id].lines;
+            for (int l = range.first; l < range.end(); ++l) {
+                const auto [component, quantity] = lines_[l];
+                for (int r = static_cast<int>(i); r >= 0; r = rows[r].parent)
+                    if (rows[r].id == component) return false;
+                rows.push_back({component, static_cast<int>(i), usage * quantity});
+                // Its entry is read when its own level comes: asked for now, it
+                // is there by then, however large the run's items.
+                Prefetch(&hot_[static_cast<size_t>(component)]);
+            }
+            if (rows.size() > DefaultRowLimit) return false;
+        }
+        first = last;
+    }
+    return true;
+}
+
+}  // namespace calculation
