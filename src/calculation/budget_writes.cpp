@@ -3,7 +3,10 @@
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <optional>
 #include <tuple>
+
+#include "calculation/budget_copy.h"
 
 namespace calculation {
 
@@ -271,11 +274,18 @@ void BatchBudgetWriter::flush() {
         return std::tie(x.type, x.item, x.revision, x.date, x.component) <
                std::tie(y.type, y.item, y.revision, y.date, y.component);
     });
-    platform::Transaction tx(db_);
     auto sent = [&](const BudgetWrite& w) {
         return !w.remove || mayExist_.contains(keyHash(w.key));
     };
     long stored = 0;
+    // On PostgreSQL, through its own client library where it can: the rows copied,
+    // in one transaction of that connection (the session's has none open then).
+    platform::NativeConnection* const native = sqlite ? nullptr : db_.native();
+    std::optional<platform::Transaction> tx;
+    if (native)
+        stored = CopyBudgetWrites(*native, order, sent, statements_);
+    else
+        tx.emplace(db_);
     if (sqlite) {
         // On a local file a prepared statement stepped row after row costs less
         // than the rows' text and its parsing.
@@ -302,7 +312,7 @@ void BatchBudgetWriter::flush() {
     }
     // On a server, the rows as JSON texts.
     for (const bool removing : {true, false}) {
-        if (sqlite) break;
+        if (sqlite || native) break;
         // One text for every statement, sized once: a text grown row by row would
         // be copied over and over as it doubles.
         QString rows;
@@ -343,7 +353,7 @@ void BatchBudgetWriter::flush() {
         }
         send();
     }
-    tx.commit();
+    if (tx) tx->commit();
     rowsStored_ += stored;
     for (const BudgetWrite& w : pending_)
         if (!w.remove) mayExist_.insert(keyHash(w.key));

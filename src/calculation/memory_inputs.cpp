@@ -8,6 +8,7 @@
 #include "calculation/code_table.h"
 #include "calculation/json_rows.h"
 #include "common/session.h"
+#include "platform/native_postgres.h"
 
 namespace calculation {
 
@@ -63,6 +64,10 @@ class UndoOnFailure {
     int failures_ = std::uncaught_exceptions();
 };
 
+// Whether rows are read one by one rather than grouped by key: on SQLite, and on
+// PostgreSQL through its own client library, where a value costs no driver call.
+bool plainRows(platform::Database& db) { return db.isSqlite() || db.native(); }
+
 QString nonZeroSum(const QStringList& cols) {
     return QStringLiteral(" AND (") + cols.join(QStringLiteral(" + ")) + QStringLiteral(") <> 0 ");
 }
@@ -79,13 +84,22 @@ MemoryInputs::~MemoryInputs() = default;
 
 platform::RowSet MemoryInputs::read(const QString& sql, const QVariantList& params) {
     ++statements_;
+    if (platform::NativeConnection* native = db_.native()) {
+        QStringList columns;
+        std::vector<QVariantList> rows;
+        native->readEach(sql, params, &columns, [&](const QVariantList& r) { rows.push_back(r); });
+        return platform::RowSet(std::move(columns), std::move(rows));
+    }
     return db_.read(sql, params);
 }
 
 void MemoryInputs::readEach(const QString& sql, const QVariantList& params,
                             const std::function<void(const QVariantList&)>& each) {
     ++statements_;
-    db_.readEach(sql, params, each);
+    if (platform::NativeConnection* native = db_.native())
+        native->readEach(sql, params, nullptr, each);
+    else
+        db_.readEach(sql, params, each);
 }
 
 // Through ODBC every value fetched costs a call: on PostgreSQL the rows of one
@@ -339,7 +353,7 @@ void MemoryInputs::loadStructures(const Sources& sources) {
         lines->push_back({component->code, revision, component->procedence,
                           keyOf(*component, revision), r[4].isNull() ? -0.0 : number(r[4])});
     };
-    if (db_.isSqlite()) {
+    if (plainRows(db_)) {
         if (sources.budgetStructure)
             readEach(QStringLiteral("SELECT Produto, RevProd, Componente, RevComp, Quantidade, "
                                     "UnidProjeto "
@@ -510,18 +524,19 @@ void MemoryInputs::loadClosure(const Sources& sources) {
             : QStringList{"e.AESTE_COD_PRODUTO", "e.AESTE_REV_PRODUTO", "e.AESTE_COD_COMP",
                           "e.AESTE_REV_COMP",    "e.AESTE_QNT_UTIL",    "e.AESTE_SEQUENCIA",
                           "e.AESTE_UM_PROJETO"};
+    const bool plain = plainRows(db_);
     const QString sql =
-        sqlite ? QStringLiteral(
-                     "SELECT %1, %2, %3, %4, %5, d.AITDT_PROCEDENCIA, %6, "
-                     "c.AITCD_UNID_MEDIDA ")
-                         .arg(c[0], c[1], c[2], c[3], c[4], c[6]) +
-                     from + QStringLiteral(" ORDER BY %1, %2, %3").arg(c[0], c[1], c[5])
-               : QStringLiteral(
-                     "SELECT %1, %2, CAST(json_agg(json_build_array(%3, %4, %5, "
-                     "d.AITDT_PROCEDENCIA, %7, c.AITCD_UNID_MEDIDA) ORDER BY %6) AS "
-                     "TEXT) ")
-                         .arg(c[0], c[1], c[2], c[3], c[4], c[5], c[6]) +
-                     from + QStringLiteral(" GROUP BY %1, %2 ORDER BY %1, %2").arg(c[0], c[1]);
+        plain ? QStringLiteral(
+                    "SELECT %1, %2, %3, %4, %5, d.AITDT_PROCEDENCIA, %6, "
+                    "c.AITCD_UNID_MEDIDA ")
+                        .arg(c[0], c[1], c[2], c[3], c[4], c[6]) +
+                    from + QStringLiteral(" ORDER BY %1, %2, %3").arg(c[0], c[1], c[5])
+              : QStringLiteral(
+                    "SELECT %1, %2, CAST(json_agg(json_build_array(%3, %4, %5, "
+                    "d.AITDT_PROCEDENCIA, %7, c.AITCD_UNID_MEDIDA) ORDER BY %6) AS "
+                    "TEXT) ")
+                        .arg(c[0], c[1], c[2], c[3], c[4], c[5], c[6]) +
+                    from + QStringLiteral(" GROUP BY %1, %2 ORDER BY %1, %2").arg(c[0], c[1]);
     while (!level.isEmpty()) {
         QSet<QString> codes;
         for (const QString& head : level) codes.insert(head.section(u'\x1f', 0, 0));
@@ -532,7 +547,7 @@ void MemoryInputs::loadClosure(const Sources& sources) {
             QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact))};
         lines = nullptr;
         next.clear();
-        if (sqlite)
+        if (plain)
             readEach(sql, params, each);
         else
             readGrouped(sql, params, 2, each);
@@ -602,7 +617,7 @@ void MemoryInputs::loadSheets(const Sources& sources) {
         lines->push_back({recent(r[2].toString()), optionalNumber(r[3]), optionalNumber(r[4]),
                           optionalNumber(r[5])});
     };
-    if (db_.isSqlite()) {
+    if (plainRows(db_)) {
         if (sources.budgetSheet)
             readEach(QStringLiteral("SELECT CodigoItem, RevItem, Subcentro, LoteProducao, "
                                     "Execucao, Preparacao FROM FolhaOperOrc "
@@ -724,7 +739,7 @@ void MemoryInputs::loadBudgets(const QString& type) {
                         optionalNumber(r[4]),
                         {number(r[5]), number(r[6]), number(r[7])}});
     };
-    if (db_.isSqlite())
+    if (plainRows(db_))
         readEach(QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
                                 "AORCA_COMPONENTE, AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, "
                                 "AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03 FROM ORCAORCA "

@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/native_postgres.h"
 #include "platform/settings.h"
 
 #ifdef Q_OS_UNIX
@@ -200,6 +201,11 @@ class Database::Watchdog {
     }
     // A call was cut off and the connection shut.
     bool fired() const { return fired_; }
+    // Another socket of the session (its second connection), shut with the rest.
+    void watch(int socket) {
+        const std::lock_guard lock(mutex_);
+        if (!fired_) sockets_.push_back(socket);
+    }
 
   private:
     void run() {
@@ -300,6 +306,7 @@ class Database::PreparedReads {
 };
 
 Database::~Database() {
+    native_.reset();
     prepared_.reset();
     watchdog_.reset();
     if (connectionName_.isEmpty()) return;
@@ -399,6 +406,7 @@ std::unique_ptr<Database> Database::open(const QString& kind, const QString& con
         q.exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
     }
     self->postgres_ = !sqlite && db.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+    if (self->postgres_) self->connectString_ = connectString;
     // A server that would wait for a lock forever answers "locked" instead.
     self->setLockTimeout(5000);
     // A statement the server does not finish in time is cancelled by the server.
@@ -745,6 +753,8 @@ void Database::rollbackQuietly() {
 }
 
 void Database::setLockTimeout(int milliseconds) {
+    lockMilliseconds_ = milliseconds;
+    if (native_) native_->execute(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     QSqlQuery q(db);
     if (isSqlite())
@@ -756,6 +766,32 @@ void Database::setLockTimeout(int milliseconds) {
 void Database::setTraceEnabled(bool on) {
     trace_on_ = on;
     trace_.clear();
+}
+
+NativeConnection* Database::native() {
+    if (!postgres_ || txDepth_ > 0) return nullptr;
+    if (settingValue(QStringLiteral("postgres_native")).trimmed() == QLatin1String("0"))
+        return nullptr;
+    if (!nativeTried_) {
+        nativeTried_ = true;
+        native_ = NativeConnection::open(connectString_, timeouts_, lockMilliseconds_);
+        if (native_) {
+            native_->setErrorSource(
+                [this](const QString& sqlState, const QString& message, const QString& sql) {
+                    return errorFrom(
+                        QSqlError(QString(), message, QSqlError::StatementError, sqlState), sql);
+                });
+            native_->setTrace([this](const QString& sql) {
+                if (trace_on_) trace_ << sql;
+            });
+            // A server that stops answering is given up on both connections at once.
+            if (watchdog_) {
+                watchdog_->watch(native_->socket());
+                native_->setWatch([this] { watchdog_->arm(); }, [this] { watchdog_->disarm(); });
+            }
+        }
+    }
+    return native_.get();
 }
 
 }  // namespace platform

@@ -16,6 +16,8 @@ class QSqlError;
 
 namespace platform {
 
+class NativeConnection;
+
 // A failure: number, description, source and, for the database, the statement.
 // The numbers are those of error_numbers.h, or the driver's own.
 struct ErrorInfo {
@@ -142,6 +144,13 @@ class Database {
     void setTraceEnabled(bool on);
     const QStringList& trace() const { return trace_; }
 
+    // On PostgreSQL through psqlODBC, the server's own client library on a second
+    // connection (native_postgres.h), for reading and writing many rows; nullptr on
+    // other servers, while this connection has a transaction open, when it cannot
+    // connect, or when the setting "postgres_native" is 0 (everything then goes
+    // through ODBC).
+    NativeConnection* native();
+
     // SQLite only: rewrites #MM/DD/YYYY# and #MM/DD/YYYY HH:MM:SS# outside quotes.
     static QString rewriteAccessDateLiterals(const QString& sql);
     // PostgreSQL only: TO_DATE('DDMMYYYY HHMMSS','DDMMYYYY HH24MISS') keeps its time.
@@ -171,6 +180,10 @@ class Database {
     int txDepth_ = 0;
     bool trace_on_ = false;
     QStringList trace_;
+    QString connectString_;
+    int lockMilliseconds_ = 0;
+    bool nativeTried_ = false;
+    std::unique_ptr<NativeConnection> native_;
 };
 
 // Rolls back unless committed: one record's save is one transaction.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <csignal>
+#include <vector>
 
 #include "calculation/budget_writes.h"
 #include "calculation/cost_engine.h"
@@ -11,6 +13,7 @@
 #include "calculation/statement_inputs.h"
 #include "calculation_fixture.h"
 #include "common/session.h"
+#include "platform/native_postgres.h"
 #include "support/scoped_env.h"
 
 namespace {
@@ -24,30 +27,34 @@ const QString kGivenUp = QStringLiteral(
 class PausedServerTest : public calctest::CalculationFixture {};
 
 // Holds a run's writes back, as the range window's writer does, and stops the
-// server's process just before it stores them.
+// server's processes (of each of the session's connections) just before it stores them.
 class PausingWriter : public BudgetWriter {
   public:
-    PausingWriter(BudgetWriter& inner, pid_t backend) : inner_(inner), backend_(backend) {}
+    PausingWriter(BudgetWriter& inner, std::vector<pid_t> backends)
+        : inner_(inner), backends_(std::move(backends)) {}
     ~PausingWriter() override { resume(); }
     void storeProduct(const std::vector<BudgetWrite>& writes) override {
         inner_.storeProduct(writes);
     }
     void finish() override {
-        if (!paused_) paused_ = ::kill(backend_, SIGSTOP) == 0;
+        if (!paused_)
+            paused_ = std::all_of(backends_.begin(), backends_.end(),
+                                  [](pid_t b) { return ::kill(b, SIGSTOP) == 0; });
         inner_.finish();
     }
     size_t holdRows() const override { return inner_.holdRows(); }
     size_t heldRows() const override { return inner_.heldRows(); }
     void discard() override { inner_.discard(); }
     void resume() {
-        if (paused_) ::kill(backend_, SIGCONT);
+        if (paused_)
+            for (const pid_t b : backends_) ::kill(b, SIGCONT);
         paused_ = false;
     }
     bool paused() const { return paused_; }
 
   private:
     BudgetWriter& inner_;
-    pid_t backend_;
+    std::vector<pid_t> backends_;
     bool paused_ = false;
 };
 
@@ -65,9 +72,12 @@ TEST_F(PausedServerTest, OnceTheConnectionIsGivenUpEveryFailureOnItSaysSoTheRuns
     ASSERT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();
     const auto backend = static_cast<pid_t>(
         workstation->read(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toLongLong());
+    std::vector<pid_t> backends{backend};
+    if (platform::NativeConnection* native = workstation->native())
+        backends.push_back(static_cast<pid_t>(native->backendPid()));
     StatementInputs inputs(*workstation, "01", settings.unit, common::ctx().dbKind);
     BatchBudgetWriter batch(*workstation);
-    PausingWriter writer(batch, backend);
+    PausingWriter writer(batch, backends);
     CostEngine engine(settings, inputs, writer);
 
     // The store is cut off; the product is then worked out again on the connection

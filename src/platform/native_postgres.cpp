@@ -1,0 +1,396 @@
+#include "platform/native_postgres.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <charconv>
+#include <optional>
+
+#ifdef CUSTO_HAVE_LIBPQ
+#include <libpq-fe.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+// The keys of an ODBC connect string, split at ";" outside braces; keys in lower
+// case, values without their braces.
+QList<std::pair<QString, QString>> connectKeys(const QString& connectString) {
+    QList<std::pair<QString, QString>> out;
+    QString part;
+    int depth = 0;
+    auto take = [&] {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq > 0) {
+            QString value = part.mid(eq + 1).trimmed();
+            if (value.startsWith(u'{') && value.endsWith(u'}'))
+                value = value.mid(1, value.size() - 2);
+            out.emplace_back(part.left(eq).trimmed().toLower(), value);
+        }
+        part.clear();
+    };
+    for (const QChar c : connectString) {
+        if (c == u'{') ++depth;
+        if (c == u'}' && depth > 0) --depth;
+        if (c == u';' && depth == 0) {
+            take();
+            continue;
+        }
+        part += c;
+    }
+    take();
+    return out;
+}
+
+}  // namespace
+
+QList<std::pair<QByteArray, QByteArray>> NativeConnection::parameters(
+    const QString& odbcConnectString) {
+    const auto keys = connectKeys(odbcConnectString);
+    bool postgres = false;
+    for (const auto& [key, value] : keys)
+        if (key == QLatin1String("driver") && value.contains(QLatin1String("postgres"), Qt::CaseInsensitive))
+            postgres = true;
+    QList<std::pair<QByteArray, QByteArray>> out;
+    if (!postgres) return out;
+    // psqlODBC's names (and their long forms) for what libpq calls otherwise.
+    const std::pair<const char*, const char*> names[] = {
+        {"server", "host"},   {"servername", "host"}, {"port", "port"},
+        {"database", "dbname"}, {"uid", "user"},      {"username", "user"},
+        {"pwd", "password"},  {"password", "password"}, {"sslmode", "sslmode"},
+    };
+    for (const auto& [key, value] : keys)
+        for (const auto& [odbc, libpq] : names)
+            if (key == QLatin1String(odbc) && !value.isEmpty()) {
+                const QByteArray k(libpq);
+                out.erase(std::remove_if(out.begin(), out.end(),
+                                         [&](const auto& kv) { return kv.first == k; }),
+                          out.end());
+                out.emplace_back(k, value.toUtf8());
+            }
+    return out;
+}
+
+#ifdef CUSTO_HAVE_LIBPQ
+
+struct NativeConnection::Handle {
+    PGconn* conn = nullptr;
+    ~Handle() {
+        if (conn) PQfinish(conn);
+    }
+};
+
+namespace {
+
+// Frees a result when it goes out of scope.
+struct Result {
+    PGresult* r = nullptr;
+    explicit Result(PGresult* result) : r(result) {}
+    ~Result() {
+        if (r) PQclear(r);
+    }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+    ExecStatusType status() const { return r ? PQresultStatus(r) : PGRES_FATAL_ERROR; }
+};
+
+// "?" placeholders outside quotes as libpq's "$1", "$2", ...
+QByteArray numberedPlaceholders(const QString& sql) {
+    QString out;
+    out.reserve(sql.size() + 16);
+    bool inQuote = false;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (c == u'\'') inQuote = !inQuote;
+        if (c == u'?' && !inQuote) {
+            out += u'$' + QString::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
+// A value as the server's text form; a null value stays null.
+QByteArray textOf(const QVariant& v) {
+    if (v.isNull()) return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Bool:
+        return v.toBool() ? "true" : "false";
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate).toUtf8();
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+bool isNumberType(Oid type) {
+    switch (type) {
+    case 20:    // int8
+    case 21:    // int2
+    case 23:    // int4
+    case 26:    // oid
+    case 700:   // float4
+    case 701:   // float8
+    case 1700:  // numeric
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A value of COPY's text form: backslash, tab, line ends escaped.
+void appendCopyText(QByteArray& out, const QByteArray& text) {
+    for (const char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+}
+
+// Rows fetched from a cursor at a time: few round trips, a few megabytes each.
+constexpr int FetchRows = 20000;
+// COPY data sent at a time.
+constexpr qsizetype CopyChunk = 1 << 18;
+
+}  // namespace
+
+bool NativeConnection::available() { return true; }
+
+NativeConnection::~NativeConnection() = default;
+
+std::unique_ptr<NativeConnection> NativeConnection::open(const QString& odbcConnectString,
+                                                         const Timeouts& timeouts,
+                                                         int lockMilliseconds) {
+    auto params = parameters(odbcConnectString);
+    if (params.isEmpty()) return nullptr;
+    params.emplace_back("application_name", "custo-orcado");
+    params.emplace_back("client_encoding", "UTF8");
+    if (timeouts.connectSeconds > 0)
+        params.emplace_back("connect_timeout", QByteArray::number(timeouts.connectSeconds));
+    if (timeouts.keepAliveSeconds > 0) {
+        params.emplace_back("keepalives", "1");
+        params.emplace_back("keepalives_idle", QByteArray::number(timeouts.keepAliveSeconds));
+        params.emplace_back("keepalives_interval", QByteArray::number(std::max(timeouts.keepAliveSeconds / 3, 1)));
+    }
+    QByteArray options = "-c lock_timeout=" + QByteArray::number(std::max(lockMilliseconds, 0));
+    if (timeouts.statementSeconds > 0)
+        options += " -c statement_timeout=" + QByteArray::number(qint64(timeouts.statementSeconds) * 1000);
+    params.emplace_back("options", options);
+    std::vector<const char*> keys, values;
+    for (const auto& [k, v] : params) {
+        keys.push_back(k.constData());
+        values.push_back(v.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    std::unique_ptr<NativeConnection> self(new NativeConnection);
+    self->handle_ = std::make_unique<Handle>();
+    self->handle_->conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    if (!self->handle_->conn || PQstatus(self->handle_->conn) != CONNECTION_OK) return nullptr;
+    return self;
+}
+
+void NativeConnection::fail(const QString& sql, const void* result) {
+    const auto* r = static_cast<const PGresult*>(result);
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const char* message = r ? PQresultErrorMessage(r) : nullptr;
+    if (!message || !*message) message = PQerrorMessage(handle_->conn);
+    const QString sqlState = QString::fromLatin1(state ? state : "");
+    const QString text = QString::fromUtf8(message).trimmed();
+    if (describe_) throw DbException(describe_(sqlState, text, sql));
+    throw DbException({dberr::ConnectionFailed, text, QStringLiteral("libpq"), sql});
+}
+
+int NativeConnection::socket() const { return PQsocket(handle_->conn); }
+int NativeConnection::backendPid() const { return PQbackendPID(handle_->conn); }
+
+void NativeConnection::begin() {
+    const Wait wait(*this);
+    Result r(PQexec(handle_->conn, "BEGIN"));
+    note(QStringLiteral("BEGIN"));
+    if (r.status() != PGRES_COMMAND_OK) fail(QStringLiteral("BEGIN"), r.r);
+    inTransaction_ = true;
+}
+
+void NativeConnection::commit() {
+    inTransaction_ = false;
+    const Wait wait(*this);
+    Result r(PQexec(handle_->conn, "COMMIT"));
+    note(QStringLiteral("COMMIT"));
+    // A transaction the server had already failed answers COMMIT with ROLLBACK.
+    if (r.status() != PGRES_COMMAND_OK ||
+        QByteArray(PQcmdStatus(r.r)) != QByteArrayLiteral("COMMIT"))
+        fail(QStringLiteral("COMMIT"), r.r);
+}
+
+void NativeConnection::rollback() {
+    if (!inTransaction_) return;
+    inTransaction_ = false;
+    const Wait wait(*this);
+    Result r(PQexec(handle_->conn, "ROLLBACK"));
+    note(QStringLiteral("ROLLBACK"));
+}
+
+int NativeConnection::execute(const QString& sql, const QVariantList& params) {
+    note(sql);
+    const QByteArray text = numberedPlaceholders(sql);
+    std::vector<QByteArray> values;
+    std::vector<const char*> pointers;
+    values.reserve(params.size());
+    for (const QVariant& v : params) {
+        values.push_back(textOf(v));
+        pointers.push_back(v.isNull() ? nullptr : values.back().constData());
+    }
+    const Wait wait(*this);
+    Result r(PQexecParams(handle_->conn, text.constData(), static_cast<int>(pointers.size()),
+                          nullptr, pointers.data(), nullptr, nullptr, 0));
+    if (r.status() != PGRES_COMMAND_OK && r.status() != PGRES_TUPLES_OK) fail(sql, r.r);
+    const char* affected = PQcmdTuples(r.r);
+    return affected && *affected ? std::atoi(affected) : 0;
+}
+
+void NativeConnection::readEach(const QString& sql, const QVariantList& params,
+                                QStringList* columns,
+                                const std::function<void(const QVariantList& row)>& each) {
+    // A cursor read a block at a time: the rows never wait all at once in memory.
+    const bool own = !inTransaction_;
+    if (own) begin();
+    try {
+        const QString cursor = QStringLiteral("custo_rows_%1").arg(++cursors_);
+        execute(QStringLiteral("DECLARE ") + cursor + QStringLiteral(" NO SCROLL CURSOR FOR ") +
+                    sql,
+                params);
+        const QByteArray fetch =
+            QStringLiteral("FETCH FORWARD %1 FROM %2").arg(FetchRows).arg(cursor).toUtf8();
+        QVariantList row;
+        std::vector<char> numbers;
+        bool first = true;
+        for (;;) {
+            std::optional<Wait> wait(std::in_place, *this);
+            Result r(PQexecParams(handle_->conn, fetch.constData(), 0, nullptr, nullptr, nullptr,
+                                  nullptr, 0));
+            if (r.status() != PGRES_TUPLES_OK) fail(sql, r.r);
+            wait.reset();
+            const int cols = PQnfields(r.r);
+            if (first) {
+                first = false;
+                numbers.resize(static_cast<size_t>(cols));
+                for (int c = 0; c < cols; ++c) numbers[c] = isNumberType(PQftype(r.r, c)) ? 1 : 0;
+                if (columns) {
+                    columns->clear();
+                    for (int c = 0; c < cols; ++c)
+                        *columns << QString::fromUtf8(PQfname(r.r, c));
+                }
+                row.resize(cols);
+            }
+            const int rows = PQntuples(r.r);
+            for (int i = 0; i < rows; ++i) {
+                for (int c = 0; c < cols; ++c) {
+                    if (PQgetisnull(r.r, i, c)) {
+                        row[c] = QVariant();
+                        continue;
+                    }
+                    const char* v = PQgetvalue(r.r, i, c);
+                    const int length = PQgetlength(r.r, i, c);
+                    if (numbers[c]) {
+                        double d = 0.0;
+                        std::from_chars(v, v + length, d);
+                        row[c] = d;
+                    } else {
+                        row[c] = QString::fromUtf8(v, length);
+                    }
+                }
+                each(row);
+            }
+            if (rows < FetchRows) break;
+        }
+        execute(QStringLiteral("CLOSE ") + cursor);
+        if (own) commit();
+    } catch (...) {
+        if (own) rollback();
+        throw;
+    }
+}
+
+long NativeConnection::copyIn(const QString& table, const QStringList& columns,
+                              const std::function<bool(QVariantList& values)>& next) {
+    const QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(u','));
+    note(sql);
+    const Wait wait(*this);
+    {
+        Result r(PQexec(handle_->conn, sql.toUtf8().constData()));
+        if (r.status() != PGRES_COPY_IN) fail(sql, r.r);
+    }
+    QByteArray buffer;
+    buffer.reserve(CopyChunk + 4096);
+    QVariantList values;
+    long rows = 0;
+    bool sent = true;
+    auto send = [&] {
+        if (!buffer.isEmpty() &&
+            PQputCopyData(handle_->conn, buffer.constData(), static_cast<int>(buffer.size())) != 1)
+            sent = false;
+        buffer.resize(0);
+    };
+    while (sent && next(values)) {
+        for (qsizetype c = 0; c < values.size(); ++c) {
+            if (c) buffer += '\t';
+            if (values[c].isNull())
+                buffer += "\\N";
+            else
+                appendCopyText(buffer, textOf(values[c]));
+        }
+        buffer += '\n';
+        ++rows;
+        if (buffer.size() >= CopyChunk) send();
+    }
+    send();
+    PQputCopyEnd(handle_->conn, sent ? nullptr : "the rows could not be sent");
+    Result r(PQgetResult(handle_->conn));
+    // Whatever else the server answers is read, so the connection is ready again.
+    while (PGresult* more = PQgetResult(handle_->conn)) PQclear(more);
+    if (r.status() != PGRES_COMMAND_OK) fail(sql, r.r);
+    return rows;
+}
+
+#else  // without the client library: never opened
+
+struct NativeConnection::Handle {};
+
+bool NativeConnection::available() { return false; }
+NativeConnection::~NativeConnection() = default;
+std::unique_ptr<NativeConnection> NativeConnection::open(const QString&, const Timeouts&, int) {
+    return nullptr;
+}
+void NativeConnection::fail(const QString& sql, const void*) {
+    throw DbException({dberr::ConnectionFailed, QStringLiteral("libpq"), QStringLiteral("libpq"), sql});
+}
+void NativeConnection::begin() { fail(QStringLiteral("BEGIN")); }
+void NativeConnection::commit() { fail(QStringLiteral("COMMIT")); }
+void NativeConnection::rollback() {}
+int NativeConnection::socket() const { return -1; }
+int NativeConnection::backendPid() const { return 0; }
+int NativeConnection::execute(const QString& sql, const QVariantList&) { fail(sql); }
+void NativeConnection::readEach(const QString& sql, const QVariantList&, QStringList*,
+                                const std::function<void(const QVariantList&)>&) {
+    fail(sql);
+}
+long NativeConnection::copyIn(const QString& table, const QStringList&,
+                              const std::function<bool(QVariantList&)>&) {
+    fail(table);
+}
+
+#endif
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+#include "platform/database.h"
+
+namespace platform {
+
+// A second connection to a PostgreSQL server through the server's own client
+// library (libpq), for what ODBC makes slow: reading many rows (every value a call
+// to the driver there) and writing many (COPY). Opened from the session's ODBC
+// connect string when its driver is psqlODBC (Driver={PostgreSQL ...}), with the
+// same server, port, database, user and password, time-outs and lock wait.
+//
+// It is a connection of its own: what it writes is seen by the session's
+// connection once committed, and the other way round. Database::native() hands it
+// out only while the session's connection has no transaction open, so the two
+// never hold locks against each other and never read different uncommitted states;
+// a caller runs a whole unit of work (a read, or a write and its transaction) on it.
+class NativeConnection {
+  public:
+    ~NativeConnection();
+    NativeConnection(const NativeConnection&) = delete;
+    NativeConnection& operator=(const NativeConnection&) = delete;
+
+    // Whether the program was built with the client library.
+    static bool available();
+    // The libpq keywords and values the ODBC connect string names (host, port,
+    // dbname, user, password, sslmode); empty when it names no PostgreSQL driver.
+    static QList<std::pair<QByteArray, QByteArray>> parameters(const QString& odbcConnectString);
+    // Connects; nullptr when the connect string names no PostgreSQL driver, the
+    // library is missing or the server refuses (the caller then stays on ODBC).
+    static std::unique_ptr<NativeConnection> open(const QString& odbcConnectString,
+                                                  const Timeouts& timeouts, int lockMilliseconds);
+
+    // A read: every row handed to `each` as it comes (fetched in blocks), nulls as
+    // null values, numbers as doubles, everything else as text; the column names
+    // into `columns` when given. Values bind to "?" placeholders in order.
+    void readEach(const QString& sql, const QVariantList& params, QStringList* columns,
+                  const std::function<void(const QVariantList& row)>& each);
+
+    // A statement with bound values; returns the rows affected.
+    int execute(const QString& sql, const QVariantList& params = {});
+    // COPY table (columns) FROM STDIN: `next` fills one row's values (one per
+    // column; a null value is NULL) or returns false when there is none.
+    long copyIn(const QString& table, const QStringList& columns,
+                const std::function<bool(QVariantList& values)>& next);
+
+    void begin();
+    void commit();
+    void rollback();  // never throws
+
+    // Failures as the session's connection reports them (3158 for a lock, ...).
+    void setErrorSource(std::function<DbError(const QString& sqlState, const QString& message,
+                                              const QString& sql)>
+                            describe) {
+        describe_ = std::move(describe);
+    }
+    // The statements sent, into the session's trace while it is on.
+    void setTrace(std::function<void(const QString&)> trace) { trace_ = std::move(trace); }
+    // Called around every wait for the server: the session's watchdog, which shuts
+    // this connection's socket (socket()) with the other's when a wait runs too long.
+    void setWatch(std::function<void()> arm, std::function<void()> disarm) {
+        arm_ = std::move(arm);
+        disarm_ = std::move(disarm);
+    }
+    int socket() const;
+    // The server process that serves this connection.
+    int backendPid() const;
+
+  private:
+    struct Handle;
+    NativeConnection() = default;
+    [[noreturn]] void fail(const QString& sql, const void* result = nullptr);
+    void note(const QString& sql) const {
+        if (trace_) trace_(sql);
+    }
+    std::unique_ptr<Handle> handle_;
+    bool inTransaction_ = false;
+    long cursors_ = 0;
+    std::function<DbError(const QString&, const QString&, const QString&)> describe_;
+    std::function<void(const QString&)> trace_;
+    std::function<void()> arm_, disarm_;
+    // One wait for the server, watched.
+    class Wait {
+      public:
+        explicit Wait(const NativeConnection& c) : c_(c) {
+            if (c_.arm_) c_.arm_();
+        }
+        ~Wait() {
+            if (c_.disarm_) c_.disarm_();
+        }
+        Wait(const Wait&) = delete;
+        Wait& operator=(const Wait&) = delete;
+
+      private:
+        const NativeConnection& c_;
+    };
+};
+
+}  // namespace platform
