@@ -70,8 +70,7 @@ frmConQvOrcPM::frmConQvOrcPM(QWidget* parent)
         .check([this] {
             // Both dates given: the families next; an open end: the type.
             if (!replaying()) {
-                const bool both = !txtInicial->text().trimmed().isEmpty() &&
-                                  !common::DateDigits(txtInicial->text()).isEmpty() &&
+                const bool both = !common::DateDigits(txtInicial->text()).isEmpty() &&
                                   !common::DateDigits(txtFinal->text()).isEmpty();
                 (both ? static_cast<QWidget*>(txtFamiliaInicial) : txtTipoOrcInicial)->setFocus();
             }

@@ -202,6 +202,14 @@ TEST_F(PriceComparisonTest, PriceTableChecks) {
     typeInto(w->txtTabPreco, "TB1");
     EXPECT_EQ(w->txtTabPreco->text(), "TB1  ");
     EXPECT_EQ(QApplication::focusWidget(), w->txtInicial);
+    // Both validity dates given: on to the families; an open end: on to the type.
+    typeInto(w->txtInicial, "01012024");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFinal);
+    typeInto(w->txtFinal, "31122024");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFamiliaInicial);
+    typeInto(w->txtFinal, "");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
+    w->txtInicial->clear();
     dialogs->expectMessage(MsgAnswer::Ok, "Tipo de orçamento inválido, verifique e corrija");
     click(w->cmdConsultar);
     EXPECT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
