@@ -334,3 +334,14 @@ INSERT INTO ERPQVMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) VALUES ('37      ', '
 INSERT INTO ERPQVMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) VALUES ('38      ', '3.8-. &Valorizado por Custo Orçado                                              ', 'mnuConQvVal                                                                     ', 'Custo Orçado Industrial                                                         ');
 INSERT INTO ERPQVMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) VALUES ('381     ', '3.8.1-. Plano Mestre                                                            ', 'mnuConQvTOrcMsv                                                                 ', 'Custo Orçado Industrial                                                         ');
 INSERT INTO ERPQVMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) VALUES ('382     ', '3.8.2-. Estoque                                                                 ', 'mnuConQvTOrcEstq                                                                ', 'Custo Orçado Industrial                                                         ');
+
+-- Access control: MARIA's menus follow her authorisations (the inquiries only), and
+-- the connection registry as other workstations left it.
+INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL) VALUES ('01', 'MARIA          ', '3       ', 'Consultas                     ', '2024-06-03', 'ADMIN          ');
+INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL) VALUES ('01', 'MARIA          ', '31      ', '                              ', '2024-06-03', 'ADMIN          ');
+INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL) VALUES ('01', 'MARIA          ', '311     ', '                              ', '2024-06-03', 'ADMIN          ');
+INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL) VALUES ('01', 'MARIA          ', '38      ', '                              ', '2024-06-03', 'ADMIN          ');
+INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL) VALUES ('01', 'MARIA          ', '382     ', 'Fechamento do estoque         ', '2024-06-03', 'ADMIN          ');
+INSERT INTO INFOCONEX (CodigoMatricula, Aplicacao, Conexao, DataAtual) VALUES ('JOAO           ', 'ZUZ/ID         ', '10.1.1.21      ', '2024-07-01 08:42:00');
+INSERT INTO INFOCONEX (CodigoMatricula, Aplicacao, Conexao, DataAtual) VALUES ('MARIA          ', 'ZUZ/ID         ', '10.1.1.35      ', '2024-07-01 09:05:00');
+INSERT INTO INFOCONEX (CodigoMatricula, Aplicacao, Conexao, DataAtual) VALUES ('MARIA          ', 'ZUZ/EST        ', '10.1.1.35      ', '2024-07-01 08:15:00');
