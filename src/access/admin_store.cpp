@@ -26,7 +26,8 @@ QDateTime momentOf(const QVariant& v) {
     if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
     QString s = v.toString().trimmed();
     s.replace(u'T', u' ');
-    for (const char* format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm"}) {
+    for (const char* format :
+         {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm"}) {
         const QDateTime d = QDateTime::fromString(s, QString::fromLatin1(format));
         if (d.isValid()) return d;
     }
@@ -44,8 +45,8 @@ QString authorisationRanges() {
 }
 
 QVariantList authorisationValues(const AuthorisationRange& r) {
-    return {padTo(r.companyFrom, CompanyWidth), padTo(r.companyTo, CompanyWidth),
-            padTo(r.userFrom, UserWidth),       padTo(r.userTo, UserWidth),
+    return {padTo(r.companyFrom, CompanyWidth),   padTo(r.companyTo, CompanyWidth),
+            padTo(r.userFrom, UserWidth),         padTo(r.userTo, UserWidth),
             padTo(r.functionFrom, FunctionWidth), padTo(r.functionTo, FunctionWidth)};
 }
 
@@ -94,8 +95,9 @@ const QString Selected = QStringLiteral(
 // ----- Connections
 
 QString connectionRanges(const QString& prefix) {
-    return QStringLiteral(" WHERE %1CODIGOMATRICULA >= ? AND %1CODIGOMATRICULA <= ? "
-                          " AND %1APLICACAO >= ? AND %1APLICACAO <= ? ")
+    return QStringLiteral(
+               " WHERE %1CODIGOMATRICULA >= ? AND %1CODIGOMATRICULA <= ? "
+               " AND %1APLICACAO >= ? AND %1APLICACAO <= ? ")
         .arg(prefix);
 }
 
@@ -153,9 +155,10 @@ std::vector<AuthorisationLine> ReadAuthorisations(platform::Database& db,
         QStringLiteral(" ' ' AS DESCRICAOF, ' ' AS MODULO, ") + after +
         QStringLiteral("FROM AUTORIZAMATQV, GRLAMATR, ") + companies + QStringLiteral("WHERE ") +
         authorisationRanges() + joins +
-        QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ERPQVMENUSEL "
-                       "WHERE ERPQVMENUSEL.FUNCAO = AUTORIZAMATQV.FUNCAO) "
-                       " ORDER BY 1,3,4");
+        QStringLiteral(
+            " AND NOT EXISTS (SELECT 1 FROM ERPQVMENUSEL "
+            "WHERE ERPQVMENUSEL.FUNCAO = AUTORIZAMATQV.FUNCAO) "
+            " ORDER BY 1,3,4");
     const QVariantList values = authorisationValues(range);
     const platform::RowSet rows = db.read(sql, values + values);
     std::vector<AuthorisationLine> out;
@@ -239,8 +242,7 @@ common::ReportModel<AuthorisationLine> AuthorisationsReport() {
     // A row with column 0 (a heading, "Sem movimento") prints it and the name; any other
     // the function, its description (marked when it is a menu heading), module, date and
     // who wrote it, and its observation on a second line when it has one.
-    report.detailPrinter = [](common::ReportPage& page, const common::ResultTable& table,
-                              int r) {
+    report.detailPrinter = [](common::ReportPage& page, const common::ResultTable& table, int r) {
         if (!table.text(r, AuthUserCompany).trimmed().isEmpty()) {
             page.at(1, table.text(r, AuthUserCompany));
             page.at(17, table.text(r, AuthDescription));
@@ -360,17 +362,20 @@ std::vector<FoundFunction> SearchFunctions(platform::Database& db, const Functio
     if (restricted) {
         const QString authorised = QStringLiteral(" FROM ") + t.authorisations +
                                    QStringLiteral(" A, ") + t.catalogue +
-                                   QStringLiteral(" M WHERE A.CODIGOEMP = ? AND A.MATRICULA = ? "
-                                                  " AND A.FUNCAO = M.FUNCAO ");
+                                   QStringLiteral(
+                                       " M WHERE A.CODIGOEMP = ? AND A.MATRICULA = ? "
+                                       " AND A.FUNCAO = M.FUNCAO ");
         const QString matching = QStringLiteral(" AND ") + like(QStringLiteral("M.DESCRICAO"));
         if (search.allMenus) {
             // Authorised headings that match or hold an authorised matching option one
             // or two code characters below them, then the matching options.
             sql = Selected + authorised + QStringLiteral(" AND (") +
-                  like(QStringLiteral("M.DESCRICAO")) + QStringLiteral(" OR EXISTS (SELECT '1' FROM ") +
-                  t.authorisations + QStringLiteral(" AUTORIZAMATR1, ") + t.catalogue +
-                  QStringLiteral(" MENUSEL1 WHERE AUTORIZAMATR1.CODIGOEMP = A.CODIGOEMP "
-                                 " AND AUTORIZAMATR1.MATRICULA = A.MATRICULA AND ") +
+                  like(QStringLiteral("M.DESCRICAO")) +
+                  QStringLiteral(" OR EXISTS (SELECT '1' FROM ") + t.authorisations +
+                  QStringLiteral(" AUTORIZAMATR1, ") + t.catalogue +
+                  QStringLiteral(
+                      " MENUSEL1 WHERE AUTORIZAMATR1.CODIGOEMP = A.CODIGOEMP "
+                      " AND AUTORIZAMATR1.MATRICULA = A.MATRICULA AND ") +
                   aHeadingAbove(QStringLiteral("A.FUNCAO")) +
                   QStringLiteral(" AND AUTORIZAMATR1.FUNCAO = MENUSEL1.FUNCAO AND ") +
                   like(QStringLiteral("MENUSEL1.DESCRICAO")) +
@@ -389,10 +394,10 @@ std::vector<FoundFunction> SearchFunctions(platform::Database& db, const Functio
         const QString catalogue = QStringLiteral(" FROM ") + t.catalogue + QStringLiteral(" M ");
         if (search.allMenus) {
             sql = Selected + catalogue + QStringLiteral(" WHERE (") +
-                  like(QStringLiteral("M.DESCRICAO")) + QStringLiteral(" OR EXISTS (SELECT '1' FROM ") +
-                  t.catalogue + QStringLiteral(" MENUSEL1 WHERE ") +
-                  aHeadingAbove(QStringLiteral("M.FUNCAO")) + QStringLiteral(" AND ") +
-                  like(QStringLiteral("MENUSEL1.DESCRICAO")) +
+                  like(QStringLiteral("M.DESCRICAO")) +
+                  QStringLiteral(" OR EXISTS (SELECT '1' FROM ") + t.catalogue +
+                  QStringLiteral(" MENUSEL1 WHERE ") + aHeadingAbove(QStringLiteral("M.FUNCAO")) +
+                  QStringLiteral(" AND ") + like(QStringLiteral("MENUSEL1.DESCRICAO")) +
                   QStringLiteral(" AND MENUSEL1.DESCRICAO NOT LIKE '%&%')) ") + headings +
                   QStringLiteral(" UNION ALL ") + Selected + catalogue + QStringLiteral(" WHERE ") +
                   like(QStringLiteral("M.DESCRICAO")) + options;
@@ -434,10 +439,10 @@ common::ReportModel<FoundFunction> FunctionSearchReport() {
         row.cells[FoundName] = f.name;
         return row;
     };
-    report.detailPrinter = [](common::ReportPage& page, const common::ResultTable& table,
-                              int r) {
+    report.detailPrinter = [](common::ReportPage& page, const common::ResultTable& table, int r) {
         const common::CellStyle* style = table.row(r).styleOf(FoundDescription);
-        const QString mark = style && style->underline ? QStringLiteral("* ") : QStringLiteral("  ");
+        const QString mark =
+            style && style->underline ? QStringLiteral("* ") : QStringLiteral("  ");
         page.at(1, common::LeftIn(mark + table.text(r, FoundDescription).trimmed(), 100));
         page.at(102, common::LeftIn(table.text(r, FoundModule).trimmed(), 54));
         page.endLine();
@@ -455,7 +460,8 @@ common::GridReport FunctionSearchPrint(const FunctionSearch& search,
     common::GridReport report;
     report.menuCaption = FunctionSearchMenuCaption;
     report.title = QStringLiteral("RELAÇÃO DE FUNÇÕES");
-    if (search.allMenus) report.title += QStringLiteral(" MOSTRANDO MENUS INDEPENDENTE DA PESQUISA");
+    if (search.allMenus)
+        report.title += QStringLiteral(" MOSTRANDO MENUS INDEPENDENTE DA PESQUISA");
     report.headingLineCount = 9;
     report.headingLines = {
         {},
@@ -477,10 +483,10 @@ common::LookupRequest CatalogueDescriptionsLookup() {
 // ----- Connections
 
 bool ConnectionsExist(platform::Database& db, const ConnectionRange& range) {
-    const platform::RowSet rows = db.read(
-        QStringLiteral("SELECT DISTINCT CODIGOMATRICULA AS EMPRESA FROM INFOCONEX") +
-            connectionRanges(QString()),
-        connectionValues(range));
+    const platform::RowSet rows =
+        db.read(QStringLiteral("SELECT DISTINCT CODIGOMATRICULA AS EMPRESA FROM INFOCONEX") +
+                    connectionRanges(QString()),
+                connectionValues(range));
     for (const QVariantList& r : rows.rows())
         if (!r[0].isNull()) return true;
     return false;
@@ -526,11 +532,8 @@ common::ReportModel<Connection> ConnectionsReport() {
             c.at.isValid() ? c.at.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
         return row;
     };
-    report.detailLine = {{ConnUser, 1},
-                         {ConnName, 17},
-                         {ConnApplication, 98},
-                         {ConnAddress, 114},
-                         {ConnDate, 130}};
+    report.detailLine = {
+        {ConnUser, 1}, {ConnName, 17}, {ConnApplication, 98}, {ConnAddress, 114}, {ConnDate, 130}};
     return report;
 }
 

@@ -84,7 +84,7 @@ common::LookupRequest FunctionsInUseLookup();
 // ----- Function search
 
 struct FunctionSearch {
-    QString text;         // as typed
+    QString text;          // as typed
     bool allMenus = true;  // "Mostar os menus independente da pesquisa"
 };
 
@@ -167,8 +167,7 @@ struct ConnectionCounts {
 ConnectionCounts CountConnections(const std::vector<Connection>& list, int rowsShown);
 
 inline const QString ConnectionMenuCaption = QStringLiteral("1.1.5-. Consulta conexões ativas");
-common::GridReport ConnectionReport(const ConnectionRange& range,
-                                    const common::ResultTable* table);
+common::GridReport ConnectionReport(const ConnectionRange& range, const common::ResultTable* table);
 
 common::LookupRequest ConnectedUsersLookup();
 common::LookupRequest ApplicationsInUseLookup();

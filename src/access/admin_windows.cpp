@@ -97,12 +97,8 @@ frmTabQVConPer::frmTabQVConPer(QWidget* parent)
     };
     for (const Declared& d : fields) {
         d.box->setText(d.value);
-        Field& f = field(d.box)
-                       .hint(d.hint)
-                       .width(d.width)
-                       .padded()
-                       .resetTo(d.value)
-                       .pickList(lookup(d.pick));
+        Field& f = field(d.box).hint(d.hint).width(d.width).padded().resetTo(d.value).pickList(
+            lookup(d.pick));
         if (d.next)
             f.next(d.next);
         else
@@ -121,9 +117,8 @@ frmTabQVConPer::frmTabQVConPer(QWidget* parent)
               QStringLiteral("Função inicial deverá ser menor ou igual a final. Verifique e "
                              "corrija."),
               txtFuncaoFinal);
-    existenceCheck(
-        [this] { return AuthorisationsExist(common::session().db(), range()); },
-        txtEmpresaInicial);
+    existenceCheck([this] { return AuthorisationsExist(common::session().db(), range()); },
+                   txtEmpresaInicial);
 
     controlHint(cmdConsultar, QueryHint);
     controlHint(cmdLimpar, ClearHint);
@@ -401,8 +396,8 @@ frmTabQVImp::frmTabQVImp(QWidget* parent)
     setCaption(title);
     runAction([this, title] { setCaption(common::SessionCaption(title)); });
     common::FormBuilder form(this);
-    txtLocalAnexos = form.text(QStringLiteral("txtLocalAnexos"),
-                               QStringLiteral("Diretório padrão para Anexos"));
+    txtLocalAnexos =
+        form.text(QStringLiteral("txtLocalAnexos"), QStringLiteral("Diretório padrão para Anexos"));
     txtLocalAnexos->setMinimumWidth(480);
     keyCaption(txtLocalAnexos, QStringLiteral("lblDirDef"));
     QLabel* frame = form.note(QStringLiteral("fraArquivos"),

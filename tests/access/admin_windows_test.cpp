@@ -3,6 +3,8 @@
 // opening of a heading's sub-menu by the user's rights, the connection registry with
 // its totals, printouts (compared with their recorded page models) and export, and the
 // one row of the printing files' folder.
+#include "access/admin_windows.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,7 +17,6 @@
 #include <QTemporaryDir>
 
 #include "access/admin_store.h"
-#include "access/admin_windows.h"
 #include "access_fixture.h"
 #include "common/export_window.h"
 #include "common/print_layout.h"
@@ -108,7 +109,8 @@ TEST_F(AuthorisationInquiryTest, GroupsByUserAndCompanyWithTheNumberOfFunctions)
         << w->windowTitle().toStdString();
     EXPECT_FALSE(w->cmdImprimir->isEnabled());
     click(w->cmdConsultar);
-    EXPECT_EQ(shown(rows(w.get())), shown((QStringList{
+    EXPECT_EQ(shown(rows(w.get())),
+              shown((QStringList{
                   "JOAO||João da Silva||||",
                   "01||METALEX||||",
                   "|11|1.1-. Utilitários|Custo Orçado||02/01/2024|ADMIN",
@@ -135,12 +137,13 @@ TEST_F(AuthorisationInquiryTest, GroupsByUserAndCompanyWithTheNumberOfFunctions)
     typeInto(w->txtEmpresaInicial, QStringLiteral("02"));
     typeInto(w->txtEmpresaFinal, QStringLiteral("02"));
     click(w->cmdConsultar);
-    EXPECT_EQ(shown(rows(w.get())), shown((QStringList{
-                                 "JOAO||João da Silva||||",
-                                 "02||FUNDEX||||",
-                                 "|112|1.1.2-. Permissões a Funções|Custo Orçado||02/01/2024|ADMIN",
-                                 "||Nº de Funções: 1||||",
-                             })));
+    EXPECT_EQ(shown(rows(w.get())),
+              shown((QStringList{
+                  "JOAO||João da Silva||||",
+                  "02||FUNDEX||||",
+                  "|112|1.1.2-. Permissões a Funções|Custo Orçado||02/01/2024|ADMIN",
+                  "||Nº de Funções: 1||||",
+              })));
 }
 
 TEST_F(AuthorisationInquiryTest, RangesAreCheckedAndAnEmptyRangeLeavesTheGridHidden) {
@@ -245,8 +248,8 @@ TEST_F(FunctionSearchTest, FindsTheOptionAndTheHeadingsAboveIt) {
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral(
         "Consulta Funções - ADMIN (Metalúrgica Exemplo Indústria e Comércio Ltda) - ")));
     EXPECT_EQ(shown(rows()), shown((QStringList{"-3-. Consultas|Custo Orçado",
-                                   "--3.8-. Valorizado por Custo Orçado|Custo Orçado",
-                                   "---3.8.2-. Estoque|Custo Orçado"})));
+                                                "--3.8-. Valorizado por Custo Orçado|Custo Orçado",
+                                                "---3.8.2-. Estoque|Custo Orçado"})));
     EXPECT_TRUE(window->cmdImprimir->isEnabled());
     // Without the headings: a click on the box asks again at once.
     click(window->chkTodos);
@@ -319,7 +322,7 @@ TEST_F(FunctionSearchTest, ARestrictedUserFindsAndOpensOnlyWhatHeMayUse) {
     workAsJoao();
     search(QStringLiteral("Estoque"));
     EXPECT_EQ(shown(rows()), shown((QStringList{"--3.8-. Valorizado por Custo Orçado|Custo Orçado",
-                                   "---3.8.2-. Estoque|Custo Orçado"})));
+                                                "---3.8.2-. Estoque|Custo Orçado"})));
     // The menu shows no "3-. Consultas" to him, so nothing below it opens.
     dialogs->expectMessage(platform::MsgAnswer::Ok,
                            QStringLiteral("Não tem permissão para a opção selecionada"));
@@ -332,8 +335,8 @@ TEST_F(FunctionSearchTest, ARestrictedUserFindsAndOpensOnlyWhatHeMayUse) {
     common::session().loadPermissions();
     click(window->cmdConsultar);
     EXPECT_EQ(shown(rows()), shown((QStringList{"-3-. Consultas|Custo Orçado",
-                                   "--3.8-. Valorizado por Custo Orçado|Custo Orçado",
-                                   "---3.8.2-. Estoque|Custo Orçado"})));
+                                                "--3.8-. Valorizado por Custo Orçado|Custo Orçado",
+                                                "---3.8.2-. Estoque|Custo Orçado"})));
     doubleClick(rowOf(QStringLiteral("--3.8-. Valorizado por Custo Orçado")));
     ASSERT_NE(popup(), nullptr);
     popup()->close();
@@ -343,8 +346,9 @@ TEST_F(FunctionSearchTest, ARestrictedUserFindsAndOpensOnlyWhatHeMayUse) {
                  {padTo(QStringLiteral("38"), 8)});
     common::session().loadPermissions();
     click(window->cmdConsultar);
-    EXPECT_EQ(shown(rows()), shown((QStringList{"-3-. Consultas|Custo Orçado",
-                                   "---3.8.2-. Estoque|Custo Orçado"})));
+    EXPECT_EQ(
+        shown(rows()),
+        shown((QStringList{"-3-. Consultas|Custo Orçado", "---3.8.2-. Estoque|Custo Orçado"})));
 }
 
 TEST_F(FunctionSearchTest, ThePrintoutMatchesItsPageModel) {
@@ -377,10 +381,10 @@ TEST_F(ConnectionInquiryTest, CountsUsersAndConnections) {
         << w->windowTitle().toStdString();
     click(w->cmdConsultar);
     EXPECT_EQ(shown(rows(w.get())), shown((QStringList{
-                                 "JOAO|João da Silva|ZUZ/EST|10.0.0.6|01/07/2024 09:25",
-                                 "||ZUZ/ID|10.0.0.5|01/07/2024 09:00",
-                                 "MARIA|Maria Oliveira|ZUZ/ID|10.0.0.7|01/07/2024 08:05",
-                             })));
+                                        "JOAO|João da Silva|ZUZ/EST|10.0.0.6|01/07/2024 09:25",
+                                        "||ZUZ/ID|10.0.0.5|01/07/2024 09:00",
+                                        "MARIA|Maria Oliveira|ZUZ/ID|10.0.0.7|01/07/2024 08:05",
+                                    })));
     EXPECT_EQ(w->lblTotalConexao->text(), "3");
     EXPECT_EQ(w->lblTotalUsuario->text(), "2");
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
@@ -391,9 +395,9 @@ TEST_F(ConnectionInquiryTest, CountsUsersAndConnections) {
     typeInto(w->txtFuncaoFinal, QStringLiteral("ZUZ/ID"));
     click(w->cmdConsultar);
     EXPECT_EQ(shown(rows(w.get())), shown((QStringList{
-                                 "JOAO|João da Silva|ZUZ/ID|10.0.0.5|01/07/2024 09:00",
-                                 "MARIA|Maria Oliveira|ZUZ/ID|10.0.0.7|01/07/2024 08:05",
-                             })));
+                                        "JOAO|João da Silva|ZUZ/ID|10.0.0.5|01/07/2024 09:00",
+                                        "MARIA|Maria Oliveira|ZUZ/ID|10.0.0.7|01/07/2024 08:05",
+                                    })));
     EXPECT_EQ(w->lblTotalConexao->text(), "2");
     EXPECT_EQ(w->lblTotalUsuario->text(), "2");
 

@@ -55,9 +55,9 @@ TEST_F(DemoAdmin, MariaFindsOnlyTheInquiriesSheHolds) {
     search.show();
     search.txtFuncaoInicial->setText(QStringLiteral("Estoque"));
     testsupport::click(search.cmdConsultar);
-    EXPECT_EQ(shown(testsupport::gridLines(search.grdconsulta, 1, true)),
-              shown({"-3-. Consultas", "--3.8-. Valorizado por Custo Orçado",
-                     "---3.8.2-. Estoque"}));
+    EXPECT_EQ(
+        shown(testsupport::gridLines(search.grdconsulta, 1, true)),
+        shown({"-3-. Consultas", "--3.8-. Valorizado por Custo Orçado", "---3.8.2-. Estoque"}));
     search.txtFuncaoInicial->setText(QStringLiteral("Tabela"));
     dialogs->expectMessage(platform::MsgAnswer::Ok, common::NoInformationMessage);
     testsupport::click(search.cmdConsultar);
