@@ -878,3 +878,9 @@ SELECT ATRNS_EMPRESA AS EMPRESA,
        SUM(CASE WHEN ATRNS_SINAL = '-' THEN -ABS(ATRNS_VALOR_DBD_03) ELSE ABS(ATRNS_VALOR_DBD_03) END) AS VALOR_DBD_03
   FROM ADMATRNS
  GROUP BY ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM;
+
+-- Access control and administration: the default folder of the printing files, one
+-- row for the whole database.
+CREATE TABLE PARAMQVIMP (
+    LOCALANEXO VARCHAR(80)
+);

@@ -255,8 +255,27 @@ void ChildWindow::growToContents() {
     if (size != frame->size()) frame->resize(size);
 }
 
+void ChildWindow::existenceCheck(std::function<bool()> anyRow, QWidget* focus) {
+    existence_ = std::move(anyRow);
+    existenceFocus_ = focus;
+}
+
 void ChildWindow::Consultar() {
     if (!ValidateParams()) return;
+    if (existence_) {
+        for (QPushButton* b : {cmdImprimir, cmdGeraArq})
+            if (b) b->setEnabled(false);
+        if (grdconsulta) {
+            grdconsulta->hide();
+            grdconsulta->setEnabled(false);
+        }
+        bool found = true;
+        if (!runAction([this, &found] { found = existence_(); })) return;
+        if (!found) {
+            refuse(existenceFocus_, NoInformationMessage);
+            return;
+        }
+    }
     runAction([this] {
         ResultTable table = resultShape();
         if (grdconsulta) table.setCapacity(grdconsulta->capacity());

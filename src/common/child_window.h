@@ -385,6 +385,10 @@ class FieldHost {
     bool showMapped(const std::exception& failure, int number, const ActionPolicy& policy);
 };
 
+// What an inquiry whose existence check found nothing tells.
+inline const QString NoInformationMessage =
+    QStringLiteral("Não existe informação para os parâmetros informados.");
+
 // The base of every child window of the main window: the window kit. A window gives
 // its name (frmConQvOrcCM), its function code (F1 help topic and menu item) and
 // caption, and in its constructor declares its controls (FormBuilder), the standard
@@ -498,6 +502,10 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     // it stands.
     template <class P>
     void printOf(std::function<GridReport(const P& parameters, const ResultTable& table)> layout);
+    // A short read over the same filters that Consultar runs before the query: when it
+    // finds nothing the grid stays hidden, print and export off, the user is told
+    // NoInformationMessage and the focus goes to `focus`.
+    void existenceCheck(std::function<bool()> anyRow, QWidget* focus);
 
     // ----- What differs per window
     // The result's shape for the options as they stand when the query starts (the
@@ -541,6 +549,8 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     GridReport printLayout_;
     // Makes the printout from the result's parameters; nothing when it kept none.
     std::function<std::optional<GridReport>(const ResultTable& table)> printOf_;
+    std::function<bool()> existence_;
+    QWidget* existenceFocus_ = nullptr;
     bool shownOnce_ = false;
     bool closedSent_ = false;
 };

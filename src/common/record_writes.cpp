@@ -9,6 +9,29 @@
 
 namespace common {
 
+void ReplaceOnlyRow(platform::Database& db, const QString& table, const QStringList& columns,
+                    const QVariantList& values) {
+    platform::Transaction tx(db);
+    // SQLite's first write holds the whole file until the commit; PostgreSQL is told to
+    // hold the table, as a delete that finds no row holds nothing.
+    if (db.isPostgres())
+        db.execute(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN EXCLUSIVE MODE"));
+    db.execute(QStringLiteral("DELETE FROM ") + table);
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    db.execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" ( ") +
+                   columns.join(QStringLiteral(", ")) + QStringLiteral(" ) VALUES ( ") +
+                   marks.join(QStringLiteral(", ")) + QStringLiteral(" ) "),
+               values);
+    tx.commit();
+}
+
+void DeleteOnlyRow(platform::Database& db, const QString& table) {
+    platform::Transaction tx(db);
+    db.execute(QStringLiteral("DELETE FROM ") + table);
+    tx.commit();
+}
+
 RecordLock::RecordLock(platform::Database& db, QString table, QString key, QString programId)
     : db_(db), table_(std::move(table)), key_(std::move(key)), programId_(std::move(programId)) {}
 

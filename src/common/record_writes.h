@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <exception>
 
 namespace platform {
@@ -9,6 +11,15 @@ class RowSet;
 }  // namespace platform
 
 namespace common {
+
+// A parameter table of one row for the whole database (the default folders): the row
+// written as the table's only one, whatever it held, in one transaction that keeps
+// another workstation's write out until it ends, so that two writers never leave two
+// rows.
+void ReplaceOnlyRow(platform::Database& db, const QString& table, const QStringList& columns,
+                    const QVariantList& values);
+// The table emptied, in one transaction.
+void DeleteOnlyRow(platform::Database& db, const QString& table);
 
 // The logical lock of one write on one key: taken by `take`, given back when the
 // guard ends, whatever way the write ends (an exception included).

@@ -39,6 +39,9 @@ int ReportPrint::printRow(ReportPage& page, const ResultTable& table, int row) c
     }
     const bool ofLevel = mark.level >= 0 && mark.level < static_cast<int>(levels.size());
     const ReportLine* own = &detailLine;
+    const bool ofRecord =
+        mark.role == ReportMark::Role::Detail || mark.role == ReportMark::Role::None;
+    if (ofRecord && detailPrinter) return lines + detailPrinter(page, table, row);
     if (ofLevel && mark.role == ReportMark::Role::Heading)
         own = &levels[mark.level].headingLine;
     else if (ofLevel && mark.role == ReportMark::Role::Footer &&

@@ -55,6 +55,10 @@ struct ReportPrint {
     std::vector<ReportColumn> columns;
     std::vector<Level> levels;
     ReportLine detailLine;
+    // A record's row (and a row of no report, "Sem movimento") printed otherwise: its
+    // lines depend on the row (a mark before an underlined cell, a line only when a
+    // cell holds something). Returns the lines it printed.
+    std::function<int(ReportPage& page, const ResultTable& table, int row)> detailPrinter;
 
     void printLine(ReportPage& page, const ResultTable& table, int row,
                    const ReportLine& line) const;
@@ -95,6 +99,8 @@ class ReportModel {
     // The row of one record; none: only the groups' rows are shown (a summary).
     std::function<ResultRow(const Record&)> detail = {};
     ReportLine detailLine = {};
+    // In place of detailLine, a record's row printed by the row (ReportPrint).
+    std::function<int(ReportPage& page, const ResultTable& table, int row)> detailPrinter = {};
     // Adds a record's amounts to a group's sums.
     std::function<void(Sums& sums, const Record& record)> add = {};
 
@@ -116,6 +122,7 @@ class ReportModel {
         auto print = std::make_shared<ReportPrint>();
         print->columns = columns;
         print->detailLine = detailLine;
+        print->detailPrinter = detailPrinter;
         for (const Group& g : groups)
             print->levels.push_back({g.headingLine, g.footerLine, static_cast<bool>(g.heading)});
         return [print, table](ReportPage& page, int row) {

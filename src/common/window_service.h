@@ -7,7 +7,9 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
+class QAction;
 class QWidget;
 
 namespace common {
@@ -52,6 +54,14 @@ class WindowService : public QObject {
     // The window that opened a detail (while it is open), or nullptr.
     QWidget* masterOf(const QWidget* detail) const;
 
+    // The main window's menu item of an object name (mnuConQvVal), or nullptr: the
+    // function search pops a heading's sub-menu up from it. The main window installs
+    // the source.
+    void setMenuItems(std::function<QAction*(const QString& name)> source) {
+        menuItems_ = std::move(source);
+    }
+    QAction* menuItem(const QString& name) const { return menuItems_ ? menuItems_(name) : nullptr; }
+
     // Data shown by other windows has changed (`what`: the table written).
     void announceChange(const QString& what, QWidget* source = nullptr);
 
@@ -62,6 +72,7 @@ class WindowService : public QObject {
 
   private:
     QPointer<QMdiArea> area_;
+    std::function<QAction*(const QString& name)> menuItems_;
     QHash<QString, QPointer<QMdiSubWindow>> open_;
     QHash<const QWidget*, QPointer<QWidget>> masters_;  // of the open details
 };

@@ -91,6 +91,9 @@ mdiMain::mdiMain(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(t
         if (instance) instance->close();
     };
     common::session().showHelp = [](int functionCode) { ShowHelp(QString::number(functionCode)); };
+    common::windowService().setMenuItems([](const QString& name) -> QAction* {
+        return instance ? instance->menuItem(name) : nullptr;
+    });
 }
 
 mdiMain::~mdiMain() {
@@ -99,6 +102,7 @@ mdiMain::~mdiMain() {
     if (instance == this) {
         common::session().closeMainWindow = nullptr;
         common::session().showHelp = nullptr;
+        common::windowService().setMenuItems({});
     }
 }
 

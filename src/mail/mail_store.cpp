@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "common/record_writes.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
 #include "common/text.h"
@@ -131,19 +132,14 @@ std::optional<AttachFolders> ReadAttachFolders(platform::Database& db) {
 }
 
 void StoreAttachFolders(platform::Database& db, const AttachFolders& folders) {
-    platform::Transaction tx(db);
-    db.execute(QStringLiteral("DELETE FROM PARAMQVIMPEMAIL "));
-    db.execute(
-        QStringLiteral("INSERT INTO PARAMQVIMPEMAIL ( LOCALEMAIL, LOCALANEXO ) "
-                       "VALUES ( ?, ? ) "),
+    common::ReplaceOnlyRow(
+        db, QStringLiteral("PARAMQVIMPEMAIL"),
+        {QStringLiteral("LOCALEMAIL"), QStringLiteral("LOCALANEXO")},
         {common::padTo(folders.first, FolderWidth), common::padTo(folders.second, FolderWidth)});
-    tx.commit();
 }
 
 void DeleteAttachFolders(platform::Database& db) {
-    platform::Transaction tx(db);
-    db.execute(QStringLiteral("DELETE FROM PARAMQVIMPEMAIL "));
-    tx.commit();
+    common::DeleteOnlyRow(db, QStringLiteral("PARAMQVIMPEMAIL"));
 }
 
 // ----- Attachment files

@@ -40,8 +40,8 @@
 
 namespace {
 
-// An inquiry of a later subsystem, standing in for the ones to come: declared on the
-// kit and nothing else.
+// A window declared on the kit and nothing else, registered under a code or a form
+// that the menu does not give it.
 class StandInInquiry : public common::ChildWindow {
   public:
     StandInInquiry() : ChildWindow(QStringLiteral("frmTabQVImp"), 12) {
@@ -55,10 +55,6 @@ class StandInInquiry : public common::ChildWindow {
         resultColumns({{QStringLiteral("Item")}, {QStringLiteral("Descrição")}});
     }
 };
-
-void registerStandIns() {
-    common::registerWindow<StandInInquiry>(QStringLiteral("frmTabQVImp"), 12);
-}
 
 class WindowConformance : public testsupport::DatabaseTest {
   protected:
@@ -75,7 +71,6 @@ class WindowConformance : public testsupport::DatabaseTest {
         mail::RegisterWindows();
         comparisons::RegisterWindows();
         access_control::RegisterWindows();
-        registerStandIns();
         // The company's unit and cost parameters, which the budget windows need to open.
         insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
                {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
@@ -112,7 +107,7 @@ TEST_F(WindowConformance, AWindowRegisteredUnderAnotherCodeOrNoMenuItemIsReporte
     dialogs->expectMessage(platform::MsgAnswer::Ok, frame::FunctionNotAvailableMessage);
     main->menuItem(QStringLiteral("mnuTabQVImp"))->trigger();
     EXPECT_EQ(main->openWindow(QStringLiteral("frmTabQVImp")), nullptr);
-    registerStandIns();
+    access_control::RegisterWindows();
     common::UnregisterWindow(QStringLiteral("frmConQvNenhum"));
     ASSERT_EQ(mismatches.size(), 2);
     EXPECT_TRUE(mismatches[0].contains("frmTabQVImp")) << mismatches[0].toStdString();

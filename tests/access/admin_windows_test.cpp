@@ -1,0 +1,561 @@
+// The administration inquiries and the print parameters driven as a user does: the
+// authorisations by user and company with their counts, the function search and the
+// opening of a heading's sub-menu by the user's rights, the connection registry with
+// its totals, printouts (compared with their recorded page models) and export, and the
+// one row of the printing files' folder.
+#include "access/admin_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include "access/admin_store.h"
+#include "access_fixture.h"
+#include "common/export_window.h"
+#include "common/print_layout.h"
+#include "common/window_service.h"
+#include "frame/main_window.h"
+#include "platform/grid.h"
+#include "platform/printer.h"
+#include "support/expected_file.h"
+
+using common::padTo;
+using testsupport::click;
+using testsupport::typeInto;
+
+namespace {
+
+class AdminTest : public accesstest::AccessFixture {
+  protected:
+    void SetUp() override {
+        AccessFixture::SetUp();
+        common::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
+        platform::setPrintSink([this](const platform::PrintJob& job) {
+            printed.clear();
+            for (int i = 0; i < static_cast<int>(job.pages().size()); ++i) {
+                printed << QStringLiteral("--- página %1 ---").arg(i + 1);
+                printed << job.pageLines(i);
+            }
+        });
+    }
+    void TearDown() override {
+        if (auto* e = common::frmTabExpGrid::instance()) delete e;
+        platform::setPrintSink({});
+        common::setReportClock({});
+        AccessFixture::TearDown();
+    }
+    QString print(QPushButton* button) {
+        platform::PrintSetup setup;
+        setup.orientation = platform::Orientation::Landscape;
+        dialogs->answerPrintSetup(setup);
+        printed.clear();
+        click(button);
+        return printed.join(u'\n') + u'\n';
+    }
+    ::testing::AssertionResult matchesExpected(const QString& name, const QString& text) {
+        return testsupport::MatchesExpectedFile(QStringLiteral(EXPECTED_DIR), name, text);
+    }
+    void connection(const QString& user, const QString& application, const QString& address,
+                    const QDateTime& at) {
+        insert("INFOCONEX", {"CodigoMatricula", "Aplicacao", "Conexao", "DataAtual"},
+               {padTo(user, 15), padTo(application, 15), padTo(address, 15), at});
+    }
+    void catalogue(const QString& code, const QString& description, const QString& name,
+                   const QString& module) {
+        insert("ERPQVMENUSEL", {"FUNCAO", "DESCRICAO", "NOME", "MODULO"},
+               {padTo(code, 8), padTo(description, 80), padTo(name, 80), padTo(module, 80)});
+    }
+    // Works as JOAO, whose menus follow his authorisations in company 01.
+    void workAsJoao() {
+        common::ctx().userMatricula = padTo(QStringLiteral("JOAO"), 15);
+        common::session().loadPermissions();
+    }
+
+    QStringList printed;
+};
+
+// The lines of a grid or of an expectation, one a line, as a failure shows them.
+std::string shown(const QStringList& lines) { return lines.join(u'\n').toStdString(); }
+
+// ----- Authorisations by user and company
+
+class AuthorisationInquiryTest : public AdminTest {
+  protected:
+    void SetUp() override {
+        AdminTest::SetUp();
+        grant("JOAO", "111");
+        grant("JOAO", "11");
+        grant("JOAO", "999", "01", "Código antigo");  // not in the catalogue
+        grant("JOAO", "112", "02");
+        grant("MARIA", "382");
+        grant("ZECA", "111");  // no user of the suite
+    }
+    QStringList rows(access_control::frmTabQVConPer* w) {
+        return testsupport::gridLines(w->grdconsulta, 7, true);
+    }
+};
+
+TEST_F(AuthorisationInquiryTest, GroupsByUserAndCompanyWithTheNumberOfFunctions) {
+    auto w = open<access_control::frmTabQVConPer>();
+    EXPECT_TRUE(w->windowTitle().startsWith(
+        QStringLiteral("Consulta Autorizações a Funções - ADMIN (Metalúrgica Exe) - ")))
+        << w->windowTitle().toStdString();
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    click(w->cmdConsultar);
+    EXPECT_EQ(shown(rows(w.get())),
+              shown((QStringList{
+                  "JOAO||João da Silva||||",
+                  "01||METALEX||||",
+                  "|11|1.1-. Utilitários|Custo Orçado||02/01/2024|ADMIN",
+                  "|111|1.1.1-. Funções|Custo Orçado||02/01/2024|ADMIN",
+                  "|999|||Código antigo|02/01/2024|ADMIN",
+                  "||Nº de Funções: 3||||",
+                  "02||FUNDEX||||",
+                  "|112|1.1.2-. Permissões a Funções|Custo Orçado||02/01/2024|ADMIN",
+                  "||Nº de Funções: 1||||",
+                  "||||||",
+                  "MARIA||Maria Oliveira||||",
+                  "01||METALEX||||",
+                  "|382|3.8.2-. Estoque|Custo Orçado||02/01/2024|ADMIN",
+                  "||Nº de Funções: 1||||",
+              })));
+    // The heading among the functions is underlined.
+    const common::CellStyle* heading = w->result().row(3).styleOf(access_control::AuthDescription);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_TRUE(heading->underline);
+    EXPECT_TRUE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
+
+    // One company only.
+    typeInto(w->txtEmpresaInicial, QStringLiteral("02"));
+    typeInto(w->txtEmpresaFinal, QStringLiteral("02"));
+    click(w->cmdConsultar);
+    EXPECT_EQ(shown(rows(w.get())),
+              shown((QStringList{
+                  "JOAO||João da Silva||||",
+                  "02||FUNDEX||||",
+                  "|112|1.1.2-. Permissões a Funções|Custo Orçado||02/01/2024|ADMIN",
+                  "||Nº de Funções: 1||||",
+              })));
+}
+
+TEST_F(AuthorisationInquiryTest, RangesAreCheckedAndAnEmptyRangeLeavesTheGridHidden) {
+    auto w = open<access_control::frmTabQVConPer>();
+    struct Case {
+        QLineEdit* from;
+        QLineEdit* to;
+        QString low, high, message;
+    };
+    const Case cases[] = {
+        {w->txtEmpresaInicial, w->txtEmpresaFinal, "02", "01",
+         "O Código da Empresa inicial deverá ser menor ou igual a final."},
+        {w->txtMatriculaInicial, w->txtMatriculaFinal, "MARIA", "JOAO",
+         "Matrícula inicial deverá ser menor ou igual a final."},
+        {w->txtFuncaoInicial, w->txtFuncaoFinal, "2", "1",
+         "Função inicial deverá ser menor ou igual a final."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        click(w->cmdLimpar);
+        c.from->setText(c.low);
+        c.to->setText(c.high);
+        dialogs->expectMessage(platform::MsgAnswer::Ok, c.message);
+        click(w->cmdConsultar);
+        EXPECT_TRUE(dialogs->allAnswered());
+        EXPECT_EQ(QApplication::focusWidget(), c.to);
+        EXPECT_FALSE(w->grdconsulta->isVisible());
+    }
+    // Nothing in the ranges: told so, the grid hidden, the focus on the first company.
+    click(w->cmdLimpar);
+    typeInto(w->txtMatriculaInicial, QStringLiteral("PEDRO"));
+    typeInto(w->txtMatriculaFinal, QStringLiteral("PEDRO"));
+    dialogs->expectMessage(platform::MsgAnswer::Ok, common::NoInformationMessage);
+    click(w->cmdConsultar);
+    EXPECT_TRUE(dialogs->allAnswered());
+    EXPECT_FALSE(w->grdconsulta->isVisible());
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtEmpresaInicial);
+    // Only authorisations of a registration the suite does not know: "Sem movimento".
+    typeInto(w->txtMatriculaInicial, QStringLiteral("ZECA"));
+    typeInto(w->txtMatriculaFinal, QStringLiteral("ZECA"));
+    click(w->cmdConsultar);
+    EXPECT_EQ(shown(rows(w.get())), shown(QStringList{"Sem movimento||||||"}));
+    // A function range of the second top menu.
+    click(w->cmdLimpar);
+    typeInto(w->txtFuncaoInicial, QStringLiteral("2"));
+    typeInto(w->txtFuncaoFinal, QStringLiteral("2ZZZZZZZ"));
+    dialogs->expectMessage(platform::MsgAnswer::Ok, common::NoInformationMessage);
+    click(w->cmdConsultar);
+    EXPECT_TRUE(dialogs->allAnswered());
+}
+
+TEST_F(AuthorisationInquiryTest, ThePrintoutMatchesItsPageModel) {
+    auto w = open<access_control::frmTabQVConPer>();
+    click(w->cmdConsultar);
+    // Fields changed after the query do not change the heading.
+    w->txtEmpresaFinal->setText(QStringLiteral("01"));
+    EXPECT_TRUE(matchesExpected(QStringLiteral("authorisations.txt"), print(w->cmdImprimir)));
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdFim);
+}
+
+// ----- Function search
+
+class FunctionSearchTest : public AdminTest {
+  protected:
+    void SetUp() override {
+        AdminTest::SetUp();
+        main = std::make_unique<frame::mdiMain>();
+    }
+    void TearDown() override {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        window.reset();
+        main.reset();
+        AdminTest::TearDown();
+    }
+    access_control::frmGridConFun* search(const QString& text) {
+        if (!window) window = open<access_control::frmGridConFun>();
+        typeInto(window->txtFuncaoInicial, text);
+        click(window->cmdConsultar);
+        return window.get();
+    }
+    QStringList rows() { return testsupport::gridLines(window->grdconsulta, 2, true); }
+    int rowOf(const QString& description) {
+        for (int r = 1; r < window->grdconsulta->rows(); ++r)
+            if (window->grdconsulta->textMatrix(r, 0).trimmed() == description) return r;
+        return -1;
+    }
+    void doubleClick(int row) {
+        platform::Grid* g = window->grdconsulta;
+        g->scrollTo(g->model()->index(row, 0));
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {},
+                           g->visualRect(g->model()->index(row, 0)).center());
+    }
+    QMenu* popup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+    std::unique_ptr<frame::mdiMain> main;
+    std::unique_ptr<access_control::frmGridConFun> window;
+};
+
+TEST_F(FunctionSearchTest, FindsTheOptionAndTheHeadingsAboveIt) {
+    search(QStringLiteral("Estoque"));
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral(
+        "Consulta Funções - ADMIN (Metalúrgica Exemplo Indústria e Comércio Ltda) - ")));
+    EXPECT_EQ(shown(rows()), shown((QStringList{"-3-. Consultas|Custo Orçado",
+                                                "--3.8-. Valorizado por Custo Orçado|Custo Orçado",
+                                                "---3.8.2-. Estoque|Custo Orçado"})));
+    EXPECT_TRUE(window->cmdImprimir->isEnabled());
+    // Without the headings: a click on the box asks again at once.
+    click(window->chkTodos);
+    EXPECT_EQ(shown(rows()), shown(QStringList{"---3.8.2-. Estoque|Custo Orçado"}));
+    // "&Limpar" ticks the box again without asking.
+    click(window->cmdLimpar);
+    EXPECT_TRUE(window->chkTodos->isChecked());
+    EXPECT_FALSE(window->grdconsulta->isVisible());
+    EXPECT_TRUE(window->txtFuncaoInicial->text().isEmpty());
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
+}
+
+TEST_F(FunctionSearchTest, WildcardsAreTheUsersAndABackslashIsItself) {
+    catalogue("4", "4-. Custo\\Orçado de Terceiros", "mnuTerceiros", "Compras");
+    struct Case {
+        QString typed;
+        QStringList found;  // empty: nothing
+    };
+    const Case cases[] = {
+        {"Consulta%", {}},  // as typed: every description begins with its number
+        {"%8._-. Estoque%", {"---3.8.2-. Estoque|Custo Orçado"}},
+        {"Custo\\Orç", {"-4-. Custo\\Orçado de Terceiros|Compras"}},
+        {"o\\O", {"-4-. Custo\\Orçado de Terceiros|Compras"}},
+        {"\\%", {}},  // a backslash escapes nothing
+    };
+    window = open<access_control::frmGridConFun>();
+    window->chkTodos->setChecked(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        dialogs->clear();
+        if (c.found.isEmpty())
+            dialogs->expectMessage(platform::MsgAnswer::Ok, common::NoInformationMessage);
+        window->txtFuncaoInicial->setText(c.typed);
+        click(window->cmdConsultar);
+        EXPECT_TRUE(dialogs->allAnswered());
+        if (c.found.isEmpty()) {
+            EXPECT_FALSE(window->grdconsulta->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), window->txtFuncaoInicial);
+        } else {
+            EXPECT_EQ(shown(rows()), shown(c.found));
+        }
+    }
+}
+
+TEST_F(FunctionSearchTest, AHeadingOpensOnlyForAUserWhoMayUseIt) {
+    catalogue("9", "9-. &Estoque de outro módulo", "mnuOutroModulo", "Compras");
+    search(QStringLiteral("Estoque"));
+    // An option is not opened from here.
+    dialogs->expectMessage(platform::MsgAnswer::Ok,
+                           QStringLiteral("Selecione uma opção de menu (opção sublinhada)"));
+    doubleClick(rowOf(QStringLiteral("---3.8.2-. Estoque")));
+    EXPECT_TRUE(dialogs->allAnswered());
+    // A heading of another module.
+    dialogs->expectMessage(platform::MsgAnswer::Ok,
+                           QStringLiteral("Opção selecionada pertence ao módulo: Compras"));
+    doubleClick(rowOf(QStringLiteral("-9-. Estoque de outro módulo")));
+    EXPECT_TRUE(dialogs->allAnswered());
+    // The administrator may use every function: the heading's sub-menu pops up.
+    doubleClick(rowOf(QStringLiteral("--3.8-. Valorizado por Custo Orçado")));
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(popup(), main->menuItem(QStringLiteral("mnuConQvVal"))->menu());
+    popup()->close();
+    EXPECT_TRUE(dialogs->messages().size() == 2);
+}
+
+TEST_F(FunctionSearchTest, ARestrictedUserFindsAndOpensOnlyWhatHeMayUse) {
+    // JOAO holds the stock valuation and its heading, but not the top menu above them.
+    grant("JOAO", "38");
+    grant("JOAO", "382");
+    workAsJoao();
+    search(QStringLiteral("Estoque"));
+    EXPECT_EQ(shown(rows()), shown((QStringList{"--3.8-. Valorizado por Custo Orçado|Custo Orçado",
+                                                "---3.8.2-. Estoque|Custo Orçado"})));
+    // The menu shows no "3-. Consultas" to him, so nothing below it opens.
+    dialogs->expectMessage(platform::MsgAnswer::Ok,
+                           QStringLiteral("Não tem permissão para a opção selecionada"));
+    doubleClick(rowOf(QStringLiteral("--3.8-. Valorizado por Custo Orçado")));
+    EXPECT_TRUE(dialogs->allAnswered());
+    EXPECT_EQ(popup(), nullptr);
+
+    // With the top menu too he finds both headings and opens the sub-menu.
+    grant("JOAO", "3");
+    common::session().loadPermissions();
+    click(window->cmdConsultar);
+    EXPECT_EQ(shown(rows()), shown((QStringList{"-3-. Consultas|Custo Orçado",
+                                                "--3.8-. Valorizado por Custo Orçado|Custo Orçado",
+                                                "---3.8.2-. Estoque|Custo Orçado"})));
+    doubleClick(rowOf(QStringLiteral("--3.8-. Valorizado por Custo Orçado")));
+    ASSERT_NE(popup(), nullptr);
+    popup()->close();
+
+    // Without the heading's own right the heading is not offered at all.
+    db().execute(QStringLiteral("DELETE FROM AUTORIZAMATQV WHERE FUNCAO = ?"),
+                 {padTo(QStringLiteral("38"), 8)});
+    common::session().loadPermissions();
+    click(window->cmdConsultar);
+    EXPECT_EQ(
+        shown(rows()),
+        shown((QStringList{"-3-. Consultas|Custo Orçado", "---3.8.2-. Estoque|Custo Orçado"})));
+}
+
+TEST_F(FunctionSearchTest, ThePrintoutMatchesItsPageModel) {
+    search(QStringLiteral("Consulta"));
+    EXPECT_TRUE(matchesExpected(QStringLiteral("functions.txt"), print(window->cmdImprimir)));
+    EXPECT_EQ(QApplication::focusWidget(), window->cmdFim);
+}
+
+// ----- Connections
+
+class ConnectionInquiryTest : public AdminTest {
+  protected:
+    void SetUp() override {
+        AdminTest::SetUp();
+        const QDate day(2024, 7, 1);
+        connection("JOAO", "ZUZ/ID", "10.0.0.5", QDateTime(day, QTime(9, 0)));
+        connection("JOAO", "ZUZ/EST", "10.0.0.6", QDateTime(day, QTime(9, 25)));
+        connection("MARIA", "ZUZ/ID", "10.0.0.7", QDateTime(day, QTime(8, 5)));
+        connection("ZECA", "ZUZ/ID", "10.0.0.9", QDateTime(day, QTime(7, 0)));
+    }
+    QStringList rows(access_control::frmConTabCon* w) {
+        return testsupport::gridLines(w->grdconsulta, 5, true);
+    }
+};
+
+TEST_F(ConnectionInquiryTest, CountsUsersAndConnections) {
+    auto w = open<access_control::frmConTabCon>();
+    EXPECT_TRUE(w->windowTitle().startsWith(
+        QStringLiteral("Consulta Conexões Ativas - ADMIN (METALEX) - ")))
+        << w->windowTitle().toStdString();
+    click(w->cmdConsultar);
+    EXPECT_EQ(shown(rows(w.get())), shown((QStringList{
+                                        "JOAO|João da Silva|ZUZ/EST|10.0.0.6|01/07/2024 09:25",
+                                        "||ZUZ/ID|10.0.0.5|01/07/2024 09:00",
+                                        "MARIA|Maria Oliveira|ZUZ/ID|10.0.0.7|01/07/2024 08:05",
+                                    })));
+    EXPECT_EQ(w->lblTotalConexao->text(), "3");
+    EXPECT_EQ(w->lblTotalUsuario->text(), "2");
+    EXPECT_TRUE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(w->cmdGeraArq->isEnabled());
+
+    // One application.
+    typeInto(w->txtFuncaoInicial, QStringLiteral("ZUZ/ID"));
+    typeInto(w->txtFuncaoFinal, QStringLiteral("ZUZ/ID"));
+    click(w->cmdConsultar);
+    EXPECT_EQ(shown(rows(w.get())), shown((QStringList{
+                                        "JOAO|João da Silva|ZUZ/ID|10.0.0.5|01/07/2024 09:00",
+                                        "MARIA|Maria Oliveira|ZUZ/ID|10.0.0.7|01/07/2024 08:05",
+                                    })));
+    EXPECT_EQ(w->lblTotalConexao->text(), "2");
+    EXPECT_EQ(w->lblTotalUsuario->text(), "2");
+
+    // Only a registration the suite does not know: "Sem movimento", totals 0.
+    click(w->cmdLimpar);
+    EXPECT_TRUE(w->lblTotalConexao->text().isEmpty());
+    typeInto(w->txtMatriculaInicial, QStringLiteral("ZECA"));
+    typeInto(w->txtMatriculaFinal, QStringLiteral("ZECA"));
+    click(w->cmdConsultar);
+    EXPECT_EQ(shown(rows(w.get())), shown(QStringList{"Sem movimento||||"}));
+    EXPECT_EQ(w->lblTotalConexao->text(), "0");
+    EXPECT_EQ(w->lblTotalUsuario->text(), "0");
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_FALSE(w->cmdGeraArq->isEnabled());
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
+}
+
+TEST_F(ConnectionInquiryTest, RangesAreCheckedAndAnEmptyRangeIsTold) {
+    auto w = open<access_control::frmConTabCon>();
+    w->txtMatriculaInicial->setText(QStringLiteral("MARIA"));
+    w->txtMatriculaFinal->setText(QStringLiteral("JOAO"));
+    w->txtFuncaoInicial->setText(QStringLiteral("Z"));
+    w->txtFuncaoFinal->setText(QStringLiteral("A"));
+    dialogs->expectMessage(platform::MsgAnswer::Ok,
+                           QStringLiteral("Matrícula inicial deverá ser menor ou igual a final."));
+    click(w->cmdConsultar);
+    EXPECT_TRUE(dialogs->allAnswered());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtMatriculaFinal);
+    w->txtMatriculaFinal->setText(QStringLiteral("MARIA"));
+    dialogs->expectMessage(platform::MsgAnswer::Ok,
+                           QStringLiteral("Aplicativo inicial deverá ser menor ou igual a final."));
+    click(w->cmdConsultar);
+    EXPECT_TRUE(dialogs->allAnswered());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFuncaoFinal);
+    w->txtFuncaoInicial->setText(QStringLiteral("A"));
+    w->txtFuncaoFinal->setText(QStringLiteral("B"));
+    dialogs->expectMessage(platform::MsgAnswer::Ok, common::NoInformationMessage);
+    click(w->cmdConsultar);
+    EXPECT_TRUE(dialogs->allAnswered());
+    EXPECT_FALSE(w->grdconsulta->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtMatriculaInicial);
+}
+
+TEST_F(ConnectionInquiryTest, PrintsAndExportsTheList) {
+    auto w = open<access_control::frmConTabCon>();
+    click(w->cmdConsultar);
+    EXPECT_TRUE(matchesExpected(QStringLiteral("connections.txt"), print(w->cmdImprimir)));
+
+    QTemporaryDir dir;
+    click(w->cmdGeraArq);
+    common::frmTabExpGrid* e = common::frmTabExpGrid::instance();
+    ASSERT_NE(e, nullptr);
+    const QString path = dir.filePath(QStringLiteral("CONEXOES.TXT"));
+    dialogs->answerSaveFile(path);
+    QTest::mouseDClick(e->findChild<QLineEdit*>(QStringLiteral("txtArqLog")), Qt::LeftButton);
+    QTest::mouseClick(e->findChild<QCheckBox*>(QStringLiteral("chkDelimitar")), Qt::LeftButton);
+    QTest::keyClicks(e->findChild<QLineEdit*>(QStringLiteral("txtDelimitador")), ";");
+    dialogs->acceptAllMessages(true);
+    QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("cmdIncluir")), Qt::LeftButton);
+    dialogs->acceptAllMessages(false);
+    delete e;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("João da Silva"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("10.0.0.7"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("01/07/2024 09:25"))) << text.toStdString();
+}
+
+// ----- The printing files' folder
+
+class PrintParamsTest : public AdminTest {
+  protected:
+    int folderRows() { return rows(QStringLiteral("SELECT COUNT(*) FROM PARAMQVIMP")); }
+    QString storedFolder() {
+        return db().read(QStringLiteral("SELECT LOCALANEXO FROM PARAMQVIMP")).text(0, "LOCALANEXO");
+    }
+    void otherRow(const QString& folder) {
+        insert("PARAMQVIMP", {"LOCALANEXO"}, {padTo(folder, 80)});
+    }
+};
+
+TEST_F(PrintParamsTest, IncludesAltersAndDeletesTheOneRow) {
+    QTemporaryDir dir;
+    auto w = open<access_control::frmTabQVImp>();
+    EXPECT_TRUE(w->windowTitle().startsWith(
+        QStringLiteral("Parâmetros para Impressão - ADMIN (METALEX) - ")));
+    EXPECT_TRUE(w->cmdIncluir->isEnabled());
+    EXPECT_FALSE(w->cmdAlterar->isEnabled());
+    EXPECT_FALSE(w->cmdExcluir->isEnabled());
+    // A folder that does not exist, or none, is refused.
+    for (const QString& typed : {QStringLiteral("/nao/existe"), QStringLiteral("   ")}) {
+        dialogs->expectMessage(platform::MsgAnswer::Ok, QStringLiteral("Diretorio inválido"));
+        typeInto(w->txtLocalAnexos, typed);
+        EXPECT_TRUE(dialogs->allAnswered());
+        EXPECT_EQ(QApplication::focusWidget(), w->txtLocalAnexos);
+    }
+    dialogs->expectMessage(platform::MsgAnswer::Ok, QStringLiteral("Diretorio inválido"));
+    click(w->cmdIncluir);
+    EXPECT_TRUE(dialogs->allAnswered());
+    EXPECT_EQ(folderRows(), 0);
+
+    typeInto(w->txtLocalAnexos, dir.path());
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdIncluir);
+    click(w->cmdIncluir);
+    EXPECT_EQ(folderRows(), 1);
+    EXPECT_EQ(storedFolder(), padTo(dir.path(), 80));
+    EXPECT_FALSE(w->cmdIncluir->isEnabled());
+    EXPECT_TRUE(w->cmdAlterar->isEnabled());
+    EXPECT_TRUE(w->cmdExcluir->isEnabled());
+
+    // "&Limpar" shows the stored folder again.
+    w->txtLocalAnexos->setText(QStringLiteral("/tmp"));
+    click(w->cmdLimpar);
+    EXPECT_EQ(w->txtLocalAnexos->text(), dir.path());
+
+    // A folder longer than the column is stored cut.
+    QDir(dir.path()).mkpath(QString(90, u'p'));
+    const QString deep = dir.filePath(QString(90, u'p'));
+    typeInto(w->txtLocalAnexos, deep);
+    click(w->cmdAlterar);
+    EXPECT_EQ(folderRows(), 1);
+    EXPECT_EQ(storedFolder(), deep.left(80));
+
+    // Deleted at once, without a question.
+    click(w->cmdExcluir);
+    EXPECT_EQ(folderRows(), 0);
+    EXPECT_TRUE(w->cmdIncluir->isEnabled());
+    EXPECT_TRUE(w->txtLocalAnexos->text().isEmpty());
+    EXPECT_TRUE(dialogs->messages().size() == 3);
+}
+
+// Two workstations, or rows left from before: whatever the table held, a write leaves
+// exactly one row.
+TEST_F(PrintParamsTest, AWriteAlwaysLeavesExactlyOneRow) {
+    QTemporaryDir dir;
+    auto w = open<access_control::frmTabQVImp>();
+    ASSERT_TRUE(w->cmdIncluir->isEnabled());
+    // Another workstation includes its folder after this window found the table empty.
+    otherRow(QStringLiteral("/srv/outra"));
+    typeInto(w->txtLocalAnexos, dir.path());
+    click(w->cmdIncluir);
+    EXPECT_EQ(folderRows(), 1);
+    EXPECT_EQ(storedFolder().trimmed(), dir.path());
+
+    // Two rows already there: the change leaves one.
+    otherRow(QStringLiteral("/srv/outra"));
+    ASSERT_EQ(folderRows(), 2);
+    typeInto(w->txtLocalAnexos, dir.path());
+    click(w->cmdAlterar);
+    EXPECT_EQ(folderRows(), 1);
+    EXPECT_EQ(storedFolder().trimmed(), dir.path());
+
+    // The same through the store from a second connection, as another workstation.
+    std::unique_ptr<platform::Database> other = fresh->connect();
+    access_control::StorePrintFolder(*other, QStringLiteral("/srv/segunda"));
+    EXPECT_EQ(folderRows(), 1);
+    EXPECT_EQ(storedFolder().trimmed(), "/srv/segunda");
+}
+
+}  // namespace
