@@ -135,12 +135,32 @@ double medianRatio(const std::vector<double>& a, const std::vector<double>& b) {
 // The engine, the floor and the SQL peer in turns, each round on fresh copies of
 // the generated database; medians and the ratios against the goals.
 int compareWithFloor(const bench::Target& base, const QString& folder,
-                     const CalculationRequest& request, const RangeSelection& ranges, int rounds) {
+                     const CalculationRequest& request, const RangeSelection& ranges, int rounds,
+                     bool odbcToo) {
     auto& session = common::session();
     bench::Copies copies(base, folder);
     const QString date = request.budgetDate.toString(QStringLiteral("yyyyMMdd"));
     std::vector<double> read, compute, write, total, floorRead, floorWrite, floor, peer;
+    std::vector<double> odbcRead, odbcCompute, odbcWrite, odbcTotal;
     for (int round = 1; round <= rounds; ++round) {
+        if (odbcToo) {
+            // The same run with everything through ODBC (postgres_native 0).
+            const bench::Target odbcCopy = copies.make(QStringLiteral("odbc"));
+            qputenv("CUSTO_ORCADO_POSTGRES_NATIVE", "0");
+            session.setDatabase(platform::Database::open(odbcCopy.kind, odbcCopy.connect));
+            const CostSettings settings = LoadCostSettings(session.db(), QStringLiteral("01"));
+            const EngineRun o = runEngine(session.db(), settings, request, ranges, odbcCopy.kind);
+            session.setDatabase(nullptr);
+            qunsetenv("CUSTO_ORCADO_POSTGRES_NATIVE");
+            copies.drop(odbcCopy);
+            if (o.result.stopped) throw std::runtime_error("the run stopped");
+            odbcRead.push_back(o.readMs);
+            odbcCompute.push_back(o.computeMs);
+            odbcWrite.push_back(o.writeMs);
+            odbcTotal.push_back(o.totalMs);
+            std::printf("round %d: through ODBC %.0f ms (read %.0f, compute %.0f, write %.0f)\n",
+                        round, o.totalMs, o.readMs, o.computeMs, o.writeMs);
+        }
         const bench::Target engineCopy = copies.make(QStringLiteral("engine"));
         session.setDatabase(platform::Database::open(engineCopy.kind, engineCopy.connect));
         const CostSettings settings = LoadCostSettings(session.db(), QStringLiteral("01"));
@@ -190,6 +210,15 @@ int compareWithFloor(const bench::Target& base, const QString& folder,
     std::printf("floor    total %.0f  read %.0f  write %.0f\n", median(floor), median(floorRead),
                 median(floorWrite));
     std::printf("peer     total %.0f\n", median(peer));
+    if (odbcToo) {
+        std::printf("odbc     total %.0f  read %.0f  compute %.0f  write %.0f\n", median(odbcTotal),
+                    median(odbcRead), median(odbcCompute), median(odbcWrite));
+        std::printf(
+            "ratios through ODBC   total / floor %.2f  read / floor read %.2f  "
+            "write / floor write %.2f  total / peer %.2f\n",
+            medianRatio(odbcTotal, floor), medianRatio(odbcRead, floorRead),
+            medianRatio(odbcWrite, floorWrite), medianRatio(odbcTotal, peer));
+    }
     std::printf(
         "ratios   total / floor %.2f (goal <= 1.5)  read / floor read %.2f  "
         "write / floor write %.2f  total / peer %.2f (goal <= 0.40)\n",
@@ -238,6 +267,9 @@ int main(int argc, char** argv) {
          "Run the engine, the floor (plain bulk read and write) and the set-based SQL peer in "
          "turns, each on a fresh copy of the database, and print the ratios (type P)."},
         {"rounds", "Rounds of --floor.", "n", "3"},
+        {"odbc-too",
+         "With --floor on PostgreSQL: each round also runs the engine with everything through "
+         "ODBC (setting postgres_native 0)."},
         {"hold-rows", "Rows the batch writer holds back before storing them (default its own).",
          "n"},
         {"reuse",
@@ -350,7 +382,7 @@ int main(int argc, char** argv) {
             }
             session.setDatabase(nullptr);
             return compareWithFloor(base, tmp.path(), request, ranges,
-                                    std::max(1, p.value("rounds").toInt()));
+                                    std::max(1, p.value("rounds").toInt()), p.isSet("odbc-too"));
         }
         {
             std::printf("in-memory inputs, batched writes (%s, type %s)\n",

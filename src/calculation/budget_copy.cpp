@@ -27,8 +27,7 @@ long CopyBudgetWrites(platform::NativeConnection& native,
         // when they move over), gone at the commit.
         native.execute(QStringLiteral("CREATE TEMPORARY TABLE custo_budget_rows ON COMMIT DROP "
                                       "AS SELECT ") +
-                       columns +
-                       QStringLiteral(", TRUE AS removal FROM ORCAORCA WITH NO DATA"));
+                       columns + QStringLiteral(", TRUE AS removal FROM ORCAORCA WITH NO DATA"));
         // In key order, as the caller sorted them: the inserts then reach the
         // table's index in its order.
         auto at = order.begin();
@@ -62,15 +61,14 @@ long CopyBudgetWrites(platform::NativeConnection& native,
             stored = native.execute(
                 QStringLiteral("INSERT INTO ORCAORCA (") + columns + QStringLiteral(") SELECT ") +
                 columns +
-                QStringLiteral(
-                    " FROM custo_budget_rows WHERE NOT removal "
-                    "ON CONFLICT (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
-                    "AORCA_DATA, AORCA_COMPONENTE) DO UPDATE SET "
-                    "AORCA_DT_ULT_ATUAL = excluded.AORCA_DT_ULT_ATUAL, "
-                    "AORCA_QTD_ORCADA = excluded.AORCA_QTD_ORCADA, "
-                    "AORCA_VALOR_UNI_01 = excluded.AORCA_VALOR_UNI_01, "
-                    "AORCA_VALOR_UNI_02 = excluded.AORCA_VALOR_UNI_02, "
-                    "AORCA_VALOR_UNI_03 = excluded.AORCA_VALOR_UNI_03"));
+                QStringLiteral(" FROM custo_budget_rows WHERE NOT removal "
+                               "ON CONFLICT (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
+                               "AORCA_DATA, AORCA_COMPONENTE) DO UPDATE SET "
+                               "AORCA_DT_ULT_ATUAL = excluded.AORCA_DT_ULT_ATUAL, "
+                               "AORCA_QTD_ORCADA = excluded.AORCA_QTD_ORCADA, "
+                               "AORCA_VALOR_UNI_01 = excluded.AORCA_VALOR_UNI_01, "
+                               "AORCA_VALOR_UNI_02 = excluded.AORCA_VALOR_UNI_02, "
+                               "AORCA_VALOR_UNI_03 = excluded.AORCA_VALOR_UNI_03"));
             ++statements;
         }
         native.commit();

@@ -50,15 +50,16 @@ QList<std::pair<QByteArray, QByteArray>> NativeConnection::parameters(
     const auto keys = connectKeys(odbcConnectString);
     bool postgres = false;
     for (const auto& [key, value] : keys)
-        if (key == QLatin1String("driver") && value.contains(QLatin1String("postgres"), Qt::CaseInsensitive))
+        if (key == QLatin1String("driver") &&
+            value.contains(QLatin1String("postgres"), Qt::CaseInsensitive))
             postgres = true;
     QList<std::pair<QByteArray, QByteArray>> out;
     if (!postgres) return out;
     // psqlODBC's names (and their long forms) for what libpq calls otherwise.
     const std::pair<const char*, const char*> names[] = {
-        {"server", "host"},   {"servername", "host"}, {"port", "port"},
-        {"database", "dbname"}, {"uid", "user"},      {"username", "user"},
-        {"pwd", "password"},  {"password", "password"}, {"sslmode", "sslmode"},
+        {"server", "host"},     {"servername", "host"},   {"port", "port"},
+        {"database", "dbname"}, {"uid", "user"},          {"username", "user"},
+        {"pwd", "password"},    {"password", "password"}, {"sslmode", "sslmode"},
     };
     for (const auto& [key, value] : keys)
         for (const auto& [odbc, libpq] : names)
@@ -116,32 +117,32 @@ QByteArray numberedPlaceholders(const QString& sql) {
 QByteArray textOf(const QVariant& v) {
     if (v.isNull()) return {};
     switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QMetaType::Bool:
-        return v.toBool() ? "true" : "false";
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate).toUtf8();
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-    default:
-        return v.toString().toUtf8();
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        case QMetaType::Bool:
+            return v.toBool() ? "true" : "false";
+        case QMetaType::QDate:
+            return v.toDate().toString(Qt::ISODate).toUtf8();
+        case QMetaType::QDateTime:
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        default:
+            return v.toString().toUtf8();
     }
 }
 
 bool isNumberType(Oid type) {
     switch (type) {
-    case 20:    // int8
-    case 21:    // int2
-    case 23:    // int4
-    case 26:    // oid
-    case 700:   // float4
-    case 701:   // float8
-    case 1700:  // numeric
-        return true;
-    default:
-        return false;
+        case 20:    // int8
+        case 21:    // int2
+        case 23:    // int4
+        case 26:    // oid
+        case 700:   // float4
+        case 701:   // float8
+        case 1700:  // numeric
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -149,11 +150,20 @@ bool isNumberType(Oid type) {
 void appendCopyText(QByteArray& out, const QByteArray& text) {
     for (const char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
         }
     }
 }
@@ -181,11 +191,13 @@ std::unique_ptr<NativeConnection> NativeConnection::open(const QString& odbcConn
     if (timeouts.keepAliveSeconds > 0) {
         params.emplace_back("keepalives", "1");
         params.emplace_back("keepalives_idle", QByteArray::number(timeouts.keepAliveSeconds));
-        params.emplace_back("keepalives_interval", QByteArray::number(std::max(timeouts.keepAliveSeconds / 3, 1)));
+        params.emplace_back("keepalives_interval",
+                            QByteArray::number(std::max(timeouts.keepAliveSeconds / 3, 1)));
     }
     QByteArray options = "-c lock_timeout=" + QByteArray::number(std::max(lockMilliseconds, 0));
     if (timeouts.statementSeconds > 0)
-        options += " -c statement_timeout=" + QByteArray::number(qint64(timeouts.statementSeconds) * 1000);
+        options +=
+            " -c statement_timeout=" + QByteArray::number(qint64(timeouts.statementSeconds) * 1000);
     params.emplace_back("options", options);
     std::vector<const char*> keys, values;
     for (const auto& [k, v] : params) {
@@ -268,9 +280,9 @@ void NativeConnection::readEach(const QString& sql, const QVariantList& params,
     if (own) begin();
     try {
         const QString cursor = QStringLiteral("custo_rows_%1").arg(++cursors_);
-        execute(QStringLiteral("DECLARE ") + cursor + QStringLiteral(" NO SCROLL CURSOR FOR ") +
-                    sql,
-                params);
+        execute(
+            QStringLiteral("DECLARE ") + cursor + QStringLiteral(" NO SCROLL CURSOR FOR ") + sql,
+            params);
         const QByteArray fetch =
             QStringLiteral("FETCH FORWARD %1 FROM %2").arg(FetchRows).arg(cursor).toUtf8();
         QVariantList row;
@@ -289,8 +301,7 @@ void NativeConnection::readEach(const QString& sql, const QVariantList& params,
                 for (int c = 0; c < cols; ++c) numbers[c] = isNumberType(PQftype(r.r, c)) ? 1 : 0;
                 if (columns) {
                     columns->clear();
-                    for (int c = 0; c < cols; ++c)
-                        *columns << QString::fromUtf8(PQfname(r.r, c));
+                    for (int c = 0; c < cols; ++c) *columns << QString::fromUtf8(PQfname(r.r, c));
                 }
                 row.resize(cols);
             }
@@ -374,7 +385,8 @@ std::unique_ptr<NativeConnection> NativeConnection::open(const QString&, const T
     return nullptr;
 }
 void NativeConnection::fail(const QString& sql, const void*) {
-    throw DbException({dberr::ConnectionFailed, QStringLiteral("libpq"), QStringLiteral("libpq"), sql});
+    throw DbException(
+        {dberr::ConnectionFailed, QStringLiteral("libpq"), QStringLiteral("libpq"), sql});
 }
 void NativeConnection::begin() { fail(QStringLiteral("BEGIN")); }
 void NativeConnection::commit() { fail(QStringLiteral("COMMIT")); }

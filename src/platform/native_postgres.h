@@ -55,9 +55,9 @@ class NativeConnection {
     void rollback();  // never throws
 
     // Failures as the session's connection reports them (3158 for a lock, ...).
-    void setErrorSource(std::function<DbError(const QString& sqlState, const QString& message,
-                                              const QString& sql)>
-                            describe) {
+    void setErrorSource(
+        std::function<DbError(const QString& sqlState, const QString& message, const QString& sql)>
+            describe) {
         describe_ = std::move(describe);
     }
     // The statements sent, into the session's trace while it is on.

@@ -93,9 +93,8 @@ TEST_F(NativePathTest, TheRunThroughOdbcStoresWhatTheNativePathStores) {
         for (const char* type : {"P", "E", "U", "M"})
             for (const char* component : {"001", "002", "008"})
                 initial.push_back({QLatin1String(type),
-                                   common::padTo(GeneratedProduct(level, 0), 16), "01",
-                                   "20240630", QLatin1String(component), "20240101", 1.0, 7.0,
-                                   7.0, 7.0});
+                                   common::padTo(GeneratedProduct(level, 0), 16), "01", "20240630",
+                                   QLatin1String(component), "20240101", 1.0, 7.0, 7.0, 7.0});
     initial.push_back({"P", common::padTo(QStringLiteral("X\t\\Y"), 16), "01", "20240630", "001",
                        "20240101", 2.5, 1.23456, 0.0, 9999.5});
 
@@ -149,8 +148,8 @@ TEST_F(NativePathTest, ItsConnectionIsTheOneTheConnectStringNames) {
     EXPECT_TRUE(platform::NativeConnection::parameters(
                     QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=h;Uid=u;Pwd=p"))
                     .isEmpty());
-    EXPECT_TRUE(platform::NativeConnection::parameters(QStringLiteral("DSN=erp;Uid=u;Pwd=p"))
-                    .isEmpty());
+    EXPECT_TRUE(
+        platform::NativeConnection::parameters(QStringLiteral("DSN=erp;Uid=u;Pwd=p")).isEmpty());
 }
 
 }  // namespace
