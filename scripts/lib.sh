@@ -8,6 +8,8 @@ CUSTO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # own dialogs (a question's buttons, printing, files) their Portuguese texts.
 CUSTO_RUN_PACKAGES=(build-essential cmake qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
     unixodbc odbc-postgresql fonts-liberation libgl-dev galculator qt6-translations-l10n)
+# SQLite's C API, for bulk reads.
+CUSTO_RUN_PACKAGES+=(libsqlite3-dev)
 # And what the tests need besides (the sqlite3 shell: the calculation benchmark's floor).
 CUSTO_TEST_PACKAGES=(googletest libgtest-dev postgresql clang-format sqlite3)
 
