@@ -10,6 +10,8 @@ CUSTO_RUN_PACKAGES=(build-essential cmake qt6-base-dev libqt6sql6-sqlite libqt6s
     unixodbc odbc-postgresql fonts-liberation libgl-dev galculator qt6-translations-l10n)
 # libpq-dev: PostgreSQL's client library, for the range calculation's bulk reads and writes.
 CUSTO_RUN_PACKAGES+=(libpq-dev)
+# SQLite's C API, for bulk reads.
+CUSTO_RUN_PACKAGES+=(libsqlite3-dev)
 # And what the tests need besides (the sqlite3 shell: the calculation benchmark's floor).
 CUSTO_TEST_PACKAGES=(googletest libgtest-dev postgresql clang-format sqlite3)
 

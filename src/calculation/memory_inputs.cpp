@@ -728,18 +728,34 @@ void MemoryInputs::loadBudgets(const QString& type) {
     // The rows come by item: the item's entry is looked up when it changes.
     ByRevision<BudgetRow>* revisions = nullptr;
     QString item;
+    // Read whole, the type's rows of items that are not purchased are left out here.
+    const bool whole = db_.isSqlite() && closure.isEmpty();
     auto each = [&](const QVariantList& r) {
-        if (!revisions || r[0].toString() != item) {
+        if (item.isNull() || r[0].toString() != item) {
             item = r[0].toString();
-            revisions = &byItem[item].revisions;
+            if (!whole) {
+                revisions = &byItem[item].revisions;
+            } else {
+                ItemBudgets* budgets = byItem.find(item);
+                revisions = budgets && budgets->purchased ? &budgets->revisions : nullptr;
+            }
         }
+        if (!revisions) return;
         linesOf(*revisions, recent(r[1].toString()))
             .push_back({recent(r[2].toString()),
                         recent(r[3].toString()),
                         optionalNumber(r[4]),
                         {number(r[5]), number(r[6]), number(r[7])}});
     };
-    if (plainRows(db_))
+    if (whole)
+        // The type's rows in the order of the table's key: no look-up per row.
+        readEach(QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+                                "AORCA_COMPONENTE, AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, "
+                                "AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03 FROM ORCAORCA "
+                                " WHERE AORCA_TIPO = ? ORDER BY AORCA_COD_ITEM, AORCA_REV_ITEM, "
+                                "AORCA_DATA, AORCA_COMPONENTE"),
+                 {type}, each);
+    else if (plainRows(db_))
         readEach(QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
                                 "AORCA_COMPONENTE, AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, "
                                 "AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03 FROM ORCAORCA "

@@ -46,8 +46,7 @@ void PlannedRun::bound(int id) {
     item.bound = PlanItem::Bound::Working;
     double a = 0.0, b = 0.0;
     const HotItem& hot = hot_[id];
-    for (int m = hot.materials.first; m < hot.materials.end(); ++m)
-        a += largest(values_[m].second);
+    for (int m = hot.materials.first; m < hot.materials.end(); ++m) a += largest(values_[m].second);
     for (int o = hot.operations.first; o < hot.operations.end(); ++o) {
         const OpGroup& g = groups_[o];
         double rate = 0.0;

@@ -1,5 +1,7 @@
 #include "platform/database.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -549,11 +551,120 @@ void Database::readEach(const QString& sql, const QVariantList& params,
     readRows(sql, params, nullptr, each);
 }
 
+namespace {
+
+// The SQLite connection under Qt's driver; nullptr when there is none.
+sqlite3* sqliteHandle(const QSqlDatabase& db) {
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// Binds the values as Qt's driver binds them; false for a value of another kind
+// (Qt's own read then runs the statement).
+bool bindAll(sqlite3_stmt* statement, const QVariantList& params) {
+    for (int i = 0; i < static_cast<int>(params.size()); ++i) {
+        const QVariant& v = params[i];
+        int rc;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(statement, i + 1);
+        } else {
+            switch (v.typeId()) {
+                case QMetaType::QString: {
+                    const QString& t = *static_cast<const QString*>(v.constData());
+                    rc = sqlite3_bind_text16(statement, i + 1, t.utf16(),
+                                             static_cast<int>(t.size() * sizeof(QChar)),
+                                             SQLITE_TRANSIENT);
+                    break;
+                }
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::Bool:
+                    rc = sqlite3_bind_int(statement, i + 1, v.toInt());
+                    break;
+                case QMetaType::LongLong:
+                    rc = sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                    rc = sqlite3_bind_double(statement, i + 1, v.toDouble());
+                    break;
+                default:
+                    return false;
+            }
+        }
+        if (rc != SQLITE_OK) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// SQLite: the statement stepped with the C API, each value taken straight from the
+// row as Qt's driver would give it (whole numbers as 64-bit integers, real numbers
+// as doubles, texts, a NULL as a null text), without Qt's row buffers.
+bool Database::stepEach(const QString& text, const QVariantList& params,
+                        const std::function<void(const QVariantList& row)>& each) {
+    sqlite3* handle = sqliteHandle(QSqlDatabase::database(connectionName_, false));
+    if (!handle) return false;
+    sqlite3_stmt* statement = nullptr;
+    auto fail = [&](int rc) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(statement);
+        throw DbException(
+            errorFrom(QSqlError(QStringLiteral("Unable to execute statement"), message,
+                                QSqlError::StatementError, QString::number(rc)),
+                      text));
+    };
+    const int prepared = sqlite3_prepare16_v2(
+        handle, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)), &statement, nullptr);
+    if (prepared != SQLITE_OK) fail(prepared);
+    if (!bindAll(statement, params)) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    const int count = sqlite3_column_count(statement);
+    QVariantList row(count);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int i = 0; i < count; ++i) {
+            switch (sqlite3_column_type(statement, i)) {
+                case SQLITE_INTEGER:
+                    row[i] = static_cast<qlonglong>(sqlite3_column_int64(statement, i));
+                    break;
+                case SQLITE_FLOAT:
+                    row[i] = sqlite3_column_double(statement, i);
+                    break;
+                case SQLITE_NULL:
+                    row[i] = QVariant(QMetaType::fromType<QString>());
+                    break;
+                case SQLITE_BLOB:
+                    row[i] = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, i)),
+                                        sqlite3_column_bytes(statement, i));
+                    break;
+                default:
+                    row[i] = QString(
+                        reinterpret_cast<const QChar*>(sqlite3_column_text16(statement, i)),
+                        sqlite3_column_bytes16(statement, i) / static_cast<int>(sizeof(QChar)));
+            }
+        }
+        try {
+            each(row);
+        } catch (...) {
+            sqlite3_finalize(statement);
+            throw;
+        }
+    }
+    if (rc != SQLITE_DONE) fail(rc);
+    sqlite3_finalize(statement);
+    return true;
+}
+
 void Database::readRows(const QString& sql, const QVariantList& params, QStringList* columns,
                         const std::function<void(const QVariantList& row)>& each) {
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     const QString text = prepareText(sql);
     if (trace_on_) trace_ << text;
+    if (!columns && isSqlite() && stepEach(text, params, each)) return;
     // On PostgreSQL a failed statement spoils the whole open transaction; a read
     // that fails (a probe such as the clock query) must not take the write with it.
     const ServerWait wait(*this);

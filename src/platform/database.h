@@ -165,6 +165,10 @@ class Database {
     // A read, each row handed to `each`; the column names into `columns` if given.
     void readRows(const QString& sql, const QVariantList& params, QStringList* columns,
                   const std::function<void(const QVariantList& row)>& each);
+    // SQLite: the read stepped with the C API; false when it cannot be (Qt's own
+    // read is used then).
+    bool stepEach(const QString& text, const QVariantList& params,
+                  const std::function<void(const QVariantList& row)>& each);
     void rollbackQuietly();
     DbError errorFrom(const QSqlError& e, const QString& sql) const;
 
