@@ -184,7 +184,7 @@ void frmTabQVPer::fillBrowse(common::ResultTable& table) {
     cmdExcluirT->setEnabled(any);
 }
 
-void frmTabQVPer::loadRowKeys(int r) {
+void frmTabQVPer::keysFromBrowseRow(int r) {
     const platform::Grid* grid = grdconsulta;
     txtFuncao->setText(grid->textMatrix(r, 0));
     txtDescricao->setText(grid->textMatrix(r, 2));

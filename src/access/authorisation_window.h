@@ -31,7 +31,7 @@ class frmTabQVPer : public AccessWindow {
 
   protected:
     void fillBrowse(common::ResultTable& table) override;
-    void loadRowKeys(int r) override;
+    void keysFromBrowseRow(int r) override;
     std::optional<WriteRefusal> includeRecord() override;
     std::optional<WriteRefusal> alterRecord() override;
     std::optional<WriteRefusal> deleteRecord() override;

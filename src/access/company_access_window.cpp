@@ -125,7 +125,7 @@ void frmTabQVPerEmp::fillBrowse(common::ResultTable& table) {
     }
 }
 
-void frmTabQVPerEmp::loadRowKeys(int r) {
+void frmTabQVPerEmp::keysFromBrowseRow(int r) {
     const platform::Grid* grid = grdconsulta;
     txtCodigoEmpresa->setText(grid->textMatrix(r, 0));
     lblDescricao->setText(grid->textMatrix(r, 1));

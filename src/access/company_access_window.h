@@ -26,7 +26,7 @@ class frmTabQVPerEmp : public AccessWindow {
 
   protected:
     void fillBrowse(common::ResultTable& table) override;
-    void loadRowKeys(int r) override;
+    void keysFromBrowseRow(int r) override;
     std::optional<WriteRefusal> includeRecord() override;
     std::optional<WriteRefusal> alterRecord() override { return std::nullopt; }
     std::optional<WriteRefusal> deleteRecord() override;

@@ -146,7 +146,7 @@ void frmTabQVFun::fillBrowse(common::ResultTable& table) {
     }
 }
 
-void frmTabQVFun::loadRowKeys(int r) {
+void frmTabQVFun::keysFromBrowseRow(int r) {
     const platform::Grid* grid = grdconsulta;
     txtCodigo->setText(grid->textMatrix(r, 0));
     txtDescricao->setText(grid->textMatrix(r, 1));

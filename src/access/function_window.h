@@ -28,7 +28,7 @@ class frmTabQVFun : public AccessWindow {
 
   protected:
     void fillBrowse(common::ResultTable& table) override;
-    void loadRowKeys(int r) override;
+    void keysFromBrowseRow(int r) override;
     bool showNeighbour(bool forward) override;
     std::optional<QString> keyEnd(QWidget* key, bool forward) const override;
     std::optional<WriteRefusal> includeRecord() override;

@@ -65,10 +65,7 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
                                QStringLiteral("Alterar o registro de orçamento para a aplicação"),
                                QStringLiteral("Excluir o registro de orçamento para a aplicação.")},
                               QStringLiteral("&Copiar"), true);
-    declareBrowse(form, ApplicationBrowseTable({}).columns(),
-                  {common::SortColumn::text(0), common::SortColumn::text(1),
-                   common::SortColumn::text(2), common::SortColumn::byKey(3, 6),
-                   common::SortColumn::text(4), common::SortColumn::byKey(5, 7)});
+    declareBrowse(form, ApplicationBrowseTable({}).columns(), BudgetGridSortColumns());
     // The legend of the browse grid's red lines.
     auto* legend = new QHBoxLayout;
     auto* xDescritivo = new QLabel(this);
@@ -230,7 +227,7 @@ void frmMovQvTOrcApl::fillBrowse(common::ResultTable& table) {
         if (!table.append(rows.row(r))) return;
 }
 
-void frmMovQvTOrcApl::loadRowKeys(int r) {
+void frmMovQvTOrcApl::keysFromBrowseRow(int r) {
     const platform::Grid* grid = grdconsulta;
     txtAplicacao->setText(grid->textMatrix(r, 0));
     txtCodigoItem->setText(grid->textMatrix(r, 1));

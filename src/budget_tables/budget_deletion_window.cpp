@@ -114,9 +114,7 @@ frmMovQvTOrcItemE::frmMovQvTOrcItemE(QWidget* parent)
 
     // ----- The grid, its printout and the deletion
     resultColumns(DeletionResultTable({}).columns());
-    sortColumns(grdconsulta, {common::SortColumn::text(0), common::SortColumn::text(1),
-                              common::SortColumn::text(2), common::SortColumn::byKey(3, 6),
-                              common::SortColumn::text(4), common::SortColumn::byKey(5, 7)});
+    sortColumns(grdconsulta, BudgetGridSortColumns());
     printLayout() = DeletionReport(reportParams());
     // The heading shows the fields as they stand when the printout starts.
     printLayout().checkBeforePrinting = [this] {

@@ -12,17 +12,10 @@ namespace budget_tables {
 std::vector<BudgetRow> BudgetInForce(platform::Database& db, const QString& type,
                                      const QString& item, const QString& revision,
                                      const QString& date) {
-    const QString paddedItem = common::padTo(item, ItemWidth);
-    const QString paddedRevision = common::padTo(revision, RevisionWidth);
-    return BudgetTable::rowsOf(db.read(
-        QStringLiteral("SELECT * FROM ORCAORCA "
-                       " WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM = ? AND AORCA_REV_ITEM = ? "
-                       "   AND AORCA_QTD_ORCADA <> 0 "
-                       "   AND AORCA_DATA = (SELECT MAX(AORCA_DATA) FROM ORCAORCA "
-                       "                      WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM = ? "
-                       "                        AND AORCA_REV_ITEM = ? AND AORCA_DATA <= ?) "
-                       " ORDER BY AORCA_COMPONENTE"),
-        {type, paddedItem, paddedRevision, type, paddedItem, paddedRevision, date}));
+    const BudgetHistory history = BudgetHistory::read(db, type, item, item, date);
+    const BudgetHistory::Budget* budget = history.inForce(
+        common::padTo(item, ItemWidth), common::padTo(revision, RevisionWidth), date);
+    return budget ? budget->rows : std::vector<BudgetRow>{};
 }
 
 std::optional<CurrencyValues> UnitCosts(const BudgetRow& row) {

@@ -14,10 +14,10 @@ class Database;
 
 namespace budget_tables {
 
-// The budget in force at a date for a type, item and revision, as every reader of the
-// budgeted costs takes it: the rows of the greatest budget date not after `date`
-// (YYYYMMDD), in component order, leaving out the rows whose budgeted quantity is 0,
-// which hold no unit cost. Empty when the item has no budget up to that date.
+// The budget in force at a date for a type, item and revision, found by BudgetHistory
+// for that one item: the rows of the greatest budget date not after `date` (YYYYMMDD),
+// in component order, leaving out the rows whose budgeted quantity is 0, which hold no
+// unit cost. Empty when the item has no budget up to that date.
 std::vector<BudgetRow> BudgetInForce(platform::Database& db, const QString& type,
                                      const QString& item, const QString& revision,
                                      const QString& date);

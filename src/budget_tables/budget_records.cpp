@@ -12,16 +12,18 @@
 
 namespace budget_tables {
 
+std::vector<common::SortColumn> BudgetGridSortColumns() {
+    using common::SortColumn;
+    return {SortColumn::text(0),     SortColumn::text(1), SortColumn::text(2),
+            SortColumn::byKey(3, 6), SortColumn::text(4), SortColumn::byKey(5, 7)};
+}
+
 HeaderSort BudgetGridSort(int clickedColumn, bool toggle) {
-    namespace so = platform::sortorder;
-    switch (clickedColumn) {
-        case 3:
-            return {6, toggle ? so::NumericDescending : so::NumericAscending};
-        case 5:
-            return {7, toggle ? so::NumericDescending : so::NumericAscending};
-        default:
-            return {clickedColumn, toggle ? so::StringAscending : so::StringDescending};
-    }
+    for (const common::SortColumn& c : BudgetGridSortColumns())
+        if (c.column == clickedColumn)
+            return {c.key,
+                    common::sortOrder(c.kind, toggle ? !c.ascendingFirst : c.ascendingFirst)};
+    return {clickedColumn, common::sortOrder(common::SortKind::Text, toggle)};
 }
 
 bool RevisionExists(platform::Database& db, const QString& item, const QString& revision) {

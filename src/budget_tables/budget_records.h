@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <optional>
 
+#include "common/field_options.h"
 #include "common/record_keys.h"
 
 namespace platform {
@@ -27,10 +28,14 @@ inline const QString ItemRangeMessage = QStringLiteral(
 inline const QString RevisionRangeMessage = QStringLiteral(
     "O Código da revisão inicial deverá ser menor ou igual a final. Verifique e corrija.");
 
-// The sort of a click on a header column (0 to 5) of the grids of application
-// budgets and of budgets to delete: the column sorted (3 by its hidden raw column 6,
-// 5 by 7) and the order for the window's toggle (off: texts descending and numbers
-// ascending; on: the other way).
+// How a header click sorts the grids of application budgets and of budgets to delete
+// (columns 0 to 5): texts descending first, the quantity (3) and the date (5) by their
+// hidden raw columns 6 and 7, ascending first.
+std::vector<common::SortColumn> BudgetGridSortColumns();
+
+// The sort of a click on a header column of those grids, as the grid's sort map reads
+// it: the column sorted and the order for the window's toggle (off: the first order;
+// on: the other way).
 struct HeaderSort {
     int column = 0;
     int order = 0;

@@ -267,7 +267,7 @@ void frmMovQvTOrcItem::fillBrowse(common::ResultTable& table) {
     }
 }
 
-void frmMovQvTOrcItem::loadRowKeys(int r) {
+void frmMovQvTOrcItem::keysFromBrowseRow(int r) {
     const platform::Grid* grid = grdconsulta;
     txtCodigoItem->setText(grid->textMatrix(r, 0));
     txtRevisao->setText(grid->textMatrix(r, 1));

@@ -36,6 +36,14 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
     : MaintenanceWindow(QStringLiteral("frmMovQvTabFop"), 217, parent) {
     copyApartFromRecord();
     common::FormBuilder form(this);
+    placeFields(form);
+    placeButtonsAndBrowse(form);
+    declareKeys();
+    declareOperationFields();
+    openStore();
+}
+
+void frmMovQvTabFop::placeFields(common::FormBuilder& form) {
     // The item.
     txtCodigoItem =
         form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código de Item"), ItemWidth);
@@ -69,15 +77,14 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
     lblUnidTempo0 = form.label(QStringLiteral("lblUnidTempo(0)"));
     txtTempoExec = number("txtTempoExec", "Tempo de Execução");
     lblUnidTempo1 = form.label(QStringLiteral("lblUnidTempo(1)"));
-    QLabel* lblCodigoItem = keyCaption(txtCodigoItem, QStringLiteral("lblCodigoItem"));
-    QLabel* lblRevItem = keyCaption(txtRevItem, QStringLiteral("lblRevItem"));
-    QLabel* lblOperacao = keyCaption(txtOperacao, QStringLiteral("lblOperacao"));
     keyCaption(txtSubcentro, QStringLiteral("lblSubcentro"));
     keyCaption(txtLoteProducao, QStringLiteral("lblLoteProducao"));
     keyCaption(txtTempoPrep, QStringLiteral("lblTempoPrep"));
     keyCaption(txtTempoExec, QStringLiteral("lblTempoExec"));
     keyCaption(txtQtdMaoObra, QStringLiteral("lblQtdMaoObra"));
+}
 
+void frmMovQvTabFop::placeButtonsAndBrowse(common::FormBuilder& form) {
     declareMaintenanceButtons(
         form,
         {QStringLiteral("Incluir operação de FO de orçamento para o item"),
@@ -96,8 +103,14 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
          descending(4, 12, common::SortKind::Numeric), descending(5, 13, common::SortKind::Numeric),
          SortColumn::text(6), SortColumn::text(7), descending(8, 14, common::SortKind::Numeric)});
     form.hint();
+}
 
-    // ----- Keys and their checks
+// ----- Keys and their checks
+
+void frmMovQvTabFop::declareKeys() {
+    QLabel* lblCodigoItem = keyCaption(txtCodigoItem, QStringLiteral("lblCodigoItem"));
+    QLabel* lblRevItem = keyCaption(txtRevItem, QStringLiteral("lblRevItem"));
+    QLabel* lblOperacao = keyCaption(txtOperacao, QStringLiteral("lblOperacao"));
     const std::vector<common::ItemSearchTick> bothSheetBoxes = {
         {common::ItemSearchPair::FOOrc, common::Presence::With},
         {common::ItemSearchPair::FOOrc, common::Presence::Without}};
@@ -149,6 +162,9 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
                  txtOperacao->setText(operationDigits());
                  txtOperacao->setMaxLength(OperationWidth);
              });
+}
+
+void frmMovQvTabFop::declareOperationFields() {
     field(txtSubcentro)
         .hint(QStringLiteral("Informe o Subcentro. F2 - Consulta Subcentros."))
         .width(SubcentreWidth)
@@ -187,8 +203,11 @@ frmMovQvTabFop::frmMovQvTabFop(QWidget* parent)
                 [this, box, kind = n.kind, next = n.next] { return checkNumber(box, kind, next); })
             .onFocusOut([box] { box->setText(common::PlainQuantityText(box->text())); });
     }
+}
 
-    // ----- Opening
+// ----- Opening
+
+void frmMovQvTabFop::openStore() {
     runAction([this] {
         store_ = std::make_unique<OperationSheetStore>(
             common::session().db(), common::ctx().companyCode, common::DefaultUnit());
@@ -390,7 +409,7 @@ void frmMovQvTabFop::fillBrowse(common::ResultTable& table) {
     }
 }
 
-void frmMovQvTabFop::loadRowKeys(int r) {
+void frmMovQvTabFop::keysFromBrowseRow(int r) {
     const platform::Grid* grid = grdconsulta;
     // Only the operation: item and revision already name the grid's sheet.
     txtOperacao->setText(grid->textMatrix(r, 9));

@@ -43,7 +43,7 @@ class frmMovQvTabFop : public MaintenanceWindow {
 
   protected:
     void fillBrowse(common::ResultTable& table) override;
-    void loadRowKeys(int r) override;
+    void keysFromBrowseRow(int r) override;
     bool showNeighbour(bool forward) override;
     std::optional<WriteRefusal> includeRecord() override;
     std::optional<WriteRefusal> alterRecord() override;
@@ -54,6 +54,14 @@ class frmMovQvTabFop : public MaintenanceWindow {
     void resetControls() override;
 
   private:
+    // The constructor's parts: the fields and labels, the buttons and the browse grid,
+    // the keys with their checks, the subcentre and the numbers of the operation, and the store
+    // opened.
+    void placeFields(common::FormBuilder& form);
+    void placeButtonsAndBrowse(common::FormBuilder& form);
+    void declareKeys();
+    void declareOperationFields();
+    void openStore();
     bool checkItem();
     bool checkRevision();
     bool checkOperation();

@@ -232,7 +232,7 @@ void frmMovQvTOrcPFam::fillBrowse(common::ResultTable& table) {
     }
 }
 
-void frmMovQvTOrcPFam::loadRowKeys(int r) {
+void frmMovQvTOrcPFam::keysFromBrowseRow(int r) {
     const platform::Grid* grid = grdconsulta;
     txtFamilia->setText(grid->textMatrix(r, 0));
     txtTabPreco->setText(grid->textMatrix(r, 1));

@@ -247,7 +247,7 @@ void frmMovQvTOrcTaxa::fillBrowse(common::ResultTable& table) {
     }
 }
 
-void frmMovQvTOrcTaxa::loadRowKeys(int r) {
+void frmMovQvTOrcTaxa::keysFromBrowseRow(int r) {
     const platform::Grid* grid = grdconsulta;
     txtSubcentro->setText(grid->textMatrix(r, 0));
     txtDataIni->setText(FieldDate(grid->textMatrix(r, 5)));

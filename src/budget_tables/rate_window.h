@@ -36,7 +36,7 @@ class frmMovQvTOrcTaxa : public MaintenanceWindow {
 
   protected:
     void fillBrowse(common::ResultTable& table) override;
-    void loadRowKeys(int r) override;
+    void keysFromBrowseRow(int r) override;
     bool showNeighbour(bool forward) override;
     std::optional<WriteRefusal> includeRecord() override;
     std::optional<WriteRefusal> alterRecord() override;

@@ -36,6 +36,14 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
     : MaintenanceWindow(QStringLiteral("frmMovQvTabEst"), 216, parent) {
     copyApartFromRecord();
     common::FormBuilder form(this);
+    placeFields(form);
+    placeButtonsAndBrowse(form);
+    declareKeys();
+    declareLineFields();
+    openStore();
+}
+
+void frmMovQvTabEst::placeFields(common::FormBuilder& form) {
     // The product.
     txtProduto = form.text(QStringLiteral("txtProduto"), QStringLiteral("Produto"), ItemWidth);
     txtRevProd = form.text(QStringLiteral("txtRevProd"), QStringLiteral("Revisão"), RevisionWidth);
@@ -73,14 +81,11 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
     common::FillSwatch(xDescritivo, QColor(0xff, 0x80, 0x80), QColor(0xff, 0x80, 0x80));
     form.place(xDescritivo);
     form.label(QStringLiteral("Label11"), QStringLiteral("Itens Inativos"));
-    QLabel* lblProduto = keyCaption(txtProduto, QStringLiteral("lblProduto"));
-    QLabel* lblRevProd = keyCaption(txtRevProd, QStringLiteral("lblRevProd"));
-    QLabel* lblComponente = keyCaption(txtComponente, QStringLiteral("lblComponente"));
-    QLabel* lblRevComp = keyCaption(txtRevComp, QStringLiteral("lblRevComp"));
-    QLabel* lblSequencia = keyCaption(txtSequencia, QStringLiteral("lblSequência"));
     keyCaption(txtQuantidade, QStringLiteral("lblQuantidade"));
     keyCaption(txtUnidMedida, QStringLiteral("lblUnidMedida"));
+}
 
+void frmMovQvTabEst::placeButtonsAndBrowse(common::FormBuilder& form) {
     declareMaintenanceButtons(
         form,
         {QStringLiteral("Incluir registro de estrutura de orçamento para o item"),
@@ -111,8 +116,16 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
     // A double-click loads the line of the product and revision in the fields.
     rowKeys(grdconsulta, {{0, txtSequencia}, {1, txtComponente}, {2, txtRevComp}}, txtSequencia);
     form.hint();
+}
 
-    // ----- Keys and their checks
+// ----- Keys and their checks
+
+void frmMovQvTabEst::declareKeys() {
+    QLabel* lblProduto = keyCaption(txtProduto, QStringLiteral("lblProduto"));
+    QLabel* lblRevProd = keyCaption(txtRevProd, QStringLiteral("lblRevProd"));
+    QLabel* lblComponente = keyCaption(txtComponente, QStringLiteral("lblComponente"));
+    QLabel* lblRevComp = keyCaption(txtRevComp, QStringLiteral("lblRevComp"));
+    QLabel* lblSequencia = keyCaption(txtSequencia, QStringLiteral("lblSequência"));
     const std::vector<common::ItemSearchTick> bothStructureBoxes = {
         {common::ItemSearchPair::EstruturaOrc, common::Presence::With},
         {common::ItemSearchPair::EstruturaOrc, common::Presence::Without}};
@@ -184,6 +197,9 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
                  .check(&frmMovQvTabEst::checkSequence),
              txtSequencia, lblSequencia);
     navigationKeys({txtProduto, txtRevProd}, Recheck::Each);
+}
+
+void frmMovQvTabEst::declareLineFields() {
     field(txtQuantidade)
         .hint(QStringLiteral("Informe a quantidade a usar na estrutura."))
         .resetTo(QString())
@@ -198,8 +214,11 @@ frmMovQvTabEst::frmMovQvTabEst(QWidget* parent)
         .width(UnitWidth)
         .pickList([this] { return PickListOf(ConvertibleUnitLookup(lblDescUnidMedidaC->text())); })
         .check(&frmMovQvTabEst::checkUnit);
+}
 
-    // ----- Opening
+// ----- Opening
+
+void frmMovQvTabEst::openStore() {
     cmdCopia->setEnabled(false);
     runAction([this] {
         store_ = std::make_unique<ProductStructureStore>(

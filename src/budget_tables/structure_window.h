@@ -54,6 +54,13 @@ class frmMovQvTabEst : public MaintenanceWindow {
     void resetControls() override;
 
   private:
+    // The constructor's parts: the fields and labels, the buttons and the browse grid,
+    // the keys with their checks, the quantity and unit of the line, and the store opened.
+    void placeFields(common::FormBuilder& form);
+    void placeButtonsAndBrowse(common::FormBuilder& form);
+    void declareKeys();
+    void declareLineFields();
+    void openStore();
     bool checkProduct();
     bool checkProductRevision();
     bool checkComponent();

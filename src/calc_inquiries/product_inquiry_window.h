@@ -58,13 +58,6 @@ class ProductInquiryWindow : public common::ChildWindow {
     bool checkItem();
     // The revision: known for the item and with a structure in the chosen source.
     bool checkRevision();
-    // A check's reads run by the handler policy: false when they failed there.
-    template <class F>
-    bool guarded(F&& check) {
-        bool ok = false;
-        runAction([&] { ok = check(); });
-        return ok;
-    }
 
     calculation::CostSettings settings_;
     std::unique_ptr<ProductChecks> checks_;

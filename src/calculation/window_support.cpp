@@ -209,7 +209,7 @@ void CalculationWindow::showBudget(const std::function<void(common::ResultTable&
     table.setCapacity(grdconsulta->capacity());
     calculationStep([&] { fill(table); });
     mutableResult() = std::move(table);
-    showResult();
+    refreshResult();
     GrowToFit(this);
 }
 

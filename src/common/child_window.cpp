@@ -227,7 +227,7 @@ void ChildWindow::resultColumns(std::vector<ResultColumn> columns, ResultKind ki
 
 void ChildWindow::query(ResultTable&) {}
 
-void ChildWindow::showResult() {
+void ChildWindow::refreshResult() {
     if (!grdconsulta) return;
     ShowResult(*grdconsulta, result_, {cmdImprimir, cmdGeraArq});
     growToContents();
@@ -281,7 +281,7 @@ void ChildWindow::Consultar() {
         if (grdconsulta) table.setCapacity(grdconsulta->capacity());
         query(table);
         result_ = std::move(table);
-        showResult();
+        refreshResult();
     });
 }
 

@@ -18,6 +18,7 @@
 #include "common/child_window.h"
 #include "common/errors.h"
 #include "common/field_checks.h"
+#include "common/field_text.h"
 #include "common/focus.h"
 #include "common/grid_cells.h"
 #include "common/item_search.h"
@@ -30,18 +31,6 @@
 #include "platform/ui.h"
 
 namespace common {
-
-namespace {
-
-const QString DateMessage = QStringLiteral("Data inválida, formato incorreto.");
-const QString DateRangeMessage =
-    QStringLiteral("Data Final deve ser maior ou igual a data inicial");
-const QString QuantityInvalid = QStringLiteral("Quantidade inválida. Verifique e corrija");
-const QString QuantityTooLarge =
-    QStringLiteral("Quantidade excede a permitida. Verifique e corrija");
-const QString BudgetTypeInvalid = QStringLiteral("Tipo de orçamento inválido, verifique e corrija");
-const QString BudgetTypeOrder =
-    QStringLiteral("Tipo de orçamento inicial maior que final, verifique e corrija");
 
 QString fieldText(const QWidget* w) {
     if (auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->text();
@@ -112,30 +101,6 @@ int sortOrder(SortKind kind, bool ascending) {
     return ascending ? GenericAscending : GenericDescending;
 }
 
-}  // namespace
-
-// ----- Pickers
-
-namespace {
-Pickers programPickers() {
-    Pickers p;
-    p.pickList = [](QWidget* caller) { return frmGridAll::choose(caller); };
-    p.applicationList = [](QWidget* caller) { return frmGridAplicacao::choose(caller); };
-    p.itemSearch = [](QWidget* caller, const std::vector<ItemSearchTick>& ticks) {
-        return SearchItem(caller ? caller->window() : nullptr, ticks);
-    };
-    p.calendar = [](QWidget* field, const QDate& date) { return GetDate(field, date); };
-    return p;
-}
-}  // namespace
-
-Pickers& pickers() {
-    static Pickers p = programPickers();
-    return p;
-}
-
-void resetPickers() { pickers() = programPickers(); }
-
 // ----- Field declarations
 
 FieldHost::Field& FieldHost::Field::hint(const QString& text) {
@@ -177,26 +142,6 @@ FieldHost::Field& FieldHost::Field::padded() {
 FieldHost::Field& FieldHost::Field::resetTo(const QString& text) {
     resetText_ = text;
     return *this;
-}
-
-FieldHost::Field& FieldHost::Field::pickList(std::function<std::optional<LookupRequest>()> request,
-                                             int key) {
-    return onKey(key,
-                 [this, request = std::move(request)] { host_->openPickList(*this, request); });
-}
-
-FieldHost::Field& FieldHost::Field::itemSearch(std::vector<ItemSearchTick> ticks) {
-    return onKey(Qt::Key_F2,
-                 [this, ticks = std::move(ticks)] { host_->openItemSearch(*this, ticks); });
-}
-
-FieldHost::Field& FieldHost::Field::itemSearch(std::function<std::vector<ItemSearchTick>()> ticks) {
-    return onKey(Qt::Key_F2,
-                 [this, ticks = std::move(ticks)] { host_->openItemSearch(*this, ticks()); });
-}
-
-FieldHost::Field& FieldHost::Field::applicationList(int key) {
-    return onKey(key, [this] { host_->openApplicationList(*this); });
 }
 
 FieldHost::Field& FieldHost::Field::onKey(int key, std::function<void()> action) {
@@ -289,31 +234,6 @@ FieldHost::Field& FieldHost::declare(QWidget* widget, Field::Kind kind) {
 
 FieldHost::Field& FieldHost::field(QWidget* widget) { return declare(widget, Field::Kind::Plain); }
 
-FieldHost::Field& FieldHost::dateField(QLineEdit* box) {
-    if (box->inputMask().isEmpty()) box->setInputMask(QStringLiteral("99/99/9999"));
-    Field& f = declare(box, Field::Kind::Date);
-    f.message_ = DateMessage;
-    f.rangeMessage_ = DateRangeMessage;
-    f.keys_[Qt::Key_F2] = [this, &f] { openCalendar(f); };
-    return f;
-}
-
-FieldHost::Field& FieldHost::quantityField(QLineEdit* box) {
-    return declare(box, Field::Kind::Quantity);
-}
-
-FieldHost::Field& FieldHost::budgetTypeField(QComboBox* combo, BudgetTypeList list) {
-    if (combo->count() == 0)
-        combo->addItems(list == BudgetTypeList::Single         ? SingleBudgetTypeCaptions()
-                        : list == BudgetTypeList::SingleByCode ? CodeOrderBudgetTypeCaptions()
-                                                               : RangeBudgetTypeCaptions());
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    Field& f = declare(combo, Field::Kind::BudgetType);
-    f.budgetList_ = list;
-    setBudgetType(combo, {});
-    return f;
-}
-
 void FieldHost::rangeTest(QWidget* initial, QWidget* final, const QString& message, QWidget* focus,
                           platform::MsgIcon icon) {
     steps_.push_back(Step{nullptr, initial, final, focus ? focus : initial, message, icon});
@@ -323,51 +243,6 @@ void FieldHost::finalCheck(std::function<bool()> test) {
     Step step;
     step.test = std::move(test);
     steps_.push_back(std::move(step));
-}
-
-FieldHost::Field& FieldHost::familyRange(
-    QLineEdit* from, QLineEdit* to, const std::function<std::optional<LookupRequest>()>& families,
-    QWidget* next, int width) {
-    Field& initial =
-        field(from)
-            .hint(QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."))
-            .width(width)
-            .padded()
-            .pickList(families)
-            .next(to);
-    field(to)
-        .hint(QStringLiteral("Informe o Código da Família final. F2 - Consulta Famílias."))
-        .rangeEnd(width)
-        .padded()
-        .pickList(families)
-        .next(next);
-    return initial;  // the fields are kept apart: a reference stays good
-}
-
-void FieldHost::applicationRange(QLineEdit* from, QLineEdit* to,
-                                 const std::function<std::optional<LookupRequest>()>& applications,
-                                 QWidget* next) {
-    field(from)
-        .hint(QStringLiteral("Informe o Código da Aplicação inicial. F2 - Consulta Aplicações."))
-        .width(15)
-        .padded()
-        .resetTo(QString())
-        .pickList(applications)
-        .next(to);
-    field(to)
-        .hint(QStringLiteral("Informe o Código da Aplicação final. F2 - Consulta Aplicações."))
-        .rangeEnd(15)
-        .padded()
-        .pickList(applications)
-        .next(next);
-}
-
-void FieldHost::familyKind(FamilyKindOptions options) {
-    familyKind_ = std::move(options);
-    for (QRadioButton* option : {familyKind_->sales, familyKind_->materials}) {
-        declare(option, Field::Kind::FamilyOption).hint_ = familyKind_->hint;
-        QObject::connect(option, &QAbstractButton::clicked, host_, [this] { SwitchFamilyKind(); });
-    }
 }
 
 void FieldHost::sortColumns(platform::Grid* grid, std::vector<SortColumn> columns) {
@@ -693,166 +568,6 @@ void FieldHost::advance(const std::vector<QWidget*>& candidates) {
 
 void FieldHost::activateForm() { host_->activateWindow(); }
 
-bool FieldHost::checkDate(Field& f) {
-    auto* box = static_cast<QLineEdit*>(f.widget_);
-    const QString digits = DateDigits(box->text());
-    if (digits.isEmpty()) {
-        if (f.blankAllowed_) return true;
-        return refuse(box, f.blankMessage_.isEmpty() ? f.message_ : f.blankMessage_);
-    }
-    const std::optional<QDate> date = ReadDateDigits(digits);
-    if (!date) return refuse(box, f.message_);
-    box->setText(DateFieldDigits(*date));
-    return true;
-}
-
-FieldHost::Verdict FieldHost::checkDateRange(Field& f) {
-    if (!checkDate(f)) return Verdict::Refused;
-    auto* final = static_cast<QLineEdit*>(f.widget_);
-    auto* initial = qobject_cast<QLineEdit*>(f.rangeFrom_);
-    if (!initial || DateDigits(final->text()).isEmpty()) return Verdict::Passed;
-    if (DateDigits(initial->text()).isEmpty()) return Verdict::Passed;
-    // A bad initial date ends the check there: its own check has said why and marked
-    // the initial field, not this one.
-    if (!replay(initial)) return Verdict::Stopped;
-    const auto from = ReadDateDigits(DateDigits(initial->text()));
-    const auto to = ReadDateDigits(DateDigits(final->text()));
-    if (from && to && *to < *from) {
-        refuse(final, f.rangeMessage_);
-        return Verdict::Refused;
-    }
-    return Verdict::Passed;
-}
-
-bool FieldHost::checkQuantity(Field& f) {
-    auto* box = static_cast<QLineEdit*>(f.widget_);
-    double q = 0.0;
-    switch (ReadQuantity(box->text(), &q)) {
-        case QuantityVerdict::Invalid:
-            return refuse(box, QuantityInvalid);
-        case QuantityVerdict::TooLarge:
-            return refuse(box, QuantityTooLarge);
-        case QuantityVerdict::Ok:
-            break;
-    }
-    box->setText(QuantityText(q));
-    return true;
-}
-
-bool FieldHost::checkBudgetType(Field& f) {
-    auto* combo = static_cast<QComboBox*>(f.widget_);
-    f.budgetCode_.clear();
-    const bool blank = combo->currentText().trimmed().isEmpty();
-    const int index = selectedIndex(combo);
-    if (f.budgetList_ == BudgetTypeList::Single || f.budgetList_ == BudgetTypeList::SingleByCode) {
-        // A window may name its own texts for a blank and for an unknown type.
-        if (blank && !f.blankMessage_.isEmpty()) return refuse(combo, f.blankMessage_);
-        const QString code = blank ? QString()
-                             : f.budgetList_ == BudgetTypeList::Single
-                                 ? SingleBudgetTypeCode(index)
-                                 : CodeOrderBudgetTypeCode(index);
-        if (code.isEmpty())
-            return refuse(combo, f.message_.isEmpty() ? BudgetTypeInvalid : f.message_);
-        f.budgetCode_ = code;
-        return true;
-    }
-    const bool final = f.budgetList_ == BudgetTypeList::RangeFinal;
-    if (blank || index == 0) {
-        f.budgetCode_ = final ? QStringLiteral("Z") : QStringLiteral(" ");
-    } else {
-        const QString code = RangeBudgetTypeCode(index);
-        if (code.isEmpty()) return refuse(combo, BudgetTypeInvalid);
-        f.budgetCode_ = code;
-    }
-    if (final && f.rangeFrom_) {
-        const QString initialCode = budgetType(qobject_cast<QComboBox*>(f.rangeFrom_));
-        if (f.budgetCode_.compare(initialCode) < 0) return refuse(combo, BudgetTypeOrder);
-    }
-    return true;
-}
-
-QString FieldHost::budgetType(QComboBox* combo) const {
-    const Field* f = find(combo);
-    return f ? f->budgetCode_ : QString();
-}
-
-void FieldHost::resetBudgetTypeRange(QComboBox* from, QComboBox* to) {
-    from->setCurrentIndex(0);
-    to->setCurrentIndex(0);
-    setBudgetType(from, QStringLiteral(" "));
-    setBudgetType(to, QStringLiteral("Z"));
-}
-
-void FieldHost::setBudgetType(QComboBox* combo, const QString& code) {
-    Field* f = find(combo);
-    if (!f) return;
-    if (!code.isEmpty()) {
-        f->budgetCode_ = code;
-        return;
-    }
-    // The first entry of the list and its code.
-    combo->setCurrentIndex(0);
-    switch (f->budgetList_) {
-        case BudgetTypeList::Single:
-            f->budgetCode_ = QStringLiteral("M");
-            break;
-        case BudgetTypeList::SingleByCode:
-            f->budgetCode_ = QStringLiteral("C");
-            break;
-        case BudgetTypeList::RangeInitial:
-            f->budgetCode_ = QStringLiteral(" ");
-            break;
-        case BudgetTypeList::RangeFinal:
-            f->budgetCode_ = QStringLiteral("Z");
-            break;
-    }
-}
-
-// ----- Look-ups
-
-void FieldHost::openPickList(Field& f,
-                             const std::function<std::optional<LookupRequest>()>& request) {
-    const std::optional<LookupRequest> r = request();
-    if (!r) return;
-    SetLookup(r->caption, r->sql, r->params);
-    const std::optional<QString> pick = pickers().pickList(host_);
-    deliver(f, pick);
-}
-
-void FieldHost::openItemSearch(Field& f, const std::vector<ItemSearchTick>& ticks) {
-    ctx().lookupCaption = QStringLiteral("Selecione um Código de Item");
-    deliver(f, pickers().itemSearch(host_, ticks));
-}
-
-void FieldHost::openApplicationList(Field& f) { deliver(f, pickers().applicationList(host_)); }
-
-void FieldHost::openCalendar(Field& f) {
-    auto* box = static_cast<QLineEdit*>(f.widget_);
-    const bool wasBlank = DateDigits(box->text()).isEmpty();
-    if (wasBlank) box->setText(DateFieldDigits(ServerNow().date()));
-    std::optional<QDate> picked;
-    // A text that is no date opens nothing.
-    if (const auto date = ReadDateDigits(DateDigits(box->text()))) {
-        picked = pickers().calendar(box, *date);
-        backInFront();
-    }
-    if (picked)
-        typeFieldText(box, DateFieldDigits(*picked));
-    else if (wasBlank)
-        box->clear();
-    box->setFocus();
-    if (picked) enter(box);
-}
-
-// The pick goes into the field that asked for it and runs its Enter check once.
-void FieldHost::deliver(Field& f, const std::optional<QString>& pick) {
-    backInFront();
-    f.widget_->setFocus();
-    if (!pick) return;
-    typeFieldText(f.widget_, *pick);
-    enter(f.widget_);
-}
-
 // ----- Grids and options
 
 void FieldHost::SortGridByHeader(platform::Grid* grid, int column) {
@@ -881,34 +596,6 @@ void FieldHost::LoadRowKeys(platform::Grid* grid) {
         typeFieldText(widget, grid->textMatrix(row, column));
     keys->second.checkField->setFocus();
     enter(keys->second.checkField);
-}
-
-std::optional<FamilySource> FieldHost::familySource() const {
-    if (!familyKind_) return std::nullopt;
-    if (familyKind_->sales->isChecked())
-        return FamilySource{QStringLiteral("Selecione uma Família de Vendas"),
-                            QStringLiteral("GRLAFAVE"), QStringLiteral("AFAVE_CODIGO"),
-                            QStringLiteral("AFAVE_DESCRICAO")};
-    if (familyKind_->materials->isChecked())
-        return FamilySource{QStringLiteral("Selecione uma Família de Materiais"),
-                            QStringLiteral("GRLACOMC"), QStringLiteral("ACOMC_COD_COMC"),
-                            QStringLiteral("ACOMC_DESCR_COMC")};
-    return std::nullopt;
-}
-
-void FieldHost::SwitchFamilyKind() {
-    if (!familyKind_) return;
-    const FamilyKindOptions& o = *familyKind_;
-    if (o.label) {
-        if (o.sales->isChecked()) o.label->setText(QStringLiteral("Família de Vendas"));
-        if (o.materials->isChecked()) o.label->setText(QStringLiteral("Família de Materiais"));
-    }
-    if (replaying_) return;
-    if (o.resultsShown && o.resultsShown()) {
-        if (o.requery) o.requery();
-    } else if (o.focusOtherwise) {
-        o.focusOtherwise->setFocus();
-    }
 }
 
 void FieldHost::resetFields() {

@@ -21,7 +21,7 @@ using platform::RowSet;
 // ends as the missing-row outcome, any other failure shows the box with the
 // look-up's context and gives the default.
 template <typename T, typename Body>
-T guarded(const T& fallback, const QString& context, Body&& body) {
+T orFallback(const T& fallback, const QString& context, Body&& body) {
     try {
         return std::forward<Body>(body)();
     } catch (const platform::Failure& f) {
@@ -64,7 +64,7 @@ QString blankTrimmed(const QString& text) {
 }
 
 bool originIsType(const QString& originCode, const QString& type) {
-    return guarded(
+    return orFallback(
         false, QStringLiteral("Erro na verificação de procedência do item: ") + originCode, [&] {
             const RowSet rows = read(QStringLiteral("SELECT * FROM GRLAPROC "
                                                     " WHERE APROC_CODIGO = ? "
@@ -77,19 +77,21 @@ bool originIsType(const QString& originCode, const QString& type) {
 }  // namespace
 
 QString DefaultUnit() {
-    return guarded(QString(), QStringLiteral("Erro obtendo unidade padrão no aplicativo Zolt"), [] {
-        const RowSet rows = read(QStringLiteral("SELECT  ") + u' ' + SqlSubstr() +
-                                 QStringLiteral("(GRLATABS.ATABS_DESC_ABREV, 9, 8) As UNIDADE ") +
-                                 QStringLiteral(" FROM GRLATABS ") +
-                                 QStringLiteral(" WHERE ATABS_TABELA = 'PDRA' ") +
-                                 QStringLiteral("  AND  ATABS_CODIGO_ALFA = 'PARAM-SIS      ' "));
-        if (rows.isEmpty()) {
-            platform::showMessage(
-                QStringLiteral("Verifique parâmetro de Unidade no aplicativo Zolt."));
-            return QString();
-        }
-        return textColumn(rows, QStringLiteral("UNIDADE"));
-    });
+    return orFallback(
+        QString(), QStringLiteral("Erro obtendo unidade padrão no aplicativo Zolt"), [] {
+            const RowSet rows =
+                read(QStringLiteral("SELECT  ") + u' ' + SqlSubstr() +
+                     QStringLiteral("(GRLATABS.ATABS_DESC_ABREV, 9, 8) As UNIDADE ") +
+                     QStringLiteral(" FROM GRLATABS ") +
+                     QStringLiteral(" WHERE ATABS_TABELA = 'PDRA' ") +
+                     QStringLiteral("  AND  ATABS_CODIGO_ALFA = 'PARAM-SIS      ' "));
+            if (rows.isEmpty()) {
+                platform::showMessage(
+                    QStringLiteral("Verifique parâmetro de Unidade no aplicativo Zolt."));
+                return QString();
+            }
+            return textColumn(rows, QStringLiteral("UNIDADE"));
+        });
 }
 
 bool OriginIsTypeF(const QString& originCode) {
@@ -101,22 +103,23 @@ bool OriginIsTypeX(const QString& originCode) {
 }
 
 QString ItemInactiveFlag(const QString& itemCode) {
-    return guarded(QStringLiteral("N"),
-                   QStringLiteral("Erro obtendo status do código de item: ") + itemCode, [&] {
-                       const RowSet rows = read(
-                           QStringLiteral("SELECT GRLASTDC.ASTDC_INATIVO AS STATUS "
-                                          " FROM ENGAITCD, GRLASTDC "
-                                          " WHERE ENGAITCD.AITCD_COD_ITEM = ? "
-                                          "  AND  ENGAITCD.AITCD_STS_DOCUM = GRLASTDC.ASTDC_CODIGO "
-                                          " ORDER BY 1 "),
-                           {itemCode});
-                       return rows.isEmpty() ? QStringLiteral("N")
-                                             : textColumn(rows, QStringLiteral("STATUS"));
-                   });
+    return orFallback(
+        QStringLiteral("N"), QStringLiteral("Erro obtendo status do código de item: ") + itemCode,
+        [&] {
+            const RowSet rows =
+                read(QStringLiteral("SELECT GRLASTDC.ASTDC_INATIVO AS STATUS "
+                                    " FROM ENGAITCD, GRLASTDC "
+                                    " WHERE ENGAITCD.AITCD_COD_ITEM = ? "
+                                    "  AND  ENGAITCD.AITCD_STS_DOCUM = GRLASTDC.ASTDC_CODIGO "
+                                    " ORDER BY 1 "),
+                     {itemCode});
+            return rows.isEmpty() ? QStringLiteral("N")
+                                  : textColumn(rows, QStringLiteral("STATUS"));
+        });
 }
 
 QSet<QString> InactiveItemsBetween(const QString& from, const QString& to) {
-    return guarded(
+    return orFallback(
         QSet<QString>(), QStringLiteral("Erro obtendo status do código de item: ") + from, [&] {
             QSet<QString> items;
             session().db().readEach(
@@ -133,7 +136,7 @@ QSet<QString> InactiveItemsBetween(const QString& from, const QString& to) {
 
 QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList& items) {
     using Facts = QHash<QString, ItemDescriptionAndFlag>;
-    return guarded(Facts(), QStringLiteral("Erro obtendo informações dos códigos de item"), [&] {
+    return orFallback(Facts(), QStringLiteral("Erro obtendo informações dos códigos de item"), [&] {
         Facts facts;
         if (items.isEmpty()) return facts;
         QJsonArray codes;
@@ -159,7 +162,7 @@ QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList
 }
 
 double UnitConversionFactor(const QString& fromUnit, const QString& toUnit) {
-    return guarded(
+    return orFallback(
         1.0,
         QStringLiteral("Erro obtendo fator de conversão de: ") + fromUnit +
             QStringLiteral(" para ") + toUnit,
@@ -188,24 +191,24 @@ QString UnitMeasurePair() {
     // The unit is read once: asking again for the context would repeat the
     // missing-parameter message.
     const QString unit = DefaultUnit();
-    return guarded(blanks,
-                   QStringLiteral("Erro obtendo unidades de conversão dos parâmetros de "
-                                  "planejamento para Empresa/Unidade: ") +
-                       ctx().companyCode + u'/' + unit,
-                   [&] {
-                       const RowSet rows = read(QStringLiteral("SELECT UM_ORIGEM, UM_DESTINO "
-                                                               " FROM GRLAPPLN "
-                                                               " WHERE EMPRESA = ? "
-                                                               "  AND  UNIDADE = ? "),
-                                                {ctx().companyCode, unit});
-                       if (rows.isEmpty()) return blanks;
-                       return padTo(textColumn(rows, QStringLiteral("UM_ORIGEM")), 4) +
-                              padTo(textColumn(rows, QStringLiteral("UM_DESTINO")), 4);
-                   });
+    return orFallback(blanks,
+                      QStringLiteral("Erro obtendo unidades de conversão dos parâmetros de "
+                                     "planejamento para Empresa/Unidade: ") +
+                          ctx().companyCode + u'/' + unit,
+                      [&] {
+                          const RowSet rows = read(QStringLiteral("SELECT UM_ORIGEM, UM_DESTINO "
+                                                                  " FROM GRLAPPLN "
+                                                                  " WHERE EMPRESA = ? "
+                                                                  "  AND  UNIDADE = ? "),
+                                                   {ctx().companyCode, unit});
+                          if (rows.isEmpty()) return blanks;
+                          return padTo(textColumn(rows, QStringLiteral("UM_ORIGEM")), 4) +
+                                 padTo(textColumn(rows, QStringLiteral("UM_DESTINO")), 4);
+                      });
 }
 
 QString ItemInfo(const QString& itemCode, const QString& what) {
-    return guarded(
+    return orFallback(
         QString(), QStringLiteral("Erro obtendo informações do código de item: ") + itemCode, [&] {
             // Any other request has no select list: the server refuses
             // the statement and the caller gets the box and "".
@@ -224,7 +227,7 @@ QString ItemInfo(const QString& itemCode, const QString& what) {
 }
 
 QString SubcentreStatus(const QString& subcentre) {
-    return guarded(
+    return orFallback(
         QStringLiteral("S"), QStringLiteral("Erro obtendo status do subcentro: ") + subcentre, [&] {
             // Every company's row counts; ordered by status, an inactive
             // "N" comes before "S".
@@ -239,7 +242,7 @@ QString SubcentreStatus(const QString& subcentre) {
 }
 
 QString SalesFamilyShortName(const QString& family) {
-    return guarded(QString(), QStringLiteral("Erro obtendo família de vendas: ") + family, [&] {
+    return orFallback(QString(), QStringLiteral("Erro obtendo família de vendas: ") + family, [&] {
         const RowSet rows = read(QStringLiteral("SELECT AFAVE_ABREVIADA FROM GRLAFAVE "
                                                 " WHERE AFAVE_CODIGO = ? "
                                                 " ORDER BY 1 "),
@@ -249,7 +252,7 @@ QString SalesFamilyShortName(const QString& family) {
 }
 
 QString CompanyNameOf(const QString& company, const QString& mode) {
-    return guarded(QString(), QStringLiteral("Erro obtendo nome da empresa: ") + company, [&] {
+    return orFallback(QString(), QStringLiteral("Erro obtendo nome da empresa: ") + company, [&] {
         const QString column =
             mode == QLatin1String("N") ? QStringLiteral("NOME") : QStringLiteral("NOMEABREV");
         const RowSet rows = read(QStringLiteral("SELECT ") + column +
@@ -263,25 +266,27 @@ QString CompanyNameOf(const QString& company, const QString& mode) {
 bool ApplicationExists(const QString& application, const QString& extraCondition1,
                        const QString& company, const QString& extraCondition2,
                        const QVariantList& extraValues1, const QVariantList& extraValues2) {
-    return guarded(false, QStringLiteral("Erro na verificação da Aplicação: ") + application, [&] {
-        const QString code = padTo(application, 15);
-        const RowSet head = read(QStringLiteral("SELECT AAPLC_CODIGO FROM GRLAAPLC ") +
-                                     QStringLiteral(" WHERE AAPLC_CODIGO = ? ") + extraCondition1,
-                                 QVariantList{code} + extraValues1);
-        if (head.isEmpty()) return false;
-        const RowSet unit =
-            read(QStringLiteral("SELECT AAPDT_APLICACAO FROM GRLAAPDT ") +
-                     QStringLiteral(" WHERE AAPDT_EMPRESA = ? ") +
-                     QStringLiteral("  AND  AAPDT_APLICACAO = ? ") + extraCondition2,
-                 QVariantList{padTo(company, 2), code} + extraValues2);
-        return !unit.isEmpty();
-    });
+    return orFallback(
+        false, QStringLiteral("Erro na verificação da Aplicação: ") + application, [&] {
+            const QString code = padTo(application, 15);
+            const RowSet head =
+                read(QStringLiteral("SELECT AAPLC_CODIGO FROM GRLAAPLC ") +
+                         QStringLiteral(" WHERE AAPLC_CODIGO = ? ") + extraCondition1,
+                     QVariantList{code} + extraValues1);
+            if (head.isEmpty()) return false;
+            const RowSet unit =
+                read(QStringLiteral("SELECT AAPDT_APLICACAO FROM GRLAAPDT ") +
+                         QStringLiteral(" WHERE AAPDT_EMPRESA = ? ") +
+                         QStringLiteral("  AND  AAPDT_APLICACAO = ? ") + extraCondition2,
+                     QVariantList{padTo(company, 2), code} + extraValues2);
+            return !unit.isEmpty();
+        });
 }
 
 QString ApplicationDescription(const QString& application, const QString& mode) {
     const bool full = mode == QLatin1String("N");
     const QString blanks(full ? 80 : 20, u' ');
-    return guarded(blanks, QStringLiteral("Erro obtendo aplicação: ") + application, [&] {
+    return orFallback(blanks, QStringLiteral("Erro obtendo aplicação: ") + application, [&] {
         const QString column =
             full ? QStringLiteral("AAPLC_DESCRICAO") : QStringLiteral("AAPLC_ABREVIADA");
         const RowSet rows = read(QStringLiteral("SELECT ") + column +
@@ -295,7 +300,7 @@ QString ApplicationDescription(const QString& application, const QString& mode) 
 
 QString ApplicationClosedDate(const QString& application) {
     const QString open = QStringLiteral("FALSE");
-    return guarded(
+    return orFallback(
         open, QStringLiteral("Erro verificando encerramento da Aplicação: ") + application, [&] {
             const RowSet rows = read(QStringLiteral("SELECT AAPLC_ENCERRADA AS ENCERRADA, "
                                                     "       AAPLC_DATA_ENC AS DATA_ENCERRADA "
@@ -310,7 +315,7 @@ QString ApplicationClosedDate(const QString& application) {
 QString ApplicationPartyText(const QString& application, const QString& mode) {
     const bool full = mode == QLatin1String("N");
     const QString blanks(full ? 63 : 28, u' ');
-    return guarded(
+    return orFallback(
         blanks, QStringLiteral("Erro obtendo empresa da aplicação: ") + application, [&] {
             const QString column =
                 full ? QStringLiteral("AEMPR_RAZAO_SOCIAL") : QStringLiteral("AEMPR_NOME_ABREV");
@@ -356,7 +361,7 @@ QString PartyName(const QString& partyType, const QString& partyCode, const QStr
 }
 
 QString LookupUserName(const QString& matricula) {
-    return guarded(QString(80, u' '), QStringLiteral("Erro obtendo nome do usuário"), [&] {
+    return orFallback(QString(80, u' '), QStringLiteral("Erro obtendo nome do usuário"), [&] {
         const RowSet rows = read(QStringLiteral("SELECT AMATR_NOME FROM GRLAMATR "
                                                 " WHERE AMATR_MATRICULA = ? "),
                                  {padTo(matricula, 15)});

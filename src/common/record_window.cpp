@@ -151,7 +151,7 @@ void RecordWindow::browseDoubleClicked() {
     if (grid->mouseRow() <= 0) return;
     const int r = grid->row();
     if (r <= 0 || r >= grid->rows() || grid->textMatrix(r, 0).isEmpty()) return;
-    loadRowKeys(r);
+    keysFromBrowseRow(r);
 }
 
 void RecordWindow::buttonHint(QPushButton* button, const QString& hint) {
@@ -207,7 +207,7 @@ void RecordWindow::LoadGrid() {
         mutableResult() = std::move(table);
         // The grid shows the keys without taking the focus from the field being typed.
         QPointer<QWidget> focus = QApplication::focusWidget();
-        showResult();
+        refreshResult();
         if (focus && focus != grdconsulta) {
             refocusing_ = true;
             focus->setFocus();

@@ -94,14 +94,6 @@ class RecordWindow : public ChildWindow {
     // them) unless the window keeps it apart and switches it itself.
     void copyApartFromRecord() { copyWithRecord_ = false; }
 
-    // A check's database work run by the handler policy; false when it failed there.
-    template <class F>
-    bool guarded(F&& check) {
-        bool ok = false;
-        runAction([&] { ok = check(); });
-        return ok;
-    }
-
     // How "A&nterior" and "&Próximo" run the navigated keys' checks once the
     // neighbouring record (or the far end) is shown: each only when the one before
     // passed; every one; as typed, from the first key with the focus; none.
@@ -117,7 +109,7 @@ class RecordWindow : public ChildWindow {
     virtual void fillBrowse(ResultTable& table) = 0;
     // A double click on a browse row with a key in its first column: the row's keys
     // into the fields.
-    virtual void loadRowKeys(int /*row*/) {}
+    virtual void keysFromBrowseRow(int /*row*/) {}
     // The record after (or before) the navigated keys as they stand, shown with its keys;
     // false when there is none.
     virtual bool showNeighbour(bool /*forward*/) { return false; }

@@ -15,7 +15,7 @@ QString application() { return common::padTo(common::ApplicationCode, 15); }
 // Registry failures end the program: a user without his row would be invisible to
 // the active-connection inquiry.
 template <typename Work>
-bool guarded(Work work) {
+bool closingOnFailure(Work work) {
     try {
         work();
         return true;
@@ -31,7 +31,7 @@ bool guarded(Work work) {
 }  // namespace
 
 bool RegisterConnection(const QString& address) {
-    return guarded([&] {
+    return closingOnFailure([&] {
         platform::Database& db = common::session().db();
         const QString stamp = common::SqlDateTime(
             common::ServerNow().toString(QStringLiteral("ddMMyyyyHHmm")) + QStringLiteral("00"));
@@ -55,7 +55,7 @@ bool RegisterConnection(const QString& address) {
 }
 
 bool UnregisterConnection() {
-    return guarded([] {
+    return closingOnFailure([] {
         platform::Database& db = common::session().db();
         platform::Transaction tx(db);
         db.execute(QStringLiteral("DELETE FROM InfoConex "

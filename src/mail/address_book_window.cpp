@@ -80,7 +80,7 @@ void frmMovEMLCx::LoadAddressBook(const QString& sender) {
             }
         }
         mutableResult() = std::move(table);
-        showResult();
+        refreshResult();
         const bool listed = !result().isEmpty();
         for (QPushButton* b : {cmdPara, cmdCC, cmdCCo}) b->setEnabled(listed);
         if (listed) grdconsulta->setEnabled(true);

@@ -258,7 +258,7 @@ void frmConEMLGer::refresh() {
         if (grdconsulta) table.setCapacity(grdconsulta->capacity());
         readInto(table, p);
         mutableResult() = std::move(table);
-        showResult();
+        refreshResult();
     });
 }
 

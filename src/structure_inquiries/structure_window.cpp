@@ -237,7 +237,7 @@ void StructureWindow::showAgainAt(int row) {
     // The user finds the grid where it was, the opened line selected.
     const int top = grdconsulta->verticalScrollBar()->value();
     const int left = grdconsulta->horizontalScrollBar()->value();
-    showResult();
+    refreshResult();
     if (row < grdconsulta->rows()) {
         grdconsulta->setRow(row);
         grdconsulta->setRowSel(row);

@@ -94,7 +94,7 @@ void TestChildWindow::fillGrid(const std::vector<std::pair<QString, QString>>& r
         const QString shown = ddmmyyyy.left(2) + '/' + ddmmyyyy.mid(2, 2) + '/' + ddmmyyyy.mid(4);
         table.append({code, shown, ddmmyyyy.mid(4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.left(2)});
     }
-    showResult();
+    refreshResult();
 }
 
 bool TestChildWindow::checkUnidade() {

@@ -25,5 +25,5 @@ void TestInquiryWindow::query(common::ResultTable& table) {
 
 void TestInquiryWindow::hideRow(int row) {
     mutableResult().row(row).hidden = true;
-    showResult();
+    refreshResult();
 }
