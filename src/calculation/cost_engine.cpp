@@ -17,11 +17,6 @@ const QString LockedMessage =
 double stored(double v, int decimals) { return StoredNumber(v, decimals); }
 bool isType(const QString& type, const char* codes) { return IsType(type, codes); }
 
-QString valueLimitText(const QString& item, const QString& component) {
-    return QStringLiteral("Valor orçado do item %1, componente %2, excede o permitido")
-        .arg(item.trimmed(), component);
-}
-
 }  // namespace
 
 CostEngine::CostEngine(CostSettings settings, CalculationInputs& inputs, BudgetWriter& writer)
@@ -363,12 +358,8 @@ void CostEngine::save(const CostTable& table, const QString& item, const QString
         BudgetWrite w;
         w.key = {request_.budgetType, item, revision, keyDate, e.component};
         const Money t = e.total();
-        // A total that is no number (an overflow met a zero) is never taken for
-        // "no value", which would delete the row.
-        for (int n = 0; n < CurrencyCount; ++n)
-            if (std::isnan(t[n]))
-                throw ProductStopped(IssueKind::ValueLimit, valueLimitText(item, e.component));
-        if (!(t[0] > 0.0 || t[1] > 0.0 || t[2] > 0.0)) {
+        CheckStorable(item, e.component, t, quantity);
+        if (!StoredAsCost(t)) {
             w.remove = true;
             writes_.push_back(w);
             continue;
@@ -376,15 +367,7 @@ void CostEngine::save(const CostTable& table, const QString& item, const QString
         if (quantity * 1000.0 < 1.0) continue;
         w.lastUpdate = budgetDateText_;
         w.quantity = stored(quantity, 3);
-        if (std::isnan(quantity) || w.quantity > MaxStoredQuantity)
-            throw ProductStopped(IssueKind::ValueLimit,
-                                 QStringLiteral("Quantidade orçada do item %1 excede a permitida")
-                                     .arg(item.trimmed()));
-        for (int n = 0; n < CurrencyCount; ++n) {
-            w.values[n] = stored(t[n], 5);
-            if (w.values[n] > MaxStoredValue)
-                throw ProductStopped(IssueKind::ValueLimit, valueLimitText(item, e.component));
-        }
+        for (int n = 0; n < CurrencyCount; ++n) w.values[n] = stored(t[n], 5);
         writes_.push_back(w);
     }
 }

@@ -1,6 +1,10 @@
 #include "calculation/cost_rules.h"
 
+#include <cmath>
+
+#include "calculation/budget_writes.h"
 #include "calculation/rounding.h"
+#include "calculation/run_issue.h"
 
 namespace calculation {
 
@@ -82,6 +86,32 @@ std::array<Money, ElementCount> StockValues(const StockRecord& record, double qu
         for (int n = 0; n < CurrencyCount; ++n)
             v[e][n] = record.values[n * ElementCount + e] / record.quantity * quantity;
     return v;
+}
+
+namespace {
+
+QString valueLimitText(const QString& item, const QString& component) {
+    return QStringLiteral("Valor orçado do item %1, componente %2, excede o permitido")
+        .arg(item.trimmed(), component);
+}
+
+}  // namespace
+
+void CheckStorable(const QString& item, const QString& component, const Money& totals,
+                   double quantity) {
+    // A total that is no number (an overflow met a zero) is never taken for "no
+    // value", which would delete the row.
+    for (int n = 0; n < CurrencyCount; ++n)
+        if (std::isnan(totals[n]))
+            throw ProductStopped(IssueKind::ValueLimit, valueLimitText(item, component));
+    if (!StoredAsCost(totals) || quantity * 1000.0 < 1.0) return;
+    if (std::isnan(quantity) || StoredNumber(quantity, 3) > MaxStoredQuantity)
+        throw ProductStopped(
+            IssueKind::ValueLimit,
+            QStringLiteral("Quantidade orçada do item %1 excede a permitida").arg(item.trimmed()));
+    for (int n = 0; n < CurrencyCount; ++n)
+        if (StoredNumber(totals[n], 5) > MaxStoredValue)
+            throw ProductStopped(IssueKind::ValueLimit, valueLimitText(item, component));
 }
 
 }  // namespace calculation

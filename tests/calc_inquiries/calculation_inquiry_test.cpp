@@ -383,12 +383,12 @@ TEST_F(CalculationInquiryTest, AStructureHoldingItsOwnProductIsShownOnceAndNamed
     dialogs->expectMessage(MsgAnswer::Ok, "Estrutura circular: PROD → SUB → PROD");
     consult();
     const QStringList lines = shownRows();
-    // PROD stands under SUB, and is not exploded again.
-    EXPECT_TRUE(
-        lines.contains("PROD|01|F|1,000|2|10,000|Total Processo|120,00000|24,00000|"
-                       "19,50000||||PROD"));
+    // PROD stands under SUB, marked, and is neither exploded nor costed again.
+    EXPECT_TRUE(lines.contains("PROD|01|F|1,000|2|10,000|Estrutura circular|||||||PROD"))
+        << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.filter(QRegularExpression("^C1\\|")).size(), 1);
-    EXPECT_EQ(lines.last(), "||||||Custo Total|785,00000|208,00000|209,00000");
+    EXPECT_EQ(lines.filter(QRegularExpression("^PROD\\|.*Total Processo")).size(), 1);
+    EXPECT_EQ(lines.last(), "||||||Custo Total|665,00000|184,00000|189,50000");
     // The window stays usable.
     dialogs->expectMessage(MsgAnswer::Ok, "Estrutura circular");
     consult();
