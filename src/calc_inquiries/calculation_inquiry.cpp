@@ -46,19 +46,22 @@ common::ResultTable InquiryTable(const InquiryOptions& options,
     using common::HiddenWidth;
     using common::ResultColumn;
     namespace align = platform::align;
-    std::vector<ResultColumn> columns = {{QStringLiteral("Código de Item"), align::LeftCenter},
-                                         {QStringLiteral("Rv"), align::LeftCenter},
-                                         {QStringLiteral("Proc."), align::CenterCenter},
-                                         {QStringLiteral("Qtd. Estr."), align::RightCenter},
-                                         {QStringLiteral("Nível"), align::CenterCenter},
-                                         {QStringLiteral("Qtd. Calc."), align::RightTop},
-                                         {QStringLiteral("Componente"), align::LeftCenter}};
+    // The lines' alignments, and the captions' where they differ.
+    std::vector<ResultColumn> columns = {
+        {QStringLiteral("Código de Item"), align::LeftCenter},
+        {QStringLiteral("Rv"), align::LeftCenter},
+        {QStringLiteral("Proc."), align::CenterCenter, FitWidth, false, align::LeftCenter},
+        {QStringLiteral("Qtd. Estr."), align::RightCenter, FitWidth, false, align::RightTop},
+        {QStringLiteral("Nível"), align::CenterCenter},
+        {QStringLiteral("Qtd. Calc."), align::RightTop},
+        {QStringLiteral("Componente"), align::LeftCenter}};
     for (int n = 0; n < CurrencyCount; ++n)
         columns.push_back({QStringLiteral("Valor em"), align::RightCenter,
-                           options.currencies[n] ? FitWidth : HiddenWidth});
+                           options.currencies[n] ? FitWidth : HiddenWidth, false, align::RightTop});
     for (int n = 0; n < CurrencyCount; ++n)
         columns.push_back({QStringLiteral("Acumulado em"), align::RightCenter,
-                           options.currencies[n] && options.accumulated ? FitWidth : HiddenWidth});
+                           options.currencies[n] && options.accumulated ? FitWidth : HiddenWidth,
+                           false, align::RightTop});
     columns.push_back({QStringLiteral("Descrição"), align::LeftCenter, FitWidth, true});
     columns.push_back({QString(), align::LeftCenter, HiddenWidth});
     common::ResultTable table(std::move(columns));

@@ -251,9 +251,13 @@ void frmConQvFop::query(common::ResultTable& table) {
     table.setParameters(currentRanges());
     const std::vector<fop::OperationRecord> records =
         fop::ReadOperations(common::session().db(), *table.parameters<fop::OperationRanges>());
-    fop::WriteOperationLines(table, records, [](const QString& item) {
-        return common::ItemInactiveFlag(item) == QLatin1String("S");
-    });
+    fop::WriteOperationLines(
+        table, records,
+        [](const QString& item) { return common::ItemInactiveFlag(item) == QLatin1String("S"); },
+        // The sub-centre's status over every company's row, an inactive one first.
+        [](const QString& subcentre) {
+            return common::SubcentreStatus(subcentre) == QLatin1String("N");
+        });
 }
 
 }  // namespace structure_inquiries

@@ -94,6 +94,22 @@ TEST_F(CalculationInquiryTest, StandardCostShowsEveryLevelItsCostRowsAndTheClosi
     consult();
     const QStringList statements = db().trace();
     db().setTraceEnabled(false);
+    // Captions and lines aligned each their own way: "Proc." left over centred codes,
+    // the quantities' and amounts' captions at the top right.
+    platform::Grid* shownGrid = w->grdconsulta;
+    EXPECT_EQ(shownGrid->cellAlignment(0, calc_inquiries::ColProcedence),
+              platform::align::LeftCenter);
+    EXPECT_EQ(shownGrid->cellAlignment(3, calc_inquiries::ColProcedence),
+              platform::align::CenterCenter);
+    EXPECT_EQ(shownGrid->cellAlignment(0, calc_inquiries::ColStructureQuantity),
+              platform::align::RightTop);
+    EXPECT_EQ(shownGrid->cellAlignment(3, calc_inquiries::ColStructureQuantity),
+              platform::align::RightCenter);
+    for (int c : {int(calc_inquiries::ColValue), calc_inquiries::ColValue + 2,
+                  int(calc_inquiries::ColAccumulated)}) {
+        EXPECT_EQ(shownGrid->cellAlignment(0, c), platform::align::RightTop) << c;
+        EXPECT_EQ(shownGrid->cellAlignment(1, c), platform::align::RightTop) << c;
+    }
     // The items' descriptions and status are read at once, not one item at a time:
     // the product's own check alone asks for one item's.
     EXPECT_EQ(statements.filter(QStringLiteral("AS STATUS")).size(), 1)
