@@ -1,5 +1,3 @@
-#include "structure_inquiries/range_structure_window.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/printer.h"
 #include "structure_inquiries/cost_printout.h"
+#include "structure_inquiries/range_structure_window.h"
 #include "structure_inquiries/structure_window.h"
 
 // The printout of frmConQvCoF: a page per product, headed by the query's parameters.
@@ -68,8 +67,8 @@ void frmConQvCoF::printBody(common::ReportPage& page) {
         }
         if (row.hidden) continue;
         if (productHeading) {
-            printProductLine_ =
-                t.text(r, 0) + u' ' + t.text(r, 1) + u' ' + t.text(r, costed_structure::Description);
+            printProductLine_ = t.text(r, 0) + u' ' + t.text(r, 1) + u' ' +
+                                t.text(r, costed_structure::Description);
             page.setFont();
             if (used != common::NoPageYet) page.job().newPage();
             used = heading();

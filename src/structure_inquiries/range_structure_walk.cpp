@@ -1,5 +1,3 @@
-#include "structure_inquiries/range_structure_window.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/printer.h"
 #include "structure_inquiries/cost_printout.h"
+#include "structure_inquiries/range_structure_window.h"
 #include "structure_inquiries/structure_window.h"
 
 // The query of frmConQvCoF: the range's products, each with its first level, then the
@@ -22,7 +21,8 @@ namespace structure_inquiries {
 
 namespace {
 
-const ExpansionColumns Columns{costed_structure::Level, costed_structure::CalcQuantity, costed_structure::Detail};
+const ExpansionColumns Columns{costed_structure::Level, costed_structure::CalcQuantity,
+                               costed_structure::Detail};
 
 // The range product's own line is never opened: its block key is its code and revision.
 bool notTheRangeProduct(const common::ResultRow& line) {
@@ -46,7 +46,9 @@ ComponentRows frmConQvCoF::componentRows(RangeQuery& q) {
     };
 }
 
-common::ResultTable frmConQvCoF::resultShape() const { return range_structure::ResultShape(currentLayout()); }
+common::ResultTable frmConQvCoF::resultShape() const {
+    return range_structure::ResultShape(currentLayout());
+}
 
 void frmConQvCoF::query(common::ResultTable& table) {
     calculation::GrowToFit(this);
@@ -104,7 +106,8 @@ void frmConQvCoF::query(common::ResultTable& table) {
                     if (parent != lastParent) {
                         full = !table.append(range_structure::WithBlockKey(
                             costed_structure::ParentLine(layout, w.parent, w.parentRevision,
-                                            s.itemData(w.parent).description, s.inactive(w.parent)),
+                                                         s.itemData(w.parent).description,
+                                                         s.inactive(w.parent)),
                             key));
                         lastParent = parent;
                     }
@@ -128,11 +131,13 @@ void frmConQvCoF::query(common::ResultTable& table) {
                             table.rowsLeft(), 0, {});
                 // The walk: every line expanded once, those it inserts included, depth first.
                 const WalkResult walk =
-                    ExpandAll(table, start, Columns, range_structure::Marker, notTheRangeProduct, exploder(q),
-                              componentRows(q));
+                    ExpandAll(table, start, Columns, range_structure::Marker, notTheRangeProduct,
+                              exploder(q), componentRows(q));
                 if (cycle.isEmpty()) cycle = walk.cyclePath;
                 if (!table.complete()) break;
-                if (!table.append(range_structure::WithBlockKey(costed_structure::BlankLine(layout), {}))) break;
+                if (!table.append(
+                        range_structure::WithBlockKey(costed_structure::BlankLine(layout), {})))
+                    break;
             }
         }))
         return;

@@ -176,8 +176,7 @@ TEST_F(StoredAgreementTest, WhatTheTableCannotHoldGivesTheCalculationsRefusal) {
     };
     const std::vector<Case> cases{
         // 99.999.999 products take 199.999.998 of C1.
-        {"component quantity", "M", 99999999,
-         [this] { move("C1", "20240601", "-", 2, 10, 0); },
+        {"component quantity", "M", 99999999, [this] { move("C1", "20240601", "-", 2, 10, 0); },
          "Quantidade orçada do item C1 excede a permitida"},
         {"component quantity, last entry", "E", 99999999,
          [this] {
@@ -185,16 +184,10 @@ TEST_F(StoredAgreementTest, WhatTheTableCannotHoldGivesTheCalculationsRefusal) {
              receipt("C1", "20240510", "100000", 4);
          },
          "Quantidade orçada do item C1 excede a permitida"},
-        {"value", "P", 10,
-         [this] {
-             budget("P", "C1", "20240115", "001", 1, 1e12, 1, 1);
-         },
+        {"value", "P", 10, [this] { budget("P", "C1", "20240115", "001", 1, 1e12, 1, 1); },
          "Valor orçado do item PROD, componente 001, excede o permitido"},
         {"value within the limit", "P", 10,
-         [this] {
-             budget("P", "C1", "20240115", "001", 1, 4e8, 1, 1);
-         },
-         ""},
+         [this] { budget("P", "C1", "20240115", "001", 1, 4e8, 1, 1); }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
