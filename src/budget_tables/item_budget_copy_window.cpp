@@ -44,13 +44,13 @@ frmMovQvTOrcItemC::frmMovQvTOrcItemC(QWidget* parent)
     txtCodigoItemInicial = form.text(QStringLiteral("txtCodigoItemInicial"),
                                      QStringLiteral("Código de Item - Inicial"), 16);
     txtRevisaoInicial =
-        form.text(QStringLiteral("txtRevisãoInicial"), QStringLiteral("Rev. - Inicial"), 2);
+        form.text(QStringLiteral("txtRevisãoInicial"), QStringLiteral("Rev. - Inicial"), 8);
     txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data"));
     form.row();
     form.place(new QWidget(this));
     txtCodigoItemFinal =
         form.text(QStringLiteral("txtCodigoItemFinal"), QStringLiteral("Final"), 16);
-    txtRevisaoFinal = form.text(QStringLiteral("txtRevisãoFinal"), QStringLiteral("Final"), 2);
+    txtRevisaoFinal = form.text(QStringLiteral("txtRevisãoFinal"), QStringLiteral("Final"), 8);
     declareCopyButtons(form);
 
     const std::vector<common::ItemSearchTick> bothBudgetBoxes = {
@@ -65,6 +65,9 @@ frmMovQvTOrcItemC::frmMovQvTOrcItemC(QWidget* parent)
     itemRangeFields(txtCodigoItemInicial, txtCodigoItemFinal, bothBudgetBoxes, txtRevisaoInicial);
     itemRangeTest(txtCodigoItemInicial, txtCodigoItemFinal);
     revisionRangeFields(txtRevisaoInicial, txtRevisaoFinal, {txtInicial});
+    // Up to 8 characters typed; the range reads the first 2.
+    txtRevisaoInicial->setMaxLength(8);
+    txtRevisaoFinal->setMaxLength(8);
     revisionRangeTest(txtRevisaoInicial, txtRevisaoFinal);
     dateField(txtInicial)
         .hint(QStringLiteral("Informe a data para copia, F2 - Consulta calendário."))

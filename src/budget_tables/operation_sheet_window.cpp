@@ -7,6 +7,7 @@
 
 #include "budget_tables/operation_sheet_copy_window.h"
 #include "budget_tables/window_parts.h"
+#include "common/errors.h"
 #include "common/field_checks.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
@@ -218,12 +219,15 @@ void frmMovQvTabFop::openStore() {
     if (store_) {
         const QString unit = common::UnitMeasurePair().left(UnitWidth);
         bool missing = true;
-        // A failure of the unit's check closes this window; the program goes on.
-        if (!guarded([&] {
-                missing = store_->timeUnitMissing(unit);
-                return true;
-            }))
+        // A failure of the unit's check is shown with what was being checked and
+        // closes this window; the program goes on.
+        try {
+            missing = store_->timeUnitMissing(unit);
+        } catch (const std::exception& failure) {
+            common::ShowError(failure,
+                              QStringLiteral("Erro verificando unidade de medida para FO"));
             QMetaObject::invokeMethod(this, &ChildWindow::CloseForm, Qt::QueuedConnection);
+        }
         showTimeUnit(missing ? QString() : unit);
     }
     cmdCopia->setEnabled(true);

@@ -109,7 +109,12 @@ class StructureCopy {
         const StructureKey key = StructureKey{line.parent, line.parentRevision, line.sequence,
                                               line.component, line.componentRevision}
                                      .padded();
-        // A zero quantity is copied as it stands; one the table cannot hold is not.
+        // A zero quantity is copied as it stands; a negative one, or one the table
+        // cannot hold, is not.
+        if (line.quantity < 0.0) {
+            result_.negative << pathText(key);
+            return false;
+        }
         if (line.quantity != 0.0 &&
             !ProductStructureStore::StoredQuantityMessage(line.quantity).isEmpty()) {
             result_.oversized << pathText(key);
@@ -157,6 +162,9 @@ class StructureCopy {
             parts << QStringLiteral(
                          "Linhas não copiadas porque fariam o item conter a si mesmo:\n") +
                          result_.cycles.join(u'\n');
+        if (!result_.negative.isEmpty())
+            parts << QStringLiteral("Linhas não copiadas porque a quantidade é negativa:\n") +
+                         result_.negative.join(u'\n');
         if (!result_.oversized.isEmpty())
             parts << QStringLiteral(
                          "Linhas não copiadas porque a quantidade excede a permitida:\n") +

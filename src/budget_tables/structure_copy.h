@@ -34,6 +34,7 @@ struct StructureCopyResult {
     int kept = 0;           // existing lines left alone (update off)
     QStringList cycles;     // lines skipped because they would close a cycle: their paths
     QStringList oversized;  // lines skipped because their quantity cannot be stored
+    QStringList negative;   // lines skipped because their quantity is below zero
     QString message;        // what the dialog shows at the end; empty when nothing to say
 };
 

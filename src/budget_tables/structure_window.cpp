@@ -305,10 +305,13 @@ bool frmMovQvTabEst::checkSequence() {
     if (!typed) return refuse(txtSequencia, InvalidSequenceMessage);
     const QString sequence = *typed;
     txtSequencia->setText(sequence);
-    // The earlier keys are confirmed again, each saying why it refuses.
+    // The earlier keys are confirmed again, every one of them, each saying why it
+    // refuses; any refusal ends the check.
+    bool keysHold = true;
     for (QWidget* key : {static_cast<QWidget*>(txtProduto), static_cast<QWidget*>(txtRevProd),
                          static_cast<QWidget*>(txtComponente), static_cast<QWidget*>(txtRevComp)})
-        if (!replay(key)) return false;
+        keysHold = replay(key) && keysHold;
+    if (!keysHold) return false;
     // The focus given back after the grid was refilled trims a blank sequence.
     txtSequencia->setText(sequence);
     std::optional<StructureLine> line;

@@ -1,6 +1,10 @@
 #include "calc_inquiries/calculation_inquiry.h"
 
+#include <cmath>
+
 #include "calc_inquiries/cost_rows.h"
+#include "calculation/budget_writes.h"
+#include "calculation/cost_engine.h"
 #include "calculation/read_checks.h"
 #include "calculation/run_issue.h"
 #include "common/lookups.h"
@@ -22,6 +26,18 @@ using common::ResultRow;
 
 void bold(ResultRow& row, int column) { row.style(column).bold = true; }
 
+// Values as the budget table holds them: a value not above zero as zero.
+Money storedForm(const Money& values) {
+    return {calculation::StoredAmount(values[0]), calculation::StoredAmount(values[1]),
+            calculation::StoredAmount(values[2])};
+}
+
+// A writer that keeps nothing: the calculation run only to learn what it refuses.
+class NoWrites : public calculation::BudgetWriter {
+  public:
+    void storeProduct(const std::vector<calculation::BudgetWrite>&) override {}
+};
+
 }  // namespace
 
 common::ResultTable InquiryTable(const InquiryOptions& options,
@@ -30,19 +46,22 @@ common::ResultTable InquiryTable(const InquiryOptions& options,
     using common::HiddenWidth;
     using common::ResultColumn;
     namespace align = platform::align;
-    std::vector<ResultColumn> columns = {{QStringLiteral("Código de Item"), align::LeftCenter},
-                                         {QStringLiteral("Rv"), align::LeftCenter},
-                                         {QStringLiteral("Proc."), align::CenterCenter},
-                                         {QStringLiteral("Qtd. Estr."), align::RightCenter},
-                                         {QStringLiteral("Nível"), align::CenterCenter},
-                                         {QStringLiteral("Qtd. Calc."), align::RightTop},
-                                         {QStringLiteral("Componente"), align::LeftCenter}};
+    // The lines' alignments, and the captions' where they differ.
+    std::vector<ResultColumn> columns = {
+        {QStringLiteral("Código de Item"), align::LeftCenter},
+        {QStringLiteral("Rv"), align::LeftCenter},
+        {QStringLiteral("Proc."), align::CenterCenter, FitWidth, false, align::LeftCenter},
+        {QStringLiteral("Qtd. Estr."), align::RightCenter, FitWidth, false, align::RightTop},
+        {QStringLiteral("Nível"), align::CenterCenter},
+        {QStringLiteral("Qtd. Calc."), align::RightTop},
+        {QStringLiteral("Componente"), align::LeftCenter}};
     for (int n = 0; n < CurrencyCount; ++n)
         columns.push_back({QStringLiteral("Valor em"), align::RightCenter,
-                           options.currencies[n] ? FitWidth : HiddenWidth});
+                           options.currencies[n] ? FitWidth : HiddenWidth, false, align::RightTop});
     for (int n = 0; n < CurrencyCount; ++n)
         columns.push_back({QStringLiteral("Acumulado em"), align::RightCenter,
-                           options.currencies[n] && options.accumulated ? FitWidth : HiddenWidth});
+                           options.currencies[n] && options.accumulated ? FitWidth : HiddenWidth,
+                           false, align::RightTop});
     columns.push_back({QStringLiteral("Descrição"), align::LeftCenter, FitWidth, true});
     columns.push_back({QString(), align::LeftCenter, HiddenWidth});
     common::ResultTable table(std::move(columns));
@@ -144,7 +163,10 @@ void CalculationInquiry::run(const InquiryParameters& parameters, common::Result
     } catch (const calculation::ProductStopped& stop) {
         table.clearRows();
         cost_.clear();
-        note(stop.text());
+        // Where the calculation meets the number before the inquiry does (it works
+        // from the lowest level up), the user reads the calculation's words.
+        const QString said = calculationStop(calculation::IssueKind::InvalidNumber);
+        note(said.isEmpty() ? stop.text() : said);
     }
 }
 
@@ -156,7 +178,50 @@ void CalculationInquiry::walkProduct(const calculation::Product& product, size_t
                 : ExplodeLevelsShown(inputs_, p_.sources, product.item, p_.revision,
                                      product.procedence, p_.quantity, rowLimit);
     for (const QString& cycle : explosion.cycles) note(cycle);
-    if (walk(explosion)) totals();
+    if (!walk(explosion)) return;
+    const QString refusal = storeRefusal(explosion);
+    if (refusal.isEmpty()) {
+        totals();
+        return;
+    }
+    // The calculation would store nothing of this product: the user reads why
+    // instead of totals it would never hold.
+    note(refusal);
+    if (add(blankRow())) {
+        ResultRow row = blankRow();
+        row.cells[ColStructureQuantity] = refusal;
+        bold(row, ColStructureQuantity);
+        add(std::move(row));
+    }
+}
+
+QString CalculationInquiry::storeRefusal(const ShownExplosion& explosion) {
+    // Whatever the calculation stores is a sum of the amounts shown, for one of the
+    // quantities shown: when none of them comes near the limits, nothing is refused.
+    double amounts = 0.0;
+    bool nearLimit = false;
+    for (const ShownRow& shown : explosion.rows)
+        nearLimit = nearLimit || !(shown.work.quantity < calculation::MaxStoredQuantity);
+    for (const std::vector<Addition>& row : additions_)
+        for (const Addition& a : row)
+            for (double v : a.values) amounts += std::fabs(v);
+    if (!nearLimit && amounts < calculation::MaxStoredValue / 2) return {};
+    // Near them, the calculation itself says what it would refuse, and in its words.
+    return calculationStop(calculation::IssueKind::ValueLimit);
+}
+
+QString CalculationInquiry::calculationStop(calculation::IssueKind kind) {
+    NoWrites nothing;
+    calculation::CostEngine engine(settings_, inputs_, nothing);
+    calculation::CalculationRequest request;
+    request.budgetType = p_.budgetType;
+    request.budgetDate = p_.budgetDate;
+    request.quantity = p_.quantity;
+    request.sources = p_.sources;
+    for (const calculation::RunIssue& issue :
+         engine.calculateItem(request, p_.item, p_.revision).issues)
+        if (issue.kind == kind) return issue.text;
+    return {};
 }
 
 bool CalculationInquiry::walk(const ShownExplosion& explosion) {
@@ -174,6 +239,14 @@ bool CalculationInquiry::walk(const ShownExplosion& explosion) {
         if (!itemRow(shown, static_cast<int>(r))) return false;
         additions_.emplace_back();
         costedFirst_.push_back(row.level != QLatin1String("P"));
+        // A product met again below itself is shown, marked, and costed once only:
+        // where it stands first.
+        if (shown.cycle) {
+            ResultRow& mark = table_->row(componentRow_);
+            mark.cells[ColComponent] = CycleMark;
+            mark.style(ColComponent).foreColor = InactiveItemColor;
+            continue;
+        }
         const int before = table_->rowCount();
         bool ok = true;
         const QString& type = p_.budgetType;
@@ -285,8 +358,10 @@ bool CalculationInquiry::detailRows(const StockRecord& record, double quantity) 
         for (int e = 0; e < ElementCount; ++e) {
             if (calculation::ElementComponent(e) != entry.component) continue;
             added(entry.component, v[e], false);
-            for (int n = 0; n < CurrencyCount; ++n) sums[n] += v[e][n];
-            if (!AnyNonZero(v[e])) continue;
+            // The element shows as the component row's budget stores it.
+            if (!calculation::StoredAsCost(v[e])) continue;
+            const Money kept = storedForm(v[e]);
+            for (int n = 0; n < CurrencyCount; ++n) sums[n] += kept[n];
             ResultRow detail = blankRow();
             detail.hidden = !p_.options.detailed;
             if (first) {
@@ -297,7 +372,7 @@ bool CalculationInquiry::detailRows(const StockRecord& record, double quantity) 
                 first = false;
             }
             detail.cells[ColComponent] = abbreviationOf(entry.component);
-            fillValues(detail, v[e], entry);
+            fillValues(detail, kept, entry);
             if (!add(std::move(detail))) return false;
         }
     }
@@ -358,15 +433,20 @@ bool CalculationInquiry::totals() {
     for (const CostTable::Entry& e : closing.entries())
         if (!e.component.isEmpty() && (AnyNonZero(e.material) || AnyNonZero(e.process)))
             parts.push_back(&e);
+    // The cost total is the product's budget as stored: a component whose total is
+    // not above zero has none, and a negative amount is held as zero.
+    std::vector<const CostTable::Entry*> stored;
+    for (const CostTable::Entry* e : parts)
+        if (calculation::StoredAsCost(e->total())) stored.push_back(e);
     const QString captions[] = {QStringLiteral("Total Itens"), QStringLiteral("Total Processo"),
                                 QStringLiteral("Custo Total")};
     for (int section = 0; section < 3; ++section) {
         Money sums{};
         bool first = true;
-        for (const CostTable::Entry* e : parts) {
+        for (const CostTable::Entry* e : section == 2 ? stored : parts) {
             const Money values = section == 0   ? e->material
                                  : section == 1 ? e->process
-                                                : e->total();
+                                                : storedForm(e->total());
             for (int n = 0; n < CurrencyCount; ++n) sums[n] += values[n];
             ResultRow line = blankRow();
             line.hidden = !p_.options.detailed;

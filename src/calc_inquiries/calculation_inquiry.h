@@ -12,6 +12,7 @@
 #include "calc_inquiries/inquiry_explosion.h"
 #include "calculation/calculation_inputs.h"
 #include "calculation/cost_settings.h"
+#include "calculation/run_issue.h"
 #include "common/result_table.h"
 
 namespace calc_inquiries {
@@ -31,6 +32,9 @@ enum InquiryColumn : int {
     ColLast = 14,
     InquiryColumnCount = 15
 };
+
+// The mark of a product met again below itself: shown, not costed again.
+inline const QString CycleMark = QStringLiteral("Estrutura circular");
 
 // The window's display options, read by every row.
 struct InquiryOptions {
@@ -100,6 +104,12 @@ class CalculationInquiry {
     bool detailRows(const calculation::StockRecord& record, double quantity);
     bool processCost(const calculation::WorkRow& row);
     bool totals();
+    // The calculation's refusal to store the product ("Quantidade orçada do item …
+    // excede a permitida"), or nothing.
+    QString storeRefusal(const ShownExplosion& explosion);
+    // Why the calculation, run without storing, would stop the product for the
+    // reason given; nothing when it would not.
+    QString calculationStop(calculation::IssueKind kind);
     void writeTotal(const QString& caption, const calculation::Money& sums);
     void fillValues(common::ResultRow& row, const calculation::Money& values,
                     const calculation::CostTable::Entry& entry) const;

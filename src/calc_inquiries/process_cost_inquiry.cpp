@@ -122,6 +122,13 @@ void ProcessCostInquiry::walkProduct(const calculation::Product& product) {
         const std::vector<SheetLine> lines = sheetOf(row, &failed);
         if (p_.onlyWithSheet && lines.empty()) continue;
         if (!itemLine(shown, static_cast<int>(r))) return;
+        // A product met again below itself is shown, marked, and costed once only.
+        if (shown.cycle) {
+            ResultRow& mark = table_->row(itemRow_);
+            mark.cells[PcSubcentre] = CycleMark;
+            mark.setForeColor(InactiveItemColor, {PcSubcentre});
+            continue;
+        }
         const int before = table_->rowCount();
         if (!processLines(row, lines)) return;
         if (table_->rowCount() != before && !add(blankRow())) return;

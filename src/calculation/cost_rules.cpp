@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calculation/budget_writes.h"
 #include "calculation/rounding.h"
 #include "calculation/run_issue.h"
 
@@ -65,12 +66,8 @@ void AddBudgetWrites(const CostTable& table, const BudgetKey& item, const QStrin
         w.key = item;
         w.key.component = e.component;
         const Money t = e.total();
-        // A total that is no number (an overflow met a zero) is never taken for
-        // "no value", which would delete the row.
-        for (int n = 0; n < CurrencyCount; ++n)
-            if (std::isnan(t[n]))
-                throw ProductStopped(IssueKind::ValueLimit, valueLimitText(item.item, e.component));
-        if (!(t[0] > 0.0 || t[1] > 0.0 || t[2] > 0.0)) {
+        CheckStorable(item.item, e.component, t, quantity);
+        if (!StoredAsCost(t)) {
             w.remove = true;
             out.push_back(w);
             continue;
@@ -78,15 +75,7 @@ void AddBudgetWrites(const CostTable& table, const BudgetKey& item, const QStrin
         if (BelowStoredQuantity(quantity)) continue;
         w.lastUpdate = lastUpdate;
         w.quantity = StoredNumber(quantity, 3);
-        if (std::isnan(quantity) || w.quantity > MaxStoredQuantity)
-            throw ProductStopped(IssueKind::ValueLimit,
-                                 QStringLiteral("Quantidade orçada do item %1 excede a permitida")
-                                     .arg(item.item.trimmed()));
-        for (int n = 0; n < CurrencyCount; ++n) {
-            w.values[n] = StoredNumber(t[n], 5);
-            if (w.values[n] > MaxStoredValue)
-                throw ProductStopped(IssueKind::ValueLimit, valueLimitText(item.item, e.component));
-        }
+        for (int n = 0; n < CurrencyCount; ++n) w.values[n] = StoredNumber(t[n], 5);
         out.push_back(w);
     }
 }
@@ -136,6 +125,23 @@ std::array<Money, ElementCount> StockValues(const StockRecord& record, double qu
         for (int n = 0; n < CurrencyCount; ++n)
             v[e][n] = record.values[n * ElementCount + e] / record.quantity * quantity;
     return v;
+}
+
+void CheckStorable(const QString& item, const QString& component, const Money& totals,
+                   double quantity) {
+    // A total that is no number (an overflow met a zero) is never taken for "no
+    // value", which would delete the row.
+    for (int n = 0; n < CurrencyCount; ++n)
+        if (std::isnan(totals[n]))
+            throw ProductStopped(IssueKind::ValueLimit, valueLimitText(item, component));
+    if (!StoredAsCost(totals) || BelowStoredQuantity(quantity)) return;
+    if (std::isnan(quantity) || StoredNumber(quantity, 3) > MaxStoredQuantity)
+        throw ProductStopped(
+            IssueKind::ValueLimit,
+            QStringLiteral("Quantidade orçada do item %1 excede a permitida").arg(item.trimmed()));
+    for (int n = 0; n < CurrencyCount; ++n)
+        if (StoredNumber(totals[n], 5) > MaxStoredValue)
+            throw ProductStopped(IssueKind::ValueLimit, valueLimitText(item, component));
 }
 
 }  // namespace calculation

@@ -66,6 +66,22 @@ inline bool BasisDatesTheRun(StockBasis basis) { return basis != StockBasis::Las
 // The record's values per cost element for a quantity.
 std::array<Money, ElementCount> StockValues(const StockRecord& record, double quantity);
 
+// Whether the budget table keeps a component's totals: some currency above zero.
+// Otherwise the row at the key is deleted.
+inline bool StoredAsCost(const Money& totals) {
+    return totals[0] > 0.0 || totals[1] > 0.0 || totals[2] > 0.0;
+}
+
+// A total as the budget table holds it: a value not above zero as zero.
+inline double StoredAmount(double value) { return value > 0.0 ? value : 0.0; }
+
+// Throws ProductStopped (a value limit) when the table cannot hold the budget of an
+// item's component for a quantity: a total that is no number, or, for a budget that
+// is stored, a quantity beyond "99999999.999" or a total beyond "9999999999.99999",
+// as they would be written. The product then stores nothing.
+void CheckStorable(const QString& item, const QString& component, const Money& totals,
+                   double quantity);
+
 // The budget types the engine calculates: standard cost ("P"), last entry ("E"),
 // last cost ("U") and average cost ("M"); any other code calculates nothing.
 enum class BudgetKind { None, Standard, LastEntry, LastCost, Average };

@@ -7,12 +7,21 @@ namespace common {
 ResultTable::ResultTable(std::vector<ResultColumn> columns, ResultKind kind)
     : columns_(std::move(columns)), kind_(kind) {
     for (const ResultColumn& c : columns_) rows_[0].cells << c.caption;
+    captionAligned(rows_[0]);
     if (kind_ == ResultKind::Browse) emptyText_.clear();
 }
 
 void ResultTable::addHeadingRow(const QStringList& cells) {
-    rows_.insert(rows_.begin() + fixedRows(), ResultRow{cells});
+    ResultRow row{cells};
+    captionAligned(row);
+    rows_.insert(rows_.begin() + fixedRows(), std::move(row));
     ++headingRows_;
+}
+
+void ResultTable::captionAligned(ResultRow& row) const {
+    for (size_t c = 0; c < columns_.size(); ++c)
+        if (columns_[c].captionAlignment)
+            row.style(static_cast<int>(c)).alignment = columns_[c].captionAlignment;
 }
 
 void ResultTable::setEmptyText(const QString& text, int column) {

@@ -31,6 +31,8 @@ struct ResultColumn {
     // Takes up the room the grid has left (and, where the table says so, gives back
     // what the others lack).
     bool description = false;
+    // The caption rows' alignment, when not the column's.
+    std::optional<int> captionAlignment = {};
 };
 
 // What one cell shows beyond the row's own attributes.
@@ -191,6 +193,7 @@ class ResultTable {
 
   private:
     bool fits(int moreRows);
+    void captionAligned(ResultRow& row) const;
 
     std::vector<ResultColumn> columns_;
     ResultKind kind_ = ResultKind::Inquiry;

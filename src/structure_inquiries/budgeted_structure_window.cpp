@@ -24,7 +24,8 @@ namespace structure_inquiries {
 
 namespace {
 
-const ExpansionColumns Columns{coc::Level, coc::CalcQuantity, coc::Detail};
+const ExpansionColumns Columns{costed_structure::Level, costed_structure::CalcQuantity,
+                               costed_structure::Detail};
 
 const QString TypeNotAvailableMessage =
     QStringLiteral("Tipo de orçamento para calculo ainda não disponível");
@@ -130,7 +131,7 @@ frmConQvCoC::frmConQvCoC(QWidget* parent)
     }
     declareCommonFields();
 
-    resultColumns(coc::ResultColumns(currentLayout()));
+    resultColumns(costed_structure::ResultColumns(currentLayout()));
 
     common::GridReport& report = printLayout();
     report.menuCaption = QStringLiteral("3.6-. Estrutura do produto com Custo orçado calculado");
@@ -176,8 +177,8 @@ void frmConQvCoC::loadCostSettings() {
     setCaption(title);
 }
 
-coc::CostLayout frmConQvCoC::currentLayout() const {
-    coc::CostLayout l;
+costed_structure::CostLayout frmConQvCoC::currentLayout() const {
+    costed_structure::CostLayout l;
     l.columns = OptVer[1]->isChecked();
     l.detailed = chkComponente->isChecked();
     for (int k = 0; k < 3; ++k) l.ticked[k] = chkMoeda[k]->isChecked();
@@ -233,7 +234,7 @@ std::vector<common::ResultRow> frmConQvCoC::costedRows(CostQuery& q, const calcu
                                                        const QString& level, bool firstPass) {
     StructureStore& s = store();
     common::ResultRow line =
-        coc::ItemLine(q.layout, w, level, s.itemData(w.item), s.inactive(w.item));
+        costed_structure::ItemLine(q.layout, w, level, s.itemData(w.item), s.inactive(w.item));
     const std::vector<calculation::StandardCostRow> budget =
         s.latestBudget(q.budgetType, w.item, w.revision, q.cutOff);
     const LineCost cost = BudgetedCost(budget, w.quantity, components_);
@@ -241,13 +242,14 @@ std::vector<common::ResultRow> frmConQvCoC::costedRows(CostQuery& q, const calcu
     if (firstPass && !budget.empty() && w.item == q.product.item &&
         w.revision == q.product.revision)
         q.cutOff = cost.date;
-    coc::WriteCost(line, cost, q.layout);
-    if (!cost.found()) coc::MarkWithoutBudget(line);
+    costed_structure::WriteCost(line, cost, q.layout);
+    if (!cost.found()) costed_structure::MarkWithoutBudget(line);
     std::vector<common::ResultRow> rows{std::move(line)};
-    std::vector<common::ResultRow> details = coc::DetailLines(cost, q.layout, !firstPass);
+    std::vector<common::ResultRow> details =
+        costed_structure::DetailLines(cost, q.layout, !firstPass);
     const bool separated = firstPass && !details.empty();
     for (common::ResultRow& d : details) rows.push_back(std::move(d));
-    if (separated) rows.push_back(coc::BlankLine(q.layout));
+    if (separated) rows.push_back(costed_structure::BlankLine(q.layout));
     return rows;
 }
 
@@ -291,7 +293,9 @@ ExpansionResult frmConQvCoC::expand(common::ResultTable& table, int row) {
     return ExpandRow(table, row, Columns, notTheProduct(*q), exploder(*q), componentRows(*q));
 }
 
-common::ResultTable frmConQvCoC::resultShape() const { return coc::ResultShape(currentLayout()); }
+common::ResultTable frmConQvCoC::resultShape() const {
+    return costed_structure::ResultShape(currentLayout());
+}
 
 void frmConQvCoC::query(common::ResultTable& table) {
     makeRoomForResult();
@@ -315,7 +319,7 @@ void frmConQvCoC::query(common::ResultTable& table) {
     QStringList cycle;
     if (!WithValidNumbers(table, [&] {
             CostQuery& q = *table.parameters<CostQuery>();
-            const coc::CostLayout& layout = q.layout;
+            const costed_structure::CostLayout& layout = q.layout;
             for (const ProductRow& p :
                  s.productRows(q.product.item, q.product.revision, q.product.budgetStructure)) {
                 const int start = table.rowCount();
@@ -335,9 +339,9 @@ void frmConQvCoC::query(common::ResultTable& table) {
                                               q.cutOff);
                     const QString parent = w.parent + u'\x1f' + w.parentRevision;
                     if (parent != lastParent) {
-                        full = !table.append(coc::ParentLine(layout, w.parent, w.parentRevision,
-                                                             s.itemData(w.parent).description,
-                                                             s.inactive(w.parent)));
+                        full = !table.append(costed_structure::ParentLine(
+                            layout, w.parent, w.parentRevision, s.itemData(w.parent).description,
+                            s.inactive(w.parent)));
                         lastParent = parent;
                     }
                     std::vector<common::ResultRow> rows =
@@ -354,7 +358,7 @@ void frmConQvCoC::query(common::ResultTable& table) {
                 // What the walk needs, read level by level in a few statements.
                 const ReadAheadScope scope(s);
                 readAhead(table, start, table.rowCount(), 0);
-                const WalkResult walk = ExpandAll(table, start, Columns, coc::Marker,
+                const WalkResult walk = ExpandAll(table, start, Columns, costed_structure::Marker,
                                                   notTheProduct(q), exploder(q), componentRows(q));
                 if (cycle.isEmpty()) cycle = walk.cyclePath;
                 if (!table.complete()) break;
@@ -410,7 +414,7 @@ int frmConQvCoC::printRow(common::ReportPage& page, int row) {
         const double top = job.currentY();
         page.at(1, code);
         page.at(18, t.text(row, 1));
-        page.at(21, t.text(row, coc::Description));
+        page.at(21, t.text(row, costed_structure::Description));
         page.endLine();
         return std::max(qRound((job.currentY() - top) / job.textHeight()), 0);
     }

@@ -37,7 +37,7 @@ class frmConQvCoC : public StructureWindow {
     // the cut-off date (the product's own budget date once read) and the product.
     struct CostQuery {
         QueryParameters product;
-        coc::CostLayout layout;
+        costed_structure::CostLayout layout;
         QString budgetType;
         QString typeCaption;
         QString cutOff;      // YYYYMMDD
@@ -49,7 +49,7 @@ class frmConQvCoC : public StructureWindow {
     bool printable();
     void detailClicked();
     void layoutClicked();
-    coc::CostLayout currentLayout() const;
+    costed_structure::CostLayout currentLayout() const;
     // A structure line written with its budgeted cost and what goes below it. In a
     // query's first pass the details follow the line and the product's own budget
     // date becomes the cut-off; under an expanded line they read the other way round.

@@ -20,7 +20,7 @@ std::array<int, 3> ValueColumns(const std::array<bool, 3>& ticked) {
 }
 
 int PrintCostRow(common::ReportPage& page, const common::ResultTable& t, int row,
-                 const coc::CostLayout& layout) {
+                 const costed_structure::CostLayout& layout) {
     platform::PrintJob& job = page.job();
     const double top = job.currentY();
     const std::array<int, 3> at = ValueColumns(layout.ticked);
@@ -34,27 +34,27 @@ int PrintCostRow(common::ReportPage& page, const common::ResultTable& t, int row
         page.at(18, t.text(row, 1));
         page.at(21, t.text(row, 2));
         page.at(23, t.text(row, 3));
-        page.at(28, t.text(row, coc::Level));
+        page.at(28, t.text(row, costed_structure::Level));
         page.at(35, AmountIn(t.text(row, 4), 15));
-        page.at(51, AmountIn(t.text(row, coc::CalcQuantity), 15));
-        page.at(67, t.text(row, coc::Detail));
+        page.at(51, AmountIn(t.text(row, costed_structure::CalcQuantity), 15));
+        page.at(67, t.text(row, costed_structure::Detail));
         values();
         page.endLine();
-        page.at(18, t.text(row, coc::Family));
-        page.at(29, t.text(row, coc::Description));
+        page.at(18, t.text(row, costed_structure::Family));
+        page.at(29, t.text(row, costed_structure::Description));
         // With the cost detailed, the first component's line completes this one.
         const bool open = layout.detailed && !(blank(t.text(row, 8)) && blank(t.text(row, 9)) &&
                                                blank(t.text(row, 10)));
         if (!open) page.endLine();
     } else {
-        page.at(85, t.text(row, coc::Detail));
+        page.at(85, t.text(row, costed_structure::Detail));
         values();
         page.endLine();
     }
     return std::max(qRound((job.currentY() - top) / job.textHeight()), 0);
 }
 
-common::PrintLine CostCaptionsLine(const coc::CostLayout& layout) {
+common::PrintLine CostCaptionsLine(const costed_structure::CostLayout& layout) {
     QString captions = QStringLiteral(
         "CÓDIGO DO ITEM   RV P U/M   NÍVEL       QTD.ESTR.       "
         "QTD.CALC. DATA              ");

@@ -19,10 +19,10 @@ std::array<int, 3> ValueColumns(const std::array<bool, 3>& ticked);
 // detailed, an item line with a budget leaves its second line open for its first
 // detail line. Returns the lines it counted.
 int PrintCostRow(common::ReportPage& page, const common::ResultTable& table, int row,
-                 const coc::CostLayout& layout);
+                 const costed_structure::CostLayout& layout);
 
 // The column captions of the printout: "COMPONENTE" when detailed, and the captions
 // of the ticked currencies at 102.
-common::PrintLine CostCaptionsLine(const coc::CostLayout& layout);
+common::PrintLine CostCaptionsLine(const costed_structure::CostLayout& layout);
 
 }  // namespace structure_inquiries

@@ -1,5 +1,7 @@
 #include "structure_inquiries/operation_sheet.h"
 
+#include <QHash>
+
 #include "budget_tables/budget_records.h"
 #include "common/text.h"
 #include "platform/database.h"
@@ -133,7 +135,6 @@ std::vector<OperationRecord> ReadOperations(platform::Database& db, const Operat
         o.familyDescription = text("DescFamilia");
         o.itemDescription = text("DescItem");
         o.subcentreDescription = text("DescSubcentro");
-        o.subcentreInactive = text("StatusSubcentro") == QLatin1String("N");
         out.push_back(std::move(o));
     }
     return out;
@@ -169,7 +170,16 @@ QStringList SecondCaptionRow(const QString& timeUnit) {
 }
 
 bool WriteOperationLines(common::ResultTable& table, const std::vector<OperationRecord>& records,
-                         const std::function<bool(const QString& item)>& itemInactive) {
+                         const std::function<bool(const QString& item)>& itemInactive,
+                         const std::function<bool(const QString& subcentre)>& subcentreInactive) {
+    QHash<QString, bool> inactiveSubcentres;
+    const auto subcentreRed = [&](const QString& subcentre) {
+        auto it = inactiveSubcentres.find(subcentre);
+        if (it == inactiveSubcentres.end())
+            it = inactiveSubcentres.insert(subcentre,
+                                           subcentreInactive && subcentreInactive(subcentre));
+        return *it;
+    };
     int items = 0;
     int operations = 0;
     bool itemRed = false;
@@ -206,7 +216,7 @@ bool WriteOperationLines(common::ResultTable& table, const std::vector<Operation
         line.cells[6] = number(o.run, 2);
         line.cells[7] = QString::number(numeric ? static_cast<long long>(operators) : 0);
         line.cells[Description] = o.subcentreDescription;
-        if (o.subcentreInactive) line.setForeColor(InactiveSubcentreColor, {3, Description});
+        if (subcentreRed(o.subcentre)) line.setForeColor(InactiveSubcentreColor, {3, Description});
         if (!table.append(std::move(line))) return false;
         ++operations;
         const bool last = i + 1 == records.size();

@@ -43,7 +43,6 @@ struct OperationRecord {
     double batch = 0.0, setup = 0.0, run = 0.0;
     QString operators;  // as read
     QString familyDescription, itemDescription, subcentreDescription;
-    bool subcentreInactive = false;
 };
 
 std::vector<OperationRecord> ReadOperations(platform::Database& db, const OperationRanges& r);
@@ -59,8 +58,10 @@ QStringList SecondCaptionRow(const QString& timeUnit);
 // The lines of the operations: per family its header, per item and revision a header,
 // the operation lines and a footer with their count, then the family's footer with
 // its count of items and an empty line. False when the table filled up.
+// An item or sub-centre is asked whether it is inactive once per table.
 bool WriteOperationLines(common::ResultTable& table, const std::vector<OperationRecord>& records,
-                         const std::function<bool(const QString& item)>& itemInactive);
+                         const std::function<bool(const QString& item)>& itemInactive,
+                         const std::function<bool(const QString& subcentre)>& subcentreInactive);
 
 // The printed line of a result row.
 common::PrintLine PrintedLine(const common::ResultTable& table, int row);

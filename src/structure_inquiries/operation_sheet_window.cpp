@@ -19,6 +19,18 @@ const QString Title = QStringLiteral("Consulta Folha de Operação");
 
 frmConQvFop::frmConQvFop(QWidget* parent)
     : ChildWindow(QStringLiteral("frmConQvFop"), 316, parent) {
+    buildForm();
+    declareFields();
+    declarePrintout();
+    setCaption(Title);
+    runAction([this] {
+        unit_ = common::DefaultUnit();
+        sheetTimeUnits_ = common::UnitMeasurePair();
+        setCaption(common::SessionCaption(Title));
+    });
+}
+
+void frmConQvFop::buildForm() {
     common::FormBuilder form(this);
     txtFamiliaInicial =
         form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Materiais"), 10);
@@ -48,29 +60,11 @@ frmConQvFop::frmConQvFop(QWidget* parent)
                        "&nbsp;&nbsp;<span style=\"color:#FF00FF\">■</span> Subcentros "
                        "Inativos"));
     form.hint();
+}
 
-    // ----- Fields: Enter moves on, the ranges are tested by ValidateParams.
-    const auto families = [this]() -> std::optional<common::LookupRequest> {
-        common::LookupRequest r{QStringLiteral("Selecione uma Família de Materiais"),
-                                QStringLiteral(" SELECT ACOMC_COD_COMC AS CODIGO, "
-                                               "ACOMC_DESCR_COMC AS NOME FROM GRLACOMC ")};
-        if (chkFolhaOrc->isChecked()) {
-            r.sql += QStringLiteral(
-                " WHERE EXISTS ( SELECT 1 FROM FolhaOperOrc, ENGAITCD "
-                " WHERE FolhaOperOrc.CodigoEmp = ? "
-                "  AND  FolhaOperOrc.CodigoUnidade = ? "
-                "  AND  FolhaOperOrc.CodigoItem = ENGAITCD.AITCD_COD_ITEM "
-                "  AND  ENGAITCD.AITCD_COMMC_CODE = ACOMC_COD_COMC) ");
-            r.params = {common::ctx().companyCode, unit_};
-        } else {
-            r.sql += QStringLiteral(
-                " WHERE EXISTS ( SELECT 1 FROM ENGAFOSC, ENGAITCD "
-                " WHERE AFOSC_COD_ITEM = AITCD_COD_ITEM "
-                "  AND  AITCD_COMMC_CODE = ACOMC_COD_COMC) ");
-        }
-        r.sql += QStringLiteral(" ORDER BY 1 ");
-        return r;
-    };
+void frmConQvFop::declareFields() {
+    // Enter moves on, the ranges are tested by ValidateParams.
+    const auto families = [this] { return familyLookup(); };
     const auto ticks = [this] {
         return std::vector<common::ItemSearchTick>{{chkFolhaOrc->isChecked()
                                                         ? common::ItemSearchPair::FOOrc
@@ -82,27 +76,7 @@ frmConQvFop::frmConQvFop(QWidget* parent)
                                      QStringLiteral("SELECT DISTINCT AIREV_REV_ITEM as Codigo, "
                                                     "' ' as Nome FROM ENGAIREV ORDER BY 1 ")};
     };
-    const auto subcentres = [this]() -> std::optional<common::LookupRequest> {
-        common::LookupRequest r{
-            QStringLiteral("Selecione um Subcentro"),
-            QStringLiteral("SELECT GRLASBCT.SUBCENTRO as Codigo, GRLASBCT.DESC_SUBCENTRO as Nome "
-                           " FROM GRLASBCT WHERE GRLASBCT.EMPRESA = ? ")};
-        r.params = {common::ctx().companyCode};
-        if (chkFolhaOrc->isChecked()) {
-            r.sql += QStringLiteral(
-                "  AND  EXISTS ( SELECT 1 FROM FolhaOperOrc "
-                " WHERE FolhaOperOrc.CodigoEmp = GRLASBCT.EMPRESA "
-                "  AND  FolhaOperOrc.CodigoUnidade = ? "
-                "  AND  FolhaOperOrc.Subcentro = GRLASBCT.SUBCENTRO) ");
-            r.params << unit_;
-        } else {
-            r.sql += QStringLiteral(
-                "  AND  EXISTS ( SELECT 1 FROM ENGAFOSC "
-                " WHERE AFOSC_SUBCENTRO = GRLASBCT.SUBCENTRO) ");
-        }
-        r.sql += QStringLiteral(" ORDER BY 1 ");
-        return r;
-    };
+    const auto subcentres = [this] { return subcentreLookup(); };
     field(txtFamiliaInicial)
         .hint(QStringLiteral(
             "Informe a Família de Materiais inicial. F2 - Consulta Família de Materiais."))
@@ -183,7 +157,9 @@ frmConQvFop::frmConQvFop(QWidget* parent)
             "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
     controlHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
     controlHint(cmdFim, QStringLiteral("Termina o programa"));
+}
 
+void frmConQvFop::declarePrintout() {
     resultColumns(fop::ResultColumns());
     common::GridReport& report = printLayout();
     report.menuCaption = QStringLiteral("3.1.6-. Folha de Operação");
@@ -205,13 +181,50 @@ frmConQvFop::frmConQvFop(QWidget* parent)
                                        : QStringLiteral(" DE ENGENHARIA"));
         r.headingLines = fop::HeadingLines(*ranges, sheetTimeUnits_);
     };
+}
 
-    setCaption(Title);
-    runAction([this] {
-        unit_ = common::DefaultUnit();
-        sheetTimeUnits_ = common::UnitMeasurePair();
-        setCaption(common::SessionCaption(Title));
-    });
+std::optional<common::LookupRequest> frmConQvFop::familyLookup() const {
+    common::LookupRequest r{QStringLiteral("Selecione uma Família de Materiais"),
+                            QStringLiteral(" SELECT ACOMC_COD_COMC AS CODIGO, "
+                                           "ACOMC_DESCR_COMC AS NOME FROM GRLACOMC ")};
+    if (chkFolhaOrc->isChecked()) {
+        r.sql += QStringLiteral(
+            " WHERE EXISTS ( SELECT 1 FROM FolhaOperOrc, ENGAITCD "
+            " WHERE FolhaOperOrc.CodigoEmp = ? "
+            "  AND  FolhaOperOrc.CodigoUnidade = ? "
+            "  AND  FolhaOperOrc.CodigoItem = ENGAITCD.AITCD_COD_ITEM "
+            "  AND  ENGAITCD.AITCD_COMMC_CODE = ACOMC_COD_COMC) ");
+        r.params = {common::ctx().companyCode, unit_};
+    } else {
+        r.sql += QStringLiteral(
+            " WHERE EXISTS ( SELECT 1 FROM ENGAFOSC, ENGAITCD "
+            " WHERE AFOSC_COD_ITEM = AITCD_COD_ITEM "
+            "  AND  AITCD_COMMC_CODE = ACOMC_COD_COMC) ");
+    }
+    r.sql += QStringLiteral(" ORDER BY 1 ");
+    return r;
+}
+
+std::optional<common::LookupRequest> frmConQvFop::subcentreLookup() const {
+    common::LookupRequest r{
+        QStringLiteral("Selecione um Subcentro"),
+        QStringLiteral("SELECT GRLASBCT.SUBCENTRO as Codigo, GRLASBCT.DESC_SUBCENTRO as Nome "
+                       " FROM GRLASBCT WHERE GRLASBCT.EMPRESA = ? ")};
+    r.params = {common::ctx().companyCode};
+    if (chkFolhaOrc->isChecked()) {
+        r.sql += QStringLiteral(
+            "  AND  EXISTS ( SELECT 1 FROM FolhaOperOrc "
+            " WHERE FolhaOperOrc.CodigoEmp = GRLASBCT.EMPRESA "
+            "  AND  FolhaOperOrc.CodigoUnidade = ? "
+            "  AND  FolhaOperOrc.Subcentro = GRLASBCT.SUBCENTRO) ");
+        r.params << unit_;
+    } else {
+        r.sql += QStringLiteral(
+            "  AND  EXISTS ( SELECT 1 FROM ENGAFOSC "
+            " WHERE AFOSC_SUBCENTRO = GRLASBCT.SUBCENTRO) ");
+    }
+    r.sql += QStringLiteral(" ORDER BY 1 ");
+    return r;
 }
 
 fop::OperationRanges frmConQvFop::currentRanges() const {
@@ -251,9 +264,13 @@ void frmConQvFop::query(common::ResultTable& table) {
     table.setParameters(currentRanges());
     const std::vector<fop::OperationRecord> records =
         fop::ReadOperations(common::session().db(), *table.parameters<fop::OperationRanges>());
-    fop::WriteOperationLines(table, records, [](const QString& item) {
-        return common::ItemInactiveFlag(item) == QLatin1String("S");
-    });
+    fop::WriteOperationLines(
+        table, records,
+        [](const QString& item) { return common::ItemInactiveFlag(item) == QLatin1String("S"); },
+        // The sub-centre's status over every company's row, an inactive one first.
+        [](const QString& subcentre) {
+            return common::SubcentreStatus(subcentre) == QLatin1String("N");
+        });
 }
 
 }  // namespace structure_inquiries

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "common/child_window.h"
+#include "common/statement.h"
 #include "structure_inquiries/operation_sheet.h"
 
 class QCheckBox;
@@ -34,6 +36,16 @@ class frmConQvFop : public common::ChildWindow {
     void query(common::ResultTable& table) override;
 
   private:
+    // The controls, top to bottom.
+    void buildForm();
+    // The range fields with their hints, look-ups and order tests, and the options.
+    void declareFields();
+    // The printout, headed by the ranges of the result shown.
+    void declarePrintout();
+    // The pick lists of families and sub-centres that have operations in the chosen
+    // sheets.
+    std::optional<common::LookupRequest> familyLookup() const;
+    std::optional<common::LookupRequest> subcentreLookup() const;
     fop::OperationRanges currentRanges() const;
     void optionClicked();
 

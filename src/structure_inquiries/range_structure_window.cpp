@@ -28,7 +28,6 @@ namespace {
 
 const QString Title =
     QStringLiteral("Consulta Estrutura explodida com Custo orçado por faixa de Itens");
-const ExpansionColumns Columns{coc::Level, coc::CalcQuantity, coc::Detail};
 const QString ProductOrderMessage =
     QStringLiteral("Produto inicial deve ser menor ou igual a final.");
 const QString TypeNotAvailableMessage =
@@ -168,7 +167,7 @@ frmConQvCoF::frmConQvCoF(QWidget* parent) : ChildWindow(QStringLiteral("frmConQv
     controlHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
     controlHint(cmdFim, QStringLiteral("Termina o programa"));
 
-    resultColumns(cof::ResultColumns(currentLayout()));
+    resultColumns(range_structure::ResultColumns(currentLayout()));
 
     common::GridReport& report = printLayout();
     report.menuCaption =
@@ -216,8 +215,8 @@ void frmConQvCoF::loadCostSettings() {
     runAction([this] { setCaption(common::SessionCaption(Title)); });
 }
 
-coc::CostLayout frmConQvCoF::currentLayout() const {
-    coc::CostLayout l;
+costed_structure::CostLayout frmConQvCoF::currentLayout() const {
+    costed_structure::CostLayout l;
     l.columns = false;
     l.detailed = chkComponente->isChecked();
     for (int k = 0; k < 3; ++k) l.ticked[k] = chkMoeda[k]->isChecked();
@@ -281,211 +280,22 @@ std::vector<common::ResultRow> frmConQvCoF::costedRows(RangeQuery& q, const calc
     StructureStore& s = *store_;
     const bool firstPass = !blockKey.isEmpty();
     common::ResultRow line =
-        coc::ItemLine(q.layout, w, level, s.itemData(w.item), s.inactive(w.item));
+        costed_structure::ItemLine(q.layout, w, level, s.itemData(w.item), s.inactive(w.item));
     const std::vector<calculation::StandardCostRow> budget =
         s.latestBudget(q.ranges.budgetType, w.item, w.revision, q.cutOff);
     const LineCost cost = BudgetedCost(budget, w.quantity, components_);
     if (productLine && !budget.empty()) q.cutOff = cost.date;
-    coc::WriteCost(line, cost, q.layout);
-    if (!cost.found()) coc::MarkWithoutBudget(line);
-    std::vector<common::ResultRow> rows{cof::WithBlockKey(std::move(line), blockKey)};
-    std::vector<common::ResultRow> details = coc::DetailLines(cost, q.layout, !firstPass);
+    costed_structure::WriteCost(line, cost, q.layout);
+    if (!cost.found()) costed_structure::MarkWithoutBudget(line);
+    std::vector<common::ResultRow> rows{range_structure::WithBlockKey(std::move(line), blockKey)};
+    std::vector<common::ResultRow> details =
+        costed_structure::DetailLines(cost, q.layout, !firstPass);
     const bool separated = firstPass && !details.empty();
-    for (common::ResultRow& d : details) rows.push_back(cof::WithBlockKey(std::move(d), {}));
-    if (separated) rows.push_back(cof::WithBlockKey(coc::BlankLine(q.layout), {}));
+    for (common::ResultRow& d : details)
+        rows.push_back(range_structure::WithBlockKey(std::move(d), {}));
+    if (separated)
+        rows.push_back(range_structure::WithBlockKey(costed_structure::BlankLine(q.layout), {}));
     return rows;
-}
-
-namespace {
-
-// The range product's own line is never opened: its block key is its code and revision.
-bool notTheRangeProduct(const common::ResultRow& line) {
-    return line.cells.value(cof::BlockKey).trimmed() !=
-           (line.cells.value(0) + line.cells.value(1)).trimmed();
-}
-
-}  // namespace
-
-ExplodeLine frmConQvCoF::exploder(const RangeQuery& q) {
-    return [this, budgetStructure = q.ranges.budgetStructure](
-               const QString& item, const QString& revision, const QString& procedence,
-               double quantity) {
-        return store_->explodeOneLevel(item, revision, procedence, quantity, budgetStructure);
-    };
-}
-
-ComponentRows frmConQvCoF::componentRows(RangeQuery& q) {
-    return [this, &q](const calculation::WorkRow& c, int level) {
-        return costedRows(q, c, QString::number(level), {}, false);
-    };
-}
-
-common::ResultTable frmConQvCoF::resultShape() const { return cof::ResultShape(currentLayout()); }
-
-void frmConQvCoF::query(common::ResultTable& table) {
-    calculation::GrowToFit(this);
-    // The parameters go with the new table: the shown result keeps its own until this
-    // query succeeds.
-    RangeQuery params;
-    params.layout = currentLayout();
-    ProductRanges& r = params.ranges;
-    r.budgetType = budgetType(txtTipoOrcInicial);
-    r.salesFamily = optVendas->isChecked();
-    r.familyFrom = txtFamiliaInicial->text();
-    r.familyTo = txtFamiliaFinal->text();
-    r.itemFrom = txtProdutoInicial->text();
-    r.itemTo = txtProdutoFinal->text();
-    r.revisionFrom = txtRevisaoInicial->text();
-    r.revisionTo = txtRevisaoFinal->text();
-    r.applicationFrom = txtAplicacaoInicial->text();
-    r.applicationTo = txtAplicacaoFinal->text();
-    r.budgetStructure = chkEstruturaOrc->isChecked();
-    const std::optional<QDate> date =
-        common::ReadDateDigits(common::DateDigits(txtDataOrc->text()));
-    const QString typedCutOff = date ? date->toString(QStringLiteral("yyyyMMdd")) : QString();
-    params.budgetDate = date ? date->toString(QStringLiteral("dd/MM/yyyy")) : QString();
-    params.typeCaption = txtTipoOrcInicial->currentText();
-    params.quantityText = txtQuantidade->text();
-    double quantity = 0.0;
-    common::ReadQuantity(txtQuantidade->text(), &quantity);
-
-    table.setParameters(std::move(params));
-
-    if (!store_) return;
-    StructureStore& s = *store_;
-    QStringList cycle;
-    if (!WithValidNumbers(table, [&] {
-            RangeQuery& q = *table.parameters<RangeQuery>();
-            const coc::CostLayout& layout = q.layout;
-            for (const RangeProduct& p : s.rangeProducts(q.ranges)) {
-                const QString key = p.product + p.revision;
-                q.cutOff = typedCutOff;
-                const int start = table.rowCount();
-                const calculation::WorkTable work = s.explodeOneLevel(
-                    p.product, p.revision, p.procedence, quantity, q.ranges.budgetStructure);
-                QString lastParent;
-                PathRef productLine;
-                bool full = false;
-                const ReadAheadScope firstLevel(s);
-                for (size_t i = 0; i < work.size() && !full; ++i) {
-                    const calculation::WorkRow& w = work[i];
-                    // The components' data and budgets, read together once the
-                    // product's own budget has given their cut-off.
-                    if (i == 1)
-                        s.readComponentsAhead(work, q.ranges.budgetStructure, q.ranges.budgetType,
-                                              q.cutOff);
-                    const QString parent = w.parent + u'\x1f' + w.parentRevision;
-                    if (parent != lastParent) {
-                        full = !table.append(cof::WithBlockKey(
-                            coc::ParentLine(layout, w.parent, w.parentRevision,
-                                            s.itemData(w.parent).description, s.inactive(w.parent)),
-                            key));
-                        lastParent = parent;
-                    }
-                    std::vector<common::ResultRow> rows =
-                        costedRows(q, w, i == 0 ? QStringLiteral("0") : w.level, key, i == 0);
-                    // The components stand under the product's own line.
-                    const PathRef placed = PlaceLine(rows.front(), productLine);
-                    if (i == 0) productLine = placed;
-                    for (common::ResultRow& row : rows)
-                        if (!full) full = !table.append(std::move(row));
-                }
-                s.forgetReadAhead();
-                if (full) break;
-                // What the walk needs, read level by level in a few statements.
-                std::vector<std::pair<QString, QString>> opened;
-                for (int r = start; r < table.rowCount(); ++r)
-                    if (!table.text(r, 0).trimmed().isEmpty() && notTheRangeProduct(table.row(r)))
-                        opened.emplace_back(table.text(r, 0), table.text(r, 1));
-                const ReadAheadScope scope(s);
-                s.readAhead(opened, q.ranges.budgetStructure, q.ranges.budgetType, q.cutOff,
-                            table.rowsLeft(), 0, {});
-                // The walk: every line expanded once, those it inserts included, depth first.
-                const WalkResult walk =
-                    ExpandAll(table, start, Columns, cof::Marker, notTheRangeProduct, exploder(q),
-                              componentRows(q));
-                if (cycle.isEmpty()) cycle = walk.cyclePath;
-                if (!table.complete()) break;
-                if (!table.append(cof::WithBlockKey(coc::BlankLine(layout), {}))) break;
-            }
-        }))
-        return;
-    if (!cycle.isEmpty())
-        platform::showMessage(CycleMessage(cycle), platform::MsgButtons::Ok,
-                              platform::MsgIcon::Warning);
-}
-
-// ----- The printout
-
-void frmConQvCoF::setPrintHeading(common::GridReport& report, const common::ResultTable& table) {
-    // The heading shows the parameters of the query that produced the lines; the
-    // product line is the one of the page's product.
-    const auto* q = table.parameters<RangeQuery>();
-    if (!q) return;
-    const ProductRanges& ranges = q->ranges;
-    QString title = QStringLiteral("CONSULTA ESTRUTURA DO PRODUTO COM CUSTO ORÇADO CALCULADO") +
-                    (ranges.budgetStructure ? QStringLiteral(" PELA ESTRUTURA DE ORÇAMENTO")
-                                            : QStringLiteral(" PELA ESTRUTURA DE ENGENHARIA"));
-    if (ranges.applicationBound()) {
-        const QString from = ranges.applicationFrom.trimmed();
-        const QString to = ranges.applicationTo.trimmed();
-        title += from == to
-                     ? QStringLiteral(" - APLICAÇÃO: ") + from
-                     : QStringLiteral(" - APLICAÇÃO DE: ") + from + QStringLiteral(" ATÉ ") + to;
-    }
-    report.title = title;
-    printProductLine_.clear();
-}
-
-void frmConQvCoF::printBody(common::ReportPage& page) {
-    common::GridReport& report = printLayout();
-    const common::ResultTable& t = result();
-    const RangeQuery& q = *t.parameters<RangeQuery>();
-    auto heading = [&] {
-        report.headingLines = {
-            {},
-            {{1, QStringLiteral("TIPO DE ORÇAMENTO       PRODUTO          RV DESCRIÇÃO") +
-                     QString(59, u' ') + QStringLiteral("DATA ORÇAMENTO        QUANTIDADE")}},
-            {{1, q.typeCaption},
-             {25, printProductLine_},
-             {113, q.budgetDate},
-             {130, AmountIn(q.quantityText, 15)}},
-            {},
-            CostCaptionsLine(q.layout)};
-        return page.pageHeading(report);
-    };
-    int used = common::NoPageYet;
-    for (int r = report.firstRow; r < t.rowCount(); ++r) {
-        const common::ResultRow& row = t.row(r);
-        const bool productHeading = row.cells.value(cof::Marker) == QLatin1String("P");
-        // A product always starts a page of its own, so no page is opened for it here.
-        if (!productHeading && used != common::NoPageYet && used + 6 >= page.linesPerPage()) {
-            page.setFont();
-            page.job().newPage();
-            used = heading();
-        }
-        if (row.hidden) continue;
-        if (productHeading) {
-            printProductLine_ =
-                t.text(r, 0) + u' ' + t.text(r, 1) + u' ' + t.text(r, coc::Description);
-            page.setFont();
-            if (used != common::NoPageYet) page.job().newPage();
-            used = heading();
-            continue;
-        }
-        if (used == common::NoPageYet) used = heading();
-        used += PrintCostRow(page, t, r, q.layout);
-    }
-    if (!t.complete()) {
-        if (used == common::NoPageYet || used + 2 >= page.linesPerPage()) {
-            page.setFont();
-            if (used != common::NoPageYet) page.job().newPage();
-            heading();
-        }
-        page.endLine();
-        page.at(1, common::IncompleteResultLine);
-        page.endLine();
-    }
 }
 
 }  // namespace structure_inquiries

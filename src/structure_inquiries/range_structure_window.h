@@ -54,7 +54,7 @@ class frmConQvCoF : public common::ChildWindow {
     // the heading's texts and the cut-off date of the product being written.
     struct RangeQuery {
         ProductRanges ranges;
-        coc::CostLayout layout;
+        costed_structure::CostLayout layout;
         QString typeCaption;
         QString budgetDate;  // DD/MM/YYYY
         QString quantityText;
@@ -65,7 +65,7 @@ class frmConQvCoF : public common::ChildWindow {
     bool finalChecks();
     bool productRevisionInOrder();
     void optionClicked();
-    coc::CostLayout currentLayout() const;
+    costed_structure::CostLayout currentLayout() const;
     std::optional<common::LookupRequest> revisionList(bool final) const;
     // A line of the structure with its cost and the lines under it; the block key is
     // written on the lines the query writes itself. On the product's own line the

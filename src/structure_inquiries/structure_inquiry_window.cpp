@@ -18,7 +18,8 @@ namespace structure_inquiries {
 
 namespace {
 
-const ExpansionColumns Columns{est::Level, est::CalcQuantity, est::Detail};
+const ExpansionColumns Columns{plain_structure::Level, plain_structure::CalcQuantity,
+                               plain_structure::Detail};
 
 }  // namespace
 
@@ -43,7 +44,7 @@ frmConQvEst::frmConQvEst(QWidget* parent)
     field(chkEstruturaOrc).onEnter([this] { optionClicked(); });
     connect(chkEstruturaOrc, &QCheckBox::clicked, this, &frmConQvEst::optionClicked);
     declareCommonFields();
-    resultColumns(est::ResultColumns());
+    resultColumns(plain_structure::ResultColumns());
 
     common::GridReport& report = printLayout();
     report.menuCaption = QStringLiteral("3.1.5-. Estrutura do Produto");
@@ -80,15 +81,15 @@ void frmConQvEst::query(common::ResultTable& table) {
                 const calculation::WorkRow& w = work[r];
                 const QString parent = w.parent + u'\x1f' + w.parentRevision;
                 if (parent != lastParent) {
-                    if (!table.append(est::ParentLine(w.parent, w.parentRevision,
-                                                      s.itemData(w.parent).description,
-                                                      s.inactive(w.parent))))
+                    if (!table.append(plain_structure::ParentLine(w.parent, w.parentRevision,
+                                                                  s.itemData(w.parent).description,
+                                                                  s.inactive(w.parent))))
                         break;
                     lastParent = parent;
                 }
                 common::ResultRow line =
-                    est::ItemLine(w, r == 0 ? QStringLiteral("0") : w.level,
-                                  s.itemData(w.item).description, s.inactive(w.item));
+                    plain_structure::ItemLine(w, r == 0 ? QStringLiteral("0") : w.level,
+                                              s.itemData(w.item).description, s.inactive(w.item));
                 // The components stand under the product's own line.
                 const PathRef placed = PlaceLine(line, productLine);
                 if (r == 0) productLine = placed;
@@ -101,9 +102,9 @@ void frmConQvEst::query(common::ResultTable& table) {
 
 std::vector<common::ResultRow> frmConQvEst::componentRows(const calculation::WorkRow& component,
                                                           int level) {
-    return {est::ItemLine(component, QString::number(level),
-                          store().itemData(component.item).description,
-                          store().inactive(component.item))};
+    return {plain_structure::ItemLine(component, QString::number(level),
+                                      store().itemData(component.item).description,
+                                      store().inactive(component.item))};
 }
 
 void frmConQvEst::expandLine(int row) {
@@ -168,11 +169,11 @@ int frmConQvEst::printRow(common::ReportPage& page, int row) {
     } else {
         page.at(1, t.text(row, 0));
         page.at(18, t.text(row, 1));
-        page.at(21, t.text(row, est::Description));
+        page.at(21, t.text(row, plain_structure::Description));
         page.at(77, t.text(row, 2));
-        page.at(79, AmountIn(t.text(row, est::Level), 6));
+        page.at(79, AmountIn(t.text(row, plain_structure::Level), 6));
         page.at(86, AmountIn(t.text(row, 3), 15));
-        page.at(102, AmountIn(t.text(row, est::CalcQuantity), 15));
+        page.at(102, AmountIn(t.text(row, plain_structure::CalcQuantity), 15));
         page.endLine();
     }
     // A description too long for its room pushes the rest to a line of its own, which

@@ -80,7 +80,7 @@ void markInactive(ResultRow& row, int descriptionColumn) {
 
 // ----- frmConQvEst
 
-namespace est {
+namespace plain_structure {
 
 std::vector<ResultColumn> ResultColumns() {
     std::vector<ResultColumn> c(Columns,
@@ -121,11 +121,11 @@ ResultRow ItemLine(const calculation::WorkRow& r, const QString& level, const QS
     return row;
 }
 
-}  // namespace est
+}  // namespace plain_structure
 
 // ----- frmConQvCoC
 
-namespace coc {
+namespace costed_structure {
 
 namespace {
 
@@ -264,24 +264,24 @@ common::ResultTable ResultShape(const CostLayout& layout) {
     return table;
 }
 
-}  // namespace coc
+}  // namespace costed_structure
 
 // ----- frmConQvCoF
 
-namespace cof {
+namespace range_structure {
 
-std::vector<ResultColumn> ResultColumns(const coc::CostLayout& layout) {
-    std::vector<ResultColumn> c = coc::ResultColumns(layout);
+std::vector<ResultColumn> ResultColumns(const costed_structure::CostLayout& layout) {
+    std::vector<ResultColumn> c = costed_structure::ResultColumns(layout);
     c.insert(c.begin() + BlockKey, ResultColumn{QString(), align::LeftCenter, common::HiddenWidth});
     return c;
 }
 
-common::ResultTable ResultShape(const coc::CostLayout& layout) {
-    common::ResultTable table(cof::ResultColumns(layout));
-    QStringList heading = coc::HeadingRow(layout);
+common::ResultTable ResultShape(const costed_structure::CostLayout& layout) {
+    common::ResultTable table(range_structure::ResultColumns(layout));
+    QStringList heading = costed_structure::HeadingRow(layout);
     heading.insert(BlockKey, QString());
     table.addHeadingRow(heading);
-    coc::SizeCostGrid(table);
+    costed_structure::SizeCostGrid(table);
     return table;
 }
 
@@ -290,6 +290,6 @@ ResultRow WithBlockKey(ResultRow row, const QString& key) {
     return row;
 }
 
-}  // namespace cof
+}  // namespace range_structure
 
 }  // namespace structure_inquiries

@@ -54,9 +54,9 @@ PathRef PlaceLine(common::ResultRow& line, const PathRef& parent);
 // The line's place as it carries it; a line without one stands alone.
 PathRef PathOf(const common::ResultRow& line);
 
-// ----- frmConQvEst: 12 columns
+// ----- The structure inquiry without cost (frmConQvEst): 12 columns
 
-namespace est {
+namespace plain_structure {
 constexpr int Columns = 12;
 constexpr int Level = 4;
 constexpr int CalcQuantity = 5;
@@ -69,11 +69,12 @@ common::ResultRow ParentLine(const QString& code, const QString& revision,
 // The line of a row of the one-level explosion; the product's own row shows level 0.
 common::ResultRow ItemLine(const calculation::WorkRow& row, const QString& level,
                            const QString& description, bool inactive);
-}  // namespace est
+}  // namespace plain_structure
 
-// ----- frmConQvCoC: "Linhas" (17 columns) or "Colunas" (41)
+// ----- The structure with budgeted cost (frmConQvCoC): "Linhas" (17 columns) or
+// "Colunas" (41)
 
-namespace coc {
+namespace costed_structure {
 constexpr int Level = 5;
 constexpr int CalcQuantity = 6;
 constexpr int Detail = 7;
@@ -114,24 +115,24 @@ std::vector<common::ResultRow> DetailLines(const LineCost& cost, const CostLayou
 common::ResultRow BlankLine(const CostLayout& layout);
 // Code and description of a line without budget in magenta.
 void MarkWithoutBudget(common::ResultRow& line);
-}  // namespace coc
+}  // namespace costed_structure
 
-// ----- frmConQvCoF: the "Linhas" columns of frmConQvCoC (0 to 15), then the product
-// block's key and the row marker, both hidden.
+// ----- The exploded structures of a range of products (frmConQvCoF): the "Linhas" columns of
+// frmConQvCoC (0 to 15), then the product block's key and the row marker, both hidden.
 
-namespace cof {
+namespace range_structure {
 constexpr int Columns = 18;
 constexpr int BlockKey = 16;
 constexpr int Marker = 17;
 
 // The cost layout of this window: always in lines.
-std::vector<common::ResultColumn> ResultColumns(const coc::CostLayout& layout);
+std::vector<common::ResultColumn> ResultColumns(const costed_structure::CostLayout& layout);
 // The empty result: the columns, frmConQvCoC's caption rows and sizing.
-common::ResultTable ResultShape(const coc::CostLayout& layout);
+common::ResultTable ResultShape(const costed_structure::CostLayout& layout);
 // A row of frmConQvCoC's lines with the block key put in its place (empty on the
 // lines an expansion inserts).
 common::ResultRow WithBlockKey(common::ResultRow row, const QString& key);
-}  // namespace cof
+}  // namespace range_structure
 
 }  // namespace structure_inquiries
 

@@ -721,6 +721,14 @@ TEST_F(ItemBudgetWindowTest, TheCopyFillsOnlyBudgetKeysWithoutRowsAndSaysHowMany
     EXPECT_EQ(budgetRows().size(), 9);
     EXPECT_EQ(lockRows(), QStringList({"ENGAITCD|ITEM-B|JOAO|ERPQVORCA"}));
 
+    // The revision boxes take eight characters as typed.
+    for (QLineEdit* box : {dialog->txtRevisaoInicial, dialog->txtRevisaoFinal}) {
+        box->clear();
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("0123456789"));
+        EXPECT_EQ(box->text(), QStringLiteral("01234567"));
+    }
+
     click(dialog->cmdFim);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w->isEnabled());

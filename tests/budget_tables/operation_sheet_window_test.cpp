@@ -133,6 +133,18 @@ TEST_F(OperationSheetWindowTest, AnUnknownTimeUnitLeavesTheLabelsEmptyUntilLimpa
     EXPECT_EQ(w->grdconsulta->textMatrix(0, 4), QStringLiteral("Tempo Exec.(H)"));
 }
 
+TEST_F(OperationSheetWindowTest, AFailedTimeUnitCheckSaysWhatItCheckedAndClosesTheWindow) {
+    db().execute(QStringLiteral("DROP TABLE GRLAUNIM"));
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           QStringLiteral("Erro verificando unidade de medida para FO"));
+    w = std::make_unique<frmMovQvTabFop>();
+    w->show();
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(label("lblUnidTempo(0)"), QString());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+}
+
 TEST_F(OperationSheetWindowTest, EachCheckRefusesWithItsMessageAndKeepsTheFocus) {
     struct Case {
         const char* item;

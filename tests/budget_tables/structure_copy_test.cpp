@@ -44,6 +44,21 @@ TEST_F(StructureCopyTest, IntegralCopyGivesEachSubassemblyItsOwnLevel) {
     EXPECT_EQ(structureRows().size(), 2);
 }
 
+// An engineering line below zero is left out and named as negative; one too large for
+// the table as too large; the others are copied.
+TEST_F(StructureCopyTest, ANegativeOrOversizedQuantityIsLeftOutAndNamedForWhatItIs) {
+    engineering("P", "010", "A", -2);
+    engineering("P", "020", "B", 5e8);
+    engineering("P", "030", "C", 3);
+    const auto r = copy(false);
+    EXPECT_EQ(r.outcome, StructureCopyOutcome::Copied);
+    EXPECT_EQ(structureRows(), QStringList({"P 01|030|C 01|PC|3.0000"}));
+    EXPECT_EQ(r.message, QStringLiteral("Linhas não copiadas porque a quantidade é negativa:\n"
+                                        "P 01 > A 01\n\n"
+                                        "Linhas não copiadas porque a quantidade excede a "
+                                        "permitida:\nP 01 > B 01"));
+}
+
 TEST_F(StructureCopyTest, IntegralCopyEndsOnCyclicEngineeringDataAndNamesTheSkippedLine) {
     engineering("P", "010", "A", 2);
     engineering("A", "010", "B", 3);

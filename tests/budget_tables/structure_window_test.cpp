@@ -456,6 +456,25 @@ TEST_F(StructureWindowTest, ATextThatIsNoSequenceIsRefusedAndNothingIsStored) {
     EXPECT_TRUE(structureRows().isEmpty());
 }
 
+// Enter on the sequence confirms every earlier key again: each wrong one says so, in
+// the order of the fields, and the sequence is not taken.
+TEST_F(StructureWindowTest, EveryWrongEarlierKeySaysSoWhenTheSequenceIsConfirmed) {
+    open();
+    typeKey("P", "A", "3");
+    ASSERT_TRUE(dialogs->messages().empty());
+    w->txtProduto->setText("NOPE");
+    w->txtComponente->setText("NOTHERE");
+    const QStringList said = {
+        "Código de item não cadastrado ou procedência invalida, verifique e corrija",
+        "Revisão para o Código de Item não cadastrada, verifique e corrija",
+        "Código de item não cadastrado, verifique e corrija",
+        "Revisão para o Código de Item não cadastrada, verifique e corrija"};
+    for (const QString& text : said) dialogs->expectMessage(MsgAnswer::Ok, text);
+    typeInto(w->txtSequencia, "4");
+    EXPECT_EQ(dialogs->messageTexts(), said);
+    EXPECT_FALSE(w->cmdIncluir->isEnabled());
+}
+
 // The hidden sort keys are plain numbers, sorted as such whatever the regional setting.
 TEST_F(StructureWindowTest, EveryNumericColumnSortsByItsNumberWhateverTheRegionalSetting) {
     line("P", "001", "A", 999, "PC", QDateTime(QDate(2024, 6, 3), QTime(9, 30)));

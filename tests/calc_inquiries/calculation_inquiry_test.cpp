@@ -94,6 +94,22 @@ TEST_F(CalculationInquiryTest, StandardCostShowsEveryLevelItsCostRowsAndTheClosi
     consult();
     const QStringList statements = db().trace();
     db().setTraceEnabled(false);
+    // Captions and lines aligned each their own way: "Proc." left over centred codes,
+    // the quantities' and amounts' captions at the top right.
+    platform::Grid* shownGrid = w->grdconsulta;
+    EXPECT_EQ(shownGrid->cellAlignment(0, calc_inquiries::ColProcedence),
+              platform::align::LeftCenter);
+    EXPECT_EQ(shownGrid->cellAlignment(3, calc_inquiries::ColProcedence),
+              platform::align::CenterCenter);
+    EXPECT_EQ(shownGrid->cellAlignment(0, calc_inquiries::ColStructureQuantity),
+              platform::align::RightTop);
+    EXPECT_EQ(shownGrid->cellAlignment(3, calc_inquiries::ColStructureQuantity),
+              platform::align::RightCenter);
+    for (int c : {int(calc_inquiries::ColValue), calc_inquiries::ColValue + 2,
+                  int(calc_inquiries::ColAccumulated)}) {
+        EXPECT_EQ(shownGrid->cellAlignment(0, c), platform::align::RightTop) << c;
+        EXPECT_EQ(shownGrid->cellAlignment(1, c), platform::align::RightTop) << c;
+    }
     // The items' descriptions and status are read at once, not one item at a time:
     // the product's own check alone asks for one item's.
     EXPECT_EQ(statements.filter(QStringLiteral("AS STATUS")).size(), 1)
@@ -383,12 +399,12 @@ TEST_F(CalculationInquiryTest, AStructureHoldingItsOwnProductIsShownOnceAndNamed
     dialogs->expectMessage(MsgAnswer::Ok, "Estrutura circular: PROD → SUB → PROD");
     consult();
     const QStringList lines = shownRows();
-    // PROD stands under SUB, and is not exploded again.
-    EXPECT_TRUE(
-        lines.contains("PROD|01|F|1,000|2|10,000|Total Processo|120,00000|24,00000|"
-                       "19,50000||||PROD"));
+    // PROD stands under SUB, marked, and is neither exploded nor costed again.
+    EXPECT_TRUE(lines.contains("PROD|01|F|1,000|2|10,000|Estrutura circular|||||||PROD"))
+        << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.filter(QRegularExpression("^C1\\|")).size(), 1);
-    EXPECT_EQ(lines.last(), "||||||Custo Total|785,00000|208,00000|209,00000");
+    EXPECT_EQ(lines.filter(QRegularExpression("^PROD\\|.*Total Processo")).size(), 1);
+    EXPECT_EQ(lines.last(), "||||||Custo Total|665,00000|184,00000|189,50000");
     // The window stays usable.
     dialogs->expectMessage(MsgAnswer::Ok, "Estrutura circular");
     consult();

@@ -250,6 +250,20 @@ TEST_F(ProcessCostTest, TheProductsTotalProcessIsTheProcessCostTheEngineStores) 
               before);
 }
 
+// PROD under SUB: shown there, marked, and its process not counted a second time.
+TEST_F(ProcessCostTest, AProductMetAgainBelowItselfIsMarkedAndAddsNothing) {
+    product();
+    line("SUB", "PROD", 1);
+    openProduct();
+    fillProduct("PROD", "30062024", "10");
+    dialogs->expectMessage(MsgAnswer::Ok, "Estrutura circular: PROD → SUB → PROD");
+    QTest::mouseClick(pre->cmdConsultar, Qt::LeftButton);
+    const QStringList rows = shownRows(pre->grdconsulta, 2);
+    EXPECT_TRUE(rows.contains("0=PROD 1=01 2=F 3=1,000 4=2 5=10,000 6=Estrutura circular 17=PROD"))
+        << rows.join(u'\n').toStdString();
+    EXPECT_EQ(rows.last(), ProductRows.last());
+}
+
 TEST_F(ProcessCostTest, NoProductGivesNoMovementAndAnEmptyDateIsRefused) {
     product();
     openProduct();

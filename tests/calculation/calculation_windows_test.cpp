@@ -238,6 +238,11 @@ TEST_F(CalculationWindowsTest, AnItemCalculationShowsTheFamilyAndOneLinePerCompo
     EXPECT_EQ(rows[1].toStdString(),
               "|P1|01|Custo Padrão|30/06/2024|1,000|MAP|20,00000|40,00000|60,00000|P1|30/06/2024");
     EXPECT_EQ(w->grdconsulta->textMatrix(0, 7), "R$");
+    // Amounts right-aligned under captions at the top right.
+    for (int c : {5, 7, 8, 9}) {
+        EXPECT_EQ(w->grdconsulta->cellAlignment(0, c), platform::align::RightTop) << c;
+        EXPECT_EQ(w->grdconsulta->cellAlignment(2, c), platform::align::RightCenter) << c;
+    }
     // The inactive item's code and description in red and bold; the family line not red.
     EXPECT_EQ(w->grdconsulta->cellForeColor(2, 1), QColor(255, 0, 0));
     EXPECT_EQ(w->grdconsulta->cellForeColor(2, 10), QColor(255, 0, 0));

@@ -137,6 +137,19 @@ TEST_F(OperationSheetTest, FamiliesAndItemsWithTheirOperationsAndCounts) {
     EXPECT_TRUE(dialogs->messages().empty());
 }
 
+// A sub-centre is inactive when any company's row says so: USI, active in this
+// company and stopped in another, shows in magenta.
+TEST_F(OperationSheetTest, ASubcentreStoppedInAnyCompanyShowsAsInactive) {
+    db().execute(QStringLiteral("UPDATE GRLASBCT SET STATUS_SUBCENTRO = 'N' WHERE EMPRESA = '02'"));
+    open();
+    click(w->cmdConsultar);
+    platform::Grid* g = w->grdconsulta;
+    ASSERT_EQ(lines().value(8), "||01.010|USI|2|Usinagem");
+    EXPECT_EQ(g->cellForeColor(10, 3), fop::InactiveSubcentreColor);
+    EXPECT_EQ(g->cellForeColor(10, 8), fop::InactiveSubcentreColor);
+    EXPECT_EQ(g->cellForeColor(11, 3), fop::InactiveSubcentreColor);
+}
+
 TEST_F(OperationSheetTest, RevisionsSourcesAndTheSubcentreRange) {
     open();
     typeInto(w->txtFamiliaInicial, "FAMF");

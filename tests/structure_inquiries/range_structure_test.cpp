@@ -77,7 +77,7 @@ class RangeStructureTest : public structuretest::StructureFixture {
     QStringList products() const {
         QStringList out;
         for (int r = 2; r < w->grdconsulta->rows(); ++r)
-            if (w->grdconsulta->textMatrix(r, cof::Marker) == "P")
+            if (w->grdconsulta->textMatrix(r, range_structure::Marker) == "P")
                 out << w->grdconsulta->textMatrix(r, 0).trimmed();
         return out;
     }
@@ -134,8 +134,8 @@ TEST_F(RangeStructureTest, EachProductIsExplodedDepthFirstWithItsCostAndClosingL
     EXPECT_EQ(g->cellForeColor(11, 0), WithoutBudgetColor);   // E
     EXPECT_EQ(g->cellForeColor(19, 11), WithoutBudgetColor);  // S
     EXPECT_NE(g->cellForeColor(9, 0), WithoutBudgetColor);    // D
-    EXPECT_EQ(g->colWidth(cof::BlockKey), 0);
-    EXPECT_EQ(g->colWidth(cof::Marker), 0);
+    EXPECT_EQ(g->colWidth(range_structure::BlockKey), 0);
+    EXPECT_EQ(g->colWidth(range_structure::Marker), 0);
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
     EXPECT_TRUE(w->cmdGeraArq->isEnabled());
     // After the query every range field holds its padded text.

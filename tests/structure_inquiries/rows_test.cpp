@@ -49,23 +49,23 @@ TEST(BudgetedCost, UnitValueTimesQuantityPerComponentAndTotals) {
 }
 
 TEST(CostLines, LayoutsHideUntickedCurrenciesAndDetailsReadDownOrUp) {
-    coc::CostLayout layout;
+    costed_structure::CostLayout layout;
     layout.currencies = {"R$", "US$", "EUR"};
     layout.components = threeComponents();
     layout.ticked = {true, false, true};
-    const auto lines = coc::ResultColumns(layout);
+    const auto lines = costed_structure::ResultColumns(layout);
     ASSERT_EQ(lines.size(), 17u);
     EXPECT_EQ(lines[9].width, common::HiddenWidth);
     EXPECT_EQ(lines[13].width, common::HiddenWidth);
     EXPECT_EQ(lines[8].width, common::FitWidth);
     EXPECT_EQ(lines[16].width, common::HiddenWidth);
     layout.columns = true;
-    const auto columns = coc::ResultColumns(layout);
+    const auto columns = costed_structure::ResultColumns(layout);
     ASSERT_EQ(columns.size(), 41u);
     EXPECT_EQ(columns[17].caption, "MAP");
     EXPECT_EQ(columns[18].width, common::HiddenWidth);  // MAP in US$
     EXPECT_EQ(columns[26].caption, "");                 // a group beyond the components
-    EXPECT_EQ(coc::HeadingRow(layout)[26], "R$");
+    EXPECT_EQ(costed_structure::HeadingRow(layout)[26], "R$");
 
     layout.columns = false;
     const LineCost cost = BudgetedCost({{"001", "20240501", {1, 0, 0}},
@@ -74,25 +74,25 @@ TEST(CostLines, LayoutsHideUntickedCurrenciesAndDetailsReadDownOrUp) {
                                        1.0, threeComponents());
     auto abbreviations = [](const std::vector<ResultRow>& rows) {
         QStringList out;
-        for (const ResultRow& r : rows) out << r.cells[coc::Detail];
+        for (const ResultRow& r : rows) out << r.cells[costed_structure::Detail];
         return out.join(u',');
     };
-    EXPECT_EQ(abbreviations(coc::DetailLines(cost, layout, false)), "MAP,MOD,CIF");
-    EXPECT_EQ(abbreviations(coc::DetailLines(cost, layout, true)), "CIF,MOD,MAP");
+    EXPECT_EQ(abbreviations(costed_structure::DetailLines(cost, layout, false)), "MAP,MOD,CIF");
+    EXPECT_EQ(abbreviations(costed_structure::DetailLines(cost, layout, true)), "CIF,MOD,MAP");
     layout.detailed = false;
-    EXPECT_TRUE(coc::DetailLines(cost, layout, false).empty());
+    EXPECT_TRUE(costed_structure::DetailLines(cost, layout, false).empty());
 
     // An inactive item with a budget keeps its red; one without budget turns magenta.
     WorkRow w{"P", "01", "I", "01", "1", "C", 2.0, 1.0, 0};
-    ResultRow line = coc::ItemLine(layout, w, "1", {"Item", "PC", "FAM"}, true);
-    coc::WriteCost(line, cost, layout);
+    ResultRow line = costed_structure::ItemLine(layout, w, "1", {"Item", "PC", "FAM"}, true);
+    costed_structure::WriteCost(line, cost, layout);
     EXPECT_EQ(line.styleOf(0)->foreColor, InactiveColor);
-    EXPECT_TRUE(line.styleOf(coc::Detail)->bold);
-    EXPECT_EQ(line.cells[coc::Detail], "01/05/2024");
+    EXPECT_TRUE(line.styleOf(costed_structure::Detail)->bold);
+    EXPECT_EQ(line.cells[costed_structure::Detail], "01/05/2024");
     EXPECT_EQ(line.cells[8], "6,00000");  // 1 + 2 + 3
-    ResultRow without = coc::ItemLine(layout, w, "1", {"Item", "PC", "FAM"}, true);
-    coc::MarkWithoutBudget(without);
-    EXPECT_EQ(without.styleOf(coc::Description)->foreColor, WithoutBudgetColor);
+    ResultRow without = costed_structure::ItemLine(layout, w, "1", {"Item", "PC", "FAM"}, true);
+    costed_structure::MarkWithoutBudget(without);
+    EXPECT_EQ(without.styleOf(costed_structure::Description)->foreColor, WithoutBudgetColor);
 }
 
 namespace {
@@ -111,12 +111,13 @@ struct MemoryStructure {
 
 // A frmConQvEst-shaped result: the product's line at level 0 and its components.
 ResultTable estTable(const MemoryStructure& s, const QString& product) {
-    ResultTable table(est::ResultColumns());
+    ResultTable table(plain_structure::ResultColumns());
     const WorkTable work = s.explode(product, "01", 1.0);
-    table.append(est::ParentLine(product, "01", "", false));
+    table.append(plain_structure::ParentLine(product, "01", "", false));
     PathRef productLine;
     for (size_t r = 0; r < work.size(); ++r) {
-        ResultRow line = est::ItemLine(work[r], r == 0 ? "0" : "1", work[r].item, false);
+        ResultRow line =
+            plain_structure::ItemLine(work[r], r == 0 ? "0" : "1", work[r].item, false);
         const PathRef placed = PlaceLine(line, productLine);  // as the query places them
         if (r == 0) productLine = placed;
         table.append(std::move(line));
@@ -126,19 +127,22 @@ ResultTable estTable(const MemoryStructure& s, const QString& product) {
 
 ExpansionResult expand(ResultTable& table, const MemoryStructure& s, int row) {
     return ExpandRow(
-        table, row, {est::Level, est::CalcQuantity, est::Detail}, nullptr,
+        table, row,
+        {plain_structure::Level, plain_structure::CalcQuantity, plain_structure::Detail}, nullptr,
         [&](const QString& item, const QString& revision, const QString&, double q) {
             return s.explode(item, revision, q);
         },
         [](const WorkRow& c, int level) {
-            return std::vector<ResultRow>{est::ItemLine(c, QString::number(level), c.item, false)};
+            return std::vector<ResultRow>{
+                plain_structure::ItemLine(c, QString::number(level), c.item, false)};
         });
 }
 
 QStringList codesAndLevels(const ResultTable& t) {
     QStringList out;
     for (int r = t.fixedRows(); r < t.rowCount(); ++r)
-        out << t.text(r, 0) + u':' + t.text(r, est::Level) + u':' + t.text(r, est::CalcQuantity);
+        out << t.text(r, 0) + u':' + t.text(r, plain_structure::Level) + u':' +
+                   t.text(r, plain_structure::CalcQuantity);
     return out;
 }
 
@@ -205,13 +209,15 @@ namespace {
 // "Explodir Estrutura" over a frmConQvEst-shaped result, its free column 11 as the mark.
 WalkResult walk(ResultTable& table, const MemoryStructure& s) {
     return ExpandAll(
-        table, table.fixedRows(), {est::Level, est::CalcQuantity, est::Detail}, 11,
+        table, table.fixedRows(),
+        {plain_structure::Level, plain_structure::CalcQuantity, plain_structure::Detail}, 11,
         [](const ResultRow& line) { return line.cells.value(0).trimmed() != "P"; },
         [&](const QString& item, const QString& revision, const QString&, double q) {
             return s.explode(item, revision, q);
         },
         [](const WorkRow& c, int level) {
-            return std::vector<ResultRow>{est::ItemLine(c, QString::number(level), c.item, false)};
+            return std::vector<ResultRow>{
+                plain_structure::ItemLine(c, QString::number(level), c.item, false)};
         });
 }
 
