@@ -88,7 +88,6 @@ class frmTabQVImp : public common::RecordWindow {
 
   protected:
     void fillBrowse(common::ResultTable&) override {}
-    void navigate(bool) override {}
     std::optional<common::WriteRefusal> includeRecord() override;
     std::optional<common::WriteRefusal> alterRecord() override;
     std::optional<common::WriteRefusal> deleteRecord() override;
