@@ -5,7 +5,6 @@
 
 #include "common/currency.h"
 #include "common/session.h"
-#include "common/sqldialect.h"
 #include "common/text.h"
 #include "comparisons/comparison_rows.h"
 #include "platform/grid.h"
@@ -58,6 +57,20 @@ void dateBounds(QString& sql, QVariantList& params, const QString& column,
     }
 }
 
+// The customer bounds on a party type of one character and its code: the same as
+// comparing type and code joined as one text, in a form whose share of the rows a
+// planner can tell.
+QString customerBounds(const QString& typeColumn, const QString& codeColumn) {
+    return QStringLiteral(
+               " AND (%1 > ? OR (%1 = ? AND %2 >= ?)) AND (%1 < ? OR (%1 = ? AND %2 <= ?))")
+        .arg(typeColumn, codeColumn);
+}
+
+void customerParams(QVariantList& params, const SalesValueFilter& f) {
+    const QString from = padTo(f.customerFrom, 6), to = padTo(f.customerTo, 6);
+    params << from.left(1) << from.left(1) << from.mid(1) << to.left(1) << to.left(1) << to.mid(1);
+}
+
 SalesValueRecord recordOf(const QVariantList& r) {
     SalesValueRecord rec;
     rec.family = text(r[0]);
@@ -81,7 +94,6 @@ const QString GroupBy = QStringLiteral(
 
 std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QString& company,
                                                 const QString& unit, const SalesValueFilter& f) {
-    const QString concat = common::SqlConcat();
     QString sql = QStringLiteral(
         "SELECT GRLAFAVE.AFAVE_CODIGO, GRLAFAVE.AFAVE_DESCRICAO, VNDANFLN.ANFLN_PRODUTO,"
         " VNDANFLN.ANFLN_REVISAO, ENGAITCD.AITCD_DESCRICAO, VNDANFCD.ANFCD_DATA_EMISSAO,"
@@ -91,10 +103,9 @@ std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QS
         " AND VNDANFCD.ANFCD_FLAG_NOTA = 'K' AND VNDANFCD.ANFCD_TIPO_NOTA = 'S'");
     QVariantList params = {padTo(company, 2), padTo(unit, 8)};
     dateBounds(sql, params, QStringLiteral("VNDANFCD.ANFCD_DATA_EMISSAO"), f);
-    sql += QStringLiteral(" AND VNDANFCD.ANFCD_TIPO_EMPR") + concat +
-           QStringLiteral("VNDANFCD.ANFCD_CLIENTE >= ? AND VNDANFCD.ANFCD_TIPO_EMPR") + concat +
+    sql += customerBounds(QStringLiteral("VNDANFCD.ANFCD_TIPO_EMPR"),
+                          QStringLiteral("VNDANFCD.ANFCD_CLIENTE")) +
            QStringLiteral(
-               "VNDANFCD.ANFCD_CLIENTE <= ?"
                " AND VNDANFCD.ANFCD_EMPRESA = VNDANFLN.ANFLN_EMPRESA"
                " AND VNDANFCD.ANFCD_UNIDADE = VNDANFLN.ANFLN_UNIDADE"
                " AND VNDANFCD.ANFCD_TIPO_NOTA = VNDANFLN.ANFLN_TIPO_NOTA"
@@ -104,7 +115,7 @@ std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QS
                        QStringLiteral("VNDANFLN.ANFLN_REVISAO"),
                        QStringLiteral("VNDANFCD.ANFCD_DATA_EMISSAO")) +
            QStringLiteral(" ORDER BY 1, 3, 4, 6");
-    params << padTo(f.customerFrom, 6) << padTo(f.customerTo, 6);
+    customerParams(params, f);
     rangeParams(params, f);
     std::vector<SalesValueRecord> records;
     db.readEach(sql, params, [&](const QVariantList& r) {
@@ -135,7 +146,6 @@ std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QStr
                                               const QString& unit, const SalesValueFilter& f,
                                               const QString& currency,
                                               const CurrencyConversion& convert) {
-    const QString concat = common::SqlConcat();
     // Each value summed on its own, so that a value left empty counts as 0.
     QString sql = QStringLiteral(
         "SELECT GRLAFAVE.AFAVE_CODIGO, GRLAFAVE.AFAVE_DESCRICAO, VNDAPEIT.APEIT_COD_ITEM,"
@@ -147,12 +157,10 @@ std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QStr
         // otherwise start from the few families and read every order line for each.
         " FROM VNDAPECD CROSS JOIN VNDAPEIT CROSS JOIN VNDAPEPC CROSS JOIN VNDADFIT"
         " CROSS JOIN ENGAITCD CROSS JOIN GRLAFAVE"
-        " WHERE VNDAPECD.APECD_EMPRESA = ? AND VNDAPECD.APECD_UNIDADE = ?"
-        " AND VNDAPECD.APECD_TIPO_CLI");
-    sql += concat + QStringLiteral("VNDAPECD.APECD_CLIENTE >= ? AND VNDAPECD.APECD_TIPO_CLI") +
-           concat +
+        " WHERE VNDAPECD.APECD_EMPRESA = ? AND VNDAPECD.APECD_UNIDADE = ?");
+    sql += customerBounds(QStringLiteral("VNDAPECD.APECD_TIPO_CLI"),
+                          QStringLiteral("VNDAPECD.APECD_CLIENTE")) +
            QStringLiteral(
-               "VNDAPECD.APECD_CLIENTE <= ?"
                " AND VNDAPECD.APECD_EMPRESA = VNDAPEIT.APEIT_EMPRESA"
                " AND VNDAPECD.APECD_UNIDADE = VNDAPEIT.APEIT_UNIDADE"
                " AND VNDAPECD.APECD_PEDIDO = VNDAPEIT.APEIT_PEDIDO") +
@@ -163,8 +171,8 @@ std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QStr
                " AND VNDAPEPC.APEPC_PEDIDO = VNDAPEIT.APEIT_PEDIDO"
                " AND VNDAPEPC.APEPC_LINHA = VNDAPEIT.APEIT_LINHA"
                " AND VNDAPEPC.APEPC_STATUS <> 'C' AND VNDAPEPC.APEPC_STATUS <> 'S'");
-    QVariantList params = {padTo(company, 2), padTo(unit, 8), padTo(f.customerFrom, 6),
-                           padTo(f.customerTo, 6)};
+    QVariantList params = {padTo(company, 2), padTo(unit, 8)};
+    customerParams(params, f);
     rangeParams(params, f);
     dateBounds(sql, params, QStringLiteral("VNDAPEPC.APEPC_DATA_CONTR"), f);
     sql += GroupBy.arg(QStringLiteral("VNDAPEIT.APEIT_COD_ITEM"),
