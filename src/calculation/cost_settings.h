@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 
+#include "common/currency.h"
 #include "platform/database.h"
 
 namespace calculation {
@@ -62,8 +63,7 @@ struct CostSettings {
 
 inline const QString NoComponentsMessage =
     QStringLiteral("Informações insuficientes. Verifique parâmetros de Componentes de Custos");
-inline const QString NoCurrenciesMessage =
-    QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos");
+using common::NoCurrenciesMessage;
 
 // The settings of the company and unit: components, currencies and the factor of
 // operation times. Unit and time units come from the session's look-ups. The

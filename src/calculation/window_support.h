@@ -9,6 +9,7 @@
 #include "calculation/cost_engine.h"
 #include "calculation/run_issue.h"
 #include "common/child_window.h"
+#include "common/window_layout.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,23 +24,14 @@ class FormBuilder;
 
 namespace calculation {
 
-// The height the result grids of these windows keep, in pixels.
-inline constexpr int DesignGridHeight = 220;
-// The width they are designed for, in pixels.
-inline constexpr int DesignWidth = 1000;
+using common::AddBarButton;
+using common::AddInactiveLegend;
+using common::DesignGridHeight;
+using common::DesignWidth;
+using common::GrowToFit;
 
-// A button of the window's own in its bar of standard buttons, before `before`.
-QPushButton* AddBarButton(QPushButton* before, const QString& name, const QString& caption);
 // The caption label FormBuilder put above a control, named.
 QLabel* CaptionLabelOf(QWidget* form, QWidget* control, const QString& name);
-// The legend of the grids' colours: a red mark beside "Itens Inativos" (or what else
-// the grid shows in red).
-void AddInactiveLegend(QWidget* form, const QString& text = QStringLiteral("Itens Inativos"));
-
-// Grows the window's frame to what its controls ask (the result grid once shown) and to
-// the design width, within the room the main window has; never shrinks it.
-void GrowToFit(QWidget* window);
-
 std::optional<common::LookupRequest> RequestOf(const LookupStatement& s);
 
 // The issues of a run for the text viewer; empty when there were none.

@@ -4,6 +4,10 @@
 
 namespace common {
 
+// Without the company's cost parameters: what an inquiry over cost currencies says.
+inline const QString NoCurrenciesMessage =
+    QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos");
+
 // Currencies and exchange rates of the suite (GRLAMOED, GRLACOTA). A rate is the
 // value of one unit of a currency in the common base of the rate table; a
 // currency without rates counts as the base (rate 1). None of these routines

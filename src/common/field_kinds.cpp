@@ -16,9 +16,9 @@
 
 #include "common/calendar.h"
 #include "common/child_window.h"
-#include "common/field_text.h"
 #include "common/errors.h"
 #include "common/field_checks.h"
+#include "common/field_text.h"
 #include "common/focus.h"
 #include "common/grid_cells.h"
 #include "common/item_search.h"

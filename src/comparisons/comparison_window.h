@@ -5,11 +5,11 @@
 #include <functional>
 #include <optional>
 
+#include "common/report_window.h"
 #include "comparisons/comparison_print.h"
 #include "comparisons/comparison_rows.h"
 #include "comparisons/comparison_sources.h"
 #include "comparisons/sales_values.h"
-#include "reports/report_window.h"
 
 class QCheckBox;
 class QComboBox;
@@ -28,7 +28,7 @@ namespace comparisons {
 // caption, currencies and unit read on opening (ReportWindow), the result area and
 // hints, and the query's frame. A window declares its own band in its own order with
 // the pieces below, and in its query gives the actual cost of each budget.
-class ComparisonWindow : public reports::ReportWindow {
+class ComparisonWindow : public common::ReportWindow {
     Q_OBJECT
   public:
     ~ComparisonWindow() override;

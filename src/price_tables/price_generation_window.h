@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <array>
 
+#include "common/report_window.h"
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_generation.h"
-#include "reports/report_window.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +18,7 @@ namespace price_tables {
 // Generation of a price table from the valued indices (menu 2.4): the items of the
 // families, items and procedências chosen whose unit budgeted cost lies in a range,
 // priced in one cost currency; "Cria tabela de preços " stores the prices shown.
-class frmMovQvTabPM : public reports::ReportWindow {
+class frmMovQvTabPM : public common::ReportWindow {
     Q_OBJECT
   public:
     explicit frmMovQvTabPM(QWidget* parent = nullptr);

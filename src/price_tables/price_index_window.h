@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "common/report_window.h"
 #include "price_tables/price_indices.h"
-#include "reports/report_window.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,7 +19,7 @@ bool CheckIndexTable(common::FieldHost& host, QLineEdit* box, const QString& uni
 // Valued price indices (menu 3.4): for every item of the families and items chosen,
 // its latest budgeted unit cost of one type built up to a sales price through the
 // index lines of a price table, in each ticked cost currency.
-class frmConQvOrcFV : public reports::ReportWindow {
+class frmConQvOrcFV : public common::ReportWindow {
     Q_OBJECT
   public:
     explicit frmConQvOrcFV(QWidget* parent = nullptr);

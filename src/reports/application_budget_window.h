@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "common/report_window.h"
 #include "reports/application_budget.h"
-#include "reports/report_window.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,7 +15,7 @@ namespace reports {
 // Budget of one application (menu 3.2.1): every product of the application's budget
 // at the latest budget of the chosen type, per cost component, with the product
 // totals and the grand total "TOTAL ORÇADO".
-class frmConQvOrcAP : public ReportWindow {
+class frmConQvOrcAP : public common::ReportWindow {
     Q_OBJECT
   public:
     explicit frmConQvOrcAP(QWidget* parent = nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/report_window.h"
 #include "reports/application_lines.h"
-#include "reports/report_window.h"
 
 class QLineEdit;
 
@@ -10,7 +10,7 @@ namespace reports {
 // Application budgets by application and customer (menu 3.2.2): the budget lines of
 // the applications in the ranges, grouped by the application's party and by
 // application, without values.
-class frmConQvTOrcApl : public ReportWindow {
+class frmConQvTOrcApl : public common::ReportWindow {
     Q_OBJECT
   public:
     explicit frmConQvTOrcApl(QWidget* parent = nullptr);

@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "common/report_window.h"
 #include "reports/budget_costs.h"
-#include "reports/report_window.h"
 
 class QCheckBox;
 class QComboBox;
@@ -16,7 +16,7 @@ namespace reports {
 // Budgeted costs by family and item (menu 3.1.1): the stored budgets of the ranges of
 // family, item, budget date, type and component, one line per component with its
 // share of the budget's total, and a total line for each budget.
-class frmConQvTOrcItem : public ReportWindow {
+class frmConQvTOrcItem : public common::ReportWindow {
     Q_OBJECT
   public:
     explicit frmConQvTOrcItem(QWidget* parent = nullptr);

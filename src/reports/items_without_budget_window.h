@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/report_window.h"
 #include "reports/items_without_budget.h"
-#include "reports/report_window.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,7 +14,7 @@ namespace reports {
 // Items without budget (menu 3.1.4): the items of the company and unit with stock
 // planning data, in the family and item ranges, that have no budgeted cost of a type
 // in the range (of their released revision when the box says so), by family.
-class frmConQvIteso : public ReportWindow {
+class frmConQvIteso : public common::ReportWindow {
     Q_OBJECT
   public:
     explicit frmConQvIteso(QWidget* parent = nullptr);

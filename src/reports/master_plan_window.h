@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "common/report_window.h"
 #include "reports/master_plan.h"
-#include "reports/report_window.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,7 +14,7 @@ namespace reports {
 // Master plan valued at budgeted cost (menu 3.8.1): the master plan's quantities per
 // application, product, revision and contractual date, each valued at the budget of
 // the chosen type in force on its contractual date; a click on a caption sorts.
-class frmConQvTOrcMsv : public ReportWindow {
+class frmConQvTOrcMsv : public common::ReportWindow {
     Q_OBJECT
   public:
     explicit frmConQvTOrcMsv(QWidget* parent = nullptr);

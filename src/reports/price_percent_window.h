@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "common/report_window.h"
 #include "reports/price_percent_report.h"
-#include "reports/report_window.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -13,7 +13,7 @@ namespace reports {
 // Price-formation percentages by sales family (menu 3.1.3): for every sales family and
 // price table of the company and unit, the price index lines with their percentage,
 // currency and added value.
-class frmConQvTOrcPFam : public ReportWindow {
+class frmConQvTOrcPFam : public common::ReportWindow {
     Q_OBJECT
   public:
     explicit frmConQvTOrcPFam(QWidget* parent = nullptr);

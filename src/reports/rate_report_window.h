@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "common/report_window.h"
 #include "reports/rate_report.h"
-#include "reports/report_window.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -13,7 +13,7 @@ namespace reports {
 // Budgeted cost rates by sub-centre (menu 3.1.2): the rates the rate maintenance keeps,
 // for every sub-centre of the company and unit, each validity period and, inside it,
 // every cost component in the three cost currencies.
-class frmConQvTOrcTaxa : public ReportWindow {
+class frmConQvTOrcTaxa : public common::ReportWindow {
     Q_OBJECT
   public:
     explicit frmConQvTOrcTaxa(QWidget* parent = nullptr);

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "reports/report_window.h"
+#include "common/report_window.h"
 #include "reports/stock_valuation.h"
 
 class QCheckBox;
@@ -16,7 +16,7 @@ namespace reports {
 // Stock valued at budgeted cost (menu 3.8.2): the stock of the company and unit on a
 // date, each item at its budget of the chosen type in force on that date, by sales or
 // material family, with the family totals and the grand totals.
-class frmConQvTOrcEstq : public ReportWindow {
+class frmConQvTOrcEstq : public common::ReportWindow {
     Q_OBJECT
   public:
     explicit frmConQvTOrcEstq(QWidget* parent = nullptr);

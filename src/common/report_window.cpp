@@ -1,4 +1,4 @@
-#include "reports/report_window.h"
+#include "common/report_window.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -7,17 +7,17 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "calculation/cost_settings.h"
-#include "calculation/window_support.h"
+#include "common/currency.h"
 #include "common/focus.h"
 #include "common/form_builder.h"
 #include "common/lookups.h"
 #include "common/session.h"
+#include "common/text.h"
+#include "common/window_layout.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
-#include "reports/report_texts.h"
 
-namespace reports {
+namespace common {
 
 ReportWindow::ReportWindow(const QString& formName, int functionCode, const QString& title,
                            QWidget* parent)
@@ -34,12 +34,12 @@ void ReportWindow::showEvent(QShowEvent* event) {
     if (openingFocus_) openingFocus_->setFocus();
 }
 
-void ReportWindow::declareResultArea(common::FormBuilder& form, const QString& legend,
+void ReportWindow::declareResultArea(FormBuilder& form, const QString& legend,
                                      bool noBudgetLegend) {
     form.buttons(InquiryButtons);
     form.resultGrid();
-    grdconsulta->setMinimumHeight(calculation::DesignGridHeight);
-    if (!legend.isEmpty()) calculation::AddInactiveLegend(this, legend);
+    grdconsulta->setMinimumHeight(DesignGridHeight);
+    if (!legend.isEmpty()) AddInactiveLegend(this, legend);
     if (noBudgetLegend) {
         // Beside the red mark, the magenta one.
         auto* page = static_cast<QBoxLayout*>(layout());
@@ -47,20 +47,19 @@ void ReportWindow::declareResultArea(common::FormBuilder& form, const QString& l
         auto* mark = new QLabel(this);
         mark->setObjectName(QStringLiteral("Shape1"));
         mark->setFixedSize(16, 10);
-        common::FillSwatch(mark, QColor(0xff, 0x80, 0xff), Qt::black);
+        FillSwatch(mark, QColor(0xff, 0x80, 0xff), Qt::black);
         auto* text = new QLabel(QStringLiteral("Itens sem custo orçado"), this);
         row->insertWidget(row->count() - 1, mark);
         row->insertWidget(row->count() - 1, text);
     }
     form.hint();
     setActionButton(cmdConsultar);
-    QTimer::singleShot(0, this, [this] { calculation::GrowToFit(this); });
+    QTimer::singleShot(0, this, [this] { GrowToFit(this); });
 }
 
-std::function<std::optional<common::LookupRequest>()> ReportWindow::unitLookup(
-    UnitLookup statement) {
+std::function<std::optional<LookupRequest>()> ReportWindow::unitLookup(UnitLookup statement) {
     return [this, statement] {
-        return calculation::RequestOf(statement(common::ctx().companyCode, unit()));
+        return std::optional<LookupRequest>(statement(ctx().companyCode, unit()));
     };
 }
 
@@ -93,20 +92,20 @@ void ReportWindow::currencyCheck(const std::array<QCheckBox*, 3>& boxes) {
 
 void ReportWindow::loadUnit() {
     runAction([this] {
-        unit_ = common::DefaultUnit();
-        setCaption(common::SessionCaption(title_));
+        unit_ = DefaultUnit();
+        setCaption(SessionCaption(title_));
     });
 }
 
 void ReportWindow::loadCurrencyOptions(const std::array<QCheckBox*, 3>& boxes) {
     runAction([this, boxes] {
-        unit_ = common::DefaultUnit();
-        const platform::RowSet rows = common::session().db().read(
+        unit_ = DefaultUnit();
+        const platform::RowSet rows = session().db().read(
             QStringLiteral("SELECT MOEDA_CUSTO1 AS MOEDA1, MOEDA_CUSTO2 AS MOEDA2, MOEDA_CUSTO3 "
                            "AS MOEDA3 FROM GRLAPCST WHERE EMPRESA = ? AND UNIDADE = ?"),
-            {common::padTo(common::ctx().companyCode, 2), common::padTo(unit_, 8)});
+            {padTo(ctx().companyCode, 2), padTo(unit_, 8)});
         if (rows.isEmpty()) {
-            platform::showMessage(calculation::NoCurrenciesMessage, platform::MsgButtons::Ok,
+            platform::showMessage(NoCurrenciesMessage, platform::MsgButtons::Ok,
                                   platform::MsgIcon::None);
             return;
         }
@@ -114,8 +113,8 @@ void ReportWindow::loadCurrencyOptions(const std::array<QCheckBox*, 3>& boxes) {
             currencies_[n] = rows.value(0, n).toString();
             if (boxes[n]) boxes[n]->setText(RightTrimmed(currencies_[n]));
         }
-        setCaption(common::SessionCaption(title_));
+        setCaption(SessionCaption(title_));
     });
 }
 
-}  // namespace reports
+}  // namespace common

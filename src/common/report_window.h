@@ -6,17 +6,14 @@
 #include <initializer_list>
 #include <optional>
 
-#include "calculation/calculation_checks.h"
 #include "common/child_window.h"
 
 class QAbstractButton;
 class QCheckBox;
 
 namespace common {
-class FormBuilder;
-}
 
-namespace reports {
+class FormBuilder;
 
 // The base of the budget report windows: read-only inquiries over the budget tables,
 // each with its parameter fields, a result grid, a printout and an export. It holds
@@ -24,7 +21,7 @@ namespace reports {
 // window opens, the caption naming who is at work, the standard hints of the buttons
 // and of the grid, and the query run again when a display option changes while a
 // result is shown.
-class ReportWindow : public common::ChildWindow {
+class ReportWindow : public ChildWindow {
     Q_OBJECT
   public:
     ~ReportWindow() override;
@@ -40,8 +37,7 @@ class ReportWindow : public common::ChildWindow {
     // The button bar, the result grid, the legend of the grid's red (none when the
     // text is empty) and, when asked, of its magenta for items without a budget, and
     // the hint line, below the fields declared so far.
-    void declareResultArea(common::FormBuilder& form, const QString& legend,
-                           bool noBudgetLegend = false);
+    void declareResultArea(FormBuilder& form, const QString& legend, bool noBudgetLegend = false);
     // The hints of Consultar, Limpar and Fim, and the grid's.
     void declareStandardHints(const QString& gridHint);
     // A click on, or Enter on, one of the boxes runs the query again when a result is
@@ -58,9 +54,8 @@ class ReportWindow : public common::ChildWindow {
     // its title and blank boxes. A window without boxes passes none (nullptr).
     void loadCurrencyOptions(const std::array<QCheckBox*, 3>& boxes);
     // A pick list of the company and this window's unit, read when F2 is pressed.
-    using UnitLookup = calculation::LookupStatement (*)(const QString& company,
-                                                        const QString& unit);
-    std::function<std::optional<common::LookupRequest>()> unitLookup(UnitLookup statement);
+    using UnitLookup = LookupRequest (*)(const QString& company, const QString& unit);
+    std::function<std::optional<LookupRequest>()> unitLookup(UnitLookup statement);
     // Where the focus goes when the window first shows (its first field otherwise).
     void setOpeningFocus(QWidget* field) { openingFocus_ = field; }
 
@@ -74,4 +69,4 @@ class ReportWindow : public common::ChildWindow {
     std::array<QString, 3> currencies_;
 };
 
-}  // namespace reports
+}  // namespace common
