@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
+#include <vector>
 
 #include "common/sqldialect.h"
 #include "support/ordinary_user.h"
@@ -142,6 +143,38 @@ TEST_F(DatabaseLayer, SecondConnectionSeesCommittedRowsOnly) {
     EXPECT_TRUE(other->read(QStringLiteral("SELECT K FROM TLAYER")).isEmpty());
     tx.commit();
     EXPECT_EQ(other->read(QStringLiteral("SELECT K FROM TLAYER")).rowCount(), 1);
+}
+
+// A bulk read hands over each row as the plain read gives it: the same values of
+// the same kinds (whole and real numbers, texts, NULLs), and the same failure.
+TEST_F(DatabaseLayer, ReadEachGivesTheRowsAndFailuresOfTheRead) {
+    db().execute(QStringLiteral("INSERT INTO TLAYER (K, V, D) VALUES ('A', 1234.56789, ?)"),
+                 {QStringLiteral("20240131")});
+    db().execute(QStringLiteral("INSERT INTO TLAYER (K, V, D) VALUES ('B', NULL, NULL)"));
+    db().execute(QStringLiteral("INSERT INTO TLAYER (K, V, D) VALUES ('C', 7, 'x y ')"));
+    const QString sql = QStringLiteral(
+        "SELECT K, V, D, COUNT(*) AS N FROM TLAYER WHERE K <> ? GROUP BY K, V, D ORDER BY K");
+    const auto rows = db().read(sql, {QStringLiteral("Z")});
+    std::vector<QVariantList> each;
+    db().readEach(sql, {QStringLiteral("Z")}, [&](const QVariantList& r) { each.push_back(r); });
+    ASSERT_EQ(rows.rowCount(), 3);
+    ASSERT_EQ(each.size(), 3u);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const QVariant a = rows.value(r, c), b = each[static_cast<size_t>(r)][c];
+            EXPECT_EQ(a.isNull(), b.isNull()) << r << ' ' << c;
+            EXPECT_EQ(a.typeId(), b.typeId()) << r << ' ' << c;
+            EXPECT_EQ(a, b) << r << ' ' << c;
+        }
+    try {
+        db().readEach(QStringLiteral("SELECT * FROM NO_SUCH_TABLE WHERE K = ?"),
+                      {QStringLiteral("A")}, [](const QVariantList&) {});
+        FAIL();
+    } catch (const DbException& e) {
+        EXPECT_NE(e.number(), 0);
+        EXPECT_TRUE(
+            e.error().description.contains(QStringLiteral("no_such_table"), Qt::CaseInsensitive));
+    }
 }
 
 TEST_F(DatabaseLayer, UnknownTableKeepsDriverText) {
