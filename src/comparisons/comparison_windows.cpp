@@ -2,9 +2,9 @@
 
 #include "common/window_registry.h"
 #include "comparisons/average_cost_window.h"
+#include "comparisons/consumption_window.h"
 #include "comparisons/invoice_value_window.h"
 #include "comparisons/order_value_window.h"
-#include "comparisons/consumption_window.h"
 #include "comparisons/price_window.h"
 #include "comparisons/production_cost_window.h"
 
