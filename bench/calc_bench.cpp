@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_support.h"
 #include "calc_floor.h"
 #include "calculation/cost_engine.h"
 #include "calculation/dataset_generator.h"
@@ -66,23 +67,6 @@ class TimedWriter : public BudgetWriter {
 
 // Creates an empty PostgreSQL database with the program's schema; returns its
 // connect string.
-QString freshPostgres(const QString& server, const QString& name) {
-    {
-        QSqlDatabase admin =
-            QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bench-admin"));
-        admin.setDatabaseName(server + QStringLiteral("Database=postgres;"));
-        if (!admin.open()) throw std::runtime_error(admin.lastError().text().toStdString());
-        QSqlQuery q(admin);
-        q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-        if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(name)))
-            throw std::runtime_error(q.lastError().text().toStdString());
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-    const QString connect = server + QStringLiteral("Database=%1;").arg(name);
-    platform::Database::open(QStringLiteral("ORACLE"), connect)->runScript(dbscripts::schemaSql());
-    return connect;
-}
-
 // The rows the batch writer holds back (--hold-rows); 0: its default.
 size_t holdRows = 0;
 
@@ -311,7 +295,7 @@ int main(int argc, char** argv) {
             generate = false;
         } else if (p.isSet("postgres")) {
             kind = QStringLiteral("ORACLE");
-            connect = freshPostgres(p.value("postgres"), p.value("pg-name"));
+            connect = bench::freshPostgres(p.value("postgres"), p.value("pg-name"));
         } else {
             connect =
                 p.isSet("sqlite") ? p.value("sqlite") : tmp.filePath(QStringLiteral("bench.db"));

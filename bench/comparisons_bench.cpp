@@ -24,6 +24,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "bench_support.h"
 #include "calculation/bulk_insert.h"
 #include "calculation/dataset_generator.h"
 #include "common/session.h"
@@ -60,23 +61,6 @@ class Unattended : public platform::DialogSeam {
     std::optional<QString> saveFile(const platform::FileRequest&) override { return {}; }
     bool printSetup(platform::PrintSetup&) override { return true; }
 };
-
-QString freshPostgres(const QString& server, const QString& name) {
-    {
-        QSqlDatabase admin =
-            QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bench-admin"));
-        admin.setDatabaseName(server + QStringLiteral("Database=postgres;"));
-        if (!admin.open()) throw std::runtime_error(admin.lastError().text().toStdString());
-        QSqlQuery q(admin);
-        q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-        if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(name)))
-            throw std::runtime_error(q.lastError().text().toStdString());
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-    const QString connect = server + QStringLiteral("Database=%1;").arg(name);
-    platform::Database::open(QStringLiteral("ORACLE"), connect)->runScript(dbscripts::schemaSql());
-    return connect;
-}
 
 QStringList valueColumns(const QString& prefix) {
     QStringList out;
@@ -305,7 +289,7 @@ int main(int argc, char** argv) {
         QTemporaryDir tmp;
         if (p.isSet("postgres")) {
             kind = QStringLiteral("ORACLE");
-            connect = freshPostgres(p.value("postgres"), p.value("pg-name"));
+            connect = bench::freshPostgres(p.value("postgres"), p.value("pg-name"));
         } else {
             connect = tmp.filePath(QStringLiteral("bench.db"));
             {

@@ -21,6 +21,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "bench_support.h"
 #include "calculation/budget_display.h"
 #include "calculation/bulk_insert.h"
 #include "calculation/cost_engine.h"
@@ -59,23 +60,6 @@ class Unattended : public platform::DialogSeam {
         return true;
     }
 };
-
-QString freshPostgres(const QString& server, const QString& name) {
-    {
-        QSqlDatabase admin =
-            QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bench-admin"));
-        admin.setDatabaseName(server + QStringLiteral("Database=postgres;"));
-        if (!admin.open()) throw std::runtime_error(admin.lastError().text().toStdString());
-        QSqlQuery q(admin);
-        q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-        if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(name)))
-            throw std::runtime_error(q.lastError().text().toStdString());
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-    const QString connect = server + QStringLiteral("Database=%1;").arg(name);
-    platform::Database::open(QStringLiteral("ORACLE"), connect)->runScript(dbscripts::schemaSql());
-    return connect;
-}
 
 // The budgets of the data set's products, stored by the range calculation of type P.
 void storeBudgets(platform::Database& db, const QString& kind) {
@@ -181,7 +165,7 @@ int main(int argc, char** argv) {
             generate = false;
         } else if (p.isSet("postgres")) {
             kind = QStringLiteral("ORACLE");
-            connect = freshPostgres(p.value("postgres"), p.value("pg-name"));
+            connect = bench::freshPostgres(p.value("postgres"), p.value("pg-name"));
         } else {
             connect =
                 p.isSet("sqlite") ? p.value("sqlite") : tmp.filePath(QStringLiteral("bench.db"));

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench_support.h"
 #include "calculation/bulk_insert.h"
 #include "common/result_table.h"
 #include "common/session.h"
@@ -58,23 +59,6 @@ class Answers : public platform::DialogSeam {
 
 // Creates an empty PostgreSQL database with the program's schema; returns its
 // connect string.
-QString freshPostgres(const QString& server, const QString& name) {
-    {
-        QSqlDatabase admin =
-            QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bench-admin"));
-        admin.setDatabaseName(server + QStringLiteral("Database=postgres;"));
-        if (!admin.open()) throw std::runtime_error(admin.lastError().text().toStdString());
-        QSqlQuery q(admin);
-        q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-        if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(name)))
-            throw std::runtime_error(q.lastError().text().toStdString());
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-    const QString connect = server + QStringLiteral("Database=%1;").arg(name);
-    platform::Database::open(QStringLiteral("ORACLE"), connect)->runScript(dbscripts::schemaSql());
-    return connect;
-}
-
 // The settings of company 01 and unit 01, product P and `lines` items under it: in a
 // chain (C1 under P, C2 under C1, ...; all fabricated) or flat (all purchased, under P).
 // Every item has a budget of type M of 01/06/2024 for component 001.
@@ -175,7 +159,7 @@ int runShape(const QCommandLineParser& p, bool chain) {
     QTemporaryDir tmp;
     if (p.isSet("postgres")) {
         kind = QStringLiteral("ORACLE");
-        connect = freshPostgres(p.value("postgres"), p.value("pg-name"));
+        connect = bench::freshPostgres(p.value("postgres"), p.value("pg-name"));
     } else {
         connect = p.isSet("sqlite") ? p.value("sqlite") : tmp.filePath(QStringLiteral("bench.db"));
         QFile::remove(connect);
