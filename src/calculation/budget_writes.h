@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <deque>
 #include <vector>
 
 #include "calculation/cost_settings.h"
@@ -81,12 +82,14 @@ class StatementBudgetWriter : public BudgetWriter {
 // A removal is held and sent only for a key that may be in the table: one it
 // held when the writer first met the key's type, date and component (read then,
 // once), or one the writer stored since. The batch size counts every write of an
-// item (8 components): 100,000 takes the 10,000 products of the benchmark's size-1
-// set in one batch, each item written once, at no more peak memory on the size-10
-// set than half of it.
+// item (8 components): 1,000,000 takes the 100,000 products of the benchmark's
+// size-10 set in one batch, each item written once (a fresh run holds about half
+// of that, the removals of keys the table cannot hold left out), in the room the
+// run's inputs free once planned: no more peak memory than batches of 100,000,
+// which wrote each item about three times there.
 class BatchBudgetWriter : public BudgetWriter {
   public:
-    explicit BatchBudgetWriter(platform::Database& db, size_t flushRows = 100000)
+    explicit BatchBudgetWriter(platform::Database& db, size_t flushRows = 1000000)
         : db_(db), flushRows_(flushRows) {}
     void storeProduct(const std::vector<BudgetWrite>& writes) override;
     void finish() override { flush(); }
@@ -103,7 +106,9 @@ class BatchBudgetWriter : public BudgetWriter {
     // Reads which keys of the removals' types, dates and components the table
     // holds, where not read before.
     void readStoredKeys(const std::vector<BudgetWrite>& writes);
-    std::vector<BudgetWrite> pending_;
+    // In blocks, not one stretch: many held rows then take the room freed of the
+    // run's inputs, and never need a new stretch twice their size to grow.
+    std::deque<BudgetWrite> pending_;
     // The held writes by their key's 64-bit hash; the rare keys whose hash another
     // held key has already, by the key itself.
     QHash<quint64, size_t> index_;

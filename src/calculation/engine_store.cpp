@@ -99,49 +99,65 @@ void CostEngine::runPlanned(const std::vector<Product>& products, RunResult& res
 
 // Stores the products first..last-1, one batch: the planned writes and the writes
 // of the products the sequence works out, in product order, in one transaction.
-// False when nothing is left to do: the run stopped, or the sequence took over
-// every product from the batch on.
+// Each product's writes go to the writer as they are made, while it surely holds
+// them all back (it would store them as soon as it holds its rows); the rest of
+// the batch then goes to it in one call at the end. False when nothing is left
+// to do: the run stopped, or the sequence took over every product from the batch on.
 bool CostEngine::storeBatch(PlannedRun& plan, const std::vector<Product>& products, size_t first,
                             size_t last, RunResult& result) {
-    std::vector<BudgetWrite> batchWrites;
+    std::vector<BudgetWrite> rest;  // the writes not handed over yet
+    bool handing = true;
     std::vector<size_t> stored;  // the products whose writes the batch holds
     // Not what the plan foresaw: the batch is not stored, and from its first
     // product on the sequence works every product out.
     auto sequenceFromHere = [&] {
+        writer_.discard();
         runEach(products, first, products.size(), result);
         return false;
     };
     for (size_t k = first; k < last; ++k) {
         if (plan.planned(k)) {
+            writes_.clear();
             try {
-                plan.addWrites(k, batchWrites);
+                plan.addWrites(k, writes_);
             } catch (const ProductStopped&) {
                 return sequenceFromHere();
             }
-            stored.push_back(k);
-            continue;
-        }
-        begin(request_, products[k].item, products[k].revision);
-        try {
-            calculateProduct(products[k]);
-        } catch (const ProductStopped& stop) {
-            if (!plan.storesNothing(k)) return sequenceFromHere();
-            note(stop.kind(), stop.text());
-            continue;
-        } catch (const platform::Failure& failure) {
-            // The products before it are stored as the sequence stores them,
-            // each on its own; the run stops at this one.
-            const platform::Failure stopped = failure;
-            if (!storeEachAgain(products, stored, result)) return false;
+        } else {
             begin(request_, products[k].item, products[k].revision);
-            noteFailure(stopped);
-            result.stopped = true;
-            return false;
+            try {
+                calculateProduct(products[k]);
+            } catch (const ProductStopped& stop) {
+                if (!plan.storesNothing(k)) return sequenceFromHere();
+                note(stop.kind(), stop.text());
+                continue;
+            } catch (const platform::Failure& failure) {
+                // The products before it are stored as the sequence stores them,
+                // each on its own; the run stops at this one.
+                const platform::Failure stopped = failure;
+                writer_.discard();
+                if (!storeEachAgain(products, stored, result)) return false;
+                begin(request_, products[k].item, products[k].revision);
+                noteFailure(stopped);
+                result.stopped = true;
+                return false;
+            }
         }
-        batchWrites.insert(batchWrites.end(), writes_.begin(), writes_.end());
         stored.push_back(k);
+        handing = handing && writer_.heldRows() + writes_.size() < writer_.holdRows();
+        if (!handing) {
+            rest.insert(rest.end(), writes_.begin(), writes_.end());
+            continue;
+        }
+        try {
+            writer_.storeProduct(writes_);
+        } catch (const platform::Failure&) {
+            // Nothing of the batch was stored: its products again, one by one.
+            writer_.discard();
+            return storeEachAgain(products, stored, result);
+        }
     }
-    return store(products, stored, &batchWrites, true, OnRefusal::StoreEachAgain, result);
+    return store(products, stored, &rest, true, OnRefusal::StoreEachAgain, result);
 }
 
 }  // namespace calculation

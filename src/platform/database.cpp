@@ -659,6 +659,57 @@ bool Database::stepEach(const QString& text, const QVariantList& params,
     return true;
 }
 
+// SQLite: the write stepped with the C API, the statement prepared once and each
+// row's values bound straight from them, without Qt's per-row bookkeeping. False
+// (nothing done) when there is no handle; a value of a kind it does not bind is
+// bound as Qt's driver binds a text.
+bool Database::stepEachWrite(const QString& text,
+                             const std::function<bool(QVariantList& values)>& next, int& affected) {
+    sqlite3* handle = sqliteHandle(QSqlDatabase::database(connectionName_, false));
+    if (!handle) return false;
+    sqlite3_stmt* statement = nullptr;
+    auto fail = [&](int rc) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(statement);
+        statement = nullptr;
+        throw DbException(
+            errorFrom(QSqlError(QStringLiteral("Unable to execute statement"), message,
+                                QSqlError::StatementError, QString::number(rc)),
+                      text));
+    };
+    const int prepared = sqlite3_prepare16_v2(
+        handle, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)), &statement, nullptr);
+    if (prepared != SQLITE_OK) fail(prepared);
+    QVariantList values;
+    try {
+        while (next(values)) {
+            if (!bindAll(statement, values)) {
+                // Another kind of value: each bound as a text.
+                for (int i = 0; i < static_cast<int>(values.size()); ++i) {
+                    const QString t = values[i].toString();
+                    const int rc =
+                        values[i].isNull()
+                            ? sqlite3_bind_null(statement, i + 1)
+                            : sqlite3_bind_text16(statement, i + 1, t.utf16(),
+                                                  static_cast<int>(t.size() * sizeof(QChar)),
+                                                  SQLITE_TRANSIENT);
+                    if (rc != SQLITE_OK) fail(rc);
+                }
+            }
+            const int rc = sqlite3_step(statement);
+            if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(rc);
+            affected += sqlite3_changes(handle);
+            sqlite3_reset(statement);
+        }
+    } catch (...) {
+        if (statement) sqlite3_finalize(statement);
+        statement = nullptr;
+        throw;
+    }
+    sqlite3_finalize(statement);
+    return true;
+}
+
 void Database::readRows(const QString& sql, const QVariantList& params, QStringList* columns,
                         const std::function<void(const QVariantList& row)>& each) {
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
@@ -761,10 +812,14 @@ int Database::executeEach(const QString& sql,
         const QString text = prepareText(sql);
         if (trace_on_) trace_ << text;
         const ServerWait wait(*this);
+        int affected = 0;
+        if (isSqlite() && stepEachWrite(text, next, affected)) {
+            if (own) commit();
+            return affected;
+        }
         QSqlQuery q(db);
         if (!q.prepare(text)) throw DbException(errorFrom(q.lastError(), text));
         QVariantList values;
-        int affected = 0;
         while (next(values)) {
             for (qsizetype i = 0; i < values.size(); ++i)
                 q.bindValue(static_cast<int>(i), values[i]);

@@ -169,6 +169,10 @@ class Database {
     // read is used then).
     bool stepEach(const QString& text, const QVariantList& params,
                   const std::function<void(const QVariantList& row)>& each);
+    // SQLite: a write run once per row, stepped with the C API; false when it cannot
+    // be (Qt's own statement is used then). Adds the rows affected to `affected`.
+    bool stepEachWrite(const QString& text, const std::function<bool(QVariantList& values)>& next,
+                       int& affected);
     void rollbackQuietly();
     DbError errorFrom(const QSqlError& e, const QString& sql) const;
 
