@@ -31,8 +31,6 @@ PlannedRun::PlannedRun(const CostSettings& settings, const CalculationRequest& r
       budgetDate_(request.budgetDate.toString(QStringLiteral("yyyyMMdd"))),
       timeFactor_(StoredNumber(settings.timeFactor, 7)),
       itemsPerBatch_(itemsPerBatch(settings, holdRows)) {
-    itemCost_.setComponents(settings.components);
-    rowCost_.setComponents(settings.components);
     // Components named twice would take a value twice: the sequence does it all.
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < i; ++j)

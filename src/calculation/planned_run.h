@@ -35,6 +35,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,7 @@
 #include "calculation/code_table.h"
 #include "calculation/cost_engine.h"
 #include "calculation/cost_rules.h"
+#include "calculation/work_pool.h"
 
 namespace calculation {
 
@@ -197,10 +199,18 @@ class PlannedRun {
     void noteLastWrites(size_t k, bool planned);
     void closeBatch(size_t last);
 
-    // ----- The writes (planned_writes.cpp).
+    // ----- The writes (planned_writes.cpp), each worked out on the buffers of
+    // the thread that works it out.
+    struct Worker {
+        std::vector<CompactRow> rows;
+        CostTable itemCost, rowCost;
+        // The run's texts, copies of the thread's own: the keys it makes share
+        // nothing another thread counts references of.
+        QString budgetType, budgetDate;
+    };
     void addCost(int id, double quantity, CostTable& table) const;
-    void addItemWrite(int id, double quantity, std::vector<BudgetWrite>& out);
-    void addRowWrite(int id, double quantity, std::vector<BudgetWrite>& out);
+    void addItemWrite(Worker& worker, int id, double quantity, std::vector<BudgetWrite>& out) const;
+    void addRowWrite(Worker& worker, int id, double quantity, std::vector<BudgetWrite>& out) const;
 
     const CostSettings& settings_;
     CalculationInputs& inputs_;
@@ -227,7 +237,7 @@ class PlannedRun {
     QHash<QString, Range> ratesBySubcentre_;
     QSet<QString> doubtfulRates_;  // sub-centres with a NULL rate
     std::vector<Line> readLines_;  // the lines read last
-    std::vector<CompactRow> rows_, subRows_;
+    std::vector<CompactRow> rows_;
     long stamp_ = 0;
     std::vector<char> planned_;        // by product: its writes come from the plan
     std::vector<char> storesNothing_;  // by product: the sequence stops it (foreseen)
@@ -242,8 +252,37 @@ class PlannedRun {
     std::vector<int> batchItems_;
     long batch_ = 0;
     std::vector<int> writers_;
-    CostTable itemCost_, rowCost_;
+
+    // ----- The writes of a batch worked out on every core (planned_compute.cpp).
+    // The planned writes of a batch are worked out in pieces of consecutive
+    // writes, each piece's rows kept apart, and handed out in their order; while a
+    // batch is stored the next one is worked out.
+    struct Piece {
+        std::vector<BudgetWrite> rows;
+        std::vector<int> ends;  // where the rows of each of its writes end
+        int stoppedAt = -1;     // the write that threw, if any; it ends the piece
+        std::exception_ptr stop;
+    };
+    struct BatchWork {
+        long batch = -1;
+        int firstWrite = 0;
+        std::vector<Piece> pieces;
+    };
+    // The batch that holds the product; starts working it out (and the one after
+    // it) where not started.
+    BatchWork& workFor(size_t product);
+    void startBatch(size_t batch, BatchWork& work);
+    void workPiece(int thread, BatchWork& work, size_t piece);
+    std::vector<Worker> workers_;
+    BatchWork work_[2];               // by the batch's number modulo 2
+    long running_ = -1;               // the batch the threads work on, not waited for yet
+    std::unique_ptr<WorkPool> pool_;  // last: its threads end before the rest goes
 };
+
+// The threads a planned run works its writes out on, the caller included; 0 (as
+// at start) takes one per hardware thread.
+void SetPlannedRunThreads(int threads);
+int PlannedRunThreads();
 
 template <typename Load>
 bool PlannedRun::explode(int root, std::vector<CompactRow>& rows, Load&& load) const {
