@@ -50,8 +50,7 @@ void PlannedRun::addWrites(size_t product, std::vector<BudgetWrite>& out) {
         const int end = piece.ends[static_cast<size_t>(j)];
         std::move(piece.rows.begin() + begin, piece.rows.begin() + end, std::back_inserter(out));
         // Its last write handed out, the piece is let go.
-        if (static_cast<size_t>(j) + 1 == piece.ends.size() && piece.stoppedAt < 0)
-            piece = Piece();
+        if (static_cast<size_t>(j) + 1 == piece.ends.size() && piece.stoppedAt < 0) piece = Piece();
     }
 }
 
@@ -92,6 +91,18 @@ void PlannedRun::startBatch(size_t batch, BatchWork& work) {
     work.firstWrite = writesFrom_[first];
     const int count = writesFrom_[last + 1] - work.firstWrite;
     work.pieces.resize(static_cast<size_t>((count + WritesPerPiece - 1) / WritesPerPiece));
+    // The room of every piece is taken here, by this thread: memory the other
+    // threads took would stay with them (each has an allocator's arena of its
+    // own), and the run would hold more at its peak. A write makes at most a row
+    // per component.
+    const int components =
+        static_cast<int>(std::count_if(settings_.components.begin(), settings_.components.end(),
+                                       [](const QString& c) { return !c.isEmpty(); }));
+    for (size_t p = 0; p < work.pieces.size(); ++p) {
+        const int writes = std::min(WritesPerPiece, count - static_cast<int>(p) * WritesPerPiece);
+        work.pieces[p].rows.reserve(static_cast<size_t>(writes * components));
+        work.pieces[p].ends.reserve(static_cast<size_t>(writes));
+    }
     running_ = static_cast<long>(batch);
     pool_->start(work.pieces.size(),
                  [this, &work](int thread, size_t piece) { workPiece(thread, work, piece); });

@@ -123,8 +123,7 @@ TEST_F(PlannedThreadsTest, EveryThreadCountStoresWhatOneThreadStores) {
                 for (qsizetype i = 0; i < std::min(actual.size(), expected.size()); ++i)
                     if (actual[i] != expected[i]) {
                         ADD_FAILURE() << "row " << i << ": " << actual[i].toStdString()
-                                      << " where one thread stored "
-                                      << expected[i].toStdString();
+                                      << " where one thread stored " << expected[i].toStdString();
                         break;
                     }
             }
