@@ -54,21 +54,28 @@ void PlannedRun::addWrites(size_t product, std::vector<BudgetWrite>& out) {
     }
 }
 
-PlannedRun::BatchWork& PlannedRun::workFor(size_t product) {
-    if (!pool_) {
-        pool_ = std::make_unique<WorkPool>(PlannedRunThreads());
-        std::array<QString, 8> components;
-        for (size_t c = 0; c < components.size(); ++c)
-            components[c] = ownCopy(settings_.components[c]);
-        workers_.resize(static_cast<size_t>(pool_->threads()));
-        for (Worker& w : workers_) {
-            for (QString& c : components) c = ownCopy(c);
-            w.itemCost.setComponents(components);
-            w.rowCost.setComponents(components);
-            w.budgetType = ownCopy(budgetType_);
-            w.budgetDate = ownCopy(budgetDate_);
-        }
+void PlannedRun::startPool() {
+    if (pool_) return;
+    pool_ = std::make_unique<WorkPool>(PlannedRunThreads());
+    std::array<QString, 8> components;
+    for (size_t c = 0; c < components.size(); ++c) components[c] = ownCopy(settings_.components[c]);
+    workers_.resize(static_cast<size_t>(pool_->threads()));
+    for (Worker& w : workers_) {
+        for (QString& c : components) c = ownCopy(c);
+        w.itemCost.setComponents(components);
+        w.rowCost.setComponents(components);
+        w.budgetType = ownCopy(budgetType_);
+        w.budgetDate = ownCopy(budgetDate_);
+        // Taken here rather than by the threads (see startBatch); most
+        // explosions fit.
+        w.rows.reserve(4096);
+        w.found.reserve(4096);
+        w.places.resize(8192);
     }
+}
+
+PlannedRun::BatchWork& PlannedRun::workFor(size_t product) {
+    startPool();
     const size_t batch = static_cast<size_t>(
         std::lower_bound(batchEnds_.begin(), batchEnds_.end(), product) - batchEnds_.begin());
     BatchWork& work = work_[batch % 2];

@@ -150,7 +150,6 @@ class PlannedRun {
         // the sequence).
         long batch = -1;  // the batch it was last met in
         long lastWriter = -1;
-        long seenIn = -1;  // the product being looked through
         double lastQuantity = 0.0;
         bool lastPlanned = false;
     };
@@ -189,13 +188,15 @@ class PlannedRun {
     // ----- Bounds (planned_bounds.cpp).
     // a * quantity + b bounds every value a budget of the item can take.
     void bound(int id);
-    // Whether the writes the product's rows make surely fit the table.
-    bool fitsTable();
+    // Whether the writes a product's rows make surely fit the table; the bounds
+    // of their items are worked out before.
+    bool fitsTable(const std::vector<CompactRow>& rows) const;
 
-    // ----- Planning (planned_run.cpp).
-    // The explosion of the product into rows_; whether it is planned, and
-    // whether the sequence stops it.
-    void planProduct(const Product& product, bool& planned, bool& storesNothing);
+    // ----- Planning (planned_run.cpp; a product's own plan in planned_chunks.cpp).
+    // Whether the product is planned, and whether the sequence stops it.
+    void planProduct(const std::vector<Product>& products, size_t k, bool& planned,
+                     bool& storesNothing);
+    // Notes the writes of the product just planned.
     void noteLastWrites(size_t k, bool planned);
     void closeBatch(size_t last);
 
@@ -207,6 +208,14 @@ class PlannedRun {
         // The run's texts, copies of the thread's own: the keys it makes share
         // nothing another thread counts references of.
         QString budgetType, budgetDate;
+        // While planning: the writes of the products it planned, and the items
+        // of the product being planned by item number (open addressing).
+        std::vector<PlannedWrite> found;
+        struct Slot {
+            int item = -1, at = 0;
+            long product = -1;
+        };
+        std::vector<Slot> places;
     };
     void addCost(int id, double quantity, CostTable& table) const;
     void addItemWrite(Worker& worker, int id, double quantity, std::vector<BudgetWrite>& out) const;
@@ -235,10 +244,8 @@ class PlannedRun {
     std::vector<OpGroup> groups_;
     std::vector<OpLine> opLines_;
     QHash<QString, Range> ratesBySubcentre_;
-    QSet<QString> doubtfulRates_;  // sub-centres with a NULL rate
-    std::vector<Line> readLines_;  // the lines read last
-    std::vector<CompactRow> rows_;
-    long stamp_ = 0;
+    QSet<QString> doubtfulRates_;      // sub-centres with a NULL rate
+    std::vector<Line> readLines_;      // the lines read last
     std::vector<char> planned_;        // by product: its writes come from the plan
     std::vector<char> storesNothing_;  // by product: the sequence stops it (foreseen)
     // The writes of the planned products, product after product, and where each
@@ -273,6 +280,27 @@ class PlannedRun {
     BatchWork& workFor(size_t product);
     void startBatch(size_t batch, BatchWork& work);
     void workPiece(int thread, BatchWork& work, size_t piece);
+    void startPool();
+    // ----- Planning on every core (planned_chunks.cpp). The products are planned
+    // in chunks: their items read in product order on this thread, then each
+    // product exploded on any thread into the writes it would make, noted here in
+    // product order.
+    struct ProductPlan {
+        bool planned = false, storesNothing = false;
+        int thread = 0, from = 0, to = 0;  // its writes in the thread's found
+    };
+    struct PlanChunk {
+        size_t first = 0, end = 0;  // the products planned
+        std::vector<int> roots;
+        std::vector<ProductPlan> products;
+        std::exception_ptr failure;  // reading the items of product `end` failed
+    };
+    void planChunk(const std::vector<Product>& products, size_t first);
+    // Reads the item and every item below it, where not read before.
+    void loadAll(int id);
+    void planOne(int thread, size_t k);
+    PlanChunk chunk_;
+    std::vector<char> readBelow_;  // by item: 1 being read, 2 it and all below read
     std::vector<Worker> workers_;
     BatchWork work_[2];               // by the batch's number modulo 2
     long running_ = -1;               // the batch the threads work on, not waited for yet

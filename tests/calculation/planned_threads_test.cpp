@@ -1,7 +1,7 @@
-// A planned range run works its writes out on several threads: it stores the
-// same rows, to the last digit, and reports the same issues, as on one thread,
-// over many batches of many pieces, with and without products the sequence
-// works out among them.
+// A planned range run plans its products and works its writes out on several
+// threads: it stores the same rows, to the last digit, and reports the same
+// issues, as on one thread, over several chunks of products and many batches of
+// many pieces, with and without products the sequence works out among them.
 #include <gtest/gtest.h>
 
 #include "calculation/cost_engine.h"
@@ -75,7 +75,7 @@ TEST_F(PlannedThreadsTest, EveryThreadCountStoresWhatOneThreadStores) {
         SetUp();
         DatasetShape shape;
         shape.levels = 4;
-        shape.productsPerLevel = 60;
+        shape.productsPerLevel = 130;
         shape.linesPerProduct = 8;
         shape.subAssemblyLines = 3;
         shape.purchasedItems = 120;
