@@ -64,10 +64,12 @@ void PlannedRun::planChunk(const std::vector<Product>& products, size_t first) {
     const size_t count = chunk_.end - first;
     chunk_.products.resize(count);
     for (Worker& w : workers_) w.found.clear();
-    pool_->start((count + PieceProducts - 1) / PieceProducts, [this, count](int thread, size_t piece) {
-        for (size_t i = piece * PieceProducts; i < std::min(count, (piece + 1) * PieceProducts); ++i)
-            planOne(thread, chunk_.first + i);
-    });
+    pool_->start((count + PieceProducts - 1) / PieceProducts,
+                 [this, count](int thread, size_t piece) {
+                     for (size_t i = piece * PieceProducts;
+                          i < std::min(count, (piece + 1) * PieceProducts); ++i)
+                         planOne(thread, chunk_.first + i);
+                 });
     pool_->wait();
 }
 

@@ -33,6 +33,14 @@ void PlannedRun::addWrites(size_t product, std::vector<BudgetWrite>& out) {
     const int from = writesFrom_[product], to = writesFrom_[product + 1];
     if (from == to) return;
     BatchWork& work = workFor(product);
+    if (!work.handedOut) {
+        // Room for the batch's rows at once: growing by doubling would move them
+        // again and again.
+        work.handedOut = true;
+        size_t rows = 0;
+        for (const Piece& piece : work.pieces) rows += piece.rows.size();
+        out.reserve(out.size() + rows);
+    }
     for (int w = from; w < to; ++w) {
         const int index = w - work.firstWrite;
         Piece& piece = work.pieces[static_cast<size_t>(index / WritesPerPiece)];

@@ -273,6 +273,7 @@ class PlannedRun {
     struct BatchWork {
         long batch = -1;
         int firstWrite = 0;
+        bool handedOut = false;  // its first product's writes are handed out
         std::vector<Piece> pieces;
     };
     // The batch that holds the product; starts working it out (and the one after
