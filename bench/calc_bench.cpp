@@ -20,6 +20,7 @@
 #include "calculation/cost_engine.h"
 #include "calculation/dataset_generator.h"
 #include "calculation/memory_inputs.h"
+#include "calculation/planned_run.h"
 #include "calculation/statement_inputs.h"
 #include "common/session.h"
 #include "dbscripts.h"
@@ -259,9 +260,11 @@ int main(int argc, char** argv) {
         {"reuse",
          "Take the --sqlite file or --postgres database as it is (made by --generate-only) "
          "instead of generating one."},
+        {"threads", "Threads the planned run works its writes out on (default one per core).", "n"},
     });
     p.process(app);
     holdRows = p.value("hold-rows").toULong();
+    SetPlannedRunThreads(p.value("threads").toInt());
 
     try {
         QString kind = QStringLiteral("ACCESS"), connect;

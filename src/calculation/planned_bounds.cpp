@@ -72,12 +72,11 @@ void PlannedRun::bound(int id) {
     item.bound = PlanItem::Bound::Done;
 }
 
-bool PlannedRun::fitsTable() {
-    for (const CompactRow& r : rows_) {
+bool PlannedRun::fitsTable(const std::vector<CompactRow>& rows) const {
+    for (const CompactRow& r : rows) {
         if (!typeE_ && hot_[r.id].kind == OriginKind::Purchased) continue;
         const double q = quantity_ * r.usage;
         if (BelowStoredQuantity(q) || !(q < MaxStoredQuantity / QuantityHeadroom)) return false;
-        bound(r.id);
         const PlanItem& item = items_[r.id];
         if (!((item.a * q + item.b) * BoundRelativeSlack + BoundAbsoluteSlack <
               MaxStoredValue / ValueHeadroom))

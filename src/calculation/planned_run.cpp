@@ -31,8 +31,6 @@ PlannedRun::PlannedRun(const CostSettings& settings, const CalculationRequest& r
       budgetDate_(request.budgetDate.toString(QStringLiteral("yyyyMMdd"))),
       timeFactor_(StoredNumber(settings.timeFactor, 7)),
       itemsPerBatch_(itemsPerBatch(settings, holdRows)) {
-    itemCost_.setComponents(settings.components);
-    rowCost_.setComponents(settings.components);
     // Components named twice would take a value twice: the sequence does it all.
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < i; ++j)
@@ -51,7 +49,7 @@ void PlannedRun::planProducts(const std::vector<Product>& products) {
     for (; k < products.size() && !broken_; ++k) {
         bool planned = true, storesNothing = false;
         try {
-            planProduct(products[k], planned, storesNothing);
+            planProduct(products, k, planned, storesNothing);
         } catch (const platform::Failure&) {
             // Read again when the product's turn comes, and reported there; it and
             // the products after it are worked out by the sequence.
@@ -80,40 +78,6 @@ void PlannedRun::planProducts(const std::vector<Product>& products) {
     writesFrom_.assign(products.size() + 1, 0);
     for (const int w : writers_) ++writesFrom_[static_cast<size_t>(w) + 1];
     for (size_t p = 0; p < products.size(); ++p) writesFrom_[p + 1] += writesFrom_[p];
-}
-
-void PlannedRun::planProduct(const Product& product, bool& planned, bool& storesNothing) {
-    const int root = idOf(product.item, product.revision, product.procedence);
-    const bool exploded = explode(root, rows_, [this](int id) { load(id); });
-    bool invalid = false;
-    planned = exploded;
-    for (const CompactRow& r : rows_) {
-        const HotItem& h = hot_[r.id];
-        invalid = invalid || h.invalid;
-        if (h.zeroBatch || h.doubtful) planned = false;
-    }
-    planned = planned && !invalid && fitsTable();
-    storesNothing = !exploded || invalid;
-}
-
-// An item's budget is written at its first row, a purchased row's at its last.
-void PlannedRun::noteLastWrites(size_t k, bool planned) {
-    const long mark = ++stamp_;
-    for (const CompactRow& r : rows_) {
-        const bool purchased = hot_[r.id].kind == OriginKind::Purchased;
-        if (!typeE_ && purchased) continue;
-        PlanItem& p = items_[r.id];
-        const bool firstRow = p.seenIn != mark;
-        p.seenIn = mark;
-        if (!purchased && !firstRow) continue;
-        if (p.batch != batch_) {
-            p.batch = batch_;
-            batchItems_.push_back(r.id);
-        }
-        p.lastWriter = static_cast<long>(k);
-        p.lastQuantity = quantity_ * r.usage;
-        p.lastPlanned = planned;
-    }
 }
 
 void PlannedRun::closeBatch(size_t last) {

@@ -35,6 +35,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,7 @@
 #include "calculation/code_table.h"
 #include "calculation/cost_engine.h"
 #include "calculation/cost_rules.h"
+#include "calculation/work_pool.h"
 
 namespace calculation {
 
@@ -148,7 +150,6 @@ class PlannedRun {
         // the sequence).
         long batch = -1;  // the batch it was last met in
         long lastWriter = -1;
-        long seenIn = -1;  // the product being looked through
         double lastQuantity = 0.0;
         bool lastPlanned = false;
     };
@@ -187,20 +188,38 @@ class PlannedRun {
     // ----- Bounds (planned_bounds.cpp).
     // a * quantity + b bounds every value a budget of the item can take.
     void bound(int id);
-    // Whether the writes the product's rows make surely fit the table.
-    bool fitsTable();
+    // Whether the writes a product's rows make surely fit the table; the bounds
+    // of their items are worked out before.
+    bool fitsTable(const std::vector<CompactRow>& rows) const;
 
-    // ----- Planning (planned_run.cpp).
-    // The explosion of the product into rows_; whether it is planned, and
-    // whether the sequence stops it.
-    void planProduct(const Product& product, bool& planned, bool& storesNothing);
+    // ----- Planning (planned_run.cpp; a product's own plan in planned_chunks.cpp).
+    // Whether the product is planned, and whether the sequence stops it.
+    void planProduct(const std::vector<Product>& products, size_t k, bool& planned,
+                     bool& storesNothing);
+    // Notes the writes of the product just planned.
     void noteLastWrites(size_t k, bool planned);
     void closeBatch(size_t last);
 
-    // ----- The writes (planned_writes.cpp).
+    // ----- The writes (planned_writes.cpp), each worked out on the buffers of
+    // the thread that works it out.
+    struct Worker {
+        std::vector<CompactRow> rows;
+        CostTable itemCost, rowCost;
+        // The run's texts, copies of the thread's own: the keys it makes share
+        // nothing another thread counts references of.
+        QString budgetType, budgetDate;
+        // While planning: the writes of the products it planned, and the items
+        // of the product being planned by item number (open addressing).
+        std::vector<PlannedWrite> found;
+        struct Slot {
+            int item = -1, at = 0;
+            long product = -1;
+        };
+        std::vector<Slot> places;
+    };
     void addCost(int id, double quantity, CostTable& table) const;
-    void addItemWrite(int id, double quantity, std::vector<BudgetWrite>& out);
-    void addRowWrite(int id, double quantity, std::vector<BudgetWrite>& out);
+    void addItemWrite(Worker& worker, int id, double quantity, std::vector<BudgetWrite>& out) const;
+    void addRowWrite(Worker& worker, int id, double quantity, std::vector<BudgetWrite>& out) const;
 
     const CostSettings& settings_;
     CalculationInputs& inputs_;
@@ -225,10 +244,8 @@ class PlannedRun {
     std::vector<OpGroup> groups_;
     std::vector<OpLine> opLines_;
     QHash<QString, Range> ratesBySubcentre_;
-    QSet<QString> doubtfulRates_;  // sub-centres with a NULL rate
-    std::vector<Line> readLines_;  // the lines read last
-    std::vector<CompactRow> rows_, subRows_;
-    long stamp_ = 0;
+    QSet<QString> doubtfulRates_;      // sub-centres with a NULL rate
+    std::vector<Line> readLines_;      // the lines read last
     std::vector<char> planned_;        // by product: its writes come from the plan
     std::vector<char> storesNothing_;  // by product: the sequence stops it (foreseen)
     // The writes of the planned products, product after product, and where each
@@ -242,8 +259,59 @@ class PlannedRun {
     std::vector<int> batchItems_;
     long batch_ = 0;
     std::vector<int> writers_;
-    CostTable itemCost_, rowCost_;
+
+    // ----- The writes of a batch worked out on every core (planned_compute.cpp).
+    // The planned writes of a batch are worked out in pieces of consecutive
+    // writes, each piece's rows kept apart, and handed out in their order; while a
+    // batch is stored the next one is worked out.
+    struct Piece {
+        std::vector<BudgetWrite> rows;
+        std::vector<int> ends;  // where the rows of each of its writes end
+        int stoppedAt = -1;     // the write that threw, if any; it ends the piece
+        std::exception_ptr stop;
+    };
+    struct BatchWork {
+        long batch = -1;
+        int firstWrite = 0;
+        bool handedOut = false;  // its first product's writes are handed out
+        std::vector<Piece> pieces;
+    };
+    // The batch that holds the product; starts working it out (and the one after
+    // it) where not started.
+    BatchWork& workFor(size_t product);
+    void startBatch(size_t batch, BatchWork& work);
+    void workPiece(int thread, BatchWork& work, size_t piece);
+    void startPool();
+    // ----- Planning on every core (planned_chunks.cpp). The products are planned
+    // in chunks: their items read in product order on this thread, then each
+    // product exploded on any thread into the writes it would make, noted here in
+    // product order.
+    struct ProductPlan {
+        bool planned = false, storesNothing = false;
+        int thread = 0, from = 0, to = 0;  // its writes in the thread's found
+    };
+    struct PlanChunk {
+        size_t first = 0, end = 0;  // the products planned
+        std::vector<int> roots;
+        std::vector<ProductPlan> products;
+        std::exception_ptr failure;  // reading the items of product `end` failed
+    };
+    void planChunk(const std::vector<Product>& products, size_t first);
+    // Reads the item and every item below it, where not read before.
+    void loadAll(int id);
+    void planOne(int thread, size_t k);
+    PlanChunk chunk_;
+    std::vector<char> readBelow_;  // by item: 1 being read, 2 it and all below read
+    std::vector<Worker> workers_;
+    BatchWork work_[2];               // by the batch's number modulo 2
+    long running_ = -1;               // the batch the threads work on, not waited for yet
+    std::unique_ptr<WorkPool> pool_;  // last: its threads end before the rest goes
 };
+
+// The threads a planned run works its writes out on, the caller included; 0 (as
+// at start) takes one per hardware thread.
+void SetPlannedRunThreads(int threads);
+int PlannedRunThreads();
 
 template <typename Load>
 bool PlannedRun::explode(int root, std::vector<CompactRow>& rows, Load&& load) const {

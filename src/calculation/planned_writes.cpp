@@ -6,16 +6,6 @@
 
 namespace calculation {
 
-void PlannedRun::addWrites(size_t product, std::vector<BudgetWrite>& out) {
-    for (int w = writesFrom_[product]; w < writesFrom_[product + 1]; ++w) {
-        const PlannedWrite& write = writes_[static_cast<size_t>(w)];
-        if (hot_[write.item].kind != OriginKind::Purchased)
-            addItemWrite(write.item, write.quantity, out);
-        else
-            addRowWrite(write.item, write.quantity, out);
-    }
-}
-
 // The cost of a row of the item for its quantity, added to the table as the
 // readers and the operation cost add it.
 void PlannedRun::addCost(int id, double quantity, CostTable& table) const {
@@ -44,33 +34,37 @@ void PlannedRun::addCost(int id, double quantity, CostTable& table) const {
 
 // The budget of a fabricated or phantom item for a row of this quantity: its own
 // explosion, every row costed.
-void PlannedRun::addItemWrite(int id, double quantity, std::vector<BudgetWrite>& out) {
-    explode(id, subRows_, [](int) {});
-    itemCost_.clear();
-    const size_t rows = subRows_.size();
+void PlannedRun::addItemWrite(Worker& worker, int id, double quantity,
+                              std::vector<BudgetWrite>& out) const {
+    const std::vector<CompactRow>& subRows = worker.rows;
+    explode(id, worker.rows, [](int) {});
+    worker.itemCost.clear();
+    const size_t rows = subRows.size();
     for (size_t r = 0; r < rows; ++r) {
         // The values a few rows ahead are asked for while this one is costed.
         if (r + 8 < rows) {
-            const HotItem& ahead = hot_[static_cast<size_t>(subRows_[r + 8].id)];
+            const HotItem& ahead = hot_[static_cast<size_t>(subRows[r + 8].id)];
             if (ahead.materials.count > 0)
                 Prefetch(&values_[static_cast<size_t>(ahead.materials.first)]);
         }
-        const CompactRow& s = subRows_[r];
-        addCost(s.id, quantity * s.usage, itemCost_);
+        const CompactRow& s = subRows[r];
+        addCost(s.id, quantity * s.usage, worker.itemCost);
     }
     const PlanItem& p = items_[id];
-    AddBudgetWrites(itemCost_, {budgetType_, p.item, p.revision, budgetDate_, {}}, budgetDate_,
-                    quantity * 1.0, out);
+    AddBudgetWrites(worker.itemCost, {worker.budgetType, p.item, p.revision, worker.budgetDate, {}},
+                    worker.budgetDate, quantity * 1.0, out);
 }
 
 // The budget of a purchased row of this quantity (type E).
-void PlannedRun::addRowWrite(int id, double quantity, std::vector<BudgetWrite>& out) {
-    rowCost_.clear();
-    addCost(id, quantity, rowCost_);
+void PlannedRun::addRowWrite(Worker& worker, int id, double quantity,
+                             std::vector<BudgetWrite>& out) const {
+    worker.rowCost.clear();
+    addCost(id, quantity, worker.rowCost);
     const PlanItem& p = items_[id];
-    AddBudgetWrites(rowCost_,
-                    {budgetType_, p.item, p.revision, p.found ? p.sourceDate : budgetDate_, {}},
-                    budgetDate_, quantity, out);
+    AddBudgetWrites(
+        worker.rowCost,
+        {worker.budgetType, p.item, p.revision, p.found ? p.sourceDate : worker.budgetDate, {}},
+        worker.budgetDate, quantity, out);
 }
 
 }  // namespace calculation

@@ -1,0 +1,136 @@
+// The plan of each product, worked out on every core: the items of a chunk of
+// products are read first, in product order, on the planning thread (reading is
+// not shared); then each product is exploded on any thread into the writes it
+// would make, which the planning thread notes in product order. The plan is the
+// one a product-by-product look would make.
+#include <algorithm>
+
+#include "calculation/planned_run.h"
+
+namespace calculation {
+
+namespace {
+
+// Products per chunk, and per piece of a chunk handed to a thread.
+constexpr size_t ChunkProducts = 512;
+constexpr size_t PieceProducts = 8;
+
+}  // namespace
+
+void PlannedRun::planProduct(const std::vector<Product>& products, size_t k, bool& planned,
+                             bool& storesNothing) {
+    if (k < chunk_.first || k >= chunk_.end + (chunk_.failure ? 1 : 0)) planChunk(products, k);
+    if (k == chunk_.end) std::rethrow_exception(chunk_.failure);
+    const ProductPlan& p = chunk_.products[k - chunk_.first];
+    planned = p.planned;
+    storesNothing = p.storesNothing;
+}
+
+void PlannedRun::loadAll(int id) {
+    if (static_cast<size_t>(id) >= readBelow_.size()) readBelow_.resize(items_.size(), 0);
+    // Being read higher up the path (a cycle) or read with all below it.
+    if (readBelow_[static_cast<size_t>(id)] != 0) return;
+    readBelow_[static_cast<size_t>(id)] = 1;
+    load(id);
+    const Range range = hot_[id].lines;
+    for (int l = range.first; l < range.end(); ++l) loadAll(lines_[l].first);
+    readBelow_[static_cast<size_t>(id)] = 2;
+}
+
+void PlannedRun::planChunk(const std::vector<Product>& products, size_t first) {
+    startPool();
+    chunk_ = PlanChunk();
+    chunk_.first = first;
+    const size_t last = std::min(products.size(), first + ChunkProducts);
+    size_t k = first;
+    for (; k < last; ++k) {
+        try {
+            const int root = idOf(products[k].item, products[k].revision, products[k].procedence);
+            loadAll(root);
+            chunk_.roots.push_back(root);
+        } catch (const platform::Failure&) {
+            chunk_.failure = std::current_exception();
+            break;
+        }
+        // An item met with two origins: nothing is planned any more.
+        if (broken_) {
+            ++k;
+            break;
+        }
+    }
+    chunk_.end = k;
+    // The bounds, read by every thread, are worked out here, once per item.
+    for (const int root : chunk_.roots) bound(root);
+    const size_t count = chunk_.end - first;
+    chunk_.products.resize(count);
+    for (Worker& w : workers_) w.found.clear();
+    pool_->start((count + PieceProducts - 1) / PieceProducts,
+                 [this, count](int thread, size_t piece) {
+                     for (size_t i = piece * PieceProducts;
+                          i < std::min(count, (piece + 1) * PieceProducts); ++i)
+                         planOne(thread, chunk_.first + i);
+                 });
+    pool_->wait();
+}
+
+// The explosion of the product as the sequence makes it; whether it is planned
+// and whether the sequence stops it; the writes it makes: an item's budget at its
+// first row, a purchased row's (type E) at its last, in the order they are met.
+void PlannedRun::planOne(int thread, size_t k) {
+    Worker& w = workers_[static_cast<size_t>(thread)];
+    ProductPlan& plan = chunk_.products[k - chunk_.first];
+    const bool exploded = explode(chunk_.roots[k - chunk_.first], w.rows, [](int) {});
+    bool invalid = false, planned = exploded;
+    for (const CompactRow& r : w.rows) {
+        const HotItem& h = hot_[r.id];
+        invalid = invalid || h.invalid;
+        if (h.zeroBatch || h.doubtful) planned = false;
+    }
+    plan.planned = planned && !invalid && fitsTable(w.rows);
+    plan.storesNothing = !exploded || invalid;
+    plan.thread = thread;
+    plan.from = plan.to = static_cast<int>(w.found.size());
+    if (plan.storesNothing) return;
+    if (w.places.size() < 2 * w.rows.size()) {
+        size_t size = w.places.size();
+        while (size < 2 * w.rows.size()) size *= 2;
+        w.places.assign(size, Worker::Slot());
+    }
+    const size_t mask = w.places.size() - 1;
+    const long mark = static_cast<long>(k);
+    for (const CompactRow& r : w.rows) {
+        const bool purchased = hot_[r.id].kind == OriginKind::Purchased;
+        if (!typeE_ && purchased) continue;
+        size_t s = (static_cast<size_t>(r.id) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+        while (w.places[s].product == mark && w.places[s].item != r.id) s = (s + 1) & mask;
+        Worker::Slot& slot = w.places[s];
+        const double quantity = quantity_ * r.usage;
+        if (slot.product != mark) {
+            slot = {r.id, static_cast<int>(w.found.size()), mark};
+            w.found.push_back({r.id, quantity});
+        } else if (purchased) {
+            w.found[static_cast<size_t>(slot.at)].quantity = quantity;
+        }
+    }
+    plan.to = static_cast<int>(w.found.size());
+}
+
+// The writes in the order the product meets them; the last product to meet an
+// item within the batch writes it.
+void PlannedRun::noteLastWrites(size_t k, bool planned) {
+    const ProductPlan& plan = chunk_.products[k - chunk_.first];
+    const std::vector<PlannedWrite>& found = workers_[static_cast<size_t>(plan.thread)].found;
+    for (int i = plan.from; i < plan.to; ++i) {
+        const PlannedWrite& write = found[static_cast<size_t>(i)];
+        PlanItem& p = items_[write.item];
+        if (p.batch != batch_) {
+            p.batch = batch_;
+            batchItems_.push_back(write.item);
+        }
+        p.lastWriter = static_cast<long>(k);
+        p.lastQuantity = write.quantity;
+        p.lastPlanned = planned;
+    }
+}
+
+}  // namespace calculation

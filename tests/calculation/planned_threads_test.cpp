@@ -1,0 +1,134 @@
+// A planned range run plans its products and works its writes out on several
+// threads: it stores the same rows, to the last digit, and reports the same
+// issues, as on one thread, over several chunks of products and many batches of
+// many pieces, with and without products the sequence works out among them.
+#include <gtest/gtest.h>
+
+#include "calculation/cost_engine.h"
+#include "calculation/dataset_generator.h"
+#include "calculation/memory_inputs.h"
+#include "calculation/planned_run.h"
+#include "support/test_database.h"
+
+namespace {
+
+using namespace calculation;
+
+// Counts the batches the writer stores.
+class CountingWriter : public BatchBudgetWriter {
+  public:
+    CountingWriter(platform::Database& db, size_t rows) : BatchBudgetWriter(db, rows) {}
+    void storeProduct(const std::vector<BudgetWrite>& writes) override {
+        const long before = statements();
+        BatchBudgetWriter::storeProduct(writes);
+        if (statements() != before) ++batches;
+    }
+    void finish() override {
+        const long before = statements();
+        BatchBudgetWriter::finish();
+        if (statements() != before) ++batches;
+    }
+    int batches = 0;
+};
+
+class PlannedThreadsTest : public testsupport::DatabaseTest {
+  protected:
+    void TearDown() override {
+        SetPlannedRunThreads(0);
+        testsupport::DatabaseTest::TearDown();
+    }
+    // Every stored row as the database gives its text.
+    QStringList stored() {
+        QStringList out;
+        db().readEach(QStringLiteral("SELECT AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
+                                     "AORCA_DATA, AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, "
+                                     "CAST(AORCA_QTD_ORCADA AS VARCHAR(40)), "
+                                     "CAST(AORCA_VALOR_UNI_01 AS VARCHAR(40)), "
+                                     "CAST(AORCA_VALOR_UNI_02 AS VARCHAR(40)), "
+                                     "CAST(AORCA_VALOR_UNI_03 AS VARCHAR(40)) "
+                                     " FROM ORCAORCA ORDER BY 1, 2, 3, 4, 5"),
+                      {}, [&](const QVariantList& r) {
+                          QStringList cells;
+                          for (const QVariant& v : r) cells << v.toString();
+                          out << cells.join(u'|');
+                      });
+        return out;
+    }
+    void restore(const std::vector<QVariantList>& initial) {
+        platform::Transaction tx(db());
+        db().execute(QStringLiteral("DELETE FROM ORCAORCA"));
+        for (const QVariantList& r : initial)
+            db().execute(QStringLiteral("INSERT INTO ORCAORCA (AORCA_TIPO, AORCA_COD_ITEM, "
+                                        "AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
+                                        "AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, "
+                                        "AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
+                                        "AORCA_VALOR_UNI_03) VALUES (?,?,?,?,?,?,?,?,?,?)"),
+                         r);
+        tx.commit();
+    }
+};
+
+TEST_F(PlannedThreadsTest, EveryThreadCountStoresWhatOneThreadStores) {
+    for (const bool oddities : {false, true}) {
+        SCOPED_TRACE(oddities ? "with products the sequence works out" : "every product planned");
+        TearDown();
+        SetUp();
+        DatasetShape shape;
+        shape.levels = 4;
+        shape.productsPerLevel = 130;
+        shape.linesPerProduct = 8;
+        shape.subAssemblyLines = 3;
+        shape.purchasedItems = 120;
+        shape.subcentres = 6;
+        shape.stock = true;
+        shape.oddities = oddities;
+        GenerateDataset(db(), shape);
+        const std::vector<QVariantList> initial =
+            db().read(QStringLiteral("SELECT AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
+                                     "AORCA_DATA, AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, "
+                                     "AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
+                                     "AORCA_VALOR_UNI_03 FROM ORCAORCA"))
+                .rows();
+        const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
+        ASSERT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();
+        for (const char* type : {"P", "E"}) {
+            SCOPED_TRACE(type);
+            CalculationRequest request;
+            request.budgetType = QLatin1String(type);
+            request.budgetDate = QDate(2024, 6, 30);
+            request.quantity = 3.0;
+            QStringList expected;
+            RunResult one;
+            for (const int threads : {1, 4, 3}) {
+                SCOPED_TRACE(std::to_string(threads) + " threads");
+                SetPlannedRunThreads(threads);
+                restore(initial);
+                MemoryInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
+                inputs.preload(request.budgetType, request.sources);
+                CountingWriter writer(db(), 1000);
+                const RunResult r =
+                    CostEngine(settings, inputs, writer).calculateRange(request, RangeSelection{});
+                EXPECT_FALSE(r.stopped);
+                EXPECT_GT(writer.batches, 4);
+                if (threads == 1) {
+                    expected = stored();
+                    one = r;
+                    EXPECT_GT(expected.size(), initial.size() / 2);
+                    continue;
+                }
+                EXPECT_EQ(r.productsStored, one.productsStored);
+                EXPECT_EQ(r.issues, one.issues);
+                const QStringList actual = stored();
+                EXPECT_EQ(actual.size(), expected.size());
+                for (qsizetype i = 0; i < std::min(actual.size(), expected.size()); ++i)
+                    if (actual[i] != expected[i]) {
+                        ADD_FAILURE() << "row " << i << ": " << actual[i].toStdString()
+                                      << " where one thread stored " << expected[i].toStdString();
+                        break;
+                    }
+            }
+        }
+    }
+}
+
+}  // namespace
