@@ -229,10 +229,14 @@ QString structureSql(bool budget, const QString& condition, const QString& order
            order;
 }
 
-std::vector<StructureLine> structureLinesIn(const platform::RowSet& rows) {
+std::vector<StructureLine> structureLinesIn(const platform::RowSet& rows, bool walk = false) {
     std::vector<StructureLine> lines;
     lines.reserve(rows.rowCount());
     for (int i = 0; i < rows.rowCount(); ++i) {
+        // A walk's revision without lines, or its line whose component has no item data.
+        if (walk && (rows.value(i, QStringLiteral("AESTE_COD_PRODUTO")).isNull() ||
+                     rows.value(i, QStringLiteral("LINE_ITEM")).isNull()))
+            continue;
         // The quantity in the component's stock unit.
         const double factor = UnitFactors::ProjectToStock(
             rows.text(i, QStringLiteral("UM_PROJETO")), rows.text(i, QStringLiteral("UM_ESTOQUE")),
@@ -332,6 +336,130 @@ std::vector<StructureLine> StatementInputs::structureLinesOf(const QStringList& 
                            QStringLiteral("AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_SEQUENCIA, "
                                           "AESTE_COD_COMP, AESTE_REV_COMP")),
         params));
+}
+
+bool StatementInputs::canWalkStructures() const { return db_.isSqlite() || db_.isPostgres(); }
+
+StatementInputs::StructureWalk StatementInputs::structureBelow(
+    const std::vector<std::pair<QString, QString>>& tops, const Sources& sources,
+    const QString& notOpened, long limit) {
+    StructureWalk out;
+    if (tops.empty()) return out;
+    // The tops as typed as what the recursion adds, so both engines take them alike.
+    QString start;
+    QVariantList params;
+    for (const auto& [item, revision] : tops) {
+        start += start.isEmpty() ? QStringLiteral("VALUES ") : QStringLiteral(", ");
+        start += QStringLiteral("(CAST(? AS VARCHAR(16)), CAST(? AS VARCHAR(2)))");
+        params << item << revision;
+    }
+    const bool budget = sources.budgetStructure;
+    // One step: the lines of a revision reached, by its key, then whether their
+    // component has its item and item data in the company and unit (as the one-level
+    // reading finds components).
+    const QString component = budget ? QStringLiteral("EstruturaOrc.Componente")
+                                     : QStringLiteral("NOVOESTR.AESTE_COD_COMP");
+    const QString componentRevision =
+        budget ? QStringLiteral("EstruturaOrc.RevComp") : QStringLiteral("NOVOESTR.AESTE_REV_COMP");
+    const QString structureTable =
+        budget ? QStringLiteral("EstruturaOrc") : QStringLiteral("ENGAESTE NOVOESTR");
+    QString ofReached = budget
+                            ? QStringLiteral(
+                                  " EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? "
+                                  "  AND EstruturaOrc.Produto = walk.Produto "
+                                  "  AND EstruturaOrc.RevProd = walk.RevProd ")
+                            : QStringLiteral(
+                                  " NOVOESTR.AESTE_COD_PRODUTO = walk.Produto "
+                                  "  AND NOVOESTR.AESTE_REV_PRODUTO = walk.RevProd ");
+    ofReached += QStringLiteral("  AND TRIM(") + component + QStringLiteral(") <> '' AND TRIM(") +
+                 component + QStringLiteral(") <> ? ");
+    if (budget) params << company_ << unit_;
+    params << notOpened;
+    const auto withItem = [](const QString& code) {
+        return QStringLiteral(" ENGAITCD.AITCD_COD_ITEM = ") + code +
+               QStringLiteral(
+                   "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
+                   "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
+    };
+    params << company_ << unit_;
+    // Each step must look the reached revisions up by key, whatever statistics the
+    // tables have: SQLite takes the tables in the order written after CROSS JOIN,
+    // PostgreSQL LATERAL subqueries it does not merge (OFFSET 0).
+    const QString reached = QStringLiteral(" SELECT CAST(") + component +
+                            QStringLiteral(" AS VARCHAR(16)) AS Produto, CAST(") +
+                            componentRevision + QStringLiteral(" AS VARCHAR(2)) AS RevProd ");
+    const QString next =
+        db_.isSqlite()
+            ? reached + QStringLiteral(" FROM walk CROSS JOIN ") + structureTable +
+                  QStringLiteral(" CROSS JOIN ENGAITCD CROSS JOIN ENGAITDT WHERE ") + ofReached +
+                  QStringLiteral(" AND ") + withItem(component)
+            : QStringLiteral(" SELECT c.Produto, c.RevProd FROM walk CROSS JOIN LATERAL (") +
+                  reached + QStringLiteral(" FROM ") + structureTable + QStringLiteral(" WHERE ") +
+                  ofReached +
+                  QStringLiteral(
+                      " OFFSET 0) c CROSS JOIN LATERAL (SELECT 1 AS found "
+                      " FROM ENGAITCD, ENGAITDT WHERE ") +
+                  withItem(QStringLiteral("c.Produto")) + QStringLiteral(" OFFSET 0) i ");
+
+    // Every revision explored with its lines, a revision without any on a row of
+    // its own.
+    params << static_cast<qlonglong>(limit);
+    QString lines;
+    if (budget) {
+        lines = QStringLiteral(
+            "SELECT explored.Produto AS WALK_PRODUTO, explored.RevProd AS WALK_REVISAO, "
+            " EstruturaOrc.Produto as AESTE_COD_PRODUTO, EstruturaOrc.RevProd as "
+            "AESTE_REV_PRODUTO, EstruturaOrc.Componente as AESTE_COD_COMP, "
+            "EstruturaOrc.RevComp as AESTE_REV_COMP, EstruturaOrc.Quantidade as "
+            "AESTE_QNT_UTIL, AITDT_PROCEDENCIA, EstruturaOrc.UnidProjeto AS UM_PROJETO, "
+            "ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, (SELECT MAX(AFCNV_FATOR) "
+            " FROM GRLAFCNV WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(EstruturaOrc.UnidProjeto) "
+            "  AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR, "
+            "ENGAITDT.AITDT_COD_ITEM AS LINE_ITEM "
+            " FROM explored LEFT JOIN EstruturaOrc "
+            "  ON EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? "
+            "  AND EstruturaOrc.Produto = explored.Produto "
+            "  AND EstruturaOrc.RevProd = explored.RevProd "
+            " LEFT JOIN ENGAITCD ON ENGAITCD.AITCD_COD_ITEM = EstruturaOrc.Componente "
+            " LEFT JOIN ENGAITDT ON ENGAITDT.AITDT_EMPRESA = EstruturaOrc.CodigoEmp "
+            "  AND ENGAITDT.AITDT_UNIDADE = EstruturaOrc.CodigoUnidade "
+            "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+            " ORDER BY 1, 2, EstruturaOrc.Sequencia, EstruturaOrc.Componente, "
+            "EstruturaOrc.RevComp");
+    } else {
+        lines = QStringLiteral(
+            "SELECT explored.Produto AS WALK_PRODUTO, explored.RevProd AS WALK_REVISAO, "
+            " AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
+            "AESTE_REV_COMP, AESTE_QNT_UTIL, AITDT_PROCEDENCIA, "
+            "AESTE_UM_PROJETO AS UM_PROJETO, ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, "
+            "(SELECT MAX(AFCNV_FATOR) FROM GRLAFCNV "
+            " WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(NOVOESTR.AESTE_UM_PROJETO) "
+            "  AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR, "
+            "ENGAITDT.AITDT_COD_ITEM AS LINE_ITEM "
+            " FROM explored LEFT JOIN ENGAESTE NOVOESTR "
+            "  ON NOVOESTR.AESTE_COD_PRODUTO = explored.Produto "
+            "  AND NOVOESTR.AESTE_REV_PRODUTO = explored.RevProd "
+            " LEFT JOIN ENGAITCD ON ENGAITCD.AITCD_COD_ITEM = NOVOESTR.AESTE_COD_COMP "
+            " LEFT JOIN ENGAITDT ON ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+            "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
+            " ORDER BY 1, 2, NOVOESTR.AESTE_SEQUENCIA, NOVOESTR.AESTE_COD_COMP, "
+            "NOVOESTR.AESTE_REV_COMP");
+    }
+    params << company_ << unit_;
+    // UNION, not UNION ALL: a revision met again adds nothing, so a cycle ends.
+    const QString sql =
+        QStringLiteral("WITH RECURSIVE walk(Produto, RevProd) AS (") + start +
+        QStringLiteral(" UNION ") + next +
+        QStringLiteral("), explored AS (SELECT Produto, RevProd FROM walk LIMIT ?) ") + lines;
+    const platform::RowSet rows = read(sql, params);
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        const QString item = rows.text(i, QStringLiteral("WALK_PRODUTO"));
+        const QString revision = rows.text(i, QStringLiteral("WALK_REVISAO"));
+        if (out.explored.empty() || out.explored.back() != std::pair(item, revision))
+            out.explored.emplace_back(item, revision);
+    }
+    out.lines = structureLinesIn(rows, true);
+    return out;
 }
 
 std::vector<StandardCostRow> StatementInputs::standardCost(const QString& type, const QString& item,

@@ -37,6 +37,19 @@ class StatementInputs : public CalculationInputs {
     // order: what structureLines gives for each, in one statement.
     std::vector<StructureLine> structureLinesOf(const QStringList& products,
                                                 const Sources& sources);
+    // The item revisions below `tops` (code, revision), down to the leaves, read in one
+    // recursive statement (SQLite and PostgreSQL only: `canWalkStructures`): each
+    // revision reached once, whatever the paths to it or cycles on the way, the
+    // components whose trimmed code is `notOpened` not explored, at most `limit`
+    // revisions (tops included, nearer levels first). Gives every revision explored and
+    // all its lines, as structureLinesOf orders them.
+    struct StructureWalk {
+        std::vector<std::pair<QString, QString>> explored;
+        std::vector<StructureLine> lines;
+    };
+    bool canWalkStructures() const;
+    StructureWalk structureBelow(const std::vector<std::pair<QString, QString>>& tops,
+                                 const Sources& sources, const QString& notOpened, long limit);
     // The latest stored budget of the type at or before the cut-off of every revision
     // of the items, by item, revision and component: what standardCost gives for each.
     std::vector<ItemStandardCost> standardCostOf(const QString& type, const QStringList& items,

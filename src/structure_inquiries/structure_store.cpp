@@ -279,6 +279,27 @@ void StructureStore::readAhead(const std::vector<std::pair<QString, QString>>& l
 
     std::vector<std::pair<QString, QString>> components;
     long read = 0;
+    if (depth == 0 && inputs_.canWalkStructures()) {
+        // Down to the leaves in one statement per chunk of lines, however deep.
+        constexpr size_t TopsPerWalk = ChunkSize / 2;
+        for (size_t from = 0; from < level.size() && read <= room; from += TopsPerWalk) {
+            const std::vector<std::pair<QString, QString>> tops(
+                level.begin() + static_cast<std::ptrdiff_t>(from),
+                level.begin() +
+                    static_cast<std::ptrdiff_t>(std::min(level.size(), from + TopsPerWalk)));
+            calculation::StatementInputs::StructureWalk walk = inputs_.structureBelow(
+                tops, sources, notOpened, static_cast<long>(tops.size()) + room - read + 1);
+            for (const auto& [item, revision] : walk.explored)
+                a.structure.insert(lineKey(item, revision), {});
+            for (calculation::StructureLine& line : walk.lines) {
+                ++read;
+                components.emplace_back(line.component, line.componentRevision);
+                a.structure[lineKey(line.product, line.productRevision)].push_back(std::move(line));
+            }
+        }
+        readFactsAhead(components);
+        return;
+    }
     for (int depthRead = 0; !level.empty() && read <= room && (depth == 0 || depthRead < depth);
          ++depthRead) {
         QStringList products;

@@ -1,0 +1,131 @@
+// The walk that reads a whole structure ahead in one statement reads what the
+// one-level reading reads, level by level, for every revision it reaches: diamonds,
+// cycles, a deep chain, components without item data, the product's own code and
+// both structure sources.
+#include <QMap>
+#include <QSet>
+#include <deque>
+
+#include "calculation/statement_inputs.h"
+#include "common/text.h"
+#include "structure_fixture.h"
+
+namespace structuretest {
+namespace {
+
+using Key = std::pair<QString, QString>;
+
+QString describe(const calculation::StructureLine& l) {
+    return l.product + u'|' + l.productRevision + u'|' + l.component + u'|' +
+           l.componentRevision + u'|' + QString::number(l.quantity, 'g', 17) + u'|' +
+           l.procedence + u'|' + (l.quantityNull ? u'N' : u'-');
+}
+
+class StructureWalkTest : public StructureFixture {
+  protected:
+    calculation::StatementInputs inputs() {
+        return calculation::StatementInputs(db(), QStringLiteral("01"), kUnit,
+                                            common::ctx().dbKind);
+    }
+
+    // A structure with every shape the walk meets: P over A and B, both over the
+    // diamond's D; D over E, E back over D (a cycle); A over the product P itself
+    // (never explored) and over X, which has no item data; B over a chain of 40.
+    // Both structure sources hold it.
+    void shapes() {
+        for (const char* code : {"P", "A", "B", "D", "E"}) item(code, "F", code);
+        for (int n = 1; n <= 40; ++n) item(QStringLiteral("K%1").arg(n), "F", "chain");
+        for (const bool engineering : {false, true}) shapesIn(engineering);
+    }
+    void shapesIn(bool engineering) {
+        line("P", "A", 2, engineering);
+        line("P", "B", 3, engineering);
+        line("A", "D", 1, engineering);
+        line("A", "P", 1, engineering);
+        line("A", "X", 1, engineering);
+        line("B", "D", 5, engineering);
+        line("D", "E", 1, engineering);
+        line("E", "D", 1, engineering);
+        line("B", "K1", 1, engineering);
+        for (int n = 1; n < 40; ++n)
+            line(QStringLiteral("K%1").arg(n), QStringLiteral("K%1").arg(n + 1), 1, engineering);
+    }
+
+    // What reading one level at a time finds from the tops: each revision reached
+    // once, its lines in order.
+    QMap<Key, QStringList> levelByLevel(const std::vector<Key>& tops, bool budgetStructure) {
+        calculation::StatementInputs in = inputs();
+        calculation::Sources sources;
+        sources.budgetStructure = budgetStructure;
+        QMap<Key, QStringList> found;
+        std::deque<Key> next(tops.begin(), tops.end());
+        while (!next.empty()) {
+            const Key k = next.front();
+            next.pop_front();
+            if (found.contains(k)) continue;
+            found[k];
+            for (const calculation::StructureLine& l : in.structureLines(k.first, k.second, sources)) {
+                found[k] << describe(l);
+                if (l.component.trimmed() != QLatin1String("P"))
+                    next.emplace_back(l.component, l.componentRevision);
+            }
+        }
+        return found;
+    }
+
+    QMap<Key, QStringList> walked(const std::vector<Key>& tops, bool budgetStructure,
+                                  long limit = 1000000) {
+        calculation::StatementInputs in = inputs();
+        calculation::Sources sources;
+        sources.budgetStructure = budgetStructure;
+        const calculation::StatementInputs::StructureWalk walk =
+            in.structureBelow(tops, sources, QStringLiteral("P"), limit);
+        QMap<Key, QStringList> found;
+        for (const Key& k : walk.explored) {
+            EXPECT_FALSE(found.contains(k)) << k.first.toStdString();
+            found[k];
+        }
+        for (const calculation::StructureLine& l : walk.lines) {
+            const Key k{l.product, l.productRevision};
+            EXPECT_TRUE(found.contains(k)) << l.product.toStdString();
+            found[k] << describe(l);
+        }
+        return found;
+    }
+
+    static Key key(const QString& code) { return {common::padTo(code, 16), QStringLiteral("01")}; }
+};
+
+TEST_F(StructureWalkTest, TheWalkReadsWhatTheLevelByLevelReadingReads) {
+    shapes();
+    if (!inputs().canWalkStructures()) GTEST_SKIP();
+    for (const bool budgetStructure : {true, false}) {
+        SCOPED_TRACE(budgetStructure ? "budget structure" : "engineering structure");
+        const QMap<Key, QStringList> expected = levelByLevel({key("P")}, budgetStructure);
+        // P, A, B, D, E, X (reached, without item data: no lines of its own) and 40 links.
+        EXPECT_EQ(expected.size(), 45);
+        EXPECT_EQ(walked({key("P")}, budgetStructure), expected);
+        // Several tops, one of them under another: each revision still once.
+        EXPECT_EQ(walked({key("B"), key("A"), key("D")}, budgetStructure),
+                  levelByLevel({key("B"), key("A"), key("D")}, budgetStructure));
+        // A leaf and a revision without any line are explored with no lines.
+        EXPECT_EQ(walked({key("K40"), {common::padTo("A", 16), "02"}}, budgetStructure),
+                  (QMap<Key, QStringList>{{key("K40"), {}},
+                                          {{common::padTo("A", 16), "02"}, {}}}));
+    }
+}
+
+TEST_F(StructureWalkTest, ALimitedWalkGivesAllTheLinesOfWhatItExplored) {
+    shapes();
+    if (!inputs().canWalkStructures()) GTEST_SKIP();
+    const QMap<Key, QStringList> all = levelByLevel({key("P")}, true);
+    const QMap<Key, QStringList> some = walked({key("P")}, true, 6);
+    EXPECT_EQ(some.size(), 6);
+    // The nearest first: the product and the level below it.
+    for (const char* code : {"P", "A", "B"}) EXPECT_TRUE(some.contains(key(code))) << code;
+    for (auto k = some.begin(); k != some.end(); ++k)
+        EXPECT_EQ(k.value(), all.value(k.key())) << k.key().first.toStdString();
+}
+
+}  // namespace
+}  // namespace structuretest
