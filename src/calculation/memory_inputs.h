@@ -111,11 +111,11 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
 
     platform::RowSet read(const QString& sql, const QVariantList& params = {});
     void readEach(const QString& sql, const QVariantList& params,
-                  const std::function<void(const QVariantList&)>& each);
+                  const std::function<void(const platform::RowView&)>& each);
     void readGrouped(const QString& sql, const QVariantList& params, int keys,
-                     const std::function<void(const QVariantList&)>& each);
+                     const std::function<void(const platform::RowView&)>& each);
     QString intern(const QString& s);
-    QString recent(const QString& s);
+    QString recent(const platform::RowView& row, int column);
     int textNumber(const QString& s);
     void loadStructures(const Sources& sources);
     void loadClosure(const Sources& sources);
@@ -142,7 +142,7 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     UnitFactors unitFactors_;
     long statements_ = 0;
     QSet<QString> pool_;
-    std::vector<QString> recent_;
+    std::vector<std::pair<QByteArray, QString>> recent_;  // as read, and shared
     size_t nextRecent_ = 0;
 
     std::optional<bool> structuresFromBudget_, sheetsFromBudget_;
