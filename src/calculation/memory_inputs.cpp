@@ -3,7 +3,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "calculation/code_table.h"
 #include "calculation/json_rows.h"
@@ -41,13 +46,14 @@ class ShortTexts {
     QHash<QByteArray, int> all_;
 };
 
-// The lines of one revision of an item, appended to in read order.
+// The lines of one revision of an item, appended to in read order; a new
+// revision's lines are kept in `memory`.
 template <typename T>
-std::vector<T>& linesOf(std::vector<std::pair<QString, std::vector<T>>>& revisions,
-                        const QString& revision) {
+std::pmr::vector<T>& linesOf(std::vector<std::pair<QString, std::pmr::vector<T>>>& revisions,
+                             const QString& revision, std::pmr::memory_resource* memory) {
     for (auto& [rev, lines] : revisions)
         if (rev == revision) return lines;
-    revisions.emplace_back(revision, std::vector<T>{});
+    revisions.emplace_back(revision, std::pmr::vector<T>(memory));
     return revisions.back().second;
 }
 
@@ -57,7 +63,7 @@ template <typename T>
 class Gathered {
   public:
     // Where the lines go from now on; finish() the last group before finding it.
-    void start(std::vector<T>& target) {
+    void start(std::pmr::vector<T>& target) {
         finish();
         target_ = &target;
     }
@@ -76,13 +82,14 @@ class Gathered {
     void push_back(T line) { pending_.push_back(std::move(line)); }
 
   private:
-    std::vector<T>* target_ = nullptr;
+    std::pmr::vector<T>* target_ = nullptr;
     std::vector<T> pending_;
 };
 
 template <typename T>
-const std::vector<T>* find(const CodeMap<std::vector<std::pair<QString, std::vector<T>>>>& map,
-                           const QString& item, const QString& revision) {
+const std::pmr::vector<T>* find(
+    const CodeMap<std::vector<std::pair<QString, std::pmr::vector<T>>>>& map, const QString& item,
+    const QString& revision) {
     const auto* revisions = map.find(item);
     if (!revisions) return nullptr;
     for (const auto& [rev, lines] : *revisions)
@@ -122,6 +129,51 @@ QString nonZeroSum(const QStringList& cols) {
 }
 
 }  // namespace
+
+// Blocks of 64 MB (or the size asked for), aligned to the 2 MB of a large page.
+void* BulkMemory::do_allocate(size_t bytes, size_t alignment) {
+    auto aligned = [&](char* p) {
+        const auto at = reinterpret_cast<std::uintptr_t>(p);
+        return reinterpret_cast<char*>((at + alignment - 1) & ~(std::uintptr_t(alignment) - 1));
+    };
+    if (!next_ || aligned(next_) + bytes > end_) {
+        constexpr size_t Page = size_t(2) << 20;
+        const size_t size =
+            std::max<size_t>(size_t(64) << 20, (bytes + alignment + Page) & ~(Page - 1));
+#ifdef __linux__
+        void* base = ::mmap(nullptr, size + Page, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (base == MAP_FAILED) throw std::bad_alloc();
+        blocks_.push_back({base, size + Page});
+        char* start = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(base) + Page - 1) &
+                                              ~(std::uintptr_t(Page) - 1));
+        ::madvise(start, size, MADV_HUGEPAGE);  // a hint: without it, ordinary pages
+#else
+        void* base = ::operator new(size);
+        blocks_.push_back({base, size});
+        char* start = static_cast<char*>(base);
+#endif
+        reserved_ += size;
+        next_ = start;
+        end_ = start + size;
+    }
+    char* p = aligned(next_);
+    next_ = p + bytes;
+    return p;
+}
+
+void BulkMemory::release() {
+    for (const Block& b : blocks_) {
+#ifdef __linux__
+        ::munmap(b.base, b.size);
+#else
+        ::operator delete(b.base);
+#endif
+    }
+    blocks_.clear();
+    next_ = end_ = nullptr;
+    reserved_ = 0;
+}
 
 MemoryInputs::MemoryInputs(platform::Database& db, QString company, QString unit, QString dbKind)
     : db_(db),
@@ -225,6 +277,8 @@ void MemoryInputs::release() {
     budgets_ = {};
     lastBudgets_ = nullptr;
     lastBudgetType_.clear();
+    // Nothing kept there any more.
+    bulk_.release();
 }
 
 std::vector<Product> MemoryInputs::selectProducts(const RangeSelection& ranges,
@@ -395,7 +449,8 @@ void MemoryInputs::loadStructures(const Sources& sources) {
             revisionBytes = r.utf8(1).toByteArray();
             product = r.text(0);
             productRevision = recent(r, 1);
-            gathered.start(linesOf(structures_[QByteArrayView(productBytes)], productRevision));
+            gathered.start(
+                linesOf(structures_[QByteArrayView(productBytes)], productRevision, &bulk_));
         }
         const int revision = shortText(r, 3);
         // A quantity not stored is kept as -0.0: it costs as 0 and can still be told.
@@ -444,7 +499,7 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     if (conversions.empty()) return;
     if (unitFactors_.load(db_)) ++statements_;
     for (const Conversion& c : conversions) {
-        NumberedLine& l = linesOf(structures_[c.product], c.revision)[c.line];
+        NumberedLine& l = linesOf(structures_[c.product], c.revision, &bulk_)[c.line];
         l.quantity *= unitFactors_.projectToStock(units[c.projectUnit], units[c.stockUnit]);
     }
 }
@@ -506,7 +561,7 @@ void MemoryInputs::loadClosure(const Sources& sources) {
         return c.key;
     };
     QSet<QString> next;
-    std::vector<NumberedLine>* lines = nullptr;
+    std::pmr::vector<NumberedLine>* lines = nullptr;
     QString product, productRevision;
     bool wanted = false;
     // A row: product, revision, component, its revision, quantity, its origin, the
@@ -518,7 +573,7 @@ void MemoryInputs::loadClosure(const Sources& sources) {
             productRevision = intern(pr);
             // Another revision of an item on the level is no part of it.
             wanted = level.contains(product + u'\x1f' + productRevision);
-            lines = wanted ? &linesOf(structures_[product], productRevision) : nullptr;
+            lines = wanted ? &linesOf(structures_[product], productRevision, &bulk_) : nullptr;
             if (!lines) return;
         }
         if (!wanted) return;
@@ -612,7 +667,7 @@ void MemoryInputs::loadClosure(const Sources& sources) {
     if (!conversions.empty()) {
         if (unitFactors_.load(db_)) ++statements_;
         for (const Conversion& v : conversions) {
-            NumberedLine& l = linesOf(structures_[v.product], v.revision)[v.line];
+            NumberedLine& l = linesOf(structures_[v.product], v.revision, &bulk_)[v.line];
             l.quantity *= unitFactors_.projectToStock(units[v.projectUnit], units[v.stockUnit]);
         }
     }
@@ -628,7 +683,7 @@ std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,
     if (roots_ && !reached_.contains(item + u'\x1f' + revision))
         return statementInputs_.structureLines(item, revision, sources);
     std::vector<StructureLine> out;
-    const std::vector<NumberedLine>* lines = numberedLines(item, revision, sources);
+    const std::pmr::vector<NumberedLine>* lines = numberedLines(item, revision, sources);
     if (!lines) return out;
     out.reserve(lines->size());
     for (const NumberedLine& l : *lines)
@@ -637,9 +692,8 @@ std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,
     return out;
 }
 
-const std::vector<MemoryInputs::NumberedLine>* MemoryInputs::numberedLines(const QString& item,
-                                                                           const QString& revision,
-                                                                           const Sources& sources) {
+const std::pmr::vector<MemoryInputs::NumberedLine>* MemoryInputs::numberedLines(
+    const QString& item, const QString& revision, const Sources& sources) {
     loadStructures(sources);
     // Outside the closure there are no numbers: the caller works the item out
     // through structureLines.
@@ -667,7 +721,7 @@ void MemoryInputs::loadSheets(const Sources& sources) {
             lines.finish();
             itemBytes = r.utf8(0).toByteArray();
             revisionBytes = r.utf8(1).toByteArray();
-            lines.start(linesOf(sheets_[QByteArrayView(itemBytes)], recent(r, 1)));
+            lines.start(linesOf(sheets_[QByteArrayView(itemBytes)], recent(r, 1), &bulk_));
         }
         lines.push_back(
             {recent(r, 2), optionalNumber(r, 3), optionalNumber(r, 4), optionalNumber(r, 5)});
@@ -728,8 +782,8 @@ std::vector<SheetLine> MemoryInputs::sheetLines(const QString& item, const QStri
     loadSheets(sources);
     if (!held(item) || !sheetsFromBudget_)
         return statementInputs_.sheetLines(item, revision, sources);
-    const std::vector<SheetLine>* lines = find(sheets_, item, revision);
-    return lines ? *lines : std::vector<SheetLine>{};
+    const std::pmr::vector<SheetLine>* lines = find(sheets_, item, revision);
+    return lines ? std::vector<SheetLine>(lines->begin(), lines->end()) : std::vector<SheetLine>{};
 }
 
 void MemoryInputs::loadRates() {
@@ -790,11 +844,19 @@ void MemoryInputs::loadBudgets(const QString& type) {
     ByRevision<BudgetRow>* revisions = nullptr;
     QByteArray item;
     bool first = true;
+    // The rows of one item revision, kept together once it ends.
+    Gathered<BudgetRow> rows;
+    QByteArray revision;
+    struct Finish {
+        Gathered<BudgetRow>& rows;
+        ~Finish() { rows.finish(); }
+    } finish{rows};
     // Read whole, the type's rows of items that are not purchased are left out here.
     const bool whole = db_.isSqlite() && closure.isEmpty();
     auto each = [&](const platform::RowView& r) {
         if (first || r.utf8(0) != QByteArrayView(item)) {
             first = false;
+            rows.finish();
             item = r.utf8(0).toByteArray();
             if (!whole) {
                 revisions = &byItem[QByteArrayView(item)].revisions;
@@ -804,9 +866,12 @@ void MemoryInputs::loadBudgets(const QString& type) {
             }
         }
         if (!revisions) return;
-        const QString revision = recent(r, 1);
-        linesOf(*revisions, revision)
-            .push_back({recent(r, 2),
+        if (!rows.started() || r.utf8(1) != QByteArrayView(revision)) {
+            rows.finish();
+            revision = r.utf8(1).toByteArray();
+            rows.start(linesOf(*revisions, recent(r, 1), &bulk_));
+        }
+        rows.push_back({recent(r, 2),
                         recent(r, 3),
                         optionalNumber(r, 4),
                         {r.number(5), r.number(6), r.number(7)}});
@@ -852,7 +917,7 @@ std::vector<StandardCostRow> MemoryInputs::standardCost(const QString& type, con
     if (!budgets || !budgets->purchased)
         return statementInputs_.standardCost(type, item, revision, cutOff);
     std::vector<StandardCostRow> out;
-    const std::vector<BudgetRow>* rows = nullptr;
+    const std::pmr::vector<BudgetRow>* rows = nullptr;
     for (const auto& [rev, lines] : budgets->revisions)
         if (rev == revision) rows = &lines;
     if (!rows) return out;

@@ -59,8 +59,8 @@ TEST(CodeTableTest, FindsACodeByItsUtf8BytesAsByItsText) {
         EXPECT_EQ(byBytes, byText) << codes[i].toStdString();
         EXPECT_EQ(*byText, i + 1);
     }
-    for (const QByteArray absent : {QByteArray("C00000001      "), QByteArray("CÓDIGO-AÇ"),
-                                    QByteArray("c00000001       "), QByteArray("PEÇA-$-01")})
+    for (const QByteArray& absent : {QByteArray("C00000001      "), QByteArray("CÓDIGO-AÇ"),
+                                     QByteArray("c00000001       "), QByteArray("PEÇA-$-01")})
         EXPECT_EQ(map.find(QByteArrayView(absent)), nullptr) << absent.toStdString();
 }
 
