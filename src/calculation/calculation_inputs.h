@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <cmath>
+#include <memory_resource>
 #include <optional>
 #include <vector>
 
@@ -96,8 +97,9 @@ class NumberedStructures {
     };
     // The lines of an item revision in structure order; nullptr when it has none.
     // Valid until the structures are read again or released.
-    virtual const std::vector<Line>* numberedLines(const QString& item, const QString& revision,
-                                                   const Sources& sources) = 0;
+    virtual const std::pmr::vector<Line>* numberedLines(const QString& item,
+                                                        const QString& revision,
+                                                        const Sources& sources) = 0;
     virtual const QString& text(int number) const = 0;
     // Lets go of what was read so far, when the caller keeps its own copy; it is
     // read again if asked for.

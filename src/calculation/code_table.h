@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -29,6 +31,36 @@ class CodeTable {
             if (s.length == Empty) return nullptr;
             if (s.hash == h && same(s, code)) return &s.value;
         }
+    }
+
+    // The same for a code given as UTF-8: an ASCII code is looked up as it is,
+    // without building its text.
+    V* find(QByteArrayView code) {
+        if (!ascii(code)) return find(QString::fromUtf8(code));
+        if (slots_.empty()) return nullptr;
+        const quint32 h = hashOf(code);
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (s.length == Empty) return nullptr;
+            if (s.hash == h && s.length == code.size() &&
+                std::memcmp(s.text, code.data(), static_cast<size_t>(code.size())) == 0)
+                return &s.value;
+        }
+    }
+    void insert(QByteArrayView code, V value) {
+        if (!ascii(code)) {
+            insert(QString::fromUtf8(code), value);
+            return;
+        }
+        if ((count_ + 1) * 10 > slots_.size() * 7) grow();
+        size_t i = hashOf(code) & mask_;
+        while (slots_[i].length != Empty) i = (i + 1) & mask_;
+        Slot& s = slots_[i];
+        s.hash = hashOf(code);
+        s.length = static_cast<quint8>(code.size());
+        std::memcpy(s.text, code.data(), static_cast<size_t>(code.size()));
+        s.value = value;
+        ++count_;
     }
 
     // The code must not be in the table yet.
@@ -59,6 +91,18 @@ class CodeTable {
         for (const QChar c : code)
             if (c.unicode() > 0xFF) return false;
         return true;
+    }
+    // Short and ASCII: its bytes are its Latin-1 characters, hashed alike.
+    static bool ascii(QByteArrayView code) {
+        if (code.size() > Inline) return false;
+        for (const char c : code)
+            if (static_cast<unsigned char>(c) >= 0x80) return false;
+        return true;
+    }
+    static quint32 hashOf(QByteArrayView code) {
+        quint32 h = 2166136261u;
+        for (const char c : code) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h ^ (h >> 15);
     }
     static bool same(const Slot& s, QStringView code) {
         if (s.length != code.size()) return false;
@@ -114,6 +158,15 @@ class CodeMap {
     }
     const T* find(QStringView code) const { return const_cast<CodeMap*>(this)->find(code); }
     T& operator[](QStringView code) {
+        if (T* known = find(code)) return *known;
+        index_.insert(code, static_cast<int>(records_.size()));
+        return records_.emplace_back();
+    }
+    T* find(QByteArrayView code) {
+        const int* at = index_.find(code);
+        return at ? &records_[static_cast<size_t>(*at)] : nullptr;
+    }
+    T& operator[](QByteArrayView code) {
         if (T* known = find(code)) return *known;
         index_.insert(code, static_cast<int>(records_.size()));
         return records_.emplace_back();

@@ -3,7 +3,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "calculation/code_table.h"
 #include "calculation/json_rows.h"
@@ -16,24 +21,75 @@ namespace {
 
 double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
-std::optional<double> optionalNumber(const QVariant& v) {
-    if (v.isNull()) return std::nullopt;
-    return v.toDouble();
+std::optional<double> optionalNumber(const platform::RowView& r, int column) {
+    if (r.isNull(column)) return std::nullopt;
+    return r.number(column);
 }
 
-// The lines of one revision of an item, appended to in read order.
+// A few short texts (origins, revisions, units) by number, looked up by their
+// bytes: the last few kept in a list, every one in a hash.
+class ShortTexts {
+  public:
+    template <typename Number>
+    int find(QByteArrayView s, Number&& number) {
+        for (const auto& [text, n] : recent_)
+            if (QByteArrayView(text) == s) return n;
+        const QByteArray key = s.toByteArray();
+        auto it = all_.constFind(key);
+        const int n = it != all_.constEnd() ? *it : *all_.insert(key, number());
+        if (recent_.size() < 8) recent_.emplace_back(key, n);
+        return n;
+    }
+
+  private:
+    std::vector<std::pair<QByteArray, int>> recent_;
+    QHash<QByteArray, int> all_;
+};
+
+// The lines of one revision of an item, appended to in read order; a new
+// revision's lines are kept in `memory`.
 template <typename T>
-std::vector<T>& linesOf(std::vector<std::pair<QString, std::vector<T>>>& revisions,
-                        const QString& revision) {
+std::pmr::vector<T>& linesOf(std::vector<std::pair<QString, std::pmr::vector<T>>>& revisions,
+                             const QString& revision, std::pmr::memory_resource* memory) {
     for (auto& [rev, lines] : revisions)
         if (rev == revision) return lines;
-    revisions.emplace_back(revision, std::vector<T>{});
+    revisions.emplace_back(revision, std::pmr::vector<T>(memory));
     return revisions.back().second;
 }
 
+// The lines of one group (an item revision) as they are read, moved into their
+// place when the group ends: one allocation of the size they need per group.
 template <typename T>
-const std::vector<T>* find(const CodeMap<std::vector<std::pair<QString, std::vector<T>>>>& map,
-                           const QString& item, const QString& revision) {
+class Gathered {
+  public:
+    // Where the lines go from now on; finish() the last group before finding it.
+    void start(std::pmr::vector<T>& target) {
+        finish();
+        target_ = &target;
+    }
+    void finish() {
+        if (target_ && !pending_.empty()) {
+            target_->reserve(target_->size() + pending_.size());
+            target_->insert(target_->end(), std::make_move_iterator(pending_.begin()),
+                            std::make_move_iterator(pending_.end()));
+        }
+        pending_.clear();
+        target_ = nullptr;
+    }
+    bool started() const { return target_ != nullptr; }
+    // The place of the next line in its group.
+    size_t size() const { return (target_ ? target_->size() : 0) + pending_.size(); }
+    void push_back(T line) { pending_.push_back(std::move(line)); }
+
+  private:
+    std::pmr::vector<T>* target_ = nullptr;
+    std::vector<T> pending_;
+};
+
+template <typename T>
+const std::pmr::vector<T>* find(
+    const CodeMap<std::vector<std::pair<QString, std::pmr::vector<T>>>>& map, const QString& item,
+    const QString& revision) {
     const auto* revisions = map.find(item);
     if (!revisions) return nullptr;
     for (const auto& [rev, lines] : *revisions)
@@ -74,6 +130,51 @@ QString nonZeroSum(const QStringList& cols) {
 
 }  // namespace
 
+// Blocks of 64 MB (or the size asked for), aligned to the 2 MB of a large page.
+void* BulkMemory::do_allocate(size_t bytes, size_t alignment) {
+    auto aligned = [&](char* p) {
+        const auto at = reinterpret_cast<std::uintptr_t>(p);
+        return reinterpret_cast<char*>((at + alignment - 1) & ~(std::uintptr_t(alignment) - 1));
+    };
+    if (!next_ || aligned(next_) + bytes > end_) {
+        constexpr size_t Page = size_t(2) << 20;
+        const size_t size =
+            std::max<size_t>(size_t(64) << 20, (bytes + alignment + Page) & ~(Page - 1));
+#ifdef __linux__
+        void* base = ::mmap(nullptr, size + Page, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (base == MAP_FAILED) throw std::bad_alloc();
+        blocks_.push_back({base, size + Page});
+        char* start = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(base) + Page - 1) &
+                                              ~(std::uintptr_t(Page) - 1));
+        ::madvise(start, size, MADV_HUGEPAGE);  // a hint: without it, ordinary pages
+#else
+        void* base = ::operator new(size);
+        blocks_.push_back({base, size});
+        char* start = static_cast<char*>(base);
+#endif
+        reserved_ += size;
+        next_ = start;
+        end_ = start + size;
+    }
+    char* p = aligned(next_);
+    next_ = p + bytes;
+    return p;
+}
+
+void BulkMemory::release() {
+    for (const Block& b : blocks_) {
+#ifdef __linux__
+        ::munmap(b.base, b.size);
+#else
+        ::operator delete(b.base);
+#endif
+    }
+    blocks_.clear();
+    next_ = end_ = nullptr;
+    reserved_ = 0;
+}
+
 MemoryInputs::MemoryInputs(platform::Database& db, QString company, QString unit, QString dbKind)
     : db_(db),
       company_(common::padTo(company, 2)),
@@ -94,24 +195,26 @@ platform::RowSet MemoryInputs::read(const QString& sql, const QVariantList& para
 }
 
 void MemoryInputs::readEach(const QString& sql, const QVariantList& params,
-                            const std::function<void(const QVariantList&)>& each) {
+                            const std::function<void(const platform::RowView&)>& each) {
     ++statements_;
     if (platform::NativeConnection* native = db_.native())
-        native->readEach(sql, params, nullptr, each);
+        native->readEachRow(sql, params, each);
     else
-        db_.readEach(sql, params, each);
+        db_.readEachRow(sql, params, each);
 }
 
 // Through ODBC every value fetched costs a call: on PostgreSQL the rows of one
 // key come together, as one JSON array of arrays after the key's columns, and
 // each is handed over as the row the plain statement gives.
 void MemoryInputs::readGrouped(const QString& sql, const QVariantList& params, int keys,
-                               const std::function<void(const QVariantList&)>& each) {
+                               const std::function<void(const platform::RowView&)>& each) {
     QVariantList row;
-    readEach(sql, params, [&](const QVariantList& r) {
-        row = r.first(keys);
-        const QString text = r[keys].toString();
-        if (!JsonRows(text).read(row, keys, each))
+    readEach(sql, params, [&](const platform::RowView& r) {
+        row.resize(keys);
+        for (int k = 0; k < keys; ++k) row[k] = r.isNull(k) ? QVariant() : QVariant(r.text(k));
+        const QString text = r.text(keys);
+        if (!JsonRows(text).read(row, keys,
+                                 [&](const QVariantList& v) { each(platform::VariantRow(v)); }))
             throw platform::ConversionError(
                 QStringLiteral("O servidor devolveu linhas agrupadas que não puderam ser lidas."));
     });
@@ -128,14 +231,16 @@ int MemoryInputs::textNumber(const QString& s) {
 
 // A short text that repeats from row to row (a revision, a date, a component,
 // a sub-centre): the last few are kept, so most rows share one without a look-up.
-QString MemoryInputs::recent(const QString& s) {
-    for (const QString& r : recent_)
-        if (r == s) return r;
-    const QString shared = intern(s);
+QString MemoryInputs::recent(const platform::RowView& row, int column) {
+    const QByteArrayView s = row.utf8(column);
+    for (const auto& [bytes, text] : recent_)
+        if (QByteArrayView(bytes) == s) return text;
+    QByteArray bytes = s.toByteArray();
+    const QString shared = intern(row.text(column));
     if (recent_.size() < 16)
-        recent_.push_back(shared);
+        recent_.emplace_back(std::move(bytes), shared);
     else
-        recent_[nextRecent_++ % recent_.size()] = shared;
+        recent_[nextRecent_++ % recent_.size()] = {std::move(bytes), shared};
     return shared;
 }
 
@@ -172,6 +277,8 @@ void MemoryInputs::release() {
     budgets_ = {};
     lastBudgets_ = nullptr;
     lastBudgetType_.clear();
+    // Nothing kept there any more.
+    bulk_.release();
 }
 
 std::vector<Product> MemoryInputs::selectProducts(const RangeSelection& ranges,
@@ -273,22 +380,18 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     };
     CodeTable<Component> components;
     // The few texts that repeat from row to row (origins, revisions), by number.
-    std::vector<std::pair<QString, int>> shortTexts;
-    auto shortText = [&](const QString& s) {
-        for (const auto& [text, n] : shortTexts)
-            if (text == s) return n;
-        const int n = textNumber(s);
-        if (shortTexts.size() < 8) shortTexts.emplace_back(s, n);
-        return n;
+    ShortTexts shortTexts;
+    auto shortText = [&](const platform::RowView& r, int column) {
+        return shortTexts.find(r.utf8(column), [&] { return textNumber(r.text(column)); });
     };
     // The units of measure, few, by number; and each pair's factor, worked out once.
     std::vector<QString> units;
-    QHash<QString, int> unitNumbers;
-    auto unitNumber = [&](const QString& unit) {
-        const auto it = unitNumbers.constFind(unit);
-        if (it != unitNumbers.constEnd()) return *it;
-        units.push_back(unit);
-        return *unitNumbers.insert(unit, static_cast<int>(units.size() - 1));
+    ShortTexts unitNumbers;
+    auto unitNumber = [&](const platform::RowView& r, int column) {
+        return unitNumbers.find(r.utf8(column), [&] {
+            units.push_back(r.text(column));
+            return static_cast<int>(units.size() - 1);
+        });
     };
     // The lines typed in a unit other than their component's: converted once every
     // line is read (the factors are read only when some line needs them).
@@ -302,13 +405,14 @@ void MemoryInputs::loadStructures(const Sources& sources) {
                             " FROM ENGAITDT, ENGAITCD "
                             " WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? "
                             "  AND AITCD_COD_ITEM = AITDT_COD_ITEM"),
-             {company_, unit_}, [&](const QVariantList& r) {
-                 const QString code = r[0].toString();
+             {company_, unit_}, [&](const platform::RowView& r) {
+                 const QByteArrayView code = r.utf8(0);
                  if (components.find(code)) return;
                  // Each code once: its number is its place among the texts.
-                 texts_.push_back(code);
-                 components.insert(code, {static_cast<int>(texts_.size() - 1),
-                                          shortText(r[1].toString()), unitNumber(r[2].toString())});
+                 const int number = static_cast<int>(texts_.size());
+                 texts_.push_back(r.text(0));
+                 const int procedence = shortText(r, 1), stockUnit = unitNumber(r, 2);
+                 components.insert(r.utf8(0), {number, procedence, stockUnit});
              });
     // The keys of the components met at more than one revision, by code and
     // revision text numbers.
@@ -331,27 +435,34 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     };
     // The rows come by product and revision: the lines of one are appended
     // together; the few revisions are shared with the last row's.
-    std::vector<NumberedLine>* lines = nullptr;
+    Gathered<NumberedLine> gathered;
+    Gathered<NumberedLine>* const lines = &gathered;
     QString product, productRevision;
-    auto each = [&](const QVariantList& r) {
-        Component* const component = components.find(r[2].toString());
+    QByteArray productBytes, revisionBytes;  // the same, as read
+    auto each = [&](const platform::RowView& r) {
+        Component* const component = components.find(r.utf8(2));
         if (!component) return;
-        const QString p = r[0].toString(), pr = r[1].toString();
-        if (!lines || p != product || pr != productRevision) {
-            product = intern(p);
-            productRevision = intern(pr);
-            lines = &linesOf(structures_[product], productRevision);
+        if (!gathered.started() || r.utf8(0) != QByteArrayView(productBytes) ||
+            r.utf8(1) != QByteArrayView(revisionBytes)) {
+            gathered.finish();
+            productBytes = r.utf8(0).toByteArray();
+            revisionBytes = r.utf8(1).toByteArray();
+            product = r.text(0);
+            productRevision = recent(r, 1);
+            gathered.start(
+                linesOf(structures_[QByteArrayView(productBytes)], productRevision, &bulk_));
         }
-        const int revision = shortText(r[3].toString());
+        const int revision = shortText(r, 3);
         // A quantity not stored is kept as -0.0: it costs as 0 and can still be told.
-        if (!r[5].isNull()) {
-            const int projectUnit = unitNumber(r[5].toString());
-            if (projectUnit != component->stockUnit && !r[4].isNull())
+        const bool noQuantity = r.isNull(4);
+        if (!r.isNull(5)) {
+            const int projectUnit = unitNumber(r, 5);
+            if (projectUnit != component->stockUnit && !noQuantity)
                 conversions.push_back(
                     {product, productRevision, lines->size(), projectUnit, component->stockUnit});
         }
         lines->push_back({component->code, revision, component->procedence,
-                          keyOf(*component, revision), r[4].isNull() ? -0.0 : number(r[4])});
+                          keyOf(*component, revision), noQuantity ? -0.0 : r.number(4)});
     };
     if (plainRows(db_)) {
         if (sources.budgetStructure)
@@ -384,10 +495,11 @@ void MemoryInputs::loadStructures(const Sources& sources) {
                            " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO"),
             {}, 2, each);
     }
+    gathered.finish();
     if (conversions.empty()) return;
     if (unitFactors_.load(db_)) ++statements_;
     for (const Conversion& c : conversions) {
-        NumberedLine& l = linesOf(structures_[c.product], c.revision)[c.line];
+        NumberedLine& l = linesOf(structures_[c.product], c.revision, &bulk_)[c.line];
         l.quantity *= unitFactors_.projectToStock(units[c.projectUnit], units[c.stockUnit]);
     }
 }
@@ -412,23 +524,19 @@ void MemoryInputs::loadClosure(const Sources& sources) {
         int revision = -1, key = -1;
     };
     CodeTable<Component> components;
-    std::vector<std::pair<QString, int>> shortTexts;
-    auto shortText = [&](const QString& s) {
-        for (const auto& [text, n] : shortTexts)
-            if (text == s) return n;
-        const int n = textNumber(s);
-        if (shortTexts.size() < 8) shortTexts.emplace_back(s, n);
-        return n;
+    ShortTexts shortTexts;
+    auto shortText = [&](const platform::RowView& r, int column) {
+        return shortTexts.find(r.utf8(column), [&] { return textNumber(r.text(column)); });
     };
     // The units of measure by number, and the lines typed in a unit other than their
     // component's, converted once every level is read, as loadStructures does.
     std::vector<QString> units;
-    QHash<QString, int> unitNumbers;
-    auto unitNumber = [&](const QString& unit) {
-        const auto it = unitNumbers.constFind(unit);
-        if (it != unitNumbers.constEnd()) return *it;
-        units.push_back(unit);
-        return *unitNumbers.insert(unit, static_cast<int>(units.size() - 1));
+    ShortTexts unitNumbers;
+    auto unitNumber = [&](const platform::RowView& r, int column) {
+        return unitNumbers.find(r.utf8(column), [&] {
+            units.push_back(r.text(column));
+            return static_cast<int>(units.size() - 1);
+        });
     };
     struct Conversion {
         QString product, revision;
@@ -453,42 +561,43 @@ void MemoryInputs::loadClosure(const Sources& sources) {
         return c.key;
     };
     QSet<QString> next;
-    std::vector<NumberedLine>* lines = nullptr;
+    std::pmr::vector<NumberedLine>* lines = nullptr;
     QString product, productRevision;
     bool wanted = false;
     // A row: product, revision, component, its revision, quantity, its origin, the
     // line's project unit, the component's stock unit.
-    auto each = [&](const QVariantList& r) {
-        const QString p = r[0].toString(), pr = r[1].toString();
+    auto each = [&](const platform::RowView& r) {
+        const QString p = r.text(0), pr = r.text(1);
         if (!lines || p != product || pr != productRevision) {
             product = intern(p);
             productRevision = intern(pr);
             // Another revision of an item on the level is no part of it.
             wanted = level.contains(product + u'\x1f' + productRevision);
-            lines = wanted ? &linesOf(structures_[product], productRevision) : nullptr;
+            lines = wanted ? &linesOf(structures_[product], productRevision, &bulk_) : nullptr;
             if (!lines) return;
         }
         if (!wanted) return;
-        const QString code = r[2].toString();
+        const QString code = r.text(2);
         Component* component = components.find(code);
         if (!component) {
+            const int number = static_cast<int>(texts_.size());
             texts_.push_back(code);
-            components.insert(code, {static_cast<int>(texts_.size() - 1),
-                                     shortText(r[5].toString()), unitNumber(r[7].toString())});
+            const int procedence = shortText(r, 5), stockUnit = unitNumber(r, 7);
+            components.insert(code, {number, procedence, stockUnit});
             component = components.find(code);
             closureItems_.insert(code);
         }
-        const QString componentRevision = r[3].toString();
-        const int revision = shortText(componentRevision);
-        if (!r[6].isNull()) {
-            const int projectUnit = unitNumber(r[6].toString());
-            if (projectUnit != component->stockUnit && !r[4].isNull())
+        const QString componentRevision = r.text(3);
+        const int revision = shortText(r, 3);
+        if (!r.isNull(6)) {
+            const int projectUnit = unitNumber(r, 6);
+            if (projectUnit != component->stockUnit && !r.isNull(4))
                 conversions.push_back(
                     {product, productRevision, lines->size(), projectUnit, component->stockUnit});
         }
         // A quantity not stored is kept as -0.0: it costs as 0 and can still be told.
         lines->push_back({component->code, revision, component->procedence,
-                          keyOf(*component, revision), r[4].isNull() ? -0.0 : number(r[4])});
+                          keyOf(*component, revision), r.isNull(4) ? -0.0 : r.number(4)});
         const QString head = code + u'\x1f' + componentRevision;
         if (!reached_.contains(head) && !level.contains(head)) next.insert(head);
     };
@@ -558,7 +667,7 @@ void MemoryInputs::loadClosure(const Sources& sources) {
     if (!conversions.empty()) {
         if (unitFactors_.load(db_)) ++statements_;
         for (const Conversion& v : conversions) {
-            NumberedLine& l = linesOf(structures_[v.product], v.revision)[v.line];
+            NumberedLine& l = linesOf(structures_[v.product], v.revision, &bulk_)[v.line];
             l.quantity *= unitFactors_.projectToStock(units[v.projectUnit], units[v.stockUnit]);
         }
     }
@@ -574,7 +683,7 @@ std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,
     if (roots_ && !reached_.contains(item + u'\x1f' + revision))
         return statementInputs_.structureLines(item, revision, sources);
     std::vector<StructureLine> out;
-    const std::vector<NumberedLine>* lines = numberedLines(item, revision, sources);
+    const std::pmr::vector<NumberedLine>* lines = numberedLines(item, revision, sources);
     if (!lines) return out;
     out.reserve(lines->size());
     for (const NumberedLine& l : *lines)
@@ -583,9 +692,8 @@ std::vector<StructureLine> MemoryInputs::structureLines(const QString& item,
     return out;
 }
 
-const std::vector<MemoryInputs::NumberedLine>* MemoryInputs::numberedLines(const QString& item,
-                                                                           const QString& revision,
-                                                                           const Sources& sources) {
+const std::pmr::vector<MemoryInputs::NumberedLine>* MemoryInputs::numberedLines(
+    const QString& item, const QString& revision, const Sources& sources) {
     loadStructures(sources);
     // Outside the closure there are no numbers: the caller works the item out
     // through structureLines.
@@ -605,18 +713,25 @@ void MemoryInputs::loadSheets(const Sources& sources) {
         sheets_.clear();
     });
     QVariantList params{company_, unit_}, engineeringParams;
-    std::vector<SheetLine>* lines = nullptr;
-    QString item, revision;
-    auto each = [&](const QVariantList& r) {
-        const QString i = r[0].toString(), rev = r[1].toString();
-        if (!lines || i != item || rev != revision) {
-            item = intern(i);
-            revision = intern(rev);
-            lines = &linesOf(sheets_[item], revision);
+    Gathered<SheetLine> lines;
+    QByteArray itemBytes, revisionBytes;  // as read
+    auto each = [&](const platform::RowView& r) {
+        if (!lines.started() || r.utf8(0) != QByteArrayView(itemBytes) ||
+            r.utf8(1) != QByteArrayView(revisionBytes)) {
+            lines.finish();
+            itemBytes = r.utf8(0).toByteArray();
+            revisionBytes = r.utf8(1).toByteArray();
+            lines.start(linesOf(sheets_[QByteArrayView(itemBytes)], recent(r, 1), &bulk_));
         }
-        lines->push_back({recent(r[2].toString()), optionalNumber(r[3]), optionalNumber(r[4]),
-                          optionalNumber(r[5])});
+        lines.push_back(
+            {recent(r, 2), optionalNumber(r, 3), optionalNumber(r, 4), optionalNumber(r, 5)});
     };
+    // The last item's lines go in place however the read ends (a failed read undoes
+    // everything).
+    struct Finish {
+        Gathered<SheetLine>& lines;
+        ~Finish() { lines.finish(); }
+    } finish{lines};
     if (plainRows(db_)) {
         if (sources.budgetSheet)
             readEach(QStringLiteral("SELECT CodigoItem, RevItem, Subcentro, LoteProducao, "
@@ -667,8 +782,8 @@ std::vector<SheetLine> MemoryInputs::sheetLines(const QString& item, const QStri
     loadSheets(sources);
     if (!held(item) || !sheetsFromBudget_)
         return statementInputs_.sheetLines(item, revision, sources);
-    const std::vector<SheetLine>* lines = find(sheets_, item, revision);
-    return lines ? *lines : std::vector<SheetLine>{};
+    const std::pmr::vector<SheetLine>* lines = find(sheets_, item, revision);
+    return lines ? std::vector<SheetLine>(lines->begin(), lines->end()) : std::vector<SheetLine>{};
 }
 
 void MemoryInputs::loadRates() {
@@ -724,28 +839,42 @@ void MemoryInputs::loadBudgets(const QString& type) {
             " AND APROC_TIPO IN ('F','X'))") +
         closure;
     readEach(purchased, params.mid(1),
-             [&](const QVariantList& r) { byItem[r[0].toString()].purchased = true; });
+             [&](const platform::RowView& r) { byItem[r.utf8(0)].purchased = true; });
     // The rows come by item: the item's entry is looked up when it changes.
     ByRevision<BudgetRow>* revisions = nullptr;
-    QString item;
+    QByteArray item;
+    bool first = true;
+    // The rows of one item revision, kept together once it ends.
+    Gathered<BudgetRow> rows;
+    QByteArray revision;
+    struct Finish {
+        Gathered<BudgetRow>& rows;
+        ~Finish() { rows.finish(); }
+    } finish{rows};
     // Read whole, the type's rows of items that are not purchased are left out here.
     const bool whole = db_.isSqlite() && closure.isEmpty();
-    auto each = [&](const QVariantList& r) {
-        if (item.isNull() || r[0].toString() != item) {
-            item = r[0].toString();
+    auto each = [&](const platform::RowView& r) {
+        if (first || r.utf8(0) != QByteArrayView(item)) {
+            first = false;
+            rows.finish();
+            item = r.utf8(0).toByteArray();
             if (!whole) {
-                revisions = &byItem[item].revisions;
+                revisions = &byItem[QByteArrayView(item)].revisions;
             } else {
-                ItemBudgets* budgets = byItem.find(item);
+                ItemBudgets* budgets = byItem.find(QByteArrayView(item));
                 revisions = budgets && budgets->purchased ? &budgets->revisions : nullptr;
             }
         }
         if (!revisions) return;
-        linesOf(*revisions, recent(r[1].toString()))
-            .push_back({recent(r[2].toString()),
-                        recent(r[3].toString()),
-                        optionalNumber(r[4]),
-                        {number(r[5]), number(r[6]), number(r[7])}});
+        if (!rows.started() || r.utf8(1) != QByteArrayView(revision)) {
+            rows.finish();
+            revision = r.utf8(1).toByteArray();
+            rows.start(linesOf(*revisions, recent(r, 1), &bulk_));
+        }
+        rows.push_back({recent(r, 2),
+                        recent(r, 3),
+                        optionalNumber(r, 4),
+                        {r.number(5), r.number(6), r.number(7)}});
     };
     if (whole)
         // The type's rows in the order of the table's key: no look-up per row.
@@ -788,7 +917,7 @@ std::vector<StandardCostRow> MemoryInputs::standardCost(const QString& type, con
     if (!budgets || !budgets->purchased)
         return statementInputs_.standardCost(type, item, revision, cutOff);
     std::vector<StandardCostRow> out;
-    const std::vector<BudgetRow>* rows = nullptr;
+    const std::pmr::vector<BudgetRow>* rows = nullptr;
     for (const auto& [rev, lines] : budgets->revisions)
         if (rev == revision) rows = &lines;
     if (!rows) return out;

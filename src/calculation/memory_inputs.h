@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 
 #include "calculation/calculation_inputs.h"
@@ -12,6 +13,37 @@
 #include "platform/database.h"
 
 namespace calculation {
+
+// Memory handed out in large blocks and given back all at once, for many records
+// kept until the same moment: no allocation of its own per record, and on Linux
+// blocks the system may map with large pages (fewer faults and address look-ups
+// for tables of hundreds of megabytes).
+class BulkMemory final : public std::pmr::memory_resource {
+  public:
+    BulkMemory() = default;
+    ~BulkMemory() override { release(); }
+    BulkMemory(const BulkMemory&) = delete;
+    BulkMemory& operator=(const BulkMemory&) = delete;
+    // Gives every block back: nothing handed out may be used any more.
+    void release();
+    // The bytes of the blocks taken so far.
+    size_t reserved() const { return reserved_; }
+
+  private:
+    void* do_allocate(size_t bytes, size_t alignment) override;
+    void do_deallocate(void*, size_t, size_t) override {}
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+        return this == &other;
+    }
+    struct Block {
+        void* base;
+        size_t size;
+    };
+    std::vector<Block> blocks_;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    size_t reserved_ = 0;
+};
 
 // The inputs read once, a table at a time, and answered from memory: each kind of
 // input is read with one statement the first time it is asked for (or by
@@ -77,8 +109,9 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
 
     NumberedStructures* numberedStructures() override { return this; }
     using NumberedLine = NumberedStructures::Line;
-    const std::vector<NumberedLine>* numberedLines(const QString& item, const QString& revision,
-                                                   const Sources& sources) override;
+    const std::pmr::vector<NumberedLine>* numberedLines(const QString& item,
+                                                        const QString& revision,
+                                                        const Sources& sources) override;
     const QString& text(int number) const override { return texts_[static_cast<size_t>(number)]; }
 
     // A stock record with the key its lookup orders by (date and time).
@@ -111,11 +144,11 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
 
     platform::RowSet read(const QString& sql, const QVariantList& params = {});
     void readEach(const QString& sql, const QVariantList& params,
-                  const std::function<void(const QVariantList&)>& each);
+                  const std::function<void(const platform::RowView&)>& each);
     void readGrouped(const QString& sql, const QVariantList& params, int keys,
-                     const std::function<void(const QVariantList&)>& each);
+                     const std::function<void(const platform::RowView&)>& each);
     QString intern(const QString& s);
-    QString recent(const QString& s);
+    QString recent(const platform::RowView& row, int column);
     int textNumber(const QString& s);
     void loadStructures(const Sources& sources);
     void loadClosure(const Sources& sources);
@@ -142,13 +175,16 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     UnitFactors unitFactors_;
     long statements_ = 0;
     QSet<QString> pool_;
-    std::vector<QString> recent_;
+    std::vector<std::pair<QByteArray, QString>> recent_;  // as read, and shared
     size_t nextRecent_ = 0;
 
+    // Where the lines of the structures, operation sheets and budgets are kept:
+    // let go of all at once.
+    BulkMemory bulk_;
     std::optional<bool> structuresFromBudget_, sheetsFromBudget_;
     // By item, then by revision: a look-up builds no key.
     template <typename T>
-    using ByRevision = std::vector<std::pair<QString, std::vector<T>>>;
+    using ByRevision = std::vector<std::pair<QString, std::pmr::vector<T>>>;
     CodeMap<ByRevision<NumberedLine>> structures_;
     std::vector<QString> texts_;
     QHash<QString, int> textNumbers_;

@@ -599,11 +599,10 @@ bool bindAll(sqlite3_stmt* statement, const QVariantList& params) {
 
 }  // namespace
 
-// SQLite: the statement stepped with the C API, each value taken straight from the
-// row as Qt's driver would give it (whole numbers as 64-bit integers, real numbers
-// as doubles, texts, a NULL as a null text), without Qt's row buffers.
-bool Database::stepEach(const QString& text, const QVariantList& params,
-                        const std::function<void(const QVariantList& row)>& each) {
+// SQLite: the statement stepped with the C API, each row handed over on the
+// statement itself.
+bool Database::stepRows(const QString& text, const QVariantList& params,
+                        const std::function<void(void* statement)>& each) {
     sqlite3* handle = sqliteHandle(QSqlDatabase::database(connectionName_, false));
     if (!handle) return false;
     sqlite3_stmt* statement = nullptr;
@@ -622,10 +621,30 @@ bool Database::stepEach(const QString& text, const QVariantList& params,
         sqlite3_finalize(statement);
         return false;
     }
-    const int count = sqlite3_column_count(statement);
-    QVariantList row(count);
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        try {
+            each(statement);
+        } catch (...) {
+            sqlite3_finalize(statement);
+            throw;
+        }
+    }
+    if (rc != SQLITE_DONE) fail(rc);
+    sqlite3_finalize(statement);
+    return true;
+}
+
+// Each value taken straight from the row as Qt's driver would give it (whole
+// numbers as 64-bit integers, real numbers as doubles, texts, a NULL as a null
+// text), without Qt's row buffers.
+bool Database::stepEach(const QString& text, const QVariantList& params,
+                        const std::function<void(const QVariantList& row)>& each) {
+    QVariantList row;
+    return stepRows(text, params, [&](void* s) {
+        auto* statement = static_cast<sqlite3_stmt*>(s);
+        const int count = sqlite3_column_count(statement);
+        row.resize(count);
         for (int i = 0; i < count; ++i) {
             switch (sqlite3_column_type(statement, i)) {
                 case SQLITE_INTEGER:
@@ -647,16 +666,72 @@ bool Database::stepEach(const QString& text, const QVariantList& params,
                         sqlite3_column_bytes16(statement, i) / static_cast<int>(sizeof(QChar)));
             }
         }
-        try {
-            each(row);
-        } catch (...) {
-            sqlite3_finalize(statement);
-            throw;
+        each(row);
+    });
+}
+
+namespace {
+
+// A row of SQLite's statement, each value as stepEach's QVariant would give it.
+class SqliteRow final : public RowView {
+  public:
+    explicit SqliteRow(sqlite3_stmt* statement) : s_(statement) {}
+    bool isNull(int column) const override {
+        return sqlite3_column_type(s_, column) == SQLITE_NULL;
+    }
+    double number(int column) const override {
+        switch (sqlite3_column_type(s_, column)) {
+            case SQLITE_INTEGER:
+                return static_cast<double>(sqlite3_column_int64(s_, column));
+            case SQLITE_FLOAT:
+                return sqlite3_column_double(s_, column);
+            case SQLITE_NULL:
+                return 0.0;
+            case SQLITE_BLOB:
+                return QVariant(bytes(column).toByteArray()).toDouble();
+            default:
+                return QString::fromUtf8(bytes(column)).toDouble();
         }
     }
-    if (rc != SQLITE_DONE) fail(rc);
-    sqlite3_finalize(statement);
-    return true;
+    QByteArrayView utf8(int column) const override {
+        switch (sqlite3_column_type(s_, column)) {
+            case SQLITE_NULL:
+                return {};
+            case SQLITE_FLOAT:
+                buffer_ = QVariant(sqlite3_column_double(s_, column)).toString().toUtf8();
+                return buffer_;
+            case SQLITE_BLOB:
+                buffer_ = QVariant(bytes(column).toByteArray()).toString().toUtf8();
+                return buffer_;
+            default:  // a whole number's text is Qt's
+                return bytes(column);
+        }
+    }
+
+  private:
+    QByteArrayView bytes(int column) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s_, column));
+        return {text, sqlite3_column_bytes(s_, column)};
+    }
+    sqlite3_stmt* s_;
+    mutable QByteArray buffer_;
+};
+
+}  // namespace
+
+void Database::readEachRow(const QString& sql, const QVariantList& params,
+                           const std::function<void(const RowView& row)>& each) {
+    if (isSqlite()) {
+        const QString text = prepareText(sql);
+        if (trace_on_) trace_ << text;
+        if (stepRows(text, params, [&](void* statement) {
+                each(SqliteRow(static_cast<sqlite3_stmt*>(statement)));
+            }))
+            return;
+        // Qt's own read traces the statement again.
+        if (trace_on_) trace_.removeLast();
+    }
+    readRows(sql, params, nullptr, [&](const QVariantList& row) { each(VariantRow(row)); });
 }
 
 // SQLite: the write stepped with the C API, the statement prepared once and each

@@ -94,6 +94,44 @@ struct Timeouts {
     static Timeouts fromSettings();
 };
 
+// One row of a bulk read, valid only during the call that hands it over: each
+// value is taken from the driver's own buffers as the reader asks for it, with
+// nothing built for the values it does not ask for. The values are those a read
+// gives as QVariant: number() is the value's toDouble() (0 for NULL), text() its
+// toString() (a null text for NULL), utf8() the same text as UTF-8.
+class RowView {
+  public:
+    virtual bool isNull(int column) const = 0;
+    virtual double number(int column) const = 0;
+    // Valid until the next value asked for or the next row; empty for NULL.
+    virtual QByteArrayView utf8(int column) const = 0;
+    virtual QString text(int column) const {
+        return isNull(column) ? QString() : QString::fromUtf8(utf8(column));
+    }
+
+  protected:
+    ~RowView() = default;
+};
+
+// A row of QVariant values seen as a RowView (reads through Qt's drivers).
+class VariantRow final : public RowView {
+  public:
+    explicit VariantRow(const QVariantList& row) : row_(row) {}
+    bool isNull(int column) const override { return row_[column].isNull(); }
+    double number(int column) const override {
+        return row_[column].isNull() ? 0.0 : row_[column].toDouble();
+    }
+    QByteArrayView utf8(int column) const override {
+        buffer_ = row_[column].toString().toUtf8();
+        return buffer_;
+    }
+    QString text(int column) const override { return row_[column].toString(); }
+
+  private:
+    const QVariantList& row_;
+    mutable QByteArray buffer_;
+};
+
 // The one connection of the session. Kind "ACCESS" is an SQLite file (opened for
 // reading only where its folder cannot be written); every other kind goes through
 // ODBC with the connect string as given, plus psqlODBC's keep-alive keys.
@@ -118,6 +156,11 @@ class Database {
     // of many rows that the caller turns into its own form.
     void readEach(const QString& sql, const QVariantList& params,
                   const std::function<void(const QVariantList& row)>& each);
+
+    // The same read, each row handed over as a view of the driver's values: for
+    // reads of many rows where a QVariant per value would cost more than the rest.
+    void readEachRow(const QString& sql, const QVariantList& params,
+                     const std::function<void(const RowView& row)>& each);
 
     // A write: runs in its own transaction unless one is open; returns the rows affected.
     int execute(const QString& sql, const QVariantList& params = {});
@@ -169,6 +212,9 @@ class Database {
     // read is used then).
     bool stepEach(const QString& text, const QVariantList& params,
                   const std::function<void(const QVariantList& row)>& each);
+    // The same, each row handed over as SQLite's statement (a sqlite3_stmt) on it.
+    bool stepRows(const QString& text, const QVariantList& params,
+                  const std::function<void(void* statement)>& each);
     // SQLite: a write run once per row, stepped with the C API; false when it cannot
     // be (Qt's own statement is used then). Adds the rows affected to `affected`.
     bool stepEachWrite(const QString& text, const std::function<bool(QVariantList& values)>& next,

@@ -272,9 +272,8 @@ int NativeConnection::execute(const QString& sql, const QVariantList& params) {
     return affected && *affected ? std::atoi(affected) : 0;
 }
 
-void NativeConnection::readEach(const QString& sql, const QVariantList& params,
-                                QStringList* columns,
-                                const std::function<void(const QVariantList& row)>& each) {
+void NativeConnection::readBlocks(const QString& sql, const QVariantList& params,
+                                  const std::function<void(const void* result)>& block) {
     // A cursor read a block at a time: the rows never wait all at once in memory.
     const bool own = !inTransaction_;
     if (own) begin();
@@ -285,46 +284,14 @@ void NativeConnection::readEach(const QString& sql, const QVariantList& params,
             params);
         const QByteArray fetch =
             QStringLiteral("FETCH FORWARD %1 FROM %2").arg(FetchRows).arg(cursor).toUtf8();
-        QVariantList row;
-        std::vector<char> numbers;
-        bool first = true;
         for (;;) {
             std::optional<Wait> wait(std::in_place, *this);
             Result r(PQexecParams(handle_->conn, fetch.constData(), 0, nullptr, nullptr, nullptr,
                                   nullptr, 0));
             if (r.status() != PGRES_TUPLES_OK) fail(sql, r.r);
             wait.reset();
-            const int cols = PQnfields(r.r);
-            if (first) {
-                first = false;
-                numbers.resize(static_cast<size_t>(cols));
-                for (int c = 0; c < cols; ++c) numbers[c] = isNumberType(PQftype(r.r, c)) ? 1 : 0;
-                if (columns) {
-                    columns->clear();
-                    for (int c = 0; c < cols; ++c) *columns << QString::fromUtf8(PQfname(r.r, c));
-                }
-                row.resize(cols);
-            }
-            const int rows = PQntuples(r.r);
-            for (int i = 0; i < rows; ++i) {
-                for (int c = 0; c < cols; ++c) {
-                    if (PQgetisnull(r.r, i, c)) {
-                        row[c] = QVariant();
-                        continue;
-                    }
-                    const char* v = PQgetvalue(r.r, i, c);
-                    const int length = PQgetlength(r.r, i, c);
-                    if (numbers[c]) {
-                        double d = 0.0;
-                        std::from_chars(v, v + length, d);
-                        row[c] = d;
-                    } else {
-                        row[c] = QString::fromUtf8(v, length);
-                    }
-                }
-                each(row);
-            }
-            if (rows < FetchRows) break;
+            block(r.r);
+            if (PQntuples(r.r) < FetchRows) break;
         }
         execute(QStringLiteral("CLOSE ") + cursor);
         if (own) commit();
@@ -332,6 +299,101 @@ void NativeConnection::readEach(const QString& sql, const QVariantList& params,
         if (own) rollback();
         throw;
     }
+}
+
+void NativeConnection::readEach(const QString& sql, const QVariantList& params,
+                                QStringList* columns,
+                                const std::function<void(const QVariantList& row)>& each) {
+    QVariantList row;
+    std::vector<char> numbers;
+    bool first = true;
+    readBlocks(sql, params, [&](const void* result) {
+        const auto* r = static_cast<const PGresult*>(result);
+        const int cols = PQnfields(r);
+        if (first) {
+            first = false;
+            numbers.resize(static_cast<size_t>(cols));
+            for (int c = 0; c < cols; ++c) numbers[c] = isNumberType(PQftype(r, c)) ? 1 : 0;
+            if (columns) {
+                columns->clear();
+                for (int c = 0; c < cols; ++c) *columns << QString::fromUtf8(PQfname(r, c));
+            }
+            row.resize(cols);
+        }
+        const int rows = PQntuples(r);
+        for (int i = 0; i < rows; ++i) {
+            for (int c = 0; c < cols; ++c) {
+                if (PQgetisnull(r, i, c)) {
+                    row[c] = QVariant();
+                    continue;
+                }
+                const char* v = PQgetvalue(r, i, c);
+                const int length = PQgetlength(r, i, c);
+                if (numbers[c]) {
+                    double d = 0.0;
+                    std::from_chars(v, v + length, d);
+                    row[c] = d;
+                } else {
+                    row[c] = QString::fromUtf8(v, length);
+                }
+            }
+            each(row);
+        }
+    });
+}
+
+namespace {
+
+// A row of a block, each value as readEach's QVariant would give it.
+class PgRow final : public RowView {
+  public:
+    PgRow(const PGresult* r, const std::vector<char>& numbers) : r_(r), numbers_(numbers) {}
+    void at(int row) { row_ = row; }
+    bool isNull(int column) const override { return PQgetisnull(r_, row_, column); }
+    double number(int column) const override {
+        if (isNull(column)) return 0.0;
+        const QByteArrayView v = raw(column);
+        if (!numbers_[column]) return QString::fromUtf8(v).toDouble();
+        double d = 0.0;
+        std::from_chars(v.data(), v.data() + v.size(), d);
+        return d;
+    }
+    QByteArrayView utf8(int column) const override {
+        if (isNull(column)) return {};
+        if (!numbers_[column]) return raw(column);
+        buffer_ = QVariant(number(column)).toString().toUtf8();
+        return buffer_;
+    }
+
+  private:
+    QByteArrayView raw(int column) const {
+        return {PQgetvalue(r_, row_, column), PQgetlength(r_, row_, column)};
+    }
+    const PGresult* r_;
+    const std::vector<char>& numbers_;
+    int row_ = 0;
+    mutable QByteArray buffer_;
+};
+
+}  // namespace
+
+void NativeConnection::readEachRow(const QString& sql, const QVariantList& params,
+                                   const std::function<void(const RowView& row)>& each) {
+    std::vector<char> numbers;
+    readBlocks(sql, params, [&](const void* result) {
+        const auto* r = static_cast<const PGresult*>(result);
+        if (numbers.empty()) {
+            const int cols = PQnfields(r);
+            numbers.resize(static_cast<size_t>(cols));
+            for (int c = 0; c < cols; ++c) numbers[c] = isNumberType(PQftype(r, c)) ? 1 : 0;
+        }
+        PgRow row(r, numbers);
+        const int rows = PQntuples(r);
+        for (int i = 0; i < rows; ++i) {
+            row.at(i);
+            each(row);
+        }
+    });
 }
 
 long NativeConnection::copyIn(const QString& table, const QStringList& columns,
@@ -396,6 +458,10 @@ int NativeConnection::backendPid() const { return 0; }
 int NativeConnection::execute(const QString& sql, const QVariantList&) { fail(sql); }
 void NativeConnection::readEach(const QString& sql, const QVariantList&, QStringList*,
                                 const std::function<void(const QVariantList&)>&) {
+    fail(sql);
+}
+void NativeConnection::readEachRow(const QString& sql, const QVariantList&,
+                                   const std::function<void(const RowView&)>&) {
     fail(sql);
 }
 long NativeConnection::copyIn(const QString& table, const QStringList&,

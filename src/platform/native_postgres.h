@@ -43,6 +43,11 @@ class NativeConnection {
     void readEach(const QString& sql, const QVariantList& params, QStringList* columns,
                   const std::function<void(const QVariantList& row)>& each);
 
+    // The same read, each row handed over as a view of the values as libpq gives
+    // them (each converted only when asked for, as readEach would convert it).
+    void readEachRow(const QString& sql, const QVariantList& params,
+                     const std::function<void(const RowView& row)>& each);
+
     // A statement with bound values; returns the rows affected.
     int execute(const QString& sql, const QVariantList& params = {});
     // COPY table (columns) FROM STDIN: `next` fills one row's values (one per
@@ -75,6 +80,9 @@ class NativeConnection {
   private:
     struct Handle;
     NativeConnection() = default;
+    // The read's rows a block at a time, each block a PGresult.
+    void readBlocks(const QString& sql, const QVariantList& params,
+                    const std::function<void(const void* result)>& block);
     [[noreturn]] void fail(const QString& sql, const void* result = nullptr);
     void note(const QString& sql) const {
         if (trace_) trace_(sql);

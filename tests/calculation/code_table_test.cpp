@@ -35,5 +35,34 @@ TEST(CodeTableTest, FindsEveryCodeItHoldsWhateverItsLengthOrCharacters) {
     EXPECT_EQ(map.find(codes[0]), nullptr);
 }
 
+// A code read as UTF-8 bytes finds what its text was filed under, and the other
+// way round, whatever its characters.
+TEST(CodeTableTest, FindsACodeByItsUtf8BytesAsByItsText) {
+    CodeMap<int> map;
+    QStringList codes;
+    for (int i = 0; i < 3000; ++i) codes << QStringLiteral("C%1       ").arg(i, 8, 10, QChar(u'0'));
+    codes << QStringLiteral("CÓDIGO-AÇO") << QStringLiteral("PEÇA-€-01")
+          << QStringLiteral("A-CODE-LONGER-THAN-16") << QString();
+    // Every other code filed by its bytes, the rest by its text.
+    for (int i = 0; i < codes.size(); ++i) {
+        const QByteArray bytes = codes[i].toUtf8();
+        if (i % 2)
+            map[QByteArrayView(bytes)] = i + 1;
+        else
+            map[codes[i]] = i + 1;
+    }
+    for (int i = 0; i < codes.size(); ++i) {
+        const QByteArray bytes = codes[i].toUtf8();
+        const int* byText = map.find(codes[i]);
+        const int* byBytes = map.find(QByteArrayView(bytes));
+        ASSERT_NE(byText, nullptr) << codes[i].toStdString();
+        EXPECT_EQ(byBytes, byText) << codes[i].toStdString();
+        EXPECT_EQ(*byText, i + 1);
+    }
+    for (const QByteArray& absent : {QByteArray("C00000001      "), QByteArray("CÓDIGO-AÇ"),
+                                     QByteArray("c00000001       "), QByteArray("PEÇA-$-01")})
+        EXPECT_EQ(map.find(QByteArrayView(absent)), nullptr) << absent.toStdString();
+}
+
 }  // namespace
 }  // namespace calculation

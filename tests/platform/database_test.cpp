@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/sqldialect.h"
+#include "platform/native_postgres.h"
 #include "support/ordinary_user.h"
 #include "support/scoped_env.h"
 #include "support/test_database.h"
@@ -174,6 +175,62 @@ TEST_F(DatabaseLayer, ReadEachGivesTheRowsAndFailuresOfTheRead) {
         EXPECT_NE(e.number(), 0);
         EXPECT_TRUE(
             e.error().description.contains(QStringLiteral("no_such_table"), Qt::CaseInsensitive));
+    }
+}
+
+// A row seen as a view gives every value as the QVariant of the same read gives it:
+// numbers, texts (accented ones too), NULLs, whole and real numbers, a count; on the
+// session's connection and, on PostgreSQL, on the server's own client library.
+TEST_F(DatabaseLayer, ReadEachRowGivesWhatTheValuesOfReadEachGive) {
+    db().execute(QStringLiteral("INSERT INTO TLAYER (K, V, D) VALUES ('A', 1234.56789, ?)"),
+                 {QStringLiteral("20240131")});
+    db().execute(QStringLiteral("INSERT INTO TLAYER (K, V, D) VALUES ('B', NULL, NULL)"));
+    db().execute(QStringLiteral("INSERT INTO TLAYER (K, V, D) VALUES ('C', 7, ?)"),
+                 {QStringLiteral("Ação ")});
+    db().execute(QStringLiteral("INSERT INTO TLAYER (K, V, D) VALUES ('D', -0.1, '12.5')"));
+    const QString sql = QStringLiteral(
+        "SELECT K, V, D, COUNT(*) AS N, V * 3 AS T FROM TLAYER WHERE K <> ? "
+        " GROUP BY K, V, D ORDER BY K");
+    const int columns = 5;
+    const QVariantList params{QStringLiteral("Z")};
+    using Each = std::function<void(const QVariantList&)>;
+    using EachRow = std::function<void(const platform::RowView&)>;
+    auto check = [&](const char* path, const std::function<void(const Each&)>& readEach,
+                     const std::function<void(const EachRow&)>& readEachRow) {
+        std::vector<QVariantList> values;
+        readEach([&](const QVariantList& r) { values.push_back(r); });
+        size_t n = 0;
+        readEachRow([&](const platform::RowView& r) {
+            ASSERT_LT(n, values.size()) << path;
+            const QVariantList& v = values[n++];
+            for (int c = 0; c < columns; ++c) {
+                EXPECT_EQ(r.isNull(c), v[c].isNull()) << path << ' ' << n << ' ' << c;
+                EXPECT_EQ(r.number(c), v[c].isNull() ? 0.0 : v[c].toDouble())
+                    << path << ' ' << n << ' ' << c;
+                EXPECT_EQ(r.text(c), v[c].toString()) << path << ' ' << n << ' ' << c;
+                EXPECT_EQ(r.text(c).isNull(), v[c].toString().isNull()) << path << ' ' << n;
+                EXPECT_EQ(r.utf8(c).toByteArray(), v[c].toString().toUtf8())
+                    << path << ' ' << n << ' ' << c;
+            }
+        });
+        EXPECT_EQ(n, 4u) << path;
+        EXPECT_EQ(values.size(), 4u) << path;
+    };
+    check(
+        "session", [&](const Each& each) { db().readEach(sql, params, each); },
+        [&](const EachRow& each) { db().readEachRow(sql, params, each); });
+    if (platform::NativeConnection* native = db().native())
+        check(
+            "native", [&](const Each& each) { native->readEach(sql, params, nullptr, each); },
+            [&](const EachRow& each) { native->readEachRow(sql, params, each); });
+    else
+        EXPECT_FALSE(testsupport::onPostgres() && platform::NativeConnection::available());
+    try {
+        db().readEachRow(QStringLiteral("SELECT * FROM NO_SUCH_TABLE WHERE K = ?"),
+                         {QStringLiteral("A")}, [](const platform::RowView&) {});
+        FAIL();
+    } catch (const DbException& e) {
+        EXPECT_NE(e.number(), 0);
     }
 }
 
