@@ -11,8 +11,10 @@ namespace calculation {
 
 namespace {
 
-// Products per chunk, and per piece of a chunk handed to a thread.
-constexpr size_t ChunkProducts = 512;
+// Products per chunk: the first chunks small, so that the threads start early,
+// then doubling up to the largest, so that they seldom wait for one another.
+constexpr size_t FirstChunkProducts = 64, ChunkProducts = 2048;
+// Products per piece of a chunk handed to a thread.
 constexpr size_t PieceProducts = 8;
 
 }  // namespace
@@ -39,9 +41,12 @@ void PlannedRun::loadAll(int id) {
 
 void PlannedRun::planChunk(const std::vector<Product>& products, size_t first) {
     startPool();
+    const size_t size = chunk_.products.empty()
+                            ? FirstChunkProducts
+                            : std::min(ChunkProducts, 2 * chunk_.products.size());
     chunk_ = PlanChunk();
     chunk_.first = first;
-    const size_t last = std::min(products.size(), first + ChunkProducts);
+    const size_t last = std::min(products.size(), first + size);
     size_t k = first;
     for (; k < last; ++k) {
         try {
