@@ -7,9 +7,49 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <new>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace calculation {
+
+// Tables of megabytes on memory of their own, which the system may map with large
+// pages: a look-up in a table far larger than the caches then misses once rather
+// than once for the slot and once more for its address. Smaller ones as usual.
+template <typename T>
+struct TableAllocator {
+    using value_type = T;
+    static constexpr size_t Large = size_t(4) << 20;
+    TableAllocator() = default;
+    template <typename U>
+    TableAllocator(const TableAllocator<U>&) {}
+    T* allocate(size_t n) {
+#ifdef __linux__
+        if (n * sizeof(T) >= Large) {
+            void* p = ::mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED) throw std::bad_alloc();
+            ::madvise(p, n * sizeof(T), MADV_HUGEPAGE);  // a hint only
+            return static_cast<T*>(p);
+        }
+#endif
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, size_t n) {
+#ifdef __linux__
+        if (n * sizeof(T) >= Large) {
+            ::munmap(p, n * sizeof(T));
+            return;
+        }
+#endif
+        std::allocator<T>().deallocate(p, n);
+    }
+    friend bool operator==(const TableAllocator&, const TableAllocator&) { return true; }
+};
 
 // Short texts (item codes) to small records, for tables of hundreds of
 // thousands of codes looked up millions of times: each slot holds its code, so
@@ -134,7 +174,7 @@ class CodeTable {
     }
 
     void grow() {
-        std::vector<Slot> old;
+        std::vector<Slot, TableAllocator<Slot>> old;
         old.swap(slots_);
         slots_.resize(old.empty() ? 1024 : old.size() * 2);
         mask_ = slots_.size() - 1;
@@ -142,7 +182,7 @@ class CodeTable {
             if (s.length != Empty) place(s);
     }
 
-    std::vector<Slot> slots_;
+    std::vector<Slot, TableAllocator<Slot>> slots_;
     size_t mask_ = 0, count_ = 0;
     QHash<QString, V> long_;
 };

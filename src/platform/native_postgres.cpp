@@ -275,8 +275,11 @@ int NativeConnection::execute(const QString& sql, const QVariantList& params) {
 void NativeConnection::readBlocks(const QString& sql, const QVariantList& params,
                                   const std::function<void(const void* result)>& block) {
     // A cursor read a block at a time: the rows never wait all at once in memory.
+    // The next block is asked for before this one is handed over, so that the
+    // server reads it meanwhile.
     const bool own = !inTransaction_;
     if (own) begin();
+    bool asked = false;  // a block asked for and not yet taken
     try {
         const QString cursor = QStringLiteral("custo_rows_%1").arg(++cursors_);
         execute(
@@ -284,18 +287,33 @@ void NativeConnection::readBlocks(const QString& sql, const QVariantList& params
             params);
         const QByteArray fetch =
             QStringLiteral("FETCH FORWARD %1 FROM %2").arg(FetchRows).arg(cursor).toUtf8();
+        auto ask = [&] {
+            if (!PQsendQueryParams(handle_->conn, fetch.constData(), 0, nullptr, nullptr, nullptr,
+                                   nullptr, 0))
+                fail(sql);
+            asked = true;
+        };
+        ask();
         for (;;) {
             std::optional<Wait> wait(std::in_place, *this);
-            Result r(PQexecParams(handle_->conn, fetch.constData(), 0, nullptr, nullptr, nullptr,
-                                  nullptr, 0));
+            Result r(PQgetResult(handle_->conn));
+            while (PGresult* more = PQgetResult(handle_->conn)) PQclear(more);
+            asked = false;
             if (r.status() != PGRES_TUPLES_OK) fail(sql, r.r);
             wait.reset();
+            const bool last = PQntuples(r.r) < FetchRows;
+            if (!last) ask();
             block(r.r);
-            if (PQntuples(r.r) < FetchRows) break;
+            if (last) break;
         }
         execute(QStringLiteral("CLOSE ") + cursor);
         if (own) commit();
     } catch (...) {
+        // The block asked for is taken and dropped before anything else is sent.
+        if (asked) {
+            const Wait wait(*this);
+            while (PGresult* more = PQgetResult(handle_->conn)) PQclear(more);
+        }
         if (own) rollback();
         throw;
     }

@@ -64,5 +64,23 @@ TEST(CodeTableTest, FindsACodeByItsUtf8BytesAsByItsText) {
         EXPECT_EQ(map.find(QByteArrayView(absent)), nullptr) << absent.toStdString();
 }
 
+// A table of hundreds of thousands of codes (megabytes, kept apart from the
+// ordinary heap) keeps every code through its growths and lets go of it whole.
+TEST(CodeTableTest, ALargeTableKeepsEveryCode) {
+    CodeMap<int> map;
+    auto code = [](int i) { return QStringLiteral("C%1       ").arg(i, 8, 10, QChar(u'0')); };
+    for (int i = 0; i < 300000; ++i) map[code(i)] = i;
+    for (int i = 0; i < 300000; i += 7) {
+        const int* found = map.find(code(i));
+        ASSERT_NE(found, nullptr) << i;
+        EXPECT_EQ(*found, i);
+    }
+    EXPECT_EQ(map.find(code(300000)), nullptr);
+    map.clear();
+    EXPECT_EQ(map.find(code(0)), nullptr);
+    map[code(1)] = 1;
+    EXPECT_EQ(*map.find(code(1)), 1);
+}
+
 }  // namespace
 }  // namespace calculation

@@ -234,6 +234,35 @@ TEST_F(DatabaseLayer, ReadEachRowGivesWhatTheValuesOfReadEachGive) {
     }
 }
 
+// A reader that gives up half-way through a read of many blocks leaves the
+// server's client library ready for the next read and write.
+TEST_F(DatabaseLayer, AReadGivenUpHalfWayLeavesTheNativeConnectionUsable) {
+    platform::NativeConnection* native = db().native();
+    if (!native) GTEST_SKIP() << "the server's own client library";
+    struct GiveUp {};
+    for (const long after : {1L, 20000L, 45000L}) {
+        long seen = 0;
+        EXPECT_THROW(
+            native->readEachRow(
+                QStringLiteral("SELECT g FROM generate_series(1, 50000) AS g ORDER BY g"), {},
+                [&](const platform::RowView&) {
+                    if (++seen == after) throw GiveUp{};
+                }),
+            GiveUp);
+        double sum = 0;
+        long rows = 0;
+        native->readEachRow(QStringLiteral("SELECT g FROM generate_series(1, ?) AS g"),
+                            {QVariant(50000)}, [&](const platform::RowView& r) {
+                                sum += r.number(0);
+                                ++rows;
+                            });
+        EXPECT_EQ(rows, 50000) << after;
+        EXPECT_EQ(sum, 50000.0 * 50001.0 / 2) << after;
+    }
+    db().execute(QStringLiteral("INSERT INTO TLAYER (K, V, D) VALUES ('A', 1, 'x')"));
+    EXPECT_EQ(count(), 1);
+}
+
 TEST_F(DatabaseLayer, UnknownTableKeepsDriverText) {
     try {
         db().read(QStringLiteral("SELECT * FROM NO_SUCH_TABLE"));
