@@ -216,30 +216,42 @@ TEST_F(DifferentialTest, BothImplementationsStoreTheSameBudgets) {
                 EXPECT_EQ(a.issues, w.issues);
                 EXPECT_EQ(differences(expected, stored()), std::vector<std::string>{});
 
-                restore(initial);
-                MemoryInputs memory(db(), "01", settings.unit, common::ctx().dbKind);
-                memory.preload(request.budgetType, request.sources);
-                // Several batches in one run; after each, a state of the sequence.
-                std::vector<std::vector<StoredRow>> batches;
-                SnapshotBatchWriter batchWriter(db(), 16, [&] { batches.push_back(stored()); });
-                const RunResult b =
-                    CostEngine(settings, memory, batchWriter).calculateRange(request, ranges);
-                const std::vector<StoredRow> actual = stored();
-                EXPECT_GT(batches.size(), 1u);
-                size_t reached = 0;
-                for (size_t n = 0; n < batches.size(); ++n) {
-                    SCOPED_TRACE("batch " + std::to_string(n + 1));
-                    size_t j = reached;
-                    while (j < sequence.size() && sequence[j] != batches[n]) ++j;
-                    if (j == sequence.size()) {
-                        ADD_FAILURE()
-                            << "no state of the sequence after product " << reached << " or later";
-                        // What differs from the state the previous batch reached.
-                        for (const std::string& d : differences(sequence[reached], batches[n]))
-                            ADD_FAILURE() << d;
-                        break;
+                // Several batches in one run; after each, a state of the sequence. A
+                // small hold makes a batch of nearly every product, a larger one puts
+                // several products in most batches.
+                for (const size_t hold : {size_t(16), size_t(64)}) {
+                    SCOPED_TRACE("hold " + std::to_string(hold));
+                    restore(initial);
+                    MemoryInputs memory(db(), "01", settings.unit, common::ctx().dbKind);
+                    memory.preload(request.budgetType, request.sources);
+                    std::vector<std::vector<StoredRow>> batches;
+                    SnapshotBatchWriter batchWriter(db(), hold,
+                                                    [&] { batches.push_back(stored()); });
+                    const RunResult b =
+                        CostEngine(settings, memory, batchWriter).calculateRange(request, ranges);
+                    const std::vector<StoredRow> actual = stored();
+                    if (hold == 16) EXPECT_GT(batches.size(), 1u);
+                    size_t reached = 0;
+                    for (size_t n = 0; n < batches.size(); ++n) {
+                        SCOPED_TRACE("batch " + std::to_string(n + 1));
+                        size_t j = reached;
+                        while (j < sequence.size() && sequence[j] != batches[n]) ++j;
+                        if (j == sequence.size()) {
+                            ADD_FAILURE() << "no state of the sequence after product " << reached
+                                          << " or later";
+                            // What differs from the state the previous batch reached.
+                            for (const std::string& d : differences(sequence[reached], batches[n]))
+                                ADD_FAILURE() << d;
+                            break;
+                        }
+                        reached = j;
                     }
-                    reached = j;
+                    EXPECT_EQ(a.productsStored, b.productsStored);
+                    EXPECT_EQ(a.issues, b.issues);
+                    EXPECT_EQ(differences(expected, actual), std::vector<std::string>{});
+                    // A statement or two per kind of input, whatever the size of the data.
+                    EXPECT_LT(memory.statements(), 13);
+                    EXPECT_LT(batchWriter.statements(), perRowWriter.statements());
                 }
 
                 // The inputs read for the selected products only.
@@ -257,13 +269,7 @@ TEST_F(DifferentialTest, BothImplementationsStoreTheSameBudgets) {
                 EXPECT_LT(closure.statements(), 13 + shape.levels);
 
                 EXPECT_EQ(a.productsSelected, (upperOnly ? 2 : shape.levels) * shape.perLevel);
-                EXPECT_EQ(a.productsStored, b.productsStored);
-                EXPECT_EQ(a.issues, b.issues);
                 EXPECT_GT(expected.size(), initial.size() / 2);
-                EXPECT_EQ(differences(expected, actual), std::vector<std::string>{});
-                // A statement or two per kind of input, whatever the size of the data.
-                EXPECT_LT(memory.statements(), 13);
-                EXPECT_LT(batchWriter.statements(), perRowWriter.statements());
             }
     }
 }
