@@ -16,9 +16,9 @@ namespace {
 using Key = std::pair<QString, QString>;
 
 QString describe(const calculation::StructureLine& l) {
-    return l.product + u'|' + l.productRevision + u'|' + l.component + u'|' +
-           l.componentRevision + u'|' + QString::number(l.quantity, 'g', 17) + u'|' +
-           l.procedence + u'|' + (l.quantityNull ? u'N' : u'-');
+    return l.product + u'|' + l.productRevision + u'|' + l.component + u'|' + l.componentRevision +
+           u'|' + QString::number(l.quantity, 'g', 17) + u'|' + l.procedence + u'|' +
+           (l.quantityNull ? u'N' : u'-');
 }
 
 class StructureWalkTest : public StructureFixture {
@@ -64,7 +64,8 @@ class StructureWalkTest : public StructureFixture {
             next.pop_front();
             if (found.contains(k)) continue;
             found[k];
-            for (const calculation::StructureLine& l : in.structureLines(k.first, k.second, sources)) {
+            for (const calculation::StructureLine& l :
+                 in.structureLines(k.first, k.second, sources)) {
                 found[k] << describe(l);
                 if (l.component.trimmed() != QLatin1String("P"))
                     next.emplace_back(l.component, l.componentRevision);
@@ -110,8 +111,7 @@ TEST_F(StructureWalkTest, TheWalkReadsWhatTheLevelByLevelReadingReads) {
                   levelByLevel({key("B"), key("A"), key("D")}, budgetStructure));
         // A leaf and a revision without any line are explored with no lines.
         EXPECT_EQ(walked({key("K40"), {common::padTo("A", 16), "02"}}, budgetStructure),
-                  (QMap<Key, QStringList>{{key("K40"), {}},
-                                          {{common::padTo("A", 16), "02"}, {}}}));
+                  (QMap<Key, QStringList>{{key("K40"), {}}, {{common::padTo("A", 16), "02"}, {}}}));
     }
 }
 
