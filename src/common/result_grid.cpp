@@ -58,14 +58,13 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
         }
         // Each cell takes its column's alignment, which ShowResult sets, unless it has
         // its own.
-        grid.setTextMatrix(r, c, text);
-        if (own && own->alignment) grid.setCellAlignment(r, c, *own->alignment);
-        if (row.bold || (own && own->bold)) grid.setCellFontBold(r, c, true);
-        if (own && own->underline) grid.setCellFontUnderline(r, c, true);
-        const QColor fore = own && own->foreColor.isValid() ? own->foreColor : row.foreColor;
-        const QColor back = own && own->backColor.isValid() ? own->backColor : row.backColor;
-        if (fore.isValid()) grid.setCellForeColor(r, c, fore);
-        if (back.isValid()) grid.setCellBackColor(r, c, back);
+        platform::Grid::CellFormat format;
+        if (own && own->alignment) format.alignment = *own->alignment;
+        format.bold = row.bold || (own && own->bold);
+        format.underline = own && own->underline;
+        format.foreColor = own && own->foreColor.isValid() ? own->foreColor : row.foreColor;
+        format.backColor = own && own->backColor.isValid() ? own->backColor : row.backColor;
+        grid.fillCell(r, c, text, format);
     }
     if (row.hidden) grid.setRowHeightTwips(r, 0);
 }

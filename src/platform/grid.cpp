@@ -239,6 +239,43 @@ void Grid::setTextMatrix(int r, int c, const QString& text) {
     if (mergeMode_ != merge::Never && mergeRows_.contains(r)) refreshMerges();
 }
 
+void Grid::fillCell(int r, int c, const QString& text, const CellFormat& format) {
+    checkCell(r, c);
+    const bool formatted = format.alignment >= 0 || format.bold || format.underline ||
+                           format.foreColor.isValid() || format.backColor.isValid();
+    if (!formatted && text.isEmpty() && !item(r, c)) return;
+    if (item(r, c)) {
+        // A cell already written goes the ordinary way.
+        setTextMatrix(r, c, text);
+        if (format.alignment >= 0) setCellAlignment(r, c, format.alignment);
+        if (format.bold) setCellFontBold(r, c, true);
+        if (format.underline) setCellFontUnderline(r, c, true);
+        if (format.foreColor.isValid()) setCellForeColor(r, c, format.foreColor);
+        if (format.backColor.isValid()) setCellBackColor(r, c, format.backColor);
+        return;
+    }
+    // Written before it is placed, the item tells the model nothing.
+    auto* it = new QTableWidgetItem;
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    if (!text.isEmpty()) it->setText(text);
+    if (format.alignment >= 0) it->setData(AlignRole, format.alignment);
+    if (format.bold || format.underline) {
+        // Never made yet (its bold form is bold once made), or the font has changed.
+        if (!fillBoldFont_.bold() || !(fillFont_ == font())) {
+            fillFont_ = font();
+            fillBoldFont_ = font();
+            fillBoldFont_.setBold(true);
+        }
+        QFont f = format.bold ? fillBoldFont_ : fillFont_;
+        if (format.underline) f.setUnderline(true);
+        it->setFont(f);
+    }
+    if (format.foreColor.isValid()) it->setForeground(format.foreColor);
+    if (format.backColor.isValid()) it->setBackground(format.backColor);
+    SyncGuard guard(this);
+    setItem(r, c, it);
+}
+
 // ---- current cell and selection -------------------------------------------------
 
 void Grid::setRow(int r) {

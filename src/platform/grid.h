@@ -131,6 +131,19 @@ class Grid : public QTableWidget {
     bool cellFontUnderline(int r, int c) const;
     void setCellFontUnderline(int r, int c, bool underline);
 
+    // A cell written whole, as setTextMatrix and the per-cell setters would leave it,
+    // for filling many cells of a cleared grid: its formatting goes in with its text
+    // instead of cell by cell, and the view is not told of it (the filler tells it of
+    // all the cells at once). Merged rows are not refreshed.
+    struct CellFormat {
+        int alignment = -1;  // align::...; -1: the column's
+        bool bold = false;
+        bool underline = false;
+        QColor foreColor;  // invalid: none of its own
+        QColor backColor;
+    };
+    void fillCell(int r, int c, const QString& text, const CellFormat& format);
+
     // "<Código|^Cadastro|>Valor": captions of row 0, column alignments ("<" left,
     // "^" centred, ">" right) and widths that fit the captions; adds columns as needed.
     void setFormatString(const QString& format);
@@ -180,6 +193,10 @@ class Grid : public QTableWidget {
     void clampCurrent();
     void refreshMerges();
     bool isFixed(int r, int c) const { return r < fixedRows_ || c < fixedCols_; }
+
+    // The grid's font and its bold form, for the cells a fill makes bold.
+    QFont fillFont_;
+    QFont fillBoldFont_;
 
     int capacity_ = 350000;
     int fixedRows_ = 0;

@@ -11,7 +11,11 @@ using common::ResultColumn;
 using common::ResultRow;
 namespace align = platform::align;
 
-QString ValueText(double value) { return platform::regionalLocale().toString(value, 'f', 5); }
+QString ValueText(double value) {
+    // Made once: making the locale costs more than writing the number.
+    static const QLocale regional = platform::regionalLocale();
+    return regional.toString(value, 'f', 5);
+}
 
 QString ShownDate(const QString& d) {
     if (d.size() < 8) return d;
