@@ -7,6 +7,7 @@
 #include "calculation/dataset_generator.h"
 #include "calculation/memory_inputs.h"
 #include "platform/native_postgres.h"
+#include "stored_budgets.h"
 #include "support/scoped_env.h"
 #include "support/test_database.h"
 
@@ -16,34 +17,9 @@ using namespace calculation;
 
 class NativePathTest : public testsupport::DatabaseTest {
   protected:
-    // Every stored row as the server gives its text.
-    QStringList stored() {
-        QStringList out;
-        db().readEach(QStringLiteral("SELECT AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
-                                     "AORCA_DATA, AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, "
-                                     "CAST(AORCA_QTD_ORCADA AS VARCHAR(40)), "
-                                     "CAST(AORCA_VALOR_UNI_01 AS VARCHAR(40)), "
-                                     "CAST(AORCA_VALOR_UNI_02 AS VARCHAR(40)), "
-                                     "CAST(AORCA_VALOR_UNI_03 AS VARCHAR(40)) "
-                                     " FROM ORCAORCA ORDER BY 1, 2, 3, 4, 5"),
-                      {}, [&](const QVariantList& r) {
-                          QStringList cells;
-                          for (const QVariant& v : r) cells << v.toString();
-                          out << cells.join(u'|');
-                      });
-        return out;
-    }
+    QStringList stored() { return calctest::StoredBudgetTexts(db()); }
     void restore(const std::vector<QVariantList>& initial) {
-        platform::Transaction tx(db());
-        db().execute(QStringLiteral("DELETE FROM ORCAORCA"));
-        for (const QVariantList& r : initial)
-            db().execute(QStringLiteral("INSERT INTO ORCAORCA (AORCA_TIPO, AORCA_COD_ITEM, "
-                                        "AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
-                                        "AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, "
-                                        "AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
-                                        "AORCA_VALOR_UNI_03) VALUES (?,?,?,?,?,?,?,?,?,?)"),
-                         r);
-        tx.commit();
+        calctest::RestoreBudgets(db(), initial);
     }
     // A range run with the in-memory inputs and the batch writer (batches of
     // `hold` writes); the statements it sent.
