@@ -1,5 +1,6 @@
 #include "platform/grid.h"
 
+#include <QAbstractTableModel>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,9 +11,14 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/database.h"
 
@@ -20,7 +26,8 @@ namespace platform {
 
 namespace {
 
-constexpr int AlignRole = Qt::UserRole + 1;
+// A cell without an alignment code of its own.
+constexpr int NoAlignment = std::numeric_limits<int>::min();
 const QColor FixedBackColor(0xD4, 0xD0, 0xC8);
 
 [[noreturn]] void fail(int number, const QString& description) {
@@ -85,6 +92,176 @@ struct SortKey {
 
 }  // namespace
 
+// One cell: its text and its format, an index into the grid's table of formats
+// (0: none of its own).
+struct GridCell {
+    QString text;
+    int format = 0;
+};
+
+// A cell's formatting; a grid holds each distinct one once, its cells refer to it.
+struct GridFormat {
+    int alignment = NoAlignment;
+    bool bold = false;
+    bool underline = false;
+    QColor foreColor;  // invalid: none of its own
+    QColor backColor;
+    bool operator==(const GridFormat& o) const {
+        return alignment == o.alignment && bold == o.bold && underline == o.underline &&
+               foreColor == o.foreColor && backColor == o.backColor;
+    }
+};
+
+// The cells of a grid: per row the cells written so far (a row never written holds
+// none), each a text and a shared format.
+class GridModel : public QAbstractTableModel {
+  public:
+    explicit GridModel(Grid* grid) : QAbstractTableModel(grid), grid_(grid) {
+        formats_.emplace_back();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : cols_;
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) return {};
+        const GridCell* cell = cellIfAny(index.row(), index.column());
+        if (!cell) return {};
+        const GridFormat& f = formats_[cell->format];
+        switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                return cell->text.isNull() ? QVariant() : QVariant(cell->text);
+            case Qt::FontRole:
+                if (f.bold || f.underline) return fontOf(f.bold, f.underline);
+                return {};
+            case Qt::ForegroundRole:
+                if (f.foreColor.isValid()) return QBrush(f.foreColor);
+                return {};
+            case Qt::BackgroundRole:
+                if (f.backColor.isValid()) return QBrush(f.backColor);
+                return {};
+            default:
+                return {};
+        }
+    }
+
+    const GridCell* cellIfAny(int r, int c) const {
+        const std::vector<GridCell>& row = rows_[static_cast<size_t>(r)];
+        return c < static_cast<int>(row.size()) ? &row[static_cast<size_t>(c)] : nullptr;
+    }
+    // Whether the cell holds a text or a format.
+    bool written(int r, int c) const {
+        const GridCell* cell = cellIfAny(r, c);
+        return cell && (!cell->text.isNull() || cell->format != 0);
+    }
+    GridCell& cellToWrite(int r, int c) {
+        std::vector<GridCell>& row = rows_[static_cast<size_t>(r)];
+        if (static_cast<int>(row.size()) <= c) row.resize(static_cast<size_t>(cols_));
+        return row[static_cast<size_t>(c)];
+    }
+    const GridFormat& formatOf(int r, int c) const {
+        const GridCell* cell = cellIfAny(r, c);
+        return formats_[cell ? static_cast<size_t>(cell->format) : 0];
+    }
+    // The index of a format in the table, added when new.
+    int intern(const GridFormat& f) {
+        if (f == formats_.front()) return 0;
+        const size_t h = qHashMulti(0, f.alignment, f.bold, f.underline, f.foreColor.isValid(),
+                                    f.foreColor.rgba(), f.backColor.isValid(), f.backColor.rgba());
+        const auto [from, to] = formatIndex_.equal_range(h);
+        for (auto it = from; it != to; ++it)
+            if (formats_[static_cast<size_t>(it->second)] == f) return it->second;
+        const int i = static_cast<int>(formats_.size());
+        formats_.push_back(f);
+        formatIndex_.emplace(h, i);
+        return i;
+    }
+    void changed(int r, int c) {
+        if (signalsBlocked()) return;
+        const QModelIndex i = index(r, c);
+        emit dataChanged(i, i);
+    }
+
+    void setRowCount(int n) {
+        const int old = rowCount();
+        if (n > old) {
+            beginInsertRows({}, old, n - 1);
+            rows_.resize(static_cast<size_t>(n));
+            endInsertRows();
+        } else if (n < old) {
+            beginRemoveRows({}, n, old - 1);
+            rows_.resize(static_cast<size_t>(n));
+            endRemoveRows();
+        }
+    }
+    void insertRowAt(int r) {
+        beginInsertRows({}, r, r);
+        rows_.insert(rows_.begin() + r, std::vector<GridCell>());
+        endInsertRows();
+    }
+    void setColumnCount(int n) {
+        const int old = cols_;
+        if (n > old) {
+            beginInsertColumns({}, old, n - 1);
+            cols_ = n;
+            endInsertColumns();
+        } else if (n < old) {
+            beginRemoveColumns({}, n, old - 1);
+            cols_ = n;
+            for (std::vector<GridCell>& row : rows_)
+                if (static_cast<int>(row.size()) > n) row.resize(static_cast<size_t>(n));
+            endRemoveColumns();
+        }
+    }
+    // Every cell empty and unformatted; the shape stays.
+    void clearCells() {
+        beginResetModel();
+        for (std::vector<GridCell>& row : rows_) std::vector<GridCell>().swap(row);
+        formats_.resize(1);
+        formatIndex_.clear();
+        endResetModel();
+    }
+    // Row first + i takes the cells of row first + perm[i]; the view is not told.
+    void permuteRows(int first, const std::vector<int>& perm) {
+        std::vector<std::vector<GridCell>> moved(perm.size());
+        for (size_t i = 0; i < perm.size(); ++i)
+            moved[i] = std::move(rows_[static_cast<size_t>(first + perm[i])]);
+        for (size_t i = 0; i < perm.size(); ++i)
+            rows_[static_cast<size_t>(first) + i] = std::move(moved[i]);
+    }
+    void fontChanged() { fontsMade_ = false; }
+
+  private:
+    // The grid's font, bold or underlined as a cell asks.
+    QFont fontOf(bool bold, bool underline) const {
+        if (!fontsMade_) {
+            for (int i = 0; i < 3; ++i) {
+                fonts_[i] = grid_->font();
+                fonts_[i].setBold(i != 1);
+                fonts_[i].setUnderline(i != 0);
+            }
+            fontsMade_ = true;
+        }
+        return fonts_[bold && underline ? 2 : bold ? 0 : 1];
+    }
+
+    Grid* grid_;
+    std::vector<std::vector<GridCell>> rows_;
+    int cols_ = 0;
+    std::vector<GridFormat> formats_;                   // [0]: no format of its own
+    std::unordered_multimap<size_t, int> formatIndex_;  // hash of a format -> its index
+    mutable QFont fonts_[3];                            // bold, underlined, both
+    mutable bool fontsMade_ = false;
+};
+
 // Draws the cells with their alignment codes and the fixed rows and columns in grey.
 class GridDelegate : public QStyledItemDelegate {
   public:
@@ -104,7 +281,8 @@ class GridDelegate : public QStyledItemDelegate {
     Grid* grid_;
 };
 
-Grid::Grid(QWidget* parent) : QTableWidget(parent) {
+Grid::Grid(QWidget* parent) : QTableView(parent), cells_(new GridModel(this)) {
+    setModel(cells_);
     setItemDelegate(new GridDelegate(this));
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -118,8 +296,8 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent) {
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
     // A new grid has a heading row and one data row of two columns.
-    setColumnCount(2);
-    setRowCount(2);
+    cells_->setColumnCount(2);
+    cells_->setRowCount(2);
     colWidths_.assign(2, -1);
     colAlignments_.assign(2, align::General);
     fixedRows_ = 1;
@@ -135,6 +313,10 @@ Grid::~Grid() = default;
 
 // ---- shape ----------------------------------------------------------------------
 
+int Grid::rows() const { return cells_->rowCount(); }
+
+int Grid::cols() const { return cells_->columnCount(); }
+
 void Grid::checkShape(int rows, int cols) const {
     if (rows < 0 || cols < 0) fail(GridBadIndex, QStringLiteral("Valor inválido para a grade"));
     if (static_cast<qint64>(rows) * cols > capacity_)
@@ -145,7 +327,7 @@ void Grid::setRows(int n) {
     checkShape(n, cols());
     {
         SyncGuard guard(this);
-        setRowCount(n);
+        cells_->setRowCount(n);
     }
     fixedRows_ = std::min(fixedRows_, n);
     clampCurrent();
@@ -156,7 +338,7 @@ void Grid::setCols(int n) {
     checkShape(rows(), n);
     {
         SyncGuard guard(this);
-        setColumnCount(n);
+        cells_->setColumnCount(n);
     }
     colWidths_.resize(n, -1);
     colAlignments_.resize(n, align::General);
@@ -172,9 +354,9 @@ void Grid::addItem(const QString& tabbedTexts, int index) {
     {
         SyncGuard guard(this);
         if (index < 0 || index >= n) {
-            setRowCount(n + 1);
+            cells_->setRowCount(n + 1);
         } else {
-            insertRow(index);
+            cells_->insertRowAt(index);
             r = index;
         }
     }
@@ -197,7 +379,7 @@ void Grid::setFixedCols(int n) {
 void Grid::clear() {
     {
         SyncGuard guard(this);
-        clearContents();
+        cells_->clearCells();
     }
     refreshMerges();
     scheduleSelectionPush();
@@ -211,31 +393,17 @@ void Grid::checkCell(int r, int c) const {
              QStringLiteral("Índice fora do intervalo da grade (%1, %2)").arg(r).arg(c));
 }
 
-const QTableWidgetItem* Grid::cellItemIfAny(int r, int c) const {
-    checkCell(r, c);
-    return item(r, c);
-}
-
-QTableWidgetItem* Grid::cellItem(int r, int c) {
-    checkCell(r, c);
-    QTableWidgetItem* it = item(r, c);
-    if (!it) {
-        it = new QTableWidgetItem;
-        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        setItem(r, c, it);
-    }
-    return it;
-}
-
 QString Grid::textMatrix(int r, int c) const {
-    const QTableWidgetItem* it = cellItemIfAny(r, c);
-    return it ? it->text() : QString();
+    checkCell(r, c);
+    const GridCell* cell = cells_->cellIfAny(r, c);
+    return cell ? cell->text : QString();
 }
 
 void Grid::setTextMatrix(int r, int c, const QString& text) {
     checkCell(r, c);
-    if (text.isEmpty() && !item(r, c)) return;
-    cellItem(r, c)->setText(text);
+    if (text.isEmpty() && !cells_->written(r, c)) return;
+    cells_->cellToWrite(r, c).text = text;
+    cells_->changed(r, c);
     if (mergeMode_ != merge::Never && mergeRows_.contains(r)) refreshMerges();
 }
 
@@ -243,37 +411,30 @@ void Grid::fillCell(int r, int c, const QString& text, const CellFormat& format)
     checkCell(r, c);
     const bool formatted = format.alignment >= 0 || format.bold || format.underline ||
                            format.foreColor.isValid() || format.backColor.isValid();
-    if (!formatted && text.isEmpty() && !item(r, c)) return;
-    if (item(r, c)) {
-        // A cell already written goes the ordinary way.
-        setTextMatrix(r, c, text);
-        if (format.alignment >= 0) setCellAlignment(r, c, format.alignment);
-        if (format.bold) setCellFontBold(r, c, true);
-        if (format.underline) setCellFontUnderline(r, c, true);
-        if (format.foreColor.isValid()) setCellForeColor(r, c, format.foreColor);
-        if (format.backColor.isValid()) setCellBackColor(r, c, format.backColor);
-        return;
-    }
-    // Written before it is placed, the item tells the model nothing.
-    auto* it = new QTableWidgetItem;
-    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    if (!text.isEmpty()) it->setText(text);
-    if (format.alignment >= 0) it->setData(AlignRole, format.alignment);
-    if (format.bold || format.underline) {
-        // Never made yet (its bold form is bold once made), or the font has changed.
-        if (!fillBoldFont_.bold() || !(fillFont_ == font())) {
-            fillFont_ = font();
-            fillBoldFont_ = font();
-            fillBoldFont_.setBold(true);
-        }
-        QFont f = format.bold ? fillBoldFont_ : fillFont_;
-        if (format.underline) f.setUnderline(true);
-        it->setFont(f);
-    }
-    if (format.foreColor.isValid()) it->setForeground(format.foreColor);
-    if (format.backColor.isValid()) it->setBackground(format.backColor);
-    SyncGuard guard(this);
-    setItem(r, c, it);
+    const bool written = cells_->written(r, c);
+    if (!formatted && text.isEmpty() && !written) return;
+    // A cell already written keeps what the format does not set.
+    GridFormat f = cells_->formatOf(r, c);
+    if (format.alignment >= 0) f.alignment = format.alignment;
+    if (format.bold) f.bold = true;
+    if (format.underline) f.underline = true;
+    if (format.foreColor.isValid()) f.foreColor = format.foreColor;
+    if (format.backColor.isValid()) f.backColor = format.backColor;
+    GridCell& cell = cells_->cellToWrite(r, c);
+    if (!text.isEmpty() || written) cell.text = text;
+    cell.format = cells_->intern(f);
+    cells_->changed(r, c);
+    if (written && mergeMode_ != merge::Never && mergeRows_.contains(r)) refreshMerges();
+}
+
+// Changes the format of one cell.
+template <typename Change>
+void Grid::reformat(int r, int c, Change change) {
+    checkCell(r, c);
+    GridFormat f = cells_->formatOf(r, c);
+    change(f);
+    cells_->cellToWrite(r, c).format = cells_->intern(f);
+    cells_->changed(r, c);
 }
 
 // ---- current cell and selection -------------------------------------------------
@@ -326,7 +487,7 @@ void Grid::focusInEvent(QFocusEvent* event) {
     // The view would make its first cell current on focus when the cell set by
     // the program has not reached it yet.
     if (pushPending_) pushSelection();
-    QTableWidget::focusInEvent(event);
+    QTableView::focusInEvent(event);
 }
 
 void Grid::pushSelection() {
@@ -350,13 +511,13 @@ void Grid::pullSelection() {
     colSel_ = cur.column();
     row_ = rowSel_;
     col_ = colSel_;
-    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+    const QItemSelection ranges = selectionModel()->selection();
     if (ranges.size() == 1) {
-        const QTableWidgetSelectionRange& g = ranges.front();
-        if (cur.row() >= g.topRow() && cur.row() <= g.bottomRow() &&
-            cur.column() >= g.leftColumn() && cur.column() <= g.rightColumn()) {
-            row_ = cur.row() == g.topRow() ? g.bottomRow() : g.topRow();
-            col_ = cur.column() == g.leftColumn() ? g.rightColumn() : g.leftColumn();
+        const QItemSelectionRange& g = ranges.front();
+        if (cur.row() >= g.top() && cur.row() <= g.bottom() && cur.column() >= g.left() &&
+            cur.column() <= g.right()) {
+            row_ = cur.row() == g.top() ? g.bottom() : g.top();
+            col_ = cur.column() == g.left() ? g.right() : g.left();
         }
     }
 }
@@ -401,9 +562,76 @@ void Grid::setRowHeightTwips(int r, int twips) {
                      : std::max(1, static_cast<int>(std::lround(twips / double(TwipsPerPixel)))));
 }
 
+// The advance of a text in one font, as the font's shaping gives it, without shaping
+// each text: a text of plain Latin characters advances by the sum of its characters'
+// advances and of the adjustments (kerning) of each pair of neighbours, each measured
+// once. Characters that may join into a ligature or take a form from their context
+// are not plain; a text holding one is measured whole.
+class TextAdvances {
+  public:
+    explicit TextAdvances(const QFont& font) : metrics_(font) {
+        advances_.fill(Unknown);
+        pairs_.assign(size_t(256) * 256, Unknown);
+    }
+
+    qreal of(const QString& text) {
+        const qsizetype n = text.size();
+        if (n == 0) return 0;
+        const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+        for (qsizetype i = 0; i < n; ++i)
+            if (!plain(s[i])) return metrics_.horizontalAdvance(text);
+        qreal sum = advance(s[0]);
+        for (qsizetype i = 1; i < n; ++i) sum += advance(s[i]) + pair(s[i - 1], s[i]);
+        return sum;
+    }
+
+  private:
+    static constexpr float Unknown = std::numeric_limits<float>::quiet_NaN();
+
+    // Printable Latin-1 but for the soft hyphen and "f", which begins the ligatures of
+    // Latin fonts.
+    static bool plain(char16_t c) {
+        return (c >= 0x20 && c <= 0x7E && c != u'f') || (c >= 0xA0 && c <= 0xFF && c != 0xAD);
+    }
+    // Advances are multiples of 1/64 pixel, held exactly in a float and summed exactly.
+    float advance(char16_t c) {
+        float& a = advances_[c];
+        if (std::isnan(a)) a = static_cast<float>(metrics_.horizontalAdvance(QString(QChar(c))));
+        return a;
+    }
+    float pair(char16_t a, char16_t b) {
+        float& k = pairs_[size_t(a) * 256 + b];
+        if (std::isnan(k)) {
+            const QChar both[2] = {QChar(a), QChar(b)};
+            k = static_cast<float>(metrics_.horizontalAdvance(QString(both, 2)) - advance(a) -
+                                   advance(b));
+        }
+        return k;
+    }
+
+    QFontMetricsF metrics_;
+    std::array<float, 256> advances_;
+    std::vector<float> pairs_;
+};
+
+namespace {
+
+// One table per font, shared by the grids that show it.
+TextAdvances& advancesOf(const QFont& font) {
+    static std::map<QString, std::unique_ptr<TextAdvances>> tables;
+    std::unique_ptr<TextAdvances>& t = tables[font.key()];
+    if (!t) t = std::make_unique<TextAdvances>(font);
+    return *t;
+}
+
+}  // namespace
+
 int Grid::textWidth(const QString& text) const {
-    return static_cast<int>(
-        std::ceil(QFontMetricsF(font()).horizontalAdvance(text) * TwipsPerPixel));
+    if (!advances_ || !(advancesFont_ == font())) {
+        advancesFont_ = font();
+        advances_ = &advancesOf(advancesFont_);
+    }
+    return static_cast<int>(std::ceil(advances_->of(text) * TwipsPerPixel));
 }
 
 int Grid::textHeight() const {
@@ -426,64 +654,52 @@ void Grid::setColAlignment(int c, int code) {
 }
 
 int Grid::cellAlignment(int r, int c) const {
-    const QTableWidgetItem* it = cellItemIfAny(r, c);
-    if (it) {
-        const QVariant v = it->data(AlignRole);
-        if (v.isValid()) return v.toInt();
-    }
-    return colAlignment(c);
+    checkCell(r, c);
+    const int own = cells_->formatOf(r, c).alignment;
+    return own != NoAlignment ? own : colAlignment(c);
 }
 
-void Grid::setCellAlignment(int r, int c, int code) { cellItem(r, c)->setData(AlignRole, code); }
+void Grid::setCellAlignment(int r, int c, int code) {
+    reformat(r, c, [code](GridFormat& f) { f.alignment = code; });
+}
 
 QColor Grid::cellForeColor(int r, int c) const {
-    const QTableWidgetItem* it = cellItemIfAny(r, c);
-    if (it && it->data(Qt::ForegroundRole).isValid()) return it->foreground().color();
-    return palette().color(QPalette::Text);
+    checkCell(r, c);
+    const QColor& own = cells_->formatOf(r, c).foreColor;
+    return own.isValid() ? own : palette().color(QPalette::Text);
 }
 
 void Grid::setCellForeColor(int r, int c, const QColor& color) {
-    cellItem(r, c)->setForeground(color);
+    reformat(r, c, [&color](GridFormat& f) { f.foreColor = color; });
 }
 
 QColor Grid::cellBackColor(int r, int c) const {
-    const QTableWidgetItem* it = cellItemIfAny(r, c);
-    if (it && it->data(Qt::BackgroundRole).isValid()) return it->background().color();
+    checkCell(r, c);
+    const QColor& own = cells_->formatOf(r, c).backColor;
+    if (own.isValid()) return own;
     return isFixed(r, c) ? FixedBackColor : palette().color(QPalette::Base);
 }
 
 void Grid::setCellBackColor(int r, int c, const QColor& color) {
-    cellItem(r, c)->setBackground(color);
+    reformat(r, c, [&color](GridFormat& f) { f.backColor = color; });
 }
 
 bool Grid::cellFontBold(int r, int c) const {
-    const QTableWidgetItem* it = cellItemIfAny(r, c);
-    if (!it) return false;
-    const QVariant v = it->data(Qt::FontRole);
-    return v.isValid() && v.value<QFont>().bold();
+    checkCell(r, c);
+    return cells_->formatOf(r, c).bold;
 }
 
 void Grid::setCellFontBold(int r, int c, bool bold) {
-    QTableWidgetItem* it = cellItem(r, c);
-    const QVariant v = it->data(Qt::FontRole);
-    QFont f = v.isValid() ? v.value<QFont>() : font();
-    f.setBold(bold);
-    it->setFont(f);
+    reformat(r, c, [bold](GridFormat& f) { f.bold = bold; });
 }
 
 bool Grid::cellFontUnderline(int r, int c) const {
-    const QTableWidgetItem* it = cellItemIfAny(r, c);
-    if (!it) return false;
-    const QVariant v = it->data(Qt::FontRole);
-    return v.isValid() && v.value<QFont>().underline();
+    checkCell(r, c);
+    return cells_->formatOf(r, c).underline;
 }
 
 void Grid::setCellFontUnderline(int r, int c, bool underline) {
-    QTableWidgetItem* it = cellItem(r, c);
-    const QVariant v = it->data(Qt::FontRole);
-    QFont f = v.isValid() ? v.value<QFont>() : font();
-    f.setUnderline(underline);
-    it->setFont(f);
+    reformat(r, c, [underline](GridFormat& f) { f.underline = underline; });
 }
 
 void Grid::setFormatString(const QString& format) {
@@ -554,27 +770,17 @@ void Grid::sort(int c, int order) {
     if (n < 2) return;
 
     QStringList texts;
+    texts.reserve(n);
     for (int i = 0; i < n; ++i) {
-        const QTableWidgetItem* it = item(first + i, c);
-        texts << (it ? it->text() : QString());
+        const GridCell* cell = cells_->cellIfAny(first + i, c);
+        texts << (cell ? cell->text : QString());
     }
     const std::vector<int> perm = SortPermutation(texts, order);
 
     const int nc = cols();
-    std::vector<QTableWidgetItem*> taken(static_cast<size_t>(n) * nc);
     std::vector<int> heights(n);
-    {
-        SyncGuard guard(this);
-        const QSignalBlocker block(model());
-        for (int i = 0; i < n; ++i) {
-            heights[i] = rowHeightTwips(first + i);
-            for (int k = 0; k < nc; ++k) taken[size_t(i) * nc + k] = takeItem(first + i, k);
-        }
-        for (int i = 0; i < n; ++i)
-            for (int k = 0; k < nc; ++k)
-                if (QTableWidgetItem* it = taken[size_t(perm[i]) * nc + k])
-                    setItem(first + i, k, it);
-    }
+    for (int i = 0; i < n; ++i) heights[i] = rowHeightTwips(first + i);
+    cells_->permuteRows(first, perm);
     for (int i = 0; i < n; ++i)
         if (heights[perm[i]] != heights[i]) setRowHeightTwips(first + i, heights[perm[i]]);
     emit model()->dataChanged(model()->index(first, 0), model()->index(rows() - 1, nc - 1));
@@ -639,12 +845,12 @@ void Grid::noteMouse(const QPoint& pos) {
 void Grid::mousePressEvent(QMouseEvent* event) {
     noteMouse(event->position().toPoint());
     pressedOnGrid_ = true;
-    QTableWidget::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
 }
 
 void Grid::mouseReleaseEvent(QMouseEvent* event) {
     noteMouse(event->position().toPoint());
-    QTableWidget::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
     if (!pressedOnGrid_) return;
     pressedOnGrid_ = false;
     emit mouseClicked();
@@ -653,20 +859,25 @@ void Grid::mouseReleaseEvent(QMouseEvent* event) {
 
 void Grid::mouseDoubleClickEvent(QMouseEvent* event) {
     noteMouse(event->position().toPoint());
-    QTableWidget::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
     emit mouseDoubleClicked();
 }
 
 void Grid::mouseMoveEvent(QMouseEvent* event) {
     noteMouse(event->position().toPoint());
-    QTableWidget::mouseMoveEvent(event);
+    QTableView::mouseMoveEvent(event);
+}
+
+void Grid::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) cells_->fontChanged();
+    QTableView::changeEvent(event);
 }
 
 void Grid::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     emit keyPressed(event);
     if (event->isAccepted()) return;
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 }  // namespace platform

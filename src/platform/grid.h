@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
 #include <vector>
 
 #include "platform/error_numbers.h"
@@ -12,6 +13,9 @@
 class QKeyEvent;
 
 namespace platform {
+
+class GridModel;
+class TextAdvances;
 
 // Column widths, row heights and text widths of the grid are in twips, the unit the
 // windows lay out in: 15 twips to a screen pixel.
@@ -63,20 +67,18 @@ constexpr int RestrictAll = 4;
 // and the selection end (rowSel, colSel) are the grid's own; a user's mouse or
 // keyboard selection updates them. A column of width 0 is hidden, and so is a row of
 // height 0. The grid is read-only for the user. A new grid has 2 rows and 2 columns,
-// the first row fixed and no fixed column.
-class Grid : public QTableWidget {
+// the first row fixed and no fixed column. The cells are held by the grid's own model,
+// a text and a shared format each.
+class Grid : public QTableView {
     Q_OBJECT
   public:
     explicit Grid(QWidget* parent = nullptr);
     ~Grid() override;
 
-    using QTableWidget::column;
-    using QTableWidget::row;
-
     // Shape. Growing beyond capacity() cells throws Failure GridCapacityExceeded and
     // leaves the shape as it was.
-    int rows() const { return rowCount(); }
-    int cols() const { return columnCount(); }
+    int rows() const;
+    int cols() const;
     void setRows(int n);
     void setCols(int n);
     // Appends a row (or inserts it at `index`) whose cells are the tab-separated texts.
@@ -178,13 +180,15 @@ class Grid : public QTableWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     friend class GridDelegate;
+    friend class GridModel;
 
-    QTableWidgetItem* cellItem(int r, int c);
-    const QTableWidgetItem* cellItemIfAny(int r, int c) const;
     void checkCell(int r, int c) const;
+    template <typename Change>
+    void reformat(int r, int c, Change change);
     void checkShape(int rows, int cols) const;
     void noteMouse(const QPoint& pos);
     void scheduleSelectionPush();
@@ -194,10 +198,10 @@ class Grid : public QTableWidget {
     void refreshMerges();
     bool isFixed(int r, int c) const { return r < fixedRows_ || c < fixedCols_; }
 
-    // The grid's font and its bold form, for the cells a fill makes bold.
-    QFont fillFont_;
-    QFont fillBoldFont_;
-
+    GridModel* cells_;
+    // The text widths of the grid's font (kept with the font they were made for).
+    mutable TextAdvances* advances_ = nullptr;
+    mutable QFont advancesFont_;
     int capacity_ = 350000;
     int fixedRows_ = 0;
     int fixedCols_ = 0;

@@ -107,6 +107,50 @@ TEST(Grid, TextWidthIsMeasuredInTwipsWithTheGridFont) {
     EXPECT_GT(g.textWidth("MMMMMMMMMM"), w * 3 / 2);
 }
 
+// Widths are worked out from characters and pairs measured once; they must be what
+// measuring each whole text gives, in the grid's font, its bold form and another one.
+TEST(Grid, TextWidthIsTheWidthOfTheWholeText) {
+    QStringList texts = {"",
+                         " ",
+                         "  C0002162        ",
+                         "1.234.567.890,500",
+                         "-0,00001",
+                         "Item 1323",
+                         "AVATAR Toalha LTDA",
+                         "Ação; VALOR (R$) 12%",
+                         "fina flor ffi",
+                         "Çàé ÑÕ ÿ",
+                         "  12/06/2024  ",
+                         "WAVE Ty Yo P.O."};
+    // Random texts of the characters results hold, with the neighbours they may meet.
+    const QString alphabet = QStringLiteral(
+        " 0123456789.,-+%/()$:;ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+        "ÁÀÂÃÉÊÍÓÔÕÚÇáàâãéêíóôõúç°ª&'\"*");
+    quint32 seed = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        QString t;
+        const int n = 1 + static_cast<int>(seed % 24);
+        for (int k = 0; k < n; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            t += alphabet[static_cast<int>((seed >> 8) % alphabet.size())];
+        }
+        texts << t;
+    }
+    QFont bold;
+    bold.setBold(true);
+    QFont serif(QStringLiteral("Serif"), 11);
+    for (const QFont& font : {QFont(), bold, serif}) {
+        Grid g;
+        g.setFont(font);
+        for (const QString& t : texts) {
+            const int whole = static_cast<int>(
+                std::ceil(QFontMetricsF(g.font()).horizontalAdvance(t) * platform::TwipsPerPixel));
+            ASSERT_EQ(g.textWidth(t), whole)
+                << t.toStdString() << " in " << font.key().toStdString();
+        }
+    }
+}
+
 TEST(Grid, AlignmentCodesCellOverColumnOverGeneral) {
     auto g = lettered(2, 3);
     EXPECT_EQ(g->colAlignment(0), align::General);
@@ -302,9 +346,9 @@ TEST(Grid, UserSelectionGivesCurrentCellAndSelectionEnd) {
     g->setRowSel(3);
     g->setColSel(2);
     QCoreApplication::processEvents();
-    EXPECT_EQ(g->currentRow(), 3);
-    EXPECT_EQ(g->currentColumn(), 2);
-    EXPECT_EQ(g->selectedItems().size(), 9);
+    EXPECT_EQ(g->currentIndex().row(), 3);
+    EXPECT_EQ(g->currentIndex().column(), 2);
+    EXPECT_EQ(g->selectionModel()->selectedIndexes().size(), 9);
 }
 
 TEST(Grid, MouseSignalsAndHeaderClick) {
