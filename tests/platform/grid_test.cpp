@@ -151,6 +151,76 @@ TEST(Grid, TextWidthIsTheWidthOfTheWholeText) {
     }
 }
 
+// A cell filled whole reads and draws as one written by setTextMatrix and the per-cell
+// setters; a cell already written keeps what the fill does not set.
+TEST(Grid, FillCellIsTheSameAsTheSetters) {
+    using Format = Grid::CellFormat;
+    struct Case {
+        const char* name;
+        QString text;
+        Format format;
+    };
+    const std::vector<Case> cases = {
+        {"plain text", "12,50", {}},
+        {"empty and unformatted", "", {}},
+        {"bold, own alignment", "TOTAL", {align::RightCenter, true, false, {}, {}}},
+        {"underlined and coloured", "x", {-1, false, true, QColor(Qt::red), QColor(Qt::yellow)}},
+        {"bold underlined, back colour only", "", {-1, true, true, {}, QColor(0xFF, 0x80, 0x80)}},
+    };
+    const QList<int> roles = {Qt::DisplayRole, Qt::FontRole, Qt::ForegroundRole,
+                              Qt::BackgroundRole};
+    Grid filled;
+    Grid set;
+    for (Grid* g : {&filled, &set}) {
+        g->setCols(2);
+        g->setRows(static_cast<int>(cases.size()) + 1);
+    }
+    for (int i = 0; i < static_cast<int>(cases.size()); ++i) {
+        const Case& c = cases[i];
+        filled.fillCell(i, 1, c.text, c.format);
+        set.setTextMatrix(i, 1, c.text);
+        if (c.format.alignment >= 0) set.setCellAlignment(i, 1, c.format.alignment);
+        if (c.format.bold) set.setCellFontBold(i, 1, true);
+        if (c.format.underline) set.setCellFontUnderline(i, 1, true);
+        if (c.format.foreColor.isValid()) set.setCellForeColor(i, 1, c.format.foreColor);
+        if (c.format.backColor.isValid()) set.setCellBackColor(i, 1, c.format.backColor);
+    }
+    for (int i = 0; i < static_cast<int>(cases.size()); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(filled.textMatrix(i, 1), set.textMatrix(i, 1));
+        EXPECT_EQ(filled.cellAlignment(i, 1), set.cellAlignment(i, 1));
+        EXPECT_EQ(filled.cellFontBold(i, 1), set.cellFontBold(i, 1));
+        EXPECT_EQ(filled.cellFontUnderline(i, 1), set.cellFontUnderline(i, 1));
+        EXPECT_EQ(filled.cellForeColor(i, 1), set.cellForeColor(i, 1));
+        EXPECT_EQ(filled.cellBackColor(i, 1), set.cellBackColor(i, 1));
+        for (int role : roles)
+            EXPECT_EQ(filled.model()->index(i, 1).data(role), set.model()->index(i, 1).data(role))
+                << role;
+    }
+    EXPECT_TRUE(filled.model()->index(2, 1).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(filled.model()->index(0, 1).data(Qt::FontRole).isValid());
+
+    // Written again: the bold and the colour stay, the text and the alignment change.
+    filled.fillCell(3, 1, "y", {align::CenterCenter, false, false, {}, {}});
+    EXPECT_EQ(filled.textMatrix(3, 1), "y");
+    EXPECT_EQ(filled.cellAlignment(3, 1), align::CenterCenter);
+    EXPECT_TRUE(filled.cellFontUnderline(3, 1));
+    EXPECT_EQ(filled.cellForeColor(3, 1), QColor(Qt::red));
+
+    // A bold cell takes the grid's font as it changes.
+    QFont big = filled.font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    filled.setFont(big);
+    const QFont shown = filled.model()->index(2, 1).data(Qt::FontRole).value<QFont>();
+    EXPECT_TRUE(shown.bold());
+    EXPECT_EQ(shown.pointSizeF(), big.pointSizeF());
+
+    // Cleared: no text and no formatting left.
+    filled.clear();
+    for (int i = 0; i < static_cast<int>(cases.size()); ++i)
+        for (int role : roles) EXPECT_FALSE(filled.model()->index(i, 1).data(role).isValid());
+}
+
 TEST(Grid, AlignmentCodesCellOverColumnOverGeneral) {
     auto g = lettered(2, 3);
     EXPECT_EQ(g->colAlignment(0), align::General);
