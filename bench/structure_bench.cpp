@@ -57,8 +57,6 @@ class Answers : public platform::DialogSeam {
     QStringList texts;
 };
 
-// Creates an empty PostgreSQL database with the program's schema; returns its
-// connect string.
 // The settings of company 01 and unit 01, product P and `lines` items under it: in a
 // chain (C1 under P, C2 under C1, ...; all fabricated) or flat (all purchased, under P).
 // Every item has a budget of type M of 01/06/2024 for component 001.
@@ -184,6 +182,9 @@ int runShape(const QCommandLineParser& p, bool chain) {
     QElapsedTimer t;
     t.start();
     generate(db, chain, lines);
+    // Statistics, as a server that has been in use has them: without them PostgreSQL
+    // plans the floor's joins for empty tables.
+    if (db.isPostgres()) db.execute(QStringLiteral("ANALYZE"));
     const double generateMs = t.nsecsElapsed() / 1e6;
 
     Answers answers;
