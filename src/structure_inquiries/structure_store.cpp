@@ -412,12 +412,57 @@ void StructureStore::readItemsAhead(const QStringList& codes) {
 void StructureStore::readBudgetsAhead(const QStringList& items, const QSet<QString>& wanted) {
     if (ahead_->budgetType.isEmpty()) return;
     for (const QString& k : wanted) ahead_->budgets.insert(k, {});
-    for (qsizetype from = 0; from < items.size(); from += chunkSize(db_))
-        for (calculation::ItemStandardCost& c : inputs_.standardCostOf(
-                 ahead_->budgetType, items.mid(from, chunkSize(db_)), ahead_->cutOff)) {
-            const QString k = lineKey(c.item, c.revision);
-            if (wanted.contains(k)) ahead_->budgets[k].push_back(std::move(c.row));
+    // The latest budget of every revision of the items, by item, revision and
+    // component, as the calculation's standardCostOf reads it, each row seen as the
+    // driver gives it: thousands of rows through ODBC cost a call per value.
+    enum Column { Component, Date, Total1, Total2, Total3, Quantity, Item, Revision };
+    const qsizetype chunk = chunkSize(db_);
+    for (qsizetype from = 0; from < items.size(); from += chunk) {
+        const qsizetype to = std::min(items.size(), from + chunk);
+        QVariantList params{ahead_->budgetType};
+        params.reserve(to - from + 2);
+        QString marks;
+        marks.reserve((to - from) * 3);
+        for (qsizetype i = from; i < to; ++i) {
+            params << items[i];
+            marks += i > from ? QStringLiteral(", ?") : QStringLiteral("?");
         }
+        params << ahead_->cutOff;
+        // The division is made in floating point: an SQLite column holding whole
+        // numbers would otherwise divide as integers.
+        db_.readEachRowInBulk(
+            QStringLiteral(
+                "SELECT ORCAORCA.AORCA_COMPONENTE   AS CODCOMPONENTE,"
+                " ORCAORCA.AORCA_DATA  AS DATA,"
+                " (ORCAORCA.AORCA_VALOR_UNI_01*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_01,"
+                " (ORCAORCA.AORCA_VALOR_UNI_02*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_02,"
+                " (ORCAORCA.AORCA_VALOR_UNI_03*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_03, "
+                " ORCAORCA.AORCA_QTD_ORCADA AS QTD_ORCADA, "
+                " ORCAORCA.AORCA_COD_ITEM AS COD_ITEM, ORCAORCA.AORCA_REV_ITEM AS REV_ITEM "
+                " FROM ORCAORCA "
+                "WHERE ORCAORCA.AORCA_TIPO       = ? "
+                " AND  ORCAORCA.AORCA_COD_ITEM IN (") +
+                marks +
+                QStringLiteral(
+                    ") "
+                    " AND  ORCAORCA.AORCA_QTD_ORCADA <> 0 "
+                    " AND  ORCAORCA.AORCA_DATA = (SELECT MAX(ORNOVA.AORCA_DATA) FROM ORCAORCA "
+                    "ORNOVA "
+                    "WHERE ORNOVA.AORCA_TIPO     = ORCAORCA.AORCA_TIPO "
+                    " AND  ORNOVA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+                    " AND  ORNOVA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM "
+                    " AND  ORNOVA.AORCA_DATA    <= ?) "
+                    " ORDER BY ORCAORCA.AORCA_COD_ITEM, ORCAORCA.AORCA_REV_ITEM, "
+                    "ORCAORCA.AORCA_COMPONENTE "),
+            params, [&](const platform::RowView& r) {
+                const auto found = ahead_->budgets.find(lineKey(r.text(Item), r.text(Revision)));
+                if (found == ahead_->budgets.end()) return;
+                found->push_back({r.text(Component),
+                                  r.text(Date),
+                                  {r.number(Total1), r.number(Total2), r.number(Total3)},
+                                  r.number(Quantity)});
+            });
+    }
 }
 
 void StructureStore::forgetReadAhead() { ahead_.reset(); }
