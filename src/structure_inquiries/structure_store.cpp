@@ -1,5 +1,7 @@
 #include "structure_inquiries/structure_store.h"
 
+#include <QStringBuilder>
+
 #include "budget_tables/budget_records.h"
 #include "budget_tables/item_budget_store.h"
 #include "calculation/read_checks.h"
@@ -15,7 +17,7 @@ namespace {
 
 QString key(const QString& text, int width) { return common::KeyText(text, width); }
 
-QString lineKey(const QString& item, const QString& revision) { return item + u'\x1f' + revision; }
+QString lineKey(const QString& item, const QString& revision) { return item % u'\x1f' % revision; }
 
 // Values bound in one statement at most: SQLite and PostgreSQL take thousands, other
 // servers limit an IN list.
