@@ -42,6 +42,16 @@ double peakMegabytes() {
     return u.ru_maxrss / 1024.0;
 }
 
+// The processor time the process has used so far (user and system), in seconds: on a
+// busy machine a steadier figure than the time on the clock, though without the
+// server's own work.
+double processorSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
 QString code(int n) { return QStringLiteral("C%1").arg(n, 7, 10, QChar(u'0')); }
 
 // Answers every message with Ok and keeps the texts; there is nobody to answer them.
@@ -57,8 +67,6 @@ class Answers : public platform::DialogSeam {
     QStringList texts;
 };
 
-// Creates an empty PostgreSQL database with the program's schema; returns its
-// connect string.
 // The settings of company 01 and unit 01, product P and `lines` items under it: in a
 // chain (C1 under P, C2 under C1, ...; all fabricated) or flat (all purchased, under P).
 // Every item has a budget of type M of 01/06/2024 for component 001.
@@ -184,11 +192,15 @@ int runShape(const QCommandLineParser& p, bool chain) {
     QElapsedTimer t;
     t.start();
     generate(db, chain, lines);
+    // Statistics, as a server that has been in use has them: without them PostgreSQL
+    // plans the floor's joins for empty tables.
+    if (db.isPostgres()) db.execute(QStringLiteral("ANALYZE"));
     const double generateMs = t.nsecsElapsed() / 1e6;
 
     Answers answers;
     platform::setDialogSeam(&answers);
     double queryMs = 0;
+    double queryProcessor = 0;
     int rows = 0;
     {
         structure_inquiries::frmConQvCoC w;
@@ -204,8 +216,10 @@ int runShape(const QCommandLineParser& p, bool chain) {
         w.chkExplodir->setChecked(true);
         QApplication::processEvents();
         t.restart();
+        const double processorBefore = processorSeconds();
         w.cmdConsultar->click();
         queryMs = t.nsecsElapsed() / 1e6;
+        queryProcessor = processorSeconds() - processorBefore;
         rows = w.grdconsulta->rows();
     }
     platform::setDialogSeam(nullptr);
@@ -215,6 +229,7 @@ int runShape(const QCommandLineParser& p, bool chain) {
                 kind == QLatin1String("ACCESS") ? "SQLite" : "PostgreSQL", lines, generateMs);
     std::printf("%-18s %10.2f s   %d grid rows%s\n", "Explodir", queryMs / 1000.0, rows,
                 answers.texts.contains(common::InquiryCapacityMessage) ? ", capacity reached" : "");
+    std::printf("%-18s %10.2f s   of the program's own\n", "processor time", queryProcessor);
     std::printf("%-18s %10.2f s   ratio %.1f\n", "bulk read floor", floorMs / 1000.0,
                 floorMs > 0 ? queryMs / floorMs : 0.0);
     std::printf("%-18s %10.0f MB\n", "peak memory", peakMegabytes());

@@ -451,14 +451,43 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
         QStringLiteral("WITH RECURSIVE walk(Produto, RevProd) AS (") + start +
         QStringLiteral(" UNION ") + next +
         QStringLiteral("), explored AS (SELECT Produto, RevProd FROM walk LIMIT ?) ") + lines;
-    const platform::RowSet rows = read(sql, params);
-    for (int i = 0; i < rows.rowCount(); ++i) {
-        const QString item = rows.text(i, QStringLiteral("WALK_PRODUTO"));
-        const QString revision = rows.text(i, QStringLiteral("WALK_REVISAO"));
-        if (out.explored.empty() || out.explored.back() != std::pair(item, revision))
+    // Each row read as a view of the driver's values: a walk reads thousands of rows,
+    // where a QVariant per value would cost more than the statement.
+    enum Column {
+        Walked,
+        WalkedRevision,
+        Product,
+        Revision,
+        Component,
+        ComponentRevision,
+        Quantity,
+        Procedence,
+        ProjectUnit,
+        StockUnit,
+        Factor,
+        LineItem
+    };
+    ++statements_;
+    db_.readEachRowInBulk(sql, params, [&](const platform::RowView& r) {
+        const QString item = r.text(Walked);
+        const QString revision = r.text(WalkedRevision);
+        if (out.explored.empty() || out.explored.back().first != item ||
+            out.explored.back().second != revision)
             out.explored.emplace_back(item, revision);
-    }
-    out.lines = structureLinesIn(rows, true);
+        // A revision without lines, or a line whose component has no item data.
+        if (r.isNull(Product) || r.isNull(LineItem)) return;
+        // The quantity in the component's stock unit; the line's product is the
+        // revision walked, its texts kept once.
+        const double factor =
+            r.isNull(Factor) ? 1.0
+                             : UnitFactors::ProjectToStock(r.text(ProjectUnit), r.text(StockUnit),
+                                                           QVariant(r.number(Factor)));
+        const bool noQuantity = r.isNull(Quantity);
+        out.lines.push_back({out.explored.back().first, out.explored.back().second,
+                             r.text(Component), r.text(ComponentRevision),
+                             (noQuantity ? 0.0 : r.number(Quantity)) * factor, r.text(Procedence),
+                             -1, noQuantity});
+    });
     return out;
 }
 

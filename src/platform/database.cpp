@@ -1009,6 +1009,14 @@ void Database::setTraceEnabled(bool on) {
     trace_.clear();
 }
 
+void Database::readEachRowInBulk(const QString& sql, const QVariantList& params,
+                                 const std::function<void(const RowView& row)>& each) {
+    if (NativeConnection* direct = native())
+        direct->readEachRow(sql, params, each);
+    else
+        readEachRow(sql, params, each);
+}
+
 NativeConnection* Database::native() {
     if (!postgres_ || txDepth_ > 0) return nullptr;
     if (settingValue(QStringLiteral("postgres_native")).trimmed() == QLatin1String("0"))

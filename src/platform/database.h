@@ -162,6 +162,12 @@ class Database {
     void readEachRow(const QString& sql, const QVariantList& params,
                      const std::function<void(const RowView& row)>& each);
 
+    // The same view of each row, read on PostgreSQL through the server's own client
+    // library (native()) when it can be: for reads of many rows, where a driver call
+    // per value is most of what they cost.
+    void readEachRowInBulk(const QString& sql, const QVariantList& params,
+                           const std::function<void(const RowView& row)>& each);
+
     // A write: runs in its own transaction unless one is open; returns the rows affected.
     int execute(const QString& sql, const QVariantList& params = {});
 

@@ -244,10 +244,12 @@ std::vector<common::ResultRow> frmConQvCoC::costedRows(CostQuery& q, const calcu
         q.cutOff = cost.date;
     costed_structure::WriteCost(line, cost, q.layout);
     if (!cost.found()) costed_structure::MarkWithoutBudget(line);
-    std::vector<common::ResultRow> rows{std::move(line)};
     std::vector<common::ResultRow> details =
         costed_structure::DetailLines(cost, q.layout, !firstPass);
     const bool separated = firstPass && !details.empty();
+    std::vector<common::ResultRow> rows;
+    rows.reserve(1 + details.size() + (separated ? 1 : 0));
+    rows.push_back(std::move(line));
     for (common::ResultRow& d : details) rows.push_back(std::move(d));
     if (separated) rows.push_back(costed_structure::BlankLine(q.layout));
     return rows;

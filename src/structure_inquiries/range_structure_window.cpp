@@ -287,10 +287,12 @@ std::vector<common::ResultRow> frmConQvCoF::costedRows(RangeQuery& q, const calc
     if (productLine && !budget.empty()) q.cutOff = cost.date;
     costed_structure::WriteCost(line, cost, q.layout);
     if (!cost.found()) costed_structure::MarkWithoutBudget(line);
-    std::vector<common::ResultRow> rows{range_structure::WithBlockKey(std::move(line), blockKey)};
     std::vector<common::ResultRow> details =
         costed_structure::DetailLines(cost, q.layout, !firstPass);
     const bool separated = firstPass && !details.empty();
+    std::vector<common::ResultRow> rows;
+    rows.reserve(1 + details.size() + (separated ? 1 : 0));
+    rows.push_back(range_structure::WithBlockKey(std::move(line), blockKey));
     for (common::ResultRow& d : details)
         rows.push_back(range_structure::WithBlockKey(std::move(d), {}));
     if (separated)

@@ -1,5 +1,9 @@
 #include "structure_inquiries/structure_rows.h"
 
+#include <QHash>
+#include <QStringBuilder>
+#include <bit>
+
 #include "common/field_checks.h"
 #include "common/text.h"
 #include "platform/grid.h"
@@ -11,19 +15,58 @@ using common::ResultColumn;
 using common::ResultRow;
 namespace align = platform::align;
 
-QString ValueText(double value) {
+namespace {
+
+// The texts of the numbers written so far, by the number's bits: a structure's lines
+// come back to the same few values (a component's unit values, a quantity of 1), and
+// each is written once. Kept within bounds; -0 and 0 are told apart.
+class WrittenNumbers {
+  public:
+    template <typename Write>
+    const QString& text(double value, Write write) {
+        const quint64 bits = std::bit_cast<quint64>(value);
+        if (const auto found = texts_.constFind(bits); found != texts_.constEnd()) return *found;
+        if (texts_.size() >= Bound) texts_.clear();
+        return *texts_.insert(bits, write(value));
+    }
+
+  private:
+    static constexpr qsizetype Bound = 4096;
+    QHash<quint64, QString> texts_;
+};
+
+QString regionalValue(double value) {
     // Made once: making the locale costs more than writing the number.
     static const QLocale regional = platform::regionalLocale();
     return regional.toString(value, 'f', 5);
 }
 
+// The quantity's text, as common::QuantityText writes it.
+const QString& quantityText(double value) {
+    thread_local WrittenNumbers written;
+    return written.text(value, [](double v) { return common::QuantityText(v); });
+}
+
+}  // namespace
+
+QString ValueText(double value) {
+    thread_local WrittenNumbers written;
+    return written.text(value, regionalValue);
+}
+
 QString ShownDate(const QString& d) {
     if (d.size() < 8) return d;
-    return d.mid(6, 2) + u'/' + d.mid(4, 2) + u'/' + d.left(4);
+    // Most lines show the date of the line before.
+    thread_local QString lastRead, lastShown;
+    if (d != lastRead) {
+        lastShown = d.mid(6, 2) + u'/' + d.mid(4, 2) + u'/' + d.left(4);
+        lastRead = d;
+    }
+    return lastShown;
 }
 
 QString PathKey(const QString& code, const QString& revision) {
-    return code.trimmed() + u'\x1f' + revision.trimmed();
+    return QStringView(code).trimmed() % u'\x1f' % QStringView(revision).trimmed();
 }
 
 const LineData* LineDataOf(const ResultRow& row) {
@@ -64,7 +107,9 @@ namespace {
 
 ResultRow blankRow(int cols) {
     ResultRow row;
-    for (int c = 0; c < cols; ++c) row.cells << QString();
+    // Room for the block key that frmConQvCoF puts among the cells.
+    row.cells.reserve(cols + 1);
+    row.cells.resize(cols);
     return row;
 }
 
@@ -116,9 +161,9 @@ ResultRow ItemLine(const calculation::WorkRow& r, const QString& level, const QS
     row.cells[0] = r.item;
     row.cells[1] = r.revision;
     row.cells[2] = r.procedence;
-    row.cells[3] = common::QuantityText(r.usage);
+    row.cells[3] = quantityText(r.usage);
     row.cells[Level] = level;
-    row.cells[CalcQuantity] = common::QuantityText(r.quantity);
+    row.cells[CalcQuantity] = quantityText(r.quantity);
     row.cells[Description] = description;
     KeepCalculatedQuantity(row, r.quantity);
     if (inactive) markInactive(row, Description);
@@ -198,9 +243,9 @@ ResultRow ItemLine(const CostLayout& layout, const calculation::WorkRow& r, cons
     row.cells[1] = r.revision;
     row.cells[2] = r.procedence;
     row.cells[3] = data.unitOfMeasure;
-    row.cells[4] = common::QuantityText(r.usage);
+    row.cells[4] = quantityText(r.usage);
     row.cells[Level] = level;
-    row.cells[CalcQuantity] = common::QuantityText(r.quantity);
+    row.cells[CalcQuantity] = quantityText(r.quantity);
     row.cells[Description] = data.description;
     row.cells[Family] = data.family;
     KeepCalculatedQuantity(row, r.quantity);
@@ -208,14 +253,23 @@ ResultRow ItemLine(const CostLayout& layout, const calculation::WorkRow& r, cons
     return row;
 }
 
+namespace {
+
+// A bold value is fitted to its text and three digits more.
+const QString& valueFit(double value) {
+    thread_local WrittenNumbers written;
+    return written.text(value, [](double v) { return ValueText(v) + QStringLiteral("999"); });
+}
+
+}  // namespace
+
 void WriteCost(ResultRow& line, const LineCost& cost, const CostLayout& layout) {
     if (!cost.found()) return;
-    boldCell(line, Detail, ShownDate(cost.date), BoldFit(QStringLiteral("99/99/9999")));
+    static const QString dateFit = BoldFit(QStringLiteral("99/99/9999"));
+    boldCell(line, Detail, ShownDate(cost.date), dateFit);
     for (int k = 0; k < 3; ++k) {
-        const QString v = ValueText(cost.values[k]);
-        const QString u = ValueText(cost.unitValues[k]);
-        boldCell(line, valueColumn(k), v, v + QStringLiteral("999"));
-        boldCell(line, unitColumn(k), u, u + QStringLiteral("999"));
+        boldCell(line, valueColumn(k), ValueText(cost.values[k]), valueFit(cost.values[k]));
+        boldCell(line, unitColumn(k), ValueText(cost.unitValues[k]), valueFit(cost.unitValues[k]));
     }
     if (layout.columns)
         for (int p = 0; p < 8; ++p)

@@ -1,5 +1,7 @@
 #include "structure_inquiries/structure_store.h"
 
+#include <QStringBuilder>
+
 #include "budget_tables/budget_records.h"
 #include "budget_tables/item_budget_store.h"
 #include "calculation/read_checks.h"
@@ -15,10 +17,13 @@ namespace {
 
 QString key(const QString& text, int width) { return common::KeyText(text, width); }
 
-QString lineKey(const QString& item, const QString& revision) { return item + u'\x1f' + revision; }
+QString lineKey(const QString& item, const QString& revision) { return item % u'\x1f' % revision; }
 
-// Values bound in one statement at most.
-constexpr int ChunkSize = 500;
+// Values bound in one statement at most: SQLite and PostgreSQL take thousands, other
+// servers limit an IN list.
+int chunkSize(const platform::Database& db) {
+    return db.isSqlite() || db.isPostgres() ? 5000 : 500;
+}
 
 }  // namespace
 
@@ -244,11 +249,15 @@ std::vector<calculation::StandardCostRow> StructureStore::latestBudget(const QSt
                                                                        const QString& item,
                                                                        const QString& revision,
                                                                        const QString& cutOff) {
-    const bool known = ahead_ && ahead_->budgetType == type && ahead_->cutOff == cutOff &&
-                       ahead_->budgets.contains(lineKey(item, revision));
-    std::vector<calculation::StandardCostRow> rows =
-        known ? ahead_->budgets.value(lineKey(item, revision))
-              : inputs_.standardCost(type, item, revision, cutOff);
+    std::vector<calculation::StandardCostRow> rows;
+    bool known = false;
+    if (ahead_ && ahead_->budgetType == type && ahead_->cutOff == cutOff)
+        if (const auto found = ahead_->budgets.constFind(lineKey(item, revision));
+            found != ahead_->budgets.constEnd()) {
+            rows = *found;
+            known = true;
+        }
+    if (!known) rows = inputs_.standardCost(type, item, revision, cutOff);
     for (const calculation::StandardCostRow& row : rows) calculation::CheckStandardCost(row, item);
     return rows;
 }
@@ -281,7 +290,7 @@ void StructureStore::readAhead(const std::vector<std::pair<QString, QString>>& l
     long read = 0;
     if (depth == 0 && inputs_.canWalkStructures()) {
         // Down to the leaves in one statement per chunk of lines, however deep.
-        constexpr size_t TopsPerWalk = ChunkSize / 2;
+        const size_t TopsPerWalk = static_cast<size_t>(chunkSize(db_)) / 2;
         for (size_t from = 0; from < level.size() && read <= room; from += TopsPerWalk) {
             const std::vector<std::pair<QString, QString>> tops(
                 level.begin() + static_cast<std::ptrdiff_t>(from),
@@ -313,9 +322,9 @@ void StructureStore::readAhead(const std::vector<std::pair<QString, QString>>& l
                 products << item;
             }
         }
-        for (qsizetype from = 0; from < products.size(); from += ChunkSize)
+        for (qsizetype from = 0; from < products.size(); from += chunkSize(db_))
             for (calculation::StructureLine& line :
-                 inputs_.structureLinesOf(products.mid(from, ChunkSize), sources)) {
+                 inputs_.structureLinesOf(products.mid(from, chunkSize(db_)), sources)) {
                 const QString k = lineKey(line.product, line.productRevision);
                 if (wanted.contains(k)) a.structure[k].push_back(std::move(line));
             }
@@ -365,50 +374,97 @@ void StructureStore::readFactsAhead(const std::vector<std::pair<QString, QString
 }
 
 void StructureStore::readItemsAhead(const QStringList& codes) {
-    for (qsizetype from = 0; from < codes.size(); from += ChunkSize) {
-        const QStringList chunk = codes.mid(from, ChunkSize);
+    const qsizetype chunk = chunkSize(db_);
+    for (qsizetype from = 0; from < codes.size(); from += chunk) {
+        const qsizetype to = std::min(codes.size(), from + chunk);
         QVariantList params;
+        params.reserve(to - from);
         QString marks;
-        for (const QString& code : chunk) {
-            params << code;
-            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        marks.reserve((to - from) * 3);
+        for (qsizetype i = from; i < to; ++i) {
+            params << codes[i];
+            marks += i > from ? QStringLiteral(", ?") : QStringLiteral("?");
+            ahead_->items.insert(codes[i], {});
         }
-        // The same columns itemData and the inactive flag read, for many items.
-        const platform::RowSet rows =
-            db_.read(QStringLiteral("SELECT AITCD_COD_ITEM, AITCD_DESCRICAO, AITCD_UNID_MEDIDA, "
-                                    " AITCD_COMMC_CODE, GRLASTDC.ASTDC_CODIGO AS STATUS_CODE, "
-                                    " GRLASTDC.ASTDC_INATIVO AS STATUS "
-                                    " FROM ENGAITCD LEFT JOIN GRLASTDC "
-                                    "  ON GRLASTDC.ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM "
-                                    " WHERE AITCD_COD_ITEM IN (") +
-                         marks + QStringLiteral(") "),
-                     params);
-        for (const QString& code : chunk) ahead_->items.insert(code, {});
-        for (int i = 0; i < rows.rowCount(); ++i) {
-            // A status without its flag is left to the item's own reading, which tells.
-            if (rows.value(i, QStringLiteral("STATUS")).isNull() &&
-                !rows.value(i, QStringLiteral("STATUS_CODE")).isNull()) {
-                ahead_->items.remove(rows.text(i, QStringLiteral("AITCD_COD_ITEM")));
-                continue;
-            }
-            ahead_->items.insert(rows.text(i, QStringLiteral("AITCD_COD_ITEM")),
-                                 {{rows.text(i, QStringLiteral("AITCD_DESCRICAO")),
-                                   rows.text(i, QStringLiteral("AITCD_UNID_MEDIDA")),
-                                   rows.text(i, QStringLiteral("AITCD_COMMC_CODE"))},
-                                  rows.text(i, QStringLiteral("STATUS")) == QLatin1String("S")});
-        }
+        // The same columns itemData and the inactive flag read, for many items, each
+        // row seen as the driver gives it.
+        enum Column { Code, Description, Unit, Family, StatusCode, Status };
+        db_.readEachRowInBulk(
+            QStringLiteral("SELECT AITCD_COD_ITEM, AITCD_DESCRICAO, AITCD_UNID_MEDIDA, "
+                           " AITCD_COMMC_CODE, GRLASTDC.ASTDC_CODIGO AS STATUS_CODE, "
+                           " GRLASTDC.ASTDC_INATIVO AS STATUS "
+                           " FROM ENGAITCD LEFT JOIN GRLASTDC "
+                           "  ON GRLASTDC.ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM "
+                           " WHERE AITCD_COD_ITEM IN (") +
+                marks + QStringLiteral(") "),
+            params, [&](const platform::RowView& r) {
+                // A status without its flag is left to the item's own reading, which
+                // tells.
+                if (r.isNull(Status) && !r.isNull(StatusCode)) {
+                    ahead_->items.remove(r.text(Code));
+                    return;
+                }
+                ahead_->items.insert(
+                    r.text(Code),
+                    {{r.text(Description), r.text(Unit), r.text(Family)}, r.utf8(Status) == "S"});
+            });
     }
 }
 
 void StructureStore::readBudgetsAhead(const QStringList& items, const QSet<QString>& wanted) {
     if (ahead_->budgetType.isEmpty()) return;
     for (const QString& k : wanted) ahead_->budgets.insert(k, {});
-    for (qsizetype from = 0; from < items.size(); from += ChunkSize)
-        for (calculation::ItemStandardCost& c : inputs_.standardCostOf(
-                 ahead_->budgetType, items.mid(from, ChunkSize), ahead_->cutOff)) {
-            const QString k = lineKey(c.item, c.revision);
-            if (wanted.contains(k)) ahead_->budgets[k].push_back(std::move(c.row));
+    // The latest budget of every revision of the items, by item, revision and
+    // component, as the calculation's standardCostOf reads it, each row seen as the
+    // driver gives it: thousands of rows through ODBC cost a call per value.
+    enum Column { Component, Date, Total1, Total2, Total3, Quantity, Item, Revision };
+    const qsizetype chunk = chunkSize(db_);
+    for (qsizetype from = 0; from < items.size(); from += chunk) {
+        const qsizetype to = std::min(items.size(), from + chunk);
+        QVariantList params{ahead_->budgetType};
+        params.reserve(to - from + 2);
+        QString marks;
+        marks.reserve((to - from) * 3);
+        for (qsizetype i = from; i < to; ++i) {
+            params << items[i];
+            marks += i > from ? QStringLiteral(", ?") : QStringLiteral("?");
         }
+        params << ahead_->cutOff;
+        // The division is made in floating point: an SQLite column holding whole
+        // numbers would otherwise divide as integers.
+        db_.readEachRowInBulk(
+            QStringLiteral(
+                "SELECT ORCAORCA.AORCA_COMPONENTE   AS CODCOMPONENTE,"
+                " ORCAORCA.AORCA_DATA  AS DATA,"
+                " (ORCAORCA.AORCA_VALOR_UNI_01*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_01,"
+                " (ORCAORCA.AORCA_VALOR_UNI_02*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_02,"
+                " (ORCAORCA.AORCA_VALOR_UNI_03*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_03, "
+                " ORCAORCA.AORCA_QTD_ORCADA AS QTD_ORCADA, "
+                " ORCAORCA.AORCA_COD_ITEM AS COD_ITEM, ORCAORCA.AORCA_REV_ITEM AS REV_ITEM "
+                " FROM ORCAORCA "
+                "WHERE ORCAORCA.AORCA_TIPO       = ? "
+                " AND  ORCAORCA.AORCA_COD_ITEM IN (") +
+                marks +
+                QStringLiteral(
+                    ") "
+                    " AND  ORCAORCA.AORCA_QTD_ORCADA <> 0 "
+                    " AND  ORCAORCA.AORCA_DATA = (SELECT MAX(ORNOVA.AORCA_DATA) FROM ORCAORCA "
+                    "ORNOVA "
+                    "WHERE ORNOVA.AORCA_TIPO     = ORCAORCA.AORCA_TIPO "
+                    " AND  ORNOVA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+                    " AND  ORNOVA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM "
+                    " AND  ORNOVA.AORCA_DATA    <= ?) "
+                    " ORDER BY ORCAORCA.AORCA_COD_ITEM, ORCAORCA.AORCA_REV_ITEM, "
+                    "ORCAORCA.AORCA_COMPONENTE "),
+            params, [&](const platform::RowView& r) {
+                const auto found = ahead_->budgets.find(lineKey(r.text(Item), r.text(Revision)));
+                if (found == ahead_->budgets.end()) return;
+                found->push_back({r.text(Component),
+                                  r.text(Date),
+                                  {r.number(Total1), r.number(Total2), r.number(Total3)},
+                                  r.number(Quantity)});
+            });
+    }
 }
 
 void StructureStore::forgetReadAhead() { ahead_.reset(); }

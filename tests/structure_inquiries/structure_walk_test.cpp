@@ -4,11 +4,14 @@
 // both structure sources.
 #include <QMap>
 #include <QSet>
+#include <algorithm>
 #include <deque>
 
 #include "calculation/statement_inputs.h"
 #include "common/text.h"
+#include "platform/native_postgres.h"
 #include "structure_fixture.h"
+#include "support/scoped_env.h"
 
 namespace structuretest {
 namespace {
@@ -125,6 +128,43 @@ TEST_F(StructureWalkTest, ALimitedWalkGivesAllTheLinesOfWhatItExplored) {
     for (const char* code : {"P", "A", "B"}) EXPECT_TRUE(some.contains(key(code))) << code;
     for (auto k = some.begin(); k != some.end(); ++k)
         EXPECT_EQ(k.value(), all.value(k.key())) << k.key().first.toStdString();
+}
+
+// On PostgreSQL the walk reads its rows through the server's own client library;
+// switched off ("postgres_native" 0) it reads them through ODBC. Both give the same
+// revisions and lines, to the last digit: quantities converted from the unit they were
+// typed in, a line without a quantity, a component without item data.
+TEST_F(StructureWalkTest, TheWalkReadsTheSameThroughOdbcAsThroughTheServersOwnLibrary) {
+    shapes();
+    keptInKilograms(QStringLiteral("E"));
+    typedInGrams(QStringLiteral("E"));
+    db().execute(QStringLiteral("UPDATE EstruturaOrc SET Quantidade = NULL WHERE Componente = ?"),
+                 {common::padTo(QStringLiteral("K7"), 16)});
+    db().execute(
+        QStringLiteral("UPDATE ENGAESTE SET AESTE_QNT_UTIL = NULL WHERE AESTE_COD_COMP = ?"),
+        {common::padTo(QStringLiteral("K7"), 16)});
+    if (!inputs().canWalkStructures()) GTEST_SKIP();
+    for (const bool budgetStructure : {true, false}) {
+        SCOPED_TRACE(budgetStructure ? "budget structure" : "engineering structure");
+        db().setTraceEnabled(true);
+        const QMap<Key, QStringList> direct = walked({key("P")}, budgetStructure);
+        const QStringList trace = db().trace();
+        db().setTraceEnabled(false);
+        EXPECT_EQ(direct, levelByLevel({key("P")}, budgetStructure));
+        // The grams read as kilograms, and the line without a quantity as such.
+        EXPECT_TRUE(direct.value(key("D")).join(u' ').contains(QStringLiteral("|1|")))
+            << direct.value(key("D")).join(u' ').toStdString();
+        EXPECT_TRUE(direct.value(key("K6")).join(u' ').endsWith(QStringLiteral("|N")))
+            << direct.value(key("K6")).join(u' ').toStdString();
+        // Through the server's own library on PostgreSQL (unless it is missing), which
+        // reads with a cursor.
+        EXPECT_EQ(std::any_of(trace.begin(), trace.end(),
+                              [](const QString& sql) { return sql.startsWith("DECLARE"); }),
+                  testsupport::onPostgres() && platform::NativeConnection::available());
+        const testsupport::ScopedEnv odbcOnly("CUSTO_ORCADO_POSTGRES_NATIVE", QStringLiteral("0"));
+        EXPECT_EQ(db().native(), nullptr);
+        EXPECT_EQ(walked({key("P")}, budgetStructure), direct);
+    }
 }
 
 }  // namespace
