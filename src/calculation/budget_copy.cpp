@@ -13,7 +13,8 @@ const char* const Columns =
 
 long CopyBudgetWrites(platform::NativeConnection& native,
                       const std::vector<const BudgetWrite*>& order,
-                      const std::function<bool(const BudgetWrite&)>& sent, long& statements) {
+                      const std::function<bool(const BudgetWrite&)>& sent, bool& tableMade,
+                      long& statements) {
     const QString columns = QLatin1String(Columns);
     long removals = 0, stores = 0;
     for (const BudgetWrite* w : order) {
@@ -21,13 +22,15 @@ long CopyBudgetWrites(platform::NativeConnection& native,
         ++(w->remove ? removals : stores);
     }
     if (removals + stores == 0) return 0;
-    native.begin();
-    try {
+    {
         // The rows' table, of the budget table's own column types (no conversion
-        // when they move over), gone at the commit.
-        native.execute(QStringLiteral("CREATE TEMPORARY TABLE custo_budget_rows ON COMMIT DROP "
-                                      "AS SELECT ") +
-                       columns + QStringLiteral(", TRUE AS removal FROM ORCAORCA WITH NO DATA"));
+        // when they move over), gone at the commit: made once a transaction.
+        if (!tableMade)
+            native.execute(QStringLiteral("CREATE TEMPORARY TABLE custo_budget_rows ON COMMIT DROP "
+                                          "AS SELECT ") +
+                           columns +
+                           QStringLiteral(", TRUE AS removal FROM ORCAORCA WITH NO DATA"));
+        tableMade = true;
         // In key order, as the caller sorted them: the inserts then reach the
         // table's index in its order.
         auto at = order.begin();
@@ -71,11 +74,10 @@ long CopyBudgetWrites(platform::NativeConnection& native,
                                "AORCA_VALOR_UNI_03 = excluded.AORCA_VALOR_UNI_03"));
             ++statements;
         }
-        native.commit();
+        // Emptied for the next sending of the transaction.
+        native.execute(QStringLiteral("TRUNCATE custo_budget_rows"));
+        ++statements;
         return stored;
-    } catch (...) {
-        native.rollback();
-        throw;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <tuple>
 
@@ -101,10 +102,14 @@ void BatchBudgetWriter::storeProduct(const std::vector<BudgetWrite>& writes) {
             pending_[*other] = w;
         }
     }
-    if (pending_.size() >= flushRows_) flush();
+    if (heldRows() >= flushRows_)
+        flush();
+    else if (pending_.size() >= SendRows)
+        send();
 }
 
 void BatchBudgetWriter::discard() {
+    undo();
     pending_.clear();
     index_.clear();
     collided_.clear();
@@ -117,6 +122,45 @@ namespace {
 // never changes, whatever the rows hold. PostgreSQL takes the text as jsonb,
 // parsed once: a json value would be parsed again for every element taken.
 constexpr int RowsPerStatement = 20000;
+
+// The texts of a row as UTF-8, in buffers kept from row to row, bound with its
+// numbers in the order of the statements' columns: the key, then for a stored row
+// its date of update, quantity and values.
+class RowTexts {
+  public:
+    void bind(const BudgetWrite& w, bool stored, platform::RowValues& row) {
+        const BudgetKey& k = w.key;
+        int c = 0;
+        for (const QString* t : {&k.type, &k.item, &k.revision, &k.date, &k.component}) {
+            row.text(c, utf8(c, *t));
+            ++c;
+        }
+        if (!stored) return;
+        row.text(c, utf8(c, w.lastUpdate));
+        ++c;
+        for (const double v : {w.quantity, w.values[0], w.values[1], w.values[2]})
+            row.number(c++, v);
+    }
+
+  private:
+    // Most texts are plain ASCII, a byte a character.
+    QByteArrayView utf8(int column, const QString& text) {
+        QByteArray& out = buffers_[static_cast<size_t>(column)];
+        const qsizetype n = text.size();
+        out.resize(n);
+        char* to = out.data();
+        const QChar* from = text.constData();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (from[i].unicode() >= 0x80) {
+                out = text.toUtf8();
+                return out;
+            }
+            to[i] = static_cast<char>(from[i].unicode());
+        }
+        return out;
+    }
+    std::array<QByteArray, 6> buffers_;
+};
 
 // A text as a JSON string: quotes, backslashes and control characters escaped.
 void appendJsonText(QString& out, const QString& text) {
@@ -200,51 +244,10 @@ void BatchBudgetWriter::readStoredKeys(const std::vector<BudgetWrite>& writes) {
     }
 }
 
-void BatchBudgetWriter::flush() {
-    if (pending_.empty()) return;
-    const bool sqlite = db_.isSqlite();
-    // Each row as a JSON array; element n read by the statement as column n.
-    auto column = [&](int n, const char* pgType) {
-        return sqlite ? QStringLiteral("json_extract(value, '$[%1]')").arg(n)
-                      : QStringLiteral("CAST(e.j->>%1 AS %2)").arg(n).arg(QLatin1String(pgType));
-    };
-    const QString rowsFrom =
-        sqlite ? QStringLiteral(" FROM json_each(?)")
-               : QStringLiteral(" FROM jsonb_array_elements(CAST(? AS jsonb)) AS e(j)");
-    const char* text = "VARCHAR";
-    const char* number = "NUMERIC";
-    QStringList key;
-    for (int n = 0; n < 5; ++n) key << column(n, text);
-    const QString removal =
-        sqlite ? QStringLiteral(
-                     "DELETE FROM ORCAORCA WHERE (AORCA_TIPO, AORCA_COD_ITEM, "
-                     "AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE) IN (SELECT ") +
-                     key.join(QStringLiteral(", ")) + rowsFrom + u')'
-               : QStringLiteral(
-                     "DELETE FROM ORCAORCA USING jsonb_array_elements(CAST(? AS jsonb)) "
-                     "AS e(j) WHERE AORCA_TIPO = %1 AND AORCA_COD_ITEM = %2 "
-                     "AND AORCA_REV_ITEM = %3 AND AORCA_DATA = %4 "
-                     "AND AORCA_COMPONENTE = %5")
-                     .arg(key[0], key[1], key[2], key[3], key[4]);
-    QStringList values = key;
-    values << column(5, text);
-    for (int n = 6; n < 10; ++n) values << column(n, number);
-    const QString insertion =
-        QStringLiteral(
-            "INSERT INTO ORCAORCA (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
-            "AORCA_DATA, AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, "
-            "AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03) SELECT ") +
-        values.join(QStringLiteral(", ")) + rowsFrom +
-        QStringLiteral(
-            " WHERE 1 = 1 ON CONFLICT (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
-            "AORCA_DATA, AORCA_COMPONENTE) DO UPDATE SET "
-            "AORCA_DT_ULT_ATUAL = excluded.AORCA_DT_ULT_ATUAL, "
-            "AORCA_QTD_ORCADA = excluded.AORCA_QTD_ORCADA, "
-            "AORCA_VALOR_UNI_01 = excluded.AORCA_VALOR_UNI_01, "
-            "AORCA_VALOR_UNI_02 = excluded.AORCA_VALOR_UNI_02, "
-            "AORCA_VALOR_UNI_03 = excluded.AORCA_VALOR_UNI_03");
+namespace {
 
-    const QString upsert = QStringLiteral(
+const QString& upsertClause() {
+    static const QString text = QStringLiteral(
         " ON CONFLICT (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
         "AORCA_DATA, AORCA_COMPONENTE) DO UPDATE SET "
         "AORCA_DT_ULT_ATUAL = excluded.AORCA_DT_ULT_ATUAL, "
@@ -252,73 +255,166 @@ void BatchBudgetWriter::flush() {
         "AORCA_VALOR_UNI_01 = excluded.AORCA_VALOR_UNI_01, "
         "AORCA_VALOR_UNI_02 = excluded.AORCA_VALOR_UNI_02, "
         "AORCA_VALOR_UNI_03 = excluded.AORCA_VALOR_UNI_03");
-    const QString rowRemoval = QStringLiteral(
-        "DELETE FROM ORCAORCA WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM = ? "
-        "AND AORCA_REV_ITEM = ? AND AORCA_DATA = ? AND AORCA_COMPONENTE = ?");
-    const QString rowInsertion =
-        QStringLiteral(
-            "INSERT INTO ORCAORCA (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
-            "AORCA_DATA, AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, "
-            "AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") +
-        upsert;
+    return text;
+}
 
-    // In key order, the rows reach the table's index as it holds them: each of
-    // its pages is visited once, however large the table.
-    // (The held rows keep their places: a failed flush keeps them for discard().)
-    std::vector<const BudgetWrite*> order;
-    order.reserve(pending_.size());
-    for (const BudgetWrite& w : pending_) order.push_back(&w);
-    std::sort(order.begin(), order.end(), [](const BudgetWrite* a, const BudgetWrite* b) {
-        const BudgetKey &x = a->key, &y = b->key;
-        return std::tie(x.type, x.item, x.revision, x.date, x.component) <
-               std::tie(y.type, y.item, y.revision, y.date, y.component);
-    });
+const QString& insertColumns() {
+    static const QString text = QStringLiteral(
+        "INSERT INTO ORCAORCA (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
+        "AORCA_DATA, AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, "
+        "AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03) ");
+    return text;
+}
+
+}  // namespace
+
+void BatchBudgetWriter::flush() {
+    send();
+    if (!open_) return;
+    open_ = false;
+    sentRows_ = 0;
+    if (native_) {
+        platform::NativeConnection* const native = native_;
+        native_ = nullptr;
+        try {
+            native->commit();
+        } catch (...) {
+            native->rollback();
+            throw;
+        }
+    } else {
+        db_.commit();
+    }
+    rowsStored_ += storedInBatch_;
+    storedInBatch_ = 0;
+}
+
+void BatchBudgetWriter::undo() {
+    if (!open_) return;
+    open_ = false;
+    sentRows_ = 0;
+    storedInBatch_ = 0;
+    if (native_)
+        native_->rollback();
+    else
+        db_.rollback();
+    native_ = nullptr;
+}
+
+void BatchBudgetWriter::send() {
+    if (pending_.empty()) return;
+    const bool sqlite = db_.isSqlite();
     auto sent = [&](const BudgetWrite& w) {
         return !w.remove || mayExist_.contains(keyHash(w.key));
     };
+    // In key order, the rows reach the table's index as it holds them: each of
+    // its pages is visited once, however large the table. Rows handed over in
+    // key order are taken as they are.
+    // (The held rows keep their places: a failure keeps them for discard().)
+    std::vector<const BudgetWrite*> order;
+    order.reserve(pending_.size());
+    for (const BudgetWrite& w : pending_) order.push_back(&w);
+    auto before = [](const BudgetWrite* a, const BudgetWrite* b) {
+        const BudgetKey &x = a->key, &y = b->key;
+        return std::tie(x.type, x.item, x.revision, x.date, x.component) <
+               std::tie(y.type, y.item, y.revision, y.date, y.component);
+    };
+    if (!std::is_sorted(order.begin(), order.end(), before))
+        std::sort(order.begin(), order.end(), before);
     long stored = 0;
-    // On PostgreSQL, through its own client library where it can: the rows copied,
-    // in one transaction of that connection (the session's has none open then).
-    platform::NativeConnection* const native = sqlite ? nullptr : db_.native();
-    std::optional<platform::Transaction> tx;
-    if (native)
-        stored = CopyBudgetWrites(*native, order, sent, statements_);
-    else
-        tx.emplace(db_);
-    if (sqlite) {
-        // On a local file a prepared statement stepped row after row costs less
-        // than the rows' text and its parsing.
-        for (const bool removing : {true, false}) {
-            if (std::none_of(pending_.begin(), pending_.end(),
-                             [&](const BudgetWrite& w) { return w.remove == removing && sent(w); }))
-                continue;
-            auto at = order.begin();
-            const int affected =
-                db_.executeEach(removing ? rowRemoval : rowInsertion, [&](QVariantList& v) {
-                    while (at != order.end() && ((*at)->remove != removing || !sent(**at))) ++at;
-                    if (at == order.end()) return false;
-                    const BudgetWrite& w = **at++;
-                    const BudgetKey& k = w.key;
-                    v = {k.type, k.item, k.revision, k.date, k.component};
-                    if (!removing)
-                        v << w.lastUpdate << w.quantity << w.values[0] << w.values[1]
-                          << w.values[2];
-                    return true;
-                });
-            ++statements_;
-            if (!removing) stored += affected;
+    try {
+        if (!open_) {
+            // On PostgreSQL, through its own client library where it can: the rows
+            // copied, in one transaction of that connection (the session's has none
+            // open then).
+            native_ = sqlite ? nullptr : db_.native();
+            if (native_)
+                native_->begin();
+            else
+                db_.begin();
+            open_ = true;
+            tableMade_ = false;
         }
+        if (native_)
+            stored = CopyBudgetWrites(*native_, order, sent, tableMade_, statements_);
+        else if (sqlite)
+            stored = stepRows(order, sent);
+        else
+            stored = sendJson(order, sent);
+    } catch (...) {
+        undo();
+        throw;
     }
-    // On a server, the rows as JSON texts.
+    sentRows_ += pending_.size();
+    storedInBatch_ += stored;
+    for (const BudgetWrite& w : pending_)
+        if (!w.remove) mayExist_.insert(keyHash(w.key));
+    pending_.clear();
+    index_.clear();
+    collided_.clear();
+}
+
+// On a local file a prepared statement stepped row after row costs less than the
+// rows' text and its parsing; each value bound as it is held.
+long BatchBudgetWriter::stepRows(const std::vector<const BudgetWrite*>& order,
+                                 const std::function<bool(const BudgetWrite&)>& sent) {
+    static const QString rowRemoval = QStringLiteral(
+        "DELETE FROM ORCAORCA WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM = ? "
+        "AND AORCA_REV_ITEM = ? AND AORCA_DATA = ? AND AORCA_COMPONENTE = ?");
+    static const QString rowInsertion =
+        insertColumns() + QStringLiteral("VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") + upsertClause();
+    long stored = 0;
+    RowTexts texts;
     for (const bool removing : {true, false}) {
-        if (sqlite || native) break;
+        if (std::none_of(order.begin(), order.end(),
+                         [&](const BudgetWrite* w) { return w->remove == removing && sent(*w); }))
+            continue;
+        auto at = order.begin();
+        const int affected =
+            db_.executeEachRow(removing ? rowRemoval : rowInsertion, [&](platform::RowValues& row) {
+                while (at != order.end() && ((*at)->remove != removing || !sent(**at))) ++at;
+                if (at == order.end()) return false;
+                texts.bind(**at++, !removing, row);
+                return true;
+            });
+        ++statements_;
+        if (!removing) stored += affected;
+    }
+    return stored;
+}
+
+// On a server through ODBC the rows go as JSON texts.
+long BatchBudgetWriter::sendJson(const std::vector<const BudgetWrite*>& order,
+                                 const std::function<bool(const BudgetWrite&)>& sent) {
+    // Each row as a JSON array; element n read by the statement as column n.
+    auto column = [&](int n, const char* pgType) {
+        return QStringLiteral("CAST(e.j->>%1 AS %2)").arg(n).arg(QLatin1String(pgType));
+    };
+    const QString rowsFrom = QStringLiteral(" FROM jsonb_array_elements(CAST(? AS jsonb)) AS e(j)");
+    const char* text = "VARCHAR";
+    const char* number = "NUMERIC";
+    QStringList key;
+    for (int n = 0; n < 5; ++n) key << column(n, text);
+    const QString removal = QStringLiteral(
+                                "DELETE FROM ORCAORCA USING jsonb_array_elements(CAST(? AS jsonb)) "
+                                "AS e(j) WHERE AORCA_TIPO = %1 AND AORCA_COD_ITEM = %2 "
+                                "AND AORCA_REV_ITEM = %3 AND AORCA_DATA = %4 "
+                                "AND AORCA_COMPONENTE = %5")
+                                .arg(key[0], key[1], key[2], key[3], key[4]);
+    QStringList values = key;
+    values << column(5, text);
+    for (int n = 6; n < 10; ++n) values << column(n, number);
+    const QString insertion = insertColumns() + QStringLiteral("SELECT ") +
+                              values.join(QStringLiteral(", ")) + rowsFrom +
+                              QStringLiteral(" WHERE 1 = 1") + upsertClause();
+    long stored = 0;
+    for (const bool removing : {true, false}) {
         // One text for every statement, sized once: a text grown row by row would
         // be copied over and over as it doubles.
         QString rows;
         const auto rowsOfKind =
-            std::count_if(pending_.begin(), pending_.end(),
-                          [&](const BudgetWrite& w) { return w.remove == removing && sent(w); });
+            std::count_if(order.begin(), order.end(),
+                          [&](const BudgetWrite* w) { return w->remove == removing && sent(*w); });
         if (rowsOfKind == 0) continue;
         rows.reserve(std::min<qsizetype>(rowsOfKind, RowsPerStatement) * 160);
         int count = 0;
@@ -353,13 +449,7 @@ void BatchBudgetWriter::flush() {
         }
         send();
     }
-    if (tx) tx->commit();
-    rowsStored_ += stored;
-    for (const BudgetWrite& w : pending_)
-        if (!w.remove) mayExist_.insert(keyHash(w.key));
-    pending_.clear();
-    index_.clear();
-    collided_.clear();
+    return stored;
 }
 
 }  // namespace calculation

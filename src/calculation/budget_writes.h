@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "calculation/cost_settings.h"
@@ -74,35 +75,53 @@ class StatementBudgetWriter : public BudgetWriter {
     long rowsStored_ = 0;
 };
 
-// Holds the writes of many products, last write per key winning across them, and
-// stores them together: the removals in a few deletes, the rows in multi-row
-// inserts that replace a stored row of the same key. Each flush is one
-// transaction; a failure undoes the products of that flush only, and keeps
-// them held until discard() (the engine then stores them again one by one).
+// Stores the writes of many products together, in one transaction: last write
+// per key winning, the removals in a few deletes, the rows in inserts that replace
+// a stored row of the same key. The writes are sent as they come, a few thousand
+// rows at a time, into the transaction it opens at the first; flush() commits
+// them. A failure undoes every write since the last flush (discard() then forgets
+// the rest; the engine stores those products again one by one).
 // A removal is held and sent only for a key that may be in the table: one it
 // held when the writer first met the key's type, date and component (read then,
 // once), or one the writer stored since. The batch size counts every write of an
 // item (8 components): 1,000,000 takes the 100,000 products of the benchmark's
-// size-10 set in one batch, each item written once (a fresh run holds about half
-// of that, the removals of keys the table cannot hold left out), in the room the
-// run's inputs free once planned: no more peak memory than batches of 100,000,
-// which wrote each item about three times there.
+// size-10 set in one transaction, each item written once (a fresh run sends about
+// half of that, the removals of keys the table cannot hold left out); the writer
+// itself holds no more than the rows of one sending.
 class BatchBudgetWriter : public BudgetWriter {
   public:
     explicit BatchBudgetWriter(platform::Database& db, size_t flushRows = 1000000)
         : db_(db), flushRows_(flushRows) {}
+    ~BatchBudgetWriter() override { undo(); }
+    BatchBudgetWriter(const BatchBudgetWriter&) = delete;
+    BatchBudgetWriter& operator=(const BatchBudgetWriter&) = delete;
     void storeProduct(const std::vector<BudgetWrite>& writes) override;
     void finish() override { flush(); }
     size_t holdRows() const override { return flushRows_; }
-    size_t heldRows() const override { return pending_.size(); }
+    size_t heldRows() const override { return sentRows_ + pending_.size(); }
     void discard() override;
     void flush();
     long statements() const { return statements_; }
     long rowsStored() const { return rowsStored_; }
 
   private:
+    // The rows held before they are sent.
+    static constexpr size_t SendRows = 16384;
     platform::Database& db_;
     size_t flushRows_;
+    // Sends the held writes into the open transaction (opened here if none is).
+    void send();
+    // Rolls back the open transaction, if any.
+    void undo();
+    long stepRows(const std::vector<const BudgetWrite*>& order,
+                  const std::function<bool(const BudgetWrite&)>& sent);
+    long sendJson(const std::vector<const BudgetWrite*>& order,
+                  const std::function<bool(const BudgetWrite&)>& sent);
+    bool open_ = false;                             // a transaction holds sent rows
+    platform::NativeConnection* native_ = nullptr;  // the transaction's, on PostgreSQL
+    bool tableMade_ = false;  // the rows' temporary table of the native transaction
+    size_t sentRows_ = 0;     // the writes sent since the last commit
+    long storedInBatch_ = 0;  // the rows they stored
     // Reads which keys of the removals' types, dates and components the table
     // holds, where not read before.
     void readStoredKeys(const std::vector<BudgetWrite>& writes);

@@ -33,17 +33,16 @@ void PlannedRun::addWrites(size_t product, std::vector<BudgetWrite>& out) {
     const int from = writesFrom_[product], to = writesFrom_[product + 1];
     if (from == to) return;
     BatchWork& work = workFor(product);
-    if (!work.handedOut) {
-        // Room for the batch's rows at once: growing by doubling would move them
-        // again and again.
-        work.handedOut = true;
-        size_t rows = 0;
-        for (const Piece& piece : work.pieces) rows += piece.rows.size();
-        out.reserve(out.size() + rows);
-    }
     for (int w = from; w < to; ++w) {
         const int index = w - work.firstWrite;
-        Piece& piece = work.pieces[static_cast<size_t>(index / WritesPerPiece)];
+        const size_t p = static_cast<size_t>(index / WritesPerPiece);
+        // The batch is handed out as its pieces are done, the rest still being
+        // worked out.
+        if (running_ == work.batch) {
+            pool_->waitFor(p);
+            startNextWhenDone(work);
+        }
+        Piece& piece = work.pieces[p];
         const int j = index % WritesPerPiece;
         if (piece.stoppedAt == w) {
             // As the write would have thrown: nothing of the batches worked out
@@ -88,14 +87,18 @@ PlannedRun::BatchWork& PlannedRun::workFor(size_t product) {
         std::lower_bound(batchEnds_.begin(), batchEnds_.end(), product) - batchEnds_.begin());
     BatchWork& work = work_[batch % 2];
     if (work.batch != static_cast<long>(batch)) startBatch(batch, work);
-    if (running_ == static_cast<long>(batch)) {
-        pool_->wait();
-        running_ = -1;
-        // The next batch is worked out while this one is handed out and stored.
-        if (pool_->threads() > 1 && batch + 1 < batchEnds_.size())
-            startBatch(batch + 1, work_[(batch + 1) % 2]);
-    }
     return work;
+}
+
+// The next batch is worked out while this one is handed out and stored, from
+// when every piece of this one is done.
+void PlannedRun::startNextWhenDone(const BatchWork& work) {
+    if (running_ != work.batch || !pool_->allDone()) return;
+    pool_->wait();
+    running_ = -1;
+    const size_t batch = static_cast<size_t>(work.batch);
+    if (pool_->threads() > 1 && batch + 1 < batchEnds_.size())
+        startBatch(batch + 1, work_[(batch + 1) % 2]);
 }
 
 void PlannedRun::startBatch(size_t batch, BatchWork& work) {

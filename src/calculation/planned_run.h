@@ -273,13 +273,13 @@ class PlannedRun {
     struct BatchWork {
         long batch = -1;
         int firstWrite = 0;
-        bool handedOut = false;  // its first product's writes are handed out
         std::vector<Piece> pieces;
     };
     // The batch that holds the product; starts working it out (and the one after
     // it) where not started.
     BatchWork& workFor(size_t product);
     void startBatch(size_t batch, BatchWork& work);
+    void startNextWhenDone(const BatchWork& work);
     void workPiece(int thread, BatchWork& work, size_t piece);
     void startPool();
     // ----- Planning on every core (planned_chunks.cpp). The products are planned

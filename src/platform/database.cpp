@@ -785,6 +785,82 @@ bool Database::stepEachWrite(const QString& text,
     return true;
 }
 
+namespace {
+
+// A row's values bound straight onto SQLite's statement; a failed bind is kept
+// and reported before the row is stepped.
+class SqliteRowValues final : public RowValues {
+  public:
+    explicit SqliteRowValues(sqlite3_stmt* statement) : s_(statement) {}
+    void text(int column, QByteArrayView utf8) override {
+        keep(sqlite3_bind_text(s_, column + 1, utf8.data() ? utf8.data() : "",
+                               static_cast<int>(utf8.size()), SQLITE_STATIC));
+    }
+    void number(int column, double value) override {
+        keep(sqlite3_bind_double(s_, column + 1, value));
+    }
+    void null(int column) override { keep(sqlite3_bind_null(s_, column + 1)); }
+    int rc = SQLITE_OK;
+
+  private:
+    void keep(int result) {
+        if (rc == SQLITE_OK) rc = result;
+    }
+    sqlite3_stmt* s_;
+};
+
+// A row's values gathered as Qt's drivers take them.
+class VariantRowValues final : public RowValues {
+  public:
+    void text(int column, QByteArrayView utf8) override { at(column) = QString::fromUtf8(utf8); }
+    void number(int column, double value) override { at(column) = value; }
+    void null(int column) override { at(column) = QVariant(QMetaType::fromType<QString>()); }
+    QVariantList values;
+
+  private:
+    QVariant& at(int column) {
+        while (values.size() <= column) values.append(QVariant());
+        return values[column];
+    }
+};
+
+}  // namespace
+
+bool Database::stepEachRow(const QString& text, const std::function<bool(RowValues& row)>& next,
+                           int& affected) {
+    sqlite3* handle = sqliteHandle(QSqlDatabase::database(connectionName_, false));
+    if (!handle) return false;
+    sqlite3_stmt* statement = nullptr;
+    auto fail = [&](int rc) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(statement);
+        statement = nullptr;
+        throw DbException(
+            errorFrom(QSqlError(QStringLiteral("Unable to execute statement"), message,
+                                QSqlError::StatementError, QString::number(rc)),
+                      text));
+    };
+    const int prepared = sqlite3_prepare16_v2(
+        handle, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)), &statement, nullptr);
+    if (prepared != SQLITE_OK) fail(prepared);
+    try {
+        SqliteRowValues row(statement);
+        while (next(row)) {
+            if (row.rc != SQLITE_OK) fail(row.rc);
+            const int rc = sqlite3_step(statement);
+            if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(rc);
+            affected += sqlite3_changes(handle);
+            sqlite3_reset(statement);
+        }
+    } catch (...) {
+        if (statement) sqlite3_finalize(statement);
+        statement = nullptr;
+        throw;
+    }
+    sqlite3_finalize(statement);
+    return true;
+}
+
 void Database::readRows(const QString& sql, const QVariantList& params, QStringList* columns,
                         const std::function<void(const QVariantList& row)>& each) {
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
@@ -898,6 +974,36 @@ int Database::executeEach(const QString& sql,
         while (next(values)) {
             for (qsizetype i = 0; i < values.size(); ++i)
                 q.bindValue(static_cast<int>(i), values[i]);
+            if (!q.exec()) throw DbException(errorFrom(q.lastError(), text));
+            affected += q.numRowsAffected();
+        }
+        if (own) commit();
+        return affected;
+    } catch (...) {
+        if (own) rollback();
+        throw;
+    }
+}
+
+int Database::executeEachRow(const QString& sql, const std::function<bool(RowValues& row)>& next) {
+    const bool own = txDepth_ == 0;
+    if (own) begin();
+    try {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        const QString text = prepareText(sql);
+        if (trace_on_) trace_ << text;
+        const ServerWait wait(*this);
+        int affected = 0;
+        if (isSqlite() && stepEachRow(text, next, affected)) {
+            if (own) commit();
+            return affected;
+        }
+        QSqlQuery q(db);
+        if (!q.prepare(text)) throw DbException(errorFrom(q.lastError(), text));
+        VariantRowValues row;
+        while (next(row)) {
+            for (qsizetype i = 0; i < row.values.size(); ++i)
+                q.bindValue(static_cast<int>(i), row.values[i]);
             if (!q.exec()) throw DbException(errorFrom(q.lastError(), text));
             affected += q.numRowsAffected();
         }

@@ -132,6 +132,20 @@ class VariantRow final : public RowView {
     mutable QByteArray buffer_;
 };
 
+// The values of one row of a write run once per row, bound as they are given
+// rather than each as a QVariant: a text as UTF-8, a number as a double. Columns
+// count from 0 in the order of the "?" placeholders. A text's bytes must stay as
+// they are until the next row is asked for.
+class RowValues {
+  public:
+    virtual void text(int column, QByteArrayView utf8) = 0;
+    virtual void number(int column, double value) = 0;
+    virtual void null(int column) = 0;
+
+  protected:
+    ~RowValues() = default;
+};
+
 // The one connection of the session. Kind "ACCESS" is an SQLite file (opened for
 // reading only where its folder cannot be written); every other kind goes through
 // ODBC with the connect string as given, plus psqlODBC's keep-alive keys.
@@ -176,6 +190,9 @@ class Database {
     // own transaction unless one is open; returns the rows affected. Each row is a
     // call to the driver: for many rows on a local file, not across a network.
     int executeEach(const QString& sql, const std::function<bool(QVariantList& values)>& next);
+    // The same, each row's values put straight into `row` (RowValues): for many rows
+    // where a QVariant per value costs more than storing it.
+    int executeEachRow(const QString& sql, const std::function<bool(RowValues& row)>& next);
 
     // Runs a script of statements separated by ";" at line ends (schema, demo data).
     void runScript(const QString& script);
@@ -225,6 +242,9 @@ class Database {
     // be (Qt's own statement is used then). Adds the rows affected to `affected`.
     bool stepEachWrite(const QString& text, const std::function<bool(QVariantList& values)>& next,
                        int& affected);
+    // The same with the values bound as `next` gives them (executeEachRow).
+    bool stepEachRow(const QString& text, const std::function<bool(RowValues& row)>& next,
+                     int& affected);
     void rollbackQuietly();
     DbError errorFrom(const QSqlError& e, const QString& sql) const;
 

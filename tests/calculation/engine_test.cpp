@@ -4,6 +4,7 @@
 #include "calculation/memory_inputs.h"
 #include "calculation_fixture.h"
 #include "common/session.h"
+#include "support/scoped_env.h"
 
 using namespace calculation;
 using calctest::Stored;
@@ -1050,6 +1051,93 @@ TEST_F(EngineTest, TheBatchedWriterDeletesOnlyKeysTheTableMayHold) {
     for (const QString& date : manyDates) many.push_back(write("E", date, "005", true));
     EXPECT_EQ(deletesSent(many), 1);
     EXPECT_TRUE(storedRows().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A batch larger than what the writer holds at once goes to the table in parts,
+// all in one transaction: a row refused after some parts were sent undoes every
+// row of the batch, and the writer then holds nothing; without the refusal the
+// whole batch is stored. On PostgreSQL both through its own client library and
+// through ODBC.
+TEST_F(EngineTest, ABatchSentInPartsIsStoredOrUndoneWhole) {
+    const QString refused = common::padTo("Z0", 16);
+    auto product = [](const QString& prefix, int rows, double value) {
+        std::vector<BudgetWrite> writes;
+        for (int i = 0; i < rows; ++i) {
+            BudgetWrite w;
+            w.key = {"P", common::padTo(prefix + QString::number(i), 16), "01", "20240630", "001"};
+            w.lastUpdate = QStringLiteral("20240630");
+            w.quantity = 1;
+            w.values = {value, 0.5, 0.00001};
+            writes.push_back(w);
+        }
+        return writes;
+    };
+    struct Case {
+        const char* name;
+        bool refuse, odbc;
+    };
+    for (const Case& c :
+         {Case{"stored", false, false}, Case{"refused", true, false},
+          Case{"stored through ODBC", false, true}, Case{"refused through ODBC", true, true}}) {
+        if (c.odbc && !testsupport::onPostgres()) continue;
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const testsupport::ScopedEnv odbcOnly("CUSTO_ORCADO_POSTGRES_NATIVE",
+                                              c.odbc ? QStringLiteral("0") : QString());
+        budget("P", "K", "20240630", "001", 1, 5, 5, 5);
+        budget("P", "A1", "20240630", "001", 1, 5, 5, 5);  // replaced by the batch
+        if (c.refuse) {
+            if (db().isSqlite()) {
+                db().execute(QStringLiteral("CREATE TRIGGER refuse_z BEFORE INSERT ON ORCAORCA "
+                                            "WHEN NEW.AORCA_COD_ITEM = '%1' "
+                                            "BEGIN SELECT RAISE(ABORT, 'recusado'); END")
+                                 .arg(refused));
+            } else {
+                db().execute(
+                    QStringLiteral("CREATE FUNCTION refuse_row() RETURNS trigger AS "
+                                   "$$ BEGIN RAISE EXCEPTION 'recusado'; END $$ "
+                                   "LANGUAGE plpgsql"));
+                db().execute(QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON ORCAORCA "
+                                            "FOR EACH ROW WHEN (NEW.AORCA_COD_ITEM = '%1') "
+                                            "EXECUTE FUNCTION refuse_row()")
+                                 .arg(refused));
+            }
+        }
+        const std::vector<Stored> before = storedRows();
+        BatchBudgetWriter writer(db());
+        auto storeAll = [&] {
+            for (const char* prefix : {"A", "B", "C"})
+                writer.storeProduct(product(QLatin1String(prefix), 10000, 2.5));
+            // Every row so far is held, part of it already in the table's transaction.
+            EXPECT_EQ(writer.heldRows(), 30000u);
+            writer.storeProduct(product(QStringLiteral("Z"), 1, 1));
+            writer.finish();
+        };
+        if (c.refuse) {
+            EXPECT_THROW(storeAll(), platform::DbException);
+            writer.discard();
+            EXPECT_EQ(writer.heldRows(), 0u);
+            EXPECT_EQ(writer.rowsStored(), 0);
+            calctest::ExpectStored(before, storedRows());
+            continue;
+        }
+        storeAll();
+        EXPECT_EQ(writer.heldRows(), 0u);
+        EXPECT_EQ(writer.rowsStored(), 30001);
+        const std::vector<Stored> after = storedRows();
+        ASSERT_EQ(after.size(), 30002u);
+        const auto a1 = std::find_if(after.begin(), after.end(), [](const Stored& s) {
+            return s.item.trimmed() == QLatin1String("A1");
+        });
+        ASSERT_NE(a1, after.end());
+        EXPECT_DOUBLE_EQ(a1->v1, 2.5);
+        EXPECT_DOUBLE_EQ(a1->v3, 0.00001);
+    }
 }
 
 }  // namespace
