@@ -258,6 +258,9 @@ int main(int argc, char** argv) {
          "Run the engine, the floor (plain bulk read and write) and the set-based SQL peer in "
          "turns, each on a fresh copy of the database, and print the ratios (type P)."},
         {"rounds", "Rounds of --floor.", "n", "3"},
+        {"read-only",
+         "Only read the inputs of the run, --rounds times, on the same database (nothing "
+         "is stored), and print the times."},
         {"no-peer", "With --floor: leave the set-based SQL peer out (the floor only)."},
         {"odbc-too",
          "With --floor on PostgreSQL: each round also runs the engine with everything through "
@@ -359,6 +362,22 @@ int main(int argc, char** argv) {
         if (p.isSet("family-to")) ranges.familyTo = p.value("family-to");
         const QString dbKind = kind;
 
+        if (p.isSet("read-only")) {
+            // Reading stores nothing: every round reads the same database.
+            std::vector<double> times;
+            for (int round = 1; round <= std::max(1, p.value("rounds").toInt()); ++round) {
+                MemoryInputs inputs(*db, QStringLiteral("01"), settings.unit, dbKind);
+                QElapsedTimer t;
+                t.start();
+                inputs.preload(request.budgetType, request.sources);
+                times.push_back(t.nsecsElapsed() / 1e6);
+                std::printf("round %d: read inputs %.0f ms\n", round, times.back());
+                std::fflush(stdout);
+            }
+            std::printf("read inputs median %.0f ms, peak memory %.0f MB\n", median(times),
+                        peakMegabytes());
+            return 0;
+        }
         if (p.isSet("floor")) {
             if (request.budgetType != QLatin1String("P") || !request.sources.budgetStructure ||
                 !request.sources.budgetSheet)

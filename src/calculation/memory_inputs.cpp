@@ -201,12 +201,13 @@ platform::RowSet MemoryInputs::read(const QString& sql, const QVariantList& para
 
 void MemoryInputs::readEach(const QString& sql, const QVariantList& params,
                             const std::function<void(const platform::RowView&)>& each,
-                            ReadState& state) {
+                            ReadState& state,
+                            const std::function<void(const platform::RowView&)>& ahead) {
     ++state.statements;
     if (state.native)
-        state.native->readEachRow(sql, params, each);
+        state.native->readEachRow(sql, params, each, ahead);
     else if (platform::NativeConnection* native = db_.native())
-        native->readEachRow(sql, params, each);
+        native->readEachRow(sql, params, each, ahead);
     else
         db_.readEachRow(sql, params, each);
 }
@@ -281,8 +282,11 @@ bool MemoryInputs::preloadAtOnce(const QString& budgetType, const Sources& sourc
     // Only a whole read: the closure's reads wait for its structures.
     if (roots_ || !db_.native()) return false;
     const bool budgets = budgetType == QLatin1String("P");
-    ReadState sheetsState{db_.nativeReader(0), &sheetsBulk_};
-    ReadState budgetsState{budgets ? db_.nativeReader(1) : nullptr, &budgetsBulk_};
+    ReadState sheetsState, budgetsState;
+    sheetsState.native = db_.nativeReader(0);
+    sheetsState.bulk = &sheetsBulk_;
+    budgetsState.native = budgets ? db_.nativeReader(1) : nullptr;
+    budgetsState.bulk = &budgetsBulk_;
     if (!sheetsState.native || (budgets && !budgetsState.native)) return false;
     // Each reading thread keeps to its own tables, memory and connection; a failure
     // is handed over once every thread has ended, the first one met.
@@ -512,20 +516,23 @@ void MemoryInputs::loadStructures(const Sources& sources) {
         lines->push_back({component->code, revision, component->procedence,
                           keyOf(*component, revision), noQuantity ? -0.0 : r.number(4)});
     };
+    // The components are met in no order: each one's place in the table is asked
+    // for a few rows before its row comes.
+    const auto ahead = [&](const platform::RowView& r) { components.prefetch(r.utf8(2)); };
     if (plainRows(main_)) {
         if (sources.budgetStructure)
             readEach(QStringLiteral("SELECT Produto, RevProd, Componente, RevComp, Quantidade, "
                                     "UnidProjeto "
                                     " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
                                     " ORDER BY Produto, RevProd, Sequencia"),
-                     {company_, unit_}, each);
+                     {company_, unit_}, each, main_, ahead);
         else
             readEach(
                 QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
                                "AESTE_REV_COMP, AESTE_QNT_UTIL, AESTE_UM_PROJETO FROM ENGAESTE "
                                " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
                                "AESTE_SEQUENCIA"),
-                {}, each);
+                {}, each, main_, ahead);
     } else if (sources.budgetStructure) {
         readGrouped(
             QStringLiteral("SELECT Produto, RevProd, CAST(json_agg(json_build_array(Componente, "

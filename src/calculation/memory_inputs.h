@@ -155,8 +155,10 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     };
 
     platform::RowSet read(const QString& sql, const QVariantList& params = {});
+    // `ahead`: see NativeConnection::readEachRow (not called on other connections).
     void readEach(const QString& sql, const QVariantList& params,
-                  const std::function<void(const platform::RowView&)>& each, ReadState& state);
+                  const std::function<void(const platform::RowView&)>& each, ReadState& state,
+                  const std::function<void(const platform::RowView&)>& ahead = {});
     void readEach(const QString& sql, const QVariantList& params,
                   const std::function<void(const platform::RowView&)>& each) {
         readEach(sql, params, each, main_);
