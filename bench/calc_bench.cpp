@@ -121,12 +121,13 @@ double medianRatio(const std::vector<double>& a, const std::vector<double>& b) {
 // the generated database; medians and the ratios against the goals.
 int compareWithFloor(const bench::Target& base, const QString& folder,
                      const CalculationRequest& request, const RangeSelection& ranges, int rounds,
-                     bool odbcToo) {
+                     bool odbcToo, bool withPeer) {
     auto& session = common::session();
     bench::Copies copies(base, folder);
     const QString date = request.budgetDate.toString(QStringLiteral("yyyyMMdd"));
     std::vector<double> read, compute, write, total, floorRead, floorWrite, floor, peer;
     std::vector<double> odbcRead, odbcCompute, odbcWrite, odbcTotal;
+    double enginePeak = 0;
     for (int round = 1; round <= rounds; ++round) {
         if (odbcToo) {
             // The same run with everything through ODBC (postgres_native 0).
@@ -151,6 +152,9 @@ int compareWithFloor(const bench::Target& base, const QString& folder,
         const CostSettings settings = LoadCostSettings(session.db(), QStringLiteral("01"));
         const EngineRun e = runEngine(session.db(), settings, request, ranges, engineCopy.kind);
         if (e.result.stopped) throw std::runtime_error("the run stopped");
+        // The process's largest resident size after its first engine run: the run's
+        // own peak (the floor and the peer run in the servers or the shell).
+        if (round == 1 && !odbcToo) enginePeak = peakMegabytes();
         read.push_back(e.readMs);
         compute.push_back(e.computeMs);
         write.push_back(e.writeMs);
@@ -164,8 +168,8 @@ int compareWithFloor(const bench::Target& base, const QString& folder,
         floor.push_back(f.readMs + f.writeMs);
         copies.drop(floorCopy);
 
-        const bench::Target peerCopy = copies.make(QStringLiteral("peer"));
-        {
+        if (withPeer) {
+            const bench::Target peerCopy = copies.make(QStringLiteral("peer"));
             auto peerDb = platform::Database::open(peerCopy.kind, peerCopy.connect);
             peer.push_back(bench::RunPeer(*peerDb, settings, date));
             if (round == 1) {
@@ -178,14 +182,14 @@ int compareWithFloor(const bench::Target& base, const QString& folder,
                     c.materials, c.materialsOff, c.materialWorst, c.operations,
                     c.operationWorst * 100, c.missing);
             }
+            copies.drop(peerCopy);
         }
-        copies.drop(peerCopy);
         copies.drop(engineCopy);
         std::printf(
             "round %d: engine %.0f ms (read %.0f, compute %.0f, write %.0f, %ld rows), "
             "floor %.0f ms (read %.0f + write %.0f), peer %.0f ms\n",
             round, e.totalMs, e.readMs, e.computeMs, e.writeMs, e.rowsStored, f.readMs + f.writeMs,
-            f.readMs, f.writeMs, peer.back());
+            f.readMs, f.writeMs, peer.empty() ? 0.0 : peer.back());
         std::fflush(stdout);
     }
     std::printf("medians of %d rounds (%s), ms:\n", rounds,
@@ -194,7 +198,8 @@ int compareWithFloor(const bench::Target& base, const QString& folder,
                 median(read), median(compute), median(write));
     std::printf("floor    total %.0f  read %.0f  write %.0f\n", median(floor), median(floorRead),
                 median(floorWrite));
-    std::printf("peer     total %.0f\n", median(peer));
+    if (withPeer) std::printf("peer     total %.0f\n", median(peer));
+    if (enginePeak > 0) std::printf("peak memory of the first engine run %.0f MB\n", enginePeak);
     if (odbcToo) {
         std::printf("odbc     total %.0f  read %.0f  compute %.0f  write %.0f\n", median(odbcTotal),
                     median(odbcRead), median(odbcCompute), median(odbcWrite));
@@ -206,9 +211,10 @@ int compareWithFloor(const bench::Target& base, const QString& folder,
     }
     std::printf(
         "ratios   total / floor %.2f (goal <= 1.5)  read / floor read %.2f  "
-        "write / floor write %.2f  total / peer %.2f (goal <= 0.40)\n",
-        medianRatio(total, floor), medianRatio(read, floorRead), medianRatio(write, floorWrite),
-        medianRatio(total, peer));
+        "write / floor write %.2f",
+        medianRatio(total, floor), medianRatio(read, floorRead), medianRatio(write, floorWrite));
+    if (withPeer) std::printf("  total / peer %.2f (goal <= 0.40)", medianRatio(total, peer));
+    std::printf("\n");
     return 0;
 }
 
@@ -252,6 +258,10 @@ int main(int argc, char** argv) {
          "Run the engine, the floor (plain bulk read and write) and the set-based SQL peer in "
          "turns, each on a fresh copy of the database, and print the ratios (type P)."},
         {"rounds", "Rounds of --floor.", "n", "3"},
+        {"read-only",
+         "Only read the inputs of the run, --rounds times, on the same database (nothing "
+         "is stored), and print the times."},
+        {"no-peer", "With --floor: leave the set-based SQL peer out (the floor only)."},
         {"odbc-too",
          "With --floor on PostgreSQL: each round also runs the engine with everything through "
          "ODBC (setting postgres_native 0)."},
@@ -352,6 +362,22 @@ int main(int argc, char** argv) {
         if (p.isSet("family-to")) ranges.familyTo = p.value("family-to");
         const QString dbKind = kind;
 
+        if (p.isSet("read-only")) {
+            // Reading stores nothing: every round reads the same database.
+            std::vector<double> times;
+            for (int round = 1; round <= std::max(1, p.value("rounds").toInt()); ++round) {
+                MemoryInputs inputs(*db, QStringLiteral("01"), settings.unit, dbKind);
+                QElapsedTimer t;
+                t.start();
+                inputs.preload(request.budgetType, request.sources);
+                times.push_back(t.nsecsElapsed() / 1e6);
+                std::printf("round %d: read inputs %.0f ms\n", round, times.back());
+                std::fflush(stdout);
+            }
+            std::printf("read inputs median %.0f ms, peak memory %.0f MB\n", median(times),
+                        peakMegabytes());
+            return 0;
+        }
         if (p.isSet("floor")) {
             if (request.budgetType != QLatin1String("P") || !request.sources.budgetStructure ||
                 !request.sources.budgetSheet)
@@ -369,7 +395,8 @@ int main(int argc, char** argv) {
             }
             session.setDatabase(nullptr);
             return compareWithFloor(base, tmp.path(), request, ranges,
-                                    std::max(1, p.value("rounds").toInt()), p.isSet("odbc-too"));
+                                    std::max(1, p.value("rounds").toInt()), p.isSet("odbc-too"),
+                                    !p.isSet("no-peer"));
         }
         {
             std::printf("in-memory inputs, batched writes (%s, type %s)\n",

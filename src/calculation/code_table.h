@@ -87,6 +87,15 @@ class CodeTable {
                 return &s.value;
         }
     }
+    // Asks for the slot where a look-up of the code starts to be brought near,
+    // ahead of the look-up.
+    void prefetch(QByteArrayView code) const {
+#if defined(__GNUC__)
+        if (!slots_.empty() && ascii(code)) __builtin_prefetch(&slots_[hashOf(code) & mask_]);
+#else
+        (void)code;
+#endif
+    }
     void insert(QByteArrayView code, V value) {
         if (!ascii(code)) {
             insert(QString::fromUtf8(code), value);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <future>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -120,10 +121,6 @@ class UndoOnFailure {
     int failures_ = std::uncaught_exceptions();
 };
 
-// Whether rows are read one by one rather than grouped by key: on SQLite, and on
-// PostgreSQL through its own client library, where a value costs no driver call.
-bool plainRows(platform::Database& db) { return db.isSqlite() || db.native(); }
-
 QString nonZeroSum(const QStringList& cols) {
     return QStringLiteral(" AND (") + cols.join(QStringLiteral(" + ")) + QStringLiteral(") <> 0 ");
 }
@@ -179,7 +176,15 @@ MemoryInputs::MemoryInputs(platform::Database& db, QString company, QString unit
     : db_(db),
       company_(common::padTo(company, 2)),
       unit_(common::padTo(unit, 8)),
-      statementInputs_(db, company, unit, std::move(dbKind)) {}
+      statementInputs_(db, company, unit, std::move(dbKind)) {
+    main_.bulk = &bulk_;
+}
+
+// Whether rows are read one by one rather than grouped by key: on SQLite, and on
+// PostgreSQL through its own client library, where a value costs no driver call.
+bool MemoryInputs::plainRows(const ReadState& state) {
+    return state.native || db_.isSqlite() || db_.native();
+}
 
 MemoryInputs::~MemoryInputs() = default;
 
@@ -195,10 +200,14 @@ platform::RowSet MemoryInputs::read(const QString& sql, const QVariantList& para
 }
 
 void MemoryInputs::readEach(const QString& sql, const QVariantList& params,
-                            const std::function<void(const platform::RowView&)>& each) {
-    ++statements_;
-    if (platform::NativeConnection* native = db_.native())
-        native->readEachRow(sql, params, each);
+                            const std::function<void(const platform::RowView&)>& each,
+                            ReadState& state,
+                            const std::function<void(const platform::RowView&)>& ahead) {
+    ++state.statements;
+    if (state.native)
+        state.native->readEachRow(sql, params, each, ahead);
+    else if (platform::NativeConnection* native = db_.native())
+        native->readEachRow(sql, params, each, ahead);
     else
         db_.readEachRow(sql, params, each);
 }
@@ -231,30 +240,32 @@ int MemoryInputs::textNumber(const QString& s) {
 
 // A short text that repeats from row to row (a revision, a date, a component,
 // a sub-centre): the last few are kept, so most rows share one without a look-up.
-QString MemoryInputs::recent(const platform::RowView& row, int column) {
+QString MemoryInputs::recent(const platform::RowView& row, int column, ReadState& state) {
     const QByteArrayView s = row.utf8(column);
-    for (const auto& [bytes, text] : recent_)
+    for (const auto& [bytes, text] : state.recent)
         if (QByteArrayView(bytes) == s) return text;
     QByteArray bytes = s.toByteArray();
-    const QString shared = intern(row.text(column));
-    if (recent_.size() < 16)
-        recent_.emplace_back(std::move(bytes), shared);
+    const QString shared = intern(row.text(column), state);
+    if (state.recent.size() < 16)
+        state.recent.emplace_back(std::move(bytes), shared);
     else
-        recent_[nextRecent_++ % recent_.size()] = {std::move(bytes), shared};
+        state.recent[state.nextRecent++ % state.recent.size()] = {std::move(bytes), shared};
     return shared;
 }
 
-QString MemoryInputs::intern(const QString& s) {
-    const auto it = pool_.constFind(s);
-    if (it != pool_.constEnd()) return *it;
-    return *pool_.insert(s);
+QString MemoryInputs::intern(const QString& s, ReadState& state) {
+    const auto it = state.pool.constFind(s);
+    if (it != state.pool.constEnd()) return *it;
+    return *state.pool.insert(s);
 }
 
 void MemoryInputs::preload(const QString& budgetType, const Sources& sources) {
-    loadProcedences();
-    loadStructures(sources);
-    // The texts' numbers are needed while the lines are read only.
-    textNumbers_ = QHash<QString, int>();
+    if (!preloadAtOnce(budgetType, sources)) {
+        loadProcedences();
+        loadStructures(sources);
+        // The texts' numbers are needed while the lines are read only.
+        textNumbers_ = QHash<QString, int>();
+    }
     loadSheets(sources);
     loadRates();
     if (budgetType == QLatin1String("P")) loadBudgets(budgetType);
@@ -265,6 +276,45 @@ void MemoryInputs::preload(const QString& budgetType, const Sources& sources) {
     }
     if (budgetType == QLatin1String("U"))
         loadReceipts(productionReceipts_, QStringLiteral("CPRAOPTR"), QStringLiteral("AOPTR"));
+}
+
+bool MemoryInputs::preloadAtOnce(const QString& budgetType, const Sources& sources) {
+    // Only a whole read: the closure's reads wait for its structures.
+    if (roots_ || !db_.native()) return false;
+    const bool budgets = budgetType == QLatin1String("P");
+    ReadState sheetsState, budgetsState;
+    sheetsState.native = db_.nativeReader(0);
+    sheetsState.bulk = &sheetsBulk_;
+    budgetsState.native = budgets ? db_.nativeReader(1) : nullptr;
+    budgetsState.bulk = &budgetsBulk_;
+    if (!sheetsState.native || (budgets && !budgetsState.native)) return false;
+    // Each reading thread keeps to its own tables, memory and connection; a failure
+    // is handed over once every thread has ended, the first one met.
+    std::future<void> sheetsRead =
+        std::async(std::launch::async, [&] { loadSheets(sources, sheetsState); });
+    std::future<void> budgetsRead;
+    if (budgets)
+        budgetsRead =
+            std::async(std::launch::async, [&] { loadBudgets(budgetType, budgetsState); });
+    std::exception_ptr failure;
+    try {
+        loadProcedences();
+        loadStructures(sources);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    textNumbers_ = QHash<QString, int>();
+    for (std::future<void>* read : {&sheetsRead, &budgetsRead}) {
+        if (!read->valid()) continue;
+        try {
+            read->get();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    statements_ += sheetsState.statements + budgetsState.statements;
+    if (failure) std::rethrow_exception(failure);
+    return true;
 }
 
 void MemoryInputs::release() {
@@ -279,6 +329,8 @@ void MemoryInputs::release() {
     lastBudgetType_.clear();
     // Nothing kept there any more.
     bulk_.release();
+    sheetsBulk_.release();
+    budgetsBulk_.release();
 }
 
 std::vector<Product> MemoryInputs::selectProducts(const RangeSelection& ranges,
@@ -464,20 +516,23 @@ void MemoryInputs::loadStructures(const Sources& sources) {
         lines->push_back({component->code, revision, component->procedence,
                           keyOf(*component, revision), noQuantity ? -0.0 : r.number(4)});
     };
-    if (plainRows(db_)) {
+    // The components are met in no order: each one's place in the table is asked
+    // for a few rows before its row comes.
+    const auto ahead = [&](const platform::RowView& r) { components.prefetch(r.utf8(2)); };
+    if (plainRows(main_)) {
         if (sources.budgetStructure)
             readEach(QStringLiteral("SELECT Produto, RevProd, Componente, RevComp, Quantidade, "
                                     "UnidProjeto "
                                     " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
                                     " ORDER BY Produto, RevProd, Sequencia"),
-                     {company_, unit_}, each);
+                     {company_, unit_}, each, main_, ahead);
         else
             readEach(
                 QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
                                "AESTE_REV_COMP, AESTE_QNT_UTIL, AESTE_UM_PROJETO FROM ENGAESTE "
                                " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
                                "AESTE_SEQUENCIA"),
-                {}, each);
+                {}, each, main_, ahead);
     } else if (sources.budgetStructure) {
         readGrouped(
             QStringLiteral("SELECT Produto, RevProd, CAST(json_agg(json_build_array(Componente, "
@@ -633,7 +688,7 @@ void MemoryInputs::loadClosure(const Sources& sources) {
             : QStringList{"e.AESTE_COD_PRODUTO", "e.AESTE_REV_PRODUTO", "e.AESTE_COD_COMP",
                           "e.AESTE_REV_COMP",    "e.AESTE_QNT_UTIL",    "e.AESTE_SEQUENCIA",
                           "e.AESTE_UM_PROJETO"};
-    const bool plain = plainRows(db_);
+    const bool plain = plainRows(main_);
     const QString sql =
         plain ? QStringLiteral(
                     "SELECT %1, %2, %3, %4, %5, d.AITDT_PROCEDENCIA, %6, "
@@ -703,7 +758,7 @@ const std::pmr::vector<MemoryInputs::NumberedLine>* MemoryInputs::numberedLines(
     return find(structures_, item, revision);
 }
 
-void MemoryInputs::loadSheets(const Sources& sources) {
+void MemoryInputs::loadSheets(const Sources& sources, ReadState& state) {
     if (sheetsFromBudget_ == sources.budgetSheet) return;
     if (roots_ && !structuresFromBudget_) return;  // the closure is not known yet
     sheetsFromBudget_ = sources.budgetSheet;
@@ -721,10 +776,11 @@ void MemoryInputs::loadSheets(const Sources& sources) {
             lines.finish();
             itemBytes = r.utf8(0).toByteArray();
             revisionBytes = r.utf8(1).toByteArray();
-            lines.start(linesOf(sheets_[QByteArrayView(itemBytes)], recent(r, 1), &bulk_));
+            lines.start(
+                linesOf(sheets_[QByteArrayView(itemBytes)], recent(r, 1, state), state.bulk));
         }
-        lines.push_back(
-            {recent(r, 2), optionalNumber(r, 3), optionalNumber(r, 4), optionalNumber(r, 5)});
+        lines.push_back({recent(r, 2, state), optionalNumber(r, 3), optionalNumber(r, 4),
+                         optionalNumber(r, 5)});
     };
     // The last item's lines go in place however the read ends (a failed read undoes
     // everything).
@@ -732,14 +788,14 @@ void MemoryInputs::loadSheets(const Sources& sources) {
         Gathered<SheetLine>& lines;
         ~Finish() { lines.finish(); }
     } finish{lines};
-    if (plainRows(db_)) {
+    if (plainRows(state)) {
         if (sources.budgetSheet)
             readEach(QStringLiteral("SELECT CodigoItem, RevItem, Subcentro, LoteProducao, "
                                     "Execucao, Preparacao FROM FolhaOperOrc "
                                     " WHERE CodigoEmp = ? AND CodigoUnidade = ? ") +
                          inClosure(QStringLiteral("CodigoItem"), params) +
                          QStringLiteral(" ORDER BY CodigoItem, RevItem, Subcentro, Operacao"),
-                     params, each);
+                     params, each, state);
         else
             // The sheet revision each item revision uses, as its reference names it.
             readEach(QStringLiteral("SELECT AFOSC_COD_ITEM, AFOSC_REV_ITEM, AFOSC_SUBCENTRO, "
@@ -751,7 +807,7 @@ void MemoryInputs::loadSheets(const Sources& sources) {
                          inClosure(QStringLiteral("AFOSC_COD_ITEM"), engineeringParams) +
                          QStringLiteral(" ORDER BY AFOSC_COD_ITEM, AFOSC_REV_ITEM, "
                                         "AFOSC_SUBCENTRO, AFOSC_OPERACAO"),
-                     engineeringParams, each);
+                     engineeringParams, each, state);
         return;
     }
     if (sources.budgetSheet)
@@ -819,7 +875,7 @@ std::vector<RateRow> MemoryInputs::rates(const QString& subcentre, const QString
     return out;
 }
 
-void MemoryInputs::loadBudgets(const QString& type) {
+void MemoryInputs::loadBudgets(const QString& type, ReadState& state) {
     if (budgets_.contains(type)) return;
     auto& byItem = budgets_[type];
     const UndoOnFailure undo([this, type] {
@@ -838,8 +894,9 @@ void MemoryInputs::loadBudgets(const QString& type) {
             " AND NOT EXISTS (SELECT 1 FROM GRLAPROC WHERE APROC_CODIGO = AITDT_PROCEDENCIA "
             " AND APROC_TIPO IN ('F','X'))") +
         closure;
-    readEach(purchased, params.mid(1),
-             [&](const platform::RowView& r) { byItem[r.utf8(0)].purchased = true; });
+    readEach(
+        purchased, params.mid(1),
+        [&](const platform::RowView& r) { byItem[r.utf8(0)].purchased = true; }, state);
     // The rows come by item: the item's entry is looked up when it changes.
     ByRevision<BudgetRow>* revisions = nullptr;
     QByteArray item;
@@ -869,10 +926,10 @@ void MemoryInputs::loadBudgets(const QString& type) {
         if (!rows.started() || r.utf8(1) != QByteArrayView(revision)) {
             rows.finish();
             revision = r.utf8(1).toByteArray();
-            rows.start(linesOf(*revisions, recent(r, 1), &bulk_));
+            rows.start(linesOf(*revisions, recent(r, 1, state), state.bulk));
         }
-        rows.push_back({recent(r, 2),
-                        recent(r, 3),
+        rows.push_back({recent(r, 2, state),
+                        recent(r, 3, state),
                         optionalNumber(r, 4),
                         {r.number(5), r.number(6), r.number(7)}});
     };
@@ -883,8 +940,8 @@ void MemoryInputs::loadBudgets(const QString& type) {
                                 "AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03 FROM ORCAORCA "
                                 " WHERE AORCA_TIPO = ? ORDER BY AORCA_COD_ITEM, AORCA_REV_ITEM, "
                                 "AORCA_DATA, AORCA_COMPONENTE"),
-                 {type}, each);
-    else if (plainRows(db_))
+                 {type}, each, state);
+    else if (plainRows(state))
         readEach(QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
                                 "AORCA_COMPONENTE, AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, "
                                 "AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03 FROM ORCAORCA "
@@ -892,7 +949,7 @@ void MemoryInputs::loadBudgets(const QString& type) {
                      purchased +
                      QStringLiteral(") ORDER BY AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
                                     "AORCA_COMPONENTE"),
-                 params, each);
+                 params, each, state);
     else
         readGrouped(QStringLiteral("SELECT AORCA_COD_ITEM, CAST(json_agg(json_build_array("
                                    "AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "

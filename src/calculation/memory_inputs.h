@@ -102,7 +102,9 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     std::optional<StockRecord> latestProductionReceipt(const QString& item,
                                                        const QString& cutOff) override;
 
-    long statements() const { return statements_ + statementInputs_.statements(); }
+    long statements() const {
+        return statements_ + main_.statements + statementInputs_.statements();
+    }
     // The items the inputs hold, once limited to some products and their
     // structures read: the products and every item below them.
     const QSet<QString>& heldItems() const { return closureItems_; }
@@ -127,6 +129,16 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     };
 
   private:
+    // What one reading thread uses: the connection it reads on (nullptr: the
+    // session's own reads), where its lines are kept, and the texts it met last.
+    struct ReadState {
+        platform::NativeConnection* native = nullptr;
+        BulkMemory* bulk = nullptr;
+        QSet<QString> pool;
+        std::vector<std::pair<QByteArray, QString>> recent;  // as read, and shared
+        size_t nextRecent = 0;
+        long statements = 0;
+    };
     struct BudgetRow {
         QString date, component;
         std::optional<double> quantity;
@@ -143,12 +155,25 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     };
 
     platform::RowSet read(const QString& sql, const QVariantList& params = {});
+    // `ahead`: see NativeConnection::readEachRow (not called on other connections).
     void readEach(const QString& sql, const QVariantList& params,
-                  const std::function<void(const platform::RowView&)>& each);
+                  const std::function<void(const platform::RowView&)>& each, ReadState& state,
+                  const std::function<void(const platform::RowView&)>& ahead = {});
+    void readEach(const QString& sql, const QVariantList& params,
+                  const std::function<void(const platform::RowView&)>& each) {
+        readEach(sql, params, each, main_);
+    }
     void readGrouped(const QString& sql, const QVariantList& params, int keys,
                      const std::function<void(const platform::RowView&)>& each);
-    QString intern(const QString& s);
-    QString recent(const platform::RowView& row, int column);
+    // Whether rows are read one by one rather than grouped by key.
+    bool plainRows(const ReadState& state);
+    QString intern(const QString& s) { return intern(s, main_); }
+    static QString intern(const QString& s, ReadState& state);
+    static QString recent(const platform::RowView& row, int column, ReadState& state);
+    QString recent(const platform::RowView& row, int column) { return recent(row, column, main_); }
+    // On PostgreSQL through its own client library, the operation sheets, rates
+    // and budgets are read on further connections while the structures are read.
+    bool preloadAtOnce(const QString& budgetType, const Sources& sources);
     int textNumber(const QString& s);
     void loadStructures(const Sources& sources);
     void loadClosure(const Sources& sources);
@@ -159,10 +184,12 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     bool held(const QString& item) const {
         return !roots_ || (structuresFromBudget_ && closureItems_.contains(item));
     }
-    void loadSheets(const Sources& sources);
+    void loadSheets(const Sources& sources) { loadSheets(sources, main_); }
+    void loadSheets(const Sources& sources, ReadState& state);
     void loadRates();
     void loadProcedences();
-    void loadBudgets(const QString& type);
+    void loadBudgets(const QString& type) { loadBudgets(type, main_); }
+    void loadBudgets(const QString& type, ReadState& state);
     void loadIssues();
     void loadReceipts(Source& source, const QString& table, const QString& prefix);
     void loadReceivingDays();
@@ -174,13 +201,11 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     StatementInputs statementInputs_;
     UnitFactors unitFactors_;
     long statements_ = 0;
-    QSet<QString> pool_;
-    std::vector<std::pair<QByteArray, QString>> recent_;  // as read, and shared
-    size_t nextRecent_ = 0;
 
     // Where the lines of the structures, operation sheets and budgets are kept:
-    // let go of all at once.
-    BulkMemory bulk_;
+    // let go of all at once; those read on other threads in blocks of their own.
+    BulkMemory bulk_, sheetsBulk_, budgetsBulk_;
+    ReadState main_;
     std::optional<bool> structuresFromBudget_, sheetsFromBudget_;
     // By item, then by revision: a look-up builds no key.
     template <typename T>

@@ -186,9 +186,12 @@ class Database::Watchdog {
 
     // Once the sockets are shut the connection stays dead: there is nothing more to
     // time, and the shutting stays known for every later failure on it.
+    // Waits may overlap (connections read from several threads): the time runs
+    // from the latest wait begun until the last one ends.
     void arm() {
         {
             const std::lock_guard lock(mutex_);
+            ++waits_;
             if (fired_) return;
             deadline_ = std::chrono::steady_clock::now() + limit_;
         }
@@ -197,7 +200,8 @@ class Database::Watchdog {
     void disarm() {
         {
             const std::lock_guard lock(mutex_);
-            deadline_.reset();
+            if (waits_ > 0) --waits_;
+            if (waits_ == 0) deadline_.reset();
         }
         wake_.notify_all();
     }
@@ -236,6 +240,7 @@ class Database::Watchdog {
     std::mutex mutex_;
     std::condition_variable wake_;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
+    int waits_ = 0;
     bool quit_ = false;
     std::atomic<bool> fired_{false};
     std::thread thread_;  // last: it starts once the rest is ready
@@ -308,6 +313,7 @@ class Database::PreparedReads {
 };
 
 Database::~Database() {
+    readers_.clear();
     native_.reset();
     prepared_.reset();
     watchdog_.reset();
@@ -723,13 +729,16 @@ void Database::readEachRow(const QString& sql, const QVariantList& params,
                            const std::function<void(const RowView& row)>& each) {
     if (isSqlite()) {
         const QString text = prepareText(sql);
-        if (trace_on_) trace_ << text;
+        note(text);
         if (stepRows(text, params, [&](void* statement) {
                 each(SqliteRow(static_cast<sqlite3_stmt*>(statement)));
             }))
             return;
         // Qt's own read traces the statement again.
-        if (trace_on_) trace_.removeLast();
+        if (trace_on_) {
+            const std::lock_guard lock(traceMutex_);
+            trace_.removeLast();
+        }
     }
     readRows(sql, params, nullptr, [&](const QVariantList& row) { each(VariantRow(row)); });
 }
@@ -865,7 +874,7 @@ void Database::readRows(const QString& sql, const QVariantList& params, QStringL
                         const std::function<void(const QVariantList& row)>& each) {
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     const QString text = prepareText(sql);
-    if (trace_on_) trace_ << text;
+    note(text);
     if (!columns && isSqlite() && stepEach(text, params, each)) return;
     // On PostgreSQL a failed statement spoils the whole open transaction; a read
     // that fails (a probe such as the clock query) must not take the write with it.
@@ -931,7 +940,7 @@ int Database::execute(const QString& sql, const QVariantList& params) {
     try {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         const QString text = prepareText(sql);
-        if (trace_on_) trace_ << text;
+        note(text);
         const ServerWait wait(*this);
         QSqlQuery q(db);
         bool ok;
@@ -961,7 +970,7 @@ int Database::executeEach(const QString& sql,
     try {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         const QString text = prepareText(sql);
-        if (trace_on_) trace_ << text;
+        note(text);
         const ServerWait wait(*this);
         int affected = 0;
         if (isSqlite() && stepEachWrite(text, next, affected)) {
@@ -1102,6 +1111,8 @@ void Database::rollbackQuietly() {
 void Database::setLockTimeout(int milliseconds) {
     lockMilliseconds_ = milliseconds;
     if (native_) native_->execute(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
+    for (const auto& reader : readers_)
+        if (reader) reader->execute(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     QSqlQuery q(db);
     if (isSqlite())
@@ -1123,30 +1134,43 @@ void Database::readEachRowInBulk(const QString& sql, const QVariantList& params,
         readEachRow(sql, params, each);
 }
 
+void Database::note(const QString& text) {
+    if (!trace_on_) return;
+    const std::lock_guard lock(traceMutex_);
+    trace_ << text;
+}
+
+std::unique_ptr<NativeConnection> Database::openNative() {
+    std::unique_ptr<NativeConnection> c =
+        NativeConnection::open(connectString_, timeouts_, lockMilliseconds_);
+    if (!c) return c;
+    c->setErrorSource([this](const QString& sqlState, const QString& message, const QString& sql) {
+        return errorFrom(QSqlError(QString(), message, QSqlError::StatementError, sqlState), sql);
+    });
+    c->setTrace([this](const QString& sql) { note(sql); });
+    // A server that stops answering is given up on every connection at once.
+    if (watchdog_) {
+        watchdog_->watch(c->socket());
+        c->setWatch([this] { watchdog_->arm(); }, [this] { watchdog_->disarm(); });
+    }
+    return c;
+}
+
 NativeConnection* Database::native() {
     if (!postgres_ || txDepth_ > 0) return nullptr;
     if (settingValue(QStringLiteral("postgres_native")).trimmed() == QLatin1String("0"))
         return nullptr;
     if (!nativeTried_) {
         nativeTried_ = true;
-        native_ = NativeConnection::open(connectString_, timeouts_, lockMilliseconds_);
-        if (native_) {
-            native_->setErrorSource(
-                [this](const QString& sqlState, const QString& message, const QString& sql) {
-                    return errorFrom(
-                        QSqlError(QString(), message, QSqlError::StatementError, sqlState), sql);
-                });
-            native_->setTrace([this](const QString& sql) {
-                if (trace_on_) trace_ << sql;
-            });
-            // A server that stops answering is given up on both connections at once.
-            if (watchdog_) {
-                watchdog_->watch(native_->socket());
-                native_->setWatch([this] { watchdog_->arm(); }, [this] { watchdog_->disarm(); });
-            }
-        }
+        native_ = openNative();
     }
     return native_.get();
+}
+
+NativeConnection* Database::nativeReader(int index) {
+    if (!native() || index < 0) return nullptr;
+    while (readers_.size() <= static_cast<size_t>(index)) readers_.push_back(openNative());
+    return readers_[static_cast<size_t>(index)].get();
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@ class QSqlError;
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -216,6 +217,10 @@ class Database {
     // connect, or when the setting "postgres_native" is 0 (everything then goes
     // through ODBC).
     NativeConnection* native();
+    // Further connections of the same kind, for reads made at the same time as the
+    // native one's on other threads (each connection used by one thread at a time);
+    // nullptr whenever native() is. Opened the first time each is asked for.
+    NativeConnection* nativeReader(int index);
 
     // SQLite only: rewrites #MM/DD/YYYY# and #MM/DD/YYYY HH:MM:SS# outside quotes.
     static QString rewriteAccessDateLiterals(const QString& sql);
@@ -260,10 +265,14 @@ class Database {
     int txDepth_ = 0;
     bool trace_on_ = false;
     QStringList trace_;
+    std::mutex traceMutex_;  // the native connections may trace from other threads
+    void note(const QString& text);
+    std::unique_ptr<NativeConnection> openNative();
     QString connectString_;
     int lockMilliseconds_ = 0;
     bool nativeTried_ = false;
     std::unique_ptr<NativeConnection> native_;
+    std::vector<std::unique_ptr<NativeConnection>> readers_;  // null where refused
 };
 
 // Rolls back unless committed: one record's save is one transaction.

@@ -396,7 +396,10 @@ class PgRow final : public RowView {
 }  // namespace
 
 void NativeConnection::readEachRow(const QString& sql, const QVariantList& params,
-                                   const std::function<void(const RowView& row)>& each) {
+                                   const std::function<void(const RowView& row)>& each,
+                                   const std::function<void(const RowView& row)>& ahead) {
+    // How many rows ahead of the one handed over `ahead` is shown.
+    constexpr int Ahead = 8;
     std::vector<char> numbers;
     readBlocks(sql, params, [&](const void* result) {
         const auto* r = static_cast<const PGresult*>(result);
@@ -405,9 +408,13 @@ void NativeConnection::readEachRow(const QString& sql, const QVariantList& param
             numbers.resize(static_cast<size_t>(cols));
             for (int c = 0; c < cols; ++c) numbers[c] = isNumberType(PQftype(r, c)) ? 1 : 0;
         }
-        PgRow row(r, numbers);
+        PgRow row(r, numbers), later(r, numbers);
         const int rows = PQntuples(r);
         for (int i = 0; i < rows; ++i) {
+            if (ahead && i + Ahead < rows) {
+                later.at(i + Ahead);
+                ahead(later);
+            }
             row.at(i);
             each(row);
         }
@@ -479,6 +486,7 @@ void NativeConnection::readEach(const QString& sql, const QVariantList&, QString
     fail(sql);
 }
 void NativeConnection::readEachRow(const QString& sql, const QVariantList&,
+                                   const std::function<void(const RowView&)>&,
                                    const std::function<void(const RowView&)>&) {
     fail(sql);
 }

@@ -45,8 +45,11 @@ class NativeConnection {
 
     // The same read, each row handed over as a view of the values as libpq gives
     // them (each converted only when asked for, as readEach would convert it).
+    // `ahead`, when given, is shown each row a few rows before `each` is (within a
+    // block), so that the caller may ask for what it will look up to be brought near.
     void readEachRow(const QString& sql, const QVariantList& params,
-                     const std::function<void(const RowView& row)>& each);
+                     const std::function<void(const RowView& row)>& each,
+                     const std::function<void(const RowView& row)>& ahead = {});
 
     // A statement with bound values; returns the rows affected.
     int execute(const QString& sql, const QVariantList& params = {});
