@@ -261,6 +261,8 @@ QString marks(qsizetype n) {
 }
 
 // The latest budget of one item revision, or of every revision of the items listed.
+}  // namespace
+
 QString standardCostSql(const QString& condition) {
     // The division is made in floating point: an SQLite column holding whole
     // numbers would otherwise divide as integers.
@@ -285,6 +287,8 @@ QString standardCostSql(const QString& condition) {
                " ORDER BY ORCAORCA.AORCA_COD_ITEM, ORCAORCA.AORCA_REV_ITEM, "
                "ORCAORCA.AORCA_COMPONENTE ");
 }
+
+namespace {
 
 StandardCostRow standardCostRow(const platform::RowSet& rows, int i) {
     return {rows.text(i, QStringLiteral("CODCOMPONENTE")),

@@ -78,4 +78,11 @@ class StatementInputs : public CalculationInputs {
     long statements_ = 0;
 };
 
+// The latest budget of each item revision of the type up to a cut-off date, one row a
+// component: the statement with its binds type, the items of `itemCondition` (an
+// "AND ..." of marks only) and the cut-off date, in that order. Columns CODCOMPONENTE,
+// DATA, TOTAL_01 to TOTAL_03, QTD_ORCADA, COD_ITEM and REV_ITEM, by item, revision and
+// component.
+QString standardCostSql(const QString& itemCondition);
+
 }  // namespace calculation

@@ -5,6 +5,7 @@
 #include "budget_tables/budget_records.h"
 #include "budget_tables/item_budget_store.h"
 #include "calculation/read_checks.h"
+#include "calculation/statement_inputs.h"
 #include "common/lookups.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
@@ -430,32 +431,9 @@ void StructureStore::readBudgetsAhead(const QStringList& items, const QSet<QStri
             marks += i > from ? QStringLiteral(", ?") : QStringLiteral("?");
         }
         params << ahead_->cutOff;
-        // The division is made in floating point: an SQLite column holding whole
-        // numbers would otherwise divide as integers.
         db_.readEachRowInBulk(
-            QStringLiteral(
-                "SELECT ORCAORCA.AORCA_COMPONENTE   AS CODCOMPONENTE,"
-                " ORCAORCA.AORCA_DATA  AS DATA,"
-                " (ORCAORCA.AORCA_VALOR_UNI_01*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_01,"
-                " (ORCAORCA.AORCA_VALOR_UNI_02*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_02,"
-                " (ORCAORCA.AORCA_VALOR_UNI_03*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_03, "
-                " ORCAORCA.AORCA_QTD_ORCADA AS QTD_ORCADA, "
-                " ORCAORCA.AORCA_COD_ITEM AS COD_ITEM, ORCAORCA.AORCA_REV_ITEM AS REV_ITEM "
-                " FROM ORCAORCA "
-                "WHERE ORCAORCA.AORCA_TIPO       = ? "
-                " AND  ORCAORCA.AORCA_COD_ITEM IN (") +
-                marks +
-                QStringLiteral(
-                    ") "
-                    " AND  ORCAORCA.AORCA_QTD_ORCADA <> 0 "
-                    " AND  ORCAORCA.AORCA_DATA = (SELECT MAX(ORNOVA.AORCA_DATA) FROM ORCAORCA "
-                    "ORNOVA "
-                    "WHERE ORNOVA.AORCA_TIPO     = ORCAORCA.AORCA_TIPO "
-                    " AND  ORNOVA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-                    " AND  ORNOVA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM "
-                    " AND  ORNOVA.AORCA_DATA    <= ?) "
-                    " ORDER BY ORCAORCA.AORCA_COD_ITEM, ORCAORCA.AORCA_REV_ITEM, "
-                    "ORCAORCA.AORCA_COMPONENTE "),
+            calculation::standardCostSql(QStringLiteral(" AND  ORCAORCA.AORCA_COD_ITEM IN (") +
+                                         marks + QStringLiteral(") ")),
             params, [&](const platform::RowView& r) {
                 const auto found = ahead_->budgets.find(lineKey(r.text(Item), r.text(Revision)));
                 if (found == ahead_->budgets.end()) return;

@@ -230,7 +230,9 @@ TEST_F(DifferentialTest, BothImplementationsStoreTheSameBudgets) {
                     const RunResult b =
                         CostEngine(settings, memory, batchWriter).calculateRange(request, ranges);
                     const std::vector<StoredRow> actual = stored();
-                    if (hold == 16) EXPECT_GT(batches.size(), 1u);
+                    if (hold == 16) {
+                        EXPECT_GT(batches.size(), 1u);
+                    }
                     size_t reached = 0;
                     for (size_t n = 0; n < batches.size(); ++n) {
                         SCOPED_TRACE("batch " + std::to_string(n + 1));
