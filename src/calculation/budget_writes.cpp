@@ -4,10 +4,16 @@
 #include <QLocale>
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <tuple>
 
 #include "calculation/budget_copy.h"
+#include "calculation/planned_run.h"
 
 namespace calculation {
 
@@ -266,39 +272,206 @@ const QString& insertColumns() {
     return text;
 }
 
+const QString& rowRemovalText() {
+    static const QString text = QStringLiteral(
+        "DELETE FROM ORCAORCA WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM = ? "
+        "AND AORCA_REV_ITEM = ? AND AORCA_DATA = ? AND AORCA_COMPONENTE = ?");
+    return text;
+}
+
+const QString& rowInsertionText() {
+    static const QString text =
+        insertColumns() + QStringLiteral("VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") + upsertClause();
+    return text;
+}
+
 }  // namespace
+
+// The sendings queued, at most two waiting: the engine waits only when the
+// database falls behind. After a failure nothing more is stepped; the failure is
+// thrown to the next sending or wait, and forget() clears it once undone.
+class BatchBudgetWriter::Sender {
+  public:
+    struct Part {
+        std::vector<BudgetWrite> removals, stores;
+    };
+    explicit Sender(std::unique_ptr<platform::SqliteWriteConnection> connection)
+        : connection_(std::move(connection)) {
+        thread_ = std::thread([this] { work(); });
+    }
+    ~Sender() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    Sender(const Sender&) = delete;
+    Sender& operator=(const Sender&) = delete;
+
+    // The rows to send, moved out of the held writes in their order (the held
+    // writes are let go once sent).
+    static Part take(const std::vector<const BudgetWrite*>& order,
+                     const std::function<bool(const BudgetWrite&)>& sent) {
+        Part part;
+        for (const BudgetWrite* w : order) {
+            if (!sent(*w)) continue;
+            BudgetWrite& held = const_cast<BudgetWrite&>(*w);
+            (held.remove ? part.removals : part.stores).push_back(std::move(held));
+        }
+        return part;
+    }
+
+    // Queues the part; returns the statements it takes.
+    long push(Part part) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return queue_.size() < 2 || failure_; });
+        if (failure_) std::rethrow_exception(failure_);
+        long statements = 0;
+        if (!part.removals.empty()) {
+            connection_->noteSent(rowRemovalText());
+            ++statements;
+        }
+        if (!part.stores.empty()) {
+            connection_->noteSent(rowInsertionText());
+            ++statements;
+        }
+        queue_.push_back(std::move(part));
+        changed_.notify_all();
+        return statements;
+    }
+    // The connection is the thread's only while parts are queued or stepped.
+    void begin() {
+        std::unique_lock lock(mutex_);
+        idle(lock);
+        connection_->begin();
+    }
+    // Once every part queued is stepped, commits them; the rows they stored.
+    long commit() {
+        std::unique_lock lock(mutex_);
+        idle(lock);
+        if (failure_) std::rethrow_exception(failure_);
+        connection_->commit();
+        const long stored = stored_;
+        stored_ = 0;
+        return stored;
+    }
+    // Once every part queued is stepped or dropped, rolls them back.
+    void rollback() {
+        std::unique_lock lock(mutex_);
+        idle(lock);
+        failure_ = nullptr;
+        stored_ = 0;
+        connection_->rollback();
+    }
+
+  private:
+    void idle(std::unique_lock<std::mutex>& lock) {
+        changed_.wait(lock, [&] { return queue_.empty() && !busy_; });
+    }
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            Part part = std::move(queue_.front());
+            queue_.pop_front();
+            busy_ = true;
+            const bool failed = failure_ != nullptr;
+            lock.unlock();
+            long stored = 0;
+            std::exception_ptr failure;
+            if (!failed) {
+                try {
+                    stored = step(part);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            }
+            part = Part();
+            lock.lock();
+            busy_ = false;
+            stored_ += stored;
+            if (failure) failure_ = failure;
+            changed_.notify_all();
+        }
+    }
+    long step(const Part& part) {
+        auto run = [&](const std::vector<BudgetWrite>& rows, const QString& sql, bool storing) {
+            auto at = rows.begin();
+            return connection_->executeEachRow(sql, [&](platform::RowValues& row) {
+                if (at == rows.end()) return false;
+                texts_.bind(*at++, storing, row);
+                return true;
+            });
+        };
+        if (!part.removals.empty()) run(part.removals, rowRemovalText(), false);
+        return part.stores.empty() ? 0 : run(part.stores, rowInsertionText(), true);
+    }
+
+    std::unique_ptr<platform::SqliteWriteConnection> connection_;
+    RowTexts texts_;  // the thread's
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Part> queue_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    long stored_ = 0;
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
+
+BatchBudgetWriter::BatchBudgetWriter(platform::Database& db, size_t flushRows)
+    : db_(db), flushRows_(flushRows) {}
+
+BatchBudgetWriter::~BatchBudgetWriter() { undo(); }
+
+BatchBudgetWriter::Sender* BatchBudgetWriter::sender() {
+    if (!senderTried_) {
+        senderTried_ = true;
+        if (PlannedRunThreads() > 1)
+            if (auto connection = db_.sqliteWriteConnection())
+                sender_ = std::make_unique<Sender>(std::move(connection));
+    }
+    return sender_.get();
+}
 
 void BatchBudgetWriter::flush() {
     send();
     if (!open_) return;
-    open_ = false;
-    sentRows_ = 0;
-    if (native_) {
-        platform::NativeConnection* const native = native_;
-        native_ = nullptr;
-        try {
-            native->commit();
-        } catch (...) {
-            native->rollback();
-            throw;
-        }
-    } else {
-        db_.commit();
+    try {
+        if (threaded_)
+            storedInBatch_ += sender_->commit();
+        else if (native_)
+            native_->commit();
+        else
+            db_.commit();
+    } catch (...) {
+        undo();
+        throw;
     }
+    open_ = false;
+    threaded_ = false;
+    native_ = nullptr;
+    sentRows_ = 0;
     rowsStored_ += storedInBatch_;
     storedInBatch_ = 0;
 }
 
 void BatchBudgetWriter::undo() {
     if (!open_) return;
-    open_ = false;
-    sentRows_ = 0;
-    storedInBatch_ = 0;
-    if (native_)
+    if (threaded_)
+        sender_->rollback();
+    else if (native_)
         native_->rollback();
     else
         db_.rollback();
+    open_ = false;
+    threaded_ = false;
     native_ = nullptr;
+    sentRows_ = 0;
+    storedInBatch_ = 0;
 }
 
 void BatchBudgetWriter::send() {
@@ -321,21 +494,32 @@ void BatchBudgetWriter::send() {
     };
     if (!std::is_sorted(order.begin(), order.end(), before))
         std::sort(order.begin(), order.end(), before);
+    // The keys stored from now on may be in the table (a failure that undoes them
+    // costs no more than a needless delete later).
+    const size_t count = pending_.size();
+    for (const BudgetWrite& w : pending_)
+        if (!w.remove) mayExist_.insert(keyHash(w.key));
     long stored = 0;
     try {
         if (!open_) {
             // On PostgreSQL, through its own client library where it can: the rows
             // copied, in one transaction of that connection (the session's has none
-            // open then).
+            // open then). On SQLite, on a thread and a connection of their own
+            // where the run has threads.
             native_ = sqlite ? nullptr : db_.native();
-            if (native_)
+            threaded_ = sqlite && sender();
+            if (threaded_)
+                sender_->begin();
+            else if (native_)
                 native_->begin();
             else
                 db_.begin();
             open_ = true;
             tableMade_ = false;
         }
-        if (native_)
+        if (threaded_)
+            statements_ += sender_->push(Sender::take(order, sent));
+        else if (native_)
             stored = CopyBudgetWrites(*native_, order, sent, tableMade_, statements_);
         else if (sqlite)
             stored = stepRows(order, sent);
@@ -345,10 +529,8 @@ void BatchBudgetWriter::send() {
         undo();
         throw;
     }
-    sentRows_ += pending_.size();
+    sentRows_ += count;
     storedInBatch_ += stored;
-    for (const BudgetWrite& w : pending_)
-        if (!w.remove) mayExist_.insert(keyHash(w.key));
     pending_.clear();
     index_.clear();
     collided_.clear();
@@ -358,11 +540,8 @@ void BatchBudgetWriter::send() {
 // rows' text and its parsing; each value bound as it is held.
 long BatchBudgetWriter::stepRows(const std::vector<const BudgetWrite*>& order,
                                  const std::function<bool(const BudgetWrite&)>& sent) {
-    static const QString rowRemoval = QStringLiteral(
-        "DELETE FROM ORCAORCA WHERE AORCA_TIPO = ? AND AORCA_COD_ITEM = ? "
-        "AND AORCA_REV_ITEM = ? AND AORCA_DATA = ? AND AORCA_COMPONENTE = ?");
-    static const QString rowInsertion =
-        insertColumns() + QStringLiteral("VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") + upsertClause();
+    const QString& rowRemoval = rowRemovalText();
+    const QString& rowInsertion = rowInsertionText();
     long stored = 0;
     RowTexts texts;
     for (const bool removing : {true, false}) {

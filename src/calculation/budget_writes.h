@@ -5,6 +5,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "calculation/cost_settings.h"
@@ -90,9 +91,8 @@ class StatementBudgetWriter : public BudgetWriter {
 // itself holds no more than the rows of one sending.
 class BatchBudgetWriter : public BudgetWriter {
   public:
-    explicit BatchBudgetWriter(platform::Database& db, size_t flushRows = 1000000)
-        : db_(db), flushRows_(flushRows) {}
-    ~BatchBudgetWriter() override { undo(); }
+    explicit BatchBudgetWriter(platform::Database& db, size_t flushRows = 1000000);
+    ~BatchBudgetWriter() override;
     BatchBudgetWriter(const BatchBudgetWriter&) = delete;
     BatchBudgetWriter& operator=(const BatchBudgetWriter&) = delete;
     void storeProduct(const std::vector<BudgetWrite>& writes) override;
@@ -117,7 +117,14 @@ class BatchBudgetWriter : public BudgetWriter {
                   const std::function<bool(const BudgetWrite&)>& sent);
     long sendJson(const std::vector<const BudgetWrite*>& order,
                   const std::function<bool(const BudgetWrite&)>& sent);
+    // On SQLite the rows of each sending are stepped on a thread of its own while
+    // the engine goes on (where the connection allows it and the run has threads).
+    class Sender;
+    Sender* sender();
+    std::unique_ptr<Sender> sender_;
+    bool senderTried_ = false;
     bool open_ = false;                             // a transaction holds sent rows
+    bool threaded_ = false;                         // it is the sender's
     platform::NativeConnection* native_ = nullptr;  // the transaction's, on PostgreSQL
     bool tableMade_ = false;  // the rows' temporary table of the native transaction
     size_t sentRows_ = 0;     // the writes sent since the last commit

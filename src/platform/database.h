@@ -147,6 +147,40 @@ class RowValues {
     ~RowValues() = default;
 };
 
+class Database;
+
+// A second connection to the session's SQLite file, for many rows written on a
+// thread of their own in a transaction of their own, while the session goes on
+// with its own connection (which sees the rows once committed), as
+// NativeConnection does on PostgreSQL. Used by one thread at a time; made and
+// destroyed on the session's thread. Failures are told as the session's
+// connection tells them (3158 for the file locked by another workstation).
+class SqliteWriteConnection {
+  public:
+    ~SqliteWriteConnection();  // rolls back what is not committed
+    SqliteWriteConnection(const SqliteWriteConnection&) = delete;
+    SqliteWriteConnection& operator=(const SqliteWriteConnection&) = delete;
+    void begin();
+    void commit();
+    void rollback();  // never throws
+    // A write run once per row, as Database::executeEachRow runs it; each text is
+    // prepared once. Returns the rows affected.
+    int executeEachRow(const QString& sql, const std::function<bool(RowValues& row)>& next);
+    // Notes the statement as sent, in the session's trace while it is on (on the
+    // session's thread).
+    void noteSent(const QString& sql);
+
+  private:
+    friend class Database;
+    SqliteWriteConnection(Database& db, void* handle) : db_(db), handle_(handle) {}
+    void run(const char* sql);
+    [[noreturn]] void fail(int rc, const QString& sql);
+    Database& db_;
+    void* handle_;
+    std::vector<std::pair<QString, void*>> statements_;
+    bool inTransaction_ = false;
+};
+
 // The one connection of the session. Kind "ACCESS" is an SQLite file (opened for
 // reading only where its folder cannot be written); every other kind goes through
 // ODBC with the connect string as given, plus psqlODBC's keep-alive keys.
@@ -194,6 +228,9 @@ class Database {
     // The same, each row's values put straight into `row` (RowValues): for many rows
     // where a QVariant per value costs more than storing it.
     int executeEachRow(const QString& sql, const std::function<bool(RowValues& row)>& next);
+    // SQLite: a second connection to the file, for writing many rows on another
+    // thread; nullptr elsewhere, or where the file is open for reading only.
+    std::unique_ptr<SqliteWriteConnection> sqliteWriteConnection();
 
     // Runs a script of statements separated by ";" at line ends (schema, demo data).
     void runScript(const QString& script);
@@ -228,6 +265,7 @@ class Database {
     static QString rewriteOracleDateTimeLiterals(const QString& sql);
 
   private:
+    friend class SqliteWriteConnection;
     class Watchdog;
     class ServerWait;
     class PreparedReads;
