@@ -743,6 +743,50 @@ void Database::readEachRow(const QString& sql, const QVariantList& params,
     readRows(sql, params, nullptr, [&](const QVariantList& row) { each(VariantRow(row)); });
 }
 
+namespace {
+
+// Prepares the statement once on SQLite's handle and steps it for each row
+// `bindNext` binds onto it (it answers SQLITE_OK, a failed bind's code, or -1 when
+// there are no more rows), adding the rows each step changes to `affected`. A failure
+// finalizes the statement and throws what `errorOf` makes of its code and message.
+template <class BindNext, class ErrorOf>
+void stepPreparedRows(sqlite3* handle, const QString& text, int& affected, const ErrorOf& errorOf,
+                      const BindNext& bindNext) {
+    sqlite3_stmt* statement = nullptr;
+    auto fail = [&](int rc) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(statement);
+        statement = nullptr;
+        throw errorOf(rc, message);
+    };
+    const int prepared = sqlite3_prepare16_v2(
+        handle, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)), &statement, nullptr);
+    if (prepared != SQLITE_OK) fail(prepared);
+    try {
+        for (;;) {
+            const int bound = bindNext(statement);
+            if (bound < 0) break;
+            if (bound != SQLITE_OK) fail(bound);
+            const int rc = sqlite3_step(statement);
+            if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(rc);
+            affected += sqlite3_changes(handle);
+            sqlite3_reset(statement);
+        }
+    } catch (...) {
+        if (statement) sqlite3_finalize(statement);
+        throw;
+    }
+    sqlite3_finalize(statement);
+}
+
+}  // namespace
+
+DbException Database::stepFailure(int rc, const QString& message, const QString& text) {
+    return DbException(errorFrom(QSqlError(QStringLiteral("Unable to execute statement"), message,
+                                           QSqlError::StatementError, QString::number(rc)),
+                                 text));
+}
+
 // SQLite: the write stepped with the C API, the statement prepared once and each
 // row's values bound straight from them, without Qt's per-row bookkeeping. False
 // (nothing done) when there is no handle; a value of a kind it does not bind is
@@ -751,46 +795,25 @@ bool Database::stepEachWrite(const QString& text,
                              const std::function<bool(QVariantList& values)>& next, int& affected) {
     sqlite3* handle = sqliteHandle(QSqlDatabase::database(connectionName_, false));
     if (!handle) return false;
-    sqlite3_stmt* statement = nullptr;
-    auto fail = [&](int rc) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
-        sqlite3_finalize(statement);
-        statement = nullptr;
-        throw DbException(
-            errorFrom(QSqlError(QStringLiteral("Unable to execute statement"), message,
-                                QSqlError::StatementError, QString::number(rc)),
-                      text));
-    };
-    const int prepared = sqlite3_prepare16_v2(
-        handle, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)), &statement, nullptr);
-    if (prepared != SQLITE_OK) fail(prepared);
     QVariantList values;
-    try {
-        while (next(values)) {
-            if (!bindAll(statement, values)) {
-                // Another kind of value: each bound as a text.
-                for (int i = 0; i < static_cast<int>(values.size()); ++i) {
-                    const QString t = values[i].toString();
-                    const int rc =
-                        values[i].isNull()
-                            ? sqlite3_bind_null(statement, i + 1)
-                            : sqlite3_bind_text16(statement, i + 1, t.utf16(),
-                                                  static_cast<int>(t.size() * sizeof(QChar)),
-                                                  SQLITE_TRANSIENT);
-                    if (rc != SQLITE_OK) fail(rc);
-                }
+    stepPreparedRows(
+        handle, text, affected,
+        [&](int rc, const QString& message) { return stepFailure(rc, message, text); },
+        [&](sqlite3_stmt* statement) {
+            if (!next(values)) return -1;
+            if (bindAll(statement, values)) return SQLITE_OK;
+            // Another kind of value: each bound as a text.
+            for (int i = 0; i < static_cast<int>(values.size()); ++i) {
+                const QString t = values[i].toString();
+                const int rc = values[i].isNull()
+                                   ? sqlite3_bind_null(statement, i + 1)
+                                   : sqlite3_bind_text16(statement, i + 1, t.utf16(),
+                                                         static_cast<int>(t.size() * sizeof(QChar)),
+                                                         SQLITE_TRANSIENT);
+                if (rc != SQLITE_OK) return rc;
             }
-            const int rc = sqlite3_step(statement);
-            if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(rc);
-            affected += sqlite3_changes(handle);
-            sqlite3_reset(statement);
-        }
-    } catch (...) {
-        if (statement) sqlite3_finalize(statement);
-        statement = nullptr;
-        throw;
-    }
-    sqlite3_finalize(statement);
+            return SQLITE_OK;
+        });
     return true;
 }
 
@@ -839,34 +862,15 @@ bool Database::stepEachRow(const QString& text, const std::function<bool(RowValu
                            int& affected) {
     sqlite3* handle = sqliteHandle(QSqlDatabase::database(connectionName_, false));
     if (!handle) return false;
-    sqlite3_stmt* statement = nullptr;
-    auto fail = [&](int rc) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
-        sqlite3_finalize(statement);
-        statement = nullptr;
-        throw DbException(
-            errorFrom(QSqlError(QStringLiteral("Unable to execute statement"), message,
-                                QSqlError::StatementError, QString::number(rc)),
-                      text));
-    };
-    const int prepared = sqlite3_prepare16_v2(
-        handle, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)), &statement, nullptr);
-    if (prepared != SQLITE_OK) fail(prepared);
-    try {
-        SqliteRowValues row(statement);
-        while (next(row)) {
-            if (row.rc != SQLITE_OK) fail(row.rc);
-            const int rc = sqlite3_step(statement);
-            if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(rc);
-            affected += sqlite3_changes(handle);
-            sqlite3_reset(statement);
-        }
-    } catch (...) {
-        if (statement) sqlite3_finalize(statement);
-        statement = nullptr;
-        throw;
-    }
-    sqlite3_finalize(statement);
+    std::optional<SqliteRowValues> row;
+    stepPreparedRows(
+        handle, text, affected,
+        [&](int rc, const QString& message) { return stepFailure(rc, message, text); },
+        [&](sqlite3_stmt* statement) {
+            if (!row) row.emplace(statement);
+            if (!next(*row)) return -1;
+            return row->rc;
+        });
     return true;
 }
 

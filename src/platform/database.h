@@ -283,6 +283,8 @@ class Database {
                   const std::function<void(void* statement)>& each);
     // SQLite: a write run once per row, stepped with the C API; false when it cannot
     // be (Qt's own statement is used then). Adds the rows affected to `affected`.
+    // The failure of a statement stepped through SQLite's C API.
+    DbException stepFailure(int rc, const QString& message, const QString& text);
     bool stepEachWrite(const QString& text, const std::function<bool(QVariantList& values)>& next,
                        int& affected);
     // The same with the values bound as `next` gives them (executeEachRow).
