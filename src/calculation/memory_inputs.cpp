@@ -183,7 +183,7 @@ MemoryInputs::MemoryInputs(platform::Database& db, QString company, QString unit
 // Whether rows are read one by one rather than grouped by key: on SQLite, and on
 // PostgreSQL through its own client library, where a value costs no driver call.
 bool MemoryInputs::plainRows(const ReadState& state) {
-    return state.native || db_.isSqlite() || db_.native();
+    return state.reader || db_.isSqlite() || db_.native();
 }
 
 MemoryInputs::~MemoryInputs() = default;
@@ -204,8 +204,8 @@ void MemoryInputs::readEach(const QString& sql, const QVariantList& params,
                             ReadState& state,
                             const std::function<void(const platform::RowView&)>& ahead) {
     ++state.statements;
-    if (state.native)
-        state.native->readEachRow(sql, params, each, ahead);
+    if (state.reader)
+        state.reader->readEachRow(sql, params, each, ahead);
     else if (platform::NativeConnection* native = db_.native())
         native->readEachRow(sql, params, each, ahead);
     else
@@ -280,14 +280,14 @@ void MemoryInputs::preload(const QString& budgetType, const Sources& sources) {
 
 bool MemoryInputs::preloadAtOnce(const QString& budgetType, const Sources& sources) {
     // Only a whole read: the closure's reads wait for its structures.
-    if (roots_ || !db_.native()) return false;
+    if (roots_) return false;
     const bool budgets = budgetType == QLatin1String("P");
     ReadState sheetsState, budgetsState;
-    sheetsState.native = db_.nativeReader(0);
+    sheetsState.reader = db_.bulkReader(0);
     sheetsState.bulk = &sheetsBulk_;
-    budgetsState.native = budgets ? db_.nativeReader(1) : nullptr;
+    budgetsState.reader = budgets ? db_.bulkReader(1) : nullptr;
     budgetsState.bulk = &budgetsBulk_;
-    if (!sheetsState.native || (budgets && !budgetsState.native)) return false;
+    if (!sheetsState.reader || (budgets && !budgetsState.reader)) return false;
     // Each reading thread keeps to its own tables, memory and connection; a failure
     // is handed over once every thread has ended, the first one met.
     std::future<void> sheetsRead =

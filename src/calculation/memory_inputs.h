@@ -132,7 +132,7 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     // What one reading thread uses: the connection it reads on (nullptr: the
     // session's own reads), where its lines are kept, and the texts it met last.
     struct ReadState {
-        platform::NativeConnection* native = nullptr;
+        platform::BulkReader* reader = nullptr;
         BulkMemory* bulk = nullptr;
         QSet<QString> pool;
         std::vector<std::pair<QByteArray, QString>> recent;  // as read, and shared
@@ -171,8 +171,8 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     static QString intern(const QString& s, ReadState& state);
     static QString recent(const platform::RowView& row, int column, ReadState& state);
     QString recent(const platform::RowView& row, int column) { return recent(row, column, main_); }
-    // On PostgreSQL through its own client library, the operation sheets, rates
-    // and budgets are read on further connections while the structures are read.
+    // Where the database gives further connections for reading (BulkReader), the
+    // operation sheets and budgets are read on them while the structures are read.
     bool preloadAtOnce(const QString& budgetType, const Sources& sources);
     int textNumber(const QString& s);
     void loadStructures(const Sources& sources);
