@@ -321,6 +321,7 @@ void MemoryInputs::release() {
     structuresFromBudget_.reset();
     sheetsFromBudget_.reset();
     structures_ = {};
+    otherStructured_ = {};
     sheets_ = {};
     texts_ = {};
     textNumbers_ = {};
@@ -345,7 +346,22 @@ std::vector<Product> MemoryInputs::selectProducts(const RangeSelection& ranges,
                s.sources.budgetSheet == sources.budgetSheet;
     };
     if (lastSelection_ && same(*lastSelection_)) return lastSelection_->products;
-    std::vector<Product> products = statementInputs_.selectProducts(ranges, sources);
+    std::vector<Product> products;
+    if (!roots_ && structuresFromBudget_ == sources.budgetStructure) {
+        // Every structure is in memory already: whether a product has lines of its
+        // revision is a look-up rather than a probe of the structure table per item.
+        QVariantList params;
+        const QString sql = statementInputs_.productSelection(ranges, sources, false, params);
+        readEach(sql, params, [&](const platform::RowView& r) {
+            if (r.isNull(2)) return;  // no revision: no structure line names it
+            const QString item = r.text(0), revision = r.text(2);
+            if (find(structures_, item, revision) ||
+                otherStructured_.contains(item + u'\x1f' + revision))
+                products.push_back({item, revision, r.text(1)});
+        });
+    } else {
+        products = statementInputs_.selectProducts(ranges, sources);
+    }
     lastSelection_ = Selection{ranges, sources, products};
     return products;
 }
@@ -410,9 +426,11 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     if (structuresFromBudget_ == sources.budgetStructure) return;
     structuresFromBudget_ = sources.budgetStructure;
     structures_.clear();
+    otherStructured_.clear();
     const UndoOnFailure undo([this] {
         structuresFromBudget_.reset();
         structures_.clear();
+        otherStructured_.clear();
         reached_.clear();
         closureItems_.clear();
     });
@@ -491,9 +509,18 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     Gathered<NumberedLine>* const lines = &gathered;
     QString product, productRevision;
     QByteArray productBytes, revisionBytes;  // the same, as read
+    QByteArray otherProduct, otherRevision;  // the last noted in otherStructured_, as read
     auto each = [&](const platform::RowView& r) {
         Component* const component = components.find(r.utf8(2));
-        if (!component) return;
+        if (!component) {
+            if (r.utf8(0) != QByteArrayView(otherProduct) ||
+                r.utf8(1) != QByteArrayView(otherRevision)) {
+                otherProduct = r.utf8(0).toByteArray();
+                otherRevision = r.utf8(1).toByteArray();
+                otherStructured_.insert(r.text(0) + u'\x1f' + r.text(1));
+            }
+            return;
+        }
         if (!gathered.started() || r.utf8(0) != QByteArrayView(productBytes) ||
             r.utf8(1) != QByteArrayView(revisionBytes)) {
             gathered.finish();

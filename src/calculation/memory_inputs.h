@@ -80,7 +80,8 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     void release() override;
 
     // The last selection is kept: asked again for the same ranges and sources, it
-    // is not read again.
+    // is not read again. Once every structure is read, the products chosen are
+    // checked for structure lines in memory.
     std::vector<Product> selectProducts(const RangeSelection& ranges,
                                         const Sources& sources) override;
     // Kept likewise: the last product found.
@@ -211,6 +212,10 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     template <typename T>
     using ByRevision = std::vector<std::pair<QString, std::pmr::vector<T>>>;
     CodeMap<ByRevision<NumberedLine>> structures_;
+    // Read whole, the item revisions with a structure line naming a component
+    // without item data here (item and revision joined by \x1f): such lines are
+    // not kept, yet the revision has a structure even when no line of it is kept.
+    QSet<QString> otherStructured_;
     std::vector<QString> texts_;
     QHash<QString, int> textNumbers_;
     CodeMap<ByRevision<SheetLine>> sheets_;

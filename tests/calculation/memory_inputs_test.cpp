@@ -2,13 +2,14 @@
 // transaction is open (the operation sheets and budgets then come on further
 // connections at the same time as the structures), and inside an open transaction
 // (where only the session's connection sees its rows).
+#include "calculation/memory_inputs.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "calculation/cost_settings.h"
 #include "calculation/dataset_generator.h"
-#include "calculation/memory_inputs.h"
 #include "calculation/statement_inputs.h"
 #include "support/test_database.h"
 
@@ -72,7 +73,8 @@ TEST_F(MemoryInputsTest, ReadAtOnceOrInsideATransactionTheyAnswerWhatTheStatemen
 
     StatementInputs statements(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
     const std::string sheetBefore = sheetText(statements.sheetLines(product, revision, {}));
-    const std::string costBefore = costText(statements.standardCost("P", purchased, revision, cutOff));
+    const std::string costBefore =
+        costText(statements.standardCost("P", purchased, revision, cutOff));
     ASSERT_FALSE(sheetBefore.empty());
     ASSERT_FALSE(costBefore.empty());
 
@@ -117,6 +119,127 @@ TEST_F(MemoryInputsTest, ReadAtOnceOrInsideATransactionTheyAnswerWhatTheStatemen
                     << item.toStdString();
             }
         }
+}
+
+// Once every structure is in memory, the products a range run chooses are those
+// the statement chooses, in its order: items without a structure, with one of
+// another revision only, with one in another company or unit, without a revision,
+// purchased, with data in another unit only, or whose lines all name components
+// without item data here, under every range and source.
+TEST_F(MemoryInputsTest, ProductsChosenOnceTheStructuresAreReadAreTheStatementsChoice) {
+    DatasetShape s;
+    s.levels = 2;
+    s.productsPerLevel = 3;
+    s.linesPerProduct = 3;
+    s.subAssemblyLines = 1;
+    s.purchasedItems = 4;
+    s.subcentres = 2;
+    s.engineering = true;
+    GenerateDataset(db(), s);
+    const QString unit = QStringLiteral("01      "), otherUnit = QStringLiteral("02      ");
+    auto item = [&](const QString& code, const QString& procedence, const QVariant& revision,
+                    const QString& family, const QString& inUnit) {
+        const QString padded = common::padTo(code, 16);
+        if (db().read(QStringLiteral("SELECT 1 FROM ENGAITCD WHERE AITCD_COD_ITEM = ?"), {padded})
+                .isEmpty())
+            insert(QStringLiteral("ENGAITCD"),
+                   {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_COMMC_CODE"},
+                   {padded, code, common::padTo(family, 10)});
+        insert(QStringLiteral("ENGAITDT"),
+               {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM", "AITDT_PROCEDENCIA",
+                "AITDT_RV_LIB"},
+               {QStringLiteral("01"), inUnit, padded, procedence, revision});
+        insert(QStringLiteral("ADMAPEST"), {"APEST_EMPRESA", "APEST_UNIDADE", "APEST_COD_ITEM"},
+               {QStringLiteral("01"), inUnit, padded});
+        insert(QStringLiteral("VNDADFIT"), {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"},
+               {padded, common::padTo(family, 10)});
+    };
+    auto line = [&](const QString& company, const QString& inUnit, const QString& product,
+                    const QString& revision, const QString& component) {
+        insert(QStringLiteral("EstruturaOrc"),
+               {"CodigoEmp", "CodigoUnidade", "Produto", "RevProd", "Sequencia", "Componente",
+                "RevComp", "Quantidade"},
+               {company, inUnit, common::padTo(product, 16), revision, QStringLiteral("001"),
+                common::padTo(component, 16), QStringLiteral("01"), 1.0});
+        insert(QStringLiteral("ENGAESTE"),
+               {"AESTE_COD_PRODUTO", "AESTE_REV_PRODUTO", "AESTE_SEQUENCIA", "AESTE_COD_COMP",
+                "AESTE_REV_COMP", "AESTE_QNT_UTIL"},
+               {common::padTo(product, 16), revision,
+                QStringLiteral("%1").arg(
+                    db().read(QStringLiteral("SELECT COUNT(*) FROM ENGAESTE")).value(0, 0).toInt(),
+                    3, 10, QLatin1Char('0')),
+                common::padTo(component, 16), QStringLiteral("01"), 1.0});
+    };
+    insert(QStringLiteral("GRLACOMC"), {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"},
+           {common::padTo(QStringLiteral("OUTRA"), 10), QStringLiteral("Outra")});
+    for (const char* family : {"FAM", "OUTRA"})
+        insert(QStringLiteral("GRLAFAVE"), {"AFAVE_CODIGO", "AFAVE_DESCRICAO"},
+               {common::padTo(QLatin1String(family), 10), QLatin1String(family)});
+    const QString purchased = GeneratedPurchased(0);
+    item(QStringLiteral("G1"), "F", "01", "FAM", unit);  // no structure
+    item(QStringLiteral("G2"), "F", "02", "FAM", unit);  // a structure of revision 01 only
+    line("01", unit, QStringLiteral("G2"), "01", purchased);
+    item(QStringLiteral("G3"), "F", "01", "FAM", unit);  // lines of components unknown here
+    line("01", unit, QStringLiteral("G3"), "01", QStringLiteral("NENHUM"));
+    item(QStringLiteral("G4"), "F", "01", "FAM", unit);  // a structure of another unit
+    line("01", otherUnit, QStringLiteral("G4"), "01", purchased);
+    item(QStringLiteral("G5"), "F", QVariant(QMetaType::fromType<QString>()), "FAM", unit);
+    line("01", unit, QStringLiteral("G5"), "01", purchased);  // no revision
+    item(QStringLiteral("G6"), "C", "01", "FAM", unit);       // purchased, with a structure
+    line("01", unit, QStringLiteral("G6"), "01", purchased);
+    item(QStringLiteral("G7"), "F", "01", "FAM", otherUnit);  // data in another unit only
+    line("01", unit, QStringLiteral("G7"), "01", purchased);
+    item(QStringLiteral("G8"), "X", "01", "OUTRA", unit);  // a phantom of the other family
+    line("01", unit, QStringLiteral("G8"), "01", purchased);
+    line("01", unit, QStringLiteral("G8"), "01", QStringLiteral("NENHUM"));
+
+    struct Case {
+        const char* name;
+        bool salesFamily;
+        const char *familyFrom, *familyTo, *itemFrom, *itemTo;
+    };
+    const std::vector<Case> cases{
+        {"everything", false, "", "ZZZZZZZZZZ", "", "ZZZZZZZZZZZZZZZZ"},
+        {"some items", false, "", "ZZZZZZZZZZ", "F2", "G5"},
+        {"one family", false, "FAM", "FAM", "", "ZZZZZZZZZZZZZZZZ"},
+        {"sales family", true, "OUTRA", "OUTRA", "", "ZZZZZZZZZZZZZZZZ"},
+        {"all sales families", true, "", "ZZZZZZZZZZ", "", "ZZZZZZZZZZZZZZZZ"},
+        {"none", false, "", "ZZZZZZZZZZ", "H", "Z"},
+    };
+    const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
+    StatementInputs statements(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+    auto codes = [](const std::vector<Product>& products) {
+        QStringList out;
+        for (const Product& p : products)
+            out << p.item.trimmed() + u' ' + p.revision + u' ' + p.procedence;
+        return out.join(u',').toStdString();
+    };
+    for (const bool budgetStructure : {true, false}) {
+        const Sources sources{budgetStructure, true};
+        MemoryInputs memory(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+        memory.preload(QStringLiteral("P"), sources);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(budgetStructure ? "budget structure" : "engineering structure");
+            RangeSelection ranges;
+            ranges.salesFamily = c.salesFamily;
+            ranges.familyFrom = common::padTo(QLatin1String(c.familyFrom), 10);
+            ranges.familyTo = common::padTo(QLatin1String(c.familyTo), 10);
+            ranges.itemFrom = common::padTo(QLatin1String(c.itemFrom), 16);
+            ranges.itemTo = common::padTo(QLatin1String(c.itemTo), 16);
+            const std::string chosen = codes(memory.selectProducts(ranges, sources));
+            EXPECT_EQ(chosen, codes(statements.selectProducts(ranges, sources)));
+            if (QLatin1String(c.name) == QLatin1String("everything")) {
+                // G4's structure is of another unit: the engineering one names no unit.
+                EXPECT_EQ(QString::fromStdString(chosen).count(QStringLiteral("G")),
+                          budgetStructure ? 2 : 3)
+                    << chosen;
+                EXPECT_NE(chosen.find("G3 01 F"), std::string::npos) << chosen;
+                EXPECT_NE(chosen.find("G8 01 X"), std::string::npos) << chosen;
+                EXPECT_NE(chosen.find("F20000002 01 F"), std::string::npos) << chosen;
+            }
+        }
+    }
 }
 
 }  // namespace
