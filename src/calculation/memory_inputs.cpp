@@ -347,21 +347,48 @@ std::vector<Product> MemoryInputs::selectProducts(const RangeSelection& ranges,
     };
     if (lastSelection_ && same(*lastSelection_)) return lastSelection_->products;
     std::vector<Product> products;
-    if (!roots_ && structuresFromBudget_ == sources.budgetStructure) {
+    if (!roots_ && structuresFromBudget_ == sources.budgetStructure)
         // Every structure is in memory already: whether a product has lines of its
         // revision is a look-up rather than a probe of the structure table per item.
-        QVariantList params;
-        const QString sql = statementInputs_.productSelection(ranges, sources, false, params);
-        readEach(sql, params, [&](const platform::RowView& r) {
-            if (r.isNull(2)) return;  // no revision: no structure line names it
-            const QString item = r.text(0), revision = r.text(2);
-            if (find(structures_, item, revision) ||
-                otherStructured_.contains(item + u'\x1f' + revision))
-                products.push_back({item, revision, r.text(1)});
-        });
-    } else {
+        products = withStructures(candidates(ranges, sources));
+    else
         products = statementInputs_.selectProducts(ranges, sources);
+    lastSelection_ = Selection{ranges, sources, products};
+    return products;
+}
+
+std::vector<Product> MemoryInputs::candidates(const RangeSelection& ranges,
+                                              const Sources& sources) {
+    std::vector<Product> out;
+    QVariantList params;
+    const QString sql = statementInputs_.productSelection(ranges, sources, false, params);
+    readEach(sql, params, [&](const platform::RowView& r) {
+        if (r.isNull(2)) return;  // no revision: no structure line names it
+        out.push_back({r.text(0), r.text(2), r.text(1)});
+    });
+    return out;
+}
+
+std::vector<Product> MemoryInputs::withStructures(std::vector<Product> products) const {
+    std::erase_if(products, [&](const Product& p) {
+        return !find(structures_, p.item, p.revision) &&
+               !otherStructured_.contains(p.item + u'\x1f' + p.revision);
+    });
+    return products;
+}
+
+std::vector<Product> MemoryInputs::preloadRange(const QString& budgetType,
+                                                const RangeSelection& ranges,
+                                                const Sources& sources) {
+    // The products are among the candidates: when even these are few, the products
+    // are checked by the statement and only what they need is read.
+    std::vector<Product> products = candidates(ranges, sources);
+    if (products.empty() || closureIsCheaper(products.size(), itemCount())) {
+        if (!products.empty()) products = statementInputs_.selectProducts(ranges, sources);
+        limitTo(products);
     }
+    preload(budgetType, sources);
+    if (!roots_) products = withStructures(std::move(products));
     lastSelection_ = Selection{ranges, sources, products};
     return products;
 }

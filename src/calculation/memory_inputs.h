@@ -84,6 +84,13 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     // checked for structure lines in memory.
     std::vector<Product> selectProducts(const RangeSelection& ranges,
                                         const Sources& sources) override;
+    // What a range run reads first: the products of the ranges (as selectProducts
+    // chooses them, kept likewise), and everything the run reads for them
+    // (preload): only what they need (limitTo) when even the items the ranges name
+    // before their structures are checked are few (closureIsCheaper), else
+    // everything, the products then checked for structure lines in memory.
+    std::vector<Product> preloadRange(const QString& budgetType, const RangeSelection& ranges,
+                                      const Sources& sources);
     // Kept likewise: the last product found.
     std::optional<Product> findProduct(const QString& item, const QString& revision,
                                        const Sources& sources) override;
@@ -176,6 +183,11 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     // operation sheets and budgets are read on them while the structures are read.
     bool preloadAtOnce(const QString& budgetType, const Sources& sources);
     int textNumber(const QString& s);
+    // The products of the ranges before their structures are checked, in the
+    // statement's order; and of these those with structure lines of their revision,
+    // the structures read whole.
+    std::vector<Product> candidates(const RangeSelection& ranges, const Sources& sources);
+    std::vector<Product> withStructures(std::vector<Product> products) const;
     void loadStructures(const Sources& sources);
     void loadClosure(const Sources& sources);
     // Limited to the closure: the condition that the column names one of its items,

@@ -132,7 +132,7 @@ TEST_F(MemoryInputsTest, ProductsChosenOnceTheStructuresAreReadAreTheStatementsC
     s.productsPerLevel = 3;
     s.linesPerProduct = 3;
     s.subAssemblyLines = 1;
-    s.purchasedItems = 4;
+    s.purchasedItems = 80;  // one product is few enough to read only what it needs
     s.subcentres = 2;
     s.engineering = true;
     GenerateDataset(db(), s);
@@ -197,14 +197,17 @@ TEST_F(MemoryInputsTest, ProductsChosenOnceTheStructuresAreReadAreTheStatementsC
         const char* name;
         bool salesFamily;
         const char *familyFrom, *familyTo, *itemFrom, *itemTo;
+        bool few;  // one product: the run reads only what it needs
     };
     const std::vector<Case> cases{
-        {"everything", false, "", "ZZZZZZZZZZ", "", "ZZZZZZZZZZZZZZZZ"},
-        {"some items", false, "", "ZZZZZZZZZZ", "F2", "G5"},
-        {"one family", false, "FAM", "FAM", "", "ZZZZZZZZZZZZZZZZ"},
-        {"sales family", true, "OUTRA", "OUTRA", "", "ZZZZZZZZZZZZZZZZ"},
-        {"all sales families", true, "", "ZZZZZZZZZZ", "", "ZZZZZZZZZZZZZZZZ"},
-        {"none", false, "", "ZZZZZZZZZZ", "H", "Z"},
+        {"everything", false, "", "ZZZZZZZZZZ", "", "ZZZZZZZZZZZZZZZZ", false},
+        {"some items", false, "", "ZZZZZZZZZZ", "F2", "G5", false},
+        {"one family", false, "FAM", "FAM", "", "ZZZZZZZZZZZZZZZZ", false},
+        {"sales family", true, "OUTRA", "OUTRA", "", "ZZZZZZZZZZZZZZZZ", true},
+        {"all sales families", true, "", "ZZZZZZZZZZ", "", "ZZZZZZZZZZZZZZZZ", false},
+        {"none", false, "", "ZZZZZZZZZZ", "H", "Z", true},
+        {"one item", false, "", "ZZZZZZZZZZ", "F20000001", "F20000001", true},
+        {"no structure", false, "", "ZZZZZZZZZZ", "G1", "G2", false},
     };
     const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
     StatementInputs statements(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
@@ -229,6 +232,11 @@ TEST_F(MemoryInputsTest, ProductsChosenOnceTheStructuresAreReadAreTheStatementsC
             ranges.itemTo = common::padTo(QLatin1String(c.itemTo), 16);
             const std::string chosen = codes(memory.selectProducts(ranges, sources));
             EXPECT_EQ(chosen, codes(statements.selectProducts(ranges, sources)));
+            // As the range run reads: everything or what the products need, by their number.
+            MemoryInputs run(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+            EXPECT_EQ(codes(run.preloadRange(QStringLiteral("P"), ranges, sources)), chosen);
+            EXPECT_EQ(codes(run.selectProducts(ranges, sources)), chosen);
+            if (!chosen.empty()) EXPECT_EQ(run.heldItems().isEmpty(), !c.few);
             if (QLatin1String(c.name) == QLatin1String("everything")) {
                 // G4's structure is of another unit: the engineering one names no unit.
                 EXPECT_EQ(QString::fromStdString(chosen).count(QStringLiteral("G")),
