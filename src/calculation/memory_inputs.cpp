@@ -3,9 +3,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <future>
+#include <mutex>
+#include <thread>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -126,6 +130,169 @@ QString nonZeroSum(const QStringList& cols) {
 }
 
 }  // namespace
+
+// The rows of a read made on a connection and thread of their own, handed over in
+// blocks as they come: the database goes on reading while the rows read so far are
+// used, and the read may start before they are wanted. A few blocks wait at most,
+// so little memory is held. The columns named as numbers are kept as numbers (as
+// RowView::number gives them, their text as the number's), the others as texts.
+class ReadAhead {
+  public:
+    ReadAhead(platform::BulkReader& reader, QString sql, QVariantList params,
+              std::vector<bool> numbers)
+        : numbers_(std::move(numbers)) {
+        thread_ = std::thread([this, &reader, sql = std::move(sql), params = std::move(params)] {
+            read(reader, sql, params);
+        });
+    }
+    ~ReadAhead() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // Every row in the read's order, `ahead` shown each a few rows before `each` is
+    // (within a block); the read's failure is thrown here once its rows are used.
+    void readEach(const std::function<void(const platform::RowView&)>& each,
+                  const std::function<void(const platform::RowView&)>& ahead) {
+        for (;;) {
+            Block block;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return !full_.empty() || finished_; });
+                if (full_.empty()) {
+                    if (failure_) std::rethrow_exception(failure_);
+                    return;
+                }
+                block = std::move(full_.front());
+                full_.pop_front();
+            }
+            changed_.notify_all();
+            constexpr size_t Ahead = 8;
+            Row row(block, numbers_), later(block, numbers_);
+            for (size_t i = 0; i < block.rows; ++i) {
+                if (ahead && i + Ahead < block.rows) {
+                    later.at(i + Ahead);
+                    ahead(later);
+                }
+                row.at(i);
+                each(row);
+            }
+            block.clear();
+            const std::lock_guard lock(mutex_);
+            spare_.push_back(std::move(block));
+        }
+    }
+
+  private:
+    struct Cell {
+        double number = 0;
+        qsizetype at = 0;
+        int length = -1;  // -1: NULL
+    };
+    struct Block {
+        std::vector<Cell> cells;  // row by row
+        QByteArray bytes;         // the texts
+        size_t rows = 0;
+        void clear() {
+            cells.clear();
+            bytes.resize(0);
+            rows = 0;
+        }
+    };
+    class Row final : public platform::RowView {
+      public:
+        Row(const Block& block, const std::vector<bool>& numbers)
+            : block_(block), numbers_(numbers), columns_(numbers.size()) {}
+        void at(size_t row) { first_ = &block_.cells[row * columns_]; }
+        bool isNull(int column) const override { return first_[column].length < 0; }
+        double number(int column) const override {
+            const Cell& c = first_[column];
+            if (numbers_[column] || c.length < 0) return c.number;
+            return QString::fromUtf8(utf8(column)).toDouble();
+        }
+        QByteArrayView utf8(int column) const override {
+            const Cell& c = first_[column];
+            if (c.length < 0) return {};
+            if (!numbers_[column]) return {block_.bytes.constData() + c.at, c.length};
+            buffer_ = QVariant(c.number).toString().toUtf8();
+            return buffer_;
+        }
+
+      private:
+        const Block& block_;
+        const std::vector<bool>& numbers_;
+        size_t columns_;
+        const Cell* first_ = nullptr;
+        mutable QByteArray buffer_;
+    };
+    struct Stopped {};
+    static constexpr size_t BlockRows = 8192, Waiting = 4;
+
+    void read(platform::BulkReader& reader, const QString& sql, const QVariantList& params) {
+        try {
+            Block block;
+            const int columns = static_cast<int>(numbers_.size());
+            reader.readEachRow(sql, params, [&](const platform::RowView& r) {
+                for (int c = 0; c < columns; ++c) {
+                    Cell cell;
+                    if (!r.isNull(c)) {
+                        if (numbers_[c]) {
+                            cell.number = r.number(c);
+                            cell.length = 0;
+                        } else {
+                            const QByteArrayView text = r.utf8(c);
+                            cell.at = block.bytes.size();
+                            cell.length = static_cast<int>(text.size());
+                            block.bytes.append(text);
+                        }
+                    }
+                    block.cells.push_back(cell);
+                }
+                if (++block.rows == BlockRows) hand(block);
+            });
+            if (block.rows) hand(block);
+        } catch (const Stopped&) {
+        } catch (...) {
+            const std::lock_guard lock(mutex_);
+            failure_ = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        changed_.notify_all();
+    }
+    // Hands a full block over (waiting while enough wait already) and takes a spare one.
+    void hand(Block& block) {
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return full_.size() < Waiting || stop_; });
+            if (stop_) throw Stopped{};
+            full_.push_back(std::move(block));
+            block = Block();
+            if (!spare_.empty()) {
+                block = std::move(spare_.back());
+                spare_.pop_back();
+            }
+        }
+        changed_.notify_all();
+    }
+
+    const std::vector<bool> numbers_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Block> full_;
+    std::vector<Block> spare_;
+    bool finished_ = false, stop_ = false;
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
 
 // Blocks of 64 MB (or the size asked for), aligned to the 2 MB of a large page.
 void* BulkMemory::do_allocate(size_t bytes, size_t alignment) {
@@ -298,9 +465,25 @@ bool MemoryInputs::preloadAtOnce(const QString& budgetType, const Sources& sourc
             std::async(std::launch::async, [&] { loadBudgets(budgetType, budgetsState); });
     std::exception_ptr failure;
     try {
+        // On SQLite the structures are read on a third connection from now on, while
+        // the items their lines are checked against are read here. PostgreSQL's
+        // server reads the next block already while the client works on one
+        // (NativeConnection's cursor), and a fourth statement at once there only
+        // competes with the others for the server: measured, it did not pay.
+        std::optional<ReadAhead> structures;
+        platform::BulkReader* reader = db_.isSqlite() ? db_.bulkReader(2) : nullptr;
+        if (reader) {
+            QVariantList params;
+            QString sql = structuresSql(sources, params);
+            structures.emplace(*reader, std::move(sql), std::move(params),
+                               std::vector<bool>{false, false, false, false, true, false});
+            structuresAhead_ = &*structures;
+        }
         loadProcedences();
         loadStructures(sources);
+        structuresAhead_ = nullptr;
     } catch (...) {
+        structuresAhead_ = nullptr;
         failure = std::current_exception();
     }
     textNumbers_ = QHash<QString, int>();
@@ -574,19 +757,14 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     // for a few rows before its row comes.
     const auto ahead = [&](const platform::RowView& r) { components.prefetch(r.utf8(2)); };
     if (plainRows(main_)) {
-        if (sources.budgetStructure)
-            readEach(QStringLiteral("SELECT Produto, RevProd, Componente, RevComp, Quantidade, "
-                                    "UnidProjeto "
-                                    " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
-                                    " ORDER BY Produto, RevProd, Sequencia"),
-                     {company_, unit_}, each, main_, ahead);
-        else
-            readEach(
-                QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
-                               "AESTE_REV_COMP, AESTE_QNT_UTIL, AESTE_UM_PROJETO FROM ENGAESTE "
-                               " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
-                               "AESTE_SEQUENCIA"),
-                {}, each, main_, ahead);
+        if (ReadAhead* read = std::exchange(structuresAhead_, nullptr)) {
+            ++main_.statements;
+            read->readEach(each, ahead);
+        } else {
+            QVariantList params;
+            const QString sql = structuresSql(sources, params);
+            readEach(sql, params, each, main_, ahead);
+        }
     } else if (sources.budgetStructure) {
         readGrouped(
             QStringLiteral("SELECT Produto, RevProd, CAST(json_agg(json_build_array(Componente, "
@@ -611,6 +789,19 @@ void MemoryInputs::loadStructures(const Sources& sources) {
         NumberedLine& l = linesOf(structures_[c.product], c.revision, &bulk_)[c.line];
         l.quantity *= unitFactors_.projectToStock(units[c.projectUnit], units[c.stockUnit]);
     }
+}
+
+QString MemoryInputs::structuresSql(const Sources& sources, QVariantList& params) const {
+    if (!sources.budgetStructure)
+        return QStringLiteral(
+            "SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, AESTE_REV_COMP, "
+            "AESTE_QNT_UTIL, AESTE_UM_PROJETO FROM ENGAESTE "
+            " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_SEQUENCIA");
+    params = {company_, unit_};
+    return QStringLiteral(
+        "SELECT Produto, RevProd, Componente, RevComp, Quantidade, UnidProjeto "
+        " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
+        " ORDER BY Produto, RevProd, Sequencia");
 }
 
 // The structures of the products and of every item below them (the explosion asks

@@ -14,6 +14,8 @@
 
 namespace calculation {
 
+class ReadAhead;
+
 // Memory handed out in large blocks and given back all at once, for many records
 // kept until the same moment: no allocation of its own per record, and on Linux
 // blocks the system may map with large pages (fewer faults and address look-ups
@@ -180,7 +182,8 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     static QString recent(const platform::RowView& row, int column, ReadState& state);
     QString recent(const platform::RowView& row, int column) { return recent(row, column, main_); }
     // Where the database gives further connections for reading (BulkReader), the
-    // operation sheets and budgets are read on them while the structures are read.
+    // operation sheets and budgets are read on them while the structures are read,
+    // and the structures on a third while the items their lines name are read.
     bool preloadAtOnce(const QString& budgetType, const Sources& sources);
     int textNumber(const QString& s);
     // The products of the ranges before their structures are checked, in the
@@ -189,6 +192,8 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     std::vector<Product> candidates(const RangeSelection& ranges, const Sources& sources);
     std::vector<Product> withStructures(std::vector<Product> products) const;
     void loadStructures(const Sources& sources);
+    // The statement that reads every structure of the sources, its values into `params`.
+    QString structuresSql(const Sources& sources, QVariantList& params) const;
     void loadClosure(const Sources& sources);
     // Limited to the closure: the condition that the column names one of its items,
     // its value added to the parameters; empty when everything is read.
@@ -224,6 +229,9 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     template <typename T>
     using ByRevision = std::vector<std::pair<QString, std::pmr::vector<T>>>;
     CodeMap<ByRevision<NumberedLine>> structures_;
+    // While preloadAtOnce reads: the structures' read begun on a connection of its
+    // own, which loadStructures takes its rows from.
+    ReadAhead* structuresAhead_ = nullptr;
     // Read whole, the item revisions with a structure line naming a component
     // without item data here (item and revision joined by \x1f): such lines are
     // not kept, yet the revision has a structure even when no line of it is kept.

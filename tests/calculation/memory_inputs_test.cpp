@@ -236,7 +236,9 @@ TEST_F(MemoryInputsTest, ProductsChosenOnceTheStructuresAreReadAreTheStatementsC
             MemoryInputs run(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
             EXPECT_EQ(codes(run.preloadRange(QStringLiteral("P"), ranges, sources)), chosen);
             EXPECT_EQ(codes(run.selectProducts(ranges, sources)), chosen);
-            if (!chosen.empty()) EXPECT_EQ(run.heldItems().isEmpty(), !c.few);
+            if (!chosen.empty()) {
+                EXPECT_EQ(run.heldItems().isEmpty(), !c.few);
+            }
             if (QLatin1String(c.name) == QLatin1String("everything")) {
                 // G4's structure is of another unit: the engineering one names no unit.
                 EXPECT_EQ(QString::fromStdString(chosen).count(QStringLiteral("G")),
@@ -247,6 +249,35 @@ TEST_F(MemoryInputsTest, ProductsChosenOnceTheStructuresAreReadAreTheStatementsC
                 EXPECT_NE(chosen.find("F20000002 01 F"), std::string::npos) << chosen;
             }
         }
+    }
+}
+
+// A read that fails on another connection fails the whole read with the database's
+// message once the others end; nothing read half-way is taken for the whole, and
+// the next read, the table back, reads everything.
+TEST_F(MemoryInputsTest, AReadThatFailsOnAnotherConnectionFailsTheWholeRead) {
+    DatasetShape s;
+    s.levels = 2;
+    s.productsPerLevel = 40;
+    s.linesPerProduct = 5;
+    s.subAssemblyLines = 1;
+    s.purchasedItems = 100;
+    s.subcentres = 3;
+    GenerateDataset(db(), s);
+    const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
+    const QString product = common::padTo(GeneratedProduct(1, 7), 16);
+    StatementInputs statements(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+    const std::string expected = structureText(statements.structureLines(product, "01", {}));
+    ASSERT_FALSE(expected.empty());
+    for (const char* table : {"EstruturaOrc", "FolhaOperOrc", "ORCAORCA"}) {
+        SCOPED_TRACE(table);
+        MemoryInputs memory(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+        db().execute(QStringLiteral("ALTER TABLE %1 RENAME TO TFORA").arg(QLatin1String(table)));
+        EXPECT_THROW(memory.preload(QStringLiteral("P"), {}), platform::DbException);
+        db().execute(QStringLiteral("ALTER TABLE TFORA RENAME TO %1").arg(QLatin1String(table)));
+        memory.preload(QStringLiteral("P"), {});
+        EXPECT_EQ(structureText(memory.structureLines(product, "01", {})), expected);
+        EXPECT_FALSE(memory.sheetLines(product, "01", {}).empty());
     }
 }
 
