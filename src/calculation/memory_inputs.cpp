@@ -3,9 +3,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <future>
+#include <mutex>
+#include <thread>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -127,6 +131,169 @@ QString nonZeroSum(const QStringList& cols) {
 
 }  // namespace
 
+// The rows of a read made on a connection and thread of their own, handed over in
+// blocks as they come: the database goes on reading while the rows read so far are
+// used, and the read may start before they are wanted. A few blocks wait at most,
+// so little memory is held. The columns named as numbers are kept as numbers (as
+// RowView::number gives them, their text as the number's), the others as texts.
+class ReadAhead {
+  public:
+    ReadAhead(platform::BulkReader& reader, QString sql, QVariantList params,
+              std::vector<bool> numbers)
+        : numbers_(std::move(numbers)) {
+        thread_ = std::thread([this, &reader, sql = std::move(sql), params = std::move(params)] {
+            read(reader, sql, params);
+        });
+    }
+    ~ReadAhead() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // Every row in the read's order, `ahead` shown each a few rows before `each` is
+    // (within a block); the read's failure is thrown here once its rows are used.
+    void readEach(const std::function<void(const platform::RowView&)>& each,
+                  const std::function<void(const platform::RowView&)>& ahead) {
+        for (;;) {
+            Block block;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return !full_.empty() || finished_; });
+                if (full_.empty()) {
+                    if (failure_) std::rethrow_exception(failure_);
+                    return;
+                }
+                block = std::move(full_.front());
+                full_.pop_front();
+            }
+            changed_.notify_all();
+            constexpr size_t Ahead = 8;
+            Row row(block, numbers_), later(block, numbers_);
+            for (size_t i = 0; i < block.rows; ++i) {
+                if (ahead && i + Ahead < block.rows) {
+                    later.at(i + Ahead);
+                    ahead(later);
+                }
+                row.at(i);
+                each(row);
+            }
+            block.clear();
+            const std::lock_guard lock(mutex_);
+            spare_.push_back(std::move(block));
+        }
+    }
+
+  private:
+    struct Cell {
+        double number = 0;
+        qsizetype at = 0;
+        int length = -1;  // -1: NULL
+    };
+    struct Block {
+        std::vector<Cell> cells;  // row by row
+        QByteArray bytes;         // the texts
+        size_t rows = 0;
+        void clear() {
+            cells.clear();
+            bytes.resize(0);
+            rows = 0;
+        }
+    };
+    class Row final : public platform::RowView {
+      public:
+        Row(const Block& block, const std::vector<bool>& numbers)
+            : block_(block), numbers_(numbers), columns_(numbers.size()) {}
+        void at(size_t row) { first_ = &block_.cells[row * columns_]; }
+        bool isNull(int column) const override { return first_[column].length < 0; }
+        double number(int column) const override {
+            const Cell& c = first_[column];
+            if (numbers_[column] || c.length < 0) return c.number;
+            return QString::fromUtf8(utf8(column)).toDouble();
+        }
+        QByteArrayView utf8(int column) const override {
+            const Cell& c = first_[column];
+            if (c.length < 0) return {};
+            if (!numbers_[column]) return {block_.bytes.constData() + c.at, c.length};
+            buffer_ = QVariant(c.number).toString().toUtf8();
+            return buffer_;
+        }
+
+      private:
+        const Block& block_;
+        const std::vector<bool>& numbers_;
+        size_t columns_;
+        const Cell* first_ = nullptr;
+        mutable QByteArray buffer_;
+    };
+    struct Stopped {};
+    static constexpr size_t BlockRows = 8192, Waiting = 4;
+
+    void read(platform::BulkReader& reader, const QString& sql, const QVariantList& params) {
+        try {
+            Block block;
+            const int columns = static_cast<int>(numbers_.size());
+            reader.readEachRow(sql, params, [&](const platform::RowView& r) {
+                for (int c = 0; c < columns; ++c) {
+                    Cell cell;
+                    if (!r.isNull(c)) {
+                        if (numbers_[c]) {
+                            cell.number = r.number(c);
+                            cell.length = 0;
+                        } else {
+                            const QByteArrayView text = r.utf8(c);
+                            cell.at = block.bytes.size();
+                            cell.length = static_cast<int>(text.size());
+                            block.bytes.append(text);
+                        }
+                    }
+                    block.cells.push_back(cell);
+                }
+                if (++block.rows == BlockRows) hand(block);
+            });
+            if (block.rows) hand(block);
+        } catch (const Stopped&) {
+        } catch (...) {
+            const std::lock_guard lock(mutex_);
+            failure_ = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        changed_.notify_all();
+    }
+    // Hands a full block over (waiting while enough wait already) and takes a spare one.
+    void hand(Block& block) {
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return full_.size() < Waiting || stop_; });
+            if (stop_) throw Stopped{};
+            full_.push_back(std::move(block));
+            block = Block();
+            if (!spare_.empty()) {
+                block = std::move(spare_.back());
+                spare_.pop_back();
+            }
+        }
+        changed_.notify_all();
+    }
+
+    const std::vector<bool> numbers_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Block> full_;
+    std::vector<Block> spare_;
+    bool finished_ = false, stop_ = false;
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
+
 // Blocks of 64 MB (or the size asked for), aligned to the 2 MB of a large page.
 void* BulkMemory::do_allocate(size_t bytes, size_t alignment) {
     auto aligned = [&](char* p) {
@@ -183,7 +350,7 @@ MemoryInputs::MemoryInputs(platform::Database& db, QString company, QString unit
 // Whether rows are read one by one rather than grouped by key: on SQLite, and on
 // PostgreSQL through its own client library, where a value costs no driver call.
 bool MemoryInputs::plainRows(const ReadState& state) {
-    return state.native || db_.isSqlite() || db_.native();
+    return state.reader || db_.isSqlite() || db_.native();
 }
 
 MemoryInputs::~MemoryInputs() = default;
@@ -204,8 +371,8 @@ void MemoryInputs::readEach(const QString& sql, const QVariantList& params,
                             ReadState& state,
                             const std::function<void(const platform::RowView&)>& ahead) {
     ++state.statements;
-    if (state.native)
-        state.native->readEachRow(sql, params, each, ahead);
+    if (state.reader)
+        state.reader->readEachRow(sql, params, each, ahead);
     else if (platform::NativeConnection* native = db_.native())
         native->readEachRow(sql, params, each, ahead);
     else
@@ -280,14 +447,14 @@ void MemoryInputs::preload(const QString& budgetType, const Sources& sources) {
 
 bool MemoryInputs::preloadAtOnce(const QString& budgetType, const Sources& sources) {
     // Only a whole read: the closure's reads wait for its structures.
-    if (roots_ || !db_.native()) return false;
+    if (roots_) return false;
     const bool budgets = budgetType == QLatin1String("P");
     ReadState sheetsState, budgetsState;
-    sheetsState.native = db_.nativeReader(0);
+    sheetsState.reader = db_.bulkReader(0);
     sheetsState.bulk = &sheetsBulk_;
-    budgetsState.native = budgets ? db_.nativeReader(1) : nullptr;
+    budgetsState.reader = budgets ? db_.bulkReader(1) : nullptr;
     budgetsState.bulk = &budgetsBulk_;
-    if (!sheetsState.native || (budgets && !budgetsState.native)) return false;
+    if (!sheetsState.reader || (budgets && !budgetsState.reader)) return false;
     // Each reading thread keeps to its own tables, memory and connection; a failure
     // is handed over once every thread has ended, the first one met.
     std::future<void> sheetsRead =
@@ -298,9 +465,25 @@ bool MemoryInputs::preloadAtOnce(const QString& budgetType, const Sources& sourc
             std::async(std::launch::async, [&] { loadBudgets(budgetType, budgetsState); });
     std::exception_ptr failure;
     try {
+        // On SQLite the structures are read on a third connection from now on, while
+        // the items their lines are checked against are read here. PostgreSQL's
+        // server reads the next block already while the client works on one
+        // (NativeConnection's cursor), and a fourth statement at once there only
+        // competes with the others for the server: measured, it did not pay.
+        std::optional<ReadAhead> structures;
+        platform::BulkReader* reader = db_.isSqlite() ? db_.bulkReader(2) : nullptr;
+        if (reader) {
+            QVariantList params;
+            QString sql = structuresSql(sources, params);
+            structures.emplace(*reader, std::move(sql), std::move(params),
+                               std::vector<bool>{false, false, false, false, true, false});
+            structuresAhead_ = &*structures;
+        }
         loadProcedences();
         loadStructures(sources);
+        structuresAhead_ = nullptr;
     } catch (...) {
+        structuresAhead_ = nullptr;
         failure = std::current_exception();
     }
     textNumbers_ = QHash<QString, int>();
@@ -321,6 +504,7 @@ void MemoryInputs::release() {
     structuresFromBudget_.reset();
     sheetsFromBudget_.reset();
     structures_ = {};
+    otherStructured_ = {};
     sheets_ = {};
     texts_ = {};
     textNumbers_ = {};
@@ -345,7 +529,49 @@ std::vector<Product> MemoryInputs::selectProducts(const RangeSelection& ranges,
                s.sources.budgetSheet == sources.budgetSheet;
     };
     if (lastSelection_ && same(*lastSelection_)) return lastSelection_->products;
-    std::vector<Product> products = statementInputs_.selectProducts(ranges, sources);
+    std::vector<Product> products;
+    if (!roots_ && structuresFromBudget_ == sources.budgetStructure)
+        // Every structure is in memory already: whether a product has lines of its
+        // revision is a look-up rather than a probe of the structure table per item.
+        products = withStructures(candidates(ranges, sources));
+    else
+        products = statementInputs_.selectProducts(ranges, sources);
+    lastSelection_ = Selection{ranges, sources, products};
+    return products;
+}
+
+std::vector<Product> MemoryInputs::candidates(const RangeSelection& ranges,
+                                              const Sources& sources) {
+    std::vector<Product> out;
+    QVariantList params;
+    const QString sql = statementInputs_.productSelection(ranges, sources, false, params);
+    readEach(sql, params, [&](const platform::RowView& r) {
+        if (r.isNull(2)) return;  // no revision: no structure line names it
+        out.push_back({r.text(0), r.text(2), r.text(1)});
+    });
+    return out;
+}
+
+std::vector<Product> MemoryInputs::withStructures(std::vector<Product> products) const {
+    std::erase_if(products, [&](const Product& p) {
+        return !find(structures_, p.item, p.revision) &&
+               !otherStructured_.contains(p.item + u'\x1f' + p.revision);
+    });
+    return products;
+}
+
+std::vector<Product> MemoryInputs::preloadRange(const QString& budgetType,
+                                                const RangeSelection& ranges,
+                                                const Sources& sources) {
+    // The products are among the candidates: when even these are few, the products
+    // are checked by the statement and only what they need is read.
+    std::vector<Product> products = candidates(ranges, sources);
+    if (products.empty() || closureIsCheaper(products.size(), itemCount())) {
+        if (!products.empty()) products = statementInputs_.selectProducts(ranges, sources);
+        limitTo(products);
+    }
+    preload(budgetType, sources);
+    if (!roots_) products = withStructures(std::move(products));
     lastSelection_ = Selection{ranges, sources, products};
     return products;
 }
@@ -410,9 +636,11 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     if (structuresFromBudget_ == sources.budgetStructure) return;
     structuresFromBudget_ = sources.budgetStructure;
     structures_.clear();
+    otherStructured_.clear();
     const UndoOnFailure undo([this] {
         structuresFromBudget_.reset();
         structures_.clear();
+        otherStructured_.clear();
         reached_.clear();
         closureItems_.clear();
     });
@@ -491,9 +719,18 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     Gathered<NumberedLine>* const lines = &gathered;
     QString product, productRevision;
     QByteArray productBytes, revisionBytes;  // the same, as read
+    QByteArray otherProduct, otherRevision;  // the last noted in otherStructured_, as read
     auto each = [&](const platform::RowView& r) {
         Component* const component = components.find(r.utf8(2));
-        if (!component) return;
+        if (!component) {
+            if (r.utf8(0) != QByteArrayView(otherProduct) ||
+                r.utf8(1) != QByteArrayView(otherRevision)) {
+                otherProduct = r.utf8(0).toByteArray();
+                otherRevision = r.utf8(1).toByteArray();
+                otherStructured_.insert(r.text(0) + u'\x1f' + r.text(1));
+            }
+            return;
+        }
         if (!gathered.started() || r.utf8(0) != QByteArrayView(productBytes) ||
             r.utf8(1) != QByteArrayView(revisionBytes)) {
             gathered.finish();
@@ -520,19 +757,14 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     // for a few rows before its row comes.
     const auto ahead = [&](const platform::RowView& r) { components.prefetch(r.utf8(2)); };
     if (plainRows(main_)) {
-        if (sources.budgetStructure)
-            readEach(QStringLiteral("SELECT Produto, RevProd, Componente, RevComp, Quantidade, "
-                                    "UnidProjeto "
-                                    " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
-                                    " ORDER BY Produto, RevProd, Sequencia"),
-                     {company_, unit_}, each, main_, ahead);
-        else
-            readEach(
-                QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
-                               "AESTE_REV_COMP, AESTE_QNT_UTIL, AESTE_UM_PROJETO FROM ENGAESTE "
-                               " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
-                               "AESTE_SEQUENCIA"),
-                {}, each, main_, ahead);
+        if (ReadAhead* read = std::exchange(structuresAhead_, nullptr)) {
+            ++main_.statements;
+            read->readEach(each, ahead);
+        } else {
+            QVariantList params;
+            const QString sql = structuresSql(sources, params);
+            readEach(sql, params, each, main_, ahead);
+        }
     } else if (sources.budgetStructure) {
         readGrouped(
             QStringLiteral("SELECT Produto, RevProd, CAST(json_agg(json_build_array(Componente, "
@@ -557,6 +789,19 @@ void MemoryInputs::loadStructures(const Sources& sources) {
         NumberedLine& l = linesOf(structures_[c.product], c.revision, &bulk_)[c.line];
         l.quantity *= unitFactors_.projectToStock(units[c.projectUnit], units[c.stockUnit]);
     }
+}
+
+QString MemoryInputs::structuresSql(const Sources& sources, QVariantList& params) const {
+    if (!sources.budgetStructure)
+        return QStringLiteral(
+            "SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, AESTE_REV_COMP, "
+            "AESTE_QNT_UTIL, AESTE_UM_PROJETO FROM ENGAESTE "
+            " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_SEQUENCIA");
+    params = {company_, unit_};
+    return QStringLiteral(
+        "SELECT Produto, RevProd, Componente, RevComp, Quantidade, UnidProjeto "
+        " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
+        " ORDER BY Produto, RevProd, Sequencia");
 }
 
 // The structures of the products and of every item below them (the explosion asks

@@ -14,6 +14,8 @@
 
 namespace calculation {
 
+class ReadAhead;
+
 // Memory handed out in large blocks and given back all at once, for many records
 // kept until the same moment: no allocation of its own per record, and on Linux
 // blocks the system may map with large pages (fewer faults and address look-ups
@@ -80,9 +82,17 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     void release() override;
 
     // The last selection is kept: asked again for the same ranges and sources, it
-    // is not read again.
+    // is not read again. Once every structure is read, the products chosen are
+    // checked for structure lines in memory.
     std::vector<Product> selectProducts(const RangeSelection& ranges,
                                         const Sources& sources) override;
+    // What a range run reads first: the products of the ranges (as selectProducts
+    // chooses them, kept likewise), and everything the run reads for them
+    // (preload): only what they need (limitTo) when even the items the ranges name
+    // before their structures are checked are few (closureIsCheaper), else
+    // everything, the products then checked for structure lines in memory.
+    std::vector<Product> preloadRange(const QString& budgetType, const RangeSelection& ranges,
+                                      const Sources& sources);
     // Kept likewise: the last product found.
     std::optional<Product> findProduct(const QString& item, const QString& revision,
                                        const Sources& sources) override;
@@ -132,7 +142,7 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     // What one reading thread uses: the connection it reads on (nullptr: the
     // session's own reads), where its lines are kept, and the texts it met last.
     struct ReadState {
-        platform::NativeConnection* native = nullptr;
+        platform::BulkReader* reader = nullptr;
         BulkMemory* bulk = nullptr;
         QSet<QString> pool;
         std::vector<std::pair<QByteArray, QString>> recent;  // as read, and shared
@@ -171,11 +181,19 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     static QString intern(const QString& s, ReadState& state);
     static QString recent(const platform::RowView& row, int column, ReadState& state);
     QString recent(const platform::RowView& row, int column) { return recent(row, column, main_); }
-    // On PostgreSQL through its own client library, the operation sheets, rates
-    // and budgets are read on further connections while the structures are read.
+    // Where the database gives further connections for reading (BulkReader), the
+    // operation sheets and budgets are read on them while the structures are read,
+    // and the structures on a third while the items their lines name are read.
     bool preloadAtOnce(const QString& budgetType, const Sources& sources);
     int textNumber(const QString& s);
+    // The products of the ranges before their structures are checked, in the
+    // statement's order; and of these those with structure lines of their revision,
+    // the structures read whole.
+    std::vector<Product> candidates(const RangeSelection& ranges, const Sources& sources);
+    std::vector<Product> withStructures(std::vector<Product> products) const;
     void loadStructures(const Sources& sources);
+    // The statement that reads every structure of the sources, its values into `params`.
+    QString structuresSql(const Sources& sources, QVariantList& params) const;
     void loadClosure(const Sources& sources);
     // Limited to the closure: the condition that the column names one of its items,
     // its value added to the parameters; empty when everything is read.
@@ -211,6 +229,13 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     template <typename T>
     using ByRevision = std::vector<std::pair<QString, std::pmr::vector<T>>>;
     CodeMap<ByRevision<NumberedLine>> structures_;
+    // While preloadAtOnce reads: the structures' read begun on a connection of its
+    // own, which loadStructures takes its rows from.
+    ReadAhead* structuresAhead_ = nullptr;
+    // Read whole, the item revisions with a structure line naming a component
+    // without item data here (item and revision joined by \x1f): such lines are
+    // not kept, yet the revision has a structure even when no line of it is kept.
+    QSet<QString> otherStructured_;
     std::vector<QString> texts_;
     QHash<QString, int> textNumbers_;
     CodeMap<ByRevision<SheetLine>> sheets_;

@@ -87,6 +87,19 @@ std::optional<StockRecord> StatementInputs::firstRecord(const QString& sql,
 
 std::vector<Product> StatementInputs::selectProducts(const RangeSelection& r,
                                                      const Sources& sources) {
+    QVariantList p;
+    const QString sql = productSelection(r, sources, true, p);
+    const platform::RowSet rows = read(sql, p);
+    std::vector<Product> products;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        products.push_back({rows.text(i, QStringLiteral("PRODUTO")),
+                            rows.text(i, QStringLiteral("REVISAO")),
+                            rows.text(i, QStringLiteral("PROCEDENCIA"))});
+    return products;
+}
+
+QString StatementInputs::productSelection(const RangeSelection& r, const Sources& sources,
+                                          bool withStructure, QVariantList& p) const {
     QString sql = QStringLiteral(
         " SELECT ENGAITCD.AITCD_COD_ITEM AS PRODUTO, "
         "        ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA,"
@@ -96,7 +109,7 @@ std::vector<Product> StatementInputs::selectProducts(const RangeSelection& r,
     sql += QStringLiteral(
         " WHERE ENGAITCD.AITCD_COD_ITEM  >= ? "
         "  AND  ENGAITCD.AITCD_COD_ITEM  <= ? ");
-    QVariantList p{common::padTo(r.itemFrom, 16), common::padTo(r.itemTo, 16)};
+    p = {common::padTo(r.itemFrom, 16), common::padTo(r.itemTo, 16)};
     if (r.salesFamily)
         sql += QStringLiteral(
             "  AND  VNDADFIT.ADFIT_COD_ITEM   = ENGAITCD.AITCD_COD_ITEM "
@@ -117,16 +130,17 @@ std::vector<Product> StatementInputs::selectProducts(const RangeSelection& r,
         " WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA "
         "  AND  APROC_TIPO IN ('F','X')) ");
     p << company_ << unit_;
-    sql += sources.budgetStructure ? QStringLiteral(
-                                         "  AND  EXISTS (SELECT 1 FROM EstruturaOrc  "
-                                         " WHERE CodigoEmp     = ENGAITDT.AITDT_EMPRESA "
-                                         "  AND  CodigoUnidade = ENGAITDT.AITDT_UNIDADE "
-                                         "  AND  Produto       = ENGAITDT.AITDT_COD_ITEM "
-                                         "  AND  RevProd       = ENGAITDT.AITDT_RV_LIB) ")
-                                   : QStringLiteral(
-                                         "  AND  EXISTS (SELECT 1 FROM ENGAESTE  "
-                                         " WHERE AESTE_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM "
-                                         "  AND  AESTE_REV_PRODUTO = ENGAITDT.AITDT_RV_LIB) ");
+    if (withStructure)
+        sql += sources.budgetStructure ? QStringLiteral(
+                                             "  AND  EXISTS (SELECT 1 FROM EstruturaOrc  "
+                                             " WHERE CodigoEmp     = ENGAITDT.AITDT_EMPRESA "
+                                             "  AND  CodigoUnidade = ENGAITDT.AITDT_UNIDADE "
+                                             "  AND  Produto       = ENGAITDT.AITDT_COD_ITEM "
+                                             "  AND  RevProd       = ENGAITDT.AITDT_RV_LIB) ")
+                                       : QStringLiteral(
+                                             "  AND  EXISTS (SELECT 1 FROM ENGAESTE  "
+                                             " WHERE AESTE_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM "
+                                             "  AND  AESTE_REV_PRODUTO = ENGAITDT.AITDT_RV_LIB) ");
     sql += QStringLiteral(
         "  AND  ADMAPEST.APEST_EMPRESA  = ENGAITDT.AITDT_EMPRESA "
         "  AND  ADMAPEST.APEST_UNIDADE  = ENGAITDT.AITDT_UNIDADE "
@@ -142,13 +156,7 @@ std::vector<Product> StatementInputs::selectProducts(const RangeSelection& r,
         p << common::padTo(r.applicationFrom, 15) << common::padTo(r.applicationTo, 15);
     }
     sql += QStringLiteral("  ORDER BY 1 ");
-    const platform::RowSet rows = read(sql, p);
-    std::vector<Product> products;
-    for (int i = 0; i < rows.rowCount(); ++i)
-        products.push_back({rows.text(i, QStringLiteral("PRODUTO")),
-                            rows.text(i, QStringLiteral("REVISAO")),
-                            rows.text(i, QStringLiteral("PROCEDENCIA"))});
-    return products;
+    return sql;
 }
 
 std::optional<Product> StatementInputs::findProduct(const QString& item, const QString& revision,

@@ -24,6 +24,11 @@ class StatementInputs : public CalculationInputs {
                                         const Sources& sources) override;
     std::optional<Product> findProduct(const QString& item, const QString& revision,
                                        const Sources& sources) override;
+    // The statement selectProducts reads, its values into `params`. Without
+    // `withStructure` it leaves out that a product has structure lines of its
+    // revision (columns PRODUTO, PROCEDENCIA, REVISAO, by PRODUTO either way).
+    QString productSelection(const RangeSelection& ranges, const Sources& sources,
+                             bool withStructure, QVariantList& params) const;
     OriginKind originKind(const QString& procedence) override;
     std::vector<StructureLine> structureLines(const QString& item, const QString& revision,
                                               const Sources& sources) override;

@@ -6,10 +6,7 @@ RunResult RunRange(platform::Database& db, const CostSettings& settings, const Q
                    const CalculationRequest& request, const RangeSelection& ranges) {
     MemoryInputs inputs(db, settings.company, settings.unit, dbKind);
     // The selection is kept: the engine's own asks for it again are answered from it.
-    const std::vector<Product> products = inputs.selectProducts(ranges, request.sources);
-    if (products.empty() || MemoryInputs::closureIsCheaper(products.size(), inputs.itemCount()))
-        inputs.limitTo(products);
-    inputs.preload(request.budgetType, request.sources);
+    inputs.preloadRange(request.budgetType, ranges, request.sources);
     BatchBudgetWriter writer(db);
     return CostEngine(settings, inputs, writer).calculateRange(request, ranges);
 }

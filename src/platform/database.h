@@ -182,6 +182,24 @@ class SqliteWriteConnection {
     bool inTransaction_ = false;
 };
 
+// A connection of its own for one thread's bulk reads, made while the session's
+// connection reads something else: on PostgreSQL the server's own client library
+// (NativeConnection), on SQLite a connection to the same file for reading only,
+// stepped with the C API. It sees what is committed; it is handed out only while the
+// session's connection has no transaction open. Used by one thread at a time; made
+// and destroyed on the session's thread. Failures are told as the session's
+// connection tells them.
+class BulkReader {
+  public:
+    virtual ~BulkReader() = default;
+    // A read, each row handed over as a view of its values (as Database::readEachRow
+    // hands them over). `ahead`, when given, may be shown each row a few rows before
+    // `each` is (NativeConnection::readEachRow); a reader may leave it out.
+    virtual void readEachRow(const QString& sql, const QVariantList& params,
+                             const std::function<void(const RowView& row)>& each,
+                             const std::function<void(const RowView& row)>& ahead = {}) = 0;
+};
+
 // The one connection of the session. Kind "ACCESS" is an SQLite file (opened for
 // reading only where its folder cannot be written); every other kind goes through
 // ODBC with the connect string as given, plus psqlODBC's keep-alive keys.
@@ -232,6 +250,13 @@ class Database {
     // SQLite: a second connection to the file, for writing many rows on another
     // thread; nullptr elsewhere, or where the file is open for reading only.
     std::unique_ptr<SqliteWriteConnection> sqliteWriteConnection();
+    // Further connections for bulk reads on other threads at the same time as this
+    // one's (BulkReader): on PostgreSQL nativeReader(index); on SQLite connections of
+    // their own to the file, for reading only. nullptr while this connection has a
+    // transaction open (they would not see its rows), for SQLite in memory or opened
+    // for reading only, and where one cannot be opened. Opened the first time each is
+    // asked for, kept as long as this connection.
+    BulkReader* bulkReader(int index);
 
     // Runs a script of statements separated by ";" at line ends (schema, demo data).
     void runScript(const QString& script);
@@ -321,6 +346,9 @@ class Database {
     bool nativeTried_ = false;
     std::unique_ptr<NativeConnection> native_;
     std::vector<std::unique_ptr<NativeConnection>> readers_;  // null where refused
+    class SqliteReader;
+    class NativeReader;
+    std::vector<std::unique_ptr<BulkReader>> bulkReaders_;  // null where refused
 };
 
 // Rolls back unless committed: one record's save is one transaction.

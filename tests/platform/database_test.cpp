@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "common/sqldialect.h"
@@ -568,8 +569,107 @@ TEST(ReadOnlyFolder, TheDatabaseIsReadAndWritesAreRefused) {
                                      "banco de dados."));
         }
         EXPECT_EQ(db->read(QStringLiteral("SELECT COUNT(*) FROM T")).value(0, 0).toInt(), 1);
+        // No further connection for reading: it could not read the file from here.
+        EXPECT_EQ(db->bulkReader(0), nullptr);
     }
     QFile::setPermissions(folder, open);
+}
+
+// Further connections for bulk reads, used on threads of their own while the
+// session's connection reads: each gets every row as the session's read gives it,
+// sees what another workstation committed, and is not handed out while the
+// session's connection has a transaction open (it would miss that transaction's rows).
+TEST_F(DatabaseLayer, BulkReadersReadAtOnceWhatIsCommitted) {
+    if (testsupport::onPostgres() && !db().native())
+        GTEST_SKIP() << "the server's own client library";
+    const int rows = 5000;
+    int next = 0;
+    db().executeEach(QStringLiteral("INSERT INTO TLAYER (K, V, D) VALUES (?, ?, ?)"),
+                     [&](QVariantList& v) {
+                         if (next == rows) return false;
+                         v = {QStringLiteral("%1").arg(next, 4, 36, QLatin1Char('0')),
+                              next % 7 ? QVariant(next * 0.5) : QVariant(),
+                              QStringLiteral("Ação %1").arg(next % 13)};
+                         ++next;
+                         return true;
+                     });
+    const QString sql = QStringLiteral("SELECT K, V, D FROM TLAYER WHERE K >= ? ORDER BY K");
+    const QVariantList params{QStringLiteral("0")};
+    // What a read gives: every row's values as text, and their count.
+    struct Read {
+        QStringList values;
+        long count = 0;
+    };
+    auto reading = [&](Read& into) {
+        return [&into](const platform::RowView& r) {
+            if (into.count++ % 97 == 0)
+                into.values << r.text(0) + u'|' +
+                                   (r.isNull(1) ? QStringLiteral("-")
+                                                : QString::number(r.number(1))) +
+                                   u'|' + r.text(2);
+        };
+    };
+    Read session;
+    db().readEachRow(sql, params, reading(session));
+    ASSERT_EQ(session.count, rows);
+
+    platform::BulkReader* first = db().bulkReader(0);
+    platform::BulkReader* second = db().bulkReader(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(db().bulkReader(0), first);
+    {
+        Read onFirst, onSecond, onSession;
+        std::thread a([&] { first->readEachRow(sql, params, reading(onFirst)); });
+        std::thread b([&] { second->readEachRow(sql, params, reading(onSecond)); });
+        db().readEachRow(sql, params, reading(onSession));
+        a.join();
+        b.join();
+        for (const Read* r : {&onFirst, &onSecond, &onSession}) {
+            EXPECT_EQ(r->count, rows);
+            EXPECT_EQ(r->values, session.values);
+        }
+    }
+
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM TLAYER");
+    auto counted = [&](platform::BulkReader* reader) {
+        double n = -1;
+        reader->readEachRow(count, {}, [&](const platform::RowView& r) { n = r.number(0); });
+        return n;
+    };
+    // Another workstation's rows once committed.
+    auto other = fresh->connect();
+    {
+        platform::Transaction tx(*other);
+        other->execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('ZZZ1')"));
+        EXPECT_EQ(counted(first), rows);
+        tx.commit();
+    }
+    EXPECT_EQ(counted(first), rows + 1);
+    EXPECT_EQ(counted(second), rows + 1);
+
+    // The session's own transaction: no reader while it is open.
+    {
+        platform::Transaction tx(db());
+        db().execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('ZZZ2')"));
+        EXPECT_EQ(db().bulkReader(0), nullptr);
+        EXPECT_EQ(db().bulkReader(1), nullptr);
+        tx.commit();
+    }
+    ASSERT_EQ(db().bulkReader(0), first);
+    EXPECT_EQ(counted(first), rows + 2);
+
+    try {
+        first->readEachRow(QStringLiteral("SELECT * FROM NO_SUCH_TABLE WHERE K = ?"),
+                           {QStringLiteral("A")}, [](const platform::RowView&) {});
+        FAIL();
+    } catch (const DbException& e) {
+        EXPECT_NE(e.number(), 0);
+        EXPECT_TRUE(
+            e.error().description.contains(QStringLiteral("no_such_table"), Qt::CaseInsensitive));
+    }
+    EXPECT_EQ(counted(first), rows + 2);
 }
 
 }  // namespace

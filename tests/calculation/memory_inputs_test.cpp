@@ -1,0 +1,284 @@
+// The inputs read into memory answer what the statements answer: read while no
+// transaction is open (the operation sheets and budgets then come on further
+// connections at the same time as the structures), and inside an open transaction
+// (where only the session's connection sees its rows).
+#include "calculation/memory_inputs.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "calculation/cost_settings.h"
+#include "calculation/dataset_generator.h"
+#include "calculation/statement_inputs.h"
+#include "support/test_database.h"
+
+namespace {
+
+using namespace calculation;
+
+class MemoryInputsTest : public testsupport::DatabaseTest {};
+
+std::string sheetText(const std::vector<SheetLine>& lines) {
+    auto number = [](const std::optional<double>& v) {
+        return v ? QString::number(*v, 'g', 17) : QStringLiteral("-");
+    };
+    QStringList out;
+    for (const SheetLine& l : lines)
+        out << l.subcentre + u' ' + number(l.batch) + u' ' + number(l.execution) + u' ' +
+                   number(l.setup);
+    return out.join(u';').toStdString();
+}
+
+std::string costText(const std::vector<StandardCostRow>& rows) {
+    // The values as the statement divides them or as they are divided in memory.
+    QStringList out;
+    for (const StandardCostRow& r : rows) {
+        QString t = r.component + u' ' + r.date + u' ' + QString::number(r.quantity, 'g', 17);
+        for (const double v : r.unitValues) t += u' ' + QString::number(v, 'g', 12);
+        out << t;
+    }
+    return out.join(u';').toStdString();
+}
+
+std::string structureText(const std::vector<StructureLine>& lines) {
+    QStringList out;
+    for (const StructureLine& l : lines)
+        out << l.component + u' ' + l.componentRevision + u' ' +
+                   QString::number(l.quantity, 'g', 17) + u' ' + l.procedence;
+    return out.join(u';').toStdString();
+}
+
+TEST_F(MemoryInputsTest, ReadAtOnceOrInsideATransactionTheyAnswerWhatTheStatementsAnswer) {
+    DatasetShape s;
+    s.levels = 3;
+    s.productsPerLevel = 3;
+    s.linesPerProduct = 4;
+    s.subAssemblyLines = 2;
+    s.purchasedItems = 12;
+    s.subcentres = 3;
+    s.engineering = true;
+    GenerateDataset(db(), s);
+    const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
+    ASSERT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();
+    const QString product = common::padTo(GeneratedProduct(2, 1), 16);
+    const QString purchased = common::padTo(GeneratedPurchased(3), 16);
+    const QString revision = QStringLiteral("01"), cutOff = QStringLiteral("20241231");
+    std::vector<QString> items;
+    for (int level = 1; level <= s.levels; ++level)
+        for (int n = 0; n < s.productsPerLevel; ++n)
+            items.push_back(common::padTo(GeneratedProduct(level, n), 16));
+    for (int n = 0; n < s.purchasedItems; ++n)
+        items.push_back(common::padTo(GeneratedPurchased(n), 16));
+
+    StatementInputs statements(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+    const std::string sheetBefore = sheetText(statements.sheetLines(product, revision, {}));
+    const std::string costBefore =
+        costText(statements.standardCost("P", purchased, revision, cutOff));
+    ASSERT_FALSE(sheetBefore.empty());
+    ASSERT_FALSE(costBefore.empty());
+
+    for (const bool inTransaction : {false, true})
+        for (const bool budgetTables : {true, false}) {
+            SCOPED_TRACE(inTransaction ? "in a transaction" : "no transaction");
+            SCOPED_TRACE(budgetTables ? "budget tables" : "engineering tables");
+            const Sources sources{budgetTables, budgetTables};
+            std::optional<platform::Transaction> tx;
+            if (inTransaction) {
+                // Changed and not committed: seen on the session's connection only.
+                tx.emplace(db());
+                db().execute(QStringLiteral("UPDATE FolhaOperOrc SET Execucao = Execucao + 1 "
+                                            " WHERE CodigoItem = ?"),
+                             {product});
+                db().execute(QStringLiteral("UPDATE ENGAFOSC SET AFOSC_EXECUCAO = "
+                                            "AFOSC_EXECUCAO + 1 WHERE AFOSC_COD_ITEM = ?"),
+                             {product});
+                db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = "
+                                            "AORCA_VALOR_UNI_01 * 2 WHERE AORCA_COD_ITEM = ?"),
+                             {purchased});
+                db().execute(QStringLiteral("DELETE FROM EstruturaOrc WHERE Produto = ?"),
+                             {product});
+                db().execute(QStringLiteral("DELETE FROM ENGAESTE WHERE AESTE_COD_PRODUTO = ?"),
+                             {product});
+                ASSERT_NE(sheetText(statements.sheetLines(product, revision, sources)),
+                          sheetBefore);
+                ASSERT_NE(costText(statements.standardCost("P", purchased, revision, cutOff)),
+                          costBefore);
+            }
+            MemoryInputs memory(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+            memory.preload(QStringLiteral("P"), sources);
+            for (const QString& item : items) {
+                EXPECT_EQ(sheetText(memory.sheetLines(item, revision, sources)),
+                          sheetText(statements.sheetLines(item, revision, sources)))
+                    << item.toStdString();
+                EXPECT_EQ(costText(memory.standardCost("P", item, revision, cutOff)),
+                          costText(statements.standardCost("P", item, revision, cutOff)))
+                    << item.toStdString();
+                EXPECT_EQ(structureText(memory.structureLines(item, revision, sources)),
+                          structureText(statements.structureLines(item, revision, sources)))
+                    << item.toStdString();
+            }
+        }
+}
+
+// Once every structure is in memory, the products a range run chooses are those
+// the statement chooses, in its order: items without a structure, with one of
+// another revision only, with one in another company or unit, without a revision,
+// purchased, with data in another unit only, or whose lines all name components
+// without item data here, under every range and source.
+TEST_F(MemoryInputsTest, ProductsChosenOnceTheStructuresAreReadAreTheStatementsChoice) {
+    DatasetShape s;
+    s.levels = 2;
+    s.productsPerLevel = 3;
+    s.linesPerProduct = 3;
+    s.subAssemblyLines = 1;
+    s.purchasedItems = 80;  // one product is few enough to read only what it needs
+    s.subcentres = 2;
+    s.engineering = true;
+    GenerateDataset(db(), s);
+    const QString unit = QStringLiteral("01      "), otherUnit = QStringLiteral("02      ");
+    auto item = [&](const QString& code, const QString& procedence, const QVariant& revision,
+                    const QString& family, const QString& inUnit) {
+        const QString padded = common::padTo(code, 16);
+        if (db().read(QStringLiteral("SELECT 1 FROM ENGAITCD WHERE AITCD_COD_ITEM = ?"), {padded})
+                .isEmpty())
+            insert(QStringLiteral("ENGAITCD"),
+                   {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_COMMC_CODE"},
+                   {padded, code, common::padTo(family, 10)});
+        insert(QStringLiteral("ENGAITDT"),
+               {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM", "AITDT_PROCEDENCIA",
+                "AITDT_RV_LIB"},
+               {QStringLiteral("01"), inUnit, padded, procedence, revision});
+        insert(QStringLiteral("ADMAPEST"), {"APEST_EMPRESA", "APEST_UNIDADE", "APEST_COD_ITEM"},
+               {QStringLiteral("01"), inUnit, padded});
+        insert(QStringLiteral("VNDADFIT"), {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"},
+               {padded, common::padTo(family, 10)});
+    };
+    auto line = [&](const QString& company, const QString& inUnit, const QString& product,
+                    const QString& revision, const QString& component) {
+        insert(QStringLiteral("EstruturaOrc"),
+               {"CodigoEmp", "CodigoUnidade", "Produto", "RevProd", "Sequencia", "Componente",
+                "RevComp", "Quantidade"},
+               {company, inUnit, common::padTo(product, 16), revision, QStringLiteral("001"),
+                common::padTo(component, 16), QStringLiteral("01"), 1.0});
+        insert(QStringLiteral("ENGAESTE"),
+               {"AESTE_COD_PRODUTO", "AESTE_REV_PRODUTO", "AESTE_SEQUENCIA", "AESTE_COD_COMP",
+                "AESTE_REV_COMP", "AESTE_QNT_UTIL"},
+               {common::padTo(product, 16), revision,
+                QStringLiteral("%1").arg(
+                    db().read(QStringLiteral("SELECT COUNT(*) FROM ENGAESTE")).value(0, 0).toInt(),
+                    3, 10, QLatin1Char('0')),
+                common::padTo(component, 16), QStringLiteral("01"), 1.0});
+    };
+    insert(QStringLiteral("GRLACOMC"), {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"},
+           {common::padTo(QStringLiteral("OUTRA"), 10), QStringLiteral("Outra")});
+    for (const char* family : {"FAM", "OUTRA"})
+        insert(QStringLiteral("GRLAFAVE"), {"AFAVE_CODIGO", "AFAVE_DESCRICAO"},
+               {common::padTo(QLatin1String(family), 10), QLatin1String(family)});
+    const QString purchased = GeneratedPurchased(0);
+    item(QStringLiteral("G1"), "F", "01", "FAM", unit);  // no structure
+    item(QStringLiteral("G2"), "F", "02", "FAM", unit);  // a structure of revision 01 only
+    line("01", unit, QStringLiteral("G2"), "01", purchased);
+    item(QStringLiteral("G3"), "F", "01", "FAM", unit);  // lines of components unknown here
+    line("01", unit, QStringLiteral("G3"), "01", QStringLiteral("NENHUM"));
+    item(QStringLiteral("G4"), "F", "01", "FAM", unit);  // a structure of another unit
+    line("01", otherUnit, QStringLiteral("G4"), "01", purchased);
+    item(QStringLiteral("G5"), "F", QVariant(QMetaType::fromType<QString>()), "FAM", unit);
+    line("01", unit, QStringLiteral("G5"), "01", purchased);  // no revision
+    item(QStringLiteral("G6"), "C", "01", "FAM", unit);       // purchased, with a structure
+    line("01", unit, QStringLiteral("G6"), "01", purchased);
+    item(QStringLiteral("G7"), "F", "01", "FAM", otherUnit);  // data in another unit only
+    line("01", unit, QStringLiteral("G7"), "01", purchased);
+    item(QStringLiteral("G8"), "X", "01", "OUTRA", unit);  // a phantom of the other family
+    line("01", unit, QStringLiteral("G8"), "01", purchased);
+    line("01", unit, QStringLiteral("G8"), "01", QStringLiteral("NENHUM"));
+
+    struct Case {
+        const char* name;
+        bool salesFamily;
+        const char *familyFrom, *familyTo, *itemFrom, *itemTo;
+        bool few;  // one product: the run reads only what it needs
+    };
+    const std::vector<Case> cases{
+        {"everything", false, "", "ZZZZZZZZZZ", "", "ZZZZZZZZZZZZZZZZ", false},
+        {"some items", false, "", "ZZZZZZZZZZ", "F2", "G5", false},
+        {"one family", false, "FAM", "FAM", "", "ZZZZZZZZZZZZZZZZ", false},
+        {"sales family", true, "OUTRA", "OUTRA", "", "ZZZZZZZZZZZZZZZZ", true},
+        {"all sales families", true, "", "ZZZZZZZZZZ", "", "ZZZZZZZZZZZZZZZZ", false},
+        {"none", false, "", "ZZZZZZZZZZ", "H", "Z", true},
+        {"one item", false, "", "ZZZZZZZZZZ", "F20000001", "F20000001", true},
+        {"no structure", false, "", "ZZZZZZZZZZ", "G1", "G2", false},
+    };
+    const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
+    StatementInputs statements(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+    auto codes = [](const std::vector<Product>& products) {
+        QStringList out;
+        for (const Product& p : products)
+            out << p.item.trimmed() + u' ' + p.revision + u' ' + p.procedence;
+        return out.join(u',').toStdString();
+    };
+    for (const bool budgetStructure : {true, false}) {
+        const Sources sources{budgetStructure, true};
+        MemoryInputs memory(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+        memory.preload(QStringLiteral("P"), sources);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(budgetStructure ? "budget structure" : "engineering structure");
+            RangeSelection ranges;
+            ranges.salesFamily = c.salesFamily;
+            ranges.familyFrom = common::padTo(QLatin1String(c.familyFrom), 10);
+            ranges.familyTo = common::padTo(QLatin1String(c.familyTo), 10);
+            ranges.itemFrom = common::padTo(QLatin1String(c.itemFrom), 16);
+            ranges.itemTo = common::padTo(QLatin1String(c.itemTo), 16);
+            const std::string chosen = codes(memory.selectProducts(ranges, sources));
+            EXPECT_EQ(chosen, codes(statements.selectProducts(ranges, sources)));
+            // As the range run reads: everything or what the products need, by their number.
+            MemoryInputs run(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+            EXPECT_EQ(codes(run.preloadRange(QStringLiteral("P"), ranges, sources)), chosen);
+            EXPECT_EQ(codes(run.selectProducts(ranges, sources)), chosen);
+            if (!chosen.empty()) {
+                EXPECT_EQ(run.heldItems().isEmpty(), !c.few);
+            }
+            if (QLatin1String(c.name) == QLatin1String("everything")) {
+                // G4's structure is of another unit: the engineering one names no unit.
+                EXPECT_EQ(QString::fromStdString(chosen).count(QStringLiteral("G")),
+                          budgetStructure ? 2 : 3)
+                    << chosen;
+                EXPECT_NE(chosen.find("G3 01 F"), std::string::npos) << chosen;
+                EXPECT_NE(chosen.find("G8 01 X"), std::string::npos) << chosen;
+                EXPECT_NE(chosen.find("F20000002 01 F"), std::string::npos) << chosen;
+            }
+        }
+    }
+}
+
+// A read that fails on another connection fails the whole read with the database's
+// message once the others end; nothing read half-way is taken for the whole, and
+// the next read, the table back, reads everything.
+TEST_F(MemoryInputsTest, AReadThatFailsOnAnotherConnectionFailsTheWholeRead) {
+    DatasetShape s;
+    s.levels = 2;
+    s.productsPerLevel = 40;
+    s.linesPerProduct = 5;
+    s.subAssemblyLines = 1;
+    s.purchasedItems = 100;
+    s.subcentres = 3;
+    GenerateDataset(db(), s);
+    const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
+    const QString product = common::padTo(GeneratedProduct(1, 7), 16);
+    StatementInputs statements(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+    const std::string expected = structureText(statements.structureLines(product, "01", {}));
+    ASSERT_FALSE(expected.empty());
+    for (const char* table : {"EstruturaOrc", "FolhaOperOrc", "ORCAORCA"}) {
+        SCOPED_TRACE(table);
+        MemoryInputs memory(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+        db().execute(QStringLiteral("ALTER TABLE %1 RENAME TO TFORA").arg(QLatin1String(table)));
+        EXPECT_THROW(memory.preload(QStringLiteral("P"), {}), platform::DbException);
+        db().execute(QStringLiteral("ALTER TABLE TFORA RENAME TO %1").arg(QLatin1String(table)));
+        memory.preload(QStringLiteral("P"), {});
+        EXPECT_EQ(structureText(memory.structureLines(product, "01", {})), expected);
+        EXPECT_FALSE(memory.sheetLines(product, "01", {}).empty());
+    }
+}
+
+}  // namespace
