@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -85,12 +86,13 @@ namespace calculation {
 
 void BatchBudgetWriter::storeProduct(const std::vector<BudgetWrite>& writes) {
     readStoredKeys(writes);
+    const bool reading = keysRead_.valid();
     for (const BudgetWrite& w : writes) {
         const quint64 hash = keyHash(w.key);
         const auto it = index_.constFind(hash);
         // The removal of a key the table cannot hold is not held, unless it undoes
-        // a held write (and is then not sent either).
-        if (w.remove && !mayExist_.contains(hash) && it == index_.constEnd()) continue;
+        // a held write (and is then not sent either), or the keys are still read.
+        if (w.remove && !reading && !mayExist_.contains(hash) && it == index_.constEnd()) continue;
         if (it == index_.constEnd()) {
             index_.insert(hash, pending_.size());
             pending_.push_back(w);
@@ -115,6 +117,7 @@ void BatchBudgetWriter::storeProduct(const std::vector<BudgetWrite>& writes) {
 }
 
 void BatchBudgetWriter::discard() {
+    dropKeys();
     undo();
     pending_.clear();
     index_.clear();
@@ -215,6 +218,12 @@ void BatchBudgetWriter::readStoredKeys(const std::vector<BudgetWrite>& writes) {
         t.dates.insert(k.date);
         t.components.insert(k.component);
     }
+    // The statements, each with the type its rows are of.
+    struct Read {
+        QString sql, type;
+        QVariantList params;
+    };
+    std::vector<Read> reads;
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
         const QString& type = it.key();
         const QStringList components(it->components.begin(), it->components.end());
@@ -222,31 +231,64 @@ void BatchBudgetWriter::readStoredKeys(const std::vector<BudgetWrite>& writes) {
         for (qsizetype i = 1; i < components.size(); ++i) marks += QStringLiteral(", ?");
         QVariantList params{type};
         for (const QString& c : components) params << c;
-        auto keep = [&](const QVariantList& r) {
-            mayExist_.insert(
-                keyHash(type, r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString()));
-        };
         if (it->dates.size() > DatesReadOneByOne) {
-            ++statements_;
-            db_.readEach(QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
-                                        "AORCA_COMPONENTE FROM ORCAORCA WHERE AORCA_TIPO = ? "
-                                        " AND AORCA_COMPONENTE IN (") +
-                             marks + u')',
-                         params, keep);
+            reads.push_back({QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+                                            "AORCA_COMPONENTE FROM ORCAORCA WHERE AORCA_TIPO = ? "
+                                            " AND AORCA_COMPONENTE IN (") +
+                                 marks + u')',
+                             type, params});
             for (const QString& c : components) read_.insert(type + sep + sep + c);
             continue;
         }
         for (const QString& date : it->dates) {
             QVariantList dated = params;
             dated.insert(1, date);
-            ++statements_;
-            db_.readEach(QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
-                                        "AORCA_COMPONENTE FROM ORCAORCA WHERE AORCA_TIPO = ? "
-                                        " AND AORCA_DATA = ? AND AORCA_COMPONENTE IN (") +
-                             marks + u')',
-                         dated, keep);
+            reads.push_back({QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+                                            "AORCA_COMPONENTE FROM ORCAORCA WHERE AORCA_TIPO = ? "
+                                            " AND AORCA_DATA = ? AND AORCA_COMPONENTE IN (") +
+                                 marks + u')',
+                             type, dated});
             for (const QString& c : components) read_.insert(type + sep + date + sep + c);
         }
+    }
+    if (reads.empty()) return;
+    statements_ += static_cast<long>(reads.size());
+    // On PostgreSQL's own connection, while no sending holds it, the keys are read
+    // on a thread while the engine goes on (the table is scanned for them): the
+    // removals are then held until the sending, which waits for the keys.
+    awaitKeys();
+    platform::NativeConnection* native = open_ || db_.isSqlite() ? nullptr : db_.native();
+    if (native) {
+        keysRead_ = std::async(std::launch::async, [native, reads = std::move(reads)] {
+            QSet<quint64> keys;
+            for (const Read& r : reads)
+                native->readEach(r.sql, r.params, nullptr, [&](const QVariantList& v) {
+                    keys.insert(keyHash(r.type, v[0].toString(), v[1].toString(), v[2].toString(),
+                                        v[3].toString()));
+                });
+            return keys;
+        });
+        return;
+    }
+    for (const Read& r : reads)
+        db_.readEach(r.sql, r.params, [&](const QVariantList& v) {
+            mayExist_.insert(keyHash(r.type, v[0].toString(), v[1].toString(), v[2].toString(),
+                                     v[3].toString()));
+        });
+}
+
+void BatchBudgetWriter::awaitKeys() {
+    if (!keysRead_.valid()) return;
+    mayExist_.unite(keysRead_.get());
+}
+
+void BatchBudgetWriter::dropKeys() {
+    if (!keysRead_.valid()) return;
+    try {
+        mayExist_.unite(keysRead_.get());
+    } catch (...) {
+        // Not read: they are read again when next needed.
+        read_.clear();
     }
 }
 
@@ -470,7 +512,10 @@ class BatchBudgetWriter::Sender {
 BatchBudgetWriter::BatchBudgetWriter(platform::Database& db, size_t flushRows)
     : db_(db), flushRows_(flushRows) {}
 
-BatchBudgetWriter::~BatchBudgetWriter() { undo(); }
+BatchBudgetWriter::~BatchBudgetWriter() {
+    dropKeys();
+    undo();
+}
 
 BatchBudgetWriter::Sender* BatchBudgetWriter::sender() {
     if (!senderTried_) {
@@ -527,6 +572,7 @@ void BatchBudgetWriter::undo() {
 
 void BatchBudgetWriter::send() {
     if (pending_.empty()) return;
+    awaitKeys();
     const bool sqlite = db_.isSqlite();
     // In key order, the rows reach the table's index as it holds them: each of
     // its pages is visited once, however large the table. Rows handed over in

@@ -5,6 +5,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,11 @@ class BatchBudgetWriter : public BudgetWriter {
     // Reads which keys of the removals' types, dates and components the table
     // holds, where not read before.
     void readStoredKeys(const std::vector<BudgetWrite>& writes);
+    // The keys read on a thread, added to mayExist_ once read (before a sending);
+    // dropKeys() waits for them after a failure and forgets what was asked for.
+    std::future<QSet<quint64>> keysRead_;
+    void awaitKeys();
+    void dropKeys();
     // In blocks, not one stretch: many held rows then take the room freed of the
     // run's inputs, and never need a new stretch twice their size to grow.
     std::deque<BudgetWrite> pending_;
