@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -85,12 +86,13 @@ namespace calculation {
 
 void BatchBudgetWriter::storeProduct(const std::vector<BudgetWrite>& writes) {
     readStoredKeys(writes);
+    const bool reading = keysRead_.valid();
     for (const BudgetWrite& w : writes) {
         const quint64 hash = keyHash(w.key);
         const auto it = index_.constFind(hash);
         // The removal of a key the table cannot hold is not held, unless it undoes
-        // a held write (and is then not sent either).
-        if (w.remove && !mayExist_.contains(hash) && it == index_.constEnd()) continue;
+        // a held write (and is then not sent either), or the keys are still read.
+        if (w.remove && !reading && !mayExist_.contains(hash) && it == index_.constEnd()) continue;
         if (it == index_.constEnd()) {
             index_.insert(hash, pending_.size());
             pending_.push_back(w);
@@ -115,6 +117,7 @@ void BatchBudgetWriter::storeProduct(const std::vector<BudgetWrite>& writes) {
 }
 
 void BatchBudgetWriter::discard() {
+    dropKeys();
     undo();
     pending_.clear();
     index_.clear();
@@ -215,6 +218,12 @@ void BatchBudgetWriter::readStoredKeys(const std::vector<BudgetWrite>& writes) {
         t.dates.insert(k.date);
         t.components.insert(k.component);
     }
+    // The statements, each with the type its rows are of.
+    struct Read {
+        QString sql, type;
+        QVariantList params;
+    };
+    std::vector<Read> reads;
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
         const QString& type = it.key();
         const QStringList components(it->components.begin(), it->components.end());
@@ -222,31 +231,64 @@ void BatchBudgetWriter::readStoredKeys(const std::vector<BudgetWrite>& writes) {
         for (qsizetype i = 1; i < components.size(); ++i) marks += QStringLiteral(", ?");
         QVariantList params{type};
         for (const QString& c : components) params << c;
-        auto keep = [&](const QVariantList& r) {
-            mayExist_.insert(
-                keyHash(type, r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString()));
-        };
         if (it->dates.size() > DatesReadOneByOne) {
-            ++statements_;
-            db_.readEach(QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
-                                        "AORCA_COMPONENTE FROM ORCAORCA WHERE AORCA_TIPO = ? "
-                                        " AND AORCA_COMPONENTE IN (") +
-                             marks + u')',
-                         params, keep);
+            reads.push_back({QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+                                            "AORCA_COMPONENTE FROM ORCAORCA WHERE AORCA_TIPO = ? "
+                                            " AND AORCA_COMPONENTE IN (") +
+                                 marks + u')',
+                             type, params});
             for (const QString& c : components) read_.insert(type + sep + sep + c);
             continue;
         }
         for (const QString& date : it->dates) {
             QVariantList dated = params;
             dated.insert(1, date);
-            ++statements_;
-            db_.readEach(QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
-                                        "AORCA_COMPONENTE FROM ORCAORCA WHERE AORCA_TIPO = ? "
-                                        " AND AORCA_DATA = ? AND AORCA_COMPONENTE IN (") +
-                             marks + u')',
-                         dated, keep);
+            reads.push_back({QStringLiteral("SELECT AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+                                            "AORCA_COMPONENTE FROM ORCAORCA WHERE AORCA_TIPO = ? "
+                                            " AND AORCA_DATA = ? AND AORCA_COMPONENTE IN (") +
+                                 marks + u')',
+                             type, dated});
             for (const QString& c : components) read_.insert(type + sep + date + sep + c);
         }
+    }
+    if (reads.empty()) return;
+    statements_ += static_cast<long>(reads.size());
+    // On PostgreSQL's own connection, while no sending holds it, the keys are read
+    // on a thread while the engine goes on (the table is scanned for them): the
+    // removals are then held until the sending, which waits for the keys.
+    awaitKeys();
+    platform::NativeConnection* native = open_ || db_.isSqlite() ? nullptr : db_.native();
+    if (native) {
+        keysRead_ = std::async(std::launch::async, [native, reads = std::move(reads)] {
+            QSet<quint64> keys;
+            for (const Read& r : reads)
+                native->readEach(r.sql, r.params, nullptr, [&](const QVariantList& v) {
+                    keys.insert(keyHash(r.type, v[0].toString(), v[1].toString(), v[2].toString(),
+                                        v[3].toString()));
+                });
+            return keys;
+        });
+        return;
+    }
+    for (const Read& r : reads)
+        db_.readEach(r.sql, r.params, [&](const QVariantList& v) {
+            mayExist_.insert(keyHash(r.type, v[0].toString(), v[1].toString(), v[2].toString(),
+                                     v[3].toString()));
+        });
+}
+
+void BatchBudgetWriter::awaitKeys() {
+    if (!keysRead_.valid()) return;
+    mayExist_.unite(keysRead_.get());
+}
+
+void BatchBudgetWriter::dropKeys() {
+    if (!keysRead_.valid()) return;
+    try {
+        mayExist_.unite(keysRead_.get());
+    } catch (...) {
+        // Not read: they are read again when next needed.
+        read_.clear();
     }
 }
 
@@ -287,16 +329,95 @@ const QString& rowInsertionText() {
 
 }  // namespace
 
-// The sendings queued, at most two waiting: the engine waits only when the
-// database falls behind. After a failure nothing more is stepped; the failure is
-// thrown to the next sending or wait, and forget() clears it once undone.
+// Where the rows of the sendings go: a connection of the writer's own, with its
+// own transaction.
+class BatchBudgetWriter::Channel {
+  public:
+    virtual ~Channel() = default;
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;  // never throws
+    // Sends one sending; the rows it stored.
+    virtual long send(const CopyRows& part) = 0;
+    // Notes the sending's statements as sent (on the session's thread); how many.
+    virtual long note(const CopyRows& part) = 0;
+};
+
+namespace {
+
+// On SQLite a second connection to the file: one prepared statement stepped per
+// row for the removals, one for the rest.
+class SqliteChannel final : public BatchBudgetWriter::Channel {
+  public:
+    explicit SqliteChannel(std::unique_ptr<platform::SqliteWriteConnection> connection)
+        : connection_(std::move(connection)) {}
+    void begin() override { connection_->begin(); }
+    void commit() override { connection_->commit(); }
+    void rollback() override { connection_->rollback(); }
+    long send(const CopyRows& part) override {
+        auto run = [&](const std::vector<BudgetWrite>& rows, const QString& sql, bool storing) {
+            auto at = rows.begin();
+            return connection_->executeEachRow(sql, [&](platform::RowValues& row) {
+                if (at == rows.end()) return false;
+                texts_.bind(*at++, storing, row);
+                return true;
+            });
+        };
+        if (!part.removals.empty()) run(part.removals, rowRemovalText(), false);
+        return part.stores.empty() ? 0 : run(part.stores, rowInsertionText(), true);
+    }
+    long note(const CopyRows& part) override {
+        long statements = 0;
+        if (!part.removals.empty()) {
+            connection_->noteSent(rowRemovalText());
+            ++statements;
+        }
+        if (!part.stores.empty()) {
+            connection_->noteSent(rowInsertionText());
+            ++statements;
+        }
+        return statements;
+    }
+
+  private:
+    std::unique_ptr<platform::SqliteWriteConnection> connection_;
+    RowTexts texts_;
+};
+
+// On PostgreSQL the server's own client library, on the session's second
+// connection (which traces its statements itself).
+class NativeChannel final : public BatchBudgetWriter::Channel {
+  public:
+    explicit NativeChannel(platform::NativeConnection& native) : native_(native) {}
+    void begin() override {
+        native_.begin();
+        state_.tableMade = false;
+    }
+    void commit() override { native_.commit(); }
+    void rollback() override { native_.rollback(); }
+    long send(const CopyRows& part) override {
+        return CopyBudgetWrites(native_, part, state_, statements_);
+    }
+    long note(const CopyRows& part) override {
+        return (part.fresh.empty() ? 0 : 1) +
+               (part.removals.empty() && part.stores.empty() ? 0 : 2);
+    }
+
+  private:
+    platform::NativeConnection& native_;
+    CopyState state_;
+    long statements_ = 0;
+};
+
+}  // namespace
+
+// The sendings queued, at most two waiting, stepped on a thread of their own: the
+// engine waits only when the database falls behind. After a failure nothing more
+// is stepped; the failure is thrown to the next sending or wait, and rollback()
+// clears it.
 class BatchBudgetWriter::Sender {
   public:
-    struct Part {
-        std::vector<BudgetWrite> removals, stores;
-    };
-    explicit Sender(std::unique_ptr<platform::SqliteWriteConnection> connection)
-        : connection_(std::move(connection)) {
+    explicit Sender(std::unique_ptr<Channel> channel) : channel_(std::move(channel)) {
         thread_ = std::thread([this] { work(); });
     }
     ~Sender() {
@@ -310,33 +431,12 @@ class BatchBudgetWriter::Sender {
     Sender(const Sender&) = delete;
     Sender& operator=(const Sender&) = delete;
 
-    // The rows to send, moved out of the held writes in their order (the held
-    // writes are let go once sent).
-    static Part take(const std::vector<const BudgetWrite*>& order,
-                     const std::function<bool(const BudgetWrite&)>& sent) {
-        Part part;
-        for (const BudgetWrite* w : order) {
-            if (!sent(*w)) continue;
-            BudgetWrite& held = const_cast<BudgetWrite&>(*w);
-            (held.remove ? part.removals : part.stores).push_back(std::move(held));
-        }
-        return part;
-    }
-
     // Queues the part; returns the statements it takes.
-    long push(Part part) {
+    long push(CopyRows part) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return queue_.size() < 2 || failure_; });
         if (failure_) std::rethrow_exception(failure_);
-        long statements = 0;
-        if (!part.removals.empty()) {
-            connection_->noteSent(rowRemovalText());
-            ++statements;
-        }
-        if (!part.stores.empty()) {
-            connection_->noteSent(rowInsertionText());
-            ++statements;
-        }
+        const long statements = channel_->note(part);
         queue_.push_back(std::move(part));
         changed_.notify_all();
         return statements;
@@ -345,14 +445,14 @@ class BatchBudgetWriter::Sender {
     void begin() {
         std::unique_lock lock(mutex_);
         idle(lock);
-        connection_->begin();
+        channel_->begin();
     }
     // Once every part queued is stepped, commits them; the rows they stored.
     long commit() {
         std::unique_lock lock(mutex_);
         idle(lock);
         if (failure_) std::rethrow_exception(failure_);
-        connection_->commit();
+        channel_->commit();
         const long stored = stored_;
         stored_ = 0;
         return stored;
@@ -363,7 +463,7 @@ class BatchBudgetWriter::Sender {
         idle(lock);
         failure_ = nullptr;
         stored_ = 0;
-        connection_->rollback();
+        channel_->rollback();
     }
 
   private:
@@ -375,7 +475,7 @@ class BatchBudgetWriter::Sender {
         for (;;) {
             changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
             if (queue_.empty()) return;
-            Part part = std::move(queue_.front());
+            CopyRows part = std::move(queue_.front());
             queue_.pop_front();
             busy_ = true;
             const bool failed = failure_ != nullptr;
@@ -384,12 +484,12 @@ class BatchBudgetWriter::Sender {
             std::exception_ptr failure;
             if (!failed) {
                 try {
-                    stored = step(part);
+                    stored = channel_->send(part);
                 } catch (...) {
                     failure = std::current_exception();
                 }
             }
-            part = Part();
+            part = CopyRows();
             lock.lock();
             busy_ = false;
             stored_ += stored;
@@ -397,24 +497,11 @@ class BatchBudgetWriter::Sender {
             changed_.notify_all();
         }
     }
-    long step(const Part& part) {
-        auto run = [&](const std::vector<BudgetWrite>& rows, const QString& sql, bool storing) {
-            auto at = rows.begin();
-            return connection_->executeEachRow(sql, [&](platform::RowValues& row) {
-                if (at == rows.end()) return false;
-                texts_.bind(*at++, storing, row);
-                return true;
-            });
-        };
-        if (!part.removals.empty()) run(part.removals, rowRemovalText(), false);
-        return part.stores.empty() ? 0 : run(part.stores, rowInsertionText(), true);
-    }
 
-    std::unique_ptr<platform::SqliteWriteConnection> connection_;
-    RowTexts texts_;  // the thread's
+    std::unique_ptr<Channel> channel_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Part> queue_;
+    std::deque<CopyRows> queue_;
     bool busy_ = false;
     bool stopping_ = false;
     long stored_ = 0;
@@ -425,14 +512,23 @@ class BatchBudgetWriter::Sender {
 BatchBudgetWriter::BatchBudgetWriter(platform::Database& db, size_t flushRows)
     : db_(db), flushRows_(flushRows) {}
 
-BatchBudgetWriter::~BatchBudgetWriter() { undo(); }
+BatchBudgetWriter::~BatchBudgetWriter() {
+    dropKeys();
+    undo();
+}
 
 BatchBudgetWriter::Sender* BatchBudgetWriter::sender() {
     if (!senderTried_) {
         senderTried_ = true;
-        if (PlannedRunThreads() > 1)
-            if (auto connection = db_.sqliteWriteConnection())
-                sender_ = std::make_unique<Sender>(std::move(connection));
+        if (PlannedRunThreads() > 1) {
+            if (db_.isSqlite()) {
+                if (auto connection = db_.sqliteWriteConnection())
+                    sender_ = std::make_unique<Sender>(
+                        std::make_unique<SqliteChannel>(std::move(connection)));
+            } else if (platform::NativeConnection* native = db_.native()) {
+                sender_ = std::make_unique<Sender>(std::make_unique<NativeChannel>(*native));
+            }
+        }
     }
     return sender_.get();
 }
@@ -476,17 +572,14 @@ void BatchBudgetWriter::undo() {
 
 void BatchBudgetWriter::send() {
     if (pending_.empty()) return;
+    awaitKeys();
     const bool sqlite = db_.isSqlite();
-    auto sent = [&](const BudgetWrite& w) {
-        return !w.remove || mayExist_.contains(keyHash(w.key));
-    };
     // In key order, the rows reach the table's index as it holds them: each of
     // its pages is visited once, however large the table. Rows handed over in
     // key order are taken as they are.
-    // (The held rows keep their places: a failure keeps them for discard().)
-    std::vector<const BudgetWrite*> order;
+    std::vector<BudgetWrite*> order;
     order.reserve(pending_.size());
-    for (const BudgetWrite& w : pending_) order.push_back(&w);
+    for (BudgetWrite& w : pending_) order.push_back(&w);
     auto before = [](const BudgetWrite* a, const BudgetWrite* b) {
         const BudgetKey &x = a->key, &y = b->key;
         return std::tie(x.type, x.item, x.revision, x.date, x.component) <
@@ -494,37 +587,60 @@ void BatchBudgetWriter::send() {
     };
     if (!std::is_sorted(order.begin(), order.end(), before))
         std::sort(order.begin(), order.end(), before);
-    // The keys stored from now on may be in the table (a failure that undoes them
-    // costs no more than a needless delete later).
     const size_t count = pending_.size();
-    for (const BudgetWrite& w : pending_)
-        if (!w.remove) mayExist_.insert(keyHash(w.key));
     long stored = 0;
     try {
         if (!open_) {
             // On PostgreSQL, through its own client library where it can: the rows
             // copied, in one transaction of that connection (the session's has none
-            // open then). On SQLite, on a thread and a connection of their own
-            // where the run has threads.
+            // open then). Where the run has threads, on a thread of their own (on
+            // SQLite with a connection of their own) while the engine goes on.
             native_ = sqlite ? nullptr : db_.native();
-            threaded_ = sqlite && sender();
-            if (threaded_)
+            threaded_ = (sqlite || native_) && sender();
+            if (threaded_) {
+                native_ = nullptr;
                 sender_->begin();
-            else if (native_)
-                native_->begin();
-            else
+            } else if (native_) {
+                if (!nativeChannel_) nativeChannel_ = std::make_unique<NativeChannel>(*native_);
+                nativeChannel_->begin();
+            } else {
                 db_.begin();
+            }
             open_ = true;
-            tableMade_ = false;
         }
-        if (threaded_)
-            statements_ += sender_->push(Sender::take(order, sent));
-        else if (native_)
-            stored = CopyBudgetWrites(*native_, order, sent, tableMade_, statements_);
-        else if (sqlite)
-            stored = stepRows(order, sent);
-        else
-            stored = sendJson(order, sent);
+        const bool copying = threaded_ || native_;
+        if (copying) {
+            // The held rows move into the sending (a failure needs them no more:
+            // discard() follows). A row whose key the run has not met in the table
+            // is kept apart on PostgreSQL, where it may be copied straight in.
+            CopyRows part;
+            for (BudgetWrite* w : order) {
+                const quint64 hash = keyHash(w->key);
+                const bool known = mayExist_.contains(hash);
+                if (w->remove) {
+                    if (known) part.removals.push_back(std::move(*w));
+                    continue;
+                }
+                if (!known) mayExist_.insert(hash);
+                (known || sqlite ? part.stores : part.fresh).push_back(std::move(*w));
+            }
+            if (threaded_) {
+                statements_ += sender_->push(std::move(part));
+            } else {
+                statements_ += nativeChannel_->note(part);
+                stored = nativeChannel_->send(part);
+            }
+        } else {
+            // The keys stored from now on may be in the table (a failure that undoes
+            // them costs no more than a needless delete later).
+            for (const BudgetWrite& w : pending_)
+                if (!w.remove) mayExist_.insert(keyHash(w.key));
+            auto sent = [&](const BudgetWrite& w) {
+                return !w.remove || mayExist_.contains(keyHash(w.key));
+            };
+            const std::vector<const BudgetWrite*> rows(order.begin(), order.end());
+            stored = sqlite ? stepRows(rows, sent) : sendJson(rows, sent);
+        }
     } catch (...) {
         undo();
         throw;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -91,6 +92,8 @@ class StatementBudgetWriter : public BudgetWriter {
 // itself holds no more than the rows of one sending.
 class BatchBudgetWriter : public BudgetWriter {
   public:
+    // Where the rows of the sendings go (budget_writes.cpp).
+    class Channel;
     explicit BatchBudgetWriter(platform::Database& db, size_t flushRows = 1000000);
     ~BatchBudgetWriter() override;
     BatchBudgetWriter(const BatchBudgetWriter&) = delete;
@@ -117,8 +120,9 @@ class BatchBudgetWriter : public BudgetWriter {
                   const std::function<bool(const BudgetWrite&)>& sent);
     long sendJson(const std::vector<const BudgetWrite*>& order,
                   const std::function<bool(const BudgetWrite&)>& sent);
-    // On SQLite the rows of each sending are stepped on a thread of its own while
-    // the engine goes on (where the connection allows it and the run has threads).
+    // The rows of each sending are sent on a thread of their own while the engine
+    // goes on (where the run has threads, on SQLite where the file allows a second
+    // connection, on PostgreSQL through its own client library).
     class Sender;
     Sender* sender();
     std::unique_ptr<Sender> sender_;
@@ -126,12 +130,17 @@ class BatchBudgetWriter : public BudgetWriter {
     bool open_ = false;                             // a transaction holds sent rows
     bool threaded_ = false;                         // it is the sender's
     platform::NativeConnection* native_ = nullptr;  // the transaction's, on PostgreSQL
-    bool tableMade_ = false;  // the rows' temporary table of the native transaction
-    size_t sentRows_ = 0;     // the writes sent since the last commit
-    long storedInBatch_ = 0;  // the rows they stored
+    std::unique_ptr<Channel> nativeChannel_;        // its sendings, without the thread
+    size_t sentRows_ = 0;                           // the writes sent since the last commit
+    long storedInBatch_ = 0;                        // the rows they stored
     // Reads which keys of the removals' types, dates and components the table
     // holds, where not read before.
     void readStoredKeys(const std::vector<BudgetWrite>& writes);
+    // The keys read on a thread, added to mayExist_ once read (before a sending);
+    // dropKeys() waits for them after a failure and forgets what was asked for.
+    std::future<QSet<quint64>> keysRead_;
+    void awaitKeys();
+    void dropKeys();
     // In blocks, not one stretch: many held rows then take the room freed of the
     // run's inputs, and never need a new stretch twice their size to grow.
     std::deque<BudgetWrite> pending_;

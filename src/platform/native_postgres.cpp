@@ -146,28 +146,6 @@ bool isNumberType(Oid type) {
     }
 }
 
-// A value of COPY's text form: backslash, tab, line ends escaped.
-void appendCopyText(QByteArray& out, const QByteArray& text) {
-    for (const char c : text) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += c;
-        }
-    }
-}
-
 // Rows fetched from a cursor at a time: few round trips, a few megabytes each.
 constexpr int FetchRows = 20000;
 // COPY data sent at a time.
@@ -421,8 +399,79 @@ void NativeConnection::readEachRow(const QString& sql, const QVariantList& param
     });
 }
 
+void NativeConnection::appendCopyText(QByteArray& out, QByteArrayView text) {
+    for (const char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
+        }
+    }
+}
+
 long NativeConnection::copyIn(const QString& table, const QStringList& columns,
                               const std::function<bool(QVariantList& values)>& next) {
+    QVariantList values;
+    return copyRows(table, columns, [&](QByteArray& data) {
+        if (!next(values)) return false;
+        for (qsizetype c = 0; c < values.size(); ++c) {
+            if (c) data += '\t';
+            if (values[c].isNull())
+                data += "\\N";
+            else
+                appendCopyText(data, textOf(values[c]));
+        }
+        data += '\n';
+        return true;
+    });
+}
+
+namespace {
+
+// The server's answer to a COPY that could not be sent whole.
+constexpr const char* CopyNotSent = "the rows could not be sent";
+// SQLSTATE of a key the table holds already.
+constexpr const char* KeyTaken = "23505";
+
+}  // namespace
+
+long NativeConnection::copyRows(const QString& table, const QStringList& columns,
+                                const std::function<bool(QByteArray& data)>& next) {
+    long rows = 0;
+    bool refused = false;
+    sendCopy(table, columns, next, rows, refused);
+    return rows;
+}
+
+bool NativeConnection::copyRowsUnlessKeyTaken(const QString& table, const QStringList& columns,
+                                              const std::function<bool(QByteArray& data)>& next) {
+    execute(QStringLiteral("SAVEPOINT custo_copy"));
+    long rows = 0;
+    bool refused = false;
+    sendCopy(table, columns, next, rows, refused, KeyTaken);
+    if (refused) {
+        execute(QStringLiteral("ROLLBACK TO SAVEPOINT custo_copy"));
+        execute(QStringLiteral("RELEASE SAVEPOINT custo_copy"));
+        return false;
+    }
+    execute(QStringLiteral("RELEASE SAVEPOINT custo_copy"));
+    return true;
+}
+
+void NativeConnection::sendCopy(const QString& table, const QStringList& columns,
+                                const std::function<bool(QByteArray& data)>& next, long& rows,
+                                bool& refused, const char* tolerated) {
     const QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(u','));
     note(sql);
     const Wait wait(*this);
@@ -432,8 +481,6 @@ long NativeConnection::copyIn(const QString& table, const QStringList& columns,
     }
     QByteArray buffer;
     buffer.reserve(CopyChunk + 4096);
-    QVariantList values;
-    long rows = 0;
     bool sent = true;
     auto send = [&] {
         if (!buffer.isEmpty() &&
@@ -441,25 +488,22 @@ long NativeConnection::copyIn(const QString& table, const QStringList& columns,
             sent = false;
         buffer.resize(0);
     };
-    while (sent && next(values)) {
-        for (qsizetype c = 0; c < values.size(); ++c) {
-            if (c) buffer += '\t';
-            if (values[c].isNull())
-                buffer += "\\N";
-            else
-                appendCopyText(buffer, textOf(values[c]));
-        }
-        buffer += '\n';
+    while (sent && next(buffer)) {
         ++rows;
         if (buffer.size() >= CopyChunk) send();
     }
     send();
-    PQputCopyEnd(handle_->conn, sent ? nullptr : "the rows could not be sent");
+    PQputCopyEnd(handle_->conn, sent ? nullptr : CopyNotSent);
     Result r(PQgetResult(handle_->conn));
     // Whatever else the server answers is read, so the connection is ready again.
     while (PGresult* more = PQgetResult(handle_->conn)) PQclear(more);
-    if (r.status() != PGRES_COMMAND_OK) fail(sql, r.r);
-    return rows;
+    if (r.status() == PGRES_COMMAND_OK) return;
+    const char* state = r.r ? PQresultErrorField(r.r, PG_DIAG_SQLSTATE) : nullptr;
+    if (sent && tolerated && state && qstrcmp(state, tolerated) == 0) {
+        refused = true;
+        return;
+    }
+    fail(sql, r.r);
 }
 
 #else  // without the client library: never opened
@@ -494,6 +538,15 @@ long NativeConnection::copyIn(const QString& table, const QStringList&,
                               const std::function<bool(QVariantList&)>&) {
     fail(table);
 }
+long NativeConnection::copyRows(const QString& table, const QStringList&,
+                                const std::function<bool(QByteArray&)>&) {
+    fail(table);
+}
+bool NativeConnection::copyRowsUnlessKeyTaken(const QString& table, const QStringList&,
+                                              const std::function<bool(QByteArray&)>&) {
+    fail(table);
+}
+void NativeConnection::appendCopyText(QByteArray& out, QByteArrayView text) { out += text; }
 
 #endif
 

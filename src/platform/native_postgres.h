@@ -57,6 +57,19 @@ class NativeConnection {
     // column; a null value is NULL) or returns false when there is none.
     long copyIn(const QString& table, const QStringList& columns,
                 const std::function<bool(QVariantList& values)>& next);
+    // The same with each row written by the caller in COPY's text form: `next`
+    // appends one row (its values separated by tabs, escaped as appendCopyText does,
+    // ended by a line end) to `data`, or returns false when there is none.
+    long copyRows(const QString& table, const QStringList& columns,
+                  const std::function<bool(QByteArray& data)>& next);
+    // copyRows within the open transaction, under a savepoint: when the server
+    // refuses a row because its key is in the table already, the rows copied are
+    // undone, the transaction goes on as it was, and false is returned. Any other
+    // refusal is thrown as copyRows throws it.
+    bool copyRowsUnlessKeyTaken(const QString& table, const QStringList& columns,
+                                const std::function<bool(QByteArray& data)>& next);
+    // A text as a value of COPY's text form (backslash, tab and line ends escaped).
+    static void appendCopyText(QByteArray& data, QByteArrayView text);
 
     void begin();
     void commit();
@@ -87,6 +100,11 @@ class NativeConnection {
     void readBlocks(const QString& sql, const QVariantList& params,
                     const std::function<void(const void* result)>& block);
     [[noreturn]] void fail(const QString& sql, const void* result = nullptr);
+    // A COPY; a refusal of SQLSTATE `tolerated` (when given) sets `refused` instead
+    // of being thrown, the connection ready for the next statement.
+    void sendCopy(const QString& table, const QStringList& columns,
+                  const std::function<bool(QByteArray& data)>& next, long& rows, bool& refused,
+                  const char* tolerated = nullptr);
     void note(const QString& sql) const {
         if (trace_) trace_(sql);
     }

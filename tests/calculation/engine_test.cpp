@@ -2,8 +2,10 @@
 
 #include "calculation/cost_engine.h"
 #include "calculation/memory_inputs.h"
+#include "calculation/planned_run.h"
 #include "calculation_fixture.h"
 #include "common/session.h"
+#include "platform/native_postgres.h"
 #include "support/scoped_env.h"
 
 using namespace calculation;
@@ -1060,8 +1062,10 @@ namespace {
 // A batch larger than what the writer holds at once goes to the table in parts,
 // all in one transaction: a row refused after some parts were sent undoes every
 // row of the batch, and the writer then holds nothing; without the refusal the
-// whole batch is stored. On PostgreSQL both through its own client library and
-// through ODBC.
+// whole batch is stored, replacing the rows of its keys the table held already
+// (none, some in its first or its last part, or all of them). On PostgreSQL
+// through its own client library, with the rows sent on a thread of their own or
+// not, and through ODBC.
 TEST_F(EngineTest, ABatchSentInPartsIsStoredOrUndoneWhole) {
     const QString refused = common::padTo("Z0", 16);
     auto product = [](const QString& prefix, int rows, double value) {
@@ -1076,21 +1080,56 @@ TEST_F(EngineTest, ABatchSentInPartsIsStoredOrUndoneWhole) {
         }
         return writes;
     };
+    // The keys of the batch stored before it.
+    enum class Before { None, FirstPart, LastPart, All };
     struct Case {
         const char* name;
+        Before before;
         bool refuse, odbc;
+        int threads;
+        int straight;  // parts copied straight into the table (PostgreSQL's own connection)
     };
-    for (const Case& c :
-         {Case{"stored", false, false}, Case{"refused", true, false},
-          Case{"stored through ODBC", false, true}, Case{"refused through ODBC", true, true}}) {
+    const Case cases[] = {
+        {"new keys", Before::None, false, false, 0, 2},
+        {"a key in the first part stored", Before::FirstPart, false, false, 0, 0},
+        {"a key in the last part stored", Before::LastPart, false, false, 0, 1},
+        {"every key stored", Before::All, false, false, 0, 0},
+        {"new keys, a row refused", Before::None, true, false, 0, 0},
+        {"every key stored, a row refused", Before::All, true, false, 0, 0},
+        {"new keys on one thread", Before::None, false, false, 1, 2},
+        {"a key in the last part stored on one thread", Before::LastPart, false, false, 1, 1},
+        {"new keys on one thread, a row refused", Before::None, true, false, 1, 0},
+        {"a key stored through ODBC", Before::FirstPart, false, true, 0, 0},
+        {"a row refused through ODBC", Before::FirstPart, true, true, 0, 0},
+    };
+    for (const Case& c : cases) {
         if (c.odbc && !testsupport::onPostgres()) continue;
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        SetPlannedRunThreads(c.threads);
         const testsupport::ScopedEnv odbcOnly("CUSTO_ORCADO_POSTGRES_NATIVE",
                                               c.odbc ? QStringLiteral("0") : QString());
         budget("P", "K", "20240630", "001", 1, 5, 5, 5);
-        budget("P", "A1", "20240630", "001", 1, 5, 5, 5);  // replaced by the batch
+        switch (c.before) {
+            case Before::None:
+                break;
+            case Before::FirstPart:
+                budget("P", "A1", "20240630", "001", 1, 5, 5, 5);
+                break;
+            case Before::LastPart:
+                budget("P", "C9998", "20240630", "001", 1, 5, 5, 5);
+                break;
+            case Before::All: {
+                platform::Transaction tx(db());
+                for (const char* prefix : {"A", "B", "C"})
+                    for (int i = 0; i < 10000; ++i)
+                        budget("P", QLatin1String(prefix) + QString::number(i), "20240630", "001",
+                               3, 7, 7, 7);
+                tx.commit();
+                break;
+            }
+        }
         if (c.refuse) {
             if (db().isSqlite()) {
                 db().execute(QStringLiteral("CREATE TRIGGER refuse_z BEFORE INSERT ON ORCAORCA "
@@ -1109,6 +1148,7 @@ TEST_F(EngineTest, ABatchSentInPartsIsStoredOrUndoneWhole) {
             }
         }
         const std::vector<Stored> before = storedRows();
+        db().setTraceEnabled(true);
         BatchBudgetWriter writer(db());
         auto storeAll = [&] {
             for (const char* prefix : {"A", "B", "C"})
@@ -1127,17 +1167,37 @@ TEST_F(EngineTest, ABatchSentInPartsIsStoredOrUndoneWhole) {
             continue;
         }
         storeAll();
+        const QStringList trace = db().trace();
+        db().setTraceEnabled(false);
         EXPECT_EQ(writer.heldRows(), 0u);
         EXPECT_EQ(writer.rowsStored(), 30001);
         const std::vector<Stored> after = storedRows();
         ASSERT_EQ(after.size(), 30002u);
-        const auto a1 = std::find_if(after.begin(), after.end(), [](const Stored& s) {
-            return s.item.trimmed() == QLatin1String("A1");
-        });
-        ASSERT_NE(a1, after.end());
-        EXPECT_DOUBLE_EQ(a1->v1, 2.5);
-        EXPECT_DOUBLE_EQ(a1->v3, 0.00001);
+        for (const Stored& s : after) {
+            const QString item = s.item.trimmed();
+            if (item == QLatin1String("K")) {
+                EXPECT_DOUBLE_EQ(s.v1, 5);
+                continue;
+            }
+            SCOPED_TRACE(item.toStdString());
+            EXPECT_DOUBLE_EQ(s.quantity, 1);
+            EXPECT_DOUBLE_EQ(s.v1, item == QLatin1String("Z0") ? 1 : 2.5);
+            EXPECT_DOUBLE_EQ(s.v2, 0.5);
+            EXPECT_DOUBLE_EQ(s.v3, 0.00001);
+            if (testing::Test::HasFailure()) break;
+        }
+        // On PostgreSQL's own connection the rows of new keys go straight into the
+        // table, until a part meets a key the table holds: that part is undone and
+        // replaces the stored rows, and so do the parts after it.
+        auto sent = [&](const char* start) {
+            return std::count_if(trace.begin(), trace.end(), [&](const QString& s) {
+                return s.startsWith(QLatin1String(start));
+            });
+        };
+        if (testsupport::onPostgres() && !c.odbc && platform::NativeConnection::available())
+            EXPECT_EQ(sent("COPY ORCAORCA") - sent("ROLLBACK TO SAVEPOINT"), c.straight);
     }
+    SetPlannedRunThreads(0);
 }
 
 }  // namespace
