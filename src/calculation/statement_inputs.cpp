@@ -2,6 +2,7 @@
 
 #include "calculation/unit_factors.h"
 #include "common/session.h"
+#include "platform/native_postgres.h"
 
 namespace calculation {
 
@@ -350,6 +351,66 @@ std::vector<StructureLine> StatementInputs::structureLinesOf(const QStringList& 
         params));
 }
 
+std::vector<StructureLine> StatementInputs::structureLinesInBulk(const QString& item,
+                                                                 const QString& revision,
+                                                                 const Sources& sources) {
+    const bool budget = sources.budgetStructure;
+    const QString sql = budget
+                            ? structureSql(true,
+                                           QStringLiteral("  AND EstruturaOrc.Produto = ? "
+                                                          "  AND EstruturaOrc.RevProd = ? "),
+                                           QStringLiteral("EstruturaOrc.Sequencia"))
+                            : structureSql(false,
+                                           QStringLiteral("NOVOESTR.AESTE_COD_PRODUTO = ? "
+                                                          " AND NOVOESTR.AESTE_REV_PRODUTO = ? "),
+                                           QStringLiteral("AESTE_SEQUENCIA"));
+    const QVariantList params = budget ? QVariantList{company_, unit_, item, revision}
+                                       : QVariantList{item, revision, company_, unit_};
+    enum Column {
+        Product,
+        Revision,
+        Component,
+        ComponentRevision,
+        Quantity,
+        Procedence,
+        ProjectUnit,
+        StockUnit,
+        Factor
+    };
+    std::vector<StructureLine> lines;
+    // The product's texts, kept once.
+    QByteArray productBytes, revisionBytes;
+    QString product, productRevision;
+    const auto each = [&](const platform::RowView& r) {
+        // The quantity in the component's stock unit.
+        const double factor =
+            r.isNull(Factor) ? 1.0
+                             : UnitFactors::ProjectToStock(r.text(ProjectUnit), r.text(StockUnit),
+                                                           QVariant(r.number(Factor)));
+        if (lines.empty() || r.utf8(Product) != QByteArrayView(productBytes)) {
+            productBytes = r.utf8(Product).toByteArray();
+            product = r.text(Product);
+        }
+        if (lines.empty() || r.utf8(Revision) != QByteArrayView(revisionBytes)) {
+            revisionBytes = r.utf8(Revision).toByteArray();
+            productRevision = r.text(Revision);
+        }
+        const bool noQuantity = r.isNull(Quantity);
+        lines.push_back({product, productRevision, r.text(Component), r.text(ComponentRevision),
+                         (noQuantity ? 0.0 : r.number(Quantity)) * factor, r.text(Procedence), -1,
+                         noQuantity});
+    };
+    ++statements_;
+    // On PostgreSQL through the server's own client library, planned as the statement
+    // alone is, so the plan and with it the order of lines of equal sequence are those
+    // of the one-level reading.
+    if (platform::NativeConnection* direct = db_.native())
+        direct->readEachRowWhole(sql, params, each);
+    else
+        db_.readEachRow(sql, params, each);
+    return lines;
+}
+
 bool StatementInputs::canWalkStructures() const { return db_.isSqlite() || db_.isPostgres(); }
 
 StatementInputs::StructureWalk StatementInputs::structureBelow(
@@ -480,7 +541,7 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
         LineItem
     };
     ++statements_;
-    db_.readEachRowInBulk(sql, params, [&](const platform::RowView& r) {
+    const auto each = [&](const platform::RowView& r) {
         const QString item = r.text(Walked);
         const QString revision = r.text(WalkedRevision);
         if (out.explored.empty() || out.explored.back().first != item ||
@@ -499,7 +560,12 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
                              r.text(Component), r.text(ComponentRevision),
                              (noQuantity ? 0.0 : r.number(Quantity)) * factor, r.text(Procedence),
                              -1, noQuantity});
-    });
+    };
+    // Planned for all its rows, which are all read.
+    if (platform::NativeConnection* direct = db_.native())
+        direct->readEachRowWhole(sql, params, each);
+    else
+        db_.readEachRow(sql, params, each);
     return out;
 }
 

@@ -53,6 +53,11 @@ class StatementInputs : public CalculationInputs {
         std::vector<StructureLine> lines;
     };
     bool canWalkStructures() const;
+    // What structureLines gives for one item revision, in the order it gives it (lines
+    // of equal sequence as the server's plan for that statement returns them), each
+    // row read as a view of the driver's values: for a level of thousands of lines.
+    std::vector<StructureLine> structureLinesInBulk(const QString& item, const QString& revision,
+                                                    const Sources& sources);
     StructureWalk structureBelow(const std::vector<std::pair<QString, QString>>& tops,
                                  const Sources& sources, const QString& notOpened, long limit);
     // The latest stored budget of the type at or before the cut-off of every revision

@@ -550,4 +550,18 @@ void NativeConnection::appendCopyText(QByteArray& out, QByteArrayView text) { ou
 
 #endif
 
+void NativeConnection::readEachRowWhole(const QString& sql, const QVariantList& params,
+                                        const std::function<void(const RowView& row)>& each) {
+    const bool own = !inTransaction_;
+    if (own) begin();
+    try {
+        execute(QStringLiteral("SET LOCAL cursor_tuple_fraction = 1"));
+        readEachRow(sql, params, each);
+        if (own) commit();
+    } catch (...) {
+        if (own) rollback();
+        throw;
+    }
+}
+
 }  // namespace platform

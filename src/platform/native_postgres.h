@@ -51,6 +51,13 @@ class NativeConnection {
                      const std::function<void(const RowView& row)>& each,
                      const std::function<void(const RowView& row)>& ahead = {});
 
+    // The same read planned for all of its rows, as the statement alone is planned: a
+    // cursor is otherwise planned for its first rows, which can cost far more in all
+    // (and leaves rows the statement does not order in another order). Runs in a
+    // transaction of its own unless one is open (whose rest is then planned so too).
+    void readEachRowWhole(const QString& sql, const QVariantList& params,
+                          const std::function<void(const RowView& row)>& each);
+
     // A statement with bound values; returns the rows affected.
     int execute(const QString& sql, const QVariantList& params = {});
     // COPY table (columns) FROM STDIN: `next` fills one row's values (one per

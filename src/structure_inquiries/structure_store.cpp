@@ -1,6 +1,7 @@
 #include "structure_inquiries/structure_store.h"
 
 #include <QStringBuilder>
+#include <future>
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/item_budget_store.h"
@@ -11,6 +12,7 @@
 #include "common/sqldialect.h"
 #include "common/text.h"
 #include "platform/database.h"
+#include "platform/native_postgres.h"
 
 namespace structure_inquiries {
 
@@ -243,7 +245,8 @@ calculation::WorkTable StructureStore::explodeOneLevel(const QString& item, cons
         if (const auto found = ahead_->structure.constFind(lineKey(item, revision));
             found != ahead_->structure.constEnd())
             return calculation::OneLevelOf(*found, sources, item, revision, procedence, quantity);
-    return calculation::ExplodeOneLevel(inputs_, sources, item, revision, procedence, quantity);
+    return calculation::OneLevelOf(inputs_.structureLinesInBulk(item, revision, sources), sources,
+                                   item, revision, procedence, quantity);
 }
 
 std::vector<calculation::StandardCostRow> StructureStore::latestBudget(const QString& type,
@@ -370,8 +373,34 @@ void StructureStore::readFactsAhead(const std::vector<std::pair<QString, QString
         }
         budgetsWanted.insert(lineKey(item, revision));
     }
+    // On PostgreSQL the budgets are read on a connection of their own while the items
+    // are read, each into its own tables; a failure is handed over once both ended.
+    if (platform::NativeConnection* reader =
+            ahead_->budgetType.isEmpty() || !db_.native() ? nullptr : db_.nativeReader(0)) {
+        std::future<Budgets> budgets = std::async(
+            std::launch::async, [&, reader, type = ahead_->budgetType, cutOff = ahead_->cutOff] {
+                Budgets read;
+                readBudgetsAhead(budgetItems, budgetsWanted, type, cutOff, read, reader);
+                return read;
+            });
+        std::exception_ptr failure;
+        try {
+            readItemsAhead(itemCodes);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        try {
+            Budgets read = budgets.get();
+            if (!failure) ahead_->budgets = std::move(read);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        if (failure) std::rethrow_exception(failure);
+        return;
+    }
     readItemsAhead(itemCodes);
-    readBudgetsAhead(budgetItems, budgetsWanted);
+    readBudgetsAhead(budgetItems, budgetsWanted, ahead_->budgetType, ahead_->cutOff,
+                     ahead_->budgets, nullptr);
 }
 
 void StructureStore::readItemsAhead(const QStringList& codes) {
@@ -390,31 +419,36 @@ void StructureStore::readItemsAhead(const QStringList& codes) {
         // The same columns itemData and the inactive flag read, for many items, each
         // row seen as the driver gives it.
         enum Column { Code, Description, Unit, Family, StatusCode, Status };
-        db_.readEachRowInBulk(
-            QStringLiteral("SELECT AITCD_COD_ITEM, AITCD_DESCRICAO, AITCD_UNID_MEDIDA, "
-                           " AITCD_COMMC_CODE, GRLASTDC.ASTDC_CODIGO AS STATUS_CODE, "
-                           " GRLASTDC.ASTDC_INATIVO AS STATUS "
-                           " FROM ENGAITCD LEFT JOIN GRLASTDC "
-                           "  ON GRLASTDC.ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM "
-                           " WHERE AITCD_COD_ITEM IN (") +
-                marks + QStringLiteral(") "),
-            params, [&](const platform::RowView& r) {
-                // A status without its flag is left to the item's own reading, which
-                // tells.
-                if (r.isNull(Status) && !r.isNull(StatusCode)) {
-                    ahead_->items.remove(r.text(Code));
-                    return;
-                }
-                ahead_->items.insert(
-                    r.text(Code),
-                    {{r.text(Description), r.text(Unit), r.text(Family)}, r.utf8(Status) == "S"});
-            });
+        const QString sql = QStringLiteral(
+                                "SELECT AITCD_COD_ITEM, AITCD_DESCRICAO, AITCD_UNID_MEDIDA, "
+                                " AITCD_COMMC_CODE, GRLASTDC.ASTDC_CODIGO AS STATUS_CODE, "
+                                " GRLASTDC.ASTDC_INATIVO AS STATUS "
+                                " FROM ENGAITCD LEFT JOIN GRLASTDC "
+                                "  ON GRLASTDC.ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM "
+                                " WHERE AITCD_COD_ITEM IN (") +
+                            marks + QStringLiteral(") ");
+        const auto each = [&](const platform::RowView& r) {
+            // A status without its flag is left to the item's own reading, which tells.
+            if (r.isNull(Status) && !r.isNull(StatusCode)) {
+                ahead_->items.remove(r.text(Code));
+                return;
+            }
+            ahead_->items.insert(r.text(Code), {{r.text(Description), r.text(Unit), r.text(Family)},
+                                                r.utf8(Status) == "S"});
+        };
+        // Planned for all its rows, which are all read.
+        if (platform::NativeConnection* direct = db_.native())
+            direct->readEachRowWhole(sql, params, each);
+        else
+            db_.readEachRow(sql, params, each);
     }
 }
 
-void StructureStore::readBudgetsAhead(const QStringList& items, const QSet<QString>& wanted) {
-    if (ahead_->budgetType.isEmpty()) return;
-    for (const QString& k : wanted) ahead_->budgets.insert(k, {});
+void StructureStore::readBudgetsAhead(const QStringList& items, const QSet<QString>& wanted,
+                                      const QString& budgetType, const QString& cutOff,
+                                      Budgets& budgets, platform::NativeConnection* reader) {
+    if (budgetType.isEmpty()) return;
+    for (const QString& k : wanted) budgets.insert(k, {});
     // The latest budget of every revision of the items, by item, revision and
     // component, as the calculation's standardCostOf reads it, each row seen as the
     // driver gives it: thousands of rows through ODBC cost a call per value.
@@ -422,7 +456,7 @@ void StructureStore::readBudgetsAhead(const QStringList& items, const QSet<QStri
     const qsizetype chunk = chunkSize(db_);
     for (qsizetype from = 0; from < items.size(); from += chunk) {
         const qsizetype to = std::min(items.size(), from + chunk);
-        QVariantList params{ahead_->budgetType};
+        QVariantList params{budgetType};
         params.reserve(to - from + 2);
         QString marks;
         marks.reserve((to - from) * 3);
@@ -430,18 +464,22 @@ void StructureStore::readBudgetsAhead(const QStringList& items, const QSet<QStri
             params << items[i];
             marks += i > from ? QStringLiteral(", ?") : QStringLiteral("?");
         }
-        params << ahead_->cutOff;
-        db_.readEachRowInBulk(
-            calculation::standardCostSql(QStringLiteral(" AND  ORCAORCA.AORCA_COD_ITEM IN (") +
-                                         marks + QStringLiteral(") ")),
-            params, [&](const platform::RowView& r) {
-                const auto found = ahead_->budgets.find(lineKey(r.text(Item), r.text(Revision)));
-                if (found == ahead_->budgets.end()) return;
-                found->push_back({r.text(Component),
-                                  r.text(Date),
-                                  {r.number(Total1), r.number(Total2), r.number(Total3)},
-                                  r.number(Quantity)});
-            });
+        params << cutOff;
+        const QString sql = calculation::standardCostSql(
+            QStringLiteral(" AND  ORCAORCA.AORCA_COD_ITEM IN (") + marks + QStringLiteral(") "));
+        const auto each = [&](const platform::RowView& r) {
+            const auto found = budgets.find(lineKey(r.text(Item), r.text(Revision)));
+            if (found == budgets.end()) return;
+            found->push_back({r.text(Component),
+                              r.text(Date),
+                              {r.number(Total1), r.number(Total2), r.number(Total3)},
+                              r.number(Quantity)});
+        };
+        // Planned for all its rows, which are all read.
+        if (platform::NativeConnection* direct = reader ? reader : db_.native())
+            direct->readEachRowWhole(sql, params, each);
+        else
+            db_.readEachRow(sql, params, each);
     }
 }
 

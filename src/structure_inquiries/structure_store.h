@@ -13,7 +13,8 @@
 
 namespace platform {
 class Database;
-}
+class NativeConnection;
+}  // namespace platform
 
 namespace structure_inquiries {
 
@@ -130,7 +131,12 @@ class StructureStore {
     QString structureCondition(bool budgetStructure, bool withRevision) const;
     void readFactsAhead(const std::vector<std::pair<QString, QString>>& components);
     void readItemsAhead(const QStringList& codes);
-    void readBudgetsAhead(const QStringList& items, const QSet<QString>& wanted);
+    // The budgets by item and revision, `wanted` of them kept, read through `reader`
+    // (nullptr: the session's own bulk reading).
+    using Budgets = QHash<QString, std::vector<calculation::StandardCostRow>>;
+    void readBudgetsAhead(const QStringList& items, const QSet<QString>& wanted,
+                          const QString& budgetType, const QString& cutOff, Budgets& budgets,
+                          platform::NativeConnection* reader);
 
     // What readAhead read: structure lines by item and revision, item data and
     // inactive flag by padded code, budgets by item and revision.
@@ -143,7 +149,7 @@ class StructureStore {
         QString budgetType, cutOff;
         QHash<QString, std::vector<calculation::StructureLine>> structure;
         QHash<QString, ItemFacts> items;
-        QHash<QString, std::vector<calculation::StandardCostRow>> budgets;
+        Budgets budgets;
     };
     std::optional<ReadAhead> ahead_;
 

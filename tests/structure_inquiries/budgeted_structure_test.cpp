@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "calculation/statement_inputs.h"
 #include "common/print_layout.h"
 #include "common/result_table.h"
 #include "common/session.h"
@@ -139,6 +140,45 @@ TEST_F(BudgetedStructureTest, ADoubleClickCostsTheInsertedLinesAndKeepsEveryMark
     doubleClickRow(g, 6);
     doubleClickRow(g, 3);  // the product's own line
     EXPECT_EQ(lines(), opened);
+}
+
+// The product's lines of equal sequence come in the order the one-level reading
+// returns them: on PostgreSQL the order the server's plan leaves them in, for a
+// structure large enough to be sorted rather than read by its key.
+TEST_F(BudgetedStructureTest, LinesOfEqualSequenceComeAsTheOneLevelReadingReturnsThem) {
+    item("W", "F", "Produto W");
+    const QStringList columns{"CodigoEmp", "CodigoUnidade", "Produto", "RevProd",
+                              "Sequencia", "Componente",    "RevComp", "Quantidade"};
+    constexpr int Count = 240;
+    for (int n = 0; n < Count; ++n)
+        item(QStringLiteral("Q%1").arg(n, 3, 10, QChar(u'0')), "C", "Q");
+    // Four sequences, the components stored out of their codes' order.
+    for (int k = 0; k < Count; ++k)
+        insert("EstruturaOrc", columns,
+               {"01", structuretest::kUnit, padTo("W", 16), "01",
+                QStringLiteral("0%10").arg(k % 4 + 1),
+                padTo(QStringLiteral("Q%1").arg(k * 97 % Count, 3, 10, QChar(u'0')), 16), "01", 1});
+    db().execute("ANALYZE");
+    calculation::StatementInputs inputs(db(), "01", structuretest::kUnit, common::ctx().dbKind);
+    QStringList underW;
+    for (const calculation::StructureLine& l :
+         inputs.structureLines(padTo("W", 16), "01", calculation::Sources{}))
+        underW << l.component.trimmed();
+    ASSERT_EQ(underW.size(), Count);
+    if (testsupport::onPostgres()) {
+        // The server leaves lines of equal sequence (60 a sequence) in an order of its
+        // own, not in their codes' order.
+        bool byCode = true;
+        for (int i = 1; i < Count; ++i)
+            if (i % (Count / 4) != 0 && underW[i] < underW[i - 1]) byCode = false;
+        EXPECT_FALSE(byCode);
+    }
+    open();
+    query(0, "W");
+    QStringList shown;
+    for (const QString& row : gridRows(w->grdconsulta, {0, 5}, 2))
+        if (row.endsWith(QStringLiteral("|1"))) shown << row.section(u'|', 0, 0);
+    EXPECT_EQ(shown, underW);
 }
 
 // A query that fails changes nothing: the lines shown keep the type, currencies and
