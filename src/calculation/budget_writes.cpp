@@ -96,6 +96,7 @@ void BatchBudgetWriter::storeProduct(const std::vector<BudgetWrite>& writes) {
         if (it == index_.constEnd()) {
             index_.insert(hash, pending_.size());
             pending_.push_back(w);
+            hashes_.push_back(hash);
             continue;
         }
         if (pending_[*it].key == w.key) {
@@ -106,6 +107,7 @@ void BatchBudgetWriter::storeProduct(const std::vector<BudgetWrite>& writes) {
         if (other == collided_.constEnd()) {
             collided_.insert(w.key, pending_.size());
             pending_.push_back(w);
+            hashes_.push_back(hash);
         } else {
             pending_[*other] = w;
         }
@@ -120,6 +122,7 @@ void BatchBudgetWriter::discard() {
     dropKeys();
     undo();
     pending_.clear();
+    hashes_.clear();
     index_.clear();
     collided_.clear();
 }
@@ -577,11 +580,10 @@ void BatchBudgetWriter::send() {
     // In key order, the rows reach the table's index as it holds them: each of
     // its pages is visited once, however large the table. Rows handed over in
     // key order are taken as they are.
-    std::vector<BudgetWrite*> order;
-    order.reserve(pending_.size());
-    for (BudgetWrite& w : pending_) order.push_back(&w);
-    auto before = [](const BudgetWrite* a, const BudgetWrite* b) {
-        const BudgetKey &x = a->key, &y = b->key;
+    std::vector<size_t> order(pending_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto before = [&](size_t a, size_t b) {
+        const BudgetKey &x = pending_[a].key, &y = pending_[b].key;
         return std::tie(x.type, x.item, x.revision, x.date, x.component) <
                std::tie(y.type, y.item, y.revision, y.date, y.component);
     };
@@ -614,15 +616,16 @@ void BatchBudgetWriter::send() {
             // discard() follows). A row whose key the run has not met in the table
             // is kept apart on PostgreSQL, where it may be copied straight in.
             CopyRows part;
-            for (BudgetWrite* w : order) {
-                const quint64 hash = keyHash(w->key);
+            for (const size_t i : order) {
+                const quint64 hash = hashes_[i];
+                BudgetWrite& w = pending_[i];
                 const bool known = mayExist_.contains(hash);
-                if (w->remove) {
-                    if (known) part.removals.push_back(std::move(*w));
+                if (w.remove) {
+                    if (known) part.removals.push_back(std::move(w));
                     continue;
                 }
                 if (!known) mayExist_.insert(hash);
-                (known || sqlite ? part.stores : part.fresh).push_back(std::move(*w));
+                (known || sqlite ? part.stores : part.fresh).push_back(std::move(w));
             }
             if (threaded_) {
                 statements_ += sender_->push(std::move(part));
@@ -633,12 +636,14 @@ void BatchBudgetWriter::send() {
         } else {
             // The keys stored from now on may be in the table (a failure that undoes
             // them costs no more than a needless delete later).
-            for (const BudgetWrite& w : pending_)
-                if (!w.remove) mayExist_.insert(keyHash(w.key));
+            for (size_t i = 0; i < pending_.size(); ++i)
+                if (!pending_[i].remove) mayExist_.insert(hashes_[i]);
             auto sent = [&](const BudgetWrite& w) {
                 return !w.remove || mayExist_.contains(keyHash(w.key));
             };
-            const std::vector<const BudgetWrite*> rows(order.begin(), order.end());
+            std::vector<const BudgetWrite*> rows;
+            rows.reserve(order.size());
+            for (const size_t i : order) rows.push_back(&pending_[i]);
             stored = sqlite ? stepRows(rows, sent) : sendJson(rows, sent);
         }
     } catch (...) {
@@ -648,6 +653,7 @@ void BatchBudgetWriter::send() {
     sentRows_ += count;
     storedInBatch_ += stored;
     pending_.clear();
+    hashes_.clear();
     index_.clear();
     collided_.clear();
 }

@@ -144,6 +144,7 @@ class BatchBudgetWriter : public BudgetWriter {
     // In blocks, not one stretch: many held rows then take the room freed of the
     // run's inputs, and never need a new stretch twice their size to grow.
     std::deque<BudgetWrite> pending_;
+    std::deque<quint64> hashes_;  // each held write's key hash, in the same places
     // The held writes by their key's 64-bit hash; the rare keys whose hash another
     // held key has already, by the key itself.
     QHash<quint64, size_t> index_;
