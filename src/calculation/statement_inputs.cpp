@@ -413,14 +413,11 @@ std::vector<StructureLine> StatementInputs::structureLinesInBulk(const QString& 
 
 bool StatementInputs::canWalkStructures() const { return db_.isSqlite() || db_.isPostgres(); }
 
-StatementInputs::StructureWalk StatementInputs::structureBelow(
-    const std::vector<std::pair<QString, QString>>& tops, const Sources& sources,
-    const QString& notOpened, long limit) {
-    StructureWalk out;
-    if (tops.empty()) return out;
+QString StatementInputs::walkWith(const std::vector<std::pair<QString, QString>>& tops,
+                                  const Sources& sources, const QString& notOpened, long limit,
+                                  QVariantList& params) const {
     // The tops as typed as what the recursion adds, so both engines take them alike.
     QString start;
-    QVariantList params;
     for (const auto& [item, revision] : tops) {
         start += start.isEmpty() ? QStringLiteral("VALUES ") : QStringLiteral(", ");
         start += QStringLiteral("(CAST(? AS VARCHAR(16)), CAST(? AS VARCHAR(2)))");
@@ -474,9 +471,44 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
                       " FROM ENGAITCD, ENGAITDT WHERE ") +
                   withItem(QStringLiteral("c.Produto")) + QStringLiteral(" OFFSET 0) i ");
 
+    params << static_cast<qlonglong>(limit);
+    // UNION, not UNION ALL: a revision met again adds nothing, so a cycle ends.
+    return QStringLiteral("WITH RECURSIVE walk(Produto, RevProd) AS (") + start +
+           QStringLiteral(" UNION ") + next +
+           QStringLiteral("), explored AS (SELECT Produto, RevProd FROM walk LIMIT ?) ");
+}
+
+QString StatementInputs::componentsMetBy(const std::vector<std::pair<QString, QString>>& tops,
+                                         const Sources& sources, const QString& notOpened,
+                                         long limit, QVariantList& params) const {
+    QString sql = walkWith(tops, sources, notOpened, limit, params);
+    if (sources.budgetStructure) {
+        sql += QStringLiteral(
+            ", met(code) AS (SELECT DISTINCT EstruturaOrc.Componente FROM explored "
+            " JOIN EstruturaOrc ON EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? "
+            "  AND EstruturaOrc.Produto = explored.Produto "
+            "  AND EstruturaOrc.RevProd = explored.RevProd) ");
+        params << company_ << unit_;
+    } else {
+        sql += QStringLiteral(
+            ", met(code) AS (SELECT DISTINCT NOVOESTR.AESTE_COD_COMP FROM explored "
+            " JOIN ENGAESTE NOVOESTR ON NOVOESTR.AESTE_COD_PRODUTO = explored.Produto "
+            "  AND NOVOESTR.AESTE_REV_PRODUTO = explored.RevProd "
+            " WHERE NOVOESTR.AESTE_COD_COMP IS NOT NULL) ");
+    }
+    return sql;
+}
+
+StatementInputs::StructureWalk StatementInputs::structureBelow(
+    const std::vector<std::pair<QString, QString>>& tops, const Sources& sources,
+    const QString& notOpened, long limit) {
+    StructureWalk out;
+    if (tops.empty()) return out;
+    QVariantList params;
+    const QString with = walkWith(tops, sources, notOpened, limit, params);
+    const bool budget = sources.budgetStructure;
     // Every revision explored with its lines, a revision without any on a row of
     // its own.
-    params << static_cast<qlonglong>(limit);
     QString lines;
     if (budget) {
         lines = QStringLiteral(
@@ -519,11 +551,7 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
             "NOVOESTR.AESTE_REV_COMP");
     }
     params << company_ << unit_;
-    // UNION, not UNION ALL: a revision met again adds nothing, so a cycle ends.
-    const QString sql =
-        QStringLiteral("WITH RECURSIVE walk(Produto, RevProd) AS (") + start +
-        QStringLiteral(" UNION ") + next +
-        QStringLiteral("), explored AS (SELECT Produto, RevProd FROM walk LIMIT ?) ") + lines;
+    const QString sql = with + lines;
     // Each row read as a view of the driver's values: a walk reads thousands of rows,
     // where a QVariant per value would cost more than the statement.
     enum Column {

@@ -53,6 +53,14 @@ class StatementInputs : public CalculationInputs {
         std::vector<StructureLine> lines;
     };
     bool canWalkStructures() const;
+    // The statement of structureBelow's walk (the same tops, source, code not opened
+    // and limit) up to met(code): every component code on the lines of the revisions
+    // it explores, whatever their item data; its binds are added to `params`. The
+    // caller adds a statement that reads met, to read what the walk's components need
+    // while the walk itself is read.
+    QString componentsMetBy(const std::vector<std::pair<QString, QString>>& tops,
+                            const Sources& sources, const QString& notOpened, long limit,
+                            QVariantList& params) const;
     // What structureLines gives for one item revision, in the order it gives it (lines
     // of equal sequence as the server's plan for that statement returns them), each
     // row read as a view of the driver's values: for a level of thousands of lines.
@@ -76,6 +84,9 @@ class StatementInputs : public CalculationInputs {
     long statements() const { return statements_; }
 
   private:
+    // "WITH RECURSIVE walk ... , explored AS (...) ": the revisions the walk explores.
+    QString walkWith(const std::vector<std::pair<QString, QString>>& tops, const Sources& sources,
+                     const QString& notOpened, long limit, QVariantList& params) const;
     platform::RowSet read(const QString& sql, const QVariantList& params);
     std::optional<StockRecord> firstRecord(const QString& sql, const QVariantList& params);
     // "||" or "+", by the kind of database.

@@ -295,6 +295,12 @@ void StructureStore::readAhead(const std::vector<std::pair<QString, QString>>& l
     if (depth == 0 && inputs_.canWalkStructures()) {
         // Down to the leaves in one statement per chunk of lines, however deep.
         const size_t TopsPerWalk = static_cast<size_t>(chunkSize(db_)) / 2;
+        // Of one walk, what its components need is read at the same time as it.
+        std::future<MetFacts> metItems, metBudgets;
+        const bool metRead =
+            level.size() <= TopsPerWalk &&
+            readMetFacts(level, budgetStructure, notOpened,
+                         static_cast<long>(level.size()) + room + 1, metItems, metBudgets);
         for (size_t from = 0; from < level.size() && read <= room; from += TopsPerWalk) {
             const std::vector<std::pair<QString, QString>> tops(
                 level.begin() + static_cast<std::ptrdiff_t>(from),
@@ -310,7 +316,15 @@ void StructureStore::readAhead(const std::vector<std::pair<QString, QString>>& l
                 a.structure[lineKey(line.product, line.productRevision)].push_back(std::move(line));
             }
         }
-        readFactsAhead(components);
+        if (!metRead) {
+            readFactsAhead(components);
+            return;
+        }
+        MetFacts met = metItems.get();
+        MetFacts budgets = metBudgets.get();
+        met.budgetItems = std::move(budgets.budgetItems);
+        met.budgets = std::move(budgets.budgets);
+        readFactsAhead(components, &met);
         return;
     }
     for (int depthRead = 0; !level.empty() && read <= room && (depth == 0 || depthRead < depth);
@@ -358,14 +372,103 @@ void StructureStore::readComponentsAhead(const calculation::WorkTable& work, boo
     readFactsAhead(components);
 }
 
-void StructureStore::readFactsAhead(const std::vector<std::pair<QString, QString>>& components) {
+bool StructureStore::readMetFacts(const std::vector<std::pair<QString, QString>>& tops,
+                                  bool budgetStructure, const QString& notOpened, long limit,
+                                  std::future<MetFacts>& items, std::future<MetFacts>& budgets) {
+    if (ahead_->budgetType.isEmpty() || !db_.native()) return false;
+    platform::NativeConnection* itemReader = db_.nativeReader(0);
+    platform::NativeConnection* budgetReader = db_.nativeReader(1);
+    if (!itemReader || !budgetReader) return false;
+    calculation::Sources sources;
+    sources.budgetStructure = budgetStructure;
+    // The same columns readItemsAhead reads, for every code met.
+    QVariantList itemParams;
+    const QString itemSql =
+        inputs_.componentsMetBy(tops, sources, notOpened, limit, itemParams) +
+        QStringLiteral(
+            "SELECT met.code AS MET_CODE, AITCD_COD_ITEM, AITCD_DESCRICAO, "
+            " AITCD_UNID_MEDIDA, AITCD_COMMC_CODE, GRLASTDC.ASTDC_CODIGO AS STATUS_CODE, "
+            " GRLASTDC.ASTDC_INATIVO AS STATUS "
+            " FROM met LEFT JOIN ENGAITCD ON ENGAITCD.AITCD_COD_ITEM = met.code "
+            " LEFT JOIN GRLASTDC ON GRLASTDC.ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM ");
+    // The latest budgets as readBudgetsAhead reads them, for every code met, in the
+    // same order.
+    QVariantList budgetParams;
+    QString budgetSql = inputs_.componentsMetBy(tops, sources, notOpened, limit, budgetParams) +
+                        QStringLiteral(
+                            "SELECT met.code AS MET_CODE, b.CODCOMPONENTE, b.DATA, b.TOTAL_01, "
+                            " b.TOTAL_02, b.TOTAL_03, b.QTD_ORCADA, b.REV_ITEM "
+                            " FROM met LEFT JOIN (") +
+                        calculation::standardCostSql(QStringLiteral(
+                            " AND ORCAORCA.AORCA_COD_ITEM IN (SELECT code FROM met) ")) +
+                        QStringLiteral(
+                            ") b ON b.COD_ITEM = met.code "
+                            " ORDER BY 1, b.REV_ITEM, b.CODCOMPONENTE ");
+    budgetParams << ahead_->budgetType << ahead_->cutOff;
+
+    items = std::async(std::launch::async, [itemReader, itemSql, itemParams] {
+        MetFacts read;
+        enum Column { Met, Code, Description, Unit, Family, StatusCode, Status };
+        itemReader->readEachRowWhole(itemSql, itemParams, [&](const platform::RowView& r) {
+            // A code as the items are looked up: padded to its width.
+            const QString code = r.text(Met);
+            if (code != common::padTo(code, ItemWidth)) return;
+            read.itemCodes.insert(code);
+            if (r.isNull(Code)) {
+                read.items.insert(code, {});
+                return;
+            }
+            // A status without its flag is left to the item's own reading, which tells.
+            if (r.isNull(Status) && !r.isNull(StatusCode)) return;
+            read.items.insert(
+                code, {{r.text(Description), r.text(Unit), r.text(Family)}, r.utf8(Status) == "S"});
+        });
+        return read;
+    });
+    budgets = std::async(std::launch::async, [budgetReader, budgetSql, budgetParams] {
+        MetFacts read;
+        enum Column { Met, Component, Date, Total1, Total2, Total3, Quantity, Revision };
+        // The code of the rows, kept once.
+        QByteArray lastBytes;
+        QString last;
+        budgetReader->readEachRowWhole(budgetSql, budgetParams, [&](const platform::RowView& r) {
+            if (last.isNull() || r.utf8(Met) != QByteArrayView(lastBytes)) {
+                lastBytes = r.utf8(Met).toByteArray();
+                last = r.text(Met);
+                read.budgetItems.insert(last);
+            }
+            if (r.isNull(Revision)) return;
+            read.budgets[lineKey(last, r.text(Revision))].push_back(
+                {r.text(Component),
+                 r.text(Date),
+                 {r.number(Total1), r.number(Total2), r.number(Total3)},
+                 r.number(Quantity)});
+        });
+        return read;
+    });
+    return true;
+}
+
+void StructureStore::readFactsAhead(const std::vector<std::pair<QString, QString>>& components,
+                                    MetFacts* met) {
     QStringList itemCodes, budgetItems;
     QSet<QString> codesMet, budgetItemsMet, budgetsWanted;
     for (const auto& [item, revision] : components) {
         const QString code = common::padTo(item, ItemWidth);
         if (!codesMet.contains(code)) {
             codesMet.insert(code);
-            itemCodes << code;
+            if (met && met->itemCodes.contains(code)) {
+                if (const auto found = met->items.constFind(code); found != met->items.constEnd())
+                    ahead_->items.insert(code, *found);
+            } else {
+                itemCodes << code;
+            }
+        }
+        if (met && met->budgetItems.contains(item)) {
+            if (!ahead_->budgetType.isEmpty())
+                ahead_->budgets.insert(lineKey(item, revision),
+                                       met->budgets.value(lineKey(item, revision)));
+            continue;
         }
         if (!budgetItemsMet.contains(item)) {
             budgetItemsMet.insert(item);
@@ -373,6 +476,7 @@ void StructureStore::readFactsAhead(const std::vector<std::pair<QString, QString
         }
         budgetsWanted.insert(lineKey(item, revision));
     }
+    if (itemCodes.isEmpty() && budgetItems.isEmpty()) return;
     // On PostgreSQL the budgets are read on a connection of their own while the items
     // are read, each into its own tables; a failure is handed over once both ended.
     if (platform::NativeConnection* reader =
@@ -391,7 +495,9 @@ void StructureStore::readFactsAhead(const std::vector<std::pair<QString, QString
         }
         try {
             Budgets read = budgets.get();
-            if (!failure) ahead_->budgets = std::move(read);
+            if (!failure)
+                for (auto k = read.begin(); k != read.end(); ++k)
+                    ahead_->budgets.insert(k.key(), std::move(k.value()));
         } catch (...) {
             if (!failure) failure = std::current_exception();
         }

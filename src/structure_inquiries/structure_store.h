@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <future>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -129,7 +130,11 @@ class StructureStore {
 
   private:
     QString structureCondition(bool budgetStructure, bool withRevision) const;
-    void readFactsAhead(const std::vector<std::pair<QString, QString>>& components);
+    struct MetFacts;
+    // The item data, inactive flags and budgets of the components, those `met` answers
+    // for taken from it.
+    void readFactsAhead(const std::vector<std::pair<QString, QString>>& components,
+                        MetFacts* met = nullptr);
     void readItemsAhead(const QStringList& codes);
     // The budgets by item and revision, `wanted` of them kept, read through `reader`
     // (nullptr: the session's own bulk reading).
@@ -152,6 +157,19 @@ class StructureStore {
         Budgets budgets;
     };
     std::optional<ReadAhead> ahead_;
+    // What was read, while a walk was read, of every component code it meets: the
+    // item facts (by padded code; absent: left to the item's own reading) and budgets
+    // (by item and revision), and the codes they answer for.
+    struct MetFacts {
+        QSet<QString> itemCodes;
+        QHash<QString, ItemFacts> items;
+        QSet<QString> budgetItems;
+        Budgets budgets;
+    };
+    // Reads them on connections of their own; false where there are none.
+    bool readMetFacts(const std::vector<std::pair<QString, QString>>& tops, bool budgetStructure,
+                      const QString& notOpened, long limit, std::future<MetFacts>& items,
+                      std::future<MetFacts>& budgets);
 
     platform::Database& db_;
     QString dbKind_;

@@ -142,6 +142,47 @@ TEST_F(BudgetedStructureTest, ADoubleClickCostsTheInsertedLinesAndKeepsEveryMark
     EXPECT_EQ(lines(), opened);
 }
 
+// What the walk reads of its components while it reads the structure is what lines
+// opened one by one read: the same lines, costs, dates and colours at every level, for
+// an inactive item, items without a budget or with one of another revision only, and a
+// component met at two levels.
+TEST_F(BudgetedStructureTest, TheWalkShowsWhatOpeningEveryLineByHandShows) {
+    item("G", "F", "Conjunto G");
+    item("H", "C", "Peça H inativa", true);
+    item("R", "C", "Peça R");
+    line("B", "G", 2);
+    line("G", "H", 3);
+    line("G", "C", 1);
+    line("G", "R", 1);
+    budget("M", "G", "20240101", "001", 1, 7, 1, 0);
+    budget("M", "H", "20240101", "002", 2, 4, 0, 0);
+    insert("ORCAORCA",
+           {"AORCA_TIPO", "AORCA_COD_ITEM", "AORCA_REV_ITEM", "AORCA_DATA", "AORCA_COMPONENTE",
+            "AORCA_DT_ULT_ATUAL", "AORCA_QTD_ORCADA", "AORCA_VALOR_UNI_01", "AORCA_VALOR_UNI_02",
+            "AORCA_VALOR_UNI_03"},
+           {"M", padTo("R", 16), "02", "20240101", "001", "20240101", 1, 5, 0, 0});
+    open();
+    platform::Grid* g = w->grdconsulta;
+    const auto shown = [&] {
+        QStringList rows;
+        for (int r = 2; r < g->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 16; ++c) cells << g->textMatrix(r, c);
+            rows << cells.join(u'|') + u' ' + g->cellForeColor(r, 0).name();
+        }
+        return rows;
+    };
+    query();
+    // Every line opened from the top down, the lines each opening inserts included.
+    for (int r = 2; r < g->rows(); ++r) doubleClickRow(g, r);
+    const QStringList byHand = shown();
+    ASSERT_EQ(byHand.filter(QRegularExpression("^[A-Z]")).size(), 12);
+    w->chkExplodir->setChecked(true);
+    query();
+    EXPECT_EQ(shown(), byHand);
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
 // The product's lines of equal sequence come in the order the one-level reading
 // returns them: on PostgreSQL the order the server's plan leaves them in, for a
 // structure large enough to be sorted rather than read by its key.
