@@ -62,9 +62,13 @@ void PlannedRun::planProducts(const std::vector<Product>& products) {
         if (!storesNothing) noteLastWrites(k, planned);
         if (batchItems_.size() >= itemsPerBatch_) closeBatch(k);
     }
+    // The chunk read ahead, if any, is no longer exploded.
+    if (pool_) pool_->wait();
     if (broken_) {
         // An item met with two origins: nothing of the plan is relied on.
         k = 0;
+        planned_.clear();
+        storesNothing_.clear();
         batchEnds_.clear();
         writes_.clear();
         writers_.clear();
