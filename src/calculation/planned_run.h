@@ -37,6 +37,7 @@
 #include <QString>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <exception>
 #include <memory>
 #include <new>
@@ -61,13 +62,23 @@ inline void Prefetch(const void* address) {
 #endif
 }
 
-// A long list whose elements never move: it grows in blocks of 4,096, so that it
-// never copies its elements nor holds an old copy beside a new one, as a vector
-// that doubles would. An element may be read on one thread while another thread
-// adds elements after it (the reader learnt of the element after it was added):
-// the list of blocks, when it grows, is copied into a larger one and the older
-// ones are kept until the end, a reader perhaps still looking through one.
-template <typename T>
+// Memory for the large blocks of the planner's lists: on Linux whole large pages,
+// which the system is asked to map as such and fills at far fewer faults (a run
+// fills hundreds of megabytes of new memory); elsewhere as usual.
+inline constexpr size_t LargePage = size_t{2} << 20;
+void* TakeLargePages(size_t bytes);
+void GiveLargePages(void* pages, size_t bytes);
+
+// A long list whose elements never move: it grows in blocks of about
+// `BlockBytes`, so that it never copies its elements nor holds an old copy beside
+// a new one, as a vector that doubles would. The first block is taken as usual,
+// so that a short list holds little; the next ones are cut one after the other
+// from stretches of large pages, so that none but the last page is partly used.
+// An element may be read on one thread while another thread adds elements after
+// it (the reader learnt of the element after it was added): the list of blocks,
+// when it grows, is copied into a larger one and the older ones are kept until
+// the end, a reader perhaps still looking through one.
+template <typename T, size_t BlockBytes = LargePage>
 class BlockList {
   public:
     BlockList() = default;
@@ -76,8 +87,8 @@ class BlockList {
     ~BlockList() {
         T** blocks = blocks_.load(std::memory_order_relaxed);
         for (size_t i = 0; i < size_; ++i) blocks[i >> Shift][i & Mask].~T();
-        for (size_t b = 0; b < (size_ + Mask) >> Shift; ++b)
-            std::allocator<T>().deallocate(blocks[b], Mask + 1);
+        if (size_ > 0) std::allocator<T>().deallocate(blocks[0], Mask + 1);
+        for (const Stretch& s : stretches_) GiveLargePages(s.pages, s.bytes);
     }
 
     size_t size() const { return size_; }
@@ -98,7 +109,30 @@ class BlockList {
     void push_back(T value) { emplace_back(std::move(value)); }
 
   private:
-    static constexpr size_t Shift = 12, Mask = (size_t{1} << Shift) - 1;
+    // Elements per block: the power of two that first reaches BlockBytes.
+    static constexpr size_t Shift =
+        static_cast<size_t>(std::bit_width(std::max<size_t>(1, (BlockBytes - 1) / sizeof(T))));
+    static constexpr size_t Mask = (size_t{1} << Shift) - 1;
+    static constexpr size_t Bytes = (Mask + 1) * sizeof(T);
+    // The stretches of large pages the blocks after the first are cut from.
+    static constexpr size_t StretchBytes = std::max<size_t>(Bytes, size_t{16} * LargePage);
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    struct Stretch {
+        void* pages;
+        size_t bytes;
+    };
+
+    T* takeBlock() {
+        if (size_ == 0) return std::allocator<T>().allocate(Mask + 1);
+        if (static_cast<size_t>(end_ - next_) < Bytes) {
+            next_ = static_cast<char*>(TakeLargePages(StretchBytes));
+            end_ = next_ + StretchBytes;
+            stretches_.push_back({next_, StretchBytes});
+        }
+        T* block = reinterpret_cast<T*>(next_);
+        next_ += Bytes;
+        return block;
+    }
     void addBlock() {
         const size_t b = size_ >> Shift;
         if (b == capacity_) {
@@ -109,12 +143,15 @@ class BlockList {
             capacity_ = capacity;
             blocks_.store(lists_.back().get(), std::memory_order_release);
         }
-        lists_.back()[b] = std::allocator<T>().allocate(Mask + 1);
+        lists_.back()[b] = takeBlock();
     }
     std::atomic<T**> blocks_{nullptr};
     // Every list of blocks made; the last is the one in use.
     std::vector<std::unique_ptr<T*[]>> lists_;
     size_t capacity_ = 0, size_ = 0;
+    std::vector<Stretch> stretches_;
+    char* next_ = nullptr;  // what is left of the last stretch
+    char* end_ = nullptr;
 };
 
 class PlannedRun {

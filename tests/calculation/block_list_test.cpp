@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "calculation/planned_run.h"
@@ -16,7 +17,8 @@ using calculation::BlockList;
 TEST(BlockListTest, ElementsAreReadWhileTheListGrows) {
     std::atomic<long> wrong{0};
     for (int round = 0; round < 4; ++round) {
-        BlockList<unsigned> list;
+        // Blocks of a thousand elements: the list of blocks grows many times.
+        BlockList<unsigned, 4096> list;
         std::atomic<size_t> added{0};
         std::atomic<bool> done{false};
         std::vector<std::thread> readers;
@@ -46,6 +48,18 @@ TEST(BlockListTest, ElementsAreReadWhileTheListGrows) {
         EXPECT_EQ(list[(1u << 21) - 1], (1u << 21) - 1);
     }
     EXPECT_EQ(wrong.load(), 0);
+}
+
+// The blocks after the first are large, on memory of their own.
+TEST(BlockListTest, LargeBlocksKeepWhatIsAdded) {
+    BlockList<std::pair<int, double>> list;
+    const size_t count = 600000;  // four blocks of two megabytes
+    for (size_t i = 0; i < count; ++i) list.emplace_back(static_cast<int>(i), i * 0.5);
+    ASSERT_EQ(list.size(), count);
+    size_t wrong = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (list[i].first != static_cast<int>(i) || list[i].second != i * 0.5) ++wrong;
+    EXPECT_EQ(wrong, 0u);
 }
 
 }  // namespace
