@@ -967,8 +967,9 @@ int Database::execute(const QString& sql, const QVariantList& params) {
     }
 }
 
-int Database::executeEach(const QString& sql,
-                          const std::function<bool(QVariantList& values)>& next) {
+int Database::writeEachRow(const QString& sql,
+                           const std::function<bool(const QString& text, int& affected)>& step,
+                           const std::function<bool(QSqlQuery& q)>& bindNext) {
     const bool own = txDepth_ == 0;
     if (own) begin();
     try {
@@ -977,18 +978,13 @@ int Database::executeEach(const QString& sql,
         note(text);
         const ServerWait wait(*this);
         int affected = 0;
-        if (isSqlite() && stepEachWrite(text, next, affected)) {
-            if (own) commit();
-            return affected;
-        }
-        QSqlQuery q(db);
-        if (!q.prepare(text)) throw DbException(errorFrom(q.lastError(), text));
-        QVariantList values;
-        while (next(values)) {
-            for (qsizetype i = 0; i < values.size(); ++i)
-                q.bindValue(static_cast<int>(i), values[i]);
-            if (!q.exec()) throw DbException(errorFrom(q.lastError(), text));
-            affected += q.numRowsAffected();
+        if (!(isSqlite() && step(text, affected))) {
+            QSqlQuery q(db);
+            if (!q.prepare(text)) throw DbException(errorFrom(q.lastError(), text));
+            while (bindNext(q)) {
+                if (!q.exec()) throw DbException(errorFrom(q.lastError(), text));
+                affected += q.numRowsAffected();
+            }
         }
         if (own) commit();
         return affected;
@@ -996,6 +992,20 @@ int Database::executeEach(const QString& sql,
         if (own) rollback();
         throw;
     }
+}
+
+int Database::executeEach(const QString& sql,
+                          const std::function<bool(QVariantList& values)>& next) {
+    QVariantList values;
+    return writeEachRow(
+        sql,
+        [&](const QString& text, int& affected) { return stepEachWrite(text, next, affected); },
+        [&](QSqlQuery& q) {
+            if (!next(values)) return false;
+            for (qsizetype i = 0; i < values.size(); ++i)
+                q.bindValue(static_cast<int>(i), values[i]);
+            return true;
+        });
 }
 
 std::unique_ptr<SqliteWriteConnection> Database::sqliteWriteConnection() {
@@ -1054,7 +1064,7 @@ void SqliteWriteConnection::rollback() {
 }
 
 void SqliteWriteConnection::noteSent(const QString& sql) {
-    if (db_.trace_on_) db_.trace_ << db_.prepareText(sql);
+    if (db_.trace_on_) db_.note(db_.prepareText(sql));
 }
 
 int SqliteWriteConnection::executeEachRow(const QString& sql,
@@ -1094,33 +1104,15 @@ int SqliteWriteConnection::executeEachRow(const QString& sql,
 }
 
 int Database::executeEachRow(const QString& sql, const std::function<bool(RowValues& row)>& next) {
-    const bool own = txDepth_ == 0;
-    if (own) begin();
-    try {
-        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-        const QString text = prepareText(sql);
-        if (trace_on_) trace_ << text;
-        const ServerWait wait(*this);
-        int affected = 0;
-        if (isSqlite() && stepEachRow(text, next, affected)) {
-            if (own) commit();
-            return affected;
-        }
-        QSqlQuery q(db);
-        if (!q.prepare(text)) throw DbException(errorFrom(q.lastError(), text));
-        VariantRowValues row;
-        while (next(row)) {
+    VariantRowValues row;
+    return writeEachRow(
+        sql, [&](const QString& text, int& affected) { return stepEachRow(text, next, affected); },
+        [&](QSqlQuery& q) {
+            if (!next(row)) return false;
             for (qsizetype i = 0; i < row.values.size(); ++i)
                 q.bindValue(static_cast<int>(i), row.values[i]);
-            if (!q.exec()) throw DbException(errorFrom(q.lastError(), text));
-            affected += q.numRowsAffected();
-        }
-        if (own) commit();
-        return affected;
-    } catch (...) {
-        if (own) rollback();
-        throw;
-    }
+            return true;
+        });
 }
 
 void Database::runScript(const QString& script) {

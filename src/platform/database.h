@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 class QSqlError;
+class QSqlQuery;
 
 #include <functional>
 #include <memory>
@@ -281,10 +282,17 @@ class Database {
     // The same, each row handed over as SQLite's statement (a sqlite3_stmt) on it.
     bool stepRows(const QString& text, const QVariantList& params,
                   const std::function<void(void* statement)>& each);
-    // SQLite: a write run once per row, stepped with the C API; false when it cannot
-    // be (Qt's own statement is used then). Adds the rows affected to `affected`.
+    // A write run once per row in its own transaction unless one is open: `step`
+    // runs it through SQLite's C API (false when it cannot be), otherwise Qt's
+    // statement is prepared once and `bindNext` binds each row onto it (false when
+    // there is none). Returns the rows affected.
+    int writeEachRow(const QString& sql,
+                     const std::function<bool(const QString& text, int& affected)>& step,
+                     const std::function<bool(QSqlQuery& q)>& bindNext);
     // The failure of a statement stepped through SQLite's C API.
     DbException stepFailure(int rc, const QString& message, const QString& text);
+    // SQLite: a write run once per row, stepped with the C API; false when it cannot
+    // be (Qt's own statement is used then). Adds the rows affected to `affected`.
     bool stepEachWrite(const QString& text, const std::function<bool(QVariantList& values)>& next,
                        int& affected);
     // The same with the values bound as `next` gives them (executeEachRow).

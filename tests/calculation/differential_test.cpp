@@ -14,6 +14,7 @@
 #include "calculation/dataset_generator.h"
 #include "calculation/memory_inputs.h"
 #include "calculation/statement_inputs.h"
+#include "stored_budgets.h"
 #include "support/test_database.h"
 
 namespace {
@@ -123,16 +124,7 @@ class DifferentialTest : public testsupport::DatabaseTest {
     // some fabricated items, rows of every type at the budget date that a run
     // replaces or removes.
     void restore(const std::vector<QVariantList>& initial) {
-        platform::Transaction tx(db());
-        db().execute(QStringLiteral("DELETE FROM ORCAORCA"));
-        for (const QVariantList& r : initial)
-            db().execute(QStringLiteral("INSERT INTO ORCAORCA (AORCA_TIPO, AORCA_COD_ITEM, "
-                                        "AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
-                                        "AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, "
-                                        "AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
-                                        "AORCA_VALOR_UNI_03) VALUES (?,?,?,?,?,?,?,?,?,?)"),
-                         r);
-        tx.commit();
+        calctest::RestoreBudgets(db(), initial);
     }
 };
 

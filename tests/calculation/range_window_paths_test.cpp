@@ -24,6 +24,7 @@
 #include "common/session.h"
 #include "common/text_viewer.h"
 #include "platform/grid.h"
+#include "stored_budgets.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 
@@ -90,16 +91,7 @@ class RangeWindowPathsTest : public testsupport::DatabaseTest {
     }
 
     void restore(const std::vector<QVariantList>& initial) {
-        platform::Transaction tx(db());
-        db().execute(QStringLiteral("DELETE FROM ORCAORCA"));
-        for (const QVariantList& r : initial)
-            db().execute(QStringLiteral("INSERT INTO ORCAORCA (AORCA_TIPO, AORCA_COD_ITEM, "
-                                        "AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
-                                        "AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, "
-                                        "AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
-                                        "AORCA_VALOR_UNI_03) VALUES (?,?,?,?,?,?,?,?,?,?)"),
-                         r);
-        tx.commit();
+        calctest::RestoreBudgets(db(), initial);
     }
 
     QStringList gridRows() const {
