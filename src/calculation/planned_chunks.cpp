@@ -1,8 +1,9 @@
 // The plan of each product, worked out on every core: the items of a chunk of
 // products are read first, in product order, on the planning thread (reading is
 // not shared); then each product is exploded on any thread into the writes it
-// would make, which the planning thread notes in product order. The plan is the
-// one a product-by-product look would make.
+// would make, which the planning thread notes in product order, while it reads
+// the items of the next chunk. The plan is the one a product-by-product look
+// would make.
 #include <algorithm>
 
 #include "calculation/planned_run.h"
@@ -21,9 +22,11 @@ constexpr size_t PieceProducts = 8;
 
 void PlannedRun::planProduct(const std::vector<Product>& products, size_t k, bool& planned,
                              bool& storesNothing) {
-    if (k < chunk_.first || k >= chunk_.end + (chunk_.failure ? 1 : 0)) planChunk(products, k);
-    if (k == chunk_.end) std::rethrow_exception(chunk_.failure);
-    const ProductPlan& p = chunk_.products[k - chunk_.first];
+    PlanChunk* chunk = &chunks_[current_];
+    if (k < chunk->first || k >= chunk->end + (chunk->failure ? 1 : 0))
+        chunk = &chunkFrom(products, k);
+    if (k == chunk->end) std::rethrow_exception(chunk->failure);
+    const ProductPlan& p = chunk->products[k - chunk->first];
     planned = p.planned;
     storesNothing = p.storesNothing;
 }
@@ -39,22 +42,45 @@ void PlannedRun::loadAll(int id) {
     readBelow_[static_cast<size_t>(id)] = 2;
 }
 
-void PlannedRun::planChunk(const std::vector<Product>& products, size_t first) {
+PlannedRun::PlanChunk& PlannedRun::chunkFrom(const std::vector<Product>& products, size_t first) {
     startPool();
-    const size_t size = chunk_.products.empty()
-                            ? FirstChunkProducts
-                            : std::min(ChunkProducts, 2 * chunk_.products.size());
-    chunk_ = PlanChunk();
-    chunk_.first = first;
+    PlanChunk& ahead = chunks_[1 - current_];
+    if (!ahead.exploding || ahead.first != first) {
+        // Nothing read ahead for it (the first chunk): it is read now.
+        pool_->wait();
+        ahead.exploding = false;
+        readChunk(products, first, FirstChunkProducts, ahead);
+        explodeChunk(ahead);
+    }
+    current_ = 1 - current_;
+    PlanChunk& chunk = chunks_[current_];
+    // The next chunk is read while this one's products are exploded; reading
+    // stops where a read failed or an item was met with two origins.
+    PlanChunk& next = chunks_[1 - current_];
+    const bool readNext = !chunk.failure && !broken_ && chunk.end < products.size();
+    if (readNext)
+        readChunk(products, chunk.end, std::min(ChunkProducts, 2 * (chunk.end - chunk.first)),
+                  next);
+    pool_->wait();
+    chunk.exploding = false;
+    if (readNext) explodeChunk(next);
+    return chunk;
+}
+
+void PlannedRun::readChunk(const std::vector<Product>& products, size_t first, size_t size,
+                           PlanChunk& chunk) {
+    chunk.first = first;
+    chunk.roots.clear();
+    chunk.failure = nullptr;
     const size_t last = std::min(products.size(), first + size);
     size_t k = first;
     for (; k < last; ++k) {
         try {
             const int root = idOf(products[k].item, products[k].revision, products[k].procedence);
             loadAll(root);
-            chunk_.roots.push_back(root);
+            chunk.roots.push_back(root);
         } catch (const platform::Failure&) {
-            chunk_.failure = std::current_exception();
+            chunk.failure = std::current_exception();
             break;
         }
         // An item met with two origins: nothing is planned any more.
@@ -63,28 +89,37 @@ void PlannedRun::planChunk(const std::vector<Product>& products, size_t first) {
             break;
         }
     }
-    chunk_.end = k;
+    chunk.end = k;
     // The bounds, read by every thread, are worked out here, once per item.
-    for (const int root : chunk_.roots) bound(root);
-    const size_t count = chunk_.end - first;
-    chunk_.products.resize(count);
-    for (Worker& w : workers_) w.found.clear();
+    for (const int root : chunk.roots) bound(root);
+}
+
+void PlannedRun::explodeChunk(PlanChunk& chunk) {
+    const size_t count = chunk.end - chunk.first;
+    chunk.products.assign(count, ProductPlan());
+    chunk.found.resize(workers_.size());
+    // Taken here rather than by the threads (see startBatch).
+    for (std::vector<PlannedWrite>& f : chunk.found) {
+        f.clear();
+        f.reserve(4096);
+    }
+    chunk.exploding = true;
     pool_->start((count + PieceProducts - 1) / PieceProducts,
-                 [this, count](int thread, size_t piece) {
+                 [this, count, &chunk](int thread, size_t piece) {
                      for (size_t i = piece * PieceProducts;
                           i < std::min(count, (piece + 1) * PieceProducts); ++i)
-                         planOne(thread, chunk_.first + i);
+                         planOne(thread, chunk, chunk.first + i);
                  });
-    pool_->wait();
 }
 
 // The explosion of the product as the sequence makes it; whether it is planned
 // and whether the sequence stops it; the writes it makes: an item's budget at its
 // first row, a purchased row's (type E) at its last, in the order they are met.
-void PlannedRun::planOne(int thread, size_t k) {
+void PlannedRun::planOne(int thread, PlanChunk& chunk, size_t k) {
     Worker& w = workers_[static_cast<size_t>(thread)];
-    ProductPlan& plan = chunk_.products[k - chunk_.first];
-    const bool exploded = explode(chunk_.roots[k - chunk_.first], w.rows, [](int) {});
+    std::vector<PlannedWrite>& found = chunk.found[static_cast<size_t>(thread)];
+    ProductPlan& plan = chunk.products[k - chunk.first];
+    const bool exploded = explode(chunk.roots[k - chunk.first], w.rows, [](int) {});
     bool invalid = false, planned = exploded;
     for (const CompactRow& r : w.rows) {
         const HotItem& h = hot_[r.id];
@@ -94,7 +129,7 @@ void PlannedRun::planOne(int thread, size_t k) {
     plan.planned = planned && !invalid && fitsTable(w.rows);
     plan.storesNothing = !exploded || invalid;
     plan.thread = thread;
-    plan.from = plan.to = static_cast<int>(w.found.size());
+    plan.from = plan.to = static_cast<int>(found.size());
     if (plan.storesNothing) return;
     if (w.places.size() < 2 * w.rows.size()) {
         size_t size = w.places.size();
@@ -111,20 +146,21 @@ void PlannedRun::planOne(int thread, size_t k) {
         Worker::Slot& slot = w.places[s];
         const double quantity = quantity_ * r.usage;
         if (slot.product != mark) {
-            slot = {r.id, static_cast<int>(w.found.size()), mark};
-            w.found.push_back({r.id, quantity});
+            slot = {r.id, static_cast<int>(found.size()), mark};
+            found.push_back({r.id, quantity});
         } else if (purchased) {
-            w.found[static_cast<size_t>(slot.at)].quantity = quantity;
+            found[static_cast<size_t>(slot.at)].quantity = quantity;
         }
     }
-    plan.to = static_cast<int>(w.found.size());
+    plan.to = static_cast<int>(found.size());
 }
 
 // The writes in the order the product meets them; the last product to meet an
 // item within the batch writes it.
 void PlannedRun::noteLastWrites(size_t k, bool planned) {
-    const ProductPlan& plan = chunk_.products[k - chunk_.first];
-    const std::vector<PlannedWrite>& found = workers_[static_cast<size_t>(plan.thread)].found;
+    const PlanChunk& chunk = chunks_[current_];
+    const ProductPlan& plan = chunk.products[k - chunk.first];
+    const std::vector<PlannedWrite>& found = chunk.found[static_cast<size_t>(plan.thread)];
     for (int i = plan.from; i < plan.to; ++i) {
         const PlannedWrite& write = found[static_cast<size_t>(i)];
         PlanItem& p = items_[write.item];

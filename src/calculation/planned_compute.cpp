@@ -76,7 +76,6 @@ void PlannedRun::startPool() {
         // Taken here rather than by the threads (see startBatch); most
         // explosions fit.
         w.rows.reserve(4096);
-        w.found.reserve(4096);
         w.places.resize(8192);
     }
 }

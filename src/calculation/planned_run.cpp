@@ -3,8 +3,14 @@
 #include "calculation/planned_run.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
 
 #include "calculation/rounding.h"
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace calculation {
 
@@ -19,6 +25,34 @@ size_t itemsPerBatch(const CostSettings& settings, size_t holdRows) {
 }
 
 }  // namespace
+
+// Whole large pages, starting on one, that the system is asked to map as such:
+// more is mapped and the ends beyond them given back.
+void* TakeLargePages(size_t bytes) {
+#ifdef __linux__
+    void* mapped = ::mmap(nullptr, bytes + LargePage, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto at = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t start = (at + LargePage - 1) / LargePage * LargePage;
+    if (start > at) ::munmap(mapped, start - at);
+    if (start - at < LargePage)
+        ::munmap(reinterpret_cast<void*>(start + bytes), LargePage - (start - at));
+    ::madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);  // a hint only
+    return reinterpret_cast<void*>(start);
+#else
+    return ::operator new(bytes);
+#endif
+}
+
+void GiveLargePages(void* pages, size_t bytes) {
+#ifdef __linux__
+    ::munmap(pages, bytes);
+#else
+    (void)bytes;
+    ::operator delete(pages);
+#endif
+}
 
 PlannedRun::PlannedRun(const CostSettings& settings, const CalculationRequest& request,
                        CalculationInputs& inputs, size_t holdRows)
@@ -62,9 +96,13 @@ void PlannedRun::planProducts(const std::vector<Product>& products) {
         if (!storesNothing) noteLastWrites(k, planned);
         if (batchItems_.size() >= itemsPerBatch_) closeBatch(k);
     }
+    // The chunk read ahead, if any, is no longer exploded.
+    if (pool_) pool_->wait();
     if (broken_) {
         // An item met with two origins: nothing of the plan is relied on.
         k = 0;
+        planned_.clear();
+        storesNothing_.clear();
         batchEnds_.clear();
         writes_.clear();
         writers_.clear();

@@ -35,8 +35,12 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <algorithm>
+#include <atomic>
+#include <bit>
 #include <exception>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "calculation/budget_writes.h"
@@ -58,24 +62,96 @@ inline void Prefetch(const void* address) {
 #endif
 }
 
-// A long list that grows in blocks of 4,096: a vector that doubles would, while
-// it moves, hold the old copy and the new one at once. Elements never move.
-template <typename T>
+// Memory for the large blocks of the planner's lists: on Linux whole large pages,
+// which the system is asked to map as such and fills at far fewer faults (a run
+// fills hundreds of megabytes of new memory); elsewhere as usual.
+inline constexpr size_t LargePage = size_t{2} << 20;
+void* TakeLargePages(size_t bytes);
+void GiveLargePages(void* pages, size_t bytes);
+
+// A long list whose elements never move: it grows in blocks of about
+// `BlockBytes`, so that it never copies its elements nor holds an old copy beside
+// a new one, as a vector that doubles would. The first block is taken as usual,
+// so that a short list holds little; the next ones are cut one after the other
+// from stretches of large pages, so that none but the last page is partly used.
+// An element may be read on one thread while another thread adds elements after
+// it (the reader learnt of the element after it was added): the list of blocks,
+// when it grows, is copied into a larger one and the older ones are kept until
+// the end, a reader perhaps still looking through one.
+template <typename T, size_t BlockBytes = LargePage>
 class BlockList {
   public:
-    size_t size() const { return size_; }
-    T& operator[](size_t i) { return blocks_[i >> Shift][i & Mask]; }
-    const T& operator[](size_t i) const { return blocks_[i >> Shift][i & Mask]; }
-    void push_back(T value) {
-        if ((size_ & Mask) == 0) blocks_.push_back(std::make_unique<T[]>(Mask + 1));
-        blocks_.back()[size_ & Mask] = std::move(value);
-        ++size_;
+    BlockList() = default;
+    BlockList(const BlockList&) = delete;
+    BlockList& operator=(const BlockList&) = delete;
+    ~BlockList() {
+        T** blocks = blocks_.load(std::memory_order_relaxed);
+        for (size_t i = 0; i < size_; ++i) blocks[i >> Shift][i & Mask].~T();
+        if (size_ > 0) std::allocator<T>().deallocate(blocks[0], Mask + 1);
+        for (const Stretch& s : stretches_) GiveLargePages(s.pages, s.bytes);
     }
 
+    size_t size() const { return size_; }
+    T& operator[](size_t i) {
+        return blocks_.load(std::memory_order_acquire)[i >> Shift][i & Mask];
+    }
+    const T& operator[](size_t i) const {
+        return blocks_.load(std::memory_order_acquire)[i >> Shift][i & Mask];
+    }
+    template <typename... Args>
+    T& emplace_back(Args&&... args) {
+        if ((size_ & Mask) == 0) addBlock();
+        T* at = new (&blocks_.load(std::memory_order_relaxed)[size_ >> Shift][size_ & Mask])
+            T(std::forward<Args>(args)...);
+        ++size_;
+        return *at;
+    }
+    void push_back(T value) { emplace_back(std::move(value)); }
+
   private:
-    static constexpr size_t Shift = 12, Mask = (size_t{1} << Shift) - 1;
-    std::vector<std::unique_ptr<T[]>> blocks_;
-    size_t size_ = 0;
+    // Elements per block: the power of two that first reaches BlockBytes.
+    static constexpr size_t Shift =
+        static_cast<size_t>(std::bit_width(std::max<size_t>(1, (BlockBytes - 1) / sizeof(T))));
+    static constexpr size_t Mask = (size_t{1} << Shift) - 1;
+    static constexpr size_t Bytes = (Mask + 1) * sizeof(T);
+    // The stretches of large pages the blocks after the first are cut from.
+    static constexpr size_t StretchBytes = std::max<size_t>(Bytes, size_t{16} * LargePage);
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    struct Stretch {
+        void* pages;
+        size_t bytes;
+    };
+
+    T* takeBlock() {
+        if (size_ == 0) return std::allocator<T>().allocate(Mask + 1);
+        if (static_cast<size_t>(end_ - next_) < Bytes) {
+            next_ = static_cast<char*>(TakeLargePages(StretchBytes));
+            end_ = next_ + StretchBytes;
+            stretches_.push_back({next_, StretchBytes});
+        }
+        T* block = reinterpret_cast<T*>(next_);
+        next_ += Bytes;
+        return block;
+    }
+    void addBlock() {
+        const size_t b = size_ >> Shift;
+        if (b == capacity_) {
+            const size_t capacity = capacity_ == 0 ? 16 : 2 * capacity_;
+            auto larger = std::make_unique<T*[]>(capacity);
+            if (capacity_ > 0) std::copy_n(lists_.back().get(), capacity_, larger.get());
+            lists_.push_back(std::move(larger));
+            capacity_ = capacity;
+            blocks_.store(lists_.back().get(), std::memory_order_release);
+        }
+        lists_.back()[b] = takeBlock();
+    }
+    std::atomic<T**> blocks_{nullptr};
+    // Every list of blocks made; the last is the one in use.
+    std::vector<std::unique_ptr<T*[]>> lists_;
+    size_t capacity_ = 0, size_ = 0;
+    std::vector<Stretch> stretches_;
+    char* next_ = nullptr;  // what is left of the last stretch
+    char* end_ = nullptr;
 };
 
 class PlannedRun {
@@ -208,9 +284,8 @@ class PlannedRun {
         // The run's texts, copies of the thread's own: the keys it makes share
         // nothing another thread counts references of.
         QString budgetType, budgetDate;
-        // While planning: the writes of the products it planned, and the items
-        // of the product being planned by item number (open addressing).
-        std::vector<PlannedWrite> found;
+        // While planning: the items of the product being planned by item number
+        // (open addressing).
         struct Slot {
             int item = -1, at = 0;
             long product = -1;
@@ -240,9 +315,9 @@ class PlannedRun {
     bool broken_ = false;     // an item met with two origins: nothing is planned any more
     // The lists the items point into, each item's stretch kept together.
     BlockList<Line> lines_;
-    std::vector<Valued> values_;  // materials and rates
-    std::vector<OpGroup> groups_;
-    std::vector<OpLine> opLines_;
+    BlockList<Valued> values_;  // materials and rates
+    BlockList<OpGroup> groups_;
+    BlockList<OpLine> opLines_;
     QHash<QString, Range> ratesBySubcentre_;
     QSet<QString> doubtfulRates_;      // sub-centres with a NULL rate
     std::vector<Line> readLines_;      // the lines read last
@@ -285,22 +360,35 @@ class PlannedRun {
     // ----- Planning on every core (planned_chunks.cpp). The products are planned
     // in chunks: their items read in product order on this thread, then each
     // product exploded on any thread into the writes it would make, noted here in
-    // product order.
+    // product order. While the products of a chunk are exploded, the items of the
+    // next one are read: what the threads read of an item is never written again
+    // once the item and every item below it are read, and the lists grow without
+    // moving what they hold.
     struct ProductPlan {
         bool planned = false, storesNothing = false;
-        int thread = 0, from = 0, to = 0;  // its writes in the thread's found
+        int thread = 0, from = 0, to = 0;  // its writes in the chunk's found of that thread
     };
     struct PlanChunk {
         size_t first = 0, end = 0;  // the products planned
         std::vector<int> roots;
         std::vector<ProductPlan> products;
+        // The writes of its products, by the thread that exploded them.
+        std::vector<std::vector<PlannedWrite>> found;
         std::exception_ptr failure;  // reading the items of product `end` failed
+        bool exploding = false;      // its products are exploded on the threads
     };
-    void planChunk(const std::vector<Product>& products, size_t first);
+    // The chunk that begins with product `first`, every product of it planned.
+    PlanChunk& chunkFrom(const std::vector<Product>& products, size_t first);
+    // Reads the items of the products from `first` on, up to `size` of them.
+    void readChunk(const std::vector<Product>& products, size_t first, size_t size,
+                   PlanChunk& chunk);
+    // Starts exploding the chunk's products on the threads.
+    void explodeChunk(PlanChunk& chunk);
     // Reads the item and every item below it, where not read before.
     void loadAll(int id);
-    void planOne(int thread, size_t k);
-    PlanChunk chunk_;
+    void planOne(int thread, PlanChunk& chunk, size_t k);
+    PlanChunk chunks_[2];
+    int current_ = 0;              // the chunk whose products are noted; the other is read ahead
     std::vector<char> readBelow_;  // by item: 1 being read, 2 it and all below read
     std::vector<Worker> workers_;
     BatchWork work_[2];               // by the batch's number modulo 2

@@ -32,6 +32,14 @@ class CountingWriter : public BatchBudgetWriter {
     int batches = 0;
 };
 
+// Tells the engine it holds nothing back, so that the engine works every product
+// out by the sequence, one after the other; the rows still go in bulk.
+class SequenceWriter : public BatchBudgetWriter {
+  public:
+    explicit SequenceWriter(platform::Database& db) : BatchBudgetWriter(db) {}
+    size_t holdRows() const override { return 0; }
+};
+
 class PlannedThreadsTest : public testsupport::DatabaseTest {
   protected:
     void TearDown() override {
@@ -100,6 +108,74 @@ TEST_F(PlannedThreadsTest, EveryThreadCountStoresWhatOneThreadStores) {
                     if (actual[i] != expected[i]) {
                         ADD_FAILURE() << "row " << i << ": " << actual[i].toStdString()
                                       << " where one thread stored " << expected[i].toStdString();
+                        break;
+                    }
+            }
+        }
+    }
+}
+
+// The products are planned in chunks, the items of the next chunk read while
+// the products of one are exploded: over several chunks, with products the
+// sequence works out among them, the planned run stores what the sequence
+// stores product by product, and reports the same issues.
+TEST_F(PlannedThreadsTest, ProductsOfManyChunksStoreWhatTheSequenceStores) {
+    for (const bool oddities : {false, true}) {
+        SCOPED_TRACE(oddities ? "with products the sequence works out" : "every product planned");
+        TearDown();
+        SetUp();
+        DatasetShape shape;
+        shape.levels = 3;
+        shape.productsPerLevel = 100;  // chunks of 64, 128 and the rest
+        shape.linesPerProduct = 3;
+        shape.subAssemblyLines = 1;
+        shape.purchasedItems = 100;
+        shape.subcentres = 6;
+        shape.stock = true;
+        shape.oddities = oddities;
+        GenerateDataset(db(), shape);
+        const std::vector<QVariantList> initial =
+            db().read(QStringLiteral("SELECT AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
+                                     "AORCA_DATA, AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, "
+                                     "AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
+                                     "AORCA_VALOR_UNI_03 FROM ORCAORCA"))
+                .rows();
+        const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
+        ASSERT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();
+        for (const char* type : {"P", "E"}) {
+            SCOPED_TRACE(type);
+            CalculationRequest request;
+            request.budgetType = QLatin1String(type);
+            request.budgetDate = QDate(2024, 6, 30);
+            request.quantity = 2.0;
+            restore(initial);
+            RunResult sequence;
+            {
+                MemoryInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
+                SequenceWriter writer(db());
+                sequence =
+                    CostEngine(settings, inputs, writer).calculateRange(request, RangeSelection{});
+            }
+            ASSERT_EQ(sequence.productsSelected, 300);
+            const QStringList expected = stored();
+            for (const int threads : {1, 4}) {
+                SCOPED_TRACE(std::to_string(threads) + " threads");
+                SetPlannedRunThreads(threads);
+                restore(initial);
+                MemoryInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
+                inputs.preload(request.budgetType, request.sources);
+                BatchBudgetWriter writer(db());
+                const RunResult r =
+                    CostEngine(settings, inputs, writer).calculateRange(request, RangeSelection{});
+                EXPECT_FALSE(r.stopped);
+                EXPECT_EQ(r.productsStored, sequence.productsStored);
+                EXPECT_EQ(r.issues, sequence.issues);
+                const QStringList actual = stored();
+                EXPECT_EQ(actual.size(), expected.size());
+                for (qsizetype i = 0; i < std::min(actual.size(), expected.size()); ++i)
+                    if (actual[i] != expected[i]) {
+                        ADD_FAILURE() << "row " << i << ": " << actual[i].toStdString()
+                                      << " where the sequence stored " << expected[i].toStdString();
                         break;
                     }
             }
