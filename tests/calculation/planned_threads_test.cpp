@@ -50,6 +50,16 @@ class PlannedThreadsTest : public testsupport::DatabaseTest {
     void restore(const std::vector<QVariantList>& initial) {
         calctest::RestoreBudgets(db(), initial);
     }
+    // Generates the data set; the budgets it stored, to put back before each run.
+    std::vector<QVariantList> generate(const DatasetShape& shape) {
+        GenerateDataset(db(), shape);
+        return db()
+            .read(QStringLiteral("SELECT AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
+                                 "AORCA_DATA, AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, "
+                                 "AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
+                                 "AORCA_VALOR_UNI_03 FROM ORCAORCA"))
+            .rows();
+    }
 };
 
 TEST_F(PlannedThreadsTest, EveryThreadCountStoresWhatOneThreadStores) {
@@ -66,13 +76,7 @@ TEST_F(PlannedThreadsTest, EveryThreadCountStoresWhatOneThreadStores) {
         shape.subcentres = 6;
         shape.stock = true;
         shape.oddities = oddities;
-        GenerateDataset(db(), shape);
-        const std::vector<QVariantList> initial =
-            db().read(QStringLiteral("SELECT AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
-                                     "AORCA_DATA, AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, "
-                                     "AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
-                                     "AORCA_VALOR_UNI_03 FROM ORCAORCA"))
-                .rows();
+        const std::vector<QVariantList> initial = generate(shape);
         const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
         ASSERT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();
         for (const char* type : {"P", "E"}) {
@@ -133,13 +137,7 @@ TEST_F(PlannedThreadsTest, ProductsOfManyChunksStoreWhatTheSequenceStores) {
         shape.subcentres = 6;
         shape.stock = true;
         shape.oddities = oddities;
-        GenerateDataset(db(), shape);
-        const std::vector<QVariantList> initial =
-            db().read(QStringLiteral("SELECT AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, "
-                                     "AORCA_DATA, AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, "
-                                     "AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
-                                     "AORCA_VALOR_UNI_03 FROM ORCAORCA"))
-                .rows();
+        const std::vector<QVariantList> initial = generate(shape);
         const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
         ASSERT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();
         for (const char* type : {"P", "E"}) {
