@@ -415,7 +415,7 @@ bool StatementInputs::canWalkStructures() const { return db_.isSqlite() || db_.i
 
 QString StatementInputs::walkWith(const std::vector<std::pair<QString, QString>>& tops,
                                   const Sources& sources, const QString& notOpened, long limit,
-                                  QVariantList& params) const {
+                                  bool checked, QVariantList& params) const {
     // The tops as typed as what the recursion adds, so both engines take them alike.
     QString start;
     for (const auto& [item, revision] : tops) {
@@ -451,25 +451,29 @@ QString StatementInputs::walkWith(const std::vector<std::pair<QString, QString>>
                    "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
                    "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
     };
-    params << company_ << unit_;
+    if (checked) params << company_ << unit_;
     // Each step must look the reached revisions up by key, whatever statistics the
     // tables have: SQLite takes the tables in the order written after CROSS JOIN,
     // PostgreSQL LATERAL subqueries it does not merge (OFFSET 0).
     const QString reached = QStringLiteral(" SELECT CAST(") + component +
                             QStringLiteral(" AS VARCHAR(16)) AS Produto, CAST(") +
                             componentRevision + QStringLiteral(" AS VARCHAR(2)) AS RevProd ");
-    const QString next =
-        db_.isSqlite()
-            ? reached + QStringLiteral(" FROM walk CROSS JOIN ") + structureTable +
-                  QStringLiteral(" CROSS JOIN ENGAITCD CROSS JOIN ENGAITDT WHERE ") + ofReached +
-                  QStringLiteral(" AND ") + withItem(component)
-            : QStringLiteral(" SELECT c.Produto, c.RevProd FROM walk CROSS JOIN LATERAL (") +
-                  reached + QStringLiteral(" FROM ") + structureTable + QStringLiteral(" WHERE ") +
-                  ofReached +
-                  QStringLiteral(
-                      " OFFSET 0) c CROSS JOIN LATERAL (SELECT 1 AS found "
-                      " FROM ENGAITCD, ENGAITDT WHERE ") +
-                  withItem(QStringLiteral("c.Produto")) + QStringLiteral(" OFFSET 0) i ");
+    QString next;
+    if (db_.isSqlite()) {
+        next = reached + QStringLiteral(" FROM walk CROSS JOIN ") + structureTable;
+        if (checked) next += QStringLiteral(" CROSS JOIN ENGAITCD CROSS JOIN ENGAITDT");
+        next += QStringLiteral(" WHERE ") + ofReached;
+        if (checked) next += QStringLiteral(" AND ") + withItem(component);
+    } else {
+        next = QStringLiteral(" SELECT c.Produto, c.RevProd FROM walk CROSS JOIN LATERAL (") +
+               reached + QStringLiteral(" FROM ") + structureTable + QStringLiteral(" WHERE ") +
+               ofReached + QStringLiteral(" OFFSET 0) c ");
+        if (checked)
+            next += QStringLiteral(
+                        " CROSS JOIN LATERAL (SELECT 1 AS found "
+                        " FROM ENGAITCD, ENGAITDT WHERE ") +
+                    withItem(QStringLiteral("c.Produto")) + QStringLiteral(" OFFSET 0) i ");
+    }
 
     params << static_cast<qlonglong>(limit);
     // UNION, not UNION ALL: a revision met again adds nothing, so a cycle ends.
@@ -480,8 +484,9 @@ QString StatementInputs::walkWith(const std::vector<std::pair<QString, QString>>
 
 QString StatementInputs::componentsMetBy(const std::vector<std::pair<QString, QString>>& tops,
                                          const Sources& sources, const QString& notOpened,
-                                         long limit, QVariantList& params) const {
-    QString sql = walkWith(tops, sources, notOpened, limit, params);
+                                         long limit, QVariantList& params,
+                                         bool componentsGiven) const {
+    QString sql = walkWith(tops, sources, notOpened, limit, !componentsGiven, params);
     if (sources.budgetStructure) {
         sql += QStringLiteral(
             ", met(code) AS (SELECT DISTINCT EstruturaOrc.Componente FROM explored "
@@ -499,13 +504,58 @@ QString StatementInputs::componentsMetBy(const std::vector<std::pair<QString, QS
     return sql;
 }
 
+namespace {
+
+// A text as RTRIM leaves it: without the blanks on its right.
+QStringView withoutRightBlanks(QStringView text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ') --n;
+    return text.left(n);
+}
+
+QString unitsKey(QStringView projectUnit, QStringView stockUnit) {
+    const QStringView from = withoutRightBlanks(projectUnit);
+    const QStringView to = withoutRightBlanks(stockUnit);
+    QString key;
+    key.reserve(from.size() + 1 + to.size());
+    key.append(from).append(u'\x1f').append(to);
+    return key;
+}
+
+}  // namespace
+
+QHash<QString, double> StatementInputs::unitFactorsByUnits() {
+    QHash<QString, double> factors;
+    const QString sql = QStringLiteral(
+        "SELECT AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR FROM GRLAFCNV "
+        " WHERE AFCNV_FATOR IS NOT NULL");
+    const auto each = [&](const platform::RowView& r) {
+        const double factor = r.number(2);
+        const QString key = unitsKey(r.text(0), r.text(1));
+        const auto kept = factors.find(key);
+        if (kept == factors.end())
+            factors.insert(key, factor);
+        else if (factor > *kept)
+            *kept = factor;
+    };
+    ++statements_;
+    if (platform::NativeConnection* direct = db_.native())
+        direct->readEachRow(sql, {}, each);
+    else
+        db_.readEachRow(sql, {}, each);
+    return factors;
+}
+
 StatementInputs::StructureWalk StatementInputs::structureBelow(
     const std::vector<std::pair<QString, QString>>& tops, const Sources& sources,
-    const QString& notOpened, long limit) {
+    const QString& notOpened, long limit,
+    const std::function<const WalkComponents&()>& components) {
     StructureWalk out;
     if (tops.empty()) return out;
+    // Given the components, the server only walks and reads the lines as stored.
+    const bool given = static_cast<bool>(components);
     QVariantList params;
-    const QString with = walkWith(tops, sources, notOpened, limit, params);
+    const QString with = walkWith(tops, sources, notOpened, limit, !given, params);
     const bool budget = sources.budgetStructure;
     // Every revision explored with its lines, a revision without any on a row of
     // its own.
@@ -516,41 +566,56 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
             " EstruturaOrc.Produto as AESTE_COD_PRODUTO, EstruturaOrc.RevProd as "
             "AESTE_REV_PRODUTO, EstruturaOrc.Componente as AESTE_COD_COMP, "
             "EstruturaOrc.RevComp as AESTE_REV_COMP, EstruturaOrc.Quantidade as "
-            "AESTE_QNT_UTIL, AITDT_PROCEDENCIA, EstruturaOrc.UnidProjeto AS UM_PROJETO, "
-            "ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, (SELECT MAX(AFCNV_FATOR) "
-            " FROM GRLAFCNV WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(EstruturaOrc.UnidProjeto) "
-            "  AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR, "
-            "ENGAITDT.AITDT_COD_ITEM AS LINE_ITEM "
+            "AESTE_QNT_UTIL, EstruturaOrc.UnidProjeto AS UM_PROJETO");
+        if (!given)
+            lines += QStringLiteral(
+                ", AITDT_PROCEDENCIA, ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, "
+                "(SELECT MAX(AFCNV_FATOR) "
+                " FROM GRLAFCNV WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(EstruturaOrc.UnidProjeto) "
+                "  AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR, "
+                "ENGAITDT.AITDT_COD_ITEM AS LINE_ITEM ");
+        lines += QStringLiteral(
             " FROM explored LEFT JOIN EstruturaOrc "
             "  ON EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? "
             "  AND EstruturaOrc.Produto = explored.Produto "
-            "  AND EstruturaOrc.RevProd = explored.RevProd "
-            " LEFT JOIN ENGAITCD ON ENGAITCD.AITCD_COD_ITEM = EstruturaOrc.Componente "
-            " LEFT JOIN ENGAITDT ON ENGAITDT.AITDT_EMPRESA = EstruturaOrc.CodigoEmp "
-            "  AND ENGAITDT.AITDT_UNIDADE = EstruturaOrc.CodigoUnidade "
-            "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+            "  AND EstruturaOrc.RevProd = explored.RevProd ");
+        if (!given)
+            lines += QStringLiteral(
+                " LEFT JOIN ENGAITCD ON ENGAITCD.AITCD_COD_ITEM = EstruturaOrc.Componente "
+                " LEFT JOIN ENGAITDT ON ENGAITDT.AITDT_EMPRESA = EstruturaOrc.CodigoEmp "
+                "  AND ENGAITDT.AITDT_UNIDADE = EstruturaOrc.CodigoUnidade "
+                "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
+        lines += QStringLiteral(
             " ORDER BY 1, 2, EstruturaOrc.Sequencia, EstruturaOrc.Componente, "
             "EstruturaOrc.RevComp");
+        params << company_ << unit_;
     } else {
         lines = QStringLiteral(
             "SELECT explored.Produto AS WALK_PRODUTO, explored.RevProd AS WALK_REVISAO, "
             " AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
-            "AESTE_REV_COMP, AESTE_QNT_UTIL, AITDT_PROCEDENCIA, "
-            "AESTE_UM_PROJETO AS UM_PROJETO, ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, "
-            "(SELECT MAX(AFCNV_FATOR) FROM GRLAFCNV "
-            " WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(NOVOESTR.AESTE_UM_PROJETO) "
-            "  AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR, "
-            "ENGAITDT.AITDT_COD_ITEM AS LINE_ITEM "
+            "AESTE_REV_COMP, AESTE_QNT_UTIL, AESTE_UM_PROJETO AS UM_PROJETO");
+        if (!given)
+            lines += QStringLiteral(
+                ", AITDT_PROCEDENCIA, ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, "
+                "(SELECT MAX(AFCNV_FATOR) FROM GRLAFCNV "
+                " WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(NOVOESTR.AESTE_UM_PROJETO) "
+                "  AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR, "
+                "ENGAITDT.AITDT_COD_ITEM AS LINE_ITEM ");
+        lines += QStringLiteral(
             " FROM explored LEFT JOIN ENGAESTE NOVOESTR "
             "  ON NOVOESTR.AESTE_COD_PRODUTO = explored.Produto "
-            "  AND NOVOESTR.AESTE_REV_PRODUTO = explored.RevProd "
-            " LEFT JOIN ENGAITCD ON ENGAITCD.AITCD_COD_ITEM = NOVOESTR.AESTE_COD_COMP "
-            " LEFT JOIN ENGAITDT ON ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-            "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
+            "  AND NOVOESTR.AESTE_REV_PRODUTO = explored.RevProd ");
+        if (!given) {
+            lines += QStringLiteral(
+                " LEFT JOIN ENGAITCD ON ENGAITCD.AITCD_COD_ITEM = NOVOESTR.AESTE_COD_COMP "
+                " LEFT JOIN ENGAITDT ON ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? ");
+            params << company_ << unit_;
+        }
+        lines += QStringLiteral(
             " ORDER BY 1, 2, NOVOESTR.AESTE_SEQUENCIA, NOVOESTR.AESTE_COD_COMP, "
             "NOVOESTR.AESTE_REV_COMP");
     }
-    params << company_ << unit_;
     const QString sql = with + lines;
     // Each row read as a view of the driver's values: a walk reads thousands of rows,
     // where a QVariant per value would cost more than the statement.
@@ -562,12 +627,22 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
         Component,
         ComponentRevision,
         Quantity,
-        Procedence,
         ProjectUnit,
+        Procedence,
         StockUnit,
         Factor,
         LineItem
     };
+    // The lines as stored, while the components are read elsewhere: by the index of
+    // their revision in `explored`.
+    struct StoredLine {
+        size_t explored;
+        QString component, componentRevision, projectUnit;
+        double quantity;
+        bool noQuantity;
+        bool noProjectUnit;
+    };
+    std::vector<StoredLine> stored;
     ++statements_;
     const auto each = [&](const platform::RowView& r) {
         const QString item = r.text(Walked);
@@ -575,25 +650,55 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
         if (out.explored.empty() || out.explored.back().first != item ||
             out.explored.back().second != revision)
             out.explored.emplace_back(item, revision);
-        // A revision without lines, or a line whose component has no item data.
-        if (r.isNull(Product) || r.isNull(LineItem)) return;
+        // A revision without lines.
+        if (r.isNull(Product)) return;
+        const bool noQuantity = r.isNull(Quantity);
+        const double quantity = noQuantity ? 0.0 : r.number(Quantity);
+        if (given) {
+            stored.push_back({out.explored.size() - 1, r.text(Component), r.text(ComponentRevision),
+                              r.text(ProjectUnit), quantity, noQuantity, r.isNull(ProjectUnit)});
+            return;
+        }
+        // A line whose component has no item data.
+        if (r.isNull(LineItem)) return;
         // The quantity in the component's stock unit; the line's product is the
         // revision walked, its texts kept once.
         const double factor =
             r.isNull(Factor) ? 1.0
                              : UnitFactors::ProjectToStock(r.text(ProjectUnit), r.text(StockUnit),
                                                            QVariant(r.number(Factor)));
-        const bool noQuantity = r.isNull(Quantity);
         out.lines.push_back({out.explored.back().first, out.explored.back().second,
-                             r.text(Component), r.text(ComponentRevision),
-                             (noQuantity ? 0.0 : r.number(Quantity)) * factor, r.text(Procedence),
-                             -1, noQuantity});
+                             r.text(Component), r.text(ComponentRevision), quantity * factor,
+                             r.text(Procedence), -1, noQuantity});
     };
     // Planned for all its rows, which are all read.
     if (platform::NativeConnection* direct = db_.native())
         direct->readEachRowWhole(sql, params, each);
     else
         db_.readEachRow(sql, params, each);
+    if (!given) return out;
+
+    // Each line joined with its component as the one-level reading joins them: left
+    // out without item data, its quantity in the component's stock unit.
+    const WalkComponents& found = components();
+    const QHash<QString, double> factors =
+        stored.empty() ? QHash<QString, double>() : unitFactorsByUnits();
+    out.lines.reserve(stored.size());
+    for (StoredLine& line : stored) {
+        const auto component = found.constFind(line.component);
+        if (component == found.constEnd()) continue;
+        QVariant registered;
+        if (!line.noProjectUnit && component->hasStockUnit && !factors.isEmpty())
+            if (const auto f = factors.constFind(unitsKey(line.projectUnit, component->stockUnit));
+                f != factors.constEnd())
+                registered = *f;
+        const double factor =
+            UnitFactors::ProjectToStock(line.projectUnit, component->stockUnit, registered);
+        const auto& [product, revision] = out.explored[line.explored];
+        out.lines.push_back({product, revision, std::move(line.component),
+                             std::move(line.componentRevision), line.quantity * factor,
+                             component->procedence, -1, line.noQuantity});
+    }
     return out;
 }
 

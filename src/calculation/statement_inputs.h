@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QStringList>
+#include <functional>
 
 #include "calculation/calculation_inputs.h"
 #include "platform/database.h"
@@ -53,21 +55,37 @@ class StatementInputs : public CalculationInputs {
         std::vector<StructureLine> lines;
     };
     bool canWalkStructures() const;
+    // What a walk needs of a component to give its lines: the component has its item
+    // and item data in the company and unit, with these origin code and stock unit.
+    struct WalkComponent {
+        QString procedence;
+        QString stockUnit;
+        bool hasStockUnit = false;  // not null
+    };
+    // Of every component code met (exactly as the lines name it), those with item data.
+    using WalkComponents = QHash<QString, WalkComponent>;
     // The statement of structureBelow's walk (the same tops, source, code not opened
-    // and limit) up to met(code): every component code on the lines of the revisions
-    // it explores, whatever their item data; its binds are added to `params`. The
-    // caller adds a statement that reads met, to read what the walk's components need
-    // while the walk itself is read.
+    // and limit; `componentsGiven` as there) up to met(code): every component code on
+    // the lines of the revisions it explores, whatever their item data; its binds are
+    // added to `params`. The caller adds a statement that reads met, to read what the
+    // walk's components need while the walk itself is read.
     QString componentsMetBy(const std::vector<std::pair<QString, QString>>& tops,
                             const Sources& sources, const QString& notOpened, long limit,
-                            QVariantList& params) const;
+                            QVariantList& params, bool componentsGiven = false) const;
     // What structureLines gives for one item revision, in the order it gives it (lines
     // of equal sequence as the server's plan for that statement returns them), each
     // row read as a view of the driver's values: for a level of thousands of lines.
     std::vector<StructureLine> structureLinesInBulk(const QString& item, const QString& revision,
                                                     const Sources& sources);
+    // Given `components` (the caller's reading of what componentsMetBy meets, called
+    // once the walk's rows are read), the server walks every line whatever its
+    // component's item data and the lines are joined with their components here, their
+    // unit factors read whole: the same lines, for less of the server's time. The walk
+    // then also explores what lies below components without item data (revisions the
+    // one-level reading never reaches, given with their lines all the same).
     StructureWalk structureBelow(const std::vector<std::pair<QString, QString>>& tops,
-                                 const Sources& sources, const QString& notOpened, long limit);
+                                 const Sources& sources, const QString& notOpened, long limit,
+                                 const std::function<const WalkComponents&()>& components = {});
     // The latest stored budget of the type at or before the cut-off of every revision
     // of the items, by item, revision and component: what standardCost gives for each.
     std::vector<ItemStandardCost> standardCostOf(const QString& type, const QStringList& items,
@@ -85,8 +103,13 @@ class StatementInputs : public CalculationInputs {
 
   private:
     // "WITH RECURSIVE walk ... , explored AS (...) ": the revisions the walk explores.
+    // `checked`: a step goes on only through components with item data.
     QString walkWith(const std::vector<std::pair<QString, QString>>& tops, const Sources& sources,
-                     const QString& notOpened, long limit, QVariantList& params) const;
+                     const QString& notOpened, long limit, bool checked,
+                     QVariantList& params) const;
+    // The unit conversion factors by project and stock unit as the statements compare
+    // them (blanks on the right left out), the greatest of each pair.
+    QHash<QString, double> unitFactorsByUnits();
     platform::RowSet read(const QString& sql, const QVariantList& params);
     std::optional<StockRecord> firstRecord(const QString& sql, const QVariantList& params);
     // "||" or "+", by the kind of database.

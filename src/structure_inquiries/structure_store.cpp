@@ -95,16 +95,17 @@ bool StructureStore::revisionExists(const QString& item, const QString& revision
 
 bool StructureStore::structureExists(const QString& item, const QString& revision,
                                      bool budgetStructure) {
+    // Counted on the server: a product of thousands of lines sends one row, not them all.
     const platform::RowSet rows =
         budgetStructure
-            ? db_.read(QStringLiteral(" SELECT Produto FROM EstruturaOrc "
+            ? db_.read(QStringLiteral(" SELECT COUNT(*) AS N FROM EstruturaOrc "
                                       " WHERE CodigoEmp = ? AND CodigoUnidade = ? "
                                       "  AND Produto = ? AND RevProd = ? "),
                        {company_, unit_, key(item, ItemWidth), key(revision, RevisionWidth)})
-            : db_.read(QStringLiteral(" SELECT AESTE_COD_PRODUTO FROM ENGAESTE "
+            : db_.read(QStringLiteral(" SELECT COUNT(*) AS N FROM ENGAESTE "
                                       " WHERE AESTE_COD_PRODUTO = ? AND AESTE_REV_PRODUTO = ? "),
                        {key(item, ItemWidth), key(revision, RevisionWidth)});
-    return !rows.isEmpty();
+    return !rows.isEmpty() && common::NumberOf(rows.value(0, QStringLiteral("N"))) > 0;
 }
 
 std::vector<ProductRow> StructureStore::productRows(const QString& item, const QString& revision,
@@ -295,19 +296,28 @@ void StructureStore::readAhead(const std::vector<std::pair<QString, QString>>& l
     if (depth == 0 && inputs_.canWalkStructures()) {
         // Down to the leaves in one statement per chunk of lines, however deep.
         const size_t TopsPerWalk = static_cast<size_t>(chunkSize(db_)) / 2;
-        // Of one walk, what its components need is read at the same time as it.
+        // Of one walk, what its components need is read at the same time as it, and
+        // its lines are joined with their components from that reading.
         std::future<MetFacts> metItems, metBudgets;
         const bool metRead =
             level.size() <= TopsPerWalk &&
             readMetFacts(level, budgetStructure, notOpened,
                          static_cast<long>(level.size()) + room + 1, metItems, metBudgets);
+        std::optional<MetFacts> met;
+        std::function<const calculation::StatementInputs::WalkComponents&()> walkComponents;
+        if (metRead)
+            walkComponents = [&]() -> const calculation::StatementInputs::WalkComponents& {
+                if (!met) met = metItems.get();
+                return met->walkComponents;
+            };
         for (size_t from = 0; from < level.size() && read <= room; from += TopsPerWalk) {
             const std::vector<std::pair<QString, QString>> tops(
                 level.begin() + static_cast<std::ptrdiff_t>(from),
                 level.begin() +
                     static_cast<std::ptrdiff_t>(std::min(level.size(), from + TopsPerWalk)));
             calculation::StatementInputs::StructureWalk walk = inputs_.structureBelow(
-                tops, sources, notOpened, static_cast<long>(tops.size()) + room - read + 1);
+                tops, sources, notOpened, static_cast<long>(tops.size()) + room - read + 1,
+                walkComponents);
             for (const auto& [item, revision] : walk.explored)
                 a.structure.insert(lineKey(item, revision), {});
             for (calculation::StructureLine& line : walk.lines) {
@@ -320,11 +330,11 @@ void StructureStore::readAhead(const std::vector<std::pair<QString, QString>>& l
             readFactsAhead(components);
             return;
         }
-        MetFacts met = metItems.get();
+        if (!met) met = metItems.get();
         MetFacts budgets = metBudgets.get();
-        met.budgetItems = std::move(budgets.budgetItems);
-        met.budgets = std::move(budgets.budgets);
-        readFactsAhead(components, &met);
+        met->budgetItems = std::move(budgets.budgetItems);
+        met->budgets = std::move(budgets.budgets);
+        readFactsAhead(components, &*met);
         return;
     }
     for (int depthRead = 0; !level.empty() && read <= room && (depth == 0 || depthRead < depth);
@@ -381,37 +391,58 @@ bool StructureStore::readMetFacts(const std::vector<std::pair<QString, QString>>
     if (!itemReader || !budgetReader) return false;
     calculation::Sources sources;
     sources.budgetStructure = budgetStructure;
-    // The same columns readItemsAhead reads, for every code met.
+    // The same columns readItemsAhead reads, for every code met, and what the walk's
+    // lines need of their components: item data in the company and unit (as the
+    // one-level reading joins them) and its origin code.
     QVariantList itemParams;
-    const QString itemSql =
-        inputs_.componentsMetBy(tops, sources, notOpened, limit, itemParams) +
+    QString itemSql =
+        inputs_.componentsMetBy(tops, sources, notOpened, limit, itemParams, true) +
         QStringLiteral(
             "SELECT met.code AS MET_CODE, AITCD_COD_ITEM, AITCD_DESCRICAO, "
             " AITCD_UNID_MEDIDA, AITCD_COMMC_CODE, GRLASTDC.ASTDC_CODIGO AS STATUS_CODE, "
-            " GRLASTDC.ASTDC_INATIVO AS STATUS "
+            " GRLASTDC.ASTDC_INATIVO AS STATUS, ENGAITDT.AITDT_COD_ITEM AS LINE_ITEM, "
+            " ENGAITDT.AITDT_PROCEDENCIA "
             " FROM met LEFT JOIN ENGAITCD ON ENGAITCD.AITCD_COD_ITEM = met.code "
-            " LEFT JOIN GRLASTDC ON GRLASTDC.ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM ");
+            " LEFT JOIN GRLASTDC ON GRLASTDC.ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM "
+            " LEFT JOIN ENGAITDT ON ENGAITDT.AITDT_EMPRESA = ? "
+            "  AND ENGAITDT.AITDT_UNIDADE = ? "
+            "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
+    itemParams << company_ << common::padTo(unit_, 8);
     // The latest budgets as readBudgetsAhead reads them, for every code met, in the
     // same order.
     QVariantList budgetParams;
-    QString budgetSql = inputs_.componentsMetBy(tops, sources, notOpened, limit, budgetParams) +
-                        QStringLiteral(
-                            "SELECT met.code AS MET_CODE, b.CODCOMPONENTE, b.DATA, b.TOTAL_01, "
-                            " b.TOTAL_02, b.TOTAL_03, b.QTD_ORCADA, b.REV_ITEM "
-                            " FROM met LEFT JOIN (") +
-                        calculation::standardCostSql(QStringLiteral(
-                            " AND ORCAORCA.AORCA_COD_ITEM IN (SELECT code FROM met) ")) +
-                        QStringLiteral(
-                            ") b ON b.COD_ITEM = met.code "
-                            " ORDER BY 1, b.REV_ITEM, b.CODCOMPONENTE ");
+    QString budgetSql =
+        inputs_.componentsMetBy(tops, sources, notOpened, limit, budgetParams, true) +
+        QStringLiteral(
+            "SELECT met.code AS MET_CODE, b.CODCOMPONENTE, b.DATA, b.TOTAL_01, "
+            " b.TOTAL_02, b.TOTAL_03, b.QTD_ORCADA, b.REV_ITEM "
+            " FROM met LEFT JOIN (") +
+        calculation::standardCostSql(
+            QStringLiteral(" AND ORCAORCA.AORCA_COD_ITEM IN (SELECT code FROM met) ")) +
+        QStringLiteral(
+            ") b ON b.COD_ITEM = met.code "
+            " ORDER BY 1, b.REV_ITEM, b.CODCOMPONENTE ");
     budgetParams << ahead_->budgetType << ahead_->cutOff;
 
     items = std::async(std::launch::async, [itemReader, itemSql, itemParams] {
         MetFacts read;
-        enum Column { Met, Code, Description, Unit, Family, StatusCode, Status };
+        enum Column {
+            Met,
+            Code,
+            Description,
+            Unit,
+            Family,
+            StatusCode,
+            Status,
+            LineItem,
+            Procedence
+        };
         itemReader->readEachRowWhole(itemSql, itemParams, [&](const platform::RowView& r) {
-            // A code as the items are looked up: padded to its width.
             const QString code = r.text(Met);
+            if (!r.isNull(LineItem))
+                read.walkComponents.insert(code,
+                                           {r.text(Procedence), r.text(Unit), !r.isNull(Unit)});
+            // A code as the items are looked up: padded to its width.
             if (code != common::padTo(code, ItemWidth)) return;
             read.itemCodes.insert(code);
             if (r.isNull(Code)) {

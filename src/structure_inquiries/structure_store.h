@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <future>
 #include <optional>
 #include <utility>
@@ -161,6 +162,8 @@ class StructureStore {
     // item facts (by padded code; absent: left to the item's own reading) and budgets
     // (by item and revision), and the codes they answer for.
     struct MetFacts {
+        // Those with item data in the company and unit, by code as the lines name it.
+        calculation::StatementInputs::WalkComponents walkComponents;
         QSet<QString> itemCodes;
         QHash<QString, ItemFacts> items;
         QSet<QString> budgetItems;
