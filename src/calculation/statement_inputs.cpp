@@ -1,5 +1,6 @@
 #include "calculation/statement_inputs.h"
 
+#include "calculation/repeated_text.h"
 #include "calculation/unit_factors.h"
 #include "common/session.h"
 #include "platform/native_postgres.h"
@@ -643,10 +644,12 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
         bool noProjectUnit;
     };
     std::vector<StoredLine> stored;
+    // The texts that repeat from row to row, kept once.
+    RepeatedText walked, walkedRevision, componentRevision, projectUnit, procedence;
     ++statements_;
     const auto each = [&](const platform::RowView& r) {
-        const QString item = r.text(Walked);
-        const QString revision = r.text(WalkedRevision);
+        const QString& item = walked.of(r, Walked);
+        const QString& revision = walkedRevision.of(r, WalkedRevision);
         if (out.explored.empty() || out.explored.back().first != item ||
             out.explored.back().second != revision)
             out.explored.emplace_back(item, revision);
@@ -655,8 +658,10 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
         const bool noQuantity = r.isNull(Quantity);
         const double quantity = noQuantity ? 0.0 : r.number(Quantity);
         if (given) {
-            stored.push_back({out.explored.size() - 1, r.text(Component), r.text(ComponentRevision),
-                              r.text(ProjectUnit), quantity, noQuantity, r.isNull(ProjectUnit)});
+            stored.push_back({out.explored.size() - 1, r.text(Component),
+                              componentRevision.of(r, ComponentRevision),
+                              projectUnit.of(r, ProjectUnit), quantity, noQuantity,
+                              r.isNull(ProjectUnit)});
             return;
         }
         // A line whose component has no item data.
@@ -668,8 +673,8 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
                              : UnitFactors::ProjectToStock(r.text(ProjectUnit), r.text(StockUnit),
                                                            QVariant(r.number(Factor)));
         out.lines.push_back({out.explored.back().first, out.explored.back().second,
-                             r.text(Component), r.text(ComponentRevision), quantity * factor,
-                             r.text(Procedence), -1, noQuantity});
+                             r.text(Component), componentRevision.of(r, ComponentRevision),
+                             quantity * factor, procedence.of(r, Procedence), -1, noQuantity});
     };
     // Planned for all its rows, which are all read.
     if (platform::NativeConnection* direct = db_.native())

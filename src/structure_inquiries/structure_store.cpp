@@ -6,6 +6,7 @@
 #include "budget_tables/budget_records.h"
 #include "budget_tables/item_budget_store.h"
 #include "calculation/read_checks.h"
+#include "calculation/repeated_text.h"
 #include "calculation/statement_inputs.h"
 #include "common/lookups.h"
 #include "common/session.h"
@@ -300,7 +301,7 @@ void StructureStore::readAhead(const std::vector<std::pair<QString, QString>>& l
         // its lines are joined with their components from that reading.
         std::future<MetFacts> metItems, metBudgets;
         const bool metRead =
-            level.size() <= TopsPerWalk &&
+            !level.empty() && level.size() <= TopsPerWalk &&
             readMetFacts(level, budgetStructure, notOpened,
                          static_cast<long>(level.size()) + room + 1, metItems, metBudgets);
         std::optional<MetFacts> met;
@@ -437,13 +438,15 @@ bool StructureStore::readMetFacts(const std::vector<std::pair<QString, QString>>
             LineItem,
             Procedence
         };
+        // The texts that repeat from item to item, kept once.
+        calculation::RepeatedText unit, family, procedence;
         itemReader->readEachRowWhole(itemSql, itemParams, [&](const platform::RowView& r) {
             const QString code = r.text(Met);
             if (!r.isNull(LineItem))
-                read.walkComponents.insert(code,
-                                           {r.text(Procedence), r.text(Unit), !r.isNull(Unit)});
+                read.walkComponents.insert(
+                    code, {procedence.of(r, Procedence), unit.of(r, Unit), !r.isNull(Unit)});
             // A code as the items are looked up: padded to its width.
-            if (code != common::padTo(code, ItemWidth)) return;
+            if (code.size() != ItemWidth) return;
             read.itemCodes.insert(code);
             if (r.isNull(Code)) {
                 read.items.insert(code, {});
@@ -451,17 +454,18 @@ bool StructureStore::readMetFacts(const std::vector<std::pair<QString, QString>>
             }
             // A status without its flag is left to the item's own reading, which tells.
             if (r.isNull(Status) && !r.isNull(StatusCode)) return;
-            read.items.insert(
-                code, {{r.text(Description), r.text(Unit), r.text(Family)}, r.utf8(Status) == "S"});
+            read.items.insert(code, {{r.text(Description), unit.of(r, Unit), family.of(r, Family)},
+                                     r.utf8(Status) == "S"});
         });
         return read;
     });
     budgets = std::async(std::launch::async, [budgetReader, budgetSql, budgetParams] {
         MetFacts read;
         enum Column { Met, Component, Date, Total1, Total2, Total3, Quantity, Revision };
-        // The code of the rows, kept once.
+        // The code of the rows, and the texts that repeat, kept once.
         QByteArray lastBytes;
         QString last;
+        calculation::RepeatedText revision, component, date;
         budgetReader->readEachRowWhole(budgetSql, budgetParams, [&](const platform::RowView& r) {
             if (last.isNull() || r.utf8(Met) != QByteArrayView(lastBytes)) {
                 lastBytes = r.utf8(Met).toByteArray();
@@ -469,9 +473,9 @@ bool StructureStore::readMetFacts(const std::vector<std::pair<QString, QString>>
                 read.budgetItems.insert(last);
             }
             if (r.isNull(Revision)) return;
-            read.budgets[lineKey(last, r.text(Revision))].push_back(
-                {r.text(Component),
-                 r.text(Date),
+            read.budgets[lineKey(last, revision.of(r, Revision))].push_back(
+                {component.of(r, Component),
+                 date.of(r, Date),
                  {r.number(Total1), r.number(Total2), r.number(Total3)},
                  r.number(Quantity)});
         });
@@ -484,6 +488,11 @@ void StructureStore::readFactsAhead(const std::vector<std::pair<QString, QString
                                     MetFacts* met) {
     QStringList itemCodes, budgetItems;
     QSet<QString> codesMet, budgetItemsMet, budgetsWanted;
+    // What was read of the codes met is kept as it was read (it answers as a reading of
+    // any of them would); a revision of an item met without a budget has none.
+    if (met && ahead_->items.isEmpty()) ahead_->items = std::move(met->items);
+    if (met && !ahead_->budgetType.isEmpty() && ahead_->budgets.isEmpty())
+        ahead_->budgets = std::move(met->budgets);
     for (const auto& [item, revision] : components) {
         const QString code = common::padTo(item, ItemWidth);
         if (!codesMet.contains(code)) {
@@ -496,9 +505,13 @@ void StructureStore::readFactsAhead(const std::vector<std::pair<QString, QString
             }
         }
         if (met && met->budgetItems.contains(item)) {
-            if (!ahead_->budgetType.isEmpty())
-                ahead_->budgets.insert(lineKey(item, revision),
-                                       met->budgets.value(lineKey(item, revision)));
+            if (!ahead_->budgetType.isEmpty()) {
+                if (met->budgets.isEmpty())
+                    ahead_->budgets[lineKey(item, revision)];
+                else
+                    ahead_->budgets.insert(lineKey(item, revision),
+                                           met->budgets.value(lineKey(item, revision)));
+            }
             continue;
         }
         if (!budgetItemsMet.contains(item)) {

@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "platform/native_postgres.h"
 #include "structure_fixture.h"
+#include "structure_inquiries/structure_store.h"
 #include "support/scoped_env.h"
 
 namespace structuretest {
@@ -164,6 +165,65 @@ TEST_F(StructureWalkTest, TheWalkReadsTheSameThroughOdbcAsThroughTheServersOwnLi
         const testsupport::ScopedEnv odbcOnly("CUSTO_ORCADO_POSTGRES_NATIVE", QStringLiteral("0"));
         EXPECT_EQ(db().native(), nullptr);
         EXPECT_EQ(walked({key("P")}, budgetStructure), direct);
+    }
+}
+
+// The explosion reads a whole structure ahead, with what its components need, before
+// it opens a line: on PostgreSQL the server walks every line and the lines are joined
+// with their components in the program. Every revision then opens as the one-level
+// reading opens it, to the last digit, without a statement of its own: the component
+// without item data left out, the grams typed read as kilograms, a line without a
+// quantity, a cycle, the product's own code met below it, and both structure sources.
+TEST_F(StructureWalkTest, WhatTheExplosionReadsAheadOpensEveryRevisionAsTheOneLevelReading) {
+    shapes();
+    keptInKilograms(QStringLiteral("E"));
+    typedInGrams(QStringLiteral("E"));
+    db().execute(QStringLiteral("UPDATE EstruturaOrc SET Quantidade = NULL WHERE Componente = ?"),
+                 {common::padTo(QStringLiteral("K7"), 16)});
+    db().execute(
+        QStringLiteral("UPDATE ENGAESTE SET AESTE_QNT_UTIL = NULL WHERE AESTE_COD_COMP = ?"),
+        {common::padTo(QStringLiteral("K7"), 16)});
+    const auto shown = [](const calculation::WorkTable& work) {
+        QStringList rows;
+        for (const calculation::WorkRow& w : work)
+            rows << w.parent + u'|' + w.item + u'|' + w.revision + u'|' + w.procedence + u'|' +
+                        QString::number(w.quantity, 'g', 17) + u'|' +
+                        QString::number(w.usage, 'g', 17);
+        return rows;
+    };
+    for (const bool budgetStructure : {true, false}) {
+        SCOPED_TRACE(budgetStructure ? "budget structure" : "engineering structure");
+        const QMap<Key, QStringList> revisions = levelByLevel({key("P")}, budgetStructure);
+        ASSERT_EQ(revisions.size(), 45);
+        structure_inquiries::StructureStore store(db(), QStringLiteral("01"), kUnit,
+                                                  common::ctx().dbKind);
+        QMap<Key, QStringList> opened;
+        for (auto k = revisions.begin(); k != revisions.end(); ++k)
+            opened[k.key()] = shown(store.explodeOneLevel(k.key().first, k.key().second,
+                                                          QStringLiteral("F"), 3, budgetStructure));
+        // The lines under E, typed in grams, count in kilograms; X is nowhere.
+        EXPECT_TRUE(opened.value(key("D")).join(u' ').contains(
+            QStringLiteral("|E               |01|F|3|1")))
+            << opened.value(key("D")).join(u' ').toStdString();
+        EXPECT_FALSE(opened.value(key("A")).join(u' ').contains(QStringLiteral("|X")));
+
+        // The walk starts from the product's lines, the product itself never opened (nor
+        // read ahead); a walk with nothing to open reads nothing.
+        store.readAhead({key("P")}, budgetStructure, QStringLiteral("M"),
+                        QStringLiteral("20240630"), 1000, 0, QStringLiteral("P"));
+        store.readAhead({key("P"), key("A"), key("B")}, budgetStructure, QStringLiteral("M"),
+                        QStringLiteral("20240630"), 1000, 0, QStringLiteral("P"));
+        db().setTraceEnabled(true);
+        for (auto k = revisions.begin(); k != revisions.end(); ++k) {
+            if (k.key() == key("P")) continue;
+            EXPECT_EQ(shown(store.explodeOneLevel(k.key().first, k.key().second,
+                                                  QStringLiteral("F"), 3, budgetStructure)),
+                      opened.value(k.key()))
+                << k.key().first.toStdString();
+        }
+        EXPECT_EQ(db().trace().size(), 0) << db().trace().value(0).toStdString();
+        db().setTraceEnabled(false);
+        store.forgetReadAhead();
     }
 }
 
