@@ -60,6 +60,10 @@ class TimedWriter : public BudgetWriter {
     size_t holdRows() const override { return inner_.holdRows(); }
     size_t heldRows() const override { return inner_.heldRows(); }
     void discard() override { inner_.discard(); }
+    void expectRemovals(const QString& type, const QString& date,
+                        const std::array<QString, 8>& components) override {
+        inner_.expectRemovals(type, date, components);
+    }
     qint64 nanos = 0;
 
   private:

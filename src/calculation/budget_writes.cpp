@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -86,6 +87,11 @@ namespace calculation {
 
 void BatchBudgetWriter::storeProduct(const std::vector<BudgetWrite>& writes) {
     readStoredKeys(writes);
+    // Keys read already are taken now: removals of keys the table cannot hold are
+    // then left out at once.
+    if (keysRead_.valid() &&
+        keysRead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        awaitKeys();
     const bool reading = keysRead_.valid();
     for (const BudgetWrite& w : writes) {
         const quint64 hash = keyHash(w.key);
@@ -204,6 +210,19 @@ constexpr int DatesReadOneByOne = 4;
 
 }  // namespace
 
+void BatchBudgetWriter::expectRemovals(const QString& type, const QString& date,
+                                       const std::array<QString, 8>& components) {
+    std::vector<BudgetWrite> removals;
+    for (const QString& c : components) {
+        if (c.isEmpty()) continue;
+        BudgetWrite w;
+        w.key = {type, {}, {}, date, c};
+        w.remove = true;
+        removals.push_back(std::move(w));
+    }
+    readStoredKeys(removals);
+}
+
 void BatchBudgetWriter::readStoredKeys(const std::vector<BudgetWrite>& writes) {
     // The components and dates of the removals not looked up yet, by type.
     struct Wanted {
@@ -212,11 +231,8 @@ void BatchBudgetWriter::readStoredKeys(const std::vector<BudgetWrite>& writes) {
     QHash<QString, Wanted> wanted;
     const QChar sep(u'\x1f');
     for (const BudgetWrite& w : writes) {
-        if (!w.remove) continue;
+        if (!w.remove || keysRead(w.key)) continue;
         const BudgetKey& k = w.key;
-        if (read_.contains(k.type + sep + sep + k.component) ||
-            read_.contains(k.type + sep + k.date + sep + k.component))
-            continue;
         Wanted& t = wanted[k.type];
         t.dates.insert(k.date);
         t.components.insert(k.component);
@@ -256,19 +272,28 @@ void BatchBudgetWriter::readStoredKeys(const std::vector<BudgetWrite>& writes) {
     }
     if (reads.empty()) return;
     statements_ += static_cast<long>(reads.size());
-    // On PostgreSQL's own connection, while no sending holds it, the keys are read
-    // on a thread while the engine goes on (the table is scanned for them): the
-    // removals are then held until the sending, which waits for the keys.
+    // While no sending holds a transaction, the keys are read on a thread while the
+    // engine goes on (the table is scanned for them), on a connection of their own
+    // for bulk reads, or else on PostgreSQL's own: the removals are then held until
+    // the sending, which waits for the keys.
     awaitKeys();
-    platform::NativeConnection* native = open_ || db_.isSqlite() ? nullptr : db_.native();
-    if (native) {
-        keysRead_ = std::async(std::launch::async, [native, reads = std::move(reads)] {
+    platform::BulkReader* reader = open_ ? nullptr : db_.bulkReader(KeyReader);
+    platform::NativeConnection* native = open_ || reader || db_.isSqlite() ? nullptr : db_.native();
+    if (reader || native) {
+        keysRead_ = std::async(std::launch::async, [reader, native, reads = std::move(reads)] {
             QSet<quint64> keys;
-            for (const Read& r : reads)
+            for (const Read& r : reads) {
+                if (reader) {
+                    reader->readEachRow(r.sql, r.params, [&](const platform::RowView& v) {
+                        keys.insert(keyHash(r.type, v.text(0), v.text(1), v.text(2), v.text(3)));
+                    });
+                    continue;
+                }
                 native->readEach(r.sql, r.params, nullptr, [&](const QVariantList& v) {
                     keys.insert(keyHash(r.type, v[0].toString(), v[1].toString(), v[2].toString(),
                                         v[3].toString()));
                 });
+            }
             return keys;
         });
         return;
@@ -280,18 +305,37 @@ void BatchBudgetWriter::readStoredKeys(const std::vector<BudgetWrite>& writes) {
         });
 }
 
+bool BatchBudgetWriter::keysRead(const BudgetKey& k) {
+    for (const BudgetKey& r : lastRead_)
+        if (r.component == k.component && r.date == k.date && r.type == k.type) return true;
+    const QChar sep(u'\x1f');
+    if (!read_.contains(k.type + sep + sep + k.component) &&
+        !read_.contains(k.type + sep + k.date + sep + k.component))
+        return false;
+    if (lastRead_.size() == LastReadKept) lastRead_.erase(lastRead_.begin());
+    lastRead_.push_back({k.type, {}, {}, k.date, k.component});
+    return true;
+}
+
+// A read that failed is forgotten: its keys are read again when next needed.
 void BatchBudgetWriter::awaitKeys() {
     if (!keysRead_.valid()) return;
-    mayExist_.unite(keysRead_.get());
+    try {
+        QSet<quint64> keys = keysRead_.get();
+        if (mayExist_.size() < keys.size()) std::swap(mayExist_, keys);
+        mayExist_.unite(keys);
+    } catch (...) {
+        read_.clear();
+        lastRead_.clear();
+        throw;
+    }
 }
 
 void BatchBudgetWriter::dropKeys() {
-    if (!keysRead_.valid()) return;
     try {
-        mayExist_.unite(keysRead_.get());
+        awaitKeys();
     } catch (...) {
         // Not read: they are read again when next needed.
-        read_.clear();
     }
 }
 

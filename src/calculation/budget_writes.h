@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <array>
 #include <deque>
 #include <functional>
 #include <future>
@@ -61,6 +62,12 @@ class BudgetWriter {
     virtual size_t heldRows() const { return 0; }
     // Forgets what it holds back, after a failure undid it.
     virtual void discard() {}
+    // Told at the start of a run that it may remove keys of this type, date and
+    // these components: it may look up which of them the table holds ahead.
+    virtual void expectRemovals(const QString& type, const QString& date,
+                                const std::array<QString, 8>& components) {
+        (void)type, (void)date, (void)components;
+    }
 };
 
 // One transaction per product; a delete and, for a stored row, an insert per key.
@@ -103,6 +110,9 @@ class BatchBudgetWriter : public BudgetWriter {
     size_t holdRows() const override { return flushRows_; }
     size_t heldRows() const override { return sentRows_ + pending_.size(); }
     void discard() override;
+    // The keys are read on a thread of their own while the run goes on.
+    void expectRemovals(const QString& type, const QString& date,
+                        const std::array<QString, 8>& components) override;
     void flush();
     long statements() const { return statements_; }
     long rowsStored() const { return rowsStored_; }
@@ -134,7 +144,8 @@ class BatchBudgetWriter : public BudgetWriter {
     size_t sentRows_ = 0;                           // the writes sent since the last commit
     long storedInBatch_ = 0;                        // the rows they stored
     // Reads which keys of the removals' types, dates and components the table
-    // holds, where not read before.
+    // holds, where not read before; on the bulk reader of this number where it can.
+    static constexpr int KeyReader = 0;
     void readStoredKeys(const std::vector<BudgetWrite>& writes);
     // The keys read on a thread, added to mayExist_ once read (before a sending);
     // dropKeys() waits for them after a failure and forgets what was asked for.
@@ -155,6 +166,11 @@ class BatchBudgetWriter : public BudgetWriter {
     // or "type\x1f\x1fcomponent" for every date of the type).
     QSet<quint64> mayExist_;
     QSet<QString> read_;
+    // Whether the keys of the key's type, date and component were read; the last
+    // few found are looked at first (a run removes keys of a few of them).
+    bool keysRead(const BudgetKey& key);
+    static constexpr size_t LastReadKept = 16;
+    std::vector<BudgetKey> lastRead_;
     long statements_ = 0;
     long rowsStored_ = 0;
 };

@@ -86,6 +86,10 @@ RunResult CostEngine::run(const CalculationRequest& request, const std::vector<P
     budgetDateText_ = request.budgetDate.toString(QStringLiteral("yyyyMMdd"));
     RunResult result;
     result.productsSelected = static_cast<int>(products.size());
+    // The budgets of the run are written at its date (a purchased row of type E at
+    // its source's): which of their keys the table holds is read while it works.
+    if (!products.empty())
+        writer_.expectRemovals(request.budgetType, budgetDateText_, settings_.components);
     if (writer_.holdRows() > 0 && ByStructure(kind_))
         runPlanned(products, result);
     else

@@ -1013,7 +1013,9 @@ namespace {
 
 // A removal reaches the table only for a key it may hold: one it held when the
 // writer met the key's type, date and component first, or one the writer stored
-// since. Removals of keys of many dates (type E) are looked up by type.
+// since. Removals of keys of many dates (type E) are looked up by type. A writer
+// told of a run's type, date and components reads their keys at once, on a
+// connection of its own where it can, while the run goes on: it deletes the same.
 TEST_F(EngineTest, TheBatchedWriterDeletesOnlyKeysTheTableMayHold) {
     const QString item = common::padTo("X", 16);
     auto write = [&](const QString& type, const QString& date, const QString& component,
@@ -1028,31 +1030,37 @@ TEST_F(EngineTest, TheBatchedWriterDeletesOnlyKeysTheTableMayHold) {
     };
     const QStringList manyDates{"20240101", "20240201", "20240301",
                                 "20240401", "20240501", "20240601"};
-    budget("P", "X", "20240630", "001", 1, 5, 5, 5);
-    budget("E", "X", "20240401", "005", 1, 5, 5, 5);
-    BatchBudgetWriter writer(db());
-    auto deletesSent = [&](const std::vector<BudgetWrite>& writes) {
-        db().setTraceEnabled(true);
-        writer.storeProduct(writes);
-        writer.finish();
-        const QStringList trace = db().trace();
-        db().setTraceEnabled(false);
-        return std::count_if(trace.begin(), trace.end(), [](const QString& s) {
-            return s.startsWith(QLatin1String("DELETE"));
-        });
-    };
-    // Nothing stored at these keys: no delete.
-    std::vector<BudgetWrite> first{write("P", "20240630", "005", true),
-                                   write("P", "20240630", "002", false)};
-    for (const QString& date : manyDates) first.push_back(write("E", date, "006", true));
-    EXPECT_EQ(deletesSent(first), 0);
-    // A key stored before the run, and one the writer stored: deleted.
-    EXPECT_EQ(
-        deletesSent({write("P", "20240630", "001", true), write("P", "20240630", "002", true)}), 1);
-    std::vector<BudgetWrite> many;
-    for (const QString& date : manyDates) many.push_back(write("E", date, "005", true));
-    EXPECT_EQ(deletesSent(many), 1);
-    EXPECT_TRUE(storedRows().empty());
+    for (const bool told : {false, true}) {
+        SCOPED_TRACE(told ? "told ahead" : "not told");
+        budget("P", "X", "20240630", "001", 1, 5, 5, 5);
+        budget("E", "X", "20240401", "005", 1, 5, 5, 5);
+        BatchBudgetWriter writer(db());
+        if (told)
+            writer.expectRemovals("P", "20240630", {"001", "002", "003", "004", "005", "", "", ""});
+        auto deletesSent = [&](const std::vector<BudgetWrite>& writes) {
+            db().setTraceEnabled(true);
+            writer.storeProduct(writes);
+            writer.finish();
+            const QStringList trace = db().trace();
+            db().setTraceEnabled(false);
+            return std::count_if(trace.begin(), trace.end(), [](const QString& s) {
+                return s.startsWith(QLatin1String("DELETE"));
+            });
+        };
+        // Nothing stored at these keys: no delete.
+        std::vector<BudgetWrite> first{write("P", "20240630", "005", true),
+                                       write("P", "20240630", "002", false)};
+        for (const QString& date : manyDates) first.push_back(write("E", date, "006", true));
+        EXPECT_EQ(deletesSent(first), 0);
+        // A key stored before the run, and one the writer stored: deleted.
+        EXPECT_EQ(
+            deletesSent({write("P", "20240630", "001", true), write("P", "20240630", "002", true)}),
+            1);
+        std::vector<BudgetWrite> many;
+        for (const QString& date : manyDates) many.push_back(write("E", date, "005", true));
+        EXPECT_EQ(deletesSent(many), 1);
+        EXPECT_TRUE(storedRows().empty());
+    }
 }
 
 }  // namespace
