@@ -635,6 +635,10 @@ void StructureStore::readBudgetsAhead(const QStringList& items, const QSet<QStri
 
 void StructureStore::forgetReadAhead() { ahead_.reset(); }
 
+void StructureStore::openReaders(int readers) {
+    if (readers > 0 && db_.isPostgres()) db_.nativeReader(readers - 1);
+}
+
 common::LookupRequest StructureStore::itemsWithStructure(bool budgetStructure) const {
     QString sql =
         QStringLiteral("SELECT AITCD_COD_ITEM as Codigo, AITCD_DESCRICAO as Nome FROM ENGAITCD");
