@@ -396,7 +396,7 @@ bool StructureStore::readMetFacts(const std::vector<std::pair<QString, QString>>
     // lines need of their components: item data in the company and unit (as the
     // one-level reading joins them) and its origin code.
     QVariantList itemParams;
-    QString itemSql =
+    const QString itemSql =
         inputs_.componentsMetBy(tops, sources, notOpened, limit, itemParams, true) +
         QStringLiteral(
             "SELECT met.code AS MET_CODE, AITCD_COD_ITEM, AITCD_DESCRICAO, "
