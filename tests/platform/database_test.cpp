@@ -306,6 +306,21 @@ TEST_F(DatabaseLayer, ANativeReadOfWideBlocksGivesEveryRowInOrderAndItsFailure) 
     }
 }
 
+// The server's client library's connections leave statements uncompiled (a read of
+// many rows would otherwise wait for the compiler before its first row), the
+// readers as the session's own.
+TEST_F(DatabaseLayer, NativeConnectionsDoNotCompileStatements) {
+    platform::NativeConnection* native = db().native();
+    if (!native) GTEST_SKIP() << "the server's own client library";
+    for (platform::NativeConnection* c : {native, db().nativeReader(0), db().nativeReader(1)}) {
+        ASSERT_NE(c, nullptr);
+        QString jit;
+        c->readEachRow(QStringLiteral("SELECT current_setting('jit')"), {},
+                       [&](const platform::RowView& r) { jit = r.text(0); });
+        EXPECT_EQ(jit, QStringLiteral("off"));
+    }
+}
+
 TEST_F(DatabaseLayer, UnknownTableKeepsDriverText) {
     try {
         db().read(QStringLiteral("SELECT * FROM NO_SUCH_TABLE"));
