@@ -469,7 +469,10 @@ bool MemoryInputs::preloadAtOnce(const QString& budgetType, const Sources& sourc
         // the items their lines are checked against are read here. PostgreSQL's
         // server reads the next block already while the client works on one
         // (NativeConnection's cursor), and a fourth statement at once there only
-        // competes with the others for the server: measured, it did not pay.
+        // competes with the others for the server: measured, it did not pay, not
+        // even with 32 blocks waiting (the structures' scan then no longer waits for
+        // the items, yet the reading takes as long: it waits for the server's work on
+        // the four statements).
         std::optional<ReadAhead> structures;
         platform::BulkReader* reader = db_.isSqlite() ? db_.bulkReader(2) : nullptr;
         if (reader) {

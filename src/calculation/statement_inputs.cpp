@@ -505,6 +505,13 @@ QString StatementInputs::componentsMetBy(const std::vector<std::pair<QString, QS
     return sql;
 }
 
+QString StatementInputs::codesExploredBy(const std::vector<std::pair<QString, QString>>& tops,
+                                         const Sources& sources, const QString& notOpened,
+                                         long limit, QVariantList& params) const {
+    return walkWith(tops, sources, notOpened, limit, false, params) +
+           QStringLiteral(", met(code) AS (SELECT DISTINCT Produto FROM explored) ");
+}
+
 namespace {
 
 // A text as RTRIM leaves it: without the blanks on its right.

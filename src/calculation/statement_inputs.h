@@ -72,6 +72,12 @@ class StatementInputs : public CalculationInputs {
     QString componentsMetBy(const std::vector<std::pair<QString, QString>>& tops,
                             const Sources& sources, const QString& notOpened, long limit,
                             QVariantList& params, bool componentsGiven = false) const;
+    // The same up to met(code) with the codes of the revisions the walk explores only:
+    // without the components of the revisions it stops at (its limit), those it does
+    // not open and those it need not look up again; for less of the server's time.
+    QString codesExploredBy(const std::vector<std::pair<QString, QString>>& tops,
+                            const Sources& sources, const QString& notOpened, long limit,
+                            QVariantList& params) const;
     // What structureLines gives for one item revision, in the order it gives it (lines
     // of equal sequence as the server's plan for that statement returns them), each
     // row read as a view of the driver's values: for a level of thousands of lines.

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -1351,8 +1352,23 @@ NativeConnection* Database::native() {
 }
 
 NativeConnection* Database::nativeReader(int index) {
-    if (!native() || index < 0) return nullptr;
-    while (readers_.size() <= static_cast<size_t>(index)) readers_.push_back(openNative());
+    if (index < 0) return nullptr;
+    const size_t wanted = static_cast<size_t>(index) + 1;
+    // The connections missing are opened together, the session's own with them when it
+    // is the first asked for: each waits for the server to start a process and check
+    // the password.
+    std::vector<std::future<std::unique_ptr<NativeConnection>>> opening;
+    if (postgres_ && txDepth_ == 0 && readers_.size() < wanted &&
+        settingValue(QStringLiteral("postgres_native")).trimmed() != QLatin1String("0"))
+        for (size_t i = readers_.size(); i < wanted; ++i)
+            opening.push_back(std::async(std::launch::async, [this] { return openNative(); }));
+    NativeConnection* session = native();
+    for (auto& opened : opening) {
+        std::unique_ptr<NativeConnection> reader = opened.get();
+        if (session) readers_.push_back(std::move(reader));
+    }
+    if (!session) return nullptr;
+    while (readers_.size() < wanted) readers_.push_back(openNative());
     return readers_[static_cast<size_t>(index)].get();
 }
 

@@ -173,6 +173,11 @@ std::unique_ptr<NativeConnection> NativeConnection::open(const QString& odbcConn
                             QByteArray::number(std::max(timeouts.keepAliveSeconds / 3, 1)));
     }
     QByteArray options = "-c lock_timeout=" + QByteArray::number(std::max(lockMilliseconds, 0));
+    // No compiling of statements to machine code: what runs here are plain scans of
+    // many rows and COPY, which it does not speed up, and the first compiling on a
+    // connection loads the compiler (the structures' read of 2,000,000 lines waited
+    // 0.1 to 0.3 s for it before its first row).
+    options += " -c jit=off";
     if (timeouts.statementSeconds > 0)
         options +=
             " -c statement_timeout=" + QByteArray::number(qint64(timeouts.statementSeconds) * 1000);

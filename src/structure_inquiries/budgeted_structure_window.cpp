@@ -318,6 +318,8 @@ void frmConQvCoC::query(common::ResultTable& table) {
     table.setParameters(std::move(params));
 
     StructureStore& s = store();
+    // The components' budgets are read beside their items, and the walk's beside it.
+    s.openReaders(chkExplodir->isChecked() ? 2 : 1);
     QStringList cycle;
     if (!WithValidNumbers(table, [&] {
             CostQuery& q = *table.parameters<CostQuery>();

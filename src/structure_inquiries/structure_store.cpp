@@ -396,7 +396,7 @@ bool StructureStore::readMetFacts(const std::vector<std::pair<QString, QString>>
     // lines need of their components: item data in the company and unit (as the
     // one-level reading joins them) and its origin code.
     QVariantList itemParams;
-    QString itemSql =
+    const QString itemSql =
         inputs_.componentsMetBy(tops, sources, notOpened, limit, itemParams, true) +
         QStringLiteral(
             "SELECT met.code AS MET_CODE, AITCD_COD_ITEM, AITCD_DESCRICAO, "
@@ -409,20 +409,20 @@ bool StructureStore::readMetFacts(const std::vector<std::pair<QString, QString>>
             "  AND ENGAITDT.AITDT_UNIDADE = ? "
             "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
     itemParams << company_ << common::padTo(unit_, 8);
-    // The latest budgets as readBudgetsAhead reads them, for every code met, in the
-    // same order.
+    // The latest budgets as readBudgetsAhead reads them, in the same order, for every
+    // code the walk explores: the few other components met (the last revisions', the
+    // product's own code) are read with the lines' own facts.
     QVariantList budgetParams;
-    QString budgetSql =
-        inputs_.componentsMetBy(tops, sources, notOpened, limit, budgetParams, true) +
-        QStringLiteral(
-            "SELECT met.code AS MET_CODE, b.CODCOMPONENTE, b.DATA, b.TOTAL_01, "
-            " b.TOTAL_02, b.TOTAL_03, b.QTD_ORCADA, b.REV_ITEM "
-            " FROM met LEFT JOIN (") +
-        calculation::standardCostSql(
-            QStringLiteral(" AND ORCAORCA.AORCA_COD_ITEM IN (SELECT code FROM met) ")) +
-        QStringLiteral(
-            ") b ON b.COD_ITEM = met.code "
-            " ORDER BY 1, b.REV_ITEM, b.CODCOMPONENTE ");
+    QString budgetSql = inputs_.codesExploredBy(tops, sources, notOpened, limit, budgetParams) +
+                        QStringLiteral(
+                            "SELECT met.code AS MET_CODE, b.CODCOMPONENTE, b.DATA, b.TOTAL_01, "
+                            " b.TOTAL_02, b.TOTAL_03, b.QTD_ORCADA, b.REV_ITEM "
+                            " FROM met LEFT JOIN (") +
+                        calculation::standardCostSql(QStringLiteral(
+                            " AND ORCAORCA.AORCA_COD_ITEM IN (SELECT code FROM met) ")) +
+                        QStringLiteral(
+                            ") b ON b.COD_ITEM = met.code "
+                            " ORDER BY 1, b.REV_ITEM, b.CODCOMPONENTE ");
     budgetParams << ahead_->budgetType << ahead_->cutOff;
 
     items = std::async(std::launch::async, [itemReader, itemSql, itemParams] {
@@ -634,6 +634,10 @@ void StructureStore::readBudgetsAhead(const QStringList& items, const QSet<QStri
 }
 
 void StructureStore::forgetReadAhead() { ahead_.reset(); }
+
+void StructureStore::openReaders(int readers) {
+    if (readers > 0 && db_.isPostgres()) db_.nativeReader(readers - 1);
+}
 
 common::LookupRequest StructureStore::itemsWithStructure(bool budgetStructure) const {
     QString sql =

@@ -123,6 +123,10 @@ class StructureStore {
     void readComponentsAhead(const calculation::WorkTable& work, bool budgetStructure,
                              const QString& budgetType, const QString& cutOff);
     void forgetReadAhead();
+    // Opens together, before a query needs them, the session's connection through the
+    // server's own client library and `readers` connections of its own to read beside
+    // it (where the server has them): one at a time each waits for the server.
+    void openReaders(int readers);
 
     // F3 of the item field: the items with a structure at their released revision.
     common::LookupRequest itemsWithStructure(bool budgetStructure) const;

@@ -264,6 +264,63 @@ TEST_F(DatabaseLayer, AReadGivenUpHalfWayLeavesTheNativeConnectionUsable) {
     EXPECT_EQ(count(), 1);
 }
 
+// A read of the server's client library comes in blocks: wide rows come whole and
+// in order, block after block, and a failure met in a later block fails the read
+// once the blocks before are handed over, the connection ready for the next read.
+TEST_F(DatabaseLayer, ANativeReadOfWideBlocksGivesEveryRowInOrderAndItsFailure) {
+    platform::NativeConnection* native = db().native();
+    if (!native) GTEST_SKIP() << "the server's own client library";
+    struct Case {
+        const char* name;
+        long failAt;  // 0: no failure
+    };
+    for (const Case& c : {Case{"whole", 0}, Case{"failing in the third block", 50000}}) {
+        SCOPED_TRACE(c.name);
+        long rows = 0, wrong = 0;
+        auto read = [&] {
+            native->readEachRow(
+                // Worked out row by row above the order, as the blocks are asked for.
+                QStringLiteral("SELECT g, repeat('x', 300) || g, 1 / (g - ?) FROM "
+                               " (SELECT g FROM generate_series(1, 60000) AS g ORDER BY g) s"),
+                {QVariant(static_cast<qlonglong>(c.failAt))}, [&](const platform::RowView& r) {
+                    ++rows;
+                    if (r.number(0) != rows ||
+                        r.text(1) != QString(300, u'x') + QString::number(rows))
+                        ++wrong;
+                });
+        };
+        if (c.failAt) {
+            EXPECT_THROW(read(), DbException);
+            // The blocks before the failing one, each of fewer rows than the read.
+            EXPECT_GT(rows, 0);
+            EXPECT_LT(rows, c.failAt);
+        } else {
+            read();
+            EXPECT_EQ(rows, 60000);
+        }
+        EXPECT_EQ(wrong, 0);
+        double sum = 0;
+        native->readEachRow(QStringLiteral("SELECT g FROM generate_series(1, 10) AS g"), {},
+                            [&](const platform::RowView& r) { sum += r.number(0); });
+        EXPECT_EQ(sum, 55.0);
+    }
+}
+
+// The server's client library's connections leave statements uncompiled (a read of
+// many rows would otherwise wait for the compiler before its first row), the
+// readers as the session's own.
+TEST_F(DatabaseLayer, NativeConnectionsDoNotCompileStatements) {
+    platform::NativeConnection* native = db().native();
+    if (!native) GTEST_SKIP() << "the server's own client library";
+    for (platform::NativeConnection* c : {native, db().nativeReader(0), db().nativeReader(1)}) {
+        ASSERT_NE(c, nullptr);
+        QString jit;
+        c->readEachRow(QStringLiteral("SELECT current_setting('jit')"), {},
+                       [&](const platform::RowView& r) { jit = r.text(0); });
+        EXPECT_EQ(jit, QStringLiteral("off"));
+    }
+}
+
 TEST_F(DatabaseLayer, UnknownTableKeepsDriverText) {
     try {
         db().read(QStringLiteral("SELECT * FROM NO_SUCH_TABLE"));
