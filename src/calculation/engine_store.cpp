@@ -163,10 +163,8 @@ bool CostEngine::storeBatch(PlannedRun& plan, const std::vector<Product>& produc
     // writer stores what it holds (a refusal then works the products out again
     // without the plan).
     if (last == plan.batchEnds().back() + 1) {
-        std::thread releasing([&plan] { plan.release(); });
-        const bool going = store(products, stored, &rest, true, OnRefusal::StoreEachAgain, result);
-        releasing.join();
-        return going;
+        const std::jthread releasing([&plan] { plan.release(); });  // joined on leaving
+        return store(products, stored, &rest, true, OnRefusal::StoreEachAgain, result);
     }
     return store(products, stored, &rest, true, OnRefusal::StoreEachAgain, result);
 }
