@@ -617,22 +617,57 @@ void BatchBudgetWriter::undo() {
     storedInBatch_ = 0;
 }
 
+namespace {
+
+bool sameBudget(const BudgetKey& x, const BudgetKey& y) {
+    return x.item == y.item && x.date == y.date && x.revision == y.revision && x.type == y.type;
+}
+
+}  // namespace
+
+// The writes come a budget's components one after the other: the runs of writes
+// of one type, item, revision and date are put in order, then the writes of each
+// budget (of its runs together) by component. Writes in order are taken as they are.
+std::vector<size_t> BatchBudgetWriter::keyOrder(const std::deque<BudgetWrite>& writes) {
+    std::vector<size_t> runs;  // where each run begins, and the end
+    for (size_t i = 0; i < writes.size(); ++i)
+        if (i == 0 || !sameBudget(writes[i - 1].key, writes[i].key)) runs.push_back(i);
+    const size_t runCount = runs.size();
+    runs.push_back(writes.size());
+    std::vector<size_t> byBudget(runCount);  // the runs in order
+    for (size_t r = 0; r < runCount; ++r) byBudget[r] = r;
+    auto budgetBefore = [&](size_t a, size_t b) {
+        const BudgetKey &x = writes[runs[a]].key, &y = writes[runs[b]].key;
+        return std::tie(x.type, x.item, x.revision, x.date) <
+               std::tie(y.type, y.item, y.revision, y.date);
+    };
+    if (!std::is_sorted(byBudget.begin(), byBudget.end(), budgetBefore))
+        std::sort(byBudget.begin(), byBudget.end(), budgetBefore);
+    auto componentBefore = [&](size_t a, size_t b) {
+        return writes[a].key.component < writes[b].key.component;
+    };
+    std::vector<size_t> order;
+    order.reserve(writes.size());
+    for (size_t r = 0; r < runCount;) {
+        const size_t from = order.size();
+        const BudgetKey& budget = writes[runs[byBudget[r]]].key;
+        for (; r < runCount && sameBudget(writes[runs[byBudget[r]]].key, budget); ++r)
+            for (size_t i = runs[byBudget[r]]; i < runs[byBudget[r] + 1]; ++i) order.push_back(i);
+        if (!std::is_sorted(order.begin() + static_cast<std::ptrdiff_t>(from), order.end(),
+                            componentBefore))
+            std::sort(order.begin() + static_cast<std::ptrdiff_t>(from), order.end(),
+                      componentBefore);
+    }
+    return order;
+}
+
 void BatchBudgetWriter::send() {
     if (pending_.empty()) return;
     awaitKeys();
     const bool sqlite = db_.isSqlite();
     // In key order, the rows reach the table's index as it holds them: each of
-    // its pages is visited once, however large the table. Rows handed over in
-    // key order are taken as they are.
-    std::vector<size_t> order(pending_.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    auto before = [&](size_t a, size_t b) {
-        const BudgetKey &x = pending_[a].key, &y = pending_[b].key;
-        return std::tie(x.type, x.item, x.revision, x.date, x.component) <
-               std::tie(y.type, y.item, y.revision, y.date, y.component);
-    };
-    if (!std::is_sorted(order.begin(), order.end(), before))
-        std::sort(order.begin(), order.end(), before);
+    // its pages is visited once, however large the table.
+    const std::vector<size_t> order = keyOrder(pending_);
     const size_t count = pending_.size();
     long stored = 0;
     try {

@@ -124,6 +124,8 @@ class BatchBudgetWriter : public BudgetWriter {
     size_t flushRows_;
     // Sends the held writes into the open transaction (opened here if none is).
     void send();
+    // The places of the writes in their keys' order.
+    static std::vector<size_t> keyOrder(const std::deque<BudgetWrite>& writes);
     // Rolls back the open transaction, if any.
     void undo();
     long stepRows(const std::vector<const BudgetWrite*>& order,

@@ -1,5 +1,7 @@
 // How the engine hands its writes to the writer, and what it does when the writer
 // refuses them: product by product, or a planned run's batches.
+#include <thread>
+
 #include "calculation/cost_engine.h"
 #include "calculation/planned_run.h"
 
@@ -156,6 +158,13 @@ bool CostEngine::storeBatch(PlannedRun& plan, const std::vector<Product>& produc
             writer_.discard();
             return storeEachAgain(products, stored, result);
         }
+    }
+    // After the last batch the plan is let go of on a thread of its own while the
+    // writer stores what it holds (a refusal then works the products out again
+    // without the plan).
+    if (last == plan.batchEnds().back() + 1) {
+        const std::jthread releasing([&plan] { plan.release(); });  // joined on leaving
+        return store(products, stored, &rest, true, OnRefusal::StoreEachAgain, result);
     }
     return store(products, stored, &rest, true, OnRefusal::StoreEachAgain, result);
 }

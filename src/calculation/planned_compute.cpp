@@ -61,6 +61,28 @@ void PlannedRun::addWrites(size_t product, std::vector<BudgetWrite>& out) {
     }
 }
 
+void PlannedRun::release() {
+    pool_.reset();  // its threads end first
+    for (BatchWork& b : work_) b = BatchWork();
+    running_ = -1;
+    for (PlanChunk& c : chunks_) c = PlanChunk();
+    workers_ = {};
+    writes_ = {};
+    writers_ = {};
+    batchItems_ = {};
+    readBelow_ = {};
+    readLines_ = {};
+    byKey_ = {};
+    firstOfCode_.clear();
+    ratesBySubcentre_ = {};
+    items_.clear();
+    hot_.clear();
+    lines_.clear();
+    values_.clear();
+    groups_.clear();
+    opLines_.clear();
+}
+
 void PlannedRun::startPool() {
     if (pool_) return;
     pool_ = std::make_unique<WorkPool>(PlannedRunThreads());

@@ -84,11 +84,19 @@ class BlockList {
     BlockList() = default;
     BlockList(const BlockList&) = delete;
     BlockList& operator=(const BlockList&) = delete;
-    ~BlockList() {
+    ~BlockList() { clear(); }
+
+    // Lets go of every element and of the memory they were in.
+    void clear() {
         T** blocks = blocks_.load(std::memory_order_relaxed);
         for (size_t i = 0; i < size_; ++i) blocks[i >> Shift][i & Mask].~T();
         if (size_ > 0) std::allocator<T>().deallocate(blocks[0], Mask + 1);
         for (const Stretch& s : stretches_) GiveLargePages(s.pages, s.bytes);
+        blocks_.store(nullptr, std::memory_order_relaxed);
+        lists_.clear();
+        stretches_.clear();
+        capacity_ = size_ = 0;
+        next_ = end_ = nullptr;
     }
 
     size_t size() const { return size_; }
@@ -180,6 +188,10 @@ class PlannedRun {
     // whose last write in the batch is this product's, at the quantities the plan
     // found for them. Throws ProductStopped where a value does not fit after all.
     void addWrites(size_t product, std::vector<BudgetWrite>& out);
+
+    // Lets go of the plan's lists and threads once every planned write is handed
+    // out: what tells the products and batches apart is kept.
+    void release();
 
   private:
     struct OpLine {

@@ -50,7 +50,8 @@ TEST(BlockListTest, ElementsAreReadWhileTheListGrows) {
     EXPECT_EQ(wrong.load(), 0);
 }
 
-// The blocks after the first are large, on memory of their own.
+// The blocks after the first are large, on memory of their own; a cleared list
+// gives them back and grows again as a new one.
 TEST(BlockListTest, LargeBlocksKeepWhatIsAdded) {
     BlockList<std::pair<int, double>> list;
     const size_t count = 600000;  // four blocks of two megabytes
@@ -59,6 +60,15 @@ TEST(BlockListTest, LargeBlocksKeepWhatIsAdded) {
     size_t wrong = 0;
     for (size_t i = 0; i < count; ++i)
         if (list[i].first != static_cast<int>(i) || list[i].second != i * 0.5) ++wrong;
+    EXPECT_EQ(wrong, 0u);
+    // Cleared, it holds nothing and grows again from its first block.
+    list.clear();
+    EXPECT_EQ(list.size(), 0u);
+    for (size_t i = 0; i < count; ++i) list.emplace_back(static_cast<int>(i), i * 0.25);
+    ASSERT_EQ(list.size(), count);
+    wrong = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (list[i].first != static_cast<int>(i) || list[i].second != i * 0.25) ++wrong;
     EXPECT_EQ(wrong, 0u);
 }
 
