@@ -41,6 +41,19 @@ class StructureWalkTest : public StructureFixture {
         for (int n = 1; n <= 40; ++n) item(QStringLiteral("K%1").arg(n), "F", "chain");
         for (const bool engineering : {false, true}) shapesIn(engineering);
     }
+    // The shapes with E kept in kilograms and typed in grams under D, and K7's line
+    // without a quantity, in both structure sources.
+    void shapesWithUnitsAndAMissingQuantity() {
+        shapes();
+        keptInKilograms(QStringLiteral("E"));
+        typedInGrams(QStringLiteral("E"));
+        db().execute(
+            QStringLiteral("UPDATE EstruturaOrc SET Quantidade = NULL WHERE Componente = ?"),
+            {common::padTo(QStringLiteral("K7"), 16)});
+        db().execute(
+            QStringLiteral("UPDATE ENGAESTE SET AESTE_QNT_UTIL = NULL WHERE AESTE_COD_COMP = ?"),
+            {common::padTo(QStringLiteral("K7"), 16)});
+    }
     void shapesIn(bool engineering) {
         line("P", "A", 2, engineering);
         line("P", "B", 3, engineering);
@@ -136,14 +149,7 @@ TEST_F(StructureWalkTest, ALimitedWalkGivesAllTheLinesOfWhatItExplored) {
 // revisions and lines, to the last digit: quantities converted from the unit they were
 // typed in, a line without a quantity, a component without item data.
 TEST_F(StructureWalkTest, TheWalkReadsTheSameThroughOdbcAsThroughTheServersOwnLibrary) {
-    shapes();
-    keptInKilograms(QStringLiteral("E"));
-    typedInGrams(QStringLiteral("E"));
-    db().execute(QStringLiteral("UPDATE EstruturaOrc SET Quantidade = NULL WHERE Componente = ?"),
-                 {common::padTo(QStringLiteral("K7"), 16)});
-    db().execute(
-        QStringLiteral("UPDATE ENGAESTE SET AESTE_QNT_UTIL = NULL WHERE AESTE_COD_COMP = ?"),
-        {common::padTo(QStringLiteral("K7"), 16)});
+    shapesWithUnitsAndAMissingQuantity();
     if (!inputs().canWalkStructures()) GTEST_SKIP();
     for (const bool budgetStructure : {true, false}) {
         SCOPED_TRACE(budgetStructure ? "budget structure" : "engineering structure");
@@ -175,14 +181,7 @@ TEST_F(StructureWalkTest, TheWalkReadsTheSameThroughOdbcAsThroughTheServersOwnLi
 // without item data left out, the grams typed read as kilograms, a line without a
 // quantity, a cycle, the product's own code met below it, and both structure sources.
 TEST_F(StructureWalkTest, WhatTheExplosionReadsAheadOpensEveryRevisionAsTheOneLevelReading) {
-    shapes();
-    keptInKilograms(QStringLiteral("E"));
-    typedInGrams(QStringLiteral("E"));
-    db().execute(QStringLiteral("UPDATE EstruturaOrc SET Quantidade = NULL WHERE Componente = ?"),
-                 {common::padTo(QStringLiteral("K7"), 16)});
-    db().execute(
-        QStringLiteral("UPDATE ENGAESTE SET AESTE_QNT_UTIL = NULL WHERE AESTE_COD_COMP = ?"),
-        {common::padTo(QStringLiteral("K7"), 16)});
+    shapesWithUnitsAndAMissingQuantity();
     const auto shown = [](const calculation::WorkTable& work) {
         QStringList rows;
         for (const calculation::WorkRow& w : work)
