@@ -512,48 +512,6 @@ QString StatementInputs::codesExploredBy(const std::vector<std::pair<QString, QS
            QStringLiteral(", met(code) AS (SELECT DISTINCT Produto FROM explored) ");
 }
 
-namespace {
-
-// A text as RTRIM leaves it: without the blanks on its right.
-QStringView withoutRightBlanks(QStringView text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
-}
-
-QString unitsKey(QStringView projectUnit, QStringView stockUnit) {
-    const QStringView from = withoutRightBlanks(projectUnit);
-    const QStringView to = withoutRightBlanks(stockUnit);
-    QString key;
-    key.reserve(from.size() + 1 + to.size());
-    key.append(from).append(u'\x1f').append(to);
-    return key;
-}
-
-}  // namespace
-
-QHash<QString, double> StatementInputs::unitFactorsByUnits() {
-    QHash<QString, double> factors;
-    const QString sql = QStringLiteral(
-        "SELECT AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR FROM GRLAFCNV "
-        " WHERE AFCNV_FATOR IS NOT NULL");
-    const auto each = [&](const platform::RowView& r) {
-        const double factor = r.number(2);
-        const QString key = unitsKey(r.text(0), r.text(1));
-        const auto kept = factors.find(key);
-        if (kept == factors.end())
-            factors.insert(key, factor);
-        else if (factor > *kept)
-            *kept = factor;
-    };
-    ++statements_;
-    if (platform::NativeConnection* direct = db_.native())
-        direct->readEachRow(sql, {}, each);
-    else
-        db_.readEachRow(sql, {}, each);
-    return factors;
-}
-
 StatementInputs::StructureWalk StatementInputs::structureBelow(
     const std::vector<std::pair<QString, QString>>& tops, const Sources& sources,
     const QString& notOpened, long limit,
@@ -693,19 +651,17 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
     // Each line joined with its component as the one-level reading joins them: left
     // out without item data, its quantity in the component's stock unit.
     const WalkComponents& found = components();
-    const QHash<QString, double> factors =
-        stored.empty() ? QHash<QString, double>() : unitFactorsByUnits();
+    UnitFactors factors;
+    if (!stored.empty() && factors.load(db_)) ++statements_;
     out.lines.reserve(stored.size());
     for (StoredLine& line : stored) {
         const auto component = found.constFind(line.component);
         if (component == found.constEnd()) continue;
-        QVariant registered;
-        if (!line.noProjectUnit && component->hasStockUnit && !factors.isEmpty())
-            if (const auto f = factors.constFind(unitsKey(line.projectUnit, component->stockUnit));
-                f != factors.constEnd())
-                registered = *f;
+        // A NULL unit matches no registered factor.
         const double factor =
-            UnitFactors::ProjectToStock(line.projectUnit, component->stockUnit, registered);
+            line.noProjectUnit || !component->hasStockUnit
+                ? UnitFactors::ProjectToStock(line.projectUnit, component->stockUnit, QVariant())
+                : factors.projectToStock(line.projectUnit, component->stockUnit);
         const auto& [product, revision] = out.explored[line.explored];
         out.lines.push_back({product, revision, std::move(line.component),
                              std::move(line.componentRevision), line.quantity * factor,

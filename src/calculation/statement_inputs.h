@@ -113,9 +113,6 @@ class StatementInputs : public CalculationInputs {
     QString walkWith(const std::vector<std::pair<QString, QString>>& tops, const Sources& sources,
                      const QString& notOpened, long limit, bool checked,
                      QVariantList& params) const;
-    // The unit conversion factors by project and stock unit as the statements compare
-    // them (blanks on the right left out), the greatest of each pair.
-    QHash<QString, double> unitFactorsByUnits();
     platform::RowSet read(const QString& sql, const QVariantList& params);
     std::optional<StockRecord> firstRecord(const QString& sql, const QVariantList& params);
     // "||" or "+", by the kind of database.

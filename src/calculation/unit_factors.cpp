@@ -6,8 +6,20 @@ namespace calculation {
 
 namespace {
 
-QString keyOf(const QString& from, const QString& to) {
-    return from.trimmed() + u'\x1f' + to.trimmed();
+// A code as RTRIM leaves it: without the blanks on its right.
+QStringView withoutRightBlanks(QStringView code) {
+    qsizetype n = code.size();
+    while (n > 0 && code[n - 1] == u' ') --n;
+    return code.left(n);
+}
+
+QString keyOf(QStringView from, QStringView to) {
+    const QStringView origin = withoutRightBlanks(from);
+    const QStringView destination = withoutRightBlanks(to);
+    QString key;
+    key.reserve(origin.size() + 1 + destination.size());
+    key.append(origin).append(u'\x1f').append(destination);
+    return key;
 }
 
 }  // namespace
@@ -17,8 +29,8 @@ bool UnitFactors::load(platform::Database& db) {
     loaded_ = true;
     const platform::RowSet rows = db.read(
         QStringLiteral("SELECT AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR FROM GRLAFCNV"));
-    // Codes are compared without their blanks; of two rows that then agree the
-    // greater factor stands, as the statements take it.
+    // Codes are compared as the statements compare them (RTRIM: without the blanks on
+    // their right); of two rows that then agree the greater factor stands, as MAX takes it.
     for (const QVariantList& r : rows.rows()) {
         if (r[2].isNull()) continue;
         const QString key = keyOf(r[0].toString(), r[1].toString());

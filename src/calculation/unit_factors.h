@@ -26,7 +26,7 @@ class UnitFactors {
 
   private:
     bool loaded_ = false;
-    QHash<QString, double> factors_;  // by the two codes, trimmed
+    QHash<QString, double> factors_;  // by the two codes without their right blanks
 };
 
 }  // namespace calculation
