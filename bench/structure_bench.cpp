@@ -52,6 +52,14 @@ double processorSeconds() {
     return seconds(u.ru_utime) + seconds(u.ru_stime);
 }
 
+// The pages the process has touched for the first time so far: each costs the
+// processor a fault, and on a virtual machine a dear one.
+long pageFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
 QString code(int n) { return QStringLiteral("C%1").arg(n, 7, 10, QChar(u'0')); }
 
 // Answers every message with Ok and keeps the texts; there is nobody to answer them.
@@ -201,6 +209,7 @@ int runShape(const QCommandLineParser& p, bool chain) {
     platform::setDialogSeam(&answers);
     double queryMs = 0;
     double queryProcessor = 0;
+    long queryFaults = 0;
     int rows = 0;
     {
         structure_inquiries::frmConQvCoC w;
@@ -217,9 +226,11 @@ int runShape(const QCommandLineParser& p, bool chain) {
         QApplication::processEvents();
         t.restart();
         const double processorBefore = processorSeconds();
+        const long faultsBefore = pageFaults();
         w.cmdConsultar->click();
         queryMs = t.nsecsElapsed() / 1e6;
         queryProcessor = processorSeconds() - processorBefore;
+        queryFaults = pageFaults() - faultsBefore;
         rows = w.grdconsulta->rows();
     }
     platform::setDialogSeam(nullptr);
@@ -230,6 +241,7 @@ int runShape(const QCommandLineParser& p, bool chain) {
     std::printf("%-18s %10.2f s   %d grid rows%s\n", "Explodir", queryMs / 1000.0, rows,
                 answers.texts.contains(common::InquiryCapacityMessage) ? ", capacity reached" : "");
     std::printf("%-18s %10.2f s   of the program's own\n", "processor time", queryProcessor);
+    std::printf("%-18s %10ld     pages first touched\n", "page faults", queryFaults);
     std::printf("%-18s %10.2f s   ratio %.1f\n", "bulk read floor", floorMs / 1000.0,
                 floorMs > 0 ? queryMs / floorMs : 0.0);
     std::printf("%-18s %10.0f MB\n", "peak memory", peakMegabytes());

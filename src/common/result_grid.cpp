@@ -42,19 +42,32 @@ class Widths {
     int extra_ = -1;
 };
 
+// The text a column last fitted, by its characters' place: a column's cells often
+// share one text (a date, a value written once), which then need not be looked up.
+struct LastFitted {
+    const QChar* data = nullptr;
+    qsizetype size = -1;
+    bool bold = false;
+};
+
 void writeRow(platform::Grid& grid, const ResultTable& table, int r, const ResultRow& row,
-              std::vector<int>& widths, Widths& measured) {
+              std::vector<int>& widths, std::vector<LastFitted>& last, Widths& measured) {
+    static const QString none;
     for (int c = 0; c < table.cols(); ++c) {
-        const QString text = c < row.cells.size() ? row.cells[c] : QString();
+        const QString& text = c < row.cells.size() ? row.cells[c] : none;
         const CellStyle* own = row.styleOf(c);
         if (table.column(c).width == FitWidth) {
+            const QString& fit = own && own->fitText ? *own->fitText : text;
             // A bold cell of its own (a total) is wider than the grid's font measures
             // it: the room of "999" more, unless the cell names the text to fit.
-            int extra = 0;
-            if (own && own->bold && !own->fitText && !text.trimmed().isEmpty())
-                extra = measured.extra();
-            widths[c] = std::max(
-                widths[c], measured.fitted(own && own->fitText ? *own->fitText : text) + extra);
+            const bool bold = own && own->bold && !own->fitText;
+            LastFitted& seen = last[c];
+            if (fit.constData() != seen.data || fit.size() != seen.size || bold != seen.bold) {
+                int extra = 0;
+                if (bold && !text.trimmed().isEmpty()) extra = measured.extra();
+                widths[c] = std::max(widths[c], measured.fitted(fit) + extra);
+                seen = {fit.constData(), fit.size(), bold};
+            }
         }
         // Each cell takes its column's alignment, which ShowResult sets, unless it has
         // its own.
@@ -172,12 +185,13 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
         if (table.column(c).width != FitWidth) widths[c] = table.column(c).width;
     }
     Widths measured(grid);
+    std::vector<LastFitted> last(table.cols());
     {
         // The cells written without telling the view of each one; it hears of them
         // all at once below.
         const QSignalBlocker quiet(grid.model());
         for (int r = 0; r < table.rowCount(); ++r)
-            writeRow(grid, table, r, table.row(r), widths, measured);
+            writeRow(grid, table, r, table.row(r), widths, last, measured);
     }
     if (rows > 0 && table.cols() > 0)
         emit grid.model()->dataChanged(grid.model()->index(0, 0),
@@ -187,7 +201,7 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
         const int at = table.emptyColumn();
         for (int c = 0; c < table.cols(); ++c)
             none.cells << (c == at ? table.emptyText() : QString());
-        writeRow(grid, table, rows - 1, none, widths, measured);
+        writeRow(grid, table, rows - 1, none, widths, last, measured);
         if (table.cols() > at && widths[at] == HiddenWidth && !table.emptyText().isEmpty())
             widths[at] = FittedWidth(grid, table.emptyText());
     }

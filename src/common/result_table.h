@@ -4,10 +4,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <any>
 #include <initializer_list>
-#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/grid.h"
@@ -48,6 +49,54 @@ struct CellStyle {
     bool underline = false;  // a menu heading among menu items
 };
 
+// The cells of a row that have a style of their own, by column, in column order. A row
+// has a few at most, and a large result has thousands of rows: they are kept side by
+// side in one block rather than a node each.
+class CellStyles {
+  public:
+    using value_type = std::pair<int, CellStyle>;
+    using iterator = std::vector<value_type>::iterator;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    // The column's style, made plain when it has none.
+    CellStyle& operator[](int column) {
+        const auto at = lowerBound(column);
+        if (at != styles_.end() && at->first == column) return at->second;
+        return styles_.insert(at, value_type{column, CellStyle{}})->second;
+    }
+    iterator find(int column) {
+        const auto at = lowerBound(column);
+        return at != styles_.end() && at->first == column ? at : styles_.end();
+    }
+    const_iterator find(int column) const { return const_cast<CellStyles*>(this)->find(column); }
+    bool contains(int column) const { return find(column) != end(); }
+    // The column's style gone; how many were (0 or 1).
+    size_t erase(int column) {
+        const auto at = find(column);
+        if (at == styles_.end()) return 0;
+        styles_.erase(at);
+        return 1;
+    }
+    iterator erase(const_iterator at) { return styles_.erase(at); }
+    void clear() { styles_.clear(); }
+    // Room for `n` styles in all, taken at once.
+    void reserve(size_t n) { styles_.reserve(n); }
+    bool empty() const { return styles_.empty(); }
+    size_t size() const { return styles_.size(); }
+    iterator begin() { return styles_.begin(); }
+    iterator end() { return styles_.end(); }
+    const_iterator begin() const { return styles_.begin(); }
+    const_iterator end() const { return styles_.end(); }
+
+  private:
+    iterator lowerBound(int column) {
+        return std::lower_bound(styles_.begin(), styles_.end(), column,
+                                [](const value_type& style, int c) { return style.first < c; });
+    }
+
+    std::vector<value_type> styles_;
+};
+
 // Which line of its report prints a row (common::ReportModel fills it): a group's own
 // heading row, a record's row, a group's closing row (a subtotal, a grand total) or the
 // blank row between two groups; and the groups whose first row it is.
@@ -66,7 +115,7 @@ struct ResultRow {
     bool hidden = false;
     // Cells of their own, by column; they travel with the row when rows are inserted
     // above or below it.
-    std::map<int, CellStyle> cellStyles = {};
+    CellStyles cellStyles = {};
     // What the window keeps with the row, not shown.
     QVariant data = {};
     // What its report's printout makes of it.
@@ -154,6 +203,8 @@ class ResultTable {
     bool insertRows(int at, std::vector<ResultRow> rows);
     // How many rows more fit.
     int rowsLeft() const;
+    // Room for `rows` rows in all (captions included), taken at once.
+    void reserveRows(int rows) { rows_.reserve(static_cast<size_t>(std::max(rows, 0))); }
     // Rows were left out for capacity by whoever filled the table.
     void markIncomplete() { complete_ = false; }
     // The data rows from row `from` on, taken out of the table (to be put back in

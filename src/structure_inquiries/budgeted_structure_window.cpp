@@ -330,6 +330,9 @@ void frmConQvCoC::query(common::ResultTable& table) {
                 const calculation::WorkTable work =
                     s.explodeOneLevel(p.product, q.product.revision, p.procedence, quantity,
                                       q.product.budgetStructure);
+                // A line a row at least, and the product's own line above them.
+                table.reserveRows(table.rowCount() +
+                                  std::min(static_cast<int>(work.size()) + 1, table.rowsLeft()));
                 QString lastParent;
                 PathRef productLine;
                 bool full = false;

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 #include "structure_inquiries/structure_rows.h"
 
@@ -131,6 +132,11 @@ WalkResult ExpandAll(common::ResultTable& table, int start, const ExpansionColum
     std::vector<Pending> stack;
     stack.push_back({table.takeRows(start), 0, {}});
     int waiting = static_cast<int>(stack.back().rows.size());
+    // The walk may fill the grid: its room is taken once, not grown row by row (what
+    // it does not fill is never touched), up to the rows of a grid of the default size.
+    const int gridRows =
+        std::min(table.rowsLeft(), common::DefaultResultCapacity / std::max(table.cols(), 1));
+    table.reserveRows(table.rowCount() + gridRows);
     // The items of the lines the walk is inside of, with how often each stands there.
     QHash<QString, int> onPath;
 
@@ -175,6 +181,12 @@ WalkResult ExpandAll(common::ResultTable& table, int start, const ExpansionColum
             result.cyclePath, result.capacityStop);
         if (result.capacityStop) table.markIncomplete();
         if (rows.empty()) continue;
+        // A block laid out whole is given back before going a level down: down a
+        // chain every level would keep one.
+        if (p.next == p.rows.size()) {
+            p.rows = {};
+            p.next = 0;
+        }
         for (const QString& k : keys) ++onPath[k];
         waiting += static_cast<int>(rows.size());
         stack.push_back({std::move(rows), 0, std::move(keys)});

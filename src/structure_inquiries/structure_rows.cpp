@@ -266,6 +266,8 @@ const QString& valueFit(double value) {
 void WriteCost(ResultRow& line, const LineCost& cost, const CostLayout& layout) {
     if (!cost.found()) return;
     static const QString dateFit = BoldFit(QStringLiteral("99/99/9999"));
+    // The date and the six values below.
+    line.cellStyles.reserve(line.cellStyles.size() + 7);
     boldCell(line, Detail, ShownDate(cost.date), dateFit);
     for (int k = 0; k < 3; ++k) {
         boldCell(line, valueColumn(k), ValueText(cost.values[k]), valueFit(cost.values[k]));

@@ -327,6 +327,59 @@ TEST_F(ShownResult, CellsOfTheirOwnTravelWithTheirRowsAndShowAsTheySay) {
     EXPECT_EQ(grid.colWidth(3), grid.colWidth(0));
 }
 
+TEST_F(ShownResult, ACellHasOneStyleOfItsOwnWhateverOrderItIsGivenIn) {
+    ResultTable t = items();
+    ResultRow row{{"PECA", "Peça", "", "1,00"}};
+    row.style(3).bold = true;
+    row.style(0).foreColor = Qt::red;
+    row.cellStyles[1] = {false, Qt::blue};
+    row.style(3).underline = true;  // the same cell again, not a second style
+    std::vector<int> styled;
+    for (const auto& [column, style] : row.cellStyles) styled.push_back(column);
+    EXPECT_EQ(styled, (std::vector<int>{0, 1, 3}));
+    // A style taken away leaves the others as they were.
+    EXPECT_EQ(row.cellStyles.erase(1), 1u);
+    EXPECT_EQ(row.cellStyles.erase(1), 0u);
+    EXPECT_EQ(row.cellStyles.size(), 2u);
+    EXPECT_EQ(row.styleOf(1), nullptr);
+    ASSERT_TRUE(t.append(row));
+    ASSERT_TRUE(t.insertRows(1, {ResultRow{{"NOVA"}}}));
+
+    common::ShowResult(grid, t);
+    EXPECT_EQ(grid.cellForeColor(2, 0), QColor(Qt::red));
+    EXPECT_NE(grid.cellForeColor(2, 1), QColor(Qt::blue));
+    EXPECT_TRUE(grid.cellFontBold(2, 3));
+    EXPECT_TRUE(grid.cellFontUnderline(2, 3));
+    EXPECT_FALSE(grid.cellFontBold(2, 0));
+    EXPECT_FALSE(grid.cellFontBold(1, 3));
+    EXPECT_NE(grid.cellForeColor(1, 0), QColor(Qt::red));
+}
+
+TEST_F(ShownResult, ATextRepeatedDownAColumnFitsItAsCopiesOfItWould) {
+    // One text shared by the cells of a column, or each cell with a copy of its own:
+    // the column is as wide either way, the bold one with its room.
+    const QString value = QStringLiteral("1.234,56");
+    const auto table = [&](bool shared) {
+        ResultTable t = items();
+        for (bool bold : {false, true, false}) {
+            ResultRow row{
+                {"A", "x", "", shared ? value : QString(value.constData(), value.size())}};
+            if (bold) row.setBold({3});
+            t.append(row);
+        }
+        return t;
+    };
+    ResultTable copies = table(false);
+    common::ShowResult(grid, copies);
+    const int copiesWidth = grid.colWidth(3);
+    EXPECT_GT(copiesWidth, common::FittedWidth(grid, value));
+    ResultTable shared = table(true);
+    common::ShowResult(grid, shared);
+    EXPECT_EQ(grid.colWidth(3), copiesWidth);
+    EXPECT_TRUE(grid.cellFontBold(2, 3));
+    EXPECT_FALSE(grid.cellFontBold(3, 3));
+}
+
 // ----- The shape and the parameters of the result shown
 
 // A report whose columns follow an option: the query only fills the table the base
