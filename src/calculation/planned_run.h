@@ -262,8 +262,41 @@ class PlannedRun {
     int idOf(const QString& item, const QString& revision, const QString& procedence);
     // The lines of an item as the plan's numbers, into lines_.
     void readLines(const QString& item, const QString& revision);
-    // Everything the costing reads of an item, once per run.
-    void load(int id);
+    // The item's lines, once per run; the item is noted among those whose costs
+    // are to be read.
+    void readStructure(int id);
+
+    // What the costing reads of an item besides its lines: the values of its
+    // materials, and its operation-sheet lines by sub-centre (their rates are
+    // looked up once they are placed).
+    struct SheetGroup {
+        const QString* subcentre;
+        int from, to;  // in opLines
+    };
+    struct CostBuffers {
+        std::vector<Valued> materials;
+        std::vector<SheetGroup> groups;
+        std::vector<OpLine> opLines;
+        std::vector<NumberedStructures::HeldCost> held;  // the last standard cost asked for
+    };
+    struct ItemCosts {
+        bool gathered = false;  // from memory; else they are read on the planning thread
+        bool invalid = false, doubtful = false, zeroBatch = false;
+        const CostBuffers* in = nullptr;
+        int materialsFrom = 0, materialsTo = 0, groupsFrom = 0, groupsTo = 0;
+    };
+    // The costs of the items read in memory, on any thread (`numbered` answers
+    // without reading): left not gathered where that takes a read.
+    void gatherCosts(const NumberedStructures& numbered, int id, CostBuffers& buffers,
+                     ItemCosts& costs) const;
+    void gatherSheet(const SheetLine* lines, size_t count, CostBuffers& buffers,
+                     ItemCosts& costs) const;
+    // The same read through the inputs, on the planning thread.
+    void readCosts(int id, ItemCosts& costs);
+    // Adds the item's costs to the plan's lists.
+    void placeCosts(int id, const ItemCosts& costs);
+    // Where the rates of a sub-centre are in the plan's values; read the first time.
+    Range ratesOf(const QString& subcentre);
     // The place of the component in the cost table; -1 when not loaded.
     int entryOf(const QString& component) const;
 
@@ -292,6 +325,7 @@ class PlannedRun {
     // the thread that works it out.
     struct Worker {
         std::vector<CompactRow> rows;
+        CostBuffers costs;  // of the items being read
         CostTable itemCost, rowCost;
         // The run's texts, copies of the thread's own: the keys it makes share
         // nothing another thread counts references of.
@@ -396,8 +430,15 @@ class PlannedRun {
                    PlanChunk& chunk);
     // Starts exploding the chunk's products on the threads.
     void explodeChunk(PlanChunk& chunk);
-    // Reads the item and every item below it, where not read before.
+    // Reads the lines of the item and of every item below it, where not read before.
     void loadAll(int id);
+    // Reads the costs of the first `count` items whose lines were read last, in the
+    // order they were met (on every core where the inputs hold them in memory); the
+    // place in fresh_ of the item whose read failed (`failure` tells why), or `count`.
+    size_t readFreshCosts(size_t count, std::exception_ptr& failure);
+    std::vector<int> fresh_;             // the items whose costs are to be read
+    std::vector<ItemCosts> freshCosts_;  // by the same places
+    CostBuffers ownCosts_;               // what the planning thread reads
     void planOne(int thread, PlanChunk& chunk, size_t k);
     PlanChunk chunks_[2];
     int current_ = 0;              // the chunk whose products are noted; the other is read ahead
