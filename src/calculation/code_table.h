@@ -100,6 +100,13 @@ class CodeTable {
         (void)code;
 #endif
     }
+    void prefetch(QStringView code) const {
+#if defined(__GNUC__)
+        if (!slots_.empty() && fits(code)) __builtin_prefetch(&slots_[hashOf(code) & mask_]);
+#else
+        (void)code;
+#endif
+    }
     void insert(QByteArrayView code, V value) {
         if (!ascii(code)) {
             insert(QString::fromUtf8(code), value);

@@ -218,11 +218,11 @@ void PlannedRun::noteLastWrites(size_t k, bool planned) {
     for (int i = plan.from; i < plan.to; ++i) {
         const PlannedWrite& write = found[static_cast<size_t>(i)];
         PlanItem& p = items_[write.item];
-        if (p.batch != batch_) {
-            p.batch = batch_;
+        if (p.batch != static_cast<int>(batch_)) {
+            p.batch = static_cast<int>(batch_);
             batchItems_.push_back(write.item);
         }
-        p.lastWriter = static_cast<long>(k);
+        p.lastWriter = static_cast<int>(k);
         p.lastQuantity = write.quantity;
         p.lastPlanned = planned;
     }

@@ -74,6 +74,9 @@ void PlannedRun::release() {
     readLines_ = {};
     fresh_ = {};
     freshCosts_ = {};
+    procedences_ = {};
+    procedenceNumbers_ = {};
+    sourceDates_ = {};
     ownCosts_ = CostBuffers();
     byKey_ = {};
     firstOfCode_.clear();

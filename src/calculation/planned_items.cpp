@@ -28,16 +28,27 @@ int PlannedRun::find(const QString& item, const QString& revision) {
     return -1;
 }
 
+int PlannedRun::procedenceOf(const QString& procedence) {
+    // Most items share the origin of the item numbered before.
+    if (!procedences_.empty() && procedences_.back() == procedence)
+        return static_cast<int>(procedences_.size()) - 1;
+    const auto known = procedenceNumbers_.constFind(procedence);
+    if (known != procedenceNumbers_.constEnd()) return *known;
+    procedences_.push_back(procedence);
+    return *procedenceNumbers_.insert(procedence, static_cast<int>(procedences_.size()) - 1);
+}
+
 int PlannedRun::idOf(const QString& item, const QString& revision, const QString& procedence) {
     if (const int known = find(item, revision); known >= 0) {
-        if (items_[known].procedence != procedence) broken_ = true;
+        if (procedences_[static_cast<size_t>(items_[known].procedence)] != procedence)
+            broken_ = true;
         return known;
     }
     const int id = static_cast<int>(items_.size());
     PlanItem p;
     p.item = item;
     p.revision = revision;
-    p.procedence = procedence;
+    p.procedence = procedenceOf(procedence);
     items_.push_back(std::move(p));
     HotItem h;
     h.kind = inputs_.originKind(procedence);
@@ -63,6 +74,11 @@ void PlannedRun::readLines(const QString& item, const QString& revision) {
     };
     if (NumberedStructures* numbered = inputs_.numberedStructures()) {
         const auto* lines = numbered->numberedLines(item, revision, sources_);
+        // The components met for the first time are looked up by their codes: the
+        // places of all of them are asked for before the first look-up.
+        for (size_t i = 0; lines && i < lines->size(); ++i)
+            if (numberOf((*lines)[i].componentKey) < 0)
+                firstOfCode_.prefetch(numbered->text((*lines)[i].component));
         for (size_t i = 0; lines && i < lines->size(); ++i) {
             const NumberedStructures::Line& l = (*lines)[i];
             // A key stands for one code and revision, whose origin the inputs
@@ -85,7 +101,7 @@ void PlannedRun::readLines(const QString& item, const QString& revision) {
         int& component = numberOf(l.componentKey);
         if (component < 0)
             component = idOf(l.component, l.componentRevision, l.procedence);
-        else if (items_[component].procedence != l.procedence)
+        else if (procedences_[static_cast<size_t>(items_[component].procedence)] != l.procedence)
             broken_ = true;
         readLines_.emplace_back(component, l.quantity);
     }
@@ -208,9 +224,11 @@ void PlannedRun::readCosts(int id, ItemCosts& costs) {
     gatherSheet(sheet.data(), sheet.size(), buffers, costs);
     // The sub-centres are placed while the sheet is at hand.
     placeCosts(id, costs);
-    PlanItem& p = items_[id];
-    p.found = found;
-    p.sourceDate = sourceDate;
+    items_[id].found = found;
+    if (found) {
+        if (sourceDates_.size() <= static_cast<size_t>(id)) sourceDates_.resize(items_.size());
+        sourceDates_[static_cast<size_t>(id)] = sourceDate;
+    }
 }
 
 PlannedRun::Range PlannedRun::ratesOf(const QString& subcentre) {

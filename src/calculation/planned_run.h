@@ -222,24 +222,25 @@ class PlannedRun {
         bool doubtful = false;  // a negative or NULL number: the sequence names it
     };
 
-    // The rest of an item revision met in the run.
+    // The rest of an item revision met in the run, kept small: a run meets
+    // hundreds of thousands.
     struct PlanItem {
-        QString item, revision, procedence;
-        int nextRevision = -1;  // the next item of the same code, in the plan's numbers
-        bool found = false;     // type E: a receipt valued it
-        QString sourceDate;     // type E: its date
+        QString item, revision;
         // An upper bound of any value of a budget of the item: a * quantity + b.
-        enum class Bound : char { NotYet, Working, Done };
-        Bound bound = Bound::NotYet;
         double a = 0.0, b = 0.0;
         // The plan, within the batch being planned: the product that writes the
         // key last, and the quantity of that write (an item's first row in that
         // product, a purchased row's last); whether the plan works it out (else
         // the sequence).
-        long batch = -1;  // the batch it was last met in
-        long lastWriter = -1;
         double lastQuantity = 0.0;
+        int lastWriter = -1;
+        int batch = -1;         // the batch it was last met in
+        int nextRevision = -1;  // the next item of the same code, in the plan's numbers
+        int procedence = 0;     // in procedences_
+        enum class Bound : char { NotYet, Working, Done };
+        Bound bound = Bound::NotYet;
         bool lastPlanned = false;
+        bool found = false;  // type E: a receipt valued it (its date in sourceDates_)
     };
 
     // A write the plan works out: the item's budget (or purchased row) at a quantity.
@@ -359,6 +360,12 @@ class PlannedRun {
     CodeTable<int> firstOfCode_;
     std::vector<int> byKey_;  // the items' numbers by the inputs' component keys; -1 unknown
     bool broken_ = false;     // an item met with two origins: nothing is planned any more
+    // The items' origin codes, each once, and their places.
+    std::vector<QString> procedences_;
+    QHash<QString, int> procedenceNumbers_;
+    int procedenceOf(const QString& procedence);
+    // Type E: the date of the receipt that valued each item, by item number.
+    std::vector<QString> sourceDates_;
     // The lists the items point into, each item's stretch kept together.
     BlockList<Line> lines_;
     BlockList<Valued> values_;  // materials and rates
