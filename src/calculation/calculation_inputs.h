@@ -105,6 +105,23 @@ class NumberedStructures {
     // read again if asked for.
     virtual void release() = 0;
 
+    // A component of a standard cost as standardCost gives it, without copying its
+    // texts: the component's text stays valid as long as the lines do.
+    struct HeldCost {
+        const QString* component;
+        Money unitValues;
+        double quantity;
+    };
+    // What standardCost and sheetLines answer, taken from memory only: nothing is
+    // read and nothing changes, so that many threads may ask at once (while no
+    // thread reads or lets go). False where the answer needs a statement or a
+    // read not done yet: the caller then asks standardCost or sheetLines.
+    virtual bool heldStandardCost(const QString& type, const QString& item, const QString& revision,
+                                  const QString& cutOff, std::vector<HeldCost>& out) const = 0;
+    virtual bool heldSheetLines(const QString& item, const QString& revision,
+                                const Sources& sources, const SheetLine*& first,
+                                size_t& count) const = 0;
+
   protected:
     ~NumberedStructures() = default;
 };

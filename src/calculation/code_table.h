@@ -60,14 +60,18 @@ template <typename V>
 class CodeTable {
   public:
     V* find(QStringView code) {
+        return const_cast<V*>(static_cast<const CodeTable*>(this)->find(code));
+    }
+    // Changes nothing: many threads may look up at once while none inserts.
+    const V* find(QStringView code) const {
         if (!fits(code)) {
-            const auto it = long_.find(code.toString());
-            return it == long_.end() ? nullptr : &*it;
+            const auto it = long_.constFind(code.toString());
+            return it == long_.constEnd() ? nullptr : &*it;
         }
         if (slots_.empty()) return nullptr;
         const quint32 h = hashOf(code);
         for (size_t i = h & mask_;; i = (i + 1) & mask_) {
-            Slot& s = slots_[i];
+            const Slot& s = slots_[i];
             if (s.length == Empty) return nullptr;
             if (s.hash == h && same(s, code)) return &s.value;
         }
@@ -92,6 +96,13 @@ class CodeTable {
     void prefetch(QByteArrayView code) const {
 #if defined(__GNUC__)
         if (!slots_.empty() && ascii(code)) __builtin_prefetch(&slots_[hashOf(code) & mask_]);
+#else
+        (void)code;
+#endif
+    }
+    void prefetch(QStringView code) const {
+#if defined(__GNUC__)
+        if (!slots_.empty() && fits(code)) __builtin_prefetch(&slots_[hashOf(code) & mask_]);
 #else
         (void)code;
 #endif
@@ -205,7 +216,10 @@ class CodeMap {
         const int* at = index_.find(code);
         return at ? &records_[static_cast<size_t>(*at)] : nullptr;
     }
-    const T* find(QStringView code) const { return const_cast<CodeMap*>(this)->find(code); }
+    const T* find(QStringView code) const {
+        const int* at = index_.find(code);
+        return at ? &records_[static_cast<size_t>(*at)] : nullptr;
+    }
     T& operator[](QStringView code) {
         if (T* known = find(code)) return *known;
         index_.insert(code, static_cast<int>(records_.size()));

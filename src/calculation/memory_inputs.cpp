@@ -1081,13 +1081,24 @@ void MemoryInputs::loadSheets(const Sources& sources, ReadState& state) {
                     engineeringParams, 2, each);
 }
 
+bool MemoryInputs::heldSheetLines(const QString& item, const QString& revision,
+                                  const Sources& sources, const SheetLine*& first,
+                                  size_t& count) const {
+    if (sheetsFromBudget_ != sources.budgetSheet || !held(item)) return false;
+    const std::pmr::vector<SheetLine>* lines = find(sheets_, item, revision);
+    first = lines ? lines->data() : nullptr;
+    count = lines ? lines->size() : 0;
+    return true;
+}
+
 std::vector<SheetLine> MemoryInputs::sheetLines(const QString& item, const QString& revision,
                                                 const Sources& sources) {
     loadSheets(sources);
-    if (!held(item) || !sheetsFromBudget_)
+    const SheetLine* first = nullptr;
+    size_t count = 0;
+    if (!heldSheetLines(item, revision, sources, first, count))
         return statementInputs_.sheetLines(item, revision, sources);
-    const std::pmr::vector<SheetLine>* lines = find(sheets_, item, revision);
-    return lines ? std::vector<SheetLine>(lines->begin(), lines->end()) : std::vector<SheetLine>{};
+    return std::vector<SheetLine>(first, first + count);
 }
 
 void MemoryInputs::loadRates() {
@@ -1210,6 +1221,26 @@ void MemoryInputs::loadBudgets(const QString& type, ReadState& state) {
                     params, 1, each);
 }
 
+// The rows of the revision's latest date at or before the cut-off that have a
+// quantity, with it. Nothing is copied: the threads that ask at once share the texts.
+template <typename Each>
+void MemoryInputs::eachLatestBudget(const ItemBudgets& budgets, const QString& revision,
+                                    const QString& cutOff, Each&& each) {
+    const std::pmr::vector<BudgetRow>* rows = nullptr;
+    for (const auto& [rev, lines] : budgets.revisions)
+        if (rev == revision) rows = &lines;
+    if (!rows) return;
+    static const QString none;
+    const QString* date = &none;
+    for (const BudgetRow& b : *rows)
+        if (b.date <= cutOff && b.date > *date) date = &b.date;
+    if (date->isEmpty()) return;
+    for (const BudgetRow& b : *rows) {
+        if (b.date != *date || !b.quantity || *b.quantity == 0.0) continue;
+        each(b, *b.quantity);
+    }
+}
+
 std::vector<StandardCostRow> MemoryInputs::standardCost(const QString& type, const QString& item,
                                                         const QString& revision,
                                                         const QString& cutOff) {
@@ -1222,22 +1253,25 @@ std::vector<StandardCostRow> MemoryInputs::standardCost(const QString& type, con
     if (!budgets || !budgets->purchased)
         return statementInputs_.standardCost(type, item, revision, cutOff);
     std::vector<StandardCostRow> out;
-    const std::pmr::vector<BudgetRow>* rows = nullptr;
-    for (const auto& [rev, lines] : budgets->revisions)
-        if (rev == revision) rows = &lines;
-    if (!rows) return out;
-    // The latest date at or before the cut-off, then its rows with a quantity.
-    QString date;
-    for (const BudgetRow& b : *rows)
-        if (b.date <= cutOff && b.date > date) date = b.date;
-    if (date.isEmpty()) return out;
-    for (const BudgetRow& b : *rows) {
-        if (b.date != date || !b.quantity || *b.quantity == 0.0) continue;
-        const double q = *b.quantity;
+    eachLatestBudget(*budgets, revision, cutOff, [&](const BudgetRow& b, double q) {
         out.push_back(
             {b.component, b.date, {b.values[0] / q, b.values[1] / q, b.values[2] / q}, q});
-    }
+    });
     return out;
+}
+
+bool MemoryInputs::heldStandardCost(const QString& type, const QString& item,
+                                    const QString& revision, const QString& cutOff,
+                                    std::vector<HeldCost>& out) const {
+    out.clear();
+    const auto byItem = budgets_.constFind(type);
+    if (byItem == budgets_.constEnd()) return false;
+    const ItemBudgets* budgets = byItem->find(item);
+    if (!budgets || !budgets->purchased) return false;
+    eachLatestBudget(*budgets, revision, cutOff, [&](const BudgetRow& b, double q) {
+        out.push_back({&b.component, {b.values[0] / q, b.values[1] / q, b.values[2] / q}, q});
+    });
+    return true;
 }
 
 // The stock records: every source keeps, per item, the records in key order and

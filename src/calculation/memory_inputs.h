@@ -125,6 +125,10 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
                                                         const QString& revision,
                                                         const Sources& sources) override;
     const QString& text(int number) const override { return texts_[static_cast<size_t>(number)]; }
+    bool heldStandardCost(const QString& type, const QString& item, const QString& revision,
+                          const QString& cutOff, std::vector<HeldCost>& out) const override;
+    bool heldSheetLines(const QString& item, const QString& revision, const Sources& sources,
+                        const SheetLine*& first, size_t& count) const override;
 
     // A stock record with the key its lookup orders by (date and time).
     struct KeyedRecord {
@@ -250,6 +254,9 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
         ByRevision<BudgetRow> revisions;
     };
     QHash<QString, CodeMap<ItemBudgets>> budgets_;  // by type
+    template <typename Each>
+    static void eachLatestBudget(const ItemBudgets& budgets, const QString& revision,
+                                 const QString& cutOff, Each&& each);
     QString lastBudgetType_;
     CodeMap<ItemBudgets>* lastBudgets_ = nullptr;
     Source issues_, receipts_, receivingDays_, productionReceipts_;

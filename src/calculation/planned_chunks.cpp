@@ -17,6 +17,8 @@ namespace {
 constexpr size_t FirstChunkProducts = 64, ChunkProducts = 2048;
 // Products per piece of a chunk handed to a thread.
 constexpr size_t PieceProducts = 8;
+// Items per piece when their costs are gathered.
+constexpr size_t CostPieceItems = 64;
 
 }  // namespace
 
@@ -36,7 +38,7 @@ void PlannedRun::loadAll(int id) {
     // Being read higher up the path (a cycle) or read with all below it.
     if (readBelow_[static_cast<size_t>(id)] != 0) return;
     readBelow_[static_cast<size_t>(id)] = 1;
-    load(id);
+    readStructure(id);
     const Range range = hot_[id].lines;
     for (int l = range.first; l < range.end(); ++l) loadAll(lines_[l].first);
     readBelow_[static_cast<size_t>(id)] = 2;
@@ -72,6 +74,10 @@ void PlannedRun::readChunk(const std::vector<Product>& products, size_t first, s
     chunk.first = first;
     chunk.roots.clear();
     chunk.failure = nullptr;
+    fresh_.clear();
+    // The lines first, product after product; where each product's new items end.
+    std::vector<size_t> freshEnds;
+    const bool wasBroken = broken_;
     const size_t last = std::min(products.size(), first + size);
     size_t k = first;
     for (; k < last; ++k) {
@@ -83,6 +89,7 @@ void PlannedRun::readChunk(const std::vector<Product>& products, size_t first, s
             chunk.failure = std::current_exception();
             break;
         }
+        freshEnds.push_back(fresh_.size());
         // An item met with two origins: nothing is planned any more.
         if (broken_) {
             ++k;
@@ -90,8 +97,55 @@ void PlannedRun::readChunk(const std::vector<Product>& products, size_t first, s
         }
     }
     chunk.end = k;
+    // Then the costs of the items of the products read whole. Where a read fails the
+    // chunk ends at the product that met the item first, as if read item by item.
+    const size_t read = freshEnds.empty() ? 0 : freshEnds.back();
+    std::exception_ptr failure;
+    const size_t failedAt = readFreshCosts(read, failure);
+    if (failedAt < read) {
+        chunk.failure = failure;
+        const size_t product = static_cast<size_t>(
+            std::upper_bound(freshEnds.begin(), freshEnds.end(), failedAt) - freshEnds.begin());
+        chunk.end = first + product;
+        chunk.roots.resize(product);
+        // Not reached before the failure.
+        broken_ = wasBroken;
+    }
     // The bounds, read by every thread, are worked out here, once per item.
     for (const int root : chunk.roots) bound(root);
+}
+
+size_t PlannedRun::readFreshCosts(size_t count, std::exception_ptr& failure) {
+    freshCosts_.assign(count, ItemCosts());
+    const NumberedStructures* numbered = inputs_.numberedStructures();
+    if (numbered && count > 0) {
+        for (Worker& w : workers_) {
+            w.costs.materials.clear();
+            w.costs.groups.clear();
+            w.costs.opLines.clear();
+        }
+        pool_->start((count + CostPieceItems - 1) / CostPieceItems,
+                     [this, numbered, count](int thread, size_t piece) {
+                         CostBuffers& buffers = workers_[static_cast<size_t>(thread)].costs;
+                         for (size_t i = piece * CostPieceItems;
+                              i < std::min(count, (piece + 1) * CostPieceItems); ++i)
+                             gatherCosts(*numbered, fresh_[i], buffers, freshCosts_[i]);
+                     });
+        pool_->wait();
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (freshCosts_[i].gathered) {
+            placeCosts(fresh_[i], freshCosts_[i]);
+            continue;
+        }
+        try {
+            readCosts(fresh_[i], freshCosts_[i]);
+        } catch (const platform::Failure&) {
+            failure = std::current_exception();
+            return i;
+        }
+    }
+    return count;
 }
 
 void PlannedRun::explodeChunk(PlanChunk& chunk) {
@@ -164,11 +218,11 @@ void PlannedRun::noteLastWrites(size_t k, bool planned) {
     for (int i = plan.from; i < plan.to; ++i) {
         const PlannedWrite& write = found[static_cast<size_t>(i)];
         PlanItem& p = items_[write.item];
-        if (p.batch != batch_) {
-            p.batch = batch_;
+        if (p.batch != static_cast<int>(batch_)) {
+            p.batch = static_cast<int>(batch_);
             batchItems_.push_back(write.item);
         }
-        p.lastWriter = static_cast<long>(k);
+        p.lastWriter = static_cast<int>(k);
         p.lastQuantity = write.quantity;
         p.lastPlanned = planned;
     }

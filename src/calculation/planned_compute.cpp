@@ -72,6 +72,12 @@ void PlannedRun::release() {
     batchItems_ = {};
     readBelow_ = {};
     readLines_ = {};
+    fresh_ = {};
+    freshCosts_ = {};
+    procedences_ = {};
+    procedenceNumbers_ = {};
+    sourceDates_ = {};
+    ownCosts_ = CostBuffers();
     byKey_ = {};
     firstOfCode_.clear();
     ratesBySubcentre_ = {};
@@ -99,6 +105,10 @@ void PlannedRun::startPool() {
         // explosions fit.
         w.rows.reserve(4096);
         w.places.resize(8192);
+        w.costs.materials.reserve(4096);
+        w.costs.groups.reserve(4096);
+        w.costs.opLines.reserve(4096);
+        w.costs.held.reserve(64);
     }
 }
 

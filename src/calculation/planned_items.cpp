@@ -28,16 +28,27 @@ int PlannedRun::find(const QString& item, const QString& revision) {
     return -1;
 }
 
+int PlannedRun::procedenceOf(const QString& procedence) {
+    // Most items share the origin of the item numbered before.
+    if (!procedences_.empty() && procedences_.back() == procedence)
+        return static_cast<int>(procedences_.size()) - 1;
+    const auto known = procedenceNumbers_.constFind(procedence);
+    if (known != procedenceNumbers_.constEnd()) return *known;
+    procedences_.push_back(procedence);
+    return *procedenceNumbers_.insert(procedence, static_cast<int>(procedences_.size()) - 1);
+}
+
 int PlannedRun::idOf(const QString& item, const QString& revision, const QString& procedence) {
     if (const int known = find(item, revision); known >= 0) {
-        if (items_[known].procedence != procedence) broken_ = true;
+        if (procedences_[static_cast<size_t>(items_[known].procedence)] != procedence)
+            broken_ = true;
         return known;
     }
     const int id = static_cast<int>(items_.size());
     PlanItem p;
     p.item = item;
     p.revision = revision;
-    p.procedence = procedence;
+    p.procedence = procedenceOf(procedence);
     items_.push_back(std::move(p));
     HotItem h;
     h.kind = inputs_.originKind(procedence);
@@ -63,6 +74,11 @@ void PlannedRun::readLines(const QString& item, const QString& revision) {
     };
     if (NumberedStructures* numbered = inputs_.numberedStructures()) {
         const auto* lines = numbered->numberedLines(item, revision, sources_);
+        // The components met for the first time are looked up by their codes: the
+        // places of all of them are asked for before the first look-up.
+        for (size_t i = 0; lines && i < lines->size(); ++i)
+            if (numberOf((*lines)[i].componentKey) < 0)
+                firstOfCode_.prefetch(numbered->text((*lines)[i].component));
         for (size_t i = 0; lines && i < lines->size(); ++i) {
             const NumberedStructures::Line& l = (*lines)[i];
             // A key stands for one code and revision, whose origin the inputs
@@ -85,16 +101,16 @@ void PlannedRun::readLines(const QString& item, const QString& revision) {
         int& component = numberOf(l.componentKey);
         if (component < 0)
             component = idOf(l.component, l.componentRevision, l.procedence);
-        else if (items_[component].procedence != l.procedence)
+        else if (procedences_[static_cast<size_t>(items_[component].procedence)] != l.procedence)
             broken_ = true;
         readLines_.emplace_back(component, l.quantity);
     }
 }
 
-void PlannedRun::load(int id) {
+void PlannedRun::readStructure(int id) {
     if (hot_[id].loaded) return;
-    const QString item = items_[id].item, revision = items_[id].revision;
-    readLines(item, revision);
+    const PlanItem& p = items_[id];
+    readLines(p.item, p.revision);
     bool invalid = false, doubtful = false;
     const Range lineRange{static_cast<int>(lines_.size()), static_cast<int>(readLines_.size())};
     for (const Line& l : readLines_) {
@@ -102,88 +118,162 @@ void PlannedRun::load(int id) {
         doubtful = doubtful || l.second < 0.0 || IsNullQuantity(l.second);
         lines_.push_back(l);
     }
-    Range materials{static_cast<int>(values_.size()), 0};
+    HotItem& h = hot_[id];
+    h.lines = lineRange;
+    h.invalid = invalid;
+    h.doubtful = doubtful;
+    h.loaded = true;
+    fresh_.push_back(id);
+}
+
+void PlannedRun::gatherCosts(const NumberedStructures& numbered, int id, CostBuffers& buffers,
+                             ItemCosts& costs) const {
+    const PlanItem& p = items_[id];
+    costs.in = &buffers;
+    costs.materialsFrom = costs.materialsTo = static_cast<int>(buffers.materials.size());
+    costs.groupsFrom = costs.groupsTo = static_cast<int>(buffers.groups.size());
+    if (hot_[id].kind == OriginKind::Purchased) {
+        // Type E values a purchased item by its stock records: read on the planning thread.
+        if (typeE_ ||
+            !numbered.heldStandardCost(budgetType_, p.item, p.revision, budgetDate_, buffers.held))
+            return;
+        for (const NumberedStructures::HeldCost& c : buffers.held)
+            if (const int e = entryOf(*c.component); e >= 0) {
+                costs.invalid =
+                    costs.invalid || !std::isfinite(c.quantity) || !finite(c.unitValues);
+                buffers.materials.emplace_back(e, c.unitValues);
+            }
+    }
+    const SheetLine* sheet = nullptr;
+    size_t count = 0;
+    if (!numbered.heldSheetLines(p.item, p.revision, sources_, sheet, count)) {
+        buffers.materials.resize(static_cast<size_t>(costs.materialsFrom));
+        costs.invalid = false;
+        return;
+    }
+    costs.materialsTo = static_cast<int>(buffers.materials.size());
+    gatherSheet(sheet, count, buffers, costs);
+    costs.gathered = true;
+}
+
+void PlannedRun::gatherSheet(const SheetLine* sheet, size_t count, CostBuffers& buffers,
+                             ItemCosts& costs) const {
+    for (size_t i = 0; i < count;) {
+        const QString& subcentre = sheet[i].subcentre;
+        SheetGroup g{&subcentre, static_cast<int>(buffers.opLines.size()), 0};
+        for (; i < count && sheet[i].subcentre == subcentre; ++i) {
+            const SheetLine& l = sheet[i];
+            for (const std::optional<double>& v : {l.batch, l.execution, l.setup})
+                costs.invalid = costs.invalid || (v && !std::isfinite(*v));
+            costs.doubtful = costs.doubtful || !l.batch || (l.execution && *l.execution < 0.0);
+            if (!l.batch || !l.execution || !l.setup) continue;
+            if (*l.batch <= 0.0) {
+                costs.zeroBatch = true;
+                continue;
+            }
+            buffers.opLines.push_back({*l.batch, *l.execution, *l.setup});
+        }
+        g.to = static_cast<int>(buffers.opLines.size());
+        if (g.to > g.from) buffers.groups.push_back(g);
+    }
+    costs.groupsTo = static_cast<int>(buffers.groups.size());
+}
+
+void PlannedRun::readCosts(int id, ItemCosts& costs) {
+    const PlanItem& item = items_[id];
+    const QString& code = item.item;
+    const QString& revision = item.revision;
+    CostBuffers& buffers = ownCosts_;
+    buffers.materials.clear();
+    buffers.groups.clear();
+    buffers.opLines.clear();
+    costs = ItemCosts();
+    costs.in = &buffers;
     bool found = false;
     QString sourceDate;
     if (hot_[id].kind == OriginKind::Purchased) {
         if (!typeE_) {
             for (const StandardCostRow& c :
-                 inputs_.standardCost(budgetType_, item, revision, budgetDate_)) {
+                 inputs_.standardCost(budgetType_, code, revision, budgetDate_)) {
                 if (const int e = entryOf(c.component); e >= 0) {
-                    invalid = invalid || !std::isfinite(c.quantity) || !finite(c.unitValues);
-                    values_.emplace_back(e, c.unitValues);
+                    costs.invalid =
+                        costs.invalid || !std::isfinite(c.quantity) || !finite(c.unitValues);
+                    buffers.materials.emplace_back(e, c.unitValues);
                 }
             }
         } else {
             const std::optional<StockRecord> entry =
-                FindStockRecord(inputs_, StockBasis::LastEntry, OriginKind::Purchased, item,
+                FindStockRecord(inputs_, StockBasis::LastEntry, OriginKind::Purchased, code,
                                 budgetDate_)
                     .record;
             if (entry) {
-                invalid = invalid || !std::isfinite(entry->quantity) ||
-                          !std::all_of(entry->values.begin(), entry->values.end(),
-                                       [](double v) { return std::isfinite(v); });
+                costs.invalid = costs.invalid || !std::isfinite(entry->quantity) ||
+                                !std::all_of(entry->values.begin(), entry->values.end(),
+                                             [](double v) { return std::isfinite(v); });
                 found = !entry->date.trimmed().isEmpty();
                 sourceDate = entry->date;
                 const std::array<Money, ElementCount> unit = StockValues(*entry, 1.0);
                 for (int e = 0; e < ElementCount; ++e)
                     if (const int x = entryOf(ElementComponent(e)); x >= 0)
-                        values_.emplace_back(x, unit[e]);
+                        buffers.materials.emplace_back(x, unit[e]);
             }
         }
     }
-    materials.count = static_cast<int>(values_.size()) - materials.first;
-    Range operations{static_cast<int>(groups_.size()), 0};
-    bool zeroBatch = false;
-    const std::vector<SheetLine> sheet = inputs_.sheetLines(item, revision, sources_);
-    for (size_t i = 0; i < sheet.size();) {
-        const QString subcentre = sheet[i].subcentre;
-        OpGroup g;
-        g.lines.first = static_cast<int>(opLines_.size());
-        for (; i < sheet.size() && sheet[i].subcentre == subcentre; ++i) {
-            const SheetLine& l = sheet[i];
-            for (const std::optional<double>& v : {l.batch, l.execution, l.setup})
-                invalid = invalid || (v && !std::isfinite(*v));
-            doubtful = doubtful || !l.batch || (l.execution && *l.execution < 0.0);
-            if (!l.batch || !l.execution || !l.setup) continue;
-            if (*l.batch <= 0.0) {
-                zeroBatch = true;
-                continue;
+    costs.materialsTo = static_cast<int>(buffers.materials.size());
+    const std::vector<SheetLine> sheet = inputs_.sheetLines(code, revision, sources_);
+    gatherSheet(sheet.data(), sheet.size(), buffers, costs);
+    // The sub-centres are placed while the sheet is at hand.
+    placeCosts(id, costs);
+    items_[id].found = found;
+    if (found) {
+        if (sourceDates_.size() <= static_cast<size_t>(id)) sourceDates_.resize(items_.size());
+        sourceDates_[static_cast<size_t>(id)] = sourceDate;
+    }
+}
+
+PlannedRun::Range PlannedRun::ratesOf(const QString& subcentre) {
+    // The rates of a sub-centre are the same for every item of the run.
+    auto rates = ratesBySubcentre_.constFind(subcentre);
+    if (rates == ratesBySubcentre_.constEnd()) {
+        Range r{static_cast<int>(values_.size()), 0};
+        for (const RateRow& rate : inputs_.rates(subcentre, budgetDate_))
+            if (const int e = entryOf(rate.component); e >= 0) {
+                values_.emplace_back(e, rate.values);
+                if (rate.nulls) doubtfulRates_.insert(subcentre);
             }
-            opLines_.push_back({*l.batch, *l.execution, *l.setup});
-        }
-        g.lines.count = static_cast<int>(opLines_.size()) - g.lines.first;
-        if (g.lines.count == 0) continue;
-        // The rates of a sub-centre are the same for every item of the run.
-        auto rates = ratesBySubcentre_.constFind(subcentre);
-        if (rates == ratesBySubcentre_.constEnd()) {
-            Range r{static_cast<int>(values_.size()), 0};
-            for (const RateRow& rate : inputs_.rates(subcentre, budgetDate_))
-                if (const int e = entryOf(rate.component); e >= 0) {
-                    values_.emplace_back(e, rate.values);
-                    if (rate.nulls) doubtfulRates_.insert(subcentre);
-                }
-            r.count = static_cast<int>(values_.size()) - r.first;
-            rates = ratesBySubcentre_.insert(subcentre, r);
-        }
-        g.rates = *rates;
-        doubtful = doubtful || doubtfulRates_.contains(subcentre);
+        r.count = static_cast<int>(values_.size()) - r.first;
+        rates = ratesBySubcentre_.insert(subcentre, r);
+    }
+    return *rates;
+}
+
+void PlannedRun::placeCosts(int id, const ItemCosts& costs) {
+    const CostBuffers& buffers = *costs.in;
+    bool invalid = costs.invalid, doubtful = costs.doubtful;
+    const Range materials{static_cast<int>(values_.size()),
+                          costs.materialsTo - costs.materialsFrom};
+    for (int m = costs.materialsFrom; m < costs.materialsTo; ++m)
+        values_.push_back(buffers.materials[static_cast<size_t>(m)]);
+    Range operations{static_cast<int>(groups_.size()), 0};
+    for (int s = costs.groupsFrom; s < costs.groupsTo; ++s) {
+        const SheetGroup& sheet = buffers.groups[static_cast<size_t>(s)];
+        OpGroup g;
+        g.lines = {static_cast<int>(opLines_.size()), sheet.to - sheet.from};
+        for (int l = sheet.from; l < sheet.to; ++l)
+            opLines_.push_back(buffers.opLines[static_cast<size_t>(l)]);
+        g.rates = ratesOf(*sheet.subcentre);
+        doubtful = doubtful || doubtfulRates_.contains(*sheet.subcentre);
         for (int r = g.rates.first; r < g.rates.end(); ++r)
             invalid = invalid || !finite(values_[r].second);
         groups_.push_back(g);
     }
     operations.count = static_cast<int>(groups_.size()) - operations.first;
-    PlanItem& p = items_[id];
-    p.found = found;
-    p.sourceDate = sourceDate;
     HotItem& h = hot_[id];
-    h.lines = lineRange;
     h.materials = materials;
     h.operations = operations;
-    h.zeroBatch = zeroBatch;
-    h.invalid = invalid;
-    h.doubtful = doubtful;
-    h.loaded = true;
+    h.zeroBatch = costs.zeroBatch;
+    h.invalid = h.invalid || invalid;
+    h.doubtful = h.doubtful || doubtful;
 }
 
 }  // namespace calculation

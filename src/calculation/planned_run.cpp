@@ -98,6 +98,11 @@ void PlannedRun::planProducts(const std::vector<Product>& products) {
     }
     // The chunk read ahead, if any, is no longer exploded.
     if (pool_) pool_->wait();
+    // What reading the items took is not needed while the writes are worked out.
+    fresh_ = {};
+    freshCosts_ = {};
+    ownCosts_ = CostBuffers();
+    for (Worker& w : workers_) w.costs = CostBuffers();
     if (broken_) {
         // An item met with two origins: nothing of the plan is relied on.
         k = 0;
@@ -124,7 +129,7 @@ void PlannedRun::closeBatch(size_t last) {
         const PlanItem& p = items_[id];
         if (!p.lastPlanned) continue;
         writes_.push_back({id, p.lastQuantity});
-        writers_.push_back(static_cast<int>(p.lastWriter));
+        writers_.push_back(p.lastWriter);
     }
     // Product after product, each product's writes in the order its items were met.
     std::vector<size_t> order(writes_.size() - from);

@@ -222,24 +222,25 @@ class PlannedRun {
         bool doubtful = false;  // a negative or NULL number: the sequence names it
     };
 
-    // The rest of an item revision met in the run.
+    // The rest of an item revision met in the run, kept small: a run meets
+    // hundreds of thousands.
     struct PlanItem {
-        QString item, revision, procedence;
-        int nextRevision = -1;  // the next item of the same code, in the plan's numbers
-        bool found = false;     // type E: a receipt valued it
-        QString sourceDate;     // type E: its date
+        QString item, revision;
         // An upper bound of any value of a budget of the item: a * quantity + b.
-        enum class Bound : char { NotYet, Working, Done };
-        Bound bound = Bound::NotYet;
         double a = 0.0, b = 0.0;
         // The plan, within the batch being planned: the product that writes the
         // key last, and the quantity of that write (an item's first row in that
         // product, a purchased row's last); whether the plan works it out (else
         // the sequence).
-        long batch = -1;  // the batch it was last met in
-        long lastWriter = -1;
         double lastQuantity = 0.0;
+        int lastWriter = -1;
+        int batch = -1;         // the batch it was last met in
+        int nextRevision = -1;  // the next item of the same code, in the plan's numbers
+        int procedence = 0;     // in procedences_
+        enum class Bound : char { NotYet, Working, Done };
+        Bound bound = Bound::NotYet;
         bool lastPlanned = false;
+        bool found = false;  // type E: a receipt valued it (its date in sourceDates_)
     };
 
     // A write the plan works out: the item's budget (or purchased row) at a quantity.
@@ -262,8 +263,41 @@ class PlannedRun {
     int idOf(const QString& item, const QString& revision, const QString& procedence);
     // The lines of an item as the plan's numbers, into lines_.
     void readLines(const QString& item, const QString& revision);
-    // Everything the costing reads of an item, once per run.
-    void load(int id);
+    // The item's lines, once per run; the item is noted among those whose costs
+    // are to be read.
+    void readStructure(int id);
+
+    // What the costing reads of an item besides its lines: the values of its
+    // materials, and its operation-sheet lines by sub-centre (their rates are
+    // looked up once they are placed).
+    struct SheetGroup {
+        const QString* subcentre;
+        int from, to;  // in opLines
+    };
+    struct CostBuffers {
+        std::vector<Valued> materials;
+        std::vector<SheetGroup> groups;
+        std::vector<OpLine> opLines;
+        std::vector<NumberedStructures::HeldCost> held;  // the last standard cost asked for
+    };
+    struct ItemCosts {
+        bool gathered = false;  // from memory; else they are read on the planning thread
+        bool invalid = false, doubtful = false, zeroBatch = false;
+        const CostBuffers* in = nullptr;
+        int materialsFrom = 0, materialsTo = 0, groupsFrom = 0, groupsTo = 0;
+    };
+    // The costs of the items read in memory, on any thread (`numbered` answers
+    // without reading): left not gathered where that takes a read.
+    void gatherCosts(const NumberedStructures& numbered, int id, CostBuffers& buffers,
+                     ItemCosts& costs) const;
+    void gatherSheet(const SheetLine* lines, size_t count, CostBuffers& buffers,
+                     ItemCosts& costs) const;
+    // The same read through the inputs, on the planning thread.
+    void readCosts(int id, ItemCosts& costs);
+    // Adds the item's costs to the plan's lists.
+    void placeCosts(int id, const ItemCosts& costs);
+    // Where the rates of a sub-centre are in the plan's values; read the first time.
+    Range ratesOf(const QString& subcentre);
     // The place of the component in the cost table; -1 when not loaded.
     int entryOf(const QString& component) const;
 
@@ -292,6 +326,7 @@ class PlannedRun {
     // the thread that works it out.
     struct Worker {
         std::vector<CompactRow> rows;
+        CostBuffers costs;  // of the items being read
         CostTable itemCost, rowCost;
         // The run's texts, copies of the thread's own: the keys it makes share
         // nothing another thread counts references of.
@@ -325,6 +360,12 @@ class PlannedRun {
     CodeTable<int> firstOfCode_;
     std::vector<int> byKey_;  // the items' numbers by the inputs' component keys; -1 unknown
     bool broken_ = false;     // an item met with two origins: nothing is planned any more
+    // The items' origin codes, each once, and their places.
+    std::vector<QString> procedences_;
+    QHash<QString, int> procedenceNumbers_;
+    int procedenceOf(const QString& procedence);
+    // Type E: the date of the receipt that valued each item, by item number.
+    std::vector<QString> sourceDates_;
     // The lists the items point into, each item's stretch kept together.
     BlockList<Line> lines_;
     BlockList<Valued> values_;  // materials and rates
@@ -396,8 +437,15 @@ class PlannedRun {
                    PlanChunk& chunk);
     // Starts exploding the chunk's products on the threads.
     void explodeChunk(PlanChunk& chunk);
-    // Reads the item and every item below it, where not read before.
+    // Reads the lines of the item and of every item below it, where not read before.
     void loadAll(int id);
+    // Reads the costs of the first `count` items whose lines were read last, in the
+    // order they were met (on every core where the inputs hold them in memory); the
+    // place in fresh_ of the item whose read failed (`failure` tells why), or `count`.
+    size_t readFreshCosts(size_t count, std::exception_ptr& failure);
+    std::vector<int> fresh_;             // the items whose costs are to be read
+    std::vector<ItemCosts> freshCosts_;  // by the same places
+    CostBuffers ownCosts_;               // what the planning thread reads
     void planOne(int thread, PlanChunk& chunk, size_t k);
     PlanChunk chunks_[2];
     int current_ = 0;              // the chunk whose products are noted; the other is read ahead

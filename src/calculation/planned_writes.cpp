@@ -61,10 +61,13 @@ void PlannedRun::addRowWrite(Worker& worker, int id, double quantity,
     worker.rowCost.clear();
     addCost(id, quantity, worker.rowCost);
     const PlanItem& p = items_[id];
-    AddBudgetWrites(
-        worker.rowCost,
-        {worker.budgetType, p.item, p.revision, p.found ? p.sourceDate : worker.budgetDate, {}},
-        worker.budgetDate, quantity, out);
+    AddBudgetWrites(worker.rowCost,
+                    {worker.budgetType,
+                     p.item,
+                     p.revision,
+                     p.found ? sourceDates_[static_cast<size_t>(id)] : worker.budgetDate,
+                     {}},
+                    worker.budgetDate, quantity, out);
 }
 
 }  // namespace calculation

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 #include "calculation/cost_settings.h"
 #include "calculation/dataset_generator.h"
@@ -119,6 +121,84 @@ TEST_F(MemoryInputsTest, ReadAtOnceOrInsideATransactionTheyAnswerWhatTheStatemen
                     << item.toStdString();
             }
         }
+}
+
+// The planned run asks for the operation sheets and standard costs on many threads
+// at once, from what the inputs hold: each thread is answered what sheetLines and
+// standardCost answer; where that takes a statement (an item not purchased has its
+// standard cost read), or nothing is read yet, the answer is refused.
+TEST_F(MemoryInputsTest, WhatIsHeldIsAnsweredOnManyThreadsAsTheQuestionsAnswerIt) {
+    DatasetShape s;
+    s.levels = 3;
+    s.productsPerLevel = 3;
+    s.linesPerProduct = 4;
+    s.subAssemblyLines = 2;
+    s.purchasedItems = 12;
+    s.subcentres = 3;
+    GenerateDataset(db(), s);
+    const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
+    ASSERT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();
+    const QString revision = QStringLiteral("01"), cutOff = QStringLiteral("20241231");
+    std::vector<std::pair<QString, bool>> items;  // and whether it is purchased
+    for (int level = 1; level <= s.levels; ++level)
+        for (int n = 0; n < s.productsPerLevel; ++n)
+            items.emplace_back(common::padTo(GeneratedProduct(level, n), 16), false);
+    for (int n = 0; n < s.purchasedItems; ++n)
+        items.emplace_back(common::padTo(GeneratedPurchased(n), 16), true);
+    const Sources sources;
+
+    MemoryInputs memory(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+    NumberedStructures& held = *memory.numberedStructures();
+    const SheetLine* first = nullptr;
+    size_t count = 0;
+    std::vector<NumberedStructures::HeldCost> costs;
+    EXPECT_FALSE(held.heldSheetLines(items[0].first, revision, sources, first, count));
+    EXPECT_FALSE(held.heldStandardCost("P", items.back().first, revision, cutOff, costs));
+
+    memory.preload(QStringLiteral("P"), sources);
+    // What the questions answer, item after item.
+    std::vector<std::string> sheets, standard;
+    int withCost = 0;
+    for (const auto& [item, purchased] : items) {
+        sheets.push_back(sheetText(memory.sheetLines(item, revision, sources)));
+        const std::vector<StandardCostRow> rows = memory.standardCost("P", item, revision, cutOff);
+        QStringList out;
+        for (const StandardCostRow& r : rows)
+            out << r.component + u' ' + QString::number(r.quantity, 'g', 17) + u' ' +
+                       QString::number(r.unitValues[0], 'g', 17) + u' ' +
+                       QString::number(r.unitValues[1], 'g', 17) + u' ' +
+                       QString::number(r.unitValues[2], 'g', 17);
+        standard.push_back(out.join(u';').toStdString());
+        withCost += rows.empty() ? 0 : 1;
+    }
+    ASSERT_GT(withCost, 0);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            std::vector<NumberedStructures::HeldCost> mine;
+            for (int round = 0; round < 50; ++round)
+                for (size_t i = 0; i < items.size(); ++i) {
+                    const auto& [item, purchased] = items[i];
+                    const SheetLine* lines = nullptr;
+                    size_t n = 0;
+                    if (!held.heldSheetLines(item, revision, sources, lines, n) ||
+                        sheetText(std::vector<SheetLine>(lines, lines + n)) != sheets[i])
+                        ++wrong;
+                    const bool answered = held.heldStandardCost("P", item, revision, cutOff, mine);
+                    if (answered != purchased) ++wrong;
+                    if (!answered) continue;
+                    QStringList out;
+                    for (const NumberedStructures::HeldCost& c : mine)
+                        out << *c.component + u' ' + QString::number(c.quantity, 'g', 17) + u' ' +
+                                   QString::number(c.unitValues[0], 'g', 17) + u' ' +
+                                   QString::number(c.unitValues[1], 'g', 17) + u' ' +
+                                   QString::number(c.unitValues[2], 'g', 17);
+                    if (out.join(u';').toStdString() != standard[i]) ++wrong;
+                }
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 // Once every structure is in memory, the products a range run chooses are those

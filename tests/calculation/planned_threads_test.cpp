@@ -40,6 +40,79 @@ class SequenceWriter : public BatchBudgetWriter {
     size_t holdRows() const override { return 0; }
 };
 
+// The in-memory inputs, but reading the operation sheet of one item fails, as on
+// a connection lost in the middle of a run.
+class FailingSheetInputs : public CalculationInputs, public NumberedStructures {
+  public:
+    FailingSheetInputs(MemoryInputs& inner, QString failing)
+        : inner_(inner), numbered_(*inner.numberedStructures()), failing_(std::move(failing)) {}
+
+    std::vector<Product> selectProducts(const RangeSelection& ranges,
+                                        const Sources& sources) override {
+        return inner_.selectProducts(ranges, sources);
+    }
+    std::optional<Product> findProduct(const QString& item, const QString& revision,
+                                       const Sources& sources) override {
+        return inner_.findProduct(item, revision, sources);
+    }
+    OriginKind originKind(const QString& procedence) override {
+        return inner_.originKind(procedence);
+    }
+    std::vector<StructureLine> structureLines(const QString& item, const QString& revision,
+                                              const Sources& sources) override {
+        return inner_.structureLines(item, revision, sources);
+    }
+    std::vector<StandardCostRow> standardCost(const QString& type, const QString& item,
+                                              const QString& revision,
+                                              const QString& cutOff) override {
+        return inner_.standardCost(type, item, revision, cutOff);
+    }
+    std::vector<SheetLine> sheetLines(const QString& item, const QString& revision,
+                                      const Sources& sources) override {
+        if (item == failing_)
+            throw platform::DbException({platform::dberr::ConnectionFailed, "lost", "db", {}});
+        return inner_.sheetLines(item, revision, sources);
+    }
+    std::vector<RateRow> rates(const QString& subcentre, const QString& cutOff) override {
+        return inner_.rates(subcentre, cutOff);
+    }
+    std::optional<StockRecord> latestIssue(const QString& item, const QString& cutOff) override {
+        return inner_.latestIssue(item, cutOff);
+    }
+    std::optional<StockRecord> latestReceipt(const QString& item, const QString& cutOff) override {
+        return inner_.latestReceipt(item, cutOff);
+    }
+    std::optional<StockRecord> latestReceivingDay(const QString& item,
+                                                  const QString& cutOff) override {
+        return inner_.latestReceivingDay(item, cutOff);
+    }
+    std::optional<StockRecord> latestProductionReceipt(const QString& item,
+                                                       const QString& cutOff) override {
+        return inner_.latestProductionReceipt(item, cutOff);
+    }
+
+    NumberedStructures* numberedStructures() override { return this; }
+    const std::pmr::vector<Line>* numberedLines(const QString& item, const QString& revision,
+                                                const Sources& sources) override {
+        return numbered_.numberedLines(item, revision, sources);
+    }
+    const QString& text(int number) const override { return numbered_.text(number); }
+    void release() override { numbered_.release(); }
+    bool heldStandardCost(const QString& type, const QString& item, const QString& revision,
+                          const QString& cutOff, std::vector<HeldCost>& out) const override {
+        return numbered_.heldStandardCost(type, item, revision, cutOff, out);
+    }
+    bool heldSheetLines(const QString& item, const QString& revision, const Sources& sources,
+                        const SheetLine*& first, size_t& count) const override {
+        return item != failing_ && numbered_.heldSheetLines(item, revision, sources, first, count);
+    }
+
+  private:
+    MemoryInputs& inner_;
+    NumberedStructures& numbered_;
+    QString failing_;
+};
+
 class PlannedThreadsTest : public testsupport::DatabaseTest {
   protected:
     void TearDown() override {
@@ -177,6 +250,62 @@ TEST_F(PlannedThreadsTest, ProductsOfManyChunksStoreWhatTheSequenceStores) {
                         break;
                     }
             }
+        }
+    }
+}
+
+// Reading an item fails half-way through the products, in a chunk of many: the
+// planned run stores what the sequence stores product by product up to the first
+// product that holds the item, and stops there naming it, as the sequence does.
+TEST_F(PlannedThreadsTest, AReadThatFailsStopsTheRunWhereTheSequenceStops) {
+    DatasetShape shape;
+    shape.levels = 3;
+    shape.productsPerLevel = 100;  // chunks of 64, 128 and the rest
+    shape.linesPerProduct = 3;
+    shape.subAssemblyLines = 1;
+    shape.purchasedItems = 100;
+    shape.subcentres = 6;
+    const std::vector<QVariantList> initial = generate(shape);
+    const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
+    ASSERT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();
+    CalculationRequest request;
+    request.budgetType = QStringLiteral("P");
+    request.budgetDate = QDate(2024, 6, 30);
+    request.quantity = 2.0;
+    for (const int failingProduct : {40, 150}) {
+        SCOPED_TRACE("the item of product " + std::to_string(failingProduct));
+        QString failing;
+        restore(initial);
+        RunResult sequence;
+        {
+            MemoryInputs memory(db(), "01", settings.unit, common::ctx().dbKind);
+            failing = memory.selectProducts(RangeSelection{}, request.sources)
+                          .at(static_cast<size_t>(failingProduct))
+                          .item;
+            FailingSheetInputs inputs(memory, failing);
+            SequenceWriter writer(db());
+            sequence =
+                CostEngine(settings, inputs, writer).calculateRange(request, RangeSelection{});
+        }
+        ASSERT_TRUE(sequence.stopped);
+        ASSERT_GT(sequence.productsStored, 10);
+        ASSERT_FALSE(sequence.issues.empty());
+        EXPECT_EQ(sequence.issues.back().kind, IssueKind::Failure);
+        const QStringList expected = stored();
+        for (const int threads : {1, 4}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            SetPlannedRunThreads(threads);
+            restore(initial);
+            MemoryInputs memory(db(), "01", settings.unit, common::ctx().dbKind);
+            memory.preload(request.budgetType, request.sources);
+            FailingSheetInputs inputs(memory, failing);
+            BatchBudgetWriter writer(db(), 200);
+            const RunResult r =
+                CostEngine(settings, inputs, writer).calculateRange(request, RangeSelection{});
+            EXPECT_TRUE(r.stopped);
+            EXPECT_EQ(r.productsStored, sequence.productsStored);
+            EXPECT_EQ(r.issues, sequence.issues);
+            EXPECT_EQ(stored(), expected);
         }
     }
 }
