@@ -37,6 +37,7 @@
 #include "comparisons/sales_values.h"
 #include "dbscripts.h"
 #include "platform/grid.h"
+#include "platform/system.h"
 
 using namespace calculation;
 
@@ -268,6 +269,7 @@ double plainRead(platform::Database& db, const QStringList& tables, int* rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::useLargeHeapPages(argv);  // the heap as the program has it
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;

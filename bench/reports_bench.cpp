@@ -32,6 +32,7 @@
 #include "dbscripts.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
+#include "platform/system.h"
 #include "reports/budget_cost_window.h"
 #include "reports/budget_costs.h"
 #include "reports/stock_valuation.h"
@@ -125,6 +126,7 @@ int pageModel(const common::ResultTable& table, const common::GridReport& report
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::useLargeHeapPages(argv);  // the heap as the program has it
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;

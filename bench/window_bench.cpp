@@ -36,6 +36,7 @@
 #include "dbscripts.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
+#include "platform/system.h"
 
 using namespace calculation;
 
@@ -273,6 +274,7 @@ double windowRun(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::useLargeHeapPages(argv);  // the heap as the program has it
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;

@@ -1,5 +1,7 @@
 #include "platform/system.h"
 
+#include <unistd.h>
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/settings.h"
 
@@ -126,5 +129,29 @@ void applyRegionalFormats() { QLocale::setDefault(regionalLocale()); }
 QString decimalSymbol() { return QStringLiteral(","); }
 QString groupingSymbol() { return QStringLiteral("."); }
 QString shortDateFormat() { return QStringLiteral("dd/MM/yyyy"); }
+
+QByteArray withLargeHeapPages(const QByteArray& tunables) {
+    static const QByteArray setting = QByteArrayLiteral("glibc.malloc.hugetlb");
+    if (tunables.contains(setting)) return {};
+    return tunables.isEmpty() ? setting + "=1" : tunables + ':' + setting + "=1";
+}
+
+void useLargeHeapPages(char** argv) {
+#if defined(__linux__) && defined(__GLIBC__)
+    const char* given = std::getenv("GLIBC_TUNABLES");
+    const QByteArray tunables = withLargeHeapPages(given ? QByteArray(given) : QByteArray());
+    if (tunables.isEmpty()) return;
+    const QByteArray before = given ? QByteArray(given) : QByteArray();
+    setenv("GLIBC_TUNABLES", tunables.constData(), 1);
+    execv("/proc/self/exe", argv);
+    // Not started again: go on as started.
+    if (given)
+        setenv("GLIBC_TUNABLES", before.constData(), 1);
+    else
+        unsetenv("GLIBC_TUNABLES");
+#else
+    (void)argv;
+#endif
+}
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLocale>
 #include <QSize>
 #include <QString>
@@ -48,6 +49,15 @@ QSize screenSize();
 
 void setClipboardText(const QString& text);
 QString clipboardText();
+
+// The C library's settings (GLIBC_TUNABLES) with its heap backed by large pages added;
+// empty when they already say how, as whoever started the program then decided.
+QByteArray withLargeHeapPages(const QByteArray& tunables);
+// Starts this program again, once, with its heap backed by large pages: a query that
+// builds tens of thousands of lines then meets its fresh memory in 2 MB steps instead
+// of 4 KB ones. Returns at once when that is already so, and when it cannot be done.
+// Called first thing in main, before anything else has started.
+void useLargeHeapPages(char** argv);
 
 // The regional formats of this process (never the machine's settings): decimal comma,
 // thousands point, dates as dd/MM/yyyy. Number and date texts follow them once applied.

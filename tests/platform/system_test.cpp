@@ -150,3 +150,20 @@ TEST(Calculator, DefaultIsAmongTheRunCommandsPackages) {
     EXPECT_TRUE(packages.contains(platform::DefaultCalculatorCommand))
         << packages.join(u' ').toStdString();
 }
+
+// The heap's large pages are asked for beside whatever C library settings the program
+// was started with, and never when those already say how (nor twice).
+TEST(LargeHeapPages, AddedBesideTheGivenSettingsOnlyWhenTheyDoNotSayHow) {
+    const struct {
+        const char* given;
+        const char* expected;
+    } cases[] = {
+        {"", "glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.arena_max=2", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.hugetlb=0", ""},
+        {"glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::withLargeHeapPages(QByteArray(c.given)), QByteArray(c.expected))
+            << c.given;
+}
