@@ -1,6 +1,7 @@
 #include "calculation/read_checks.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "calculation/run_issue.h"
 #include "common/text.h"
@@ -11,12 +12,25 @@ namespace {
 
 QString itemText(const QString& item) { return QStringLiteral("item ") + item.trimmed(); }
 
-void check(double value, const QString& column, const QString& where) {
-    if (!std::isfinite(value))
-        throw ProductStopped(IssueKind::InvalidNumber, InvalidNumberText(value, column, where));
+// What a message names is written only when a value is no number: the checks run on
+// every line read, and almost every line passes.
+template <typename Text>
+QString written(const Text& text) {
+    if constexpr (std::is_invocable_v<const Text&>)
+        return text();
+    else
+        return QString(text);
 }
 
-void check(const std::optional<double>& value, const QString& column, const QString& where) {
+template <typename Column, typename Where>
+void check(double value, const Column& column, const Where& where) {
+    if (!std::isfinite(value))
+        throw ProductStopped(IssueKind::InvalidNumber,
+                             InvalidNumberText(value, written(column), written(where)));
+}
+
+template <typename Column, typename Where>
+void check(const std::optional<double>& value, const Column& column, const Where& where) {
     if (value) check(*value, column, where);
 }
 
@@ -52,11 +66,12 @@ QString InvalidNumberText(double value, const QString& column, const QString& wh
 }
 
 void CheckStructureLine(const StructureLine& line, const Sources& sources) {
-    check(line.quantity, structureColumn(sources), lineOf(line));
+    check(
+        line.quantity, [&] { return structureColumn(sources); }, [&] { return lineOf(line); });
 }
 
 void CheckSheetLine(const SheetLine& line, const QString& item, const Sources& sources) {
-    const QString where = sheetLineOf(item, line);
+    const auto where = [&] { return sheetLineOf(item, line); };
     if (sources.budgetSheet) {
         check(line.batch, QStringLiteral("FolhaOperOrc.LoteProducao"), where);
         check(line.execution, QStringLiteral("FolhaOperOrc.Execucao"), where);
@@ -69,19 +84,27 @@ void CheckSheetLine(const SheetLine& line, const QString& item, const Sources& s
 }
 
 void CheckRate(const RateRow& rate, const QString& item, const QString& subcentre) {
-    const QString where = itemText(item) + QStringLiteral(", subcentro ") + subcentre.trimmed() +
-                          QStringLiteral(", componente ") + rate.component;
+    const auto where = [&] {
+        return itemText(item) + QStringLiteral(", subcentro ") + subcentre.trimmed() +
+               QStringLiteral(", componente ") + rate.component;
+    };
     for (int n = 0; n < CurrencyCount; ++n)
-        check(rate.values[n], QStringLiteral("ORCATAXA.ATAXA_VALOR_0%1").arg(n + 1), where);
+        check(
+            rate.values[n], [n] { return QStringLiteral("ORCATAXA.ATAXA_VALOR_0%1").arg(n + 1); },
+            where);
 }
 
 void CheckStandardCost(const StandardCostRow& row, const QString& item) {
-    const QString where = itemText(item) + QStringLiteral(", componente ") + row.component;
+    const auto where = [&] {
+        return itemText(item) + QStringLiteral(", componente ") + row.component;
+    };
     // A unit value is the stored value over the stored quantity: the quantity
     // first, as any value over a quantity that is no number is none either.
     check(row.quantity, QStringLiteral("ORCAORCA.AORCA_QTD_ORCADA"), where);
     for (int n = 0; n < CurrencyCount; ++n)
-        check(row.unitValues[n], QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_0%1").arg(n + 1), where);
+        check(
+            row.unitValues[n],
+            [n] { return QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_0%1").arg(n + 1); }, where);
 }
 
 void DoubtfulStructureLine(const StructureLine& line, const Sources& sources,
@@ -118,21 +141,22 @@ void DoubtfulRate(const RateRow& rate, const QString& item, const QString& subce
 
 void CheckStockRecord(const StockRecord& record, const QString& item, StockSource source) {
     const bool movements = source == StockSource::Movements;
-    const QString where = itemText(item) + QStringLiteral(", data ") + record.date;
+    const auto where = [&] { return itemText(item) + QStringLiteral(", data ") + record.date; };
     check(record.quantity,
           movements ? QStringLiteral("ADMATRNS.ATRNS_QTD_ESTOQUE")
                     : QStringLiteral("ADMANRMI.ANRMI_QTD_ACEITA"),
           where);
     for (int n = 0; n < CurrencyCount; ++n)
         for (int e = 0; e < ElementCount; ++e)
-            check(record.values[n * ElementCount + e],
-                  movements ? QStringLiteral("ADMATRNS.ATRNS_VALOR_%1_0%2")
-                                  .arg(QLatin1String(ElementNames[e]))
-                                  .arg(n + 1)
-                            : QStringLiteral("CSTABENE.ABENE_VALOR_%1%2")
-                                  .arg(QLatin1String(ElementNames[e]))
-                                  .arg(n + 1),
-                  where);
+            check(
+                record.values[n * ElementCount + e],
+                [&] {
+                    return (movements ? QStringLiteral("ADMATRNS.ATRNS_VALOR_%1_0%2")
+                                      : QStringLiteral("CSTABENE.ABENE_VALOR_%1%2"))
+                        .arg(QLatin1String(ElementNames[e]))
+                        .arg(n + 1);
+                },
+                where);
 }
 
 }  // namespace calculation
