@@ -372,10 +372,13 @@ void MemoryInputs::readEach(const QString& sql, const QVariantList& params,
                             ReadState& state,
                             const std::function<void(const platform::RowView&)>& ahead) {
     ++state.statements;
+    // On PostgreSQL the rows come as COPY sends them, which costs the server far less
+    // than a cursor's blocks: the reads wait for the server (every value bound is a
+    // text compared with texts).
     if (state.reader)
-        state.reader->readEachRow(sql, params, each, ahead);
+        state.reader->copyEachRow(sql, params, each, ahead);
     else if (platform::NativeConnection* native = db_.native())
-        native->readEachRow(sql, params, each, ahead);
+        native->copyEachRow(sql, params, each, ahead);
     else
         db_.readEachRow(sql, params, each);
 }
@@ -888,7 +891,7 @@ void MemoryInputs::loadStructures(const Sources& sources) {
         QString sql = structuresSql(sources, params, split, 1);
         secondRead = std::async(std::launch::async, [&, sql = std::move(sql), params] {
             ++secondState.statements;
-            secondReader->readEachRow(
+            secondReader->copyEachRow(
                 sql, params,
                 [&](const platform::RowView& r) {
                     if (stop.load(std::memory_order_relaxed)) throw Stopped{};
