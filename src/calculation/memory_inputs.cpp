@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -371,10 +372,13 @@ void MemoryInputs::readEach(const QString& sql, const QVariantList& params,
                             ReadState& state,
                             const std::function<void(const platform::RowView&)>& ahead) {
     ++state.statements;
+    // On PostgreSQL the rows come as COPY sends them, which costs the server far less
+    // than a cursor's blocks: the reads wait for the server (every value bound is a
+    // text compared with texts).
     if (state.reader)
-        state.reader->readEachRow(sql, params, each, ahead);
+        state.reader->copyEachRow(sql, params, each, ahead);
     else if (platform::NativeConnection* native = db_.native())
-        native->readEachRow(sql, params, each, ahead);
+        native->copyEachRow(sql, params, each, ahead);
     else
         db_.readEachRow(sql, params, each);
 }
@@ -466,27 +470,29 @@ bool MemoryInputs::preloadAtOnce(const QString& budgetType, const Sources& sourc
     std::exception_ptr failure;
     try {
         // On SQLite the structures are read on a third connection from now on, while
-        // the items their lines are checked against are read here. PostgreSQL's
-        // server reads the next block already while the client works on one
-        // (NativeConnection's cursor), and a fourth statement at once there only
-        // competes with the others for the server: measured, it did not pay, not
-        // even with 32 blocks waiting (the structures' scan then no longer waits for
-        // the items, yet the reading takes as long: it waits for the server's work on
-        // the four statements).
+        // the items their lines are checked against are read here. On PostgreSQL the
+        // server's work on the structures is what the reading waits for: their second
+        // half is read on a third connection once the items are read, while the first
+        // is read here (reading them whole there while the items are read here did not
+        // pay: the server's one scan of them took as long).
         std::optional<ReadAhead> structures;
-        platform::BulkReader* reader = db_.isSqlite() ? db_.bulkReader(2) : nullptr;
-        if (reader) {
+        platform::BulkReader* reader = db_.bulkReader(2);
+        if (reader && db_.isSqlite()) {
             QVariantList params;
             QString sql = structuresSql(sources, params);
             structures.emplace(*reader, std::move(sql), std::move(params),
                                std::vector<bool>{false, false, false, false, true, false});
             structuresAhead_ = &*structures;
+        } else {
+            structuresReader_ = reader;
         }
         loadProcedences();
         loadStructures(sources);
         structuresAhead_ = nullptr;
+        structuresReader_ = nullptr;
     } catch (...) {
         structuresAhead_ = nullptr;
+        structuresReader_ = nullptr;
         failure = std::current_exception();
     }
     textNumbers_ = QHash<QString, int>();
@@ -518,6 +524,7 @@ void MemoryInputs::release() {
     bulk_.release();
     sheetsBulk_.release();
     budgetsBulk_.release();
+    structuresBulk_.release();
 }
 
 std::vector<Product> MemoryInputs::selectProducts(const RangeSelection& ranges,
@@ -635,6 +642,168 @@ OriginKind MemoryInputs::originKind(const QString& procedence) {
     return kind;
 }
 
+namespace {
+
+// An item with item data in the company and unit, as the structures' lines name it:
+// the text numbers of its code and origin, its stock unit by unit number (-1 while
+// its code's data is not read: without it the item is no component here), and, for
+// each part of the structures (MemoryInputs::StructurePart), the revision its last
+// line there named and that pair's key there.
+struct StructureComponent {
+    int code, procedence;
+    int stockUnit = -1;
+    int revision[2] = {-1, -1}, key[2] = {-1, -1};
+};
+
+}  // namespace
+
+// The lines of one part of the structures (the products of a range, in the
+// statement's order) as one thread reads them. The first part numbers the
+// component revisions as the inputs number their texts and keeps its lines in the
+// inputs' structures: its keys are the keys. A second part, read at the same time
+// on a thread of its own, numbers both on its own and keeps its lines aside, until
+// the first takes them (take), numbered as one read of both in turn numbers them.
+struct MemoryInputs::StructurePart {
+    // A line typed in a unit other than its component's: converted once every line
+    // is read (the factors are read only when some line needs them).
+    struct Conversion {
+        QString product, revision;
+        size_t line;
+        int projectUnit, stockUnit;  // by unit number
+    };
+    struct Group {
+        QByteArray product;
+        QString revision;
+        std::pmr::vector<NumberedLine> lines;
+    };
+
+    StructurePart(MemoryInputs& inputs, int index, CodeTable<StructureComponent>& components,
+                  ReadState& state, std::vector<QString> units, ShortTexts unitNumbers)
+        : inputs(inputs),
+          index(index),
+          components(components),
+          state(state),
+          units(std::move(units)),
+          unitNumbers(std::move(unitNumbers)) {}
+
+    void row(const platform::RowView& r) {
+        StructureComponent* const component = components.find(r.utf8(2));
+        if (!component || component->stockUnit < 0) {
+            if (r.utf8(0) != QByteArrayView(otherProduct) ||
+                r.utf8(1) != QByteArrayView(otherRevision)) {
+                otherProduct = r.utf8(0).toByteArray();
+                otherRevision = r.utf8(1).toByteArray();
+                otherStructured.insert(r.text(0) + u'\x1f' + r.text(1));
+            }
+            return;
+        }
+        // The rows come by product and revision: the lines of one are appended
+        // together; the few revisions are shared with the last row's.
+        if (!gathered.started() || r.utf8(0) != QByteArrayView(productBytes) ||
+            r.utf8(1) != QByteArrayView(revisionBytes)) {
+            gathered.finish();
+            productBytes = r.utf8(0).toByteArray();
+            revisionBytes = r.utf8(1).toByteArray();
+            product = r.text(0);
+            productRevision = recent(r, 1, state);
+            if (index == 0) {
+                gathered.start(linesOf(inputs.structures_[QByteArrayView(productBytes)],
+                                       productRevision, state.bulk));
+            } else {
+                groups.push_back(
+                    {productBytes, productRevision, std::pmr::vector<NumberedLine>(state.bulk)});
+                gathered.start(groups.back().lines);
+            }
+        }
+        const int revision = revisions.find(r.utf8(3), [&] {
+            if (index == 0) return inputs.textNumber(r.text(3));
+            ownTexts.push_back(r.text(3));
+            return static_cast<int>(ownTexts.size() - 1);
+        });
+        // A quantity not stored is kept as -0.0: it costs as 0 and can still be told.
+        const bool noQuantity = r.isNull(4);
+        if (!r.isNull(5)) {
+            const int projectUnit = unitNumber(r, 5);
+            if (projectUnit != component->stockUnit && !noQuantity)
+                conversions.push_back(
+                    {product, productRevision, gathered.size(), projectUnit, component->stockUnit});
+        }
+        gathered.push_back({component->code, revision, component->procedence,
+                            keyOf(*component, revision), noQuantity ? -0.0 : r.number(4)});
+    }
+    void finish() { gathered.finish(); }
+
+    int unitNumber(const platform::RowView& r, int column) {
+        return unitNumbers.find(r.utf8(column), [&] {
+            units.push_back(r.text(column));
+            return static_cast<int>(units.size() - 1);
+        });
+    }
+    // The key of a component at a revision, numbered in the order first met; most
+    // components are met at one revision, the others are kept by pair.
+    int keyOf(StructureComponent& c, int revision) {
+        int& last = c.revision[index];
+        int& key = c.key[index];
+        if (last == revision) return key;
+        auto pairOf = [&](int rev) { return (quint64(quint32(c.code)) << 32) | quint32(rev); };
+        if (key >= 0) {
+            otherKeys.insert(pairOf(last), key);
+            last = revision;
+            const auto known = otherKeys.constFind(pairOf(revision));
+            if (known != otherKeys.constEnd()) return key = *known;
+            otherKeys.insert(pairOf(revision), keys);
+        }
+        last = revision;
+        if (index != 0) keyed.emplace_back(&c, revision);
+        return key = keys++;
+    }
+
+    // The second part's lines after this part's, with the revision numbers and keys a
+    // read of both in turn would have given them.
+    void take(StructurePart& second) {
+        std::vector<int> revisionOf(second.ownTexts.size());
+        for (size_t i = 0; i < revisionOf.size(); ++i) {
+            const QString& text = second.ownTexts[i];
+            revisionOf[i] = revisions.find(text.toUtf8(), [&] { return inputs.textNumber(text); });
+        }
+        std::vector<int> keyOfSecond(second.keyed.size());
+        for (size_t k = 0; k < keyOfSecond.size(); ++k)
+            keyOfSecond[k] = keyOf(*second.keyed[k].first, revisionOf[second.keyed[k].second]);
+        for (Group& g : second.groups) {
+            for (NumberedLine& l : g.lines) {
+                l.componentRevision = revisionOf[static_cast<size_t>(l.componentRevision)];
+                l.componentKey = keyOfSecond[static_cast<size_t>(l.componentKey)];
+            }
+            inputs.structures_[QByteArrayView(g.product)].emplace_back(g.revision,
+                                                                       std::move(g.lines));
+        }
+        second.groups.clear();
+        otherStructured.unite(second.otherStructured);
+    }
+
+    MemoryInputs& inputs;
+    const int index;
+    CodeTable<StructureComponent>& components;
+    ReadState& state;
+    // The few component revisions, by text number (the second part's own numbers
+    // in ownTexts), and the units of measure by number, their texts in `units`.
+    ShortTexts revisions;
+    std::vector<QString> ownTexts;
+    std::vector<QString> units;
+    ShortTexts unitNumbers;
+    QHash<quint64, int> otherKeys;
+    int keys = 0;
+    std::vector<std::pair<StructureComponent*, int>> keyed;  // the second part's, by key
+    std::deque<Group> groups;                                // the second part's lines
+    // The item revisions with a line naming a component without item data here.
+    QSet<QString> otherStructured;
+    std::vector<Conversion> conversions;
+    Gathered<NumberedLine> gathered;
+    QString product, productRevision;
+    QByteArray productBytes, revisionBytes;  // the same, as read
+    QByteArray otherProduct, otherRevision;  // the last noted in otherStructured, as read
+};
+
 void MemoryInputs::loadStructures(const Sources& sources) {
     if (structuresFromBudget_ == sources.budgetStructure) return;
     structuresFromBudget_ = sources.budgetStructure;
@@ -651,160 +820,169 @@ void MemoryInputs::loadStructures(const Sources& sources) {
         loadClosure(sources);
         return;
     }
-    // The items with item data in the company and unit, with their origin: a
-    // line of any other component is left out. Joined here rather than in the
-    // statement, which would look each component up in the item tables.
-    // Each component with the text numbers of its code and origin, and the key of
-    // the revision its last line named (most components are met at one revision).
-    struct Component {
-        int code, procedence;
-        int stockUnit;  // by unitNumber
-        int revision = -1, key = -1;
-    };
-    CodeTable<Component> components;
-    // The few texts that repeat from row to row (origins, revisions), by number.
-    ShortTexts shortTexts;
-    auto shortText = [&](const platform::RowView& r, int column) {
-        return shortTexts.find(r.utf8(column), [&] { return textNumber(r.text(column)); });
-    };
-    // The units of measure, few, by number; and each pair's factor, worked out once.
+    // The items with item data in the company and unit, with their origin: a line of
+    // any other component is left out. Joined here rather than in the statement,
+    // which would look each component up in the item tables; read one table at a time
+    // where rows cost little (the server's join costs more than both reads).
+    CodeTable<StructureComponent> components;
+    ShortTexts procedences;
     std::vector<QString> units;
     ShortTexts unitNumbers;
+    platform::BulkReader* const secondReader =
+        plainRows(main_) ? std::exchange(structuresReader_, nullptr) : nullptr;
+    structuresReader_ = nullptr;
+    // With a further connection: the codes of the fabricated items (the products,
+    // mostly), in their order.
+    std::vector<QString> fabricated;
+    auto item = [&](const platform::RowView& r) {
+        const QByteArrayView code = r.utf8(0);
+        if (StructureComponent* known = components.find(code)) return known;
+        // Each code once: its number is its place among the texts.
+        const int number = static_cast<int>(texts_.size());
+        texts_.push_back(r.text(0));
+        const int procedence = procedences.find(r.utf8(1), [&] { return textNumber(r.text(1)); });
+        components.insert(code, {number, procedence});
+        if (secondReader &&
+            originKind(texts_[static_cast<size_t>(procedence)]) != OriginKind::Purchased)
+            fabricated.push_back(texts_[static_cast<size_t>(number)]);
+        return components.find(code);
+    };
     auto unitNumber = [&](const platform::RowView& r, int column) {
         return unitNumbers.find(r.utf8(column), [&] {
             units.push_back(r.text(column));
             return static_cast<int>(units.size() - 1);
         });
     };
-    // The lines typed in a unit other than their component's: converted once every
-    // line is read (the factors are read only when some line needs them).
-    struct Conversion {
-        QString product, revision;
-        size_t line;
-        int projectUnit, stockUnit;
-    };
-    std::vector<Conversion> conversions;
-    readEach(QStringLiteral("SELECT AITDT_COD_ITEM, AITDT_PROCEDENCIA, AITCD_UNID_MEDIDA "
-                            " FROM ENGAITDT, ENGAITCD "
-                            " WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? "
-                            "  AND AITCD_COD_ITEM = AITDT_COD_ITEM"),
-             {company_, unit_}, [&](const platform::RowView& r) {
-                 const QByteArrayView code = r.utf8(0);
-                 if (components.find(code)) return;
-                 // Each code once: its number is its place among the texts.
-                 const int number = static_cast<int>(texts_.size());
-                 texts_.push_back(r.text(0));
-                 const int procedence = shortText(r, 1), stockUnit = unitNumber(r, 2);
-                 components.insert(r.utf8(0), {number, procedence, stockUnit});
-             });
-    // The keys of the components met at more than one revision, by code and
-    // revision text numbers.
-    QHash<quint64, int> otherKeys;
-    int keys = 0;
-    auto keyOf = [&](Component& c, int revision) {
-        if (c.revision == revision) return c.key;
-        if (c.key < 0) {
-            c.revision = revision;
-            return c.key = keys++;
-        }
-        auto pairOf = [&](int rev) { return (quint64(quint32(c.code)) << 32) | quint32(rev); };
-        // Another revision of the component: its revisions are kept by pair from now on.
-        otherKeys.insert(pairOf(c.revision), c.key);
-        const auto known = otherKeys.constFind(pairOf(revision));
-        c.key =
-            known != otherKeys.constEnd() ? *known : *otherKeys.insert(pairOf(revision), keys++);
-        c.revision = revision;
-        return c.key;
-    };
-    // The rows come by product and revision: the lines of one are appended
-    // together; the few revisions are shared with the last row's.
-    Gathered<NumberedLine> gathered;
-    Gathered<NumberedLine>* const lines = &gathered;
-    QString product, productRevision;
-    QByteArray productBytes, revisionBytes;  // the same, as read
-    QByteArray otherProduct, otherRevision;  // the last noted in otherStructured_, as read
-    auto each = [&](const platform::RowView& r) {
-        Component* const component = components.find(r.utf8(2));
-        if (!component) {
-            if (r.utf8(0) != QByteArrayView(otherProduct) ||
-                r.utf8(1) != QByteArrayView(otherRevision)) {
-                otherProduct = r.utf8(0).toByteArray();
-                otherRevision = r.utf8(1).toByteArray();
-                otherStructured_.insert(r.text(0) + u'\x1f' + r.text(1));
-            }
-            return;
-        }
-        if (!gathered.started() || r.utf8(0) != QByteArrayView(productBytes) ||
-            r.utf8(1) != QByteArrayView(revisionBytes)) {
-            gathered.finish();
-            productBytes = r.utf8(0).toByteArray();
-            revisionBytes = r.utf8(1).toByteArray();
-            product = r.text(0);
-            productRevision = recent(r, 1);
-            gathered.start(
-                linesOf(structures_[QByteArrayView(productBytes)], productRevision, &bulk_));
-        }
-        const int revision = shortText(r, 3);
-        // A quantity not stored is kept as -0.0: it costs as 0 and can still be told.
-        const bool noQuantity = r.isNull(4);
-        if (!r.isNull(5)) {
-            const int projectUnit = unitNumber(r, 5);
-            if (projectUnit != component->stockUnit && !noQuantity)
-                conversions.push_back(
-                    {product, productRevision, lines->size(), projectUnit, component->stockUnit});
-        }
-        lines->push_back({component->code, revision, component->procedence,
-                          keyOf(*component, revision), noQuantity ? -0.0 : r.number(4)});
-    };
-    // The components are met in no order: each one's place in the table is asked
-    // for a few rows before its row comes.
-    const auto ahead = [&](const platform::RowView& r) { components.prefetch(r.utf8(2)); };
     if (plainRows(main_)) {
-        if (ReadAhead* read = std::exchange(structuresAhead_, nullptr)) {
-            ++main_.statements;
-            read->readEach(each, ahead);
-        } else {
-            QVariantList params;
-            const QString sql = structuresSql(sources, params);
-            readEach(sql, params, each, main_, ahead);
-        }
-    } else if (sources.budgetStructure) {
-        readGrouped(
-            QStringLiteral("SELECT Produto, RevProd, CAST(json_agg(json_build_array(Componente, "
-                           "RevComp, Quantidade, UnidProjeto) ORDER BY Sequencia) AS TEXT) "
-                           " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
-                           " GROUP BY Produto, RevProd ORDER BY Produto, RevProd"),
-            {company_, unit_}, 2, each);
+        readEach(QStringLiteral("SELECT AITDT_COD_ITEM, AITDT_PROCEDENCIA FROM ENGAITDT "
+                                " WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? ") +
+                     (secondReader ? QStringLiteral(" ORDER BY AITDT_COD_ITEM") : QString()),
+                 {company_, unit_}, item);
+        readEach(QStringLiteral("SELECT AITCD_COD_ITEM, AITCD_UNID_MEDIDA FROM ENGAITCD"), {},
+                 [&](const platform::RowView& r) {
+                     if (StructureComponent* c = components.find(r.utf8(0)))
+                         c->stockUnit = unitNumber(r, 1);
+                 });
     } else {
-        readGrouped(
-            QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
-                           "CAST(json_agg(json_build_array(AESTE_COD_COMP, AESTE_REV_COMP, "
-                           "AESTE_QNT_UTIL, AESTE_UM_PROJETO) ORDER BY AESTE_SEQUENCIA) AS TEXT) "
-                           "FROM ENGAESTE "
-                           " GROUP BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO "
-                           " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO"),
-            {}, 2, each);
+        readEach(QStringLiteral("SELECT AITDT_COD_ITEM, AITDT_PROCEDENCIA, AITCD_UNID_MEDIDA "
+                                " FROM ENGAITDT, ENGAITCD "
+                                " WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? "
+                                "  AND AITCD_COD_ITEM = AITDT_COD_ITEM"),
+                 {company_, unit_},
+                 [&](const platform::RowView& r) { item(r)->stockUnit = unitNumber(r, 2); });
     }
-    gathered.finish();
-    if (conversions.empty()) return;
+    // Given a further connection, the products from the middle fabricated item on are
+    // read there, on a thread of its own, while the others are read here: the server
+    // reads both halves at once.
+    const QString split = secondReader && plainRows(main_) && fabricated.size() > 1
+                              ? fabricated[fabricated.size() / 2]
+                              : QString();
+    fabricated = {};
+    std::optional<StructurePart> second;
+    ReadState secondState;
+    std::future<void> secondRead;
+    std::atomic<bool> stop = false;
+    struct Stopped {};
+    if (!split.isEmpty()) {
+        secondState.reader = secondReader;
+        secondState.bulk = &structuresBulk_;
+        second.emplace(*this, 1, components, secondState, units, unitNumbers);
+        QVariantList params;
+        QString sql = structuresSql(sources, params, split, 1);
+        secondRead = std::async(std::launch::async, [&, sql = std::move(sql), params] {
+            ++secondState.statements;
+            secondReader->copyEachRow(
+                sql, params,
+                [&](const platform::RowView& r) {
+                    if (stop.load(std::memory_order_relaxed)) throw Stopped{};
+                    second->row(r);
+                },
+                [&](const platform::RowView& r) { components.prefetch(r.utf8(2)); });
+            second->finish();
+        });
+    }
+    StructurePart first(*this, 0, components, main_, std::move(units), std::move(unitNumbers));
+    try {
+        struct Finish {
+            StructurePart& part;
+            ~Finish() { part.finish(); }
+        } finish{first};
+        const auto each = [&](const platform::RowView& r) { first.row(r); };
+        // The components are met in no order: each one's place in the table is asked
+        // for a few rows before its row comes.
+        const auto ahead = [&](const platform::RowView& r) { components.prefetch(r.utf8(2)); };
+        if (plainRows(main_)) {
+            if (ReadAhead* read = std::exchange(structuresAhead_, nullptr)) {
+                ++main_.statements;
+                read->readEach(each, ahead);
+            } else {
+                QVariantList params;
+                const QString sql = structuresSql(sources, params, split, 0);
+                readEach(sql, params, each, main_, ahead);
+            }
+        } else if (sources.budgetStructure) {
+            readGrouped(QStringLiteral(
+                            "SELECT Produto, RevProd, CAST(json_agg(json_build_array(Componente, "
+                            "RevComp, Quantidade, UnidProjeto) ORDER BY Sequencia) AS TEXT) "
+                            " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
+                            " GROUP BY Produto, RevProd ORDER BY Produto, RevProd"),
+                        {company_, unit_}, 2, each);
+        } else {
+            readGrouped(
+                QStringLiteral("SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, "
+                               "CAST(json_agg(json_build_array(AESTE_COD_COMP, AESTE_REV_COMP, "
+                               "AESTE_QNT_UTIL, AESTE_UM_PROJETO) ORDER BY AESTE_SEQUENCIA) AS "
+                               "TEXT) FROM ENGAESTE "
+                               " GROUP BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO "
+                               " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO"),
+                {}, 2, each);
+        }
+    } catch (...) {
+        // The second half is of no use any more: its thread stops at its next row.
+        stop = true;
+        if (secondRead.valid()) secondRead.wait();
+        throw;
+    }
+    if (secondRead.valid()) {
+        secondRead.get();
+        statements_ += secondState.statements;
+        first.take(*second);
+    }
+    otherStructured_ = std::move(first.otherStructured);
+    if (first.conversions.empty() && (!second || second->conversions.empty())) return;
     if (unitFactors_.load(db_)) ++statements_;
-    for (const Conversion& c : conversions) {
-        NumberedLine& l = linesOf(structures_[c.product], c.revision, &bulk_)[c.line];
-        l.quantity *= unitFactors_.projectToStock(units[c.projectUnit], units[c.stockUnit]);
+    for (const StructurePart* part : {&first, second ? &*second : nullptr}) {
+        if (!part) continue;
+        for (const StructurePart::Conversion& c : part->conversions) {
+            NumberedLine& l = linesOf(structures_[c.product], c.revision, &bulk_)[c.line];
+            l.quantity *=
+                unitFactors_.projectToStock(part->units[c.projectUnit], part->units[c.stockUnit]);
+        }
     }
 }
 
-QString MemoryInputs::structuresSql(const Sources& sources, QVariantList& params) const {
-    if (!sources.budgetStructure)
+QString MemoryInputs::structuresSql(const Sources& sources, QVariantList& params,
+                                    const QString& split, int part) const {
+    const QString product =
+        sources.budgetStructure ? QStringLiteral("Produto") : QStringLiteral("AESTE_COD_PRODUTO");
+    QString range;
+    if (!split.isEmpty())
+        range = u' ' + product + (part == 0 ? QStringLiteral(" < ? ") : QStringLiteral(" >= ? "));
+    if (!sources.budgetStructure) {
+        if (!range.isEmpty()) params = {split};
         return QStringLiteral(
-            "SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, AESTE_REV_COMP, "
-            "AESTE_QNT_UTIL, AESTE_UM_PROJETO FROM ENGAESTE "
-            " ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_SEQUENCIA");
+                   "SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, AESTE_REV_COMP, "
+                   "AESTE_QNT_UTIL, AESTE_UM_PROJETO FROM ENGAESTE ") +
+               (range.isEmpty() ? QString() : QStringLiteral(" WHERE") + range) +
+               QStringLiteral(" ORDER BY AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_SEQUENCIA");
+    }
     params = {company_, unit_};
+    if (!range.isEmpty()) params << split;
     return QStringLiteral(
-        "SELECT Produto, RevProd, Componente, RevComp, Quantidade, UnidProjeto "
-        " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? "
-        " ORDER BY Produto, RevProd, Sequencia");
+               "SELECT Produto, RevProd, Componente, RevComp, Quantidade, UnidProjeto "
+               " FROM EstruturaOrc WHERE CodigoEmp = ? AND CodigoUnidade = ? ") +
+           (range.isEmpty() ? QString() : QStringLiteral(" AND") + range) +
+           QStringLiteral(" ORDER BY Produto, RevProd, Sequencia");
 }
 
 // The structures of the products and of every item below them (the explosion asks
@@ -1167,8 +1345,10 @@ void MemoryInputs::loadBudgets(const QString& type, ReadState& state) {
         Gathered<BudgetRow>& rows;
         ~Finish() { rows.finish(); }
     } finish{rows};
-    // Read whole, the type's rows of items that are not purchased are left out here.
-    const bool whole = db_.isSqlite() && closure.isEmpty();
+    // Read whole, the type's rows of items that are not purchased are left out here:
+    // the server reads the type's rows in the order of their key either way, and
+    // leaving them out costs it more than sending them.
+    const bool whole = plainRows(state) && closure.isEmpty();
     auto each = [&](const platform::RowView& r) {
         if (first || r.utf8(0) != QByteArrayView(item)) {
             first = false;

@@ -186,8 +186,9 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     static QString recent(const platform::RowView& row, int column, ReadState& state);
     QString recent(const platform::RowView& row, int column) { return recent(row, column, main_); }
     // Where the database gives further connections for reading (BulkReader), the
-    // operation sheets and budgets are read on them while the structures are read,
-    // and the structures on a third while the items their lines name are read.
+    // operation sheets and budgets are read on them while the structures are read;
+    // the structures on a third while the items their lines name are read (SQLite),
+    // or their second half on a third at the same time as the first (PostgreSQL).
     bool preloadAtOnce(const QString& budgetType, const Sources& sources);
     int textNumber(const QString& s);
     // The products of the ranges before their structures are checked, in the
@@ -196,8 +197,12 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     std::vector<Product> candidates(const RangeSelection& ranges, const Sources& sources);
     std::vector<Product> withStructures(std::vector<Product> products) const;
     void loadStructures(const Sources& sources);
-    // The statement that reads every structure of the sources, its values into `params`.
-    QString structuresSql(const Sources& sources, QVariantList& params) const;
+    struct StructurePart;
+    // The statement that reads every structure of the sources, its values into
+    // `params`; given `split`, only the products before it (part 0) or from it on
+    // (part 1).
+    QString structuresSql(const Sources& sources, QVariantList& params, const QString& split = {},
+                          int part = 0) const;
     void loadClosure(const Sources& sources);
     // Limited to the closure: the condition that the column names one of its items,
     // its value added to the parameters; empty when everything is read.
@@ -226,7 +231,7 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
 
     // Where the lines of the structures, operation sheets and budgets are kept:
     // let go of all at once; those read on other threads in blocks of their own.
-    BulkMemory bulk_, sheetsBulk_, budgetsBulk_;
+    BulkMemory bulk_, sheetsBulk_, budgetsBulk_, structuresBulk_;
     ReadState main_;
     std::optional<bool> structuresFromBudget_, sheetsFromBudget_;
     // By item, then by revision: a look-up builds no key.
@@ -236,6 +241,9 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     // While preloadAtOnce reads: the structures' read begun on a connection of its
     // own, which loadStructures takes its rows from.
     ReadAhead* structuresAhead_ = nullptr;
+    // While preloadAtOnce reads: the connection loadStructures reads the second half
+    // of the structures on, on a thread of its own, while it reads the first.
+    platform::BulkReader* structuresReader_ = nullptr;
     // Read whole, the item revisions with a structure line naming a component
     // without item data here (item and revision joined by \x1f): such lines are
     // not kept, yet the revision has a structure even when no line of it is kept.

@@ -1081,6 +1081,11 @@ class Database::NativeReader final : public BulkReader {
                      const std::function<void(const RowView& row)>& ahead) override {
         c_.readEachRow(sql, params, each, ahead);
     }
+    void copyEachRow(const QString& sql, const QVariantList& params,
+                     const std::function<void(const RowView& row)>& each,
+                     const std::function<void(const RowView& row)>& ahead) override {
+        c_.copyEachRow(sql, params, each, ahead);
+    }
 
   private:
     NativeConnection& c_;

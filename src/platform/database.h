@@ -198,6 +198,13 @@ class BulkReader {
     virtual void readEachRow(const QString& sql, const QVariantList& params,
                              const std::function<void(const RowView& row)>& each,
                              const std::function<void(const RowView& row)>& ahead = {}) = 0;
+    // The same read where the server sends many rows more cheaply another way
+    // (NativeConnection::copyEachRow: every value a text compared with texts).
+    virtual void copyEachRow(const QString& sql, const QVariantList& params,
+                             const std::function<void(const RowView& row)>& each,
+                             const std::function<void(const RowView& row)>& ahead = {}) {
+        readEachRow(sql, params, each, ahead);
+    }
 };
 
 // The one connection of the session. Kind "ACCESS" is an SQLite file (opened for

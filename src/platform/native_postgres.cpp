@@ -8,6 +8,9 @@
 
 #ifdef CUSTO_HAVE_LIBPQ
 #include <libpq-fe.h>
+#include <poll.h>
+
+#include <cerrno>
 #endif
 
 namespace platform {
@@ -404,6 +407,225 @@ void NativeConnection::readEachRow(const QString& sql, const QVariantList& param
     });
 }
 
+namespace {
+
+// "?" placeholders outside quotes as the texts of settings custo.value_1, ...
+QByteArray settingPlaceholders(const QString& sql) {
+    QString out;
+    out.reserve(sql.size() + 64);
+    bool inQuote = false;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (c == u'\'') inQuote = !inQuote;
+        if (c == u'?' && !inQuote) {
+            out += QStringLiteral("current_setting('custo.value_%1')").arg(++n);
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
+// A row of COPY's text form, its values unescaped in place: each as PgRow gives it.
+class CopyRow final : public RowView {
+  public:
+    explicit CopyRow(const std::vector<char>& numbers) : numbers_(numbers) {}
+    // Splits a line (its end included) into its values; false when it has another
+    // number of them.
+    bool parse(char* line, int length, std::vector<QByteArrayView>& values) {
+        values.clear();
+        char* const end = line + length - (length > 0 && line[length - 1] == '\n' ? 1 : 0);
+        char* start = line;
+        for (char* p = line;; ++p) {
+            if (p != end && *p != '\t') continue;
+            values.push_back(value(start, p));
+            if (p == end) break;
+            start = p + 1;
+        }
+        return values.size() == numbers_.size();
+    }
+    void at(const QByteArrayView* values) { values_ = values; }
+    bool isNull(int column) const override { return values_[column].data() == nullptr; }
+    double number(int column) const override {
+        if (isNull(column)) return 0.0;
+        const QByteArrayView v = values_[column];
+        if (!numbers_[column]) return QString::fromUtf8(v).toDouble();
+        double d = 0.0;
+        std::from_chars(v.data(), v.data() + v.size(), d);
+        return d;
+    }
+    QByteArrayView utf8(int column) const override {
+        if (isNull(column)) return {};
+        if (!numbers_[column]) return values_[column];
+        buffer_ = QVariant(number(column)).toString().toUtf8();
+        return buffer_;
+    }
+
+  private:
+    // A value's text with COPY's escapes undone (in place: it only gets shorter);
+    // \N is NULL (a view without data).
+    static QByteArrayView value(char* from, char* to) {
+        if (to - from == 2 && from[0] == '\\' && from[1] == 'N') return {};
+        if (from == to) return QByteArrayView("", 0);
+        char* out = from;
+        for (const char* p = from; p != to; ++p) {
+            if (*p != '\\' || p + 1 == to) {
+                *out++ = *p;
+                continue;
+            }
+            switch (*++p) {
+                case 'b':
+                    *out++ = '\b';
+                    break;
+                case 'f':
+                    *out++ = '\f';
+                    break;
+                case 'n':
+                    *out++ = '\n';
+                    break;
+                case 'r':
+                    *out++ = '\r';
+                    break;
+                case 't':
+                    *out++ = '\t';
+                    break;
+                case 'v':
+                    *out++ = '\v';
+                    break;
+                default:
+                    *out++ = *p;
+            }
+        }
+        return {from, out - from};
+    }
+    const std::vector<char>& numbers_;
+    const QByteArrayView* values_ = nullptr;
+    mutable QByteArray buffer_;
+};
+
+}  // namespace
+
+std::vector<char> NativeConnection::numberColumns(const QByteArray& sql) {
+    const Wait wait(*this);
+    {
+        Result prepared(PQprepare(handle_->conn, "", sql.constData(), 0, nullptr));
+        if (prepared.status() != PGRES_COMMAND_OK) fail(QString::fromUtf8(sql), prepared.r);
+    }
+    Result described(PQdescribePrepared(handle_->conn, ""));
+    if (described.status() != PGRES_COMMAND_OK) fail(QString::fromUtf8(sql), described.r);
+    std::vector<char> numbers(static_cast<size_t>(PQnfields(described.r)));
+    for (size_t c = 0; c < numbers.size(); ++c)
+        numbers[c] = isNumberType(PQftype(described.r, static_cast<int>(c))) ? 1 : 0;
+    return numbers;
+}
+
+void NativeConnection::abandonCopy() {
+    const Wait wait(*this);
+    if (PGcancel* cancel = PQgetCancel(handle_->conn)) {
+        char message[256];
+        PQcancel(cancel, message, sizeof message);
+        PQfreeCancel(cancel);
+    }
+    char* line = nullptr;
+    while (PQgetCopyData(handle_->conn, &line, 0) > 0) PQfreemem(line);
+    while (PGresult* more = PQgetResult(handle_->conn)) PQclear(more);
+}
+
+void NativeConnection::copyEachRow(const QString& sql, const QVariantList& params,
+                                   const std::function<void(const RowView& row)>& each,
+                                   const std::function<void(const RowView& row)>& ahead) {
+    for (const QVariant& v : params)
+        if (v.isNull() || v.typeId() != QMetaType::QString) {
+            readEachRow(sql, params, each, ahead);
+            return;
+        }
+    const bool own = !inTransaction_;
+    if (own) begin();
+    bool copying = false;
+    // The lines taken and not yet handed over, each to be freed.
+    std::vector<std::pair<char*, int>> lines;
+    auto freeLines = [&] {
+        for (const auto& [line, length] : lines) PQfreemem(line);
+        lines.clear();
+    };
+    try {
+        if (!params.isEmpty()) {
+            QString settings;
+            for (qsizetype n = 1; n <= params.size(); ++n)
+                settings += (n == 1 ? QStringLiteral("SELECT ") : QStringLiteral(", ")) +
+                            QStringLiteral("set_config('custo.value_%1', ?, true)").arg(n);
+            execute(settings, params);
+        }
+        const QByteArray select = settingPlaceholders(sql);
+        const std::vector<char> numbers = numberColumns(select);
+        const QByteArray copy = "COPY (" + select + ") TO STDOUT";
+        note(QString::fromUtf8(copy));
+        {
+            const Wait wait(*this);
+            Result r(PQexec(handle_->conn, copy.constData()));
+            if (r.status() != PGRES_COPY_OUT) fail(sql, r.r);
+        }
+        copying = true;
+        // The lines come as the server sends them: those at hand are handed over
+        // while the server goes on; `ahead` sees a row a few rows before `each` does.
+        constexpr size_t Ahead = 8, Most = 1024;
+        CopyRow row(numbers), later(numbers);
+        std::vector<QByteArrayView> values;
+        auto handOver = [&] {
+            const size_t columns = numbers.size();
+            values.clear();
+            std::vector<QByteArrayView> one;
+            for (const auto& [line, length] : lines) {
+                if (!row.parse(line, length, one))
+                    throw DbException({dberr::ConnectionFailed,
+                                       QStringLiteral("COPY: a line of another number of values"),
+                                       QStringLiteral("libpq"), sql});
+                values.insert(values.end(), one.begin(), one.end());
+            }
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (ahead && i + Ahead < lines.size()) {
+                    later.at(&values[(i + Ahead) * columns]);
+                    ahead(later);
+                }
+                row.at(&values[i * columns]);
+                each(row);
+            }
+            freeLines();
+        };
+        for (;;) {
+            char* line = nullptr;
+            const int length = PQgetCopyData(handle_->conn, &line, 1);
+            if (length > 0) {
+                lines.emplace_back(line, length);
+                if (lines.size() == Most) handOver();
+                continue;
+            }
+            if (length == -1) break;
+            if (length == -2) fail(sql);
+            // Nothing more at hand: what came is handed over, then the server waited for.
+            handOver();
+            const Wait wait(*this);
+            pollfd socket{PQsocket(handle_->conn), POLLIN, 0};
+            if (::poll(&socket, 1, -1) < 0 && errno != EINTR) fail(sql);
+            if (!PQconsumeInput(handle_->conn)) fail(sql);
+        }
+        handOver();
+        copying = false;
+        {
+            const Wait wait(*this);
+            Result r(PQgetResult(handle_->conn));
+            while (PGresult* more = PQgetResult(handle_->conn)) PQclear(more);
+            if (r.status() != PGRES_COMMAND_OK) fail(sql, r.r);
+        }
+        if (own) commit();
+    } catch (...) {
+        freeLines();
+        if (copying) abandonCopy();
+        if (own) rollback();
+        throw;
+    }
+}
+
 void NativeConnection::appendCopyText(QByteArray& out, QByteArrayView text) {
     for (const char c : text) {
         switch (c) {
@@ -535,6 +757,11 @@ void NativeConnection::readEach(const QString& sql, const QVariantList&, QString
     fail(sql);
 }
 void NativeConnection::readEachRow(const QString& sql, const QVariantList&,
+                                   const std::function<void(const RowView&)>&,
+                                   const std::function<void(const RowView&)>&) {
+    fail(sql);
+}
+void NativeConnection::copyEachRow(const QString& sql, const QVariantList&,
                                    const std::function<void(const RowView&)>&,
                                    const std::function<void(const RowView&)>&) {
     fail(sql);

@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/database.h"
 
@@ -48,6 +49,15 @@ class NativeConnection {
     // `ahead`, when given, is shown each row a few rows before `each` is (within a
     // block), so that the caller may ask for what it will look up to be brought near.
     void readEachRow(const QString& sql, const QVariantList& params,
+                     const std::function<void(const RowView& row)>& each,
+                     const std::function<void(const RowView& row)>& ahead = {});
+
+    // The same read through COPY ... TO STDOUT, which costs the server less per row
+    // than a cursor's blocks: for reads of many rows. COPY binds no values: each is
+    // handed over as a setting of the read's transaction, its "?" read as that
+    // setting's text, so every value must be a text compared with texts (any other
+    // value, or none, reads through readEachRow).
+    void copyEachRow(const QString& sql, const QVariantList& params,
                      const std::function<void(const RowView& row)>& each,
                      const std::function<void(const RowView& row)>& ahead = {});
 
@@ -107,6 +117,11 @@ class NativeConnection {
     void readBlocks(const QString& sql, const QVariantList& params,
                     const std::function<void(const void* result)>& block);
     [[noreturn]] void fail(const QString& sql, const void* result = nullptr);
+    // The types of the statement's columns: whether each is a number.
+    std::vector<char> numberColumns(const QByteArray& sql);
+    // Ends a COPY given up half-way (the server asked to stop, what it sent read),
+    // the connection ready for the next statement.
+    void abandonCopy();
     // A COPY; a refusal of SQLSTATE `tolerated` (when given) sets `refused` instead
     // of being thrown, the connection ready for the next statement.
     void sendCopy(const QString& table, const QStringList& columns,

@@ -243,8 +243,9 @@ TEST_F(DifferentialTest, BothImplementationsStoreTheSameBudgets) {
                     EXPECT_EQ(a.productsStored, b.productsStored);
                     EXPECT_EQ(a.issues, b.issues);
                     EXPECT_EQ(differences(expected, actual), std::vector<std::string>{});
-                    // A statement or two per kind of input, whatever the size of the data.
-                    EXPECT_LT(memory.statements(), 13);
+                    // A statement or two per kind of input, whatever the size of the data
+                    // (the item tables one at a time, the structures in two halves).
+                    EXPECT_LT(memory.statements(), 15);
                     EXPECT_LT(batchWriter.statements(), perRowWriter.statements());
                 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -199,6 +200,96 @@ TEST_F(MemoryInputsTest, WhatIsHeldIsAnsweredOnManyThreadsAsTheQuestionsAnswerIt
         });
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+// Each component and revision has one key, and each key stands for one, however
+// the structures were read: on PostgreSQL the products from the middle fabricated
+// item on come on another connection at the same time as the others. A component
+// met at two revisions, one without item data here and one typed in another unit,
+// in products of both halves, are read as the statements read them.
+TEST_F(MemoryInputsTest, StructuresReadInHalvesKeepOneKeyPerComponentAndRevision) {
+    DatasetShape s;
+    s.levels = 3;
+    s.productsPerLevel = 4;
+    s.linesPerProduct = 4;
+    s.subAssemblyLines = 1;
+    s.purchasedItems = 6;
+    s.subcentres = 2;
+    s.engineering = true;
+    GenerateDataset(db(), s);
+    auto code = [](const QString& c) { return common::padTo(c, 16); };
+    const QString grams = code(GeneratedPurchased(0)), twoRevisions = code(GeneratedPurchased(1));
+    insert(QStringLiteral("GRLAFCNV"), {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"},
+           {QStringLiteral("G   "), QStringLiteral("KG  "), 0.001});
+    db().execute(
+        QStringLiteral("UPDATE ENGAITCD SET AITCD_UNID_MEDIDA = 'KG  ' WHERE AITCD_COD_ITEM = ?"),
+        {grams});
+    // In a product of the first level and one of the last: line 2 names the second
+    // purchased item at revision 02 (01 elsewhere), line 3 a component without item
+    // data, line 4 the first purchased item in grams.
+    struct Change {
+        const char* sequence;
+        QString component, revision;
+        QVariant unit;
+    };
+    const std::vector<Change> changes{
+        {"002", twoRevisions, QStringLiteral("02"), QVariant(QMetaType::fromType<QString>())},
+        {"003", code(QStringLiteral("NENHUM")), QStringLiteral("01"),
+         QVariant(QMetaType::fromType<QString>())},
+        {"004", grams, QStringLiteral("01"), QStringLiteral("G   ")},
+    };
+    for (const QString& product : {code(GeneratedProduct(1, 0)), code(GeneratedProduct(3, 3))}) {
+        for (const Change& c : changes) {
+            db().execute(QStringLiteral("UPDATE EstruturaOrc SET Componente = ?, RevComp = ?, "
+                                        "UnidProjeto = ?, Quantidade = 1500 "
+                                        " WHERE Produto = ? AND Sequencia = ?"),
+                         {c.component, c.revision, c.unit, product, c.sequence});
+            db().execute(QStringLiteral("UPDATE ENGAESTE SET AESTE_COD_COMP = ?, "
+                                        "AESTE_REV_COMP = ?, AESTE_UM_PROJETO = ?, "
+                                        "AESTE_QNT_UTIL = 1500 "
+                                        " WHERE AESTE_COD_PRODUTO = ? AND AESTE_SEQUENCIA = ?"),
+                         {c.component, c.revision, c.unit, product, c.sequence});
+        }
+    }
+    for (const QString& product : {code(GeneratedProduct(1, 1)), code(GeneratedProduct(3, 2))}) {
+        db().execute(QStringLiteral("UPDATE EstruturaOrc SET Componente = ? "
+                                    " WHERE Produto = ? AND Sequencia = '002'"),
+                     {twoRevisions, product});
+        db().execute(QStringLiteral("UPDATE ENGAESTE SET AESTE_COD_COMP = ? "
+                                    " WHERE AESTE_COD_PRODUTO = ? AND AESTE_SEQUENCIA = '002'"),
+                     {twoRevisions, product});
+    }
+    const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
+    StatementInputs statements(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+    for (const bool budgetStructure : {true, false}) {
+        SCOPED_TRACE(budgetStructure ? "budget structure" : "engineering structure");
+        const Sources sources{budgetStructure, true};
+        MemoryInputs memory(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+        memory.preload(QStringLiteral("P"), sources);
+        std::map<int, QString> byKey;
+        std::map<QString, int> keyOf;
+        long lines = 0;
+        for (int level = 1; level <= s.levels; ++level)
+            for (int n = 0; n < s.productsPerLevel; ++n) {
+                const QString product = code(GeneratedProduct(level, n));
+                const std::vector<StructureLine> read =
+                    memory.structureLines(product, QStringLiteral("01"), sources);
+                EXPECT_EQ(structureText(read), structureText(statements.structureLines(
+                                                   product, QStringLiteral("01"), sources)))
+                    << product.toStdString();
+                for (const StructureLine& l : read) {
+                    ++lines;
+                    const QString pair = l.component + u' ' + l.componentRevision;
+                    EXPECT_EQ(byKey.emplace(l.componentKey, pair).first->second, pair);
+                    EXPECT_EQ(keyOf.emplace(pair, l.componentKey).first->second, l.componentKey);
+                }
+            }
+        // Both revisions of the second purchased item, and no line of the item
+        // without data.
+        EXPECT_EQ(keyOf.count(twoRevisions + QStringLiteral(" 01")), 1u);
+        EXPECT_EQ(keyOf.count(twoRevisions + QStringLiteral(" 02")), 1u);
+        EXPECT_EQ(lines, s.levels * s.productsPerLevel * s.linesPerProduct - 2);
+    }
 }
 
 // Once every structure is in memory, the products a range run chooses are those

@@ -264,6 +264,90 @@ TEST_F(DatabaseLayer, AReadGivenUpHalfWayLeavesTheNativeConnectionUsable) {
     EXPECT_EQ(count(), 1);
 }
 
+// A read through COPY gives every value as the cursor's read gives it: texts with
+// tabs, line ends and backslashes, an empty text and NULL, numbers; the values bound
+// (a quote among them) stay values. Given up half-way, or failing on the server
+// half-way, it leaves the connection ready for the next read and write.
+TEST_F(DatabaseLayer, ACopiedReadGivesWhatTheCursorsReadGives) {
+    platform::NativeConnection* native = db().native();
+    if (!native) GTEST_SKIP() << "the server's own client library";
+    const QVariant none(QMetaType::fromType<QString>());
+    const std::vector<QVariantList> rows{
+        {QStringLiteral("A"), 1234.56789, QStringLiteral("a\tb")},
+        {QStringLiteral("B"), QVariant(), none},
+        {QStringLiteral("C"), 7, QStringLiteral("\\ x\ny\r")},
+        {QStringLiteral("D'"), -0.1, QStringLiteral("\\N")},
+        {QStringLiteral("E"), 0, QStringLiteral("")},
+        {QStringLiteral("F"), 2, QStringLiteral("Ação")},
+        {QStringLiteral("G"), 3, QStringLiteral("x'y")},
+    };
+    for (const QVariantList& r : rows)
+        db().execute(QStringLiteral("INSERT INTO TLAYER (K, V, D) VALUES (?, ?, ?)"), r);
+    const QString sql = QStringLiteral(
+        "SELECT K, V, D, V * 3 AS T FROM TLAYER WHERE K <> ? AND D IS DISTINCT FROM ? "
+        " ORDER BY K");
+    const QVariantList params{QStringLiteral("Z"), QStringLiteral("x'y")};
+    auto texts = [](const platform::RowView& r) {
+        QStringList out;
+        for (int c = 0; c < 4; ++c)
+            out << (r.isNull(c) ? QStringLiteral("null")
+                                : r.text(c) + u'|' + QString::number(r.number(c), 'g', 17) + u'|' +
+                                      QString::fromUtf8(r.utf8(c).toByteArray()));
+        return out.join(u';');
+    };
+    QStringList cursor, copied, ahead;
+    native->readEachRow(sql, params, [&](const platform::RowView& r) { cursor << texts(r); });
+    native->copyEachRow(
+        sql, params, [&](const platform::RowView& r) { copied << texts(r); },
+        [&](const platform::RowView& r) { ahead << texts(r); });
+    ASSERT_EQ(cursor.size(), 6);
+    EXPECT_EQ(copied, cursor);
+    EXPECT_EQ(ahead, cursor.mid(8 < cursor.size() ? 8 : cursor.size()));
+    // Two characters, a backslash and N: a text, not NULL.
+    EXPECT_TRUE(copied.filter(QStringLiteral("D'|")).value(0).contains(QStringLiteral(";\\N|")))
+        << copied.join(u' ').toStdString();
+
+    struct GiveUp {};
+    struct Case {
+        const char* name;
+        long giveUpAt, failAt;  // 0: never
+    };
+    for (const Case& c : {Case{"given up at once", 1, 0}, Case{"given up half-way", 30000, 0},
+                          Case{"failing half-way", 0, 40000}, Case{"whole", 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        long seen = 0, wrong = 0;
+        auto read = [&] {
+            native->copyEachRow(
+                QStringLiteral("SELECT g, repeat('x', 100) || g, 1 / (g - CAST(? AS INTEGER)) "
+                               " FROM (SELECT g FROM generate_series(1, 50000) AS g ORDER BY g) s"),
+                {QString::number(c.failAt)}, [&](const platform::RowView& r) {
+                    if (++seen == c.giveUpAt) throw GiveUp{};
+                    if (r.number(0) != seen ||
+                        r.text(1) != QString(100, u'x') + QString::number(seen))
+                        ++wrong;
+                });
+        };
+        if (c.giveUpAt) {
+            EXPECT_THROW(read(), GiveUp);
+        } else if (c.failAt) {
+            EXPECT_THROW(read(), DbException);
+            EXPECT_LT(seen, c.failAt);
+        } else {
+            read();
+            EXPECT_EQ(seen, 50000);
+        }
+        EXPECT_EQ(wrong, 0);
+        // A value other than a text reads through the cursor.
+        double sum = 0;
+        native->copyEachRow(QStringLiteral("SELECT g FROM generate_series(1, ?) AS g"),
+                            {QVariant(10)},
+                            [&](const platform::RowView& r) { sum += r.number(0); });
+        EXPECT_EQ(sum, 55.0);
+    }
+    db().execute(QStringLiteral("INSERT INTO TLAYER (K, V, D) VALUES ('Z', 1, 'x')"));
+    EXPECT_EQ(count(), static_cast<int>(rows.size()) + 1);
+}
+
 // A read of the server's client library comes in blocks: wide rows come whole and
 // in order, block after block, and a failure met in a later block fails the read
 // once the blocks before are handed over, the connection ready for the next read.
