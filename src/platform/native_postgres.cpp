@@ -99,21 +99,28 @@ struct Result {
     ExecStatusType status() const { return r ? PQresultStatus(r) : PGRES_FATAL_ERROR; }
 };
 
-// "?" placeholders outside quotes as libpq's "$1", "$2", ...
-QByteArray numberedPlaceholders(const QString& sql) {
+// "?" placeholders outside quotes, each replaced by what `as` makes of its number
+// (1, 2, ...).
+template <typename As>
+QByteArray replacedPlaceholders(const QString& sql, As as) {
     QString out;
-    out.reserve(sql.size() + 16);
+    out.reserve(sql.size() + 64);
     bool inQuote = false;
     int n = 0;
     for (const QChar c : sql) {
         if (c == u'\'') inQuote = !inQuote;
         if (c == u'?' && !inQuote) {
-            out += u'$' + QString::number(++n);
+            out += as(++n);
             continue;
         }
         out += c;
     }
     return out.toUtf8();
+}
+
+// "?" placeholders as libpq's "$1", "$2", ...
+QByteArray numberedPlaceholders(const QString& sql) {
+    return replacedPlaceholders(sql, [](int n) { return u'$' + QString::number(n); });
 }
 
 // A value as the server's text form; a null value stays null.
@@ -409,21 +416,10 @@ void NativeConnection::readEachRow(const QString& sql, const QVariantList& param
 
 namespace {
 
-// "?" placeholders outside quotes as the texts of settings custo.value_1, ...
+// "?" placeholders as the texts of settings custo.value_1, ...
 QByteArray settingPlaceholders(const QString& sql) {
-    QString out;
-    out.reserve(sql.size() + 64);
-    bool inQuote = false;
-    int n = 0;
-    for (const QChar c : sql) {
-        if (c == u'\'') inQuote = !inQuote;
-        if (c == u'?' && !inQuote) {
-            out += QStringLiteral("current_setting('custo.value_%1')").arg(++n);
-            continue;
-        }
-        out += c;
-    }
-    return out.toUtf8();
+    return replacedPlaceholders(
+        sql, [](int n) { return QStringLiteral("current_setting('custo.value_%1')").arg(n); });
 }
 
 // A row of COPY's text form, its values unescaped in place: each as PgRow gives it.
