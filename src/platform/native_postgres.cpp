@@ -355,15 +355,17 @@ void NativeConnection::readEach(const QString& sql, const QVariantList& params,
 
 namespace {
 
-// A row of a block, each value as readEach's QVariant would give it.
-class PgRow final : public RowView {
+// A row whose values come in the server's text form (`Row` says where: `isNull`
+// and `raw`), each as readEach's QVariant would give it: numbers read from their
+// digits, other values as they stand.
+template <typename Row>
+class TextForm : public RowView {
   public:
-    PgRow(const PGresult* r, const std::vector<char>& numbers) : r_(r), numbers_(numbers) {}
-    void at(int row) { row_ = row; }
-    bool isNull(int column) const override { return PQgetisnull(r_, row_, column); }
+    explicit TextForm(const std::vector<char>& numbers) : numbers_(numbers) {}
+    bool isNull(int column) const override { return row().nullAt(column); }
     double number(int column) const override {
         if (isNull(column)) return 0.0;
-        const QByteArrayView v = raw(column);
+        const QByteArrayView v = row().raw(column);
         if (!numbers_[column]) return QString::fromUtf8(v).toDouble();
         double d = 0.0;
         std::from_chars(v.data(), v.data() + v.size(), d);
@@ -371,19 +373,32 @@ class PgRow final : public RowView {
     }
     QByteArrayView utf8(int column) const override {
         if (isNull(column)) return {};
-        if (!numbers_[column]) return raw(column);
+        if (!numbers_[column]) return row().raw(column);
         buffer_ = QVariant(number(column)).toString().toUtf8();
         return buffer_;
     }
 
+  protected:
+    const std::vector<char>& numbers_;
+
   private:
+    const Row& row() const { return static_cast<const Row&>(*this); }
+    mutable QByteArray buffer_;
+};
+
+// A row of a block of a cursor's result.
+class PgRow final : public TextForm<PgRow> {
+  public:
+    PgRow(const PGresult* r, const std::vector<char>& numbers) : TextForm(numbers), r_(r) {}
+    void at(int row) { row_ = row; }
+    bool nullAt(int column) const { return PQgetisnull(r_, row_, column); }
     QByteArrayView raw(int column) const {
         return {PQgetvalue(r_, row_, column), PQgetlength(r_, row_, column)};
     }
+
+  private:
     const PGresult* r_;
-    const std::vector<char>& numbers_;
     int row_ = 0;
-    mutable QByteArray buffer_;
 };
 
 }  // namespace
@@ -422,10 +437,10 @@ QByteArray settingPlaceholders(const QString& sql) {
         sql, [](int n) { return QStringLiteral("current_setting('custo.value_%1')").arg(n); });
 }
 
-// A row of COPY's text form, its values unescaped in place: each as PgRow gives it.
-class CopyRow final : public RowView {
+// A row of COPY's text form, its values unescaped in place.
+class CopyRow final : public TextForm<CopyRow> {
   public:
-    explicit CopyRow(const std::vector<char>& numbers) : numbers_(numbers) {}
+    explicit CopyRow(const std::vector<char>& numbers) : TextForm(numbers) {}
     // Splits a line (its end included) into its values; false when it has another
     // number of them.
     bool parse(char* line, int length, std::vector<QByteArrayView>& values) {
@@ -441,21 +456,8 @@ class CopyRow final : public RowView {
         return values.size() == numbers_.size();
     }
     void at(const QByteArrayView* values) { values_ = values; }
-    bool isNull(int column) const override { return values_[column].data() == nullptr; }
-    double number(int column) const override {
-        if (isNull(column)) return 0.0;
-        const QByteArrayView v = values_[column];
-        if (!numbers_[column]) return QString::fromUtf8(v).toDouble();
-        double d = 0.0;
-        std::from_chars(v.data(), v.data() + v.size(), d);
-        return d;
-    }
-    QByteArrayView utf8(int column) const override {
-        if (isNull(column)) return {};
-        if (!numbers_[column]) return values_[column];
-        buffer_ = QVariant(number(column)).toString().toUtf8();
-        return buffer_;
-    }
+    bool nullAt(int column) const { return values_[column].data() == nullptr; }
+    QByteArrayView raw(int column) const { return values_[column]; }
 
   private:
     // A value's text with COPY's escapes undone (in place: it only gets shorter);
@@ -494,9 +496,7 @@ class CopyRow final : public RowView {
         }
         return {from, out - from};
     }
-    const std::vector<char>& numbers_;
     const QByteArrayView* values_ = nullptr;
-    mutable QByteArray buffer_;
 };
 
 }  // namespace
