@@ -92,7 +92,8 @@ EngineRun runEngine(platform::Database& db, const CostSettings& settings,
     MemoryInputs inputs(db, QStringLiteral("01"), settings.unit, dbKind);
     QElapsedTimer t;
     t.start();
-    inputs.preload(request.budgetType, request.sources);
+    // As the range calculation window reads: the products of the ranges with the rest.
+    inputs.preloadRange(request.budgetType, ranges, request.sources);
     e.readMs = t.nsecsElapsed() / 1e6;
     e.readPeak = peakMegabytes();
     BatchBudgetWriter batch =
@@ -375,7 +376,7 @@ int main(int argc, char** argv) {
                 MemoryInputs inputs(*db, QStringLiteral("01"), settings.unit, dbKind);
                 QElapsedTimer t;
                 t.start();
-                inputs.preload(request.budgetType, request.sources);
+                inputs.preloadRange(request.budgetType, ranges, request.sources);
                 times.push_back(t.nsecsElapsed() / 1e6);
                 std::printf("round %d: read inputs %.0f ms\n", round, times.back());
                 std::fflush(stdout);

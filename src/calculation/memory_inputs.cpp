@@ -550,15 +550,18 @@ std::vector<Product> MemoryInputs::selectProducts(const RangeSelection& ranges,
     return products;
 }
 
-std::vector<Product> MemoryInputs::candidates(const RangeSelection& ranges,
-                                              const Sources& sources) {
+std::vector<Product> MemoryInputs::candidates(const RangeSelection& ranges, const Sources& sources,
+                                              ReadState& state) {
     std::vector<Product> out;
     QVariantList params;
     const QString sql = statementInputs_.productSelection(ranges, sources, false, params);
-    readEach(sql, params, [&](const platform::RowView& r) {
-        if (r.isNull(2)) return;  // no revision: no structure line names it
-        out.push_back({r.text(0), r.text(2), r.text(1)});
-    });
+    readEach(
+        sql, params,
+        [&](const platform::RowView& r) {
+            if (r.isNull(2)) return;  // no revision: no structure line names it
+            out.push_back({r.text(0), r.text(2), r.text(1)});
+        },
+        state);
     return out;
 }
 
@@ -573,14 +576,35 @@ std::vector<Product> MemoryInputs::withStructures(std::vector<Product> products)
 std::vector<Product> MemoryInputs::preloadRange(const QString& budgetType,
                                                 const RangeSelection& ranges,
                                                 const Sources& sources) {
-    // The products are among the candidates: when even these are few, the products
-    // are checked by the statement and only what they need is read.
-    std::vector<Product> products = candidates(ranges, sources);
-    if (products.empty() || closureIsCheaper(products.size(), itemCount())) {
-        if (!products.empty()) products = statementInputs_.selectProducts(ranges, sources);
-        limitTo(products);
+    const long items = itemCount();
+    // Too many items in the ranges for the products to be few: everything is read,
+    // and the products meanwhile on a connection of their own (their statement
+    // costs the server about what reading a large table costs).
+    ReadState aside;
+    if (!roots_ && !closureIsCheaper(static_cast<size_t>(itemsInRanges(ranges)), items))
+        aside.reader = db_.bulkReader(CandidatesReader);
+    std::vector<Product> products;
+    if (aside.reader) {
+        std::future<std::vector<Product>> chosen =
+            std::async(std::launch::async, [&] { return candidates(ranges, sources, aside); });
+        try {
+            preload(budgetType, sources);
+        } catch (...) {
+            chosen.wait();
+            throw;
+        }
+        products = chosen.get();
+        statements_ += aside.statements;
+    } else {
+        // The products are among the candidates: when even these are few, the
+        // products are checked by the statement and only what they need is read.
+        products = candidates(ranges, sources);
+        if (products.empty() || closureIsCheaper(products.size(), items)) {
+            if (!products.empty()) products = statementInputs_.selectProducts(ranges, sources);
+            limitTo(products);
+        }
+        preload(budgetType, sources);
     }
-    preload(budgetType, sources);
     if (!roots_) products = withStructures(std::move(products));
     lastSelection_ = Selection{ranges, sources, products};
     return products;
@@ -593,6 +617,20 @@ long MemoryInputs::itemCount() {
         read(QStringLiteral("SELECT COUNT(*) FROM ENGAITDT "
                             " WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ?"),
              {company_, unit_});
+    return rows.isEmpty() ? 0 : rows.value(0, 0).toLongLong();
+}
+
+long MemoryInputs::itemsInRanges(const RangeSelection& r) {
+    QVariantList params{common::padTo(r.itemFrom, 16), common::padTo(r.itemTo, 16),
+                        common::padTo(r.familyFrom, 10), common::padTo(r.familyTo, 10)};
+    const platform::RowSet rows = read(
+        r.salesFamily ? QStringLiteral("SELECT COUNT(*) FROM VNDADFIT "
+                                       " WHERE ADFIT_COD_ITEM >= ? AND ADFIT_COD_ITEM <= ? "
+                                       "  AND ADFIT_FAM_VENDA >= ? AND ADFIT_FAM_VENDA <= ?")
+                      : QStringLiteral("SELECT COUNT(*) FROM ENGAITCD "
+                                       " WHERE AITCD_COD_ITEM >= ? AND AITCD_COD_ITEM <= ? "
+                                       "  AND AITCD_COMMC_CODE >= ? AND AITCD_COMMC_CODE <= ?"),
+        params);
     return rows.isEmpty() ? 0 : rows.value(0, 0).toLongLong();
 }
 

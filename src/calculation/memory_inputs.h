@@ -69,6 +69,9 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     // The items of the company and unit (one statement): the size of what
     // reading everything reads.
     long itemCount();
+    // The items whose code and family are in the ranges (one statement on one item
+    // table): the most products the ranges may choose.
+    long itemsInRanges(const RangeSelection& ranges);
     // Whether reading what `selected` products need is cheaper than reading
     // everything for a company and unit of `items` items. The window benchmark
     // measured the break-even on the size-1 data set (30,000 items) near 400 of
@@ -90,7 +93,9 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     // chooses them, kept likewise), and everything the run reads for them
     // (preload): only what they need (limitTo) when even the items the ranges name
     // before their structures are checked are few (closureIsCheaper), else
-    // everything, the products then checked for structure lines in memory.
+    // everything, the products then checked for structure lines in memory. Where
+    // the items in the ranges are too many for that already (itemsInRanges), the
+    // products are read on a connection of their own while everything is read.
     std::vector<Product> preloadRange(const QString& budgetType, const RangeSelection& ranges,
                                       const Sources& sources);
     // Kept likewise: the last product found.
@@ -194,7 +199,14 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     // The products of the ranges before their structures are checked, in the
     // statement's order; and of these those with structure lines of their revision,
     // the structures read whole.
-    std::vector<Product> candidates(const RangeSelection& ranges, const Sources& sources);
+    std::vector<Product> candidates(const RangeSelection& ranges, const Sources& sources) {
+        return candidates(ranges, sources, main_);
+    }
+    std::vector<Product> candidates(const RangeSelection& ranges, const Sources& sources,
+                                    ReadState& state);
+    // The further connection the products of the ranges are read on while
+    // everything is read (preloadAtOnce reads on the ones before it).
+    static constexpr int CandidatesReader = 3;
     std::vector<Product> withStructures(std::vector<Product> products) const;
     void loadStructures(const Sources& sources);
     struct StructurePart;

@@ -452,4 +452,40 @@ TEST_F(MemoryInputsTest, AReadThatFailsOnAnotherConnectionFailsTheWholeRead) {
     }
 }
 
+// The products of a wide range are read beside everything else: a failure of
+// either read fails the range's read with the database's message, and the next
+// one, the table back, chooses what the statement chooses.
+TEST_F(MemoryInputsTest, AChoiceReadBesideEverythingFailsOrChoosesAsTheStatement) {
+    DatasetShape s;
+    s.levels = 2;
+    s.productsPerLevel = 40;
+    s.linesPerProduct = 5;
+    s.subAssemblyLines = 1;
+    s.purchasedItems = 100;
+    s.subcentres = 3;
+    GenerateDataset(db(), s);
+    const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
+    StatementInputs statements(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+    RangeSelection everything;
+    const std::vector<Product> chosen = statements.selectProducts(everything, {});
+    ASSERT_EQ(chosen.size(), 80u);
+    auto codes = [](const std::vector<Product>& products) {
+        QStringList out;
+        for (const Product& p : products) out << p.item + u' ' + p.revision + u' ' + p.procedence;
+        return out.join(u',').toStdString();
+    };
+    // The products' own table, then one that only the rest of the read reads.
+    for (const char* table : {"ADMAPEST", "FolhaOperOrc"}) {
+        SCOPED_TRACE(table);
+        MemoryInputs memory(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+        db().execute(QStringLiteral("ALTER TABLE %1 RENAME TO TFORA").arg(QLatin1String(table)));
+        EXPECT_THROW(memory.preloadRange(QStringLiteral("P"), everything, {}),
+                     platform::DbException);
+        db().execute(QStringLiteral("ALTER TABLE TFORA RENAME TO %1").arg(QLatin1String(table)));
+        EXPECT_EQ(codes(memory.preloadRange(QStringLiteral("P"), everything, {})), codes(chosen));
+        EXPECT_TRUE(memory.heldItems().isEmpty());  // everything was read
+        EXPECT_FALSE(memory.sheetLines(chosen.front().item, "01", {}).empty());
+    }
+}
+
 }  // namespace
