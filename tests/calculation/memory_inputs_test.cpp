@@ -44,6 +44,13 @@ std::string costText(const std::vector<StandardCostRow>& rows) {
     return out.join(u';').toStdString();
 }
 
+std::string productCodes(const std::vector<Product>& products) {
+    QStringList out;
+    for (const Product& p : products)
+        out << p.item.trimmed() + u' ' + p.revision + u' ' + p.procedence;
+    return out.join(u',').toStdString();
+}
+
 std::string structureText(const std::vector<StructureLine>& lines) {
     QStringList out;
     for (const StructureLine& l : lines)
@@ -382,12 +389,6 @@ TEST_F(MemoryInputsTest, ProductsChosenOnceTheStructuresAreReadAreTheStatementsC
     };
     const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
     StatementInputs statements(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
-    auto codes = [](const std::vector<Product>& products) {
-        QStringList out;
-        for (const Product& p : products)
-            out << p.item.trimmed() + u' ' + p.revision + u' ' + p.procedence;
-        return out.join(u',').toStdString();
-    };
     for (const bool budgetStructure : {true, false}) {
         const Sources sources{budgetStructure, true};
         MemoryInputs memory(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
@@ -401,12 +402,12 @@ TEST_F(MemoryInputsTest, ProductsChosenOnceTheStructuresAreReadAreTheStatementsC
             ranges.familyTo = common::padTo(QLatin1String(c.familyTo), 10);
             ranges.itemFrom = common::padTo(QLatin1String(c.itemFrom), 16);
             ranges.itemTo = common::padTo(QLatin1String(c.itemTo), 16);
-            const std::string chosen = codes(memory.selectProducts(ranges, sources));
-            EXPECT_EQ(chosen, codes(statements.selectProducts(ranges, sources)));
+            const std::string chosen = productCodes(memory.selectProducts(ranges, sources));
+            EXPECT_EQ(chosen, productCodes(statements.selectProducts(ranges, sources)));
             // As the range run reads: everything or what the products need, by their number.
             MemoryInputs run(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
-            EXPECT_EQ(codes(run.preloadRange(QStringLiteral("P"), ranges, sources)), chosen);
-            EXPECT_EQ(codes(run.selectProducts(ranges, sources)), chosen);
+            EXPECT_EQ(productCodes(run.preloadRange(QStringLiteral("P"), ranges, sources)), chosen);
+            EXPECT_EQ(productCodes(run.selectProducts(ranges, sources)), chosen);
             if (!chosen.empty()) {
                 EXPECT_EQ(run.heldItems().isEmpty(), !c.few);
             }
@@ -425,7 +426,9 @@ TEST_F(MemoryInputsTest, ProductsChosenOnceTheStructuresAreReadAreTheStatementsC
 
 // A read that fails on another connection fails the whole read with the database's
 // message once the others end; nothing read half-way is taken for the whole, and
-// the next read, the table back, reads everything.
+// the next read, the table back, reads everything. A wide range's products are
+// read beside everything else: a failure of either fails the range's read, and the
+// next one chooses what the statement chooses.
 TEST_F(MemoryInputsTest, AReadThatFailsOnAnotherConnectionFailsTheWholeRead) {
     DatasetShape s;
     s.levels = 2;
@@ -440,51 +443,30 @@ TEST_F(MemoryInputsTest, AReadThatFailsOnAnotherConnectionFailsTheWholeRead) {
     StatementInputs statements(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
     const std::string expected = structureText(statements.structureLines(product, "01", {}));
     ASSERT_FALSE(expected.empty());
-    for (const char* table : {"EstruturaOrc", "FolhaOperOrc", "ORCAORCA"}) {
-        SCOPED_TRACE(table);
+    const RangeSelection everything;
+    const std::string chosen = productCodes(statements.selectProducts(everything, {}));
+    struct Case {
+        const char* table;
+        bool range;  // read as the range run reads, the products beside the rest
+    };
+    for (const Case c :
+         {Case{"EstruturaOrc", false}, Case{"FolhaOperOrc", false}, Case{"ORCAORCA", false},
+          Case{"ADMAPEST", true}, Case{"FolhaOperOrc", true}}) {
+        SCOPED_TRACE(c.table + std::string(c.range ? " (range)" : ""));
         MemoryInputs memory(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
-        db().execute(QStringLiteral("ALTER TABLE %1 RENAME TO TFORA").arg(QLatin1String(table)));
-        EXPECT_THROW(memory.preload(QStringLiteral("P"), {}), platform::DbException);
-        db().execute(QStringLiteral("ALTER TABLE TFORA RENAME TO %1").arg(QLatin1String(table)));
-        memory.preload(QStringLiteral("P"), {});
+        auto read = [&] {
+            if (c.range)
+                return productCodes(memory.preloadRange(QStringLiteral("P"), everything, {}));
+            memory.preload(QStringLiteral("P"), {});
+            return chosen;
+        };
+        db().execute(QStringLiteral("ALTER TABLE %1 RENAME TO TFORA").arg(QLatin1String(c.table)));
+        EXPECT_THROW(read(), platform::DbException);
+        db().execute(QStringLiteral("ALTER TABLE TFORA RENAME TO %1").arg(QLatin1String(c.table)));
+        EXPECT_EQ(read(), chosen);
+        EXPECT_TRUE(memory.heldItems().isEmpty());  // everything was read
         EXPECT_EQ(structureText(memory.structureLines(product, "01", {})), expected);
         EXPECT_FALSE(memory.sheetLines(product, "01", {}).empty());
-    }
-}
-
-// The products of a wide range are read beside everything else: a failure of
-// either read fails the range's read with the database's message, and the next
-// one, the table back, chooses what the statement chooses.
-TEST_F(MemoryInputsTest, AChoiceReadBesideEverythingFailsOrChoosesAsTheStatement) {
-    DatasetShape s;
-    s.levels = 2;
-    s.productsPerLevel = 40;
-    s.linesPerProduct = 5;
-    s.subAssemblyLines = 1;
-    s.purchasedItems = 100;
-    s.subcentres = 3;
-    GenerateDataset(db(), s);
-    const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
-    StatementInputs statements(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
-    RangeSelection everything;
-    const std::vector<Product> chosen = statements.selectProducts(everything, {});
-    ASSERT_EQ(chosen.size(), 80u);
-    auto codes = [](const std::vector<Product>& products) {
-        QStringList out;
-        for (const Product& p : products) out << p.item + u' ' + p.revision + u' ' + p.procedence;
-        return out.join(u',').toStdString();
-    };
-    // The products' own table, then one that only the rest of the read reads.
-    for (const char* table : {"ADMAPEST", "FolhaOperOrc"}) {
-        SCOPED_TRACE(table);
-        MemoryInputs memory(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
-        db().execute(QStringLiteral("ALTER TABLE %1 RENAME TO TFORA").arg(QLatin1String(table)));
-        EXPECT_THROW(memory.preloadRange(QStringLiteral("P"), everything, {}),
-                     platform::DbException);
-        db().execute(QStringLiteral("ALTER TABLE TFORA RENAME TO %1").arg(QLatin1String(table)));
-        EXPECT_EQ(codes(memory.preloadRange(QStringLiteral("P"), everything, {})), codes(chosen));
-        EXPECT_TRUE(memory.heldItems().isEmpty());  // everything was read
-        EXPECT_FALSE(memory.sheetLines(chosen.front().item, "01", {}).empty());
     }
 }
 
