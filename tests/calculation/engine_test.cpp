@@ -1202,8 +1202,9 @@ TEST_F(EngineTest, ABatchSentInPartsIsStoredOrUndoneWhole) {
                 return s.startsWith(QLatin1String(start));
             });
         };
-        if (testsupport::onPostgres() && !c.odbc && platform::NativeConnection::available())
+        if (testsupport::onPostgres() && !c.odbc && platform::NativeConnection::available()) {
             EXPECT_EQ(sent("COPY ORCAORCA") - sent("ROLLBACK TO SAVEPOINT"), c.straight);
+        }
     }
     SetPlannedRunThreads(0);
 }
