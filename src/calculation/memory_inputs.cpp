@@ -52,6 +52,19 @@ class ShortTexts {
     QHash<QByteArray, int> all_;
 };
 
+// The units of measure the rows name, few, numbered as first met; their texts by
+// number in `texts`.
+struct UnitNumbers {
+    std::vector<QString> texts;
+    ShortTexts numbers;
+    int of(const platform::RowView& r, int column) {
+        return numbers.find(r.utf8(column), [&] {
+            texts.push_back(r.text(column));
+            return static_cast<int>(texts.size() - 1);
+        });
+    }
+};
+
 // The lines of one revision of an item, appended to in read order; a new
 // revision's lines are kept in `memory`.
 template <typename T>
@@ -716,13 +729,12 @@ struct MemoryInputs::StructurePart {
     };
 
     StructurePart(MemoryInputs& inputs, int index, CodeTable<StructureComponent>& components,
-                  ReadState& state, std::vector<QString> units, ShortTexts unitNumbers)
+                  ReadState& state, UnitNumbers units)
         : inputs(inputs),
           index(index),
           components(components),
           state(state),
-          units(std::move(units)),
-          unitNumbers(std::move(unitNumbers)) {}
+          units(std::move(units)) {}
 
     void row(const platform::RowView& r) {
         StructureComponent* const component = components.find(r.utf8(2));
@@ -761,7 +773,7 @@ struct MemoryInputs::StructurePart {
         // A quantity not stored is kept as -0.0: it costs as 0 and can still be told.
         const bool noQuantity = r.isNull(4);
         if (!r.isNull(5)) {
-            const int projectUnit = unitNumber(r, 5);
+            const int projectUnit = units.of(r, 5);
             if (projectUnit != component->stockUnit && !noQuantity)
                 conversions.push_back(
                     {product, productRevision, gathered.size(), projectUnit, component->stockUnit});
@@ -771,12 +783,6 @@ struct MemoryInputs::StructurePart {
     }
     void finish() { gathered.finish(); }
 
-    int unitNumber(const platform::RowView& r, int column) {
-        return unitNumbers.find(r.utf8(column), [&] {
-            units.push_back(r.text(column));
-            return static_cast<int>(units.size() - 1);
-        });
-    }
     // The key of a component at a revision, numbered in the order first met; most
     // components are met at one revision, the others are kept by pair.
     int keyOf(StructureComponent& c, int revision) {
@@ -824,11 +830,10 @@ struct MemoryInputs::StructurePart {
     CodeTable<StructureComponent>& components;
     ReadState& state;
     // The few component revisions, by text number (the second part's own numbers
-    // in ownTexts), and the units of measure by number, their texts in `units`.
+    // in ownTexts), and the units of measure.
     ShortTexts revisions;
     std::vector<QString> ownTexts;
-    std::vector<QString> units;
-    ShortTexts unitNumbers;
+    UnitNumbers units;
     QHash<quint64, int> otherKeys;
     int keys = 0;
     std::vector<std::pair<StructureComponent*, int>> keyed;  // the second part's, by key
@@ -864,8 +869,7 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     // where rows cost little (the server's join costs more than both reads).
     CodeTable<StructureComponent> components;
     ShortTexts procedences;
-    std::vector<QString> units;
-    ShortTexts unitNumbers;
+    UnitNumbers units;
     platform::BulkReader* const secondReader =
         plainRows(main_) ? std::exchange(structuresReader_, nullptr) : nullptr;
     structuresReader_ = nullptr;
@@ -885,12 +889,6 @@ void MemoryInputs::loadStructures(const Sources& sources) {
             fabricated.push_back(texts_[static_cast<size_t>(number)]);
         return components.find(code);
     };
-    auto unitNumber = [&](const platform::RowView& r, int column) {
-        return unitNumbers.find(r.utf8(column), [&] {
-            units.push_back(r.text(column));
-            return static_cast<int>(units.size() - 1);
-        });
-    };
     if (plainRows(main_)) {
         readEach(QStringLiteral("SELECT AITDT_COD_ITEM, AITDT_PROCEDENCIA FROM ENGAITDT "
                                 " WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? ") +
@@ -899,7 +897,7 @@ void MemoryInputs::loadStructures(const Sources& sources) {
         readEach(QStringLiteral("SELECT AITCD_COD_ITEM, AITCD_UNID_MEDIDA FROM ENGAITCD"), {},
                  [&](const platform::RowView& r) {
                      if (StructureComponent* c = components.find(r.utf8(0)))
-                         c->stockUnit = unitNumber(r, 1);
+                         c->stockUnit = units.of(r, 1);
                  });
     } else {
         readEach(QStringLiteral("SELECT AITDT_COD_ITEM, AITDT_PROCEDENCIA, AITCD_UNID_MEDIDA "
@@ -907,7 +905,7 @@ void MemoryInputs::loadStructures(const Sources& sources) {
                                 " WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? "
                                 "  AND AITCD_COD_ITEM = AITDT_COD_ITEM"),
                  {company_, unit_},
-                 [&](const platform::RowView& r) { item(r)->stockUnit = unitNumber(r, 2); });
+                 [&](const platform::RowView& r) { item(r)->stockUnit = units.of(r, 2); });
     }
     // Given a further connection, the products from the middle fabricated item on are
     // read there, on a thread of its own, while the others are read here: the server
@@ -924,7 +922,7 @@ void MemoryInputs::loadStructures(const Sources& sources) {
     if (!split.isEmpty()) {
         secondState.reader = secondReader;
         secondState.bulk = &structuresBulk_;
-        second.emplace(*this, 1, components, secondState, units, unitNumbers);
+        second.emplace(*this, 1, components, secondState, units);
         QVariantList params;
         QString sql = structuresSql(sources, params, split, 1);
         secondRead = std::async(std::launch::async, [&, sql = std::move(sql), params] {
@@ -939,7 +937,7 @@ void MemoryInputs::loadStructures(const Sources& sources) {
             second->finish();
         });
     }
-    StructurePart first(*this, 0, components, main_, std::move(units), std::move(unitNumbers));
+    StructurePart first(*this, 0, components, main_, std::move(units));
     try {
         struct Finish {
             StructurePart& part;
@@ -993,8 +991,8 @@ void MemoryInputs::loadStructures(const Sources& sources) {
         if (!part) continue;
         for (const StructurePart::Conversion& c : part->conversions) {
             NumberedLine& l = linesOf(structures_[c.product], c.revision, &bulk_)[c.line];
-            l.quantity *=
-                unitFactors_.projectToStock(part->units[c.projectUnit], part->units[c.stockUnit]);
+            l.quantity *= unitFactors_.projectToStock(part->units.texts[c.projectUnit],
+                                                      part->units.texts[c.stockUnit]);
         }
     }
 }
@@ -1039,7 +1037,7 @@ void MemoryInputs::loadClosure(const Sources& sources) {
     }
     struct Component {
         int code, procedence;
-        int stockUnit;  // by unitNumber
+        int stockUnit;  // by unit number
         int revision = -1, key = -1;
     };
     CodeTable<Component> components;
@@ -1049,14 +1047,7 @@ void MemoryInputs::loadClosure(const Sources& sources) {
     };
     // The units of measure by number, and the lines typed in a unit other than their
     // component's, converted once every level is read, as loadStructures does.
-    std::vector<QString> units;
-    ShortTexts unitNumbers;
-    auto unitNumber = [&](const platform::RowView& r, int column) {
-        return unitNumbers.find(r.utf8(column), [&] {
-            units.push_back(r.text(column));
-            return static_cast<int>(units.size() - 1);
-        });
-    };
+    UnitNumbers units;
     struct Conversion {
         QString product, revision;
         size_t line;
@@ -1101,7 +1092,7 @@ void MemoryInputs::loadClosure(const Sources& sources) {
         if (!component) {
             const int number = static_cast<int>(texts_.size());
             texts_.push_back(code);
-            const int procedence = shortText(r, 5), stockUnit = unitNumber(r, 7);
+            const int procedence = shortText(r, 5), stockUnit = units.of(r, 7);
             components.insert(code, {number, procedence, stockUnit});
             component = components.find(code);
             closureItems_.insert(code);
@@ -1109,7 +1100,7 @@ void MemoryInputs::loadClosure(const Sources& sources) {
         const QString componentRevision = r.text(3);
         const int revision = shortText(r, 3);
         if (!r.isNull(6)) {
-            const int projectUnit = unitNumber(r, 6);
+            const int projectUnit = units.of(r, 6);
             if (projectUnit != component->stockUnit && !r.isNull(4))
                 conversions.push_back(
                     {product, productRevision, lines->size(), projectUnit, component->stockUnit});
@@ -1187,7 +1178,8 @@ void MemoryInputs::loadClosure(const Sources& sources) {
         if (unitFactors_.load(db_)) ++statements_;
         for (const Conversion& v : conversions) {
             NumberedLine& l = linesOf(structures_[v.product], v.revision, &bulk_)[v.line];
-            l.quantity *= unitFactors_.projectToStock(units[v.projectUnit], units[v.stockUnit]);
+            l.quantity *=
+                unitFactors_.projectToStock(units.texts[v.projectUnit], units.texts[v.stockUnit]);
         }
     }
     QJsonArray items;

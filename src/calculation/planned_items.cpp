@@ -138,11 +138,7 @@ void PlannedRun::gatherCosts(const NumberedStructures& numbered, int id, CostBuf
             !numbered.heldStandardCost(budgetType_, p.item, p.revision, budgetDate_, buffers.held))
             return;
         for (const NumberedStructures::HeldCost& c : buffers.held)
-            if (const int e = entryOf(*c.component); e >= 0) {
-                costs.invalid =
-                    costs.invalid || !std::isfinite(c.quantity) || !finite(c.unitValues);
-                buffers.materials.emplace_back(e, c.unitValues);
-            }
+            addMaterial(*c.component, c.quantity, c.unitValues, buffers, costs);
     }
     const SheetLine* sheet = nullptr;
     size_t count = 0;
@@ -154,6 +150,14 @@ void PlannedRun::gatherCosts(const NumberedStructures& numbered, int id, CostBuf
     costs.materialsTo = static_cast<int>(buffers.materials.size());
     gatherSheet(sheet, count, buffers, costs);
     costs.gathered = true;
+}
+
+void PlannedRun::addMaterial(const QString& component, double quantity, const Money& unitValues,
+                             CostBuffers& buffers, ItemCosts& costs) const {
+    const int e = entryOf(component);
+    if (e < 0) return;
+    costs.invalid = costs.invalid || !std::isfinite(quantity) || !finite(unitValues);
+    buffers.materials.emplace_back(e, unitValues);
 }
 
 void PlannedRun::gatherSheet(const SheetLine* sheet, size_t count, CostBuffers& buffers,
@@ -194,13 +198,8 @@ void PlannedRun::readCosts(int id, ItemCosts& costs) {
     if (hot_[id].kind == OriginKind::Purchased) {
         if (!typeE_) {
             for (const StandardCostRow& c :
-                 inputs_.standardCost(budgetType_, code, revision, budgetDate_)) {
-                if (const int e = entryOf(c.component); e >= 0) {
-                    costs.invalid =
-                        costs.invalid || !std::isfinite(c.quantity) || !finite(c.unitValues);
-                    buffers.materials.emplace_back(e, c.unitValues);
-                }
-            }
+                 inputs_.standardCost(budgetType_, code, revision, budgetDate_))
+                addMaterial(c.component, c.quantity, c.unitValues, buffers, costs);
         } else {
             const std::optional<StockRecord> entry =
                 FindStockRecord(inputs_, StockBasis::LastEntry, OriginKind::Purchased, code,

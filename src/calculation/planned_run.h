@@ -292,6 +292,9 @@ class PlannedRun {
                      ItemCosts& costs) const;
     void gatherSheet(const SheetLine* lines, size_t count, CostBuffers& buffers,
                      ItemCosts& costs) const;
+    // A standard cost's component, where the run stores it, with its value per unit.
+    void addMaterial(const QString& component, double quantity, const Money& unitValues,
+                     CostBuffers& buffers, ItemCosts& costs) const;
     // The same read through the inputs, on the planning thread.
     void readCosts(int id, ItemCosts& costs);
     // Adds the item's costs to the plan's lists.

@@ -44,6 +44,18 @@ std::string costText(const std::vector<StandardCostRow>& rows) {
     return out.join(u';').toStdString();
 }
 
+// Three levels of three products, few enough that every answer is compared.
+DatasetShape smallShape() {
+    DatasetShape s;
+    s.levels = 3;
+    s.productsPerLevel = 3;
+    s.linesPerProduct = 4;
+    s.subAssemblyLines = 2;
+    s.purchasedItems = 12;
+    s.subcentres = 3;
+    return s;
+}
+
 std::string productCodes(const std::vector<Product>& products) {
     QStringList out;
     for (const Product& p : products)
@@ -60,13 +72,7 @@ std::string structureText(const std::vector<StructureLine>& lines) {
 }
 
 TEST_F(MemoryInputsTest, ReadAtOnceOrInsideATransactionTheyAnswerWhatTheStatementsAnswer) {
-    DatasetShape s;
-    s.levels = 3;
-    s.productsPerLevel = 3;
-    s.linesPerProduct = 4;
-    s.subAssemblyLines = 2;
-    s.purchasedItems = 12;
-    s.subcentres = 3;
+    DatasetShape s = smallShape();
     s.engineering = true;
     GenerateDataset(db(), s);
     const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
@@ -136,13 +142,7 @@ TEST_F(MemoryInputsTest, ReadAtOnceOrInsideATransactionTheyAnswerWhatTheStatemen
 // standardCost answer; where that takes a statement (an item not purchased has its
 // standard cost read), or nothing is read yet, the answer is refused.
 TEST_F(MemoryInputsTest, WhatIsHeldIsAnsweredOnManyThreadsAsTheQuestionsAnswerIt) {
-    DatasetShape s;
-    s.levels = 3;
-    s.productsPerLevel = 3;
-    s.linesPerProduct = 4;
-    s.subAssemblyLines = 2;
-    s.purchasedItems = 12;
-    s.subcentres = 3;
+    const DatasetShape s = smallShape();
     GenerateDataset(db(), s);
     const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
     ASSERT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();

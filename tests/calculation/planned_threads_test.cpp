@@ -15,6 +15,18 @@ namespace {
 
 using namespace calculation;
 
+// Three levels of 100 products: planned in chunks of 64, 128 and the rest.
+DatasetShape manyChunks() {
+    DatasetShape shape;
+    shape.levels = 3;
+    shape.productsPerLevel = 100;
+    shape.linesPerProduct = 3;
+    shape.subAssemblyLines = 1;
+    shape.purchasedItems = 100;
+    shape.subcentres = 6;
+    return shape;
+}
+
 // Counts the batches the writer stores.
 class CountingWriter : public BatchBudgetWriter {
   public:
@@ -201,13 +213,7 @@ TEST_F(PlannedThreadsTest, ProductsOfManyChunksStoreWhatTheSequenceStores) {
         SCOPED_TRACE(oddities ? "with products the sequence works out" : "every product planned");
         TearDown();
         SetUp();
-        DatasetShape shape;
-        shape.levels = 3;
-        shape.productsPerLevel = 100;  // chunks of 64, 128 and the rest
-        shape.linesPerProduct = 3;
-        shape.subAssemblyLines = 1;
-        shape.purchasedItems = 100;
-        shape.subcentres = 6;
+        DatasetShape shape = manyChunks();
         shape.stock = true;
         shape.oddities = oddities;
         const std::vector<QVariantList> initial = generate(shape);
@@ -258,13 +264,7 @@ TEST_F(PlannedThreadsTest, ProductsOfManyChunksStoreWhatTheSequenceStores) {
 // planned run stores what the sequence stores product by product up to the first
 // product that holds the item, and stops there naming it, as the sequence does.
 TEST_F(PlannedThreadsTest, AReadThatFailsStopsTheRunWhereTheSequenceStops) {
-    DatasetShape shape;
-    shape.levels = 3;
-    shape.productsPerLevel = 100;  // chunks of 64, 128 and the rest
-    shape.linesPerProduct = 3;
-    shape.subAssemblyLines = 1;
-    shape.purchasedItems = 100;
-    shape.subcentres = 6;
+    const DatasetShape shape = manyChunks();
     const std::vector<QVariantList> initial = generate(shape);
     const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
     ASSERT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();
