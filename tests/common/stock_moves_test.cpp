@@ -23,21 +23,21 @@ TEST_F(StockMoveRule, TheProgramAndTheViewTakeAnIssueOffHoweverStored) {
         double expected;
     };
     const Case cases[] = {
-        {"ISSUE", "-", 12.125, -12.125},        // as the suite stores an issue
-        {"ISSUE-NEG", "-", -12.125, -12.125},   // as some databases do
-        {"R", "+", 7.5, 7.5},                   // a receipt
-        {"CORRECTION-01", "+", -10.0, -10.0},   // a correction takes off as stored
-        {"BLANK", " ", 3.0, 3.0},               // neither
+        {"ISSUE", "-", 12.125, -12.125},       // as the suite stores an issue
+        {"ISSUE-NEG", "-", -12.125, -12.125},  // as some databases do
+        {"R", "+", 7.5, 7.5},                  // a receipt
+        {"CORRECTION-01", "+", -10.0, -10.0},  // a correction takes off as stored
+        {"BLANK", " ", 3.0, 3.0},              // neither
         {"NO-SIGN-AT-ALL-X", QVariant(), -2.5, -2.5},
         {"ZERO", "-", 0.0, 0.0},
     };
     for (const Case& c : cases) {
         const QString item = common::padTo(QString::fromLatin1(c.item), 16);
-        insert("ADMATRNS",
-               {"ATRNS_EMPRESA", "ATRNS_UNIDADE", "ATRNS_COD_ITEM", "ATRNS_DATA", "ATRNS_HORA",
-                "ATRNS_SINAL", "ATRNS_QTD_ESTOQUE", "ATRNS_VALOR_MAP_01", "ATRNS_VALOR_DBD_03"},
-               {"01", "01      ", item, "20240601", "08:00:00", c.sign, c.stored, c.stored,
-                c.stored});
+        insert(
+            "ADMATRNS",
+            {"ATRNS_EMPRESA", "ATRNS_UNIDADE", "ATRNS_COD_ITEM", "ATRNS_DATA", "ATRNS_HORA",
+             "ATRNS_SINAL", "ATRNS_QTD_ESTOQUE", "ATRNS_VALOR_MAP_01", "ATRNS_VALOR_DBD_03"},
+            {"01", "01      ", item, "20240601", "08:00:00", c.sign, c.stored, c.stored, c.stored});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
