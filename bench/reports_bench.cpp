@@ -83,7 +83,8 @@ void storeBudgets(platform::Database& db, const QString& kind) {
 }
 
 // Ten stock movements for each purchased item, in the first half of 2024 and one
-// after it; returns the items given stock.
+// after it, issues stored as the suite stores them (positive, sign '-'); returns
+// the items given stock.
 int storeStock(platform::Database& db, int items) {
     QElapsedTimer t;
     t.start();
@@ -100,7 +101,7 @@ int storeStock(platform::Database& db, int items) {
             movements.add({QStringLiteral("01"), QStringLiteral("01      "), item, date,
                            QStringLiteral("08:00:00"),
                            issue ? QStringLiteral("-") : QStringLiteral("+"),
-                           issue ? -(1 + n % 5) : 5 + (n + k) % 20});
+                           issue ? 1 + n % 5 : 5 + (n + k) % 20});
         }
     }
     movements.flush();

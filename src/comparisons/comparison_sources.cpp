@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "common/session.h"
+#include "common/stock_moves.h"
 #include "platform/system.h"
 
 namespace comparisons {
@@ -79,6 +80,19 @@ QHash<QString, StockValue> ReadStockValues(platform::Database& db, const QString
     return stock;
 }
 
+QString TakenOutSql(const QString& column) {
+    return u'-' + common::SignedMoveSql(column, QStringLiteral("ADMATRNS"));
+}
+
+QString TakenOutValueSums() {
+    QStringList out;
+    for (int n = 1; n <= 3; ++n)
+        for (const QString& e : ElementNames())
+            out << QStringLiteral("SUM(") +
+                       TakenOutSql(QStringLiteral("ATRNS_VALOR_%1_0%2").arg(e).arg(n)) + u')';
+    return out.join(QStringLiteral(", "));
+}
+
 QString ProductionKey(const QString& item, const QString& revision) {
     return item + u'\x1f' + revision;
 }
@@ -127,8 +141,9 @@ CostRecords ReadIssueRecords(platform::Database& db, const QString& company, con
     QString sql =
         QStringLiteral(
             "SELECT VNDANFTR.ANFTR_COD_ITEM, VNDANFTR.ANFTR_DATA, VNDANFTR.ANFTR_NUM_NOTA, "
-            "SUM(ADMATRNS.ATRNS_QTD_ESTOQUE), ") +
-        valueColumns(QStringLiteral("SUM(ADMATRNS.ATRNS_VALOR_"), QStringLiteral(")")) +
+            "SUM(") +
+        TakenOutSql(QStringLiteral("ATRNS_QTD_ESTOQUE")) + QStringLiteral("), ") +
+        TakenOutValueSums() +
         QStringLiteral(
             " FROM VNDANFCD, VNDANFLN, VNDANFTR, ADMATRNS "
             "WHERE VNDANFCD.ANFCD_EMPRESA = ? AND VNDANFCD.ANFCD_UNIDADE = ? "

@@ -43,6 +43,13 @@ QHash<QString, StockValue> ReadStockValues(platform::Database& db, const QString
                                            const QString& unit, const QString& itemFrom,
                                            const QString& itemTo);
 
+// ----- What stock moves took out
+// The SQL expression of one column of ADMATRNS as what the move took out of stock:
+// an issue positive however it was stored, a return or any other move negative.
+QString TakenOutSql(const QString& column);
+// "SUM(...)" of the 24 value columns taken out, MAP ... DBD of currency 1, then 2, 3.
+QString TakenOutValueSums();
+
 // ----- The production orders and issue invoices
 // One record of actual cost: a production order, or an issue invoice on one date.
 struct CostRecord {

@@ -39,18 +39,15 @@ QString countText(int n) { return platform::regionalLocale().toString(n); }
 
 // The 24 element sums of the allocated moves of each order and component: the unit
 // cost per currency, each element's sum over the quantity (its sum itself when the
-// quantity sums to 0), the elements added.
+// quantity sums to 0), the elements added. The order consumed what the moves took
+// out: its issues less what came back.
 QHash<QString, CurrencyValues> readConsumedCosts(platform::Database& db,
                                                  const QVariantList& scope) {
-    QStringList sums;
-    for (int n = 1; n <= 3; ++n)
-        for (const QString& e : ElementNames())
-            sums << QStringLiteral("SUM(ADMATRNS.ATRNS_VALOR_%1_0%2)").arg(e).arg(n);
     QHash<QString, CurrencyValues> costs;
     db.readEach(
-        QStringLiteral("SELECT CSTACALO.ACALO_NUM_OP, CSTACALO.ACALO_COD_ITEM, "
-                       "SUM(ADMATRNS.ATRNS_QTD_ESTOQUE), ") +
-            sums.join(QStringLiteral(", ")) +
+        QStringLiteral("SELECT CSTACALO.ACALO_NUM_OP, CSTACALO.ACALO_COD_ITEM, SUM(") +
+            TakenOutSql(QStringLiteral("ATRNS_QTD_ESTOQUE")) + QStringLiteral("), ") +
+            TakenOutValueSums() +
             QStringLiteral(" FROM ADMATRNS, CSTACALO "
                            "WHERE CSTACALO.ACALO_EMPRESA = ? AND CSTACALO.ACALO_UNIDADE = ? "
                            "AND CSTACALO.ACALO_NUM_OP >= ? AND CSTACALO.ACALO_NUM_OP <= ? "

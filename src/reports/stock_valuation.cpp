@@ -1,6 +1,7 @@
 #include "reports/stock_valuation.h"
 
 #include "common/session.h"
+#include "common/stock_moves.h"
 #include "common/text.h"
 #include "platform/grid.h"
 #include "reports/report_texts.h"
@@ -43,7 +44,8 @@ std::vector<StockLine> ReadStock(platform::Database& db, const QString& company,
     const QString familyDescription = sales ? QStringLiteral("GRLAFAVE.AFAVE_DESCRICAO")
                                             : QStringLiteral("GRLACOMC.ACOMC_DESCR_COMC");
     // Each item's movements summed first, then joined to its data: the same rows as
-    // summing the joined rows, without sorting every movement.
+    // summing the joined rows, without sorting every movement. An issue takes off
+    // stock however it was stored.
     const QString sql =
         QStringLiteral("SELECT ") + family +
         QStringLiteral(
@@ -54,7 +56,10 @@ std::vector<StockLine> ReadStock(platform::Database& db, const QString& company,
         QStringLiteral(
             " AS DESCFAMILIA "
             "FROM (SELECT ATRNS_EMPRESA AS EMPRESA, ATRNS_UNIDADE AS UNIDADE, "
-            "ATRNS_COD_ITEM AS COD_ITEM, SUM(ATRNS_QTD_ESTOQUE) AS QTD_ESTQ FROM ADMATRNS "
+            "ATRNS_COD_ITEM AS COD_ITEM, SUM(") +
+        common::SignedMoveSql(QStringLiteral("ATRNS_QTD_ESTOQUE")) +
+        QStringLiteral(
+            ") AS QTD_ESTQ FROM ADMATRNS "
             "WHERE ATRNS_EMPRESA = ? AND ATRNS_UNIDADE = ? "
             "AND ATRNS_COD_ITEM >= ? AND ATRNS_COD_ITEM <= ? AND ATRNS_DATA <= ? "
             "GROUP BY ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM) ESTQ, ENGAITDT, ENGAITCD") +

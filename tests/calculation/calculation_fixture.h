@@ -39,7 +39,8 @@ class CalculationFixture : public testsupport::DatabaseTest {
               const QString& to = QStringLiteral("20241231"));
     void budget(const QString& type, const QString& item, const QString& date,
                 const QString& component, double quantity, double v1, double v2, double v3);
-    // A stock movement with values in element MAP only.
+    // A stock movement with values in element MAP only, stored as given (the suite
+    // stores an issue, sign '-', with a positive quantity and values).
     void movement(const QString& item, const QString& date, const QString& time,
                   const QString& sign, double quantity, double map1, double map2, double map3,
                   const QString& document = QStringLiteral("NF"),

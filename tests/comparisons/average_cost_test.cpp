@@ -415,4 +415,43 @@ TEST_F(AverageCostTest, FilteredOutResultCanBePrinted) {
     EXPECT_TRUE(page.contains("\nSem movimento")) << page.toStdString();
 }
 
+// The average of the moves that make the stock: a receipt of 5 worth 50,00, a
+// correction that takes 10,00 off (no issue: it counts as stored) and an issue of 2
+// worth 16,00, stored as the suite stores it (positive) or negative.
+class AverageOfBothStorings : public comparisontest::ComparisonFixture,
+                              public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        ComparisonFixture::SetUp();
+        issuesStoredNegative = GetParam();
+        item("C5", "FA", "MA");
+        stockMove("C5", "20240301", "+", 5, {{0, {50, 10, 5}}}, "NF", "0000000011");
+        stockMove("C5", "20240302", "+", 0, {{0, {-10, -2, -1}}}, "AJ", "0000000012");
+        stockMove("C5", "20240303", "-", 2, {{0, {16, 3.2, 1.6}}}, "RQ", "0000000013");
+        budget("P", "C5", "01", "20240601", "001", 1, 10, 2, 1);
+    }
+};
+
+TEST_P(AverageOfBothStorings, ACorrectionTakesValueOffAndAnIssueTakesStockOff) {
+    auto* w = open<frmConQvOrcCM>();
+    click(w->cmdConsultar);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    // 3 left worth 24,00: 8,00 a unit, 2,00 below the budget.
+    EXPECT_EQ(joined(gridRows(2).mid(0, 2)),
+              joined({FamilyA, comparisontest::GridRow({{1, "C5"},
+                                                        {2, "01"},
+                                                        {3, "Custo Padrão"},
+                                                        {4, "01/06/2024"},
+                                                        {6, "10,00"},
+                                                        {7, "8,00"},
+                                                        {8, "-2,00"},
+                                                        {9, "-20,00"},
+                                                        {18, "Item C5"}})}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Storings, AverageOfBothStorings, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "IssuesStoredNegative" : "AsTheSuiteStoresThem";
+                         });
+
 }  // namespace

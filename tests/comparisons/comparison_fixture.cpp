@@ -40,9 +40,13 @@ void ComparisonFixture::stockMove(const QString& item, const QString& date, cons
                            "ATRNS_DATA",        "ATRNS_HORA",      "ATRNS_SINAL",
                            "ATRNS_QTD_ESTOQUE", "ATRNS_DOCUMENTO", "ATRNS_NUM_DOCUM",
                            "ATRNS_LOCALIZACAO", "ATRNS_LOTE"};
-    QVariantList row = {"01",     reporttest::kUnit, padTo(item, 16), date,    "08:00:00",  sign,
-                        quantity, document,          number,          "ALM01", "L" + number};
-    addValues(columns, row, QStringLiteral("ATRNS_VALOR_"), values);
+    QVariantList row = {"01",        reporttest::kUnit,      padTo(item, 16), date,   "08:00:00",
+                        sign,        stored(sign, quantity), document,        number, "ALM01",
+                        "L" + number};
+    ElementRows storedValues = values;
+    for (auto& [element, perCurrency] : storedValues)
+        for (double& v : perCurrency) v = stored(sign, v);
+    addValues(columns, row, QStringLiteral("ATRNS_VALOR_"), storedValues);
     insert("ADMATRNS", columns, row);
 }
 

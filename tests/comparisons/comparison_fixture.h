@@ -23,7 +23,9 @@ class ComparisonFixture : public reporttest::ReportFixture {
   protected:
     void SetUp() override;
 
-    // A stock movement with its values ('-': an issue, stored with a positive quantity).
+    // A stock movement with its values, given as the suite stores them ('-': an issue,
+    // stored with a positive quantity); an issue is stored negated when
+    // issuesStoredNegative is set.
     void stockMove(const QString& item, const QString& date, const QString& sign, double quantity,
                    const ElementRows& values, const QString& document = QStringLiteral("EN"),
                    const QString& number = QStringLiteral("0000000001"));

@@ -254,4 +254,75 @@ TEST_F(ConsumptionComparisonTest, AFullGridStopsWithOneMessageAndAnIncompletePri
     EXPECT_TRUE(print().contains(common::IncompleteResultLine));
 }
 
+// What an order consumed is what its allocated moves took out: its issues, stored as
+// the suite stores them (positive) or negative, less what came back.
+class ConsumptionOfBothStorings : public ConsumptionComparisonTest,
+                                  public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        issuesStoredNegative = GetParam();
+        ConsumptionComparisonTest::SetUp();
+        item("C3", "", "MB");
+        item("C4", "", "MB");
+        order("0000000102", "PA", 10, 10, "20240601", "20240620");
+        // C3: 10 and 8 issued, 4 back: 14 worth 160,00 / 32,00 / 16,00.
+        consumption("0000000102", "C3", 14, 14, 14);
+        allocated("C3", "-", 10, {100, 20, 10}, "RQ", "0000000601");
+        allocated("C3", "-", 8, {90, 18, 9}, "RQ", "0000000602");
+        allocated("C3", "+", 4, {30, 6, 3}, "DV", "0000000603");
+        // C4: all 5 back, worth 10,00 / 2,00 / 1,00 less than they went out.
+        consumption("0000000102", "C4", 5, 5, 0);
+        allocated("C4", "-", 5, {50, 10, 5}, "RQ", "0000000604");
+        allocated("C4", "+", 5, {40, 8, 4}, "DV", "0000000605");
+    }
+    // A move of the item allocated to order 102, MAP valued.
+    void allocated(const QString& item, const QString& sign, double quantity,
+                   const std::array<double, 3>& map, const QString& document,
+                   const QString& number) {
+        stockMove(item, "20240610", sign, quantity, {{0, map}}, document, number);
+        insert("CSTACALO",
+               {"ACALO_EMPRESA", "ACALO_UNIDADE", "ACALO_NUM_OP", "ACALO_COD_ITEM",
+                "ACALO_DOCUMENTO", "ACALO_NUM_DOCUM", "ACALO_LOCALIZACAO", "ACALO_LOTE"},
+               {"01", reporttest::kUnit, "0000000102", common::padTo(item, 16), document, number,
+                "ALM01", "L" + number});
+    }
+};
+
+TEST_P(ConsumptionOfBothStorings, IssuesLessReturnsAreTheConsumption) {
+    w = open<frmConQvOrcCC>();
+    typeInto(w->txtOPInicial, "102");
+    typeInto(w->txtOPFinal, "102");
+    click(w->chkMoeda[1]);
+    click(w->chkMoeda[2]);
+    click(w->cmdConsultar);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    // Per component: consumed, then cost and unit cost in R$, US$ and EUR.
+    QStringList consumed;
+    for (const QString& line : gridRows(2)) {
+        const QStringList cells = line.split(u'|');
+        if (cells[2] != "C3" && cells[2] != "C4") continue;
+        consumed << QStringList{cells[2],  cells[14], cells[15], cells[16],
+                                cells[17], cells[18], cells[19], cells[20]}
+                        .join(u'|');
+    }
+    // C3: 160,00 over 14 (11,43 a unit); C4: nothing consumed, its unit cost the
+    // value left, not divided.
+    EXPECT_EQ(joined(consumed), joined({"C3|14,000|160,00|11,43|32,00|2,29|16,00|1,14",
+                                        "C4|0,000|0,00|10,00|0,00|2,00|0,00|1,00"}));
+    EXPECT_EQ(gridRows(2).last(), row({{1, "0000000102"},
+                                       {2, "Nº de Comp."},
+                                       {3, "2"},
+                                       {8, "0,00"},
+                                       {10, "0,00"},
+                                       {12, "0,00"},
+                                       {15, "160,00"},
+                                       {17, "32,00"},
+                                       {19, "16,00"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Storings, ConsumptionOfBothStorings, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "IssuesStoredNegative" : "AsTheSuiteStoresThem";
+                         });
+
 }  // namespace

@@ -255,4 +255,43 @@ TEST_F(ProductionCostTest, RefusedParametersInOrder) {
     }
 }
 
+// The issue cost is what the invoice's moves took out: its issue, stored as the suite
+// stores it (positive) or negative, less what came back on the same document.
+class IssueCostOfBothStorings : public comparisontest::ComparisonFixture,
+                                public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        ComparisonFixture::SetUp();
+        issuesStoredNegative = GetParam();
+        item("S2", "FA", "MA");
+        budget("M", "S2", "01", "20240601", "001", 1, 10, 2, 1);
+        // 3 issued worth 30,00, 1 back worth 12,00: 2 worth 18,00.
+        issueInvoice("0000000201", "S2", "20240510", 3, {{0, {30, 6, 3}}});
+        stockMove("S2", "20240511", "+", 1, {{0, {12, 2.4, 1.2}}}, "NF", "0000000201");
+    }
+};
+
+TEST_P(IssueCostOfBothStorings, AReturnOnTheInvoiceComesOff) {
+    auto* w = open<frmConQvOrcCs>();
+    choose(w->txtTipoOrcInicial, 0);  // Custo Médio
+    w->chkMoeda[1]->setChecked(false);
+    w->chkMoeda[2]->setChecked(false);
+    click(w->cmdConsultar);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(joined(gridRows(2)), joined({FamilyA, comparisontest::GridRow({{1, "S2"},
+                                                                             {2, "01"},
+                                                                             {3, "01/06/2024"},
+                                                                             {4, "10/05/2024"},
+                                                                             {6, "10,00"},
+                                                                             {7, "9,00"},
+                                                                             {8, "-1,00"},
+                                                                             {9, "-10,00"},
+                                                                             {18, "Item S2"}})}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Storings, IssueCostOfBothStorings, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "IssuesStoredNegative" : "AsTheSuiteStoresThem";
+                         });
+
 }  // namespace

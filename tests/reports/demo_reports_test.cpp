@@ -116,4 +116,56 @@ TEST_F(DemoReports, EveryReportHasRowsOnTheDemoDatabase) {
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// The demo's stock valued at standard cost on 30/06/2024, with its issues stored as
+// the suite stores them (positive, sign '-') and, the other way some databases hold
+// them, negative: the same figures.
+class DemoStock : public DemoReports, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        DemoReports::SetUp();
+        if (!GetParam()) return;
+        QString negated = QStringLiteral("ATRNS_QTD_ESTOQUE = -ATRNS_QTD_ESTOQUE");
+        for (const char* e : {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"})
+            for (int n = 1; n <= 3; ++n)
+                negated += QStringLiteral(", ATRNS_VALOR_%1_0%2 = -ATRNS_VALOR_%1_0%2")
+                               .arg(QLatin1String(e))
+                               .arg(n);
+        db().execute(QStringLiteral("UPDATE ADMATRNS SET ") + negated +
+                         QStringLiteral(" WHERE ATRNS_SINAL = ?"),
+                     {QStringLiteral("-")});
+    }
+};
+
+TEST_P(DemoStock, IssuesTakeOffTheStockHoweverStored) {
+    auto* w = new reports::frmConQvTOrcEstq;
+    window.reset(w);
+    w->show();
+    testsupport::typeInto(w->txtInicial, "30062024");
+    w->txtTipoOrcInicial->setFocus();
+    QTest::keyClick(w->txtTipoOrcInicial, Qt::Key_Down);  // "Custo Padrão"
+    ASSERT_EQ(w->txtTipoOrcInicial->currentText(), QStringLiteral("Custo Padrão"));
+    QTest::keyClick(w->txtTipoOrcInicial, Qt::Key_Return);
+    testsupport::click(w->cmdConsultar);
+    QStringList items;
+    for (int r = 2; r < w->grdconsulta->rows(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= 6; ++c) cells << w->grdconsulta->textMatrix(r, c).trimmed();
+        if (!cells.first().isEmpty()) items << cells.join(u'|');
+    }
+    const QString shown = items.join(u'\n');
+    // 300 made less 40 issued, at 4,05; 100 made less 40 and 10 issued.
+    EXPECT_TRUE(shown.contains(QStringLiteral("HELICE-30|01|PC|260,000|03/06/2024|1.053,00")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("MOTOR-01|01|PC|50,000|"))) << shown.toStdString();
+    // The screws were only issued: no stock to list.
+    EXPECT_FALSE(shown.contains(QStringLiteral("PARAF-M4"))) << shown.toStdString();
+    EXPECT_EQ(testsupport::labelText(w, "lblTotalMoeda1"), QStringLiteral("10.645,50"));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Storings, DemoStock, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "IssuesStoredNegative" : "AsTheSuiteStoresThem";
+                         });
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 #include "common/export_window.h"
 #include "common/print_layout.h"
@@ -119,10 +120,15 @@ void ReportFixture::percent(const QString& family, const QString& table, const Q
 
 void ReportFixture::movement(const QString& item, const QString& date, double quantity,
                              const QString& time) {
+    const QString sign = quantity < 0 ? QStringLiteral("-") : QStringLiteral("+");
     insert("ADMATRNS",
            {"ATRNS_EMPRESA", "ATRNS_UNIDADE", "ATRNS_COD_ITEM", "ATRNS_DATA", "ATRNS_HORA",
             "ATRNS_SINAL", "ATRNS_QTD_ESTOQUE"},
-           {"01", kUnit, padTo(item, 16), date, time, quantity < 0 ? "-" : "+", quantity});
+           {"01", kUnit, padTo(item, 16), date, time, sign, stored(sign, std::abs(quantity))});
+}
+
+double ReportFixture::stored(const QString& sign, double suiteStored) const {
+    return issuesStoredNegative && sign == QLatin1String("-") ? -suiteStored : suiteStored;
 }
 
 void ReportFixture::choose(QComboBox* combo, int index) {

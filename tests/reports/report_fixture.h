@@ -48,9 +48,15 @@ class ReportFixture : public testsupport::DatabaseTest {
                  const QString& currency, double percentage, double added,
                  const QString& date = QStringLiteral("20240105"));
 
-    // A stock movement of the company and unit (the quantity as stored, signed).
+    // A stock movement of the company and unit that changes the stock by `quantity`:
+    // one below zero is an issue, stored as the suite stores it (positive, sign '-'),
+    // or negative when issuesStoredNegative is set.
     void movement(const QString& item, const QString& date, double quantity,
                   const QString& time = QStringLiteral("08:00:00"));
+    // Whether issues are stored the other way some databases hold them: negative.
+    bool issuesStoredNegative = false;
+    // A stored quantity or value of a move of that sign, given as the suite stores it.
+    double stored(const QString& sign, double suiteStored) const;
 
     // The window created, shown and active.
     template <class W>

@@ -172,4 +172,54 @@ TEST_F(StockValuationTest, TheDateIsRequiredAndNothingInStock) {
     EXPECT_EQ(w->txtTipoOrcInicial->currentText(), "Custo Médio");
 }
 
+// Issues stored as the suite stores them (positive, sign '-') and the other way some
+// databases hold them (negative): the same stock, the same values.
+class StockOfBothStorings : public reporttest::ReportFixture,
+                            public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        issuesStoredNegative = GetParam();
+        for (const char* code : {"H30", "MOTOR-01", "P4"}) item(code, "FA", "MA");
+        // 300 made, 40 issued: 260 at 4,05 / 0,81 / 0,75.
+        movement("H30", "20240606", 300);
+        movement("H30", "20240612", -40);
+        budget("P", "H30", "01", "20240601", "001", 3, 12.15, 2.43, 2.25);
+        // 100 made, 40 and 10 issued: 50 at 52,30 / 10,46 / 9,70.
+        movement("MOTOR-01", "20240605", 100);
+        movement("MOTOR-01", "20240601", -10);
+        movement("MOTOR-01", "20240612", -40);
+        budget("P", "MOTOR-01", "01", "20240601", "001", 1, 52.3, 10.46, 9.7);
+        // Only issued: below zero, not listed.
+        movement("P4", "20240612", -240);
+        budget("P", "P4", "01", "20240601", "001", 1, 0.15, 0.03, 0.02);
+    }
+};
+
+TEST_P(StockOfBothStorings, IssuesTakeOffTheStock) {
+    auto* w = open<frmConQvTOrcEstq>();
+    typeInto(w->txtInicial, "300624");
+    w->txtTipoOrcInicial->setFocus();
+    QTest::keyClick(w->txtTipoOrcInicial, Qt::Key_Down);
+    ASSERT_EQ(w->txtTipoOrcInicial->currentText(), "Custo Padrão");
+    QTest::keyClick(w->txtTipoOrcInicial, Qt::Key_Return);
+    click(w->cmdConsultar);
+    EXPECT_EQ(
+        joined(gridRows(2)),
+        joined({"FA||||||||||||Familia A",
+                "|H30|01|PC|260,000|01/06/2024|1.053,00|210,60|195,00|4,05|0,81|0,75|Item H30",
+                "|MOTOR-01|01|PC|50,000|01/06/2024|2.615,00|523,00|485,00|52,30|10,46|9,70|"
+                "Item MOTOR-01",
+                "FA||||||3.668,00|733,60|680,00||||Familia A", "||||||||||||"}));
+    QStringList totals;
+    for (QLabel* l : w->lblTotalMoeda) totals << l->text();
+    EXPECT_EQ(totals, QStringList({"3.668,00", "733,60", "680,00"}));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Storings, StockOfBothStorings, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "IssuesStoredNegative" : "AsTheSuiteStoresThem";
+                         });
+
 }  // namespace
