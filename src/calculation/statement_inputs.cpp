@@ -3,6 +3,7 @@
 #include "calculation/repeated_text.h"
 #include "calculation/unit_factors.h"
 #include "common/session.h"
+#include "common/sqldialect.h"
 #include "platform/native_postgres.h"
 
 namespace calculation {
@@ -274,14 +275,17 @@ QString marks(qsizetype n) {
 }  // namespace
 
 QString standardCostSql(const QString& condition) {
-    // The division is made in floating point: an SQLite column holding whole
-    // numbers would otherwise divide as integers.
+    const QString quantity = QStringLiteral("ORCAORCA.AORCA_QTD_ORCADA");
     return QStringLiteral(
                "SELECT ORCAORCA.AORCA_COMPONENTE   AS CODCOMPONENTE,"
-               " ORCAORCA.AORCA_DATA  AS DATA,"
-               " (ORCAORCA.AORCA_VALOR_UNI_01*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_01,"
-               " (ORCAORCA.AORCA_VALOR_UNI_02*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_02,"
-               " (ORCAORCA.AORCA_VALOR_UNI_03*1.0/ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_03, "
+               " ORCAORCA.AORCA_DATA  AS DATA, ") +
+           common::SqlQuotient(QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_01"), quantity) +
+           QStringLiteral(" AS TOTAL_01, ") +
+           common::SqlQuotient(QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_02"), quantity) +
+           QStringLiteral(" AS TOTAL_02, ") +
+           common::SqlQuotient(QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_03"), quantity) +
+           QStringLiteral(
+               " AS TOTAL_03, "
                " ORCAORCA.AORCA_QTD_ORCADA AS QTD_ORCADA, "
                " ORCAORCA.AORCA_COD_ITEM AS COD_ITEM, ORCAORCA.AORCA_REV_ITEM AS REV_ITEM "
                " FROM ORCAORCA "

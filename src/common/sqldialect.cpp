@@ -1,5 +1,7 @@
 #include "common/sqldialect.h"
 
+#include <QRegularExpression>
+
 #include "common/session.h"
 #include "platform/database.h"
 
@@ -26,6 +28,12 @@ QDate dateOf(const QString& ddmmyyyy, const QString& whole, const QString& routi
                      ddmmyyyy.left(2).toInt());
     if (!date.isValid()) invalidDate(whole, routine);
     return date;
+}
+
+// A column or a number stands alone; anything else is kept whole in parentheses.
+QString operand(const QString& expr) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_.]+$"));
+    return plain.match(expr).hasMatch() ? expr : u'(' + expr + u')';
 }
 
 }  // namespace
@@ -131,6 +139,10 @@ QString SqlSubstrFunctionInquiry() {
 QString SqlLenTrim(const QString& expr) {
     return kind() == dbkind::SqlServer ? QStringLiteral("LEN(RTRIM(%1))").arg(expr)
                                        : QStringLiteral("LENGTH(TRIM(%1))").arg(expr);
+}
+
+QString SqlQuotient(const QString& dividend, const QString& divisor) {
+    return u'(' + operand(dividend) + QStringLiteral("*1.0/") + operand(divisor) + u')';
 }
 
 QString& DoubleBackslashes(QString& text) {

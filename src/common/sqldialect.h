@@ -50,6 +50,13 @@ QString SqlUpper();   // "UCASE" for SYBASEANY, "UPPER" otherwise
 QString SqlSubstrFunctionInquiry();       // "SUBSTRING" for SQLSERVER, "SUBSTR" otherwise
 QString SqlLenTrim(const QString& expr);  // LEN(RTRIM(x)) for SQLSERVER, LENGTH(TRIM(x)) otherwise
 
+// The quotient dividend / divisor as a fraction on every database: "(a*1.0/b)", an
+// operand other than a plain column in parentheses. SQLite keeps a whole-number
+// NUMERIC value (6480.00000) as an integer and divides two integers as integers
+// (100 / 3 = 33); the factor makes the dividend a decimal first and leaves
+// PostgreSQL's exact NUMERIC division as it was.
+QString SqlQuotient(const QString& dividend, const QString& divisor);
+
 // Stored folder paths: written with doubled backslashes for SYBASEANY, read back
 // with single ones whatever the kind. Both change the caller's text and return it.
 QString& DoubleBackslashes(QString& text);

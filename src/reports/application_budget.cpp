@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/session.h"
+#include "common/sqldialect.h"
 #include "common/text.h"
 #include "platform/grid.h"
 #include "reports/report_texts.h"
@@ -43,10 +44,16 @@ std::vector<ApplicationBudgetLine> ReadApplicationBudget(platform::Database& db,
         "SELECT ORCAORPR.AORPR_COD_PRODUTO AS CODITEM, ORCAORPR.AORPR_REV_PRODUTO AS REVITEM, "
         "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ORCAORPR.AORPR_QTD_ORCADA AS QTDAORCAR, "
         "ORCAORCA.AORCA_DATA AS DATAORC, GRLACMPC.ACMPC_CODIGO AS CODCOMPONENTE, "
-        "GRLACMPC.ACMPC_ABREVIADA AS COMPONENTE, "
-        "(ORCAORCA.AORCA_VALOR_UNI_01 / ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_01, "
-        "(ORCAORCA.AORCA_VALOR_UNI_02 / ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_02, "
-        "(ORCAORCA.AORCA_VALOR_UNI_03 / ORCAORCA.AORCA_QTD_ORCADA) AS TOTAL_03 "
+        "GRLACMPC.ACMPC_ABREVIADA AS COMPONENTE, ");
+    // Each currency's value for one piece.
+    const QString quantity = QStringLiteral("ORCAORCA.AORCA_QTD_ORCADA");
+    sql += common::SqlQuotient(QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_01"), quantity) +
+           QStringLiteral(" AS TOTAL_01, ") +
+           common::SqlQuotient(QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_02"), quantity) +
+           QStringLiteral(" AS TOTAL_02, ") +
+           common::SqlQuotient(QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_03"), quantity) +
+           QStringLiteral(" AS TOTAL_03 ");
+    sql += QStringLiteral(
         "FROM ORCAORCA, ORCAORPR, ENGAITCD, GRLACMPC "
         "WHERE ORCAORPR.AORPR_EMPRESA = ? AND ORCAORPR.AORPR_UNIDADE = ? "
         "AND ORCAORPR.AORPR_APLICACAO = ? "

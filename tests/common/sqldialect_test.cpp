@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <optional>
 #include <ostream>
 
 #include "common/session.h"
 #include "platform/database.h"
+#include "support/scoped_env.h"
 #include "support/test_database.h"
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -252,6 +256,93 @@ TEST_F(ServerClock, RefusedStatementGivesTheWorkstationClock) {
         expectWorkstationClock(before, ServerNow());
     }
     EXPECT_TRUE(dialogs->messageTexts().isEmpty());
+}
+
+TEST(SqlQuotient, TheDividendMadeADecimalAndCompoundOperandsKeptWhole) {
+    EXPECT_EQ(SqlQuotient(QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_01"),
+                          QStringLiteral("ORCAORCA.AORCA_QTD_ORCADA")),
+              "(ORCAORCA.AORCA_VALOR_UNI_01*1.0/ORCAORCA.AORCA_QTD_ORCADA)");
+    EXPECT_EQ(SqlQuotient(QStringLiteral("A + B"), QStringLiteral("C * 2")),
+              "((A + B)*1.0/(C * 2))");
+}
+
+// Budget rows divided by the database, their values stored as the program binds them
+// and as SQL text writes them (SQLite then keeps whole numbers as integers).
+class Quotient : public testsupport::DatabaseTest {};
+
+TEST_F(Quotient, KeepsTheFractionOnEveryDatabase) {
+    struct Case {
+        const char* dividend;
+        const char* divisor;
+        double quotient;
+    };
+    const Case cases[] = {
+        {"100", "3", 100.0 / 3.0},
+        {"6480.00000", "200.000", 32.4},
+        {"1320", "200", 6.6},
+        {"1", "3", 1.0 / 3.0},
+        {"2", "3", 2.0 / 3.0},
+        {"-7", "2", -3.5},
+        {"7", "-2", -3.5},
+        {"10", "4", 2.5},
+        {"2.5", "0.5", 5.0},
+        {"0", "7", 0.0},
+        {"12", "4", 3.0},
+        {"99999999999999", "7", 99999999999999.0 / 7.0},
+        {"1", "999999999999.999", 1.0 / 999999999999.999},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        ++n;
+        const QString component = QString::number(n).rightJustified(3, u'0');
+        db().execute(QStringLiteral("INSERT INTO ORCAORCA (AORCA_TIPO, AORCA_COD_ITEM, "
+                                    "AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
+                                    "AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02) "
+                                    "VALUES ('P', 'Q', '01', '20240101', ?, %1, ?, %2)")
+                         .arg(QLatin1String(c.divisor), QLatin1String(c.dividend)),
+                     {component, QString::fromLatin1(c.dividend).toDouble()});
+    }
+    const QString divisor = QStringLiteral("AORCA_QTD_ORCADA");
+    const QString sql =
+        QStringLiteral("SELECT ") + SqlQuotient(QStringLiteral("AORCA_VALOR_UNI_01"), divisor) +
+        QStringLiteral(", ") + SqlQuotient(QStringLiteral("AORCA_VALOR_UNI_02"), divisor) +
+        QStringLiteral(", ") +
+        SqlQuotient(QStringLiteral("AORCA_VALOR_UNI_01 + AORCA_VALOR_UNI_02"),
+                    QStringLiteral("AORCA_QTD_ORCADA * 2")) +
+        QStringLiteral(" FROM ORCAORCA ORDER BY AORCA_COMPONENTE");
+    // Read through the driver, and in bulk (on PostgreSQL through the server's own
+    // client library, and with "postgres_native" 0 through ODBC).
+    struct Path {
+        const char* name;
+        bool bulk;
+        const char* native;  // "postgres_native"; nullptr: as set
+    };
+    for (const Path& path : {Path{"read", false, nullptr}, Path{"in bulk", true, nullptr},
+                             Path{"in bulk, postgres_native 0", true, "0"}}) {
+        SCOPED_TRACE(path.name);
+        std::optional<testsupport::ScopedEnv> native;
+        if (path.native)
+            native.emplace("CUSTO_ORCADO_POSTGRES_NATIVE", QString::fromLatin1(path.native));
+        std::vector<std::array<double, 3>> got;
+        if (!path.bulk) {
+            const platform::RowSet rows = db().read(sql);
+            for (int i = 0; i < rows.rowCount(); ++i)
+                got.push_back({rows.value(i, 0).toDouble(), rows.value(i, 1).toDouble(),
+                               rows.value(i, 2).toDouble()});
+        } else {
+            db().readEachRowInBulk(sql, {}, [&](const platform::RowView& r) {
+                got.push_back({r.number(0), r.number(1), r.number(2)});
+            });
+        }
+        ASSERT_EQ(got.size(), size_t(n));
+        for (int i = 0; i < n; ++i) {
+            const Case& c = cases[i];
+            const double tolerance = std::abs(c.quotient) * 1e-12;
+            for (int column = 0; column < 3; ++column)
+                EXPECT_NEAR(got[i][column], c.quotient, tolerance)
+                    << c.dividend << " / " << c.divisor << " column " << column + 1;
+        }
+    }
 }
 
 }  // namespace

@@ -145,6 +145,52 @@ TEST_F(ApplicationBudgetTest, TheApplicationIsCheckedFirst) {
     EXPECT_EQ(w->txtTipoOrcInicial->currentText(), "Custo Médio");
 }
 
+// A piece costs its budget's values over the budget's quantity, fractions kept, however
+// the budget row was stored: bound by the program or written as SQL text the way the
+// suite's other applications write it (whole numbers then stay whole on SQLite).
+TEST_F(ApplicationBudgetTest, APieceCostsItsShareOfTheBudgetedQuantity) {
+    item("P4", "FA", "MA");
+    item("PECA-5", "FA", "MA");
+    item("ITEM-LONGO-16CHR", "FA", "MA");
+    budget("M", "P4", "01", "20240101", "001", 3, 100, 200, 1);
+    // As the demo's VENT-090: 800 x (6.480/200 + 1.320/200) = 31.200,00.
+    for (const char* values : {"'001', '20240603', 200.000, 6480.00000, 1219.71879, 1124.84377",
+                               "'002', '20240603', 200.000, 1320.00000, 248.46123, 229.13484"})
+        db().execute(QStringLiteral("INSERT INTO ORCAORCA (AORCA_TIPO, AORCA_COD_ITEM, "
+                                    "AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
+                                    "AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, "
+                                    "AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03) "
+                                    "VALUES ('M', 'PECA-5          ', '01', '20240603', ") +
+                     QLatin1String(values) + u')');
+    budget("M", "ITEM-LONGO-16CHR", "01", "20240101", "001", 3, 1, 2, 7);
+    insert("GRLAAPLC", {"AAPLC_CODIGO", "AAPLC_DESCRICAO", "AAPLC_TIPO_EMPR", "AAPLC_COD_EMPR"},
+           {common::padTo("APL-2", 15), "Fornecimento dois", "C", "00001"});
+    line("APL-2", "P4", 10);
+    line("APL-2", "PECA-5", 800);
+    line("APL-2", "ITEM-LONGO-16CHR", 3);
+
+    w = open<frmConQvOrcAP>();
+    typeInto(w->txtAplicacao, "APL-2");
+    typeInto(w->txtFinal, "300624");
+    click(w->cmdConsultar);
+    EXPECT_EQ(joined(gridRows()),
+              joined({
+                  "ITEM-LONGO-16CHR|01|3,000|01/01/2024||1,00|2,00|7,00|Item ITEM-LONGO-16CHR",
+                  "P4|01|10,000|01/01/2024||333,33|666,67|3,33|Item P4",
+                  "PECA-5|01|800,000|03/06/2024||31.200,00|5.872,72|5.415,91|Item PECA-5",
+                  "||||||||",
+                  "TOTAL ORÇADO|||||31.534,33|6.541,39|5.426,25|",
+              }));
+
+    // By component, each component's share on its own line.
+    click(w->chkDetalhado);
+    EXPECT_EQ(
+        gridRows().mid(6, 3),
+        QStringList({"PECA-5|01|800,000|03/06/2024|MAP|25.920,00|4.878,88|4.499,38|Item PECA-5",
+                     "||||MOD|5.280,00|993,84|916,54|", "||||TOTAL|31.200,00|5.872,72|5.415,91|"}));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
 // The customer named under the application does not move the fields of the row above
 // from under the mouse.
 TEST_F(ApplicationBudgetTest, TheCustomerNamedLeavesTheFieldsInPlace) {

@@ -168,4 +168,19 @@ INSTANTIATE_TEST_SUITE_P(Storings, DemoStock, ::testing::Values(false, true),
                              return info.param ? "IssuesStoredNegative" : "AsTheSuiteStoresThem";
                          });
 
+// The Ventura supply at average cost: 800 fans of 6.480,00 and 1.320,00 per 200 pieces
+// cost 31.200,00, in the application's budget as in the master plan.
+TEST_F(DemoReports, TheApplicationBudgetValuesThePiecesAsTheMasterPlanDoes) {
+    const QStringList application = firstQuery<reports::frmConQvOrcAP>(
+        [](reports::frmConQvOrcAP* w) { testsupport::typeInto(w->txtAplicacao, "APL-2024-001"); });
+    EXPECT_TRUE(
+        application.contains("VENT-090|01|800,000|03/06/2024||31.200,00|5.872,72|"
+                             "5.415,91|Ventilador de mesa 20 cm"))
+        << application.join('\n').toStdString();
+    const QStringList plan = firstQuery<reports::frmConQvTOrcMsv>({}, 2);
+    EXPECT_TRUE(plan.join('\n').contains("|VENT-090|01|15/07/2024|800,000|03/06/2024|31.200,00|"))
+        << plan.join('\n').toStdString();
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
 }  // namespace
