@@ -16,6 +16,8 @@
 #include "calculation/item_calculation_window.h"
 #include "calculation/range_calculation_window.h"
 #include "calculation/readjustment_window.h"
+#include "calculation/statement_inputs.h"
+#include "calculation/window_runs.h"
 #include "calculation_fixture.h"
 #include "common/child_window.h"
 #include "common/field_checks.h"
@@ -482,6 +484,19 @@ TEST_F(CalculationWindowsTest, AnItemInTwoSalesFamiliesIsCalculatedOnceAndShownU
               joined({"V1||||||||||VENDAS UM|", p1, "V22||||||||||VENDAS DOIS|", p1,
                       "|P2|01|Custo Padrão|30/06/2024|1,000|TOTAL|30,00000|60,00000|90,00000|"
                       "P2|30/06/2024"}));
+
+    // The products the run selects, by the in-memory inputs and by the statement: P1 once.
+    RangeSelection ranges;
+    ranges.salesFamily = true;
+    CalculationRequest request;
+    request.budgetType = QStringLiteral("P");
+    request.budgetDate = QDate(2024, 6, 30);
+    request.quantity = 1.0;
+    request.sources = {true, true};
+    const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
+    EXPECT_EQ(RunRange(db(), settings, common::ctx().dbKind, request, ranges).productsSelected, 2);
+    StatementInputs statements(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+    EXPECT_EQ(statements.selectProducts(ranges, request.sources).size(), 2u);
 
     // P2 in both families and its own component: its cycle is told once.
     insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}, {padTo("P2", 16), padTo("V1", 10)});
