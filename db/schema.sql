@@ -385,11 +385,11 @@ CREATE TABLE CSTABENE (
     PRIMARY KEY (ABENE_EMPRESA, ABENE_UNIDADE, ABENE_NUM_NRM, ABENE_LINHA_NRM)
 );
 
--- The sales family of an item.
+-- The sales families of an item: one row per family, an item may be in several.
 CREATE TABLE VNDADFIT (
     ADFIT_COD_ITEM  VARCHAR(16) NOT NULL,
-    ADFIT_FAM_VENDA VARCHAR(10),
-    PRIMARY KEY (ADFIT_COD_ITEM)
+    ADFIT_FAM_VENDA VARCHAR(10) NOT NULL,
+    PRIMARY KEY (ADFIT_COD_ITEM, ADFIT_FAM_VENDA)
 );
 
 -- ---------------------------------------------------------------------------

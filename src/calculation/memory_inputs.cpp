@@ -637,7 +637,7 @@ long MemoryInputs::itemsInRanges(const RangeSelection& r) {
     QVariantList params{common::padTo(r.itemFrom, 16), common::padTo(r.itemTo, 16),
                         common::padTo(r.familyFrom, 10), common::padTo(r.familyTo, 10)};
     const platform::RowSet rows = read(
-        r.salesFamily ? QStringLiteral("SELECT COUNT(*) FROM VNDADFIT "
+        r.salesFamily ? QStringLiteral("SELECT COUNT(DISTINCT ADFIT_COD_ITEM) FROM VNDADFIT "
                                        " WHERE ADFIT_COD_ITEM >= ? AND ADFIT_COD_ITEM <= ? "
                                        "  AND ADFIT_FAM_VENDA >= ? AND ADFIT_FAM_VENDA <= ?")
                       : QStringLiteral("SELECT COUNT(*) FROM ENGAITCD "

@@ -107,18 +107,21 @@ QString StatementInputs::productSelection(const RangeSelection& r, const Sources
         " SELECT ENGAITCD.AITCD_COD_ITEM AS PRODUTO, "
         "        ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA,"
         "        ENGAITDT.AITDT_RV_LIB AS REVISAO ");
-    sql += r.salesFamily ? QStringLiteral(" FROM ADMAPEST, ENGAITDT, ENGAITCD, VNDADFIT, GRLAFAVE ")
+    sql += r.salesFamily ? QStringLiteral(" FROM ADMAPEST, ENGAITDT, ENGAITCD ")
                          : QStringLiteral(" FROM ADMAPEST, ENGAITDT, ENGAITCD, GRLACOMC ");
     sql += QStringLiteral(
         " WHERE ENGAITCD.AITCD_COD_ITEM  >= ? "
         "  AND  ENGAITCD.AITCD_COD_ITEM  <= ? ");
     p = {common::padTo(r.itemFrom, 16), common::padTo(r.itemTo, 16)};
+    // An item may be in several sales families: it is one product however many of
+    // them lie in the range.
     if (r.salesFamily)
         sql += QStringLiteral(
-            "  AND  VNDADFIT.ADFIT_COD_ITEM   = ENGAITCD.AITCD_COD_ITEM "
+            "  AND  EXISTS (SELECT 1 FROM VNDADFIT, GRLAFAVE "
+            " WHERE VNDADFIT.ADFIT_COD_ITEM   = ENGAITCD.AITCD_COD_ITEM "
             "  AND  VNDADFIT.ADFIT_FAM_VENDA  = GRLAFAVE.AFAVE_CODIGO "
             "  AND  GRLAFAVE.AFAVE_CODIGO    >= ? "
-            "  AND  GRLAFAVE.AFAVE_CODIGO    <= ? ");
+            "  AND  GRLAFAVE.AFAVE_CODIGO    <= ?) ");
     else
         sql += QStringLiteral(
             "  AND  ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "

@@ -313,6 +313,10 @@ class Database::PreparedReads {
     std::unordered_map<QString, std::shared_ptr<Read>> reads_;
 };
 
+namespace {
+void leaveSqliteFileWhole(const QSqlDatabase& db);
+}  // namespace
+
 Database::~Database() {
     bulkReaders_.clear();
     readers_.clear();
@@ -324,6 +328,7 @@ Database::~Database() {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         if (db.isOpen()) {
             if (txDepth_ > 0) rollback();
+            if (isSqlite()) leaveSqliteFileWhole(db);
             db.close();
         }
     }
@@ -566,6 +571,17 @@ sqlite3* sqliteHandle(const QSqlDatabase& db) {
     const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
     return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// SQLite, as the session's connection closes: the file left whole, no log beside it.
+void leaveSqliteFileWhole(const QSqlDatabase& db) {
+    sqlite3* handle = sqliteHandle(db);
+    if (!handle || sqlite3_db_readonly(handle, "main") != 0) return;
+    // The last connection to the file folds the write-ahead log back and leaves the
+    // file in the rollback journal's mode: the file alone then holds everything, and
+    // a copy of it opens anywhere, also where nothing may be made beside it. With
+    // another workstation still on the file this is refused and left to the last one.
+    sqlite3_exec(handle, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
 }
 
 // Binds the values as Qt's driver binds them; false for a value of another kind

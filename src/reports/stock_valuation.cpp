@@ -1,5 +1,7 @@
 #include "reports/stock_valuation.h"
 
+#include <QSet>
+
 #include "common/session.h"
 #include "common/stock_moves.h"
 #include "common/text.h"
@@ -136,6 +138,10 @@ bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
     bool open = false;
     QString family;
     CurrencyValues familyTotals{0.0, 0.0, 0.0};
+    // An item in several sales families is listed under each, but counts once in the
+    // grand totals: with the family that lists it first.
+    CurrencyValues firstListed{0.0, 0.0, 0.0};
+    QSet<QString> counted;
     const StockLine* last = nullptr;
     const auto blankRow = [] { return common::ResultRow{emptyCells()}; };
     const auto closeFamily = [&]() -> bool {
@@ -148,7 +154,7 @@ bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
             row.style(StockValue1 + n).bold = true;
         }
         if (!table.append(std::move(row)) || !table.append(blankRow())) return false;
-        for (int n = 0; n < 3; ++n) totals.grand[n] += familyTotals[n];
+        for (int n = 0; n < 3; ++n) totals.grand[n] += firstListed[n];
         return true;
     };
     bool written = false;
@@ -159,6 +165,7 @@ bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
             open = true;
             family = line.family;
             familyTotals = {0.0, 0.0, 0.0};
+            firstListed = {0.0, 0.0, 0.0};
             common::ResultRow heading{emptyCells()};
             familyCells(heading, line);
             if (!table.append(std::move(heading))) return false;
@@ -169,6 +176,8 @@ bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
         const BudgetHistory::Budget* budget =
             budgets.inForce(line.item, line.revision, filter.date);
         const CurrencyValues unit = budget ? budget->unitCosts() : CurrencyValues{0.0, 0.0, 0.0};
+        const bool first = !counted.contains(line.item);
+        if (first) counted.insert(line.item);
         common::ResultRow row{emptyCells()};
         row.cells[StockItem] = line.item;
         row.cells[StockRevision] = line.revision;
@@ -178,6 +187,7 @@ bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
         row.style(StockDate).fitText = DateRoom;
         for (int n = 0; n < 3; ++n) {
             familyTotals[n] += line.quantity * unit[n];
+            if (first) firstListed[n] += line.quantity * unit[n];
             if (!view.currencies[n]) continue;
             row.cells[StockValue1 + n] = TwoDecimals(line.quantity * unit[n]);
             row.cells[StockUnitCost1 + n] = TwoDecimals(unit[n]);

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -183,6 +184,24 @@ void drive() {
         if (!logIn(login, QStringLiteral("ADMIN"), QStringLiteral("admin1")))
             return driverFailed("login");
         if (!clickMenu(frame::MainWindow(), "mnuSai")) driverFailed("main window");
+    } else if (way == QLatin1String("login-range-sair")) {
+        // The range calculation reads and writes on connections of its own beside the
+        // session's; the user then leaves.
+        if (!logIn(login, QStringLiteral("ADMIN"), QStringLiteral("admin1")))
+            return driverFailed("login");
+        if (!clickMenu(frame::MainWindow(), "mnuMovQvCor")) return driverFailed("main window");
+        QWidget* range = frame::MainWindow()->findChild<QWidget*>(QStringLiteral("frmMovQvCor"));
+        auto* tipo = named<QComboBox>(range, "txtTipoOrcInicial");
+        auto* data = named<QLineEdit>(range, "txtDataOrc");
+        auto* calcular = named<QPushButton>(range, "cmdCalcular");
+        if (!tipo || !data || !calcular) return driverFailed("range calculation window");
+        tipo->setFocus();
+        tipo->setCurrentIndex(1);
+        QTest::keyClick(tipo, Qt::Key_Return);
+        typeAndEnter(data, QStringLiteral("30062024"));
+        QTest::mouseClick(calcular, Qt::LeftButton);
+        std::fprintf(stderr, "calculated\n");
+        if (!clickMenu(frame::MainWindow(), "mnuSai")) driverFailed("main window");
     } else if (way == QLatin1String("login-three-failures")) {
         for (int attempt = 0; attempt < 3; ++attempt)
             if (!logIn(login, QStringLiteral("ADMIN"), QStringLiteral("errada1")))
@@ -266,10 +285,20 @@ class WaysOut : public testsupport::DatabaseTest {
         return r;
     }
 
-    // An SQLite database closed in order has folded its write-ahead log back.
-    bool closedInOrder() const {
-        if (fresh->kind() != QLatin1String("ACCESS")) return true;
-        return !QFile::exists(fresh->connectString() + QStringLiteral("-wal"));
+    // An SQLite database closed in order is one file again: its log folded back,
+    // nothing left beside it and the file out of the log's mode, so that a copy of
+    // the file alone holds everything and opens anywhere.
+    QStringList leftBeside() const {
+        QStringList left;
+        if (fresh->kind() != QLatin1String("ACCESS")) return left;
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            if (QFile::exists(fresh->connectString() + QLatin1String(suffix)))
+                left << QLatin1String(suffix);
+        QFile file(fresh->connectString());
+        // Bytes 18 and 19 of the header: 2 while the file needs its log beside it.
+        if (!file.open(QIODevice::ReadOnly) || file.read(20).mid(18) != QByteArray("\x01\x01", 2))
+            left << QStringLiteral("write-ahead log mode");
+        return left;
     }
 
     QTemporaryDir home;
@@ -292,6 +321,7 @@ TEST_F(WaysOut, EveryWayOutEndsTheProgramInOrder) {
     } cases[] = {
         {"login-sair", {}, 0, {}},
         {"login-main-sair", {}, 0, {}},
+        {"login-range-sair", {}, 0, {}},
         {"direct-sair", {directStart("01", "ADMIN")}, 0, {}},
         {"login-three-failures",
          {},
@@ -313,7 +343,7 @@ TEST_F(WaysOut, EveryWayOutEndsTheProgramInOrder) {
             EXPECT_EQ(r.status, QProcess::NormalExit) << label << '\n' << r.errors.toStdString();
             EXPECT_EQ(r.code, c.exitCode) << label << '\n' << r.errors.toStdString();
             EXPECT_EQ(r.messages, c.messages) << label;
-            EXPECT_TRUE(closedInOrder()) << label;
+            EXPECT_EQ(leftBeside(), QStringList()) << label;
         }
     }
 }

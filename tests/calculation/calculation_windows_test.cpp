@@ -16,6 +16,8 @@
 #include "calculation/item_calculation_window.h"
 #include "calculation/range_calculation_window.h"
 #include "calculation/readjustment_window.h"
+#include "calculation/statement_inputs.h"
+#include "calculation/window_runs.h"
 #include "calculation_fixture.h"
 #include "common/child_window.h"
 #include "common/field_checks.h"
@@ -452,6 +454,59 @@ TEST_F(CalculationWindowsTest, TheRunsIssuesAreListedAtTheEnd) {
     EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 1), -1.0);
 }
 
+// An item in two sales families of the range is one product: calculated once (its
+// issue told once) and shown under each of its families.
+TEST_F(CalculationWindowsTest, AnItemInTwoSalesFamiliesIsCalculatedOnceAndShownUnderEach) {
+    for (const auto& [code, name] : {std::pair{"V1", "VENDAS UM"}, std::pair{"V22", "VENDAS DOIS"}})
+        insert("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO"}, {padTo(code, 10), name});
+    for (const auto& [item, family] :
+         {std::pair{"P1", "V1"}, std::pair{"P1", "V22"}, std::pair{"P2", "V22"}})
+        insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"},
+               {padTo(item, 16), padTo(family, 10)});
+    auto* w = open<frmMovQvCor>();
+    testsupport::tick(w->optVendas);
+    choose(w->txtTipoOrcInicial, 1);
+    typeInto(w->txtDataOrc, "30062024");
+    click(w->cmdCalcular);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(viewerTexts.isEmpty()) << viewerTexts.join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(stored("P", "P1", "001", 1), 20.0);
+    EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 3), 90.0);
+    EXPECT_EQ(db().read(QStringLiteral("SELECT COUNT(*) FROM ORCAORCA WHERE AORCA_TIPO = 'P' "
+                                       "AND AORCA_COD_ITEM = ?"),
+                        {padTo("P1", 16)})
+                  .value(0, 0)
+                  .toInt(),
+              1);
+    const QString p1 = QStringLiteral(
+        "|P1|01|Custo Padrão|30/06/2024|1,000|TOTAL|20,00000|40,00000|60,00000|P1|30/06/2024");
+    EXPECT_EQ(joined(gridRows()),
+              joined({"V1||||||||||VENDAS UM|", p1, "V22||||||||||VENDAS DOIS|", p1,
+                      "|P2|01|Custo Padrão|30/06/2024|1,000|TOTAL|30,00000|60,00000|90,00000|"
+                      "P2|30/06/2024"}));
+
+    // The products the run selects, by the in-memory inputs and by the statement: P1 once.
+    RangeSelection ranges;
+    ranges.salesFamily = true;
+    CalculationRequest request;
+    request.budgetType = QStringLiteral("P");
+    request.budgetDate = QDate(2024, 6, 30);
+    request.quantity = 1.0;
+    request.sources = {true, true};
+    const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
+    EXPECT_EQ(RunRange(db(), settings, common::ctx().dbKind, request, ranges).productsSelected, 2);
+    StatementInputs statements(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
+    EXPECT_EQ(statements.selectProducts(ranges, request.sources).size(), 2u);
+
+    // P2 in both families and its own component: its cycle is told once.
+    insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}, {padTo("P2", 16), padTo("V1", 10)});
+    line("P2", "P2", 1);
+    click(w->cmdCalcular);
+    ASSERT_EQ(viewerTexts.size(), 1);
+    EXPECT_EQ(viewerTexts[0].count(QStringLiteral("P2 - ")), 1) << viewerTexts[0].toStdString();
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
 TEST_F(CalculationWindowsTest, ALockStopsTheRunWithItsMessageAndShowsWhatWasStored) {
     budget("P", "P2", "20240630", "001", 1, 7, 7, 7);
     auto* w = open<frmMovQvCor>();
@@ -567,6 +622,27 @@ TEST_F(ReadjustmentTest, TenPercentTurns200Into220InTheTickedCurrenciesOnlyAndOn
 
 // A field changed through a look-up is a field changed: the rows shown are no longer
 // those the fields select, so "C&alcular" waits for the next query, as after typing.
+// An item in two sales families is listed under each and readjusted once.
+TEST_F(ReadjustmentTest, AnItemInTwoSalesFamiliesIsListedUnderEachAndReadjustedOnce) {
+    insert("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO"}, {padTo("V22", 10), "VENDAS DOIS"});
+    insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}, {padTo("P1", 16), padTo("V22", 10)});
+    auto* w = open<frmMovQvRItem>();
+    typeInto(w->txtPercReaj, "10");
+    click(w->cmdConsultar);
+    const QString p1 = QStringLiteral("|P1|01|Custo Médio|01/01/2024|2,000|MAP|200,00000|");
+    const QStringList rows = gridRows();
+    ASSERT_EQ(rows.size(), 7) << joined(rows);
+    EXPECT_EQ(rows[0], "V1||||||||||VENDAS UM|");
+    EXPECT_TRUE(rows[1].startsWith(p1)) << joined(rows);
+    EXPECT_EQ(rows[4], "V22||||||||||VENDAS DOIS|");
+    EXPECT_TRUE(rows[5].startsWith(p1)) << joined(rows);
+    dialogs->expectMessage(MsgAnswer::Ok, "2 registro(s) reajustado(s).");
+    click(w->cmdCalcular);
+    EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "001", 1), 220.0);
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "002", 3), 110.0);
+}
+
 TEST_F(ReadjustmentTest, APickFromAnyLookUpStopsTheReadjustmentAsTypingDoes) {
     common::pickers().pickList = [](QWidget*) { return std::optional<QString>(padTo("V1", 10)); };
     common::pickers().itemSearch = [](QWidget*, const std::vector<common::ItemSearchTick>&) {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "common/session.h"
@@ -99,6 +100,22 @@ TEST_F(PriceComparisonTest, BudgetsHeldAgainstThePriceOfTheirPeriod) {
         EXPECT_EQ(joined(dataRows()), joined(c.rows));
     }
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+// An item in two sales families is compared under each; by material family once.
+TEST_F(PriceComparisonTest, AnItemInTwoSalesFamiliesIsComparedUnderEach) {
+    insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"},
+           {common::padTo("P1", 16), common::padTo("FB", 10)});
+    openWindow();
+    click(w->cmdConsultar);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(joined(dataRows()), joined({"P1 01/08/2024 200,00", "P1 01/08/2024 200,00"}));
+    const QStringList rows = gridRows(2);
+    EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^F[AB]\\|"))).size(), 2)
+        << joined(rows);
+    testsupport::tick(w->optMateriais);
+    click(w->cmdConsultar);
+    EXPECT_EQ(joined(dataRows()), joined({"P1 01/08/2024 200,00"})) << joined(gridRows(2));
 }
 
 TEST_F(PriceComparisonTest, ConvertedPriceMarginsAndRevisions) {

@@ -349,6 +349,39 @@ TEST_F(SalesValueTest, OrderValuesConvertedAndSummedPerContractDate) {
 
 // Each refused parameter: its message and where the focus goes, in the order the
 // checks run.
+// An item in two sales families is compared under each, its sales counted once in each.
+TEST_F(SalesValueTest, AnItemInTwoSalesFamiliesIsComparedUnderEachWithItsOwnValues) {
+    insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}, {padTo("S3", 16), padTo("FA", 10)});
+    invoice("0000000001", "20240615", "C00001", {{"S3", 30, 1}, {"S1", 45, 3}});
+    order("P1", "C00001", "S3", {{"A", "20240615", "R$", 30.0}});
+    const QString s1 = row({{1, "S1"},
+                            {2, "01"},
+                            {3, "01/06/2024"},
+                            {4, "15/06/2024"},
+                            {5, "15,00"},
+                            {6, "15,00"},
+                            {7, "0,00"},
+                            {8, "0,00"},
+                            {9, "Item S1"}});
+    const QString s3 = row({{1, "S3"},
+                            {2, "01"},
+                            {3, "01/01/2024"},
+                            {4, "15/06/2024"},
+                            {5, "40,00"},
+                            {6, "30,00"},
+                            {7, "-10,00"},
+                            {8, "-25,00"},
+                            {9, "Item S3"}});
+    auto* invoices = openWith<frmConQvOrcCF>();
+    click(invoices->cmdConsultar);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(gridRows(2), (QStringList{FamilyA, s1, BlankRow, s3, BlankRow, FamilyB, s3}));
+    auto* orders = openWith<frmConQvOrcCP>();
+    click(orders->cmdConsultar);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(gridRows(2), (QStringList{FamilyA, s3, BlankRow, FamilyB, s3}));
+}
+
 TEST_F(SalesValueTest, RefusedParametersInOrder) {
     struct Case {
         std::function<void(frmConQvOrcCF*)> set;

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <csignal>
@@ -713,6 +716,100 @@ TEST(ReadOnlyFolder, TheDatabaseIsReadAndWritesAreRefused) {
         // No further connection for reading: it could not read the file from here.
         EXPECT_EQ(db->bulkReader(0), nullptr);
     }
+    QFile::setPermissions(folder, open);
+}
+
+// What the range run does on an SQLite file: the session's connection writes, bulk
+// readers read on threads of their own and a second connection writes many rows on
+// another. Once all of them are closed the file is whole: nothing beside it, out of
+// the write-ahead log's mode, and a copy of the file alone, read where nothing may be
+// made beside it, holds every row.
+TEST(SqliteFileAtClose, EveryConnectionClosedLeavesOneFileThatHoldsEverything) {
+    if (testsupport::onPostgres()) GTEST_SKIP() << "a database file";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("custo.db"));
+    QFile(path).open(QIODevice::WriteOnly);
+    const int sessionRows = 250, writtenRows = 3001;
+    {
+        auto db = Database::open(QStringLiteral("ACCESS"), path);
+        db->execute(QStringLiteral("CREATE TABLE T (K VARCHAR(8) PRIMARY KEY, V NUMERIC(18,5))"));
+        int next = 0;
+        db->executeEach(QStringLiteral("INSERT INTO T (K, V) VALUES (?, ?)"), [&](QVariantList& v) {
+            if (next == sessionRows) return false;
+            v = {QStringLiteral("S%1").arg(next), next / 3.0};
+            ++next;
+            return true;
+        });
+        platform::BulkReader* first = db->bulkReader(0);
+        platform::BulkReader* second = db->bulkReader(2);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        auto writer = db->sqliteWriteConnection();
+        ASSERT_NE(writer, nullptr);
+        long readFirst = 0, readSecond = 0;
+        std::thread a([&] {
+            first->readEachRow(QStringLiteral("SELECT K FROM T"), {},
+                               [&](const platform::RowView&) { ++readFirst; });
+        });
+        std::thread b([&] {
+            writer->begin();
+            int n = 0;
+            const QByteArray key = "W";
+            writer->executeEachRow(QStringLiteral("INSERT INTO T (K, V) VALUES (?, ?)"),
+                                   [&](platform::RowValues& row) {
+                                       if (n == writtenRows) return false;
+                                       const QByteArray k = key + QByteArray::number(n);
+                                       row.text(0, k);
+                                       row.number(1, n / 7.0);
+                                       ++n;
+                                       return true;
+                                   });
+            writer->commit();
+        });
+        a.join();
+        b.join();
+        writer.reset();
+        second->readEachRow(QStringLiteral("SELECT K FROM T"), {},
+                            [&](const platform::RowView&) { ++readSecond; });
+        EXPECT_EQ(readFirst, sessionRows);
+        EXPECT_EQ(readSecond, sessionRows + writtenRows);
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFile::exists(path + QLatin1String(suffix))) << suffix;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // Bytes 18 and 19 of the header: 1 in the rollback journal's mode, 2 in the log's.
+    EXPECT_EQ(file.read(20).mid(18), QByteArray("\x01\x01", 2));
+    file.close();
+
+    // The copy alone, in a folder that cannot be written.
+    const QString folder = dir.filePath(QStringLiteral("copia"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString copy = QDir(folder).filePath(QStringLiteral("custo.db"));
+    ASSERT_TRUE(QFile::copy(path, copy));
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QFile::setPermissions(dir.path(), open);
+    QFile::setPermissions(folder, open & ~QFileDevice::WriteOwner);
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    {
+        // As any other program reads it, with no allowance for a log.
+        testsupport::AsOrdinaryUser ordinary;
+        QSqlDatabase plain =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy-reader"));
+        plain.setDatabaseName(copy);
+        plain.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        ASSERT_TRUE(plain.open());
+        QSqlQuery q(plain);
+        EXPECT_TRUE(
+            q.exec(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN K = 'W3000' THEN V "
+                                  "END) FROM T")))
+            << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), sessionRows + writtenRows);
+        EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 3000 / 7.0);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("copy-reader"));
     QFile::setPermissions(folder, open);
 }
 

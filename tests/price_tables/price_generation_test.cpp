@@ -98,6 +98,35 @@ TEST_F(PriceGenerationTest, OneRowPerItemInTheChosenCurrencyWithinTheValueRange)
     EXPECT_EQ(gridRows().size(), 5);
 }
 
+// An item in two sales families gets a row under each, priced by each family's index
+// lines; the price table takes one price per item and period.
+TEST_F(PriceGenerationTest, AnItemInTwoSalesFamiliesIsPricedUnderEach) {
+    insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}, {padTo("P1", 16), padTo("FB", 10)});
+    percent(QStringLiteral("FB"), QStringLiteral("TB1"), QStringLiteral("01"), QStringLiteral("R$"),
+            20, 0);
+    query();
+    EXPECT_EQ(gridRows(),
+              (QStringList{
+                  "FA|||Familia A||||||0|",
+                  "|P1|01|Item P1|15/01/2024|2,000|100,00|23,00|123,00|123,00|20240115",
+                  "|P2|01|Item P2|10/01/2024|2,000|50,00|15,50|65,50|65,50|20240110",
+                  "|P3|01|Item P3|10/01/2024|2,000|900,00|143,00|1.043,00|1043,00|20240110",
+                  "|||||||||0|",
+                  "FB|||Familia B||||||0|",
+                  "|P1|01|Item P1|15/01/2024|2,000|100,00|20,00|120,00|120,00|20240115",
+              }));
+    frmMovQvTabPMC* d = openCreation();
+    ASSERT_NE(d, nullptr);
+    create(d, "R$", "01072024", "31122024",
+           "3 registros incluídos.\n\nItens não incluídos:\nP1 - já possui preço em vigência que "
+           "coincide com o período informado");
+    EXPECT_EQ(priceList("TB1"), (QStringList{
+                                    "P1|20240701|20241231|R$|123.00",
+                                    "P2|20240701|20241231|R$|65.50",
+                                    "P3|20240701|20241231|R$|1043.00",
+                                }));
+}
+
 TEST_F(PriceGenerationTest, CreationStoresTheItemsWhosePeriodsShareNoDay) {
     query();
     // P2 has a price up to the new period's first day: it shares that day. P3's ends the

@@ -83,6 +83,32 @@ TEST_F(PriceIndexWindowTest, EachIndexLineAddsToTheUnitCostInEveryTickedCurrency
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// An item in two sales families is valued under each, with each family's index lines.
+TEST_F(PriceIndexWindowTest, AnItemInTwoSalesFamiliesIsValuedUnderEachWithItsLines) {
+    insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"},
+           {common::padTo("P1", 16), common::padTo("FB", 10)});
+    percent(QStringLiteral("FB"), QStringLiteral("TB1"), QStringLiteral("01"), QStringLiteral("R$"),
+            20, 0);
+    query("01012024", "31032024");
+    const QStringList rows = gridRows();
+    ASSERT_EQ(rows.size(), 16) << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(rows[0].startsWith("FA|P1|01|Item P1|R$|Impostos|10,00|")) << rows[0].toStdString();
+    EXPECT_EQ(rows.mid(10),
+              (QStringList{
+                  "FB|P1|01|Item "
+                  "P1|R$|Impostos|20,00|0,00|15/01/"
+                  "2024|2,000|100,00|20,00|120,00|20,00|4,00|24,00|10,00|2,00|12,00",
+                  "|||Preço Final|||||||100,00|20,00|120,00|20,00|4,00|24,00|10,00|2,00|12,00",
+                  "||||||||||||||||||",
+                  "|P9|01|Item "
+                  "P9|R$|Impostos|20,00|0,00|10/01/"
+                  "2024|2,000|10,00|2,00|12,00|2,00|0,40|2,40|1,00|0,20|1,20",
+                  "|||Preço Final|||||||10,00|2,00|12,00|2,00|0,40|2,40|1,00|0,20|1,20",
+                  "||||||||||||||||||",
+              }));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
 TEST_F(PriceIndexWindowTest, WithoutDatesTheLatestBudgetIsValuedAtItsOwnRates) {
     query();
     const QStringList rows = gridRows();

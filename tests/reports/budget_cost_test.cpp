@@ -17,6 +17,7 @@
 #include "reports/budget_cost_window.h"
 #include "support/window_driver.h"
 
+using common::padTo;
 using platform::MsgAnswer;
 using reports::frmConQvTOrcItem;
 using testsupport::click;
@@ -127,6 +128,21 @@ TEST_F(BudgetCostTest, TheLatestBudgetsByFamilyWithSharesTotalsAndTheInactiveIte
         EXPECT_EQ(fields(file[2 + i]), shown);
     }
     EXPECT_EQ(file.size(), 2 + LatestBySalesFamily.size());
+}
+
+// An item in two sales families is listed under each, each listing with its own
+// budget's totals and shares, none doubled.
+TEST_F(BudgetCostTest, AnItemInTwoSalesFamiliesIsListedUnderEachWithItsOwnTotals) {
+    insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}, {padTo("B1", 16), padTo("FA", 10)});
+    openWindow();
+    click(w->cmdConsultar);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    QStringList expected = LatestBySalesFamily.mid(0, 10);
+    expected << LatestBySalesFamily.mid(11) << "||||||||||||||" << LatestBySalesFamily.mid(10);
+    EXPECT_EQ(joined(gridRows()), joined(expected));
+    // Material families: one listing.
+    testsupport::tick(w->optMateriais);
+    EXPECT_EQ(gridRows().filter(QStringLiteral("|B1|01|")).size(), 1);
 }
 
 TEST_F(BudgetCostTest, EveryDateOrTheLatestInsideThePeriodAndTheOptionsRequery) {

@@ -116,6 +116,31 @@ TEST_F(StockValuationTest, TheStockOnTheDateAtTheBudgetInForce) {
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// An item in two sales families is valued under each, each family's total with it,
+// but its stock counts once in the grand totals.
+TEST_F(StockValuationTest, AnItemInTwoSalesFamiliesCountsOnceInTheGrandTotals) {
+    insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"},
+           {common::padTo("P1", 16), common::padTo("FB", 10)});
+    openWindow();
+    QTest::keyClick(w->txtTipoOrcInicial, Qt::Key_Return);
+    click(w->cmdConsultar);
+    EXPECT_EQ(joined(gridRows(2)),
+              joined({
+                  "FA||||||||||||Familia A",
+                  "|P1|01|PC|15,000|01/01/2024|225,00|45,00|30,00|15,00|3,00|2,00|Item P1",
+                  "|P2|01|PC|4,000||0,00|0,00|0,00|0,00|0,00|0,00|Item P2",
+                  "FA||||||225,00|45,00|30,00||||Familia A",
+                  "||||||||||||",
+                  "FB||||||||||||Familia B",
+                  "|P1|01|PC|15,000|01/01/2024|225,00|45,00|30,00|15,00|3,00|2,00|Item P1",
+                  "|P3|01|PC|2,000|01/05/2024|14,00|2,00|2,00|7,00|1,00|1,00|Item P3",
+                  "FB||||||239,00|47,00|32,00||||Familia B",
+                  "||||||||||||",
+              }));
+    EXPECT_EQ(totals(), QStringList({"239,00", "47,00", "32,00"}));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
 TEST_F(StockValuationTest, MaterialFamiliesDetailedByComponentOneCurrencyLess) {
     openWindow();
     click(w->cmdConsultar);
