@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "calculation/json_rows.h"
+#include "common/read_checks.h"
 #include "common/session.h"
 #include "platform/database.h"
 
@@ -40,6 +41,34 @@ CurrencyValues BudgetHistory::Budget::unitCosts() const {
     return sum;
 }
 
+std::array<QString, 3> BudgetHistory::Budget::unknownCosts(const QString& item,
+                                                           bool nullsUnknown) const {
+    std::array<QString, 3> why;
+    const auto note = [&](int n, const QString& text) {
+        if (why[n].isEmpty()) why[n] = text;
+    };
+    for (const BudgetRow& row : rows) {
+        const auto where = [&] {
+            return common::ItemWhere(item) + QStringLiteral(", componente ") +
+                   row.component.trimmed();
+        };
+        // A value over a quantity that is no number is none either.
+        if (const auto text = common::InvalidNumber(
+                row.quantity, QStringLiteral("ORCAORCA.AORCA_QTD_ORCADA"), where))
+            for (int n = 0; n < 3; ++n) note(n, *text);
+        for (int n = 0; n < 3; ++n) {
+            const auto column = [n] {
+                return QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_0%1").arg(n + 1);
+            };
+            if (const auto text = common::InvalidNumber(row.values[n], column, where))
+                note(n, *text);
+            else if (nullsUnknown && (row.nullValues & (1 << n)))
+                note(n, common::NullNumberText(column(), where()));
+        }
+    }
+    return why;
+}
+
 BudgetHistory BudgetHistory::read(platform::Database& db, const QString& type,
                                   const QString& itemFrom, const QString& itemTo,
                                   const QString& upTo) {
@@ -67,7 +96,11 @@ BudgetHistory BudgetHistory::read(platform::Database& db, const QString& type,
         row.key.date = text(r[at + 1]);
         row.component = text(r[at + 2]);
         row.quantity = r[at + 3].toDouble();
-        for (int n = 0; n < 3; ++n) row.values[n] = r[at + 4 + n].toDouble();
+        for (int n = 0; n < 3; ++n) {
+            const QVariant& value = r[at + 4 + n];
+            row.values[n] = value.toDouble();
+            if (value.isNull()) row.nullValues |= 1 << n;
+        }
         const QString key = historyKey(row.key.item, row.key.revision);
         if (!current || key != currentKey) {
             currentKey = key;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,10 @@ class BudgetHistory {
         // The item's unit cost in each currency: the sum over its rows of value over
         // quantity.
         CurrencyValues unitCosts() const;
+        // Why the unit cost of the item in each currency is unknown: the first value
+        // of its rows that is no number (or, with `nullsUnknown`, NULL), named by
+        // column and row (common/read_checks.h); empty when it is known.
+        std::array<QString, 3> unknownCosts(const QString& item, bool nullsUnknown) const;
     };
 
     BudgetHistory() = default;

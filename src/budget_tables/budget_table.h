@@ -45,6 +45,7 @@ struct BudgetRow {
     QString lastUpdate;  // YYYYMMDD of the last write
     double quantity = 0.0;
     CurrencyValues values{0.0, 0.0, 0.0};
+    int nullValues = 0;  // bit n set: value n + 1 was NULL, read as 0
 };
 
 // A budget value as the tables take it: DecText5x19 of its text with five decimals,

@@ -27,9 +27,7 @@ QString withoutTrailingBlanks(QString text) {
 }
 
 // A number of the grid: thousands separated, the decimals given.
-QString gridNumber(double value, int decimals) {
-    return platform::regionalLocale().toString(value, 'f', decimals);
-}
+QString gridNumber(double value, int decimals) { return common::FixedNumberText(value, decimals); }
 
 }  // namespace
 

@@ -68,9 +68,7 @@ QString ValueMessage(ValueVerdict verdict) {
     return {};
 }
 
-QString ValueText(double value, int decimals) {
-    return platform::regionalLocale().toString(value, 'f', decimals);
-}
+QString ValueText(double value, int decimals) { return common::FixedNumberText(value, decimals); }
 
 double CellValue(const QString& cellText) {
     if (cellText.trimmed().isEmpty()) return 0.0;

@@ -2,7 +2,7 @@
 
 #include "calculation/read_checks.h"
 #include "calculation/rounding.h"
-#include "platform/system.h"
+#include "common/text.h"
 
 namespace calc_inquiries {
 
@@ -17,7 +17,7 @@ namespace {
 QString fixed(double value, int decimals) {
     value = calculation::Rounded(value, decimals);
     if (value == 0.0) value = 0.0;
-    return platform::regionalLocale().toString(value, 'f', decimals);
+    return common::FixedNumberText(value, decimals);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "calculation/budget_display.h"
 
 #include <QHash>
+#include <QSet>
 #include <memory>
 
 #include "calculation/json_rows.h"
 #include "common/field_checks.h"
 #include "common/lookups.h"
+#include "common/read_checks.h"
 #include "common/session.h"
 #include "common/text.h"
 #include "platform/grid.h"
@@ -43,7 +45,7 @@ QString BudgetTypeName(const QString& code) {
     return QStringLiteral(" ");
 }
 
-QString BudgetValueText(double value) { return platform::regionalLocale().toString(value, 'f', 5); }
+QString BudgetValueText(double value) { return common::FixedNumberText(value, 5); }
 
 std::vector<StoredBudgetLine> StoredBudgetLines(const platform::RowSet& rows) {
     std::vector<StoredBudgetLine> out;
@@ -80,6 +82,32 @@ std::vector<StoredBudgetLine> StoredBudgetLines(const platform::RowSet& rows) {
         out.push_back(std::move(l));
     }
     return out;
+}
+
+QStringList LeaveOutInvalidBudgets(std::vector<StoredBudgetLine>& lines) {
+    const auto budgetOf = [](const StoredBudgetLine& l) {
+        return QStringList{l.item, l.revision, l.type, l.date}.join(u'\x1f');
+    };
+    common::ReadIssues issues;
+    QSet<QString> invalid;
+    for (const StoredBudgetLine& l : lines) {
+        const auto where = [&] {
+            return common::ItemWhere(l.item) + QStringLiteral(", componente ") +
+                   l.componentCode.trimmed();
+        };
+        bool numbers =
+            issues.number(l.quantity, QStringLiteral("ORCAORCA.AORCA_QTD_ORCADA"), where);
+        for (int n = 0; n < CurrencyCount; ++n)
+            numbers = issues.number(
+                          l.values[n],
+                          [n] { return QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_0%1").arg(n + 1); },
+                          where) &&
+                      numbers;
+        if (!numbers) invalid.insert(budgetOf(l));
+    }
+    if (invalid.isEmpty()) return {};
+    std::erase_if(lines, [&](const StoredBudgetLine& l) { return invalid.contains(budgetOf(l)); });
+    return issues.texts();
 }
 
 common::ResultTable BudgetDisplayTable(const std::array<QString, 3>& currencies) {

@@ -1,32 +1,18 @@
 #include "calculation/read_checks.h"
 
-#include <cmath>
-#include <type_traits>
-
 #include "calculation/run_issue.h"
-#include "common/text.h"
+#include "common/read_checks.h"
 
 namespace calculation {
 
 namespace {
 
-QString itemText(const QString& item) { return QStringLiteral("item ") + item.trimmed(); }
-
-// What a message names is written only when a value is no number: the checks run on
-// every line read, and almost every line passes.
-template <typename Text>
-QString written(const Text& text) {
-    if constexpr (std::is_invocable_v<const Text&>)
-        return text();
-    else
-        return QString(text);
-}
+QString itemText(const QString& item) { return common::ItemWhere(item); }
 
 template <typename Column, typename Where>
 void check(double value, const Column& column, const Where& where) {
-    if (!std::isfinite(value))
-        throw ProductStopped(IssueKind::InvalidNumber,
-                             InvalidNumberText(value, written(column), written(where)));
+    if (std::optional<QString> text = common::InvalidNumber(value, column, where))
+        throw ProductStopped(IssueKind::InvalidNumber, std::move(*text));
 }
 
 template <typename Column, typename Where>
@@ -47,23 +33,7 @@ QString sheetLineOf(const QString& item, const SheetLine& line) {
     return itemText(item) + QStringLiteral(", subcentro ") + line.subcentre.trimmed();
 }
 
-QString negativeText(double value, const QString& column, const QString& where) {
-    return QStringLiteral("Valor negativo (%1) na coluna %2 do %3")
-        .arg(common::regionalNumberText(value), column, where);
-}
-
-QString nullText(const QString& column, const QString& where) {
-    return QStringLiteral("Valor nulo na coluna %1 do %2").arg(column, where);
-}
-
 }  // namespace
-
-QString InvalidNumberText(double value, const QString& column, const QString& where) {
-    const QString shown = std::isnan(value) ? QStringLiteral("NaN")
-                          : value > 0.0     ? QStringLiteral("Infinito")
-                                            : QStringLiteral("-Infinito");
-    return QStringLiteral("Número inválido (%1) na coluna %2 do %3").arg(shown, column, where);
-}
 
 void CheckStructureLine(const StructureLine& line, const Sources& sources) {
     check(
@@ -110,33 +80,35 @@ void CheckStandardCost(const StandardCostRow& row, const QString& item) {
 void DoubtfulStructureLine(const StructureLine& line, const Sources& sources,
                            const DoubtfulNumber& doubtful) {
     if (line.quantityNull || IsNullQuantity(line.quantity))
-        doubtful(nullText(structureColumn(sources), lineOf(line)));
+        doubtful(common::NullNumberText(structureColumn(sources), lineOf(line)));
     else if (line.quantity < 0.0)
-        doubtful(negativeText(line.quantity, structureColumn(sources), lineOf(line)));
+        doubtful(common::NegativeNumberText(line.quantity, structureColumn(sources), lineOf(line)));
 }
 
 void DoubtfulSheetLine(const SheetLine& line, const QString& item, const Sources& sources,
                        const DoubtfulNumber& doubtful) {
     const QString where = sheetLineOf(item, line);
     if (!line.batch)
-        doubtful(nullText(sources.budgetSheet ? QStringLiteral("FolhaOperOrc.LoteProducao")
-                                              : QStringLiteral("ENGAFOSC.AFOSC_LT_PRODUCAO"),
-                          where));
+        doubtful(common::NullNumberText(sources.budgetSheet
+                                            ? QStringLiteral("FolhaOperOrc.LoteProducao")
+                                            : QStringLiteral("ENGAFOSC.AFOSC_LT_PRODUCAO"),
+                                        where));
     if (line.execution && *line.execution < 0.0)
-        doubtful(negativeText(*line.execution,
-                              sources.budgetSheet ? QStringLiteral("FolhaOperOrc.Execucao")
-                                                  : QStringLiteral("ENGAFOSC.AFOSC_EXECUCAO"),
-                              where));
+        doubtful(common::NegativeNumberText(*line.execution,
+                                            sources.budgetSheet
+                                                ? QStringLiteral("FolhaOperOrc.Execucao")
+                                                : QStringLiteral("ENGAFOSC.AFOSC_EXECUCAO"),
+                                            where));
 }
 
 void DoubtfulRate(const RateRow& rate, const QString& item, const QString& subcentre,
                   const DoubtfulNumber& doubtful) {
     for (int n = 0; n < CurrencyCount; ++n)
         if (rate.nulls & (1 << n))
-            doubtful(nullText(QStringLiteral("ORCATAXA.ATAXA_VALOR_0%1").arg(n + 1),
-                              itemText(item) + QStringLiteral(", subcentro ") +
-                                  subcentre.trimmed() + QStringLiteral(", componente ") +
-                                  rate.component));
+            doubtful(common::NullNumberText(QStringLiteral("ORCATAXA.ATAXA_VALOR_0%1").arg(n + 1),
+                                            itemText(item) + QStringLiteral(", subcentro ") +
+                                                subcentre.trimmed() +
+                                                QStringLiteral(", componente ") + rate.component));
 }
 
 void CheckStockRecord(const StockRecord& record, const QString& item, StockSource source) {

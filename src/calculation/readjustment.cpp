@@ -5,6 +5,7 @@
 
 #include "calculation/budget_writes.h"
 #include "common/field_checks.h"
+#include "common/read_checks.h"
 #include "common/session.h"
 #include "platform/grid.h"
 
@@ -158,8 +159,17 @@ ReadjustmentResult ReadjustBudgets(platform::Database& db,
         if (now.isEmpty()) continue;
         for (int n = 0; n < 3; ++n) {
             if (!currencies[n]) continue;
-            u.values[n] = ReadjustedValue(now.value(0, n).toDouble(), percent);
-            if (!(u.values[n] <= MaxStoredValue)) return {0, true};
+            const double stored = now.value(0, n).toDouble();
+            if (const auto text = common::InvalidNumber(
+                    stored,
+                    [n] { return QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_0%1").arg(n + 1); },
+                    [&] {
+                        return common::ItemWhere(l.item) + QStringLiteral(", componente ") +
+                               l.componentCode.trimmed();
+                    }))
+                return {0, true, *text};
+            u.values[n] = ReadjustedValue(stored, percent);
+            if (!(u.values[n] <= MaxStoredValue)) return {0, true, {}};
         }
         updates.push_back(std::move(u));
     }
@@ -176,7 +186,7 @@ ReadjustmentResult ReadjustBudgets(platform::Database& db,
         count += db.execute(sql + where, params) > 0 ? 1 : 0;
     }
     tx.commit();
-    return {count, false};
+    return {count, false, {}};
 }
 
 }  // namespace calculation

@@ -52,14 +52,15 @@ inline const QString ReadjustedValueTooLargeMessage =
 struct ReadjustmentResult {
     int rows = 0;          // readjusted
     bool refused = false;  // a new value the table cannot hold: nothing was written
+    QString invalid;       // refused for a value stored now that is no number, named
 };
 
 // Readjusts each budget row of the lines once (a row the family join repeats
 // counts once) in the ticked currencies, from the values stored now, and stamps
 // it with `stamp` (YYYYMMDD). Every new value is worked out before the first is
-// written: one the table cannot hold (above 9.999.999.999,99999, or no number)
-// refuses the whole readjustment. One transaction: a failure changes nothing and
-// is thrown.
+// written: one the table cannot hold (above 9.999.999.999,99999) refuses the whole
+// readjustment, as does a value stored now that is no number (named in `invalid`).
+// One transaction: a failure changes nothing and is thrown.
 ReadjustmentResult ReadjustBudgets(platform::Database& db,
                                    const std::vector<StoredBudgetLine>& lines, double percent,
                                    const std::array<bool, 3>& currencies, const QString& stamp);

@@ -273,7 +273,10 @@ void frmMovQvRItem::query(common::ResultTable& table) {
     shownLines_.clear();
     std::vector<StoredBudgetLine> lines =
         SelectBudgetsToReadjust(common::session().db(), common::ctx().companyCode, unit_, filter());
+    // A budget with a number read that is none is neither shown nor readjusted.
+    const QStringList leftOut = LeaveOutInvalidBudgets(lines);
     const bool complete = FillReadjustmentLines(table, lines, v, SessionInactiveTest());
+    table.setLeftOut(leftOut);
     // The heading of the printout shows the fields of this query.
     ReadjustmentReportParams p;
     p.salesFamily = optVendas->isChecked();
@@ -319,7 +322,7 @@ void frmMovQvRItem::Calcular() {
         // Nothing was written: the shown rows may be readjusted by another percentage.
         for (QPushButton* b : {cmdConsultar, cmdImprimir, cmdGeraArq, cmdCalcular})
             b->setEnabled(true);
-        refuse(txtPercReaj, ReadjustedValueTooLargeMessage);
+        refuse(txtPercReaj, done.invalid.isEmpty() ? ReadjustedValueTooLargeMessage : done.invalid);
         return;
     }
     const int count = done.rows;

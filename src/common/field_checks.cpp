@@ -52,11 +52,7 @@ QString StoredDate(const QString& maskedText) {
     return date ? date->toString(QStringLiteral("yyyyMMdd")) : QString();
 }
 
-QString QuantityText(double value) {
-    // Made once: making the locale costs more than writing the number.
-    static const QLocale regional = platform::regionalLocale();
-    return regional.toString(value, 'f', 3);
-}
+QString QuantityText(double value) { return FixedNumberText(value, 3); }
 
 QString PlainQuantityText(const QString& text) { return regionalText(ToNumber(text)); }
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "common/read_checks.h"
 #include "common/text.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
@@ -244,6 +245,9 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
     for (QWidget* b : {buttons.print, buttons.exportFile})
         if (b) b->setEnabled(!empty);
     if (table.tellCapacity()) platform::showMessage(table.capacityMessage());
+    if (table.tellLeftOut())
+        platform::showMessage(LeftOutMessage(table.leftOut()), platform::MsgButtons::Ok,
+                              platform::MsgIcon::Warning);
 }
 
 }  // namespace common

@@ -90,6 +90,14 @@ void ResultTable::clearRows() {
     rows_.resize(fixedRows());
     complete_ = true;
     capacityTold_ = false;
+    leftOut_.clear();
+    leftOutTold_ = false;
+}
+
+bool ResultTable::tellLeftOut() {
+    if (leftOut_.isEmpty() || leftOutTold_) return false;
+    leftOutTold_ = true;
+    return true;
 }
 
 bool ResultTable::tellCapacity() {

@@ -221,6 +221,15 @@ class ResultTable {
     // it is shown, not again when it is shown grown or sorted.
     bool tellCapacity();
     QString capacityMessage() const;
+    // ----- What the reader left out for a number read that is none, each with why
+    // (common/read_checks.h): told once after the rows are shown.
+    void setLeftOut(QStringList texts) {
+        leftOut_ = std::move(texts);
+        leftOutTold_ = false;
+    }
+    const QStringList& leftOut() const { return leftOut_; }
+    // True once for a result that left rows out.
+    bool tellLeftOut();
     // ----- What the query ran with (its type, ranges, options and sources), kept with
     // its rows: the printout's heading, an expansion and the export read the parameters
     // of the result shown, so a query that fails changes neither.
@@ -259,6 +268,8 @@ class ResultTable {
     std::vector<int> mergedRows_;
     bool complete_ = true;
     bool capacityTold_ = false;
+    QStringList leftOut_;
+    bool leftOutTold_ = false;
     std::any parameters_;
     std::vector<int> shownWidths_;
 };

@@ -8,6 +8,7 @@
 
 #include "common/session.h"
 #include "platform/database.h"
+#include "platform/system.h"
 
 namespace common {
 
@@ -172,8 +173,15 @@ QString decText(const QVariant& value, int d, int w1, int w2, const char* routin
 
 }  // namespace
 
+QString FixedNumberText(double value, int decimals) {
+    if (!std::isfinite(value)) return {};
+    // Made once: making the locale costs more than writing the number.
+    static const QLocale regional = platform::regionalLocale();
+    return regional.toString(value, 'f', decimals);
+}
+
 QString regionalNumberText(double value) {
-    if (!std::isfinite(value)) return QString::number(value);
+    if (!std::isfinite(value)) return {};
     if (value == 0.0) return QStringLiteral("0");
 
     // 15 significant digits, correctly rounded: d.dddddddddddddde±X

@@ -14,6 +14,12 @@ QString RightTrimmed(const QString& text);
 // form (5E-05, 1,5E+15) below 0.0001 and from 10^15 on.
 QString regionalNumberText(double value);
 
+// "#,##0.<decimals>" in the regional form ("." thousands, "," decimal mark): the one
+// fixed-decimal text of the grids and printouts. A value that is no number or is
+// infinite has no text (empty), never "nan" or "inf"; a huge one shows all its digits.
+// Its reader names such a value when it reads it (common/read_checks.h).
+QString FixedNumberText(double value, int decimals);
+
 // The regional text of a value: a text unchanged, an integer with all its digits,
 // any other number as regionalNumberText. Throws ConversionError for a null.
 QString regionalText(const QVariant& value);

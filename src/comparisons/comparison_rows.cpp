@@ -67,7 +67,7 @@ void valueCells(common::ResultRow& row, int currency, double budget, double actu
     }
 }
 
-long long cents(double value) { return std::llround(value * 100.0); }
+double cents(double value) { return std::round(value * 100.0); }
 
 }  // namespace
 
@@ -94,7 +94,9 @@ QString ElementCode(int element) {
 
 QString ComparisonValueText(double value) {
     // The regional form written digit by digit: the rows of a large comparison format
-    // hundreds of thousands of values. A value that rounds to nothing shows no sign.
+    // hundreds of thousands of values. A value that rounds to nothing shows no sign. One
+    // whose cents pass what a double holds exactly (or no number) goes the kit's way.
+    if (!(std::abs(value) < 1e13)) return common::FixedNumberText(value, 2);
     long long cents = std::llround(std::abs(value) * 100.0);
     const bool negative = value < 0 && cents != 0;
     char16_t buffer[40];
@@ -308,7 +310,7 @@ bool FillComparison(common::ResultTable& table, const std::vector<StoredBudgetLi
             shown = false;
             for (int n = 0; n < 3 && !shown; ++n) {
                 if (!v.currencies[n]) continue;
-                const long long bv = cents(budgetTotal[n]), av = cents(actualTotal[n]);
+                const double bv = cents(budgetTotal[n]), av = cents(actualTotal[n]);
                 shown = (v.budgetGreater && bv > av) || (v.actualGreater && av > bv) ||
                         (v.equal && av == bv);
             }

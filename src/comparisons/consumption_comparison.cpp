@@ -2,10 +2,12 @@
 
 #include <QHash>
 #include <QStringList>
+#include <limits>
 
 #include "budget_tables/budget_in_force.h"
 #include "common/field_checks.h"
 #include "common/lookups.h"
+#include "common/read_checks.h"
 #include "common/session.h"
 #include "common/text.h"
 #include "comparisons/comparison_print.h"
@@ -41,9 +43,13 @@ QString countText(int n) { return platform::regionalLocale().toString(n); }
 // cost per currency, each element's sum over the quantity (its sum itself when the
 // quantity sums to 0), the elements added. The order consumed what the moves took
 // out: its issues less what came back.
-QHash<QString, CurrencyValues> readConsumedCosts(platform::Database& db,
-                                                 const QVariantList& scope) {
-    QHash<QString, CurrencyValues> costs;
+struct ConsumedCost {
+    CurrencyValues unit{};
+    QStringList invalid;  // the sums read that are none, named
+};
+
+QHash<QString, ConsumedCost> readConsumedCosts(platform::Database& db, const QVariantList& scope) {
+    QHash<QString, ConsumedCost> costs;
     db.readEach(
         QStringLiteral("SELECT CSTACALO.ACALO_NUM_OP, CSTACALO.ACALO_COD_ITEM, SUM(") +
             TakenOutSql(QStringLiteral("ATRNS_QTD_ESTOQUE")) + QStringLiteral("), ") +
@@ -62,13 +68,30 @@ QHash<QString, CurrencyValues> readConsumedCosts(platform::Database& db,
                            "GROUP BY CSTACALO.ACALO_NUM_OP, CSTACALO.ACALO_COD_ITEM"),
         scope, [&](const QVariantList& r) {
             const double q = number(r[2]);
-            CurrencyValues unit{};
+            ConsumedCost cost;
+            common::ReadIssues issues;
+            const auto where = [&] {
+                return common::ItemWhere(text(r[1])) + QStringLiteral(", OP ") +
+                       text(r[0]).trimmed();
+            };
+            issues.number(q, QStringLiteral("ADMATRNS.ATRNS_QTD_ESTOQUE"), where);
             for (int n = 0; n < 3; ++n)
                 for (int k = 0; k < ElementCount; ++k) {
                     const double sum = number(r[3 + n * ElementCount + k]);
-                    unit[n] += q != 0.0 ? sum / q : sum;
+                    issues.number(
+                        sum,
+                        [&] {
+                            return QStringLiteral("ADMATRNS.ATRNS_VALOR_%1_0%2")
+                                .arg(ElementNames()[k])
+                                .arg(n + 1);
+                        },
+                        where);
+                    cost.unit[n] += q != 0.0 ? sum / q : sum;
                 }
-            costs.insert(key(text(r[0]), text(r[1])), unit);
+            cost.invalid = issues.texts();
+            // No cost at all then: a finite sum over an infinite quantity is no 0.
+            if (!cost.invalid.isEmpty()) cost.unit.fill(std::numeric_limits<double>::quiet_NaN());
+            costs.insert(key(text(r[0]), text(r[1])), std::move(cost));
         });
     return costs;
 }
@@ -150,11 +173,26 @@ std::vector<OrderComponent> ReadOrderConsumption(platform::Database& db, const Q
         c.consumed = number(r[13]);
         c.componentDescription = text(r[14]);
         c.componentUnit = text(r[15]);
+        common::ReadIssues issues;
+        const auto orderOf = [&](const QString& item) {
+            return [&c, item] {
+                return common::ItemWhere(item) + QStringLiteral(", OP ") + c.order.trimmed();
+            };
+        };
+        issues.number(c.toMake, QStringLiteral("CPRAOPSF.AOPSF_QTD_FABRICAR"), orderOf(c.product));
+        issues.number(c.made, QStringLiteral("CPRAOPSF.AOPSF_QTD_FABRICAD"), orderOf(c.product));
+        issues.number(c.planned,
+                      f.forProduced ? QStringLiteral("VIEWQVGQTDOP.QTDFABRICADA")
+                                    : QStringLiteral("VIEWQVGQTDOP.QTDFABRICAR"),
+                      orderOf(c.component));
+        issues.number(c.consumed, QStringLiteral("VIEWQVGQTDOP.QTDCONSUMIDA"),
+                      orderOf(c.component));
+        c.invalid = issues.texts();
         out.push_back(std::move(c));
     });
     if (out.empty()) return out;
 
-    const QHash<QString, CurrencyValues> consumed = readConsumedCosts(db, scope);
+    const QHash<QString, ConsumedCost> consumed = readConsumedCosts(db, scope);
     // The budgets of the components read at once, up to the latest order's date.
     QString first = out.front().component, last = first, upTo;
     for (const OrderComponent& c : out) {
@@ -172,13 +210,17 @@ std::vector<OrderComponent> ReadOrderConsumption(platform::Database& db, const Q
         budgets.byType.emplace_back(
             type, budget_tables::BudgetHistory::read(db, type, first, last, upTo));
     for (OrderComponent& c : out) {
-        c.consumedUnitCost = consumed.value(key(c.order, c.component));
+        const ConsumedCost cost = consumed.value(key(c.order, c.component));
+        c.consumedUnitCost = cost.unit;
+        c.invalid += cost.invalid;
         QString type;
         if (const auto* b = budgets.at(c.component, c.effective, &type)) {
             c.budgetType = type;
             c.budgetDate = b->date;
             const auto unit = b->unitCosts();
             for (int n = 0; n < 3; ++n) c.budgetUnitCost[n] = unit[n];
+            for (const QString& why : b->unknownCosts(c.component, false))
+                if (!why.isEmpty() && !c.invalid.contains(why)) c.invalid << why;
         }
     }
     return out;
@@ -254,6 +296,9 @@ common::ResultTable ConsumptionTable(const std::array<QString, 3>& currencies,
 bool FillConsumption(common::ResultTable& table, const std::vector<OrderComponent>& components,
                      const std::array<bool, 3>& shown, bool anyType,
                      const QSet<QString>& inactive) {
+    common::ReadIssues leftOut;
+    for (const OrderComponent& c : components) leftOut.add(c.invalid);
+    table.setLeftOut(leftOut.texts());
     int firstShown = -1;
     for (int n = 2; n >= 0; --n)
         if (shown[n]) firstShown = n;

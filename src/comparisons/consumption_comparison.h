@@ -40,6 +40,9 @@ struct OrderComponent {
     // order's effective date; of those the first by type, then revision.
     QString budgetType, budgetDate;
     CurrencyValues budgetUnitCost{};
+    // The numbers read for it that are none, named by column and row
+    // (common/read_checks.h): their cells stay empty and the window names them.
+    QStringList invalid;
 };
 
 // The components of the orders of the selection in the order family, order,

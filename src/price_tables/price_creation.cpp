@@ -15,13 +15,23 @@ namespace price_tables {
 
 using common::padTo;
 
-std::vector<PriceToStore> PricesOf(const common::ResultTable& generation) {
+std::vector<PriceToStore> PricesOf(const common::ResultTable& generation,
+                                   std::vector<SkippedItem>* skipped) {
     std::vector<PriceToStore> out;
+    const auto skip = [&](const QString& item, const QString& reason) {
+        if (skipped) skipped->push_back({item, reason});
+    };
     for (int r = generation.fixedRows(); r < generation.rowCount(); ++r) {
         const QString item = generation.text(r, GenItem);
         if (item.trimmed().isEmpty()) continue;
+        if (const QString why = LeftOutReason(generation.row(r)); !why.isEmpty()) {
+            skip(item, why);
+            continue;
+        }
         bool ok = false;
         const double price = common::readRegionalNumber(generation.text(r, GenPriceText), &ok);
+        if (!ok) skip(item, InvalidPriceReason);
+        if (ok && price < 0.0) skip(item, NegativePriceReason.arg(generation.text(r, GenPrice)));
         if (!ok || price <= 0.0) continue;
         out.push_back({item, price, generation.text(r, GenBudgetDate)});
     }

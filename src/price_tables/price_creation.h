@@ -42,14 +42,20 @@ struct PriceToStore {
     QString date;  // YYYYMMDD
 };
 
-// The prices of a generation's result: the item rows (the item column filled) whose
-// hidden price is a number above 0.
-std::vector<PriceToStore> PricesOf(const common::ResultTable& generation);
-
 struct SkippedItem {
     QString item;
     QString reason;
 };
+
+// The prices of a generation's result: the item rows (the item column filled) whose
+// hidden price is a number above 0. The item rows left out of them, but for those
+// priced at 0, go to `skipped` with why: a price that could not be worked out (the
+// generation's reason) or a negative one.
+std::vector<PriceToStore> PricesOf(const common::ResultTable& generation,
+                                   std::vector<SkippedItem>* skipped = nullptr);
+
+inline const QString NegativePriceReason = QStringLiteral("preço calculado negativo (%1)");
+inline const QString InvalidPriceReason = QStringLiteral("preço calculado não é um número");
 
 struct CreationResult {
     int included = 0;

@@ -135,8 +135,11 @@ std::optional<budget_tables::CopyReport> frmMovQvTabPMC::copy() {
     what.end = common::StoredDate(txtFinal->text());
     PriceListWriter writer(common::session().db(), common::ctx().companyCode, unit_);
     // The prices as the generation shows them at this moment.
-    const CreationResult r =
-        writer.create(what, PricesOf(generation_->result()), SessionConverter());
+    std::vector<SkippedItem> unpriced;
+    const std::vector<PriceToStore> prices = PricesOf(generation_->result(), &unpriced);
+    CreationResult r = writer.create(what, prices, SessionConverter());
+    // Every item the run did not store is named, those without a price first.
+    r.skipped.insert(r.skipped.begin(), unpriced.begin(), unpriced.end());
     if (r.stoppedLocked)
         platform::showMessage(common::RecordLockedMessage, platform::MsgButtons::Ok,
                               platform::MsgIcon::Warning);

@@ -1,5 +1,6 @@
 #include "price_tables/price_generation.h"
 
+#include "common/read_checks.h"
 #include "common/text.h"
 #include "platform/grid.h"
 #include "reports/report_texts.h"
@@ -18,6 +19,7 @@ bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
 // "#######0.00" in the regional form: the decimal comma, no thousands separator.
 QString plainTwoDecimals(double value) {
+    if (!common::IsNumber(value)) return {};
     return QString::number(value, 'f', 2).replace(u'.', u',');
 }
 
@@ -44,17 +46,26 @@ common::ResultTable GenerationTable(const QString& currencyCode) {
     return table;
 }
 
-bool FillGeneration(common::ResultTable& table, const PriceIndexItems& items,
+QString LeftOutReason(const common::ResultRow& row) {
+    return row.data.typeId() == QMetaType::QString ? row.data.toString() : QString();
+}
+
+namespace {
+
+bool fillGeneration(common::ResultTable& table, const PriceIndexItems& items,
                     const Currencies& currencies, int chosen, const ValueRange& range,
-                    const CurrencyConverter& convert, const calculation::InactiveTest& inactive) {
+                    const CurrencyConverter& convert, const calculation::InactiveTest& inactive,
+                    common::ReadIssues& leftOut) {
     std::array<bool, 3> wanted{false, false, false};
     wanted[chosen] = true;
     QString family;
     bool anyFamily = false;
     bool lastWasItem = false;
     for (const BudgetedItem& item : items.items) {
+        const QString& unknown = item.unknown[chosen];
         const double unitCost = item.unitCost[chosen];
-        if (unitCost < range.from || unitCost > range.to) continue;
+        // An unknown cost lies in no range: its row stays, so that it is seen.
+        if (unknown.isEmpty() && (unitCost < range.from || unitCost > range.to)) continue;
         if (!anyFamily || item.family != family) {
             if (lastWasItem) {
                 QStringList separator(GenerationColumnCount, QString());
@@ -79,12 +90,17 @@ bool FillGeneration(common::ResultTable& table, const PriceIndexItems& items,
         cells[GenDescription] = item.description;
         cells[GenDate] = common::ShownDate(item.date);
         cells[GenQuantity] = ThreeDecimals(item.quantity);
-        cells[GenUnitCost] = TwoDecimals(v.unitCost[chosen]);
-        cells[GenIncrement] = TwoDecimals(v.increments[chosen]);
-        cells[GenPrice] = TwoDecimals(v.price[chosen]);
-        cells[GenPriceText] = plainTwoDecimals(v.price[chosen]);
+        if (unknown.isEmpty()) {
+            cells[GenUnitCost] = TwoDecimals(v.unitCost[chosen]);
+            cells[GenIncrement] = TwoDecimals(v.increments[chosen]);
+            cells[GenPrice] = TwoDecimals(v.price[chosen]);
+            cells[GenPriceText] = plainTwoDecimals(v.price[chosen]);
+        } else {
+            leftOut.add(unknown);
+        }
         cells[GenBudgetDate] = item.date;
         common::ResultRow row{cells};
+        if (!unknown.isEmpty()) row.data = unknown;
         row.setBold({GenItem, GenRevision});
         if (inactive && inactive(item.item))
             row.setForeColor(InactiveColor, {GenItem, GenDescription});
@@ -92,6 +108,18 @@ bool FillGeneration(common::ResultTable& table, const PriceIndexItems& items,
         lastWasItem = true;
     }
     return true;
+}
+
+}  // namespace
+
+bool FillGeneration(common::ResultTable& table, const PriceIndexItems& items,
+                    const Currencies& currencies, int chosen, const ValueRange& range,
+                    const CurrencyConverter& convert, const calculation::InactiveTest& inactive) {
+    common::ReadIssues leftOut;
+    const bool whole =
+        fillGeneration(table, items, currencies, chosen, range, convert, inactive, leftOut);
+    table.setLeftOut(leftOut.texts());
+    return whole;
 }
 
 common::GridReport GenerationReport(const GenerationReportParams& p,

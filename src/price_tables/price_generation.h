@@ -43,8 +43,14 @@ struct GenerationParameters {
 
 common::ResultTable GenerationTable(const QString& currencyCode);
 
+// Why the item of a generation's row has no price; empty when it has one.
+QString LeftOutReason(const common::ResultRow& row);
+
 // The rows of the items whose unit cost lies in the range, priced in the currency
-// `chosen` (0 to 2). False when the table was full.
+// `chosen` (0 to 2). An item whose price cannot be worked out (BudgetedItem::unknown)
+// keeps its row without cost, increment or price, the reason kept as the row's data
+// (LeftOutReason), and is named in the table's left-out texts. False when the table was
+// full.
 bool FillGeneration(common::ResultTable& table, const PriceIndexItems& items,
                     const Currencies& currencies, int chosen, const ValueRange& range,
                     const CurrencyConverter& convert, const calculation::InactiveTest& inactive);

@@ -1,5 +1,6 @@
 #include "price_tables/price_indices.h"
 
+#include "common/read_checks.h"
 #include "common/text.h"
 #include "platform/grid.h"
 #include "reports/report_texts.h"
@@ -58,15 +59,25 @@ common::ResultTable PriceIndexTable(const Currencies& currencies,
     return table;
 }
 
-bool FillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
+namespace {
+
+bool fillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
                       const Currencies& currencies, const std::array<bool, 3>& ticked,
-                      const CurrencyConverter& convert, const calculation::InactiveTest& inactive) {
+                      const CurrencyConverter& convert, const calculation::InactiveTest& inactive,
+                      common::ReadIssues& leftOut) {
     QString family;
     bool firstFamily = true;
     for (const BudgetedItem& item : items.items) {
         const std::vector<IndexLine>& lines = items.lines[item.family];
+        // A currency whose price cannot be worked out shows no values for the item.
+        std::array<bool, 3> valued = ticked;
+        for (int k = 0; k < 3; ++k)
+            if (ticked[k] && !item.unknown[k].isEmpty()) {
+                valued[k] = false;
+                leftOut.add(item.unknown[k]);
+            }
         const PriceValuation v =
-            PriceIndexValuation(item.unitCost, lines, currencies, item.date, convert, ticked);
+            PriceIndexValuation(item.unitCost, lines, currencies, item.date, convert, valued);
         const bool newFamily = firstFamily || item.family != family;
         firstFamily = false;
         family = item.family;
@@ -98,7 +109,7 @@ bool FillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
             cells[IndexPercentage] = TwoDecimals(line.percentage);
             cells[IndexAddedValue] = TwoDecimals(line.addedValue);
             for (int k = 0; k < 3; ++k) {
-                if (!ticked[k]) continue;
+                if (!valued[k]) continue;
                 if (i == 0) cells[unitCostColumn(k)] = TwoDecimals(v.unitCost[k]);
                 cells[unitCostColumn(k) + 1] = TwoDecimals(v.lines[i].increment[k]);
                 cells[unitCostColumn(k) + 2] = TwoDecimals(v.lines[i].runningPrice[k]);
@@ -109,7 +120,7 @@ bool FillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
         QStringList closing(PriceIndexColumnCount, QString());
         closing[IndexDescription] = FinalPriceText;
         for (int k = 0; k < 3; ++k) {
-            if (!ticked[k]) continue;
+            if (!valued[k]) continue;
             closing[unitCostColumn(k)] = TwoDecimals(v.unitCost[k]);
             closing[unitCostColumn(k) + 1] = TwoDecimals(v.increments[k]);
             closing[unitCostColumn(k) + 2] = TwoDecimals(v.price[k]);
@@ -120,6 +131,18 @@ bool FillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
         if (!table.append(QStringList(PriceIndexColumnCount, QString()))) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool FillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
+                      const Currencies& currencies, const std::array<bool, 3>& ticked,
+                      const CurrencyConverter& convert, const calculation::InactiveTest& inactive) {
+    common::ReadIssues leftOut;
+    const bool whole =
+        fillPriceIndices(table, items, currencies, ticked, convert, inactive, leftOut);
+    table.setLeftOut(leftOut.texts());
+    return whole;
 }
 
 common::GridReport PriceIndexReport(const PriceIndexReportParams& p, const Currencies& currencies,

@@ -37,8 +37,9 @@ inline const QString FinalPriceText = QStringLiteral("Preço Final");
 common::ResultTable PriceIndexTable(const Currencies& currencies,
                                     const std::array<bool, 3>& ticked);
 
-// The rows of the items, each valued in the ticked currencies. False when the table was
-// full.
+// The rows of the items, each valued in the ticked currencies. A currency in which an
+// item's price cannot be worked out (BudgetedItem::unknown) shows no values for it, and
+// the item is named in the table's left-out texts. False when the table was full.
 bool FillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
                       const Currencies& currencies, const std::array<bool, 3>& ticked,
                       const CurrencyConverter& convert, const calculation::InactiveTest& inactive);

@@ -4,6 +4,7 @@
 
 #include "budget_tables/budget_in_force.h"
 #include "common/currency.h"
+#include "common/read_checks.h"
 #include "common/session.h"
 #include "platform/database.h"
 
@@ -138,6 +139,19 @@ PriceIndexItems ReadPriceIndexItems(platform::Database& db, const QString& compa
             b.date = budget->date;
             b.quantity = budget->rows.front().quantity;
             b.unitCost = budget->unitCosts();
+            b.unknown = budget->unknownCosts(item, true);
+            for (const IndexLine& line : out.lines[family]) {
+                const auto where = [&] {
+                    return common::ItemWhere(item) + QStringLiteral(", índice ") +
+                           line.code.trimmed();
+                };
+                for (const auto& [value, column] :
+                     {std::pair{line.percentage, QStringLiteral("PercFamPV.PERCPRECO")},
+                      std::pair{line.addedValue, QStringLiteral("PercFamPV.VALADICIONAL")}})
+                    if (const auto text = common::InvalidNumber(value, column, where))
+                        for (QString& why : b.unknown)
+                            if (why.isEmpty()) why = *text;
+            }
             out.items.push_back(std::move(b));
         }
     });

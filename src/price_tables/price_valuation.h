@@ -94,6 +94,10 @@ struct BudgetedItem {
     QString date;  // YYYYMMDD
     double quantity = 0.0;
     CurrencyValues unitCost{0.0, 0.0, 0.0};
+    // Why its price in each currency cannot be worked out: a value of its budget or of
+    // its family's index lines that is no number, or a NULL budget value (an unknown
+    // cost, never priced as 0), named by column and row; empty when it can.
+    std::array<QString, 3> unknown;
 };
 
 struct PriceIndexItems {

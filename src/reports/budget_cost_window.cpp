@@ -158,9 +158,12 @@ common::ResultTable frmConQvTOrcItem::resultShape() const {
 void frmConQvTOrcItem::query(common::ResultTable& table) {
     const BudgetCostFilter f = filter();
     const BudgetCostView v = view();
-    const std::vector<calculation::StoredBudgetLine> lines =
+    std::vector<calculation::StoredBudgetLine> lines =
         ReadBudgetCosts(common::session().db(), common::ctx().companyCode, unit(), f);
+    // A budget with a number read that is none is left out, and named after the rows.
+    const QStringList leftOut = calculation::LeaveOutInvalidBudgets(lines);
     FillBudgetCosts(table, lines, v, calculation::RangeInactiveTest(f.itemFrom, f.itemTo));
+    table.setLeftOut(leftOut);
 
     // The printout's heading shows the parameters of this query.
     BudgetCostReportParams p;

@@ -1,7 +1,5 @@
 #include "reports/report_texts.h"
 
-#include "platform/system.h"
-
 namespace reports {
 
 QString FieldDate(const QString& digits) {
@@ -22,9 +20,9 @@ QString PeriodText(const QString& subject, const QString& fromDigits, const QStr
     return none;
 }
 
-QString TwoDecimals(double value) { return platform::regionalLocale().toString(value, 'f', 2); }
+QString TwoDecimals(double value) { return common::FixedNumberText(value, 2); }
 
-QString ThreeDecimals(double value) { return platform::regionalLocale().toString(value, 'f', 3); }
+QString ThreeDecimals(double value) { return common::FixedNumberText(value, 3); }
 
 QString ShareText(double value, double total) {
     return TwoDecimals(total != 0.0 ? value * 100.0 / total : 0.0) + QStringLiteral(" %");

@@ -15,9 +15,7 @@ using common::ResultRow;
 
 namespace {
 
-QString number(double value, int decimals) {
-    return platform::regionalLocale().toString(value, 'f', decimals);
-}
+QString number(double value, int decimals) { return common::FixedNumberText(value, decimals); }
 
 QString count(int n) { return platform::regionalLocale().toString(n); }
 

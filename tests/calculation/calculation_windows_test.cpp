@@ -744,6 +744,53 @@ TEST_F(ReadjustmentTest, ANewValueTheTableCannotHoldRefusesTheWholeReadjustment)
     EXPECT_DOUBLE_EQ(stored("M", "P1", "003", 1), 9900000000.0);
 }
 
+// A stored value that is no number (NaN on PostgreSQL, an infinity on SQLite) is named
+// by item and column, never shown nor readjusted: its budget is left out of the grid,
+// the others are readjusted; one that turns into none after the query refuses the
+// readjustment in those words, and nothing is written.
+TEST_F(ReadjustmentTest, AValueThatIsNoNumberIsNamedAndNeverReadjusted) {
+    budget("P", "P1", "20240101", "001", 2, 300, 300, 300);
+    const QString bad =
+        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString shown = db().isSqlite() ? QStringLiteral("Infinito") : QStringLiteral("NaN");
+    const auto spoil = [&](const char* type, const char* component) {
+        db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_02 = ") + bad +
+                         QStringLiteral(" WHERE AORCA_TIPO = ? AND AORCA_COMPONENTE = ?"),
+                     {QString::fromLatin1(type), QString::fromLatin1(component)});
+    };
+    const auto named = [&](const char* component) {
+        return QStringLiteral("Número inválido (") + shown +
+               QStringLiteral(") na coluna ORCAORCA.AORCA_VALOR_UNI_02 do item P1, componente ") +
+               QString::fromLatin1(component);
+    };
+    spoil("M", "002");
+    auto* w = open<frmMovQvRItem>();
+    typeInto(w->txtPercReaj, "10");
+    dialogs->expectMessage(MsgAnswer::Ok, named("002"));
+    click(w->cmdConsultar);
+    EXPECT_EQ(joined(gridRows()),
+              joined(QStringList({"V1||||||||||VENDAS UM|",
+                                  "|P1|01|Custo Padrão|01/01/2024|2,000|MAP|300,00000|300,00000|"
+                                  "300,00000|P1|"})));
+    ASSERT_TRUE(w->cmdCalcular->isEnabled());
+    dialogs->expectMessage(MsgAnswer::Ok, "1 registro(s) reajustado(s).");
+    dialogs->expectMessage(MsgAnswer::Ok, named("002"));  // the rows shown again
+    click(w->cmdCalcular);
+    EXPECT_DOUBLE_EQ(stored("P", "P1", "001", 2), 330.0);
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "001", 2), 200.0);
+
+    // Spoilt between the query and the readjustment.
+    dialogs->expectMessage(MsgAnswer::Ok, named("002"));
+    click(w->cmdConsultar);
+    ASSERT_TRUE(w->cmdCalcular->isEnabled());
+    spoil("P", "001");
+    dialogs->expectMessage(MsgAnswer::Ok, named("001"));
+    click(w->cmdCalcular);
+    EXPECT_DOUBLE_EQ(stored("P", "P1", "001", 1), 330.0);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtPercReaj);
+    EXPECT_TRUE(dialogs->allAnswered());
+}
+
 TEST_F(ReadjustmentTest, TheLatestDateOnlyOrEveryDateAndNothingFound) {
     budget("M", "P1", "20230101", "001", 2, 100, 100, 100);
     auto* w = open<frmMovQvRItem>();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <limits>
 #include <ostream>
 
 #include "common/session.h"
@@ -143,6 +144,30 @@ TEST(RegionalText, CommaDecimalFifteenDigitsAndExponentForm) {
     EXPECT_EQ(regionalText(QVariant(qlonglong(1234567890123456789))),
               QStringLiteral("1234567890123456789"));
     EXPECT_EQ(regionalText(QStringLiteral(" 1,5 ")), QStringLiteral(" 1,5 "));
+}
+
+// The grids' fixed-decimal text never shows "nan" or "inf", nor an invented number: a
+// value that is no number has no text, a huge one all its digits.
+TEST(RegionalText, FixedDecimalsForEveryValueAndNothingForANonNumber) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        int decimals;
+        const char* expected;
+    } cases[] = {
+        {1234.5, 2, "1.234,50"},
+        {-0.25, 3, "-0,250"},
+        {2.0 / 3.0, 5, "0,66667"},
+        {9.3e16, 2, "93.000.000.000.000.000,00"},
+        {-1e17, 2, "-100.000.000.000.000.000,00"},
+        {nan, 2, ""},
+        {inf, 5, ""},
+        {-inf, 3, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FixedNumberText(c.value, c.decimals), QString::fromLatin1(c.expected)) << c.value;
+    for (const double v : {nan, inf, -inf}) EXPECT_EQ(regionalNumberText(v), QString()) << v;
 }
 
 TEST(RegionalText, ReadsTypedNumbers) {

@@ -9,10 +9,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <limits>
 
 #include "common/session.h"
 #include "comparison_fixture.h"
+#include "comparisons/comparison_rows.h"
 #include "comparisons/consumption_window.h"
 #include "support/window_driver.h"
 
@@ -215,6 +218,62 @@ TEST_F(ConsumptionComparisonTest, ComponentsOfEachOrderAgainstTheirBudget) {
                                    {21, "Item C1"}}));
 }
 
+// A stock quantity or a consumed quantity that is no number (NaN on PostgreSQL, an
+// infinity on SQLite) gives its component no cost: those cells and the order's total
+// stay empty, never an invented number, the rest of the result is shown, and the message
+// after the query names each item, order and column.
+TEST_F(ConsumptionComparisonTest, ANumberReadThatIsNoneLeavesItsCellsEmptyAndIsNamed) {
+    const QString bad =
+        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString shown = db().isSqlite() ? QStringLiteral("Infinito") : QStringLiteral("NaN");
+    db().execute(QStringLiteral("UPDATE ADMATRNS SET ATRNS_QTD_ESTOQUE = ") + bad +
+                     QStringLiteral(" WHERE ATRNS_COD_ITEM = ?"),
+                 {common::padTo("C1", 16)});
+    db().execute(QStringLiteral("UPDATE VIEWQVGQTDOP SET QTDCONSUMIDA = ") + bad +
+                     QStringLiteral(" WHERE COD_ITEM = ?"),
+                 {common::padTo("C2", 16)});
+    w = open<frmConQvOrcCC>();
+    tick(w->optFabricada);
+    click(w->chkMoeda[1]);
+    click(w->chkMoeda[0]);
+    const QString invalid = QStringLiteral("Número inválido (") + shown + QStringLiteral(")");
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           invalid +
+                               QStringLiteral(" na coluna ADMATRNS.ATRNS_QTD_ESTOQUE do item C1, "
+                                              "OP 0000000100\n") +
+                               invalid +
+                               QStringLiteral(" na coluna VIEWQVGQTDOP.QTDCONSUMIDA do item C2, "
+                                              "OP 0000000100"));
+    click(w->cmdConsultar);
+    EXPECT_EQ(joined(gridRows(4).mid(0, 3)),
+              joined({row({{2, "C1"},
+                           {4, "PC"},
+                           {5, "Última Entrada"},
+                           {6, "01/03/2024"},
+                           {7, "16,000"},
+                           {10, "24,00"},
+                           {11, "1,50"},
+                           {14, "18,000"},
+                           {21, "Item C1"}}),
+                      row({{2, "C2"},
+                           {4, "PC"},
+                           {6, "//"},
+                           {7, "8,000"},
+                           {10, "0,00"},
+                           {11, "0,00"},
+                           {18, "0,00"},
+                           {21, "Item C2"}}),
+                      row({{1, "0000000100"}, {2, "Nº de Comp."}, {3, "2"}, {10, "24,00"}})}));
+    // Order 101 as ever.
+    EXPECT_EQ(gridRows().last(),
+              row({{1, "0000000101"}, {2, "Nº de Comp."}, {3, "1"}, {10, "15,00"}, {17, "0,00"}}));
+    const QString pages = print();
+    EXPECT_FALSE(pages.contains(QStringLiteral("92.233.720"))) << pages.toStdString();
+    EXPECT_FALSE(pages.contains(
+        QRegularExpression("\\b(nan|inf)\\b", QRegularExpression::CaseInsensitiveOption)))
+        << pages.toStdString();
+}
+
 TEST_F(ConsumptionComparisonTest, OrderRangeAndMessagesInOrder) {
     w = open<frmConQvOrcCC>();
     typeInto(w->txtOPInicial, " 42 ");
@@ -324,5 +383,29 @@ INSTANTIATE_TEST_SUITE_P(Storings, ConsumptionOfBothStorings, ::testing::Values(
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "IssuesStoredNegative" : "AsTheSuiteStoresThem";
                          });
+
+// The comparisons' own fast text of an amount: a value that is no number has none, a
+// huge one shows its digits, never a rounding past what a whole number holds.
+TEST(ComparisonValueText, NoNumberGivesNoTextAndAHugeOneItsDigits) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        const char* expected;
+    } cases[] = {
+        {12345678.9, "12.345.678,90"},
+        {-0.004, "0,00"},
+        {-1234.5, "-1.234,50"},
+        {9999999999999.99, "9.999.999.999.999,99"},
+        {9.3e16, "93.000.000.000.000.000,00"},
+        {-1e17, "-100.000.000.000.000.000,00"},
+        {nan, ""},
+        {inf, ""},
+        {-inf, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(comparisons::ComparisonValueText(c.value), QString::fromLatin1(c.expected))
+            << c.value;
+}
 
 }  // namespace

@@ -247,6 +247,59 @@ TEST_F(PriceGenerationTest, TwoWorkstationsLeaveNoOverlap) {
     EXPECT_EQ(db().read("SELECT COUNT(*) FROM GRLALOCK").value(0, 0).toInt(), 0);
 }
 
+// A budget value that is no number (NaN on PostgreSQL, an infinity on SQLite) or NULL
+// leaves the item without a price: its row keeps its codes but shows no cost, increment
+// or price, the message after the query names the item and the column, and the
+// creation lists it, with an item priced below zero, and stores nothing for them.
+TEST_F(PriceGenerationTest, AnItemWhoseCostIsUnknownIsNamedAndNeverPriced) {
+    item(QStringLiteral("P5"), QStringLiteral("FA"), QStringLiteral("MA"));
+    unitBudget("C", "P5", "01", "20240110", 10, 2, 1);
+    // FB's one index line takes three times the cost off: P9's price is below zero.
+    percent(QStringLiteral("FB"), QStringLiteral("TB1"), QStringLiteral("01"), QStringLiteral("R$"),
+            -300, 0);
+    unitBudget("C", "P9", "01", "20240110", 10, 2, 1);
+    const QString bad =
+        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString shown = db().isSqlite() ? QStringLiteral("Infinito") : QStringLiteral("NaN");
+    db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = ") + bad +
+                     QStringLiteral(" WHERE AORCA_COD_ITEM = ? AND AORCA_COMPONENTE = '002'"),
+                 {padTo("P1", 16)});
+    db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = NULL "
+                                "WHERE AORCA_COD_ITEM = ? AND AORCA_COMPONENTE = '001'"),
+                 {padTo("P5", 16)});
+    const QString p1 = QStringLiteral("Número inválido (") + shown +
+                       QStringLiteral(
+                           ") na coluna ORCAORCA.AORCA_VALOR_UNI_01 do item P1, "
+                           "componente 002");
+    const QString p5 = QStringLiteral(
+        "Valor nulo na coluna ORCAORCA.AORCA_VALOR_UNI_01 do item P5, componente 001");
+    dialogs->expectMessage(MsgAnswer::Ok, p1 + u'\n' + p5);
+    query();
+    EXPECT_EQ(gridRows(),
+              (QStringList{
+                  "FA|||Familia A||||||0|",
+                  "|P1|01|Item P1|15/01/2024|2,000|||||20240115",
+                  "|P2|01|Item P2|10/01/2024|2,000|50,00|15,50|65,50|65,50|20240110",
+                  "|P3|01|Item P3|10/01/2024|2,000|900,00|143,00|1.043,00|1043,00|20240110",
+                  "|P5|01|Item P5|10/01/2024|2,000|||||20240110",
+                  "|||||||||0|",
+                  "FB|||Familia B||||||0|",
+                  "|P9|01|Item P9|10/01/2024|2,000|10,00|-30,00|-20,00|-20,00|20240110",
+              }));
+    EXPECT_TRUE(w->cmdCalcular->isEnabled());
+
+    frmMovQvTabPMC* d = openCreation();
+    ASSERT_NE(d, nullptr);
+    create(d, "R$", "01072024", "31122024",
+           QStringLiteral("2 registros incluídos.\n\nItens não incluídos:\nP1 - ") + p1 +
+               QStringLiteral("\nP5 - ") + p5 +
+               QStringLiteral("\nP9 - preço calculado negativo (-20,00)"));
+    EXPECT_EQ(priceList("TB1"), (QStringList{
+                                    "P2|20240701|20241231|R$|65.50",
+                                    "P3|20240701|20241231|R$|1043.00",
+                                }));
+}
+
 // A converted price the column cannot hold is refused and listed; a negative one is
 // stored as zero and counted; in batches of any size.
 TEST_F(PriceGenerationTest, APriceTooLargeIsListedAndANegativeOneStoredAsZero) {

@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
+#include "common/text.h"
 #include "price_fixture.h"
 #include "support/window_driver.h"
 
@@ -107,6 +109,50 @@ TEST_F(PriceIndexWindowTest, AnItemInTwoSalesFamiliesIsValuedUnderEachWithItsLin
                   "||||||||||||||||||",
               }));
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+// A budget value that is no number (NaN on PostgreSQL, an infinity on SQLite) leaves
+// that currency of the item without values, the other currencies and items valued as
+// ever; the message after the query names the item and the column. An index line's
+// percentage that is no number does the same for every currency of its family's items.
+TEST_F(PriceIndexWindowTest, ANumberReadThatIsNoneLeavesItsCurrencyEmptyAndIsNamed) {
+    const QString bad =
+        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString shown = db().isSqlite() ? QStringLiteral("Infinito") : QStringLiteral("NaN");
+    db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_02 = ") + bad +
+                     QStringLiteral(" WHERE AORCA_COD_ITEM = ? AND AORCA_DATA = '20240115' "
+                                    "AND AORCA_COMPONENTE = '001'"),
+                 {common::padTo("P1", 16)});
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           QStringLiteral("Número inválido (") + shown +
+                               QStringLiteral(") na coluna ORCAORCA.AORCA_VALOR_UNI_02 do item "
+                                              "P1, componente 001"));
+    query("01012024", "31032024");
+    const QStringList rows = gridRows();
+    EXPECT_EQ(rows.mid(0, 4),
+              (QStringList{
+                  "FA|P1|01|Item "
+                  "P1|R$|Impostos|10,00|0,00|15/01/2024|2,000|100,00|10,00|110,00||||10,00|1,00|"
+                  "11,00",
+                  "||||R$|Margem|5,00|0,00||||5,00|115,00|||||0,50|11,50",
+                  "||||R$|Frete|0,00|8,00||||8,00|123,00|||||2,00|13,50",
+                  "|||Preço Final|||||||100,00|23,00|123,00||||10,00|3,50|13,50",
+              }));
+    EXPECT_EQ(rows.value(8),
+              "|||Preço Final|||||||50,00|15,50|65,50|10,00|3,10|13,10|5,00|2,75|7,75");
+    for (const QString& row : rows)
+        EXPECT_FALSE(row.contains(
+            QRegularExpression("\\b(nan|inf)\\b", QRegularExpression::CaseInsensitiveOption)))
+            << row.toStdString();
+
+    db().execute(QStringLiteral("UPDATE PercFamPV SET PERCPRECO = ") + bad +
+                 QStringLiteral(" WHERE LINHA = '02'"));
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           QStringLiteral("Número inválido (") + shown +
+                               QStringLiteral(") na coluna PercFamPV.PERCPRECO do item P2, "
+                                              "índice 02"));
+    click(w->cmdConsultar);
+    EXPECT_EQ(gridRows().value(8), "|||Preço Final|||||||||||||||");
 }
 
 TEST_F(PriceIndexWindowTest, WithoutDatesTheLatestBudgetIsValuedAtItsOwnRates) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "common/session.h"
@@ -143,6 +144,33 @@ TEST_F(BudgetCostTest, AnItemInTwoSalesFamiliesIsListedUnderEachWithItsOwnTotals
     // Material families: one listing.
     testsupport::tick(w->optMateriais);
     EXPECT_EQ(gridRows().filter(QStringLiteral("|B1|01|")).size(), 1);
+}
+
+// A stored value that is no number (NaN on PostgreSQL, an infinity on SQLite) makes its
+// budget's values, total and shares unknown: that budget is left out, the message after
+// the query names the item and the column, and every other budget shows as ever.
+TEST_F(BudgetCostTest, ABudgetWithANumberThatIsNoneIsLeftOutAndNamed) {
+    const QString bad =
+        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString shown = db().isSqlite() ? QStringLiteral("Infinito") : QStringLiteral("NaN");
+    db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_02 = ") + bad +
+                     QStringLiteral(" WHERE AORCA_COD_ITEM = ? AND AORCA_TIPO = 'P' "
+                                    "AND AORCA_DATA = '20240601' AND AORCA_COMPONENTE = '002'"),
+                 {common::padTo("A1", 16)});
+    openWindow();
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           QStringLiteral("Número inválido (") + shown +
+                               QStringLiteral(") na coluna ORCAORCA.AORCA_VALOR_UNI_02 do item "
+                                              "A1, componente 002"));
+    click(w->cmdConsultar);
+    QStringList expected = LatestBySalesFamily;
+    expected.remove(3, 3);  // A1's standard cost of 01/06/2024
+    EXPECT_EQ(joined(gridRows()), joined(expected));
+    EXPECT_TRUE(w->cmdImprimir->isEnabled());
+    const QString pages = print();
+    EXPECT_FALSE(pages.contains(
+        QRegularExpression("\\b(nan|inf)\\b", QRegularExpression::CaseInsensitiveOption)))
+        << pages.toStdString();
 }
 
 TEST_F(BudgetCostTest, EveryDateOrTheLatestInsideThePeriodAndTheOptionsRequery) {

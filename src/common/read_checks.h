@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cmath>
+#include <optional>
+#include <type_traits>
+
+// The checks of the numbers read from the suite's tables, shared by every reader: a
+// value that is not a number (PostgreSQL's NUMERIC holds NaN) or is infinite has no
+// cost, no price and no text, so the reader leaves out what it belongs to and names it
+// by its column and its row ("item 1001, componente 002"), in the same words
+// wherever it is read.
+namespace common {
+
+// "Número inválido (NaN) na coluna <column> do <where>" ("Infinito", "-Infinito").
+QString InvalidNumberText(double value, const QString& column, const QString& where);
+// "Valor negativo (-2) na coluna <column> do <where>".
+QString NegativeNumberText(double value, const QString& column, const QString& where);
+// "Valor nulo na coluna <column> do <where>".
+QString NullNumberText(const QString& column, const QString& where);
+// "item <code>", the code trimmed: how a row names its item.
+QString ItemWhere(const QString& item);
+
+// Whether a value read can be computed with and shown.
+inline bool IsNumber(double value) { return std::isfinite(value); }
+
+// A column or a row named by a text or by a callable giving it: what a message names
+// is written only when a value is no number, as the checks run on every value read
+// and almost every one passes.
+template <typename Text>
+QString WrittenText(const Text& text) {
+    if constexpr (std::is_invocable_v<const Text&>)
+        return text();
+    else
+        return QString(text);
+}
+
+// The text naming a value that is no number; none for a number.
+template <typename Column, typename Where>
+std::optional<QString> InvalidNumber(double value, const Column& column, const Where& where) {
+    if (IsNumber(value)) return std::nullopt;
+    return InvalidNumberText(value, WrittenText(column), WrittenText(where));
+}
+
+// What a reader left out, each with why, in reading order; told once after the rows.
+class ReadIssues {
+  public:
+    // Notes the text of a value that is no number. True when the value is a number.
+    template <typename Column, typename Where>
+    bool number(double value, const Column& column, const Where& where) {
+        if (IsNumber(value)) return true;
+        add(InvalidNumberText(value, WrittenText(column), WrittenText(where)));
+        return false;
+    }
+    // A text noted once, however many rows repeat it.
+    void add(const QString& text) {
+        if (!texts_.contains(text)) texts_.append(text);
+    }
+    void add(const QStringList& texts) {
+        for (const QString& t : texts) add(t);
+    }
+    bool empty() const { return texts_.isEmpty(); }
+    const QStringList& texts() const { return texts_; }
+
+  private:
+    QStringList texts_;
+};
+
+// The message a window shows after a query that left rows out: its heading and the
+// first texts, then how many more.
+inline const QString LeftOutHeading =
+    QStringLiteral("Itens não considerados por valores inválidos nas tabelas:");
+QString LeftOutMessage(const QStringList& texts);
+
+}  // namespace common
