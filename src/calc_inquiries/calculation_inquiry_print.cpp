@@ -52,8 +52,8 @@ class RowPrinter {
             page.at(18, t.text(r, ColRevision));
             page.at(21, t.text(r, ColProcedence));
             page.at(23, t.text(r, ColLevel));
-            page.at(30, common::AmountIn(t.text(r, ColStructureQuantity), 15));
-            page.at(46, common::AmountIn(t.text(r, ColCalculatedQuantity), 15));
+            page.amountAt(30, 15, t.text(r, ColStructureQuantity));
+            page.amountAt(46, 15, t.text(r, ColCalculatedQuantity));
             page.at(62, t.text(r, ColDescription));
             page.endLine();
             page.at(85, t.text(r, ColComponent));
@@ -71,7 +71,7 @@ class RowPrinter {
         }
         if (!blank(t, r, ColCalculatedQuantity)) {
             page.at(18, t.text(r, ColStructureQuantity));
-            page.at(46, common::AmountIn(t.text(r, ColCalculatedQuantity), 15));
+            page.amountAt(46, 15, t.text(r, ColCalculatedQuantity));
             page.at(62, t.text(r, ColLevel));
         } else if (!blank(t, r, ColLevel)) {
             page.at(18, t.text(r, ColStructureQuantity));
@@ -89,10 +89,9 @@ class RowPrinter {
   private:
     // The amounts of the ticked currencies, packed to the right; the line ends.
     void values(ReportPage& page, const ResultTable& t, int r, int firstColumn) const {
-        for (const PrintField& f : packed(o_, 103, 18, [&](int n) {
-                 return common::AmountIn(t.text(r, firstColumn + n), 17);
-             }))
-            page.at(f.column, f.text);
+        for (const PrintField& f :
+             packed(o_, 103, 18, [&](int n) { return t.text(r, firstColumn + n); }))
+            page.amountAt(f.column, 17, f.text);
         page.endLine();
     }
 
@@ -131,7 +130,7 @@ common::GridReport CalculationInquiryReport(const InquiryParameters& p,
                  {101, p.procedence},
                  {107, p.unitOfMeasure},
                  {113, p.budgetDate.toString(QStringLiteral("dd/MM/yyyy"))},
-                 {130, common::RightIn(p.quantityText.trimmed(), 15)}});
+                 common::AmountField(130, 15, p.quantityText)});
     h.push_back({});
     h.push_back(
         {{1, QStringLiteral("CÓDIGO DO ITEM   RV P NÍVEL        QTD.ESTR.       QTD.CALC.")}});

@@ -8,7 +8,6 @@ namespace calc_inquiries {
 
 namespace {
 
-using common::AmountIn;
 using common::PrintLine;
 using common::ReportPage;
 using common::ResultTable;
@@ -41,8 +40,8 @@ class ProcessRowPrinter {
             page.at(18, t.text(r, PcRevision));
             page.at(21, t.text(r, PcProcedence));
             page.at(23, t.text(r, PcLevel));
-            page.at(30, AmountIn(t.text(r, PcStructureQuantity), 15));
-            page.at(46, AmountIn(t.text(r, PcCalculatedQuantity), 15));
+            page.amountAt(30, 15, t.text(r, PcStructureQuantity));
+            page.amountAt(46, 15, t.text(r, PcCalculatedQuantity));
             page.at(62, t.text(r, PcDescription));
             page.endLine();
             page.at(30, t.text(r, PcSubcentre));
@@ -62,22 +61,22 @@ class ProcessRowPrinter {
                                     (blank(t, r, PcSubcentre) && !blank(t, r, PcComponent));
         if (componentTotal || !blank(t, r, PcLevel)) {
             page.at(3, t.text(r, PcLevel));
-            page.at(14, AmountIn(t.text(r, PcCalculatedQuantity), 15));
+            page.amountAt(14, 15, t.text(r, PcCalculatedQuantity));
             page.at(30, componentTotal ? RightTrimmed(t.text(r, PcStructureQuantity))
                                        : t.text(r, PcSubcentre));
             page.at(46, t.text(r, PcComponent));
             for (size_t i = 0; i < shown_.size(); ++i) {
                 const int n = shown_[i];
-                page.at(61 + 32 * static_cast<int>(i), AmountIn(t.text(r, PcRate + 2 * n), 13));
-                page.at(75 + 32 * static_cast<int>(i), AmountIn(t.text(r, PcValue + 2 * n), 17));
+                page.amountAt(61 + 32 * static_cast<int>(i), 13, t.text(r, PcRate + 2 * n));
+                page.amountAt(75 + 32 * static_cast<int>(i), 17, t.text(r, PcValue + 2 * n));
             }
             page.endLine();
             bool accumulated = false;
             for (int n : shown_) accumulated = accumulated || !blank(t, r, PcAccumulated + n);
             if (!o_.accumulated || !accumulated) return 1;
             for (size_t i = 0; i < shown_.size(); ++i)
-                page.at(75 + 32 * static_cast<int>(i),
-                        AmountIn(t.text(r, PcAccumulated + shown_[i]), 17));
+                page.amountAt(75 + 32 * static_cast<int>(i), 17,
+                              t.text(r, PcAccumulated + shown_[i]));
             page.endLine();
             return 2;
         }
@@ -99,8 +98,7 @@ class ProcessRowPrinter {
             const int n = shown_[i];
             const int column =
                 o_.detailed ? 75 + 32 * static_cast<int>(i) : 103 + 18 * static_cast<int>(i);
-            page.at(column,
-                    AmountIn(t.text(r, accumulated ? PcAccumulated + n : PcValue + 2 * n), 17));
+            page.amountAt(column, 17, t.text(r, accumulated ? PcAccumulated + n : PcValue + 2 * n));
         }
         page.endLine();
     }
@@ -130,7 +128,7 @@ common::GridReport ProcessCostReport(const ProcessParameters& p,
                  {77, p.procedence},
                  {83, p.unitOfMeasure},
                  {89, p.budgetDate.toString(QStringLiteral("dd/MM/yyyy"))},
-                 {106, RightIn(p.quantityText.trimmed(), 15)}});
+                 common::AmountField(106, 15, p.quantityText)});
     h.push_back({});
     h.push_back(
         {{1, QStringLiteral("CÓDIGO DO ITEM   RV P NÍVEL        QTD.ESTR.       QTD.CALC.")}});
@@ -219,9 +217,12 @@ common::GridReport FamilyProcessReport(const FamilyParameters& p,
     const InquiryOptions o = p.options;
     report.printRow = [o, &table](ReportPage& page, int r) {
         auto values = [&] {
-            for (int n = 0; n < 3; ++n)
-                page.at(97 + 20 * n, o.currencies[n] ? AmountIn(table.text(r, FcValue + n), 19)
-                                                     : QStringLiteral(" "));
+            for (int n = 0; n < 3; ++n) {
+                if (o.currencies[n])
+                    page.amountAt(97 + 20 * n, 19, table.text(r, FcValue + n));
+                else
+                    page.at(97 + 20 * n, QStringLiteral(" "));
+            }
         };
         if (!blank(table, r, FcFamily)) {
             page.at(1, table.text(r, FcFamily));
@@ -231,13 +232,13 @@ common::GridReport FamilyProcessReport(const FamilyParameters& p,
             page.at(20, table.text(r, FcRevision));
             page.at(23, table.text(r, FcSheetRevision));
             page.at(26, table.text(r, FcDescription));
-            page.at(82, AmountIn(table.text(r, FcDemand), 14));
+            page.amountAt(82, 14, table.text(r, FcDemand));
             values();
         } else {
             if (!o.detailed) return 0;
             page.at(21, table.text(r, FcSubcentre));
             page.at(47, table.text(r, FcDate));
-            if (!blank(table, r, FcDemand)) page.at(58, AmountIn(table.text(r, FcDemand), 17));
+            if (!blank(table, r, FcDemand)) page.amountAt(58, 17, table.text(r, FcDemand));
             page.at(76, table.text(r, FcComponent));
             values();
         }

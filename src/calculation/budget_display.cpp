@@ -261,20 +261,13 @@ InactiveTest RangeInactiveTest(const QString& itemFrom, const QString& itemTo) {
     return [inactive](const QString& item) { return inactive.contains(item); };
 }
 
-QString AmountIn(const QString& text, int n) {
-    if (text.size() > n) return QString(n, u'#');
-    return common::RightIn(text, n);
-}
-
 common::ReportModel<StoredBudgetLine, Money> BudgetLinesReport(
     BudgetLayout layout, const std::array<QString, 3>& currencies, const InactiveTest& inactive,
     BudgetCells cells) {
     using common::ResultColumn;
     using common::ResultRow;
     using namespace platform::align;
-    const auto amount = [](int n) {
-        return [n](const QString& text, int) { return AmountIn(text, n); };
-    };
+    const auto amount = [](int n) { return common::AmountOf(n); };
     const QString blank = QStringLiteral(" ");
     common::ReportModel<StoredBudgetLine, Money> report;
     report.columns = {

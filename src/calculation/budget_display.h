@@ -101,10 +101,6 @@ common::ReportModel<StoredBudgetLine, Money> BudgetLinesReport(
 bool FillBudgetLines(common::ResultTable& table, const std::vector<StoredBudgetLine>& lines,
                      BudgetLayout layout, const InactiveTest& inactive);
 
-// Right-aligned in n characters; an amount wider than its field is never cut but
-// shows as n "#".
-QString AmountIn(const QString& text, int n);
-
 // "Custo Padrão" for "P" ..., a blank for an unknown code.
 QString BudgetTypeName(const QString& code);
 using common::ShownDate;

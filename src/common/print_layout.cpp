@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QWidget>
+#include <cmath>
 #include <optional>
+#include <utility>
 
 #include "common/errors.h"
 #include "common/focus.h"
@@ -46,9 +48,8 @@ QString RightIn(const QString& text, int n) {
 // The one formatter of every printout's amounts; the blanks around a grid's text are
 // not part of the amount.
 QString AmountIn(const QString& text, int n) {
-    if (n <= 0) return {};
     const QString amount = text.trimmed();
-    return amount.size() > n ? QString(n, u'*') : RightIn(amount, n);
+    return amount.size() >= n ? amount : RightIn(amount, n);
 }
 
 QString LeftIn(const QString& text, int n) { return n <= 0 ? QString() : padTo(text, n); }
@@ -94,14 +95,133 @@ void ReportPage::centre() {
 }
 
 void ReportPage::at(int column, const QString& text) {
+    // A field the line has already passed starts the next line: the amounts waiting
+    // for their places belong to this one.
+    if (!pending_.empty() && job_.currentX() > (std::max(column, 1) - 1) * charWidth() + 0.5)
+        placePending();
     job_.tabToColumn(column);
     job_.printNoNewLine(text);
 }
 
-void ReportPage::endLine() { job_.print(); }
+void ReportPage::put(int column, const QString& text) {
+    job_.setCurrentX((std::max(column, 1) - 1) * charWidth());
+    job_.printNoNewLine(text);
+}
+
+int ReportPage::lastUsedBefore(int column) const {
+    int last = 0;
+    const auto& items = job_.pages().back().items;
+    const double width = charWidth();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (std::abs(it->y - job_.currentY()) >= 1) break;
+        if (it->kind != platform::PrintItem::Kind::Text) continue;
+        const int start = 1 + static_cast<int>(std::lround((it->x + job_.scaleLeft()) / width));
+        if (start >= column) continue;
+        const int end = start + static_cast<int>(RightTrimmed(it->text).size()) - 1;
+        last = std::max(last, std::min(end, column - 1));
+    }
+    return last;
+}
+
+double ReportPage::charWidth() const {
+    return charWidth_ > 0 ? charWidth_ : job_.textWidth(QStringLiteral("W"));
+}
+
+namespace {
+
+// Whether an amount may start at `start` with `used` the last printed column before it:
+// one blank between them, so that they read apart.
+bool clearOf(int start, int used) { return start >= 1 && (used == 0 || start > used + 1); }
+
+}  // namespace
+
+bool ReportPage::roomBefore(std::vector<Pending>& amounts, size_t index, int newEnd) const {
+    Pending& p = amounts[index];
+    const int shift = p.end - newEnd;
+    if (shift <= 0) return true;
+    if (p.fixed) return false;
+    const int start = p.start - shift;
+    const int text = lastUsedBefore(p.start);
+    const int before = index > 0 ? amounts[index - 1].end : 0;
+    if (!clearOf(start, text)) return false;
+    if (!clearOf(start, before) && !roomBefore(amounts, index - 1, start - 2)) return false;
+    p.start = start;
+    p.end = newEnd;
+    return true;
+}
+
+void ReportPage::amountAt(int column, int width, const QString& amount) {
+    if (!pending_.empty() && job_.currentX() > (std::max(column, 1) - 1) * charWidth() + 0.5)
+        placePending();
+    job_.tabToColumn(column);
+    const QString text = amount.trimmed();
+    width = std::max(width, 1);
+    if (text.isEmpty()) {
+        job_.printNoNewLine(QString(width, u' '));
+        return;
+    }
+    const int end = column + width - 1;
+    Pending a{end - static_cast<int>(text.size()) + 1, end, text};
+    // Wider than its field: the blanks to its left, those of the amounts before it
+    // included (they move left as far as their own blanks let them).
+    if (static_cast<int>(text.size()) > width) {
+        const int used = lastUsedBefore(column);
+        std::vector<Pending> moved = pending_;
+        bool fits = clearOf(a.start, used);
+        if (fits && !moved.empty() && !clearOf(a.start, moved.back().end))
+            fits = moved.back().end > used && roomBefore(moved, moved.size() - 1, a.start - 2);
+        if (fits) {
+            pending_ = std::move(moved);
+        } else {
+            carried_.push_back({end, text});
+            a = Pending{end, end, QStringLiteral("↓"), true};
+        }
+    }
+    pending_.push_back(a);
+    job_.setCurrentX(end * charWidth());
+}
+
+void ReportPage::placePending() {
+    const double x = job_.currentX();
+    for (const Pending& p : pending_) put(p.start, p.text);
+    pending_.clear();
+    job_.setCurrentX(x);
+}
+
+void ReportPage::endLine() {
+    placePending();
+    job_.print();
+    // Each carried amount ends where its field ends; one that would run into the
+    // one before it goes a line further down.
+    std::vector<Carried> waiting = std::move(carried_);
+    carried_.clear();
+    while (!waiting.empty()) {
+        std::vector<Carried> later;
+        int reached = 0;
+        for (const Carried& c : waiting) {
+            const int start = std::max(1, c.end - static_cast<int>(c.amount.size()) + 1);
+            if (!clearOf(start, reached)) {
+                later.push_back(c);
+                continue;
+            }
+            put(start, c.amount);
+            reached = start + static_cast<int>(c.amount.size()) - 1;
+        }
+        job_.print();
+        ++carriedLines_;
+        waiting = std::move(later);
+    }
+}
+
+int ReportPage::takeCarriedLines() { return std::exchange(carriedLines_, 0); }
 
 void ReportPage::printLine(const PrintLine& line) {
-    for (const PrintField& field : line) at(field.column, field.text);
+    for (const PrintField& field : line) {
+        if (field.amountWidth > 0)
+            amountAt(field.column, field.amountWidth, field.text);
+        else
+            at(field.column, field.text);
+    }
     endLine();
 }
 
@@ -133,10 +253,11 @@ int ReportPage::pageHeading(const GridReport& report) {
 
     for (const PrintLine& line : report.headingLines) printLine(line);
     rule();
-    return report.headingLineCount;
+    return report.headingLineCount + takeCarriedLines();
 }
 
 int ReportPage::startPageIfFull(int used, int reserve, const GridReport& report) {
+    if (used != NoPageYet) used += takeCarriedLines();
     if (used + reserve < linesPerPage_) return used;
     setFont();
     if (used != NoPageYet) job_.newPage();
@@ -147,7 +268,10 @@ void ReportPage::printColumns(const ResultTable& table, int row,
                               const std::vector<PrintColumn>& columns) {
     for (const PrintColumn& c : columns) {
         const QString text = table.text(row, c.gridCol);
-        at(c.column, c.align == PrintAlign::Right ? RightIn(text, c.width) : text);
+        if (c.align == PrintAlign::Right)
+            amountAt(c.column, c.width, text);
+        else
+            at(c.column, text);
     }
     endLine();
 }
@@ -155,7 +279,14 @@ void ReportPage::printColumns(const ResultTable& table, int row,
 void ReportPage::printRows(const ResultTable& table, const GridReport& report) {
     int used = NoPageYet;
     for (int r = report.firstRow; r < table.rowCount(); ++r) {
-        used = startPageIfFull(used, report.pageReserve, report);
+        // A group that must not be split starts on a new page when the rest of this one
+        // cannot hold it; one longer than a page is broken where the page ends.
+        int reserve = report.pageReserve;
+        if (report.keptLines && !(report.skipHiddenRows && table.row(r).hidden)) {
+            const int kept = report.pageReserve + report.keptLines(r) - 1;
+            if (kept > reserve && report.headingLineCount + kept < linesPerPage_) reserve = kept;
+        }
+        used = startPageIfFull(used, reserve, report);
         if (report.skipHiddenRows && table.row(r).hidden) continue;
         if (report.printRow) {
             used += report.printRow(*this, r);

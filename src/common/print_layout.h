@@ -22,18 +22,23 @@ constexpr int ReportColumns = 155;
 // The line counter of a printout before its first page.
 constexpr int NoPageYet = 9999;
 
-// A text at a character column (from 1) of the report block.
+// A text at a character column (from 1) of the report block; with an amount width, an
+// amount right-aligned in that many characters (ReportPage::amountAt).
 struct PrintField {
     int column = 1;
     QString text;
+    int amountWidth = 0;
 };
+inline PrintField AmountField(int column, int width, const QString& amount) {
+    return {column, amount, width};
+}
 // One printed line; an empty one prints as a blank line.
 using PrintLine = std::vector<PrintField>;
 
 enum class PrintAlign { Left, Right };
 
-// A result column printed at a character column: as the table holds it (Left), or
-// right-aligned in `width` characters, keeping its last `width` when longer (Right).
+// A result column printed at a character column: as the table holds it (Left), or as
+// an amount right-aligned in `width` characters (Right, ReportPage::amountAt).
 struct PrintColumn {
     int gridCol = 0;
     int column = 1;
@@ -55,6 +60,9 @@ struct GridReport {
     std::vector<PrintLine> headingLines;
     int headingLineCount = 9;  // the lines a page counts as used once the heading is on it
     int pageReserve = 1;       // a page starts when used + reserve >= lines per page
+    // The lines table row `row` and the rows that must stay on its page with it need
+    // (a group that is not split); 0 or 1 for a row printed on its own.
+    std::function<int(int row)> keptLines;
     int firstRow = 1;
     bool skipHiddenRows = false;  // tested after the page break, as the windows do
     std::vector<PrintColumn> columns;
@@ -84,8 +92,8 @@ QString CaptionsLine(const std::vector<PrintColumn>& columns);
 
 // Blanks before the text up to n characters, or the text's last n characters.
 QString RightIn(const QString& text, int n);
-// An amount right-aligned in n characters; one wider than that prints as n "*", never
-// cut to its last digits.
+// An amount right-aligned in n characters; a wider one comes back whole, never cut to
+// its last digits nor masked. On a page, ReportPage::amountAt also finds it room.
 QString AmountIn(const QString& text, int n);
 // The text followed by blanks up to n characters, or its first n characters.
 QString LeftIn(const QString& text, int n);
@@ -112,12 +120,21 @@ class ReportPage {
     // page from the printable height.
     void centre();
     int linesPerPage() const { return linesPerPage_; }
-    double charWidth() const { return charWidth_; }
+    double charWidth() const;
 
     // The text at a character column of the current line (the next line when the
     // line already reaches beyond it).
     void at(int column, const QString& text);
+    // An amount right-aligned in `width` characters from `column`, never cut nor masked.
+    // Wider than its field it takes the blanks of the line to its left, one blank kept
+    // after what stands before it; an amount before it on the line moves left into its
+    // own blanks to make room. Where that is not enough the field shows a "↓" and the
+    // amount prints whole on a line of its own below, ending where its field ends.
+    void amountAt(int column, int width, const QString& amount);
+    // Ends the line, then prints the amounts it carried below (amountAt).
     void endLine();
+    // The lines printed below their rows for amounts carried since the last call.
+    int takeCarriedLines();
     void printLine(const PrintLine& line);
     // A black rule across the block at the current height; then a tenth of a line down.
     void rule();
@@ -125,7 +142,8 @@ class ReportPage {
     // The page heading; returns the lines it counts as used.
     int pageHeading(const GridReport& report);
     // Starts a page (with its heading) when the one in use has no room for `reserve`
-    // more lines; returns the line counter afterwards.
+    // more lines; returns the line counter afterwards, which counts the lines amounts
+    // were carried to since the last call.
     int startPageIfFull(int used, int reserve, const GridReport& report);
 
     // The table's row at the report's columns, as one line.
@@ -135,9 +153,33 @@ class ReportPage {
     void printRows(const ResultTable& table, const GridReport& report);
 
   private:
+    // Writes at a character column of the current line, wherever the line has got to.
+    void put(int column, const QString& text);
+    // The last column of the current line holding a printed character before `column`.
+    int lastUsedBefore(int column) const;
+    // The amounts of the line, placed when the line ends (a later, wider one may move
+    // them left into their blanks).
+    struct Pending {
+        int start = 0;
+        int end = 0;
+        QString text;
+        bool fixed = false;  // the mark of a carried amount stays over its field
+    };
+    // Moves amounts[index] (and those before it, as needed) left to end at `newEnd`;
+    // false when their blanks do not allow it.
+    bool roomBefore(std::vector<Pending>& amounts, size_t index, int newEnd) const;
+    void placePending();
+
     platform::PrintJob& job_;
     double charWidth_ = 0;
     int linesPerPage_ = 0;
+    struct Carried {
+        int end = 0;  // the column the amount ends at
+        QString amount;
+    };
+    std::vector<Pending> pending_;
+    std::vector<Carried> carried_;
+    int carriedLines_ = 0;
 };
 
 // The print set-up of the main window: printer, copies and orientation chosen there

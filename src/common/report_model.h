@@ -19,13 +19,17 @@
 // from its blank cells.
 namespace common {
 
-// How a column's cell prints on a line: the text and the character column it starts
-// at give the printed text. No format: the text as the table holds it.
-using CellFormat = std::function<QString(const QString& text, int at)>;
+// How a column's cell prints on a line: a text made from the table's text and the
+// character column it starts at, or an amount right-aligned in `amountWidth`
+// characters (ReportPage::amountAt: never cut). Neither: the text as the table holds it.
+struct CellFormat {
+    std::function<QString(const QString& text, int at)> text = {};
+    int amountWidth = 0;
+};
 // The text without its trailing blanks, cut to `width` characters (0: to the end of
-// the line).
+// the line). For words, never for an amount.
 CellFormat CutTo(int width = 0);
-// An amount right-aligned in `width` characters (AmountIn).
+// An amount right-aligned in `width` characters, given the room it needs on the line.
 CellFormat AmountOf(int width);
 
 struct ReportColumn {
@@ -51,6 +55,7 @@ struct ReportPrint {
         ReportLine headingLine;
         ReportLine footerLine;  // empty: the record's line
         bool headingRow = false;
+        bool keepTogether = false;
     };
     std::vector<ReportColumn> columns;
     std::vector<Level> levels;
@@ -64,6 +69,12 @@ struct ReportPrint {
                    const ReportLine& line) const;
     // Prints row `row` and returns the lines it took.
     int printRow(ReportPage& page, const ResultTable& table, int row) const;
+    // The lines of row `row` and, when it opens a group kept together, of the group's
+    // other rows (a record's row counted as one line): GridReport::keptLines.
+    int keptLines(const ResultTable& table, int row) const;
+
+  private:
+    int linesOf(const ResultTable& table, int row) const;
 };
 
 // One group level, outermost first. A record whose key differs from the one before, or
@@ -84,6 +95,9 @@ struct ReportGroup {
     ReportLine footerLine = {};  // empty: the record's line
     // A blank row after the group when another record follows.
     bool blankBetween = false;
+    // The group's printed lines go on one page (a new one when the page in use cannot
+    // hold them), unless the group is longer than a page.
+    bool keepTogether = false;
     // Runs on each of the group's record rows once its sums are known (a share of the
     // group's total); on a table full, with the sums so far.
     std::function<void(ResultRow& row, const Record& record, const Sums& sums)> completeRow = {};
@@ -116,18 +130,25 @@ class ReportModel {
     // rows completed.
     bool fill(ResultTable& table, const std::vector<Record>& records) const;
 
-    // The printed side, for GridReport::printRow over the result `table` (which must
-    // outlive the printout).
-    std::function<int(ReportPage& page, int row)> rowPrinter(const ResultTable* table) const {
+    // The printed side, for GridReport::printRow and GridReport::keptLines over the
+    // result `table` (which must outlive the printout).
+    void printInto(GridReport& report, const ResultTable* table) const {
         auto print = std::make_shared<ReportPrint>();
         print->columns = columns;
         print->detailLine = detailLine;
         print->detailPrinter = detailPrinter;
         for (const Group& g : groups)
-            print->levels.push_back({g.headingLine, g.footerLine, static_cast<bool>(g.heading)});
-        return [print, table](ReportPage& page, int row) {
+            print->levels.push_back(
+                {g.headingLine, g.footerLine, static_cast<bool>(g.heading), g.keepTogether});
+        report.printRow = [print, table](ReportPage& page, int row) {
             return print->printRow(page, *table, row);
         };
+        report.keptLines = [print, table](int row) { return print->keptLines(*table, row); };
+    }
+    std::function<int(ReportPage& page, int row)> rowPrinter(const ResultTable* table) const {
+        GridReport report;
+        printInto(report, table);
+        return report.printRow;
     }
 
   private:

@@ -8,7 +8,6 @@ namespace comparisons {
 namespace {
 
 using common::ReportPage;
-using common::RightIn;
 using common::RightTrimmed;
 
 bool blank(const QString& text) { return text.trimmed().isEmpty(); }
@@ -111,10 +110,10 @@ common::GridReport ComparisonReport(const ComparisonReportParams& p,
             if (!view.currencies[n]) continue;
             const int b = BudgetColumn(n);
             page.at(at.code, currencies[n]);
-            page.at(at.budget, RightIn(t.text(r, b), 20));
-            page.at(at.actual, RightIn(t.text(r, b + 1), 20));
-            page.at(at.margin, RightIn(t.text(r, b + 2), 20));
-            page.at(at.percent, RightIn(t.text(r, b + 3), at.percentWidth));
+            page.amountAt(at.budget, 20, t.text(r, b));
+            page.amountAt(at.actual, 20, t.text(r, b + 1));
+            page.amountAt(at.margin, 20, t.text(r, b + 2));
+            page.amountAt(at.percent, at.percentWidth, t.text(r, b + 3));
             page.endLine();
             ++lines;
         }
@@ -153,6 +152,12 @@ common::GridReport ComparisonReport(const ComparisonReportParams& p,
 void CountedLines::at(int column, const QString& text) {
     const double before = page_.job().currentY();
     page_.at(column, text);
+    if (page_.job().currentY() != before) ++lines_;
+}
+
+void CountedLines::amountAt(int column, int width, const QString& amount) {
+    const double before = page_.job().currentY();
+    page_.amountAt(column, width, amount);
     if (page_.job().currentY() != before) ++lines_;
 }
 

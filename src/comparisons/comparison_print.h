@@ -37,6 +37,7 @@ class CountedLines {
   public:
     explicit CountedLines(common::ReportPage& page) : page_(page) {}
     void at(int column, const QString& text);
+    void amountAt(int column, int width, const QString& amount);
     void end();
     int lines() const { return lines_; }
 

@@ -21,7 +21,6 @@ namespace comparisons {
 namespace {
 
 using common::padTo;
-using common::RightIn;
 using common::RightTrimmed;
 
 const QColor Red(255, 0, 0);
@@ -443,10 +442,10 @@ common::GridReport ConsumptionReport(const ConsumptionReportParams& p,
             for (int n = 0; n < 3; ++n) {
                 if (!shown[n]) continue;
                 out.at(80, currencies[n]);
-                out.at(86, RightIn(cell(ConBudgetColumn(n)), 20));
-                if (withConsumed && !any) out.at(109, RightIn(cell(ConConsumed), 18));
+                out.amountAt(86, 20, cell(ConBudgetColumn(n)));
+                if (withConsumed && !any) out.amountAt(109, 18, cell(ConConsumed));
                 out.at(130, currencies[n]);
-                out.at(136, RightIn(cell(ConCostColumn(n)), 20));
+                out.amountAt(136, 20, cell(ConCostColumn(n)));
                 out.end();
                 any = true;
             }
@@ -463,7 +462,7 @@ common::GridReport ConsumptionReport(const ConsumptionReportParams& p,
             out.end();
             out.at(5, cell(ConOrder));
             out.at(16, cell(ConItem));
-            out.at(33, RightIn(cell(ConRevision), 10));
+            out.amountAt(33, 10, cell(ConRevision));
             currencyLines(false);
         } else if (!blank(ConOrder)) {
             out.at(5, cell(ConOrder));
@@ -473,8 +472,8 @@ common::GridReport ConsumptionReport(const ConsumptionReportParams& p,
             out.at(92, cell(ConEffective));
             out.at(103, cell(ConEnd));
             out.at(114, cell(ConUnit));
-            out.at(119, RightIn(cell(ConPlanned), 18));
-            out.at(138, RightIn(cell(ConConsumed), 18));
+            out.amountAt(119, 18, cell(ConPlanned));
+            out.amountAt(138, 18, cell(ConConsumed));
             out.end();
         } else {
             out.at(16, cell(ConItem));
@@ -483,7 +482,7 @@ common::GridReport ConsumptionReport(const ConsumptionReportParams& p,
             out.end();
             if (anyType) out.at(33, cell(ConEnd));
             out.at(46, cell(ConEffective));
-            out.at(59, RightIn(cell(ConPlanned), 18));
+            out.amountAt(59, 18, cell(ConPlanned));
             currencyLines(true);
         }
         return out.lines();

@@ -15,7 +15,6 @@ namespace comparisons {
 namespace {
 
 using common::padTo;
-using common::RightIn;
 using common::RightTrimmed;
 
 const QColor Red(255, 0, 0);
@@ -311,16 +310,16 @@ common::GridReport PriceComparisonReport(const PriceReportParams& p,
         }
         out.at(81, cell(PrcDate));
         out.at(92, cell(PrcCurrency));
-        out.at(98, RightIn(cell(PrcPrice), 16));
+        out.amountAt(98, 16, cell(PrcPrice));
         out.end();
         for (int n = 0; n < 3; ++n) {
             if (!shown[n]) continue;
             const int b = PriceBlock(n);
             out.at(77, currencies[n]);
-            out.at(83, RightIn(cell(b), 20));
-            out.at(104, RightIn(cell(b + 1), 20));
-            out.at(125, RightIn(cell(b + 2), 20));
-            out.at(146, RightIn(cell(b + 3), 10));
+            out.amountAt(83, 20, cell(b));
+            out.amountAt(104, 20, cell(b + 1));
+            out.amountAt(125, 20, cell(b + 2));
+            out.amountAt(146, 10, cell(b + 3));
             out.end();
         }
         return out.lines();

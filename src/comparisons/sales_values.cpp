@@ -15,7 +15,6 @@ namespace comparisons {
 namespace {
 
 using common::padTo;
-using common::RightIn;
 using common::RightTrimmed;
 
 QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
@@ -365,10 +364,10 @@ common::GridReport SalesValueReport(const SalesValueReportParams& p,
         page.at(25, t.text(r, SvBudgetDate));
         page.at(39, t.text(r, SvSalesDate));
         page.at(77, currency);
-        page.at(83, RightIn(t.text(r, SvBudget), 20));
-        page.at(104, RightIn(t.text(r, SvValue), 20));
-        page.at(125, RightIn(t.text(r, SvMargin), 20));
-        page.at(146, RightIn(t.text(r, SvPercent), 10));
+        page.amountAt(83, 20, t.text(r, SvBudget));
+        page.amountAt(104, 20, t.text(r, SvValue));
+        page.amountAt(125, 20, t.text(r, SvMargin));
+        page.amountAt(146, 10, t.text(r, SvPercent));
         page.endLine();
         return lines + 1;
     };

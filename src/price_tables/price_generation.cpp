@@ -176,10 +176,10 @@ common::GridReport GenerationReport(const GenerationReportParams& p,
         page.at(18, cell(GenRevision));
         page.at(21, common::LeftIn(cell(GenDescription), 55));
         page.at(77, cell(GenDate));
-        page.at(88, common::AmountIn(cell(GenQuantity), 14));
-        page.at(103, common::AmountIn(cell(GenUnitCost), 17));
-        page.at(121, common::AmountIn(cell(GenIncrement), 17));
-        page.at(139, common::AmountIn(cell(GenPrice), 17));
+        page.amountAt(88, 14, cell(GenQuantity));
+        page.amountAt(103, 17, cell(GenUnitCost));
+        page.amountAt(121, 17, cell(GenIncrement));
+        page.amountAt(139, 17, cell(GenPrice));
         page.endLine();
         return 1;
     };

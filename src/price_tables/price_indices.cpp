@@ -215,11 +215,11 @@ common::GridReport PriceIndexReport(const PriceIndexReportParams& p, const Curre
             for (int k : ticked) {
                 if (first) {
                     page.at(68, cell(IndexDate));
-                    page.at(79, common::AmountIn(cell(IndexQuantity), 14));
+                    page.amountAt(79, 14, cell(IndexQuantity));
                 }
                 first = false;
                 page.at(94, code(k));
-                page.at(100, common::AmountIn(cell(unitCostColumn(k)), 18));
+                page.amountAt(100, 18, cell(unitCostColumn(k)));
                 page.endLine();
                 ++lines;
             }
@@ -231,9 +231,9 @@ common::GridReport PriceIndexReport(const PriceIndexReportParams& p, const Curre
                 if (first) page.at(47, FinalPriceText);
                 first = false;
                 page.at(94, code(k));
-                page.at(100, common::AmountIn(cell(unitCostColumn(k)), 18));
-                page.at(119, common::AmountIn(cell(unitCostColumn(k) + 1), 18));
-                page.at(138, common::AmountIn(cell(unitCostColumn(k) + 2), 18));
+                page.amountAt(100, 18, cell(unitCostColumn(k)));
+                page.amountAt(119, 18, cell(unitCostColumn(k) + 1));
+                page.amountAt(138, 18, cell(unitCostColumn(k) + 2));
                 page.endLine();
                 ++lines;
             }
@@ -244,13 +244,13 @@ common::GridReport PriceIndexReport(const PriceIndexReportParams& p, const Curre
             if (first) {
                 page.at(41, cell(IndexCurrency));
                 page.at(47, cell(IndexLineName));
-                page.at(72, common::AmountIn(cell(IndexPercentage), 6));
-                page.at(79, common::AmountIn(cell(IndexAddedValue), 18));
+                page.amountAt(72, 6, cell(IndexPercentage));
+                page.amountAt(79, 18, cell(IndexAddedValue));
             }
             first = false;
             page.at(113, code(k));
-            page.at(119, common::AmountIn(cell(unitCostColumn(k) + 1), 18));
-            page.at(138, common::AmountIn(cell(unitCostColumn(k) + 2), 18));
+            page.amountAt(119, 18, cell(unitCostColumn(k) + 1));
+            page.amountAt(138, 18, cell(unitCostColumn(k) + 2));
             page.endLine();
             ++lines;
         }

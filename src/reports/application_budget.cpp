@@ -282,14 +282,14 @@ common::GridReport ApplicationBudgetReport(const ApplicationBudgetReportParams& 
         if (!blank(AppItem)) {
             page.at(1, RightTrimmed(t.text(r, AppItem)));
             page.at(18, RightTrimmed(t.text(r, AppRevision)));
-            page.at(21, common::AmountIn(t.text(r, AppQuantity).trimmed(), 16));
+            page.amountAt(21, 16, t.text(r, AppQuantity).trimmed());
             page.at(38, t.text(r, AppDate));
             *description = t.text(r, AppDescription);
         }
         if (view.detailed) page.at(49, RightTrimmed(t.text(r, AppComponent)).left(44));
         for (int n = 0; n < 3; ++n)
             if (view.currencies[n])
-                page.at(94 + 21 * n, common::AmountIn(t.text(r, AppValue1 + n).trimmed(), 20));
+                page.amountAt(94 + 21 * n, 20, t.text(r, AppValue1 + n).trimmed());
         page.endLine();
         if (view.detailed) return 1;
         page.at(18, RightTrimmed(*description).left(138));

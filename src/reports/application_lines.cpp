@@ -201,7 +201,7 @@ common::GridReport ApplicationLinesReport(const ApplicationLinesReportParams& p,
             page.at(105, RightTrimmed(t.text(r, LineType)));
             page.at(120, t.text(r, LineDate));
             page.at(131, t.text(r, LineLastUpdate));
-            page.at(142, common::AmountIn(t.text(r, LineQuantity).trimmed(), 14));
+            page.amountAt(142, 14, t.text(r, LineQuantity).trimmed());
         }
         page.endLine();
         return 1;

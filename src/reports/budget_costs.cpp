@@ -236,6 +236,8 @@ common::ReportModel<StoredBudgetLine, calculation::Money> BudgetCostsReport(
     item.ownCells = {CostItem, CostRevision, CostDescription};
     item.headingLine = {{CostItem, 3}, {CostRevision, 20}, {CostDescription, 23}};
     item.blankBetween = true;
+    // An item's budgets read under its code: its lines are not split over two pages.
+    item.keepTogether = true;
     // A budget: its lines' shares of its total, and the total.
     Group budget;
     budget.key = [](const StoredBudgetLine& l) { return l.date + u'\x1f' + l.type; };
@@ -348,7 +350,7 @@ common::GridReport BudgetCostReport(const BudgetCostReportParams& p,
         currencyCaptions,
     };
 
-    report.printRow = BudgetCostsReport(currencies, p.view).rowPrinter(table);
+    BudgetCostsReport(currencies, p.view).printInto(report, table);
     return report;
 }
 

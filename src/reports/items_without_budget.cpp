@@ -183,7 +183,7 @@ common::GridReport ItemsWithoutBudgetReport(const ItemsWithoutBudgetReportParams
             page.at(88, RightTrimmed(t.text(r, LackProcedence)).left(1));
             page.at(90, RightTrimmed(t.text(r, LackUnit)).left(4));
             page.at(95, RightTrimmed(t.text(r, LackStatus)).left(2));
-            page.at(98, common::AmountIn(t.text(r, LackEconomicLot).trimmed(), 15));
+            page.amountAt(98, 15, t.text(r, LackEconomicLot).trimmed());
             page.endLine();
         }
         return 1;

@@ -168,7 +168,7 @@ common::GridReport MasterPlanReport(const MasterPlanReportParams& p,
         page.at(17, RightTrimmed(t.text(r, PlanItem)));
         page.at(33, RightTrimmed(t.text(r, PlanRevision)));
         page.at(74, t.text(r, PlanDate));
-        page.at(85, common::AmountIn(t.text(r, PlanQuantity).trimmed(), 18));
+        page.amountAt(85, 18, t.text(r, PlanQuantity).trimmed());
         page.at(104, t.text(r, PlanBudgetDate));
         // The description, cut before the currency part, starts the second line.
         const QString description = RightTrimmed(t.text(r, PlanDescription)).left(97);
@@ -177,8 +177,8 @@ common::GridReport MasterPlanReport(const MasterPlanReportParams& p,
             if (!shown[n]) continue;
             if (lines == 1) page.at(17, description);
             page.at(115, codes[n]);
-            page.at(121, common::AmountIn(t.text(r, PlanUnitCost1 + n).trimmed(), 17));
-            page.at(139, common::AmountIn(t.text(r, PlanValue1 + n).trimmed(), 17));
+            page.amountAt(121, 17, t.text(r, PlanUnitCost1 + n).trimmed());
+            page.amountAt(139, 17, t.text(r, PlanValue1 + n).trimmed());
             page.endLine();
             ++lines;
         }

@@ -163,11 +163,13 @@ common::GridReport PricePercentReport(const PricePercentReportParams& p,
         page.at(12, RightTrimmed(t.text(r, PercentTable)).left(5));
         page.at(18, common::LeftIn(t.text(r, PercentDescription), 84));
         page.at(103, RightTrimmed(t.text(r, PercentLine)).left(23));
-        page.at(127,
-                view.percentage ? common::AmountIn(t.text(r, PercentValue).trimmed(), 6) : Blank);
+        if (view.percentage)
+            page.amountAt(127, 6, t.text(r, PercentValue));
+        else
+            page.at(127, Blank);
         if (view.added) {
             page.at(134, RightTrimmed(t.text(r, PercentCurrency)).left(5));
-            page.at(140, common::AmountIn(t.text(r, PercentAdded).trimmed(), 16));
+            page.amountAt(140, 16, t.text(r, PercentAdded).trimmed());
         } else {
             page.at(134, Blank);
         }

@@ -289,8 +289,8 @@ common::GridReport StockReport(const StockReportParams& p, const std::array<QStr
             return joined.trimmed().isEmpty();
         };
         const auto both = [&](int n) {
-            page.at(121, common::AmountIn(t.text(r, StockUnitCost1 + n).trimmed(), 17));
-            page.at(139, common::AmountIn(t.text(r, StockValue1 + n).trimmed(), 17));
+            page.amountAt(121, 17, t.text(r, StockUnitCost1 + n).trimmed());
+            page.amountAt(139, 17, t.text(r, StockValue1 + n).trimmed());
         };
         if (!blank(StockItem, StockQuantity)) {
             page.at(5, RightTrimmed(t.text(r, StockItem)));
@@ -298,7 +298,7 @@ common::GridReport StockReport(const StockReportParams& p, const std::array<QStr
             page.at(24, RightTrimmed(t.text(r, StockUnit)).left(4));
             // The description stops before the quantity: one printed line.
             page.at(29, RightTrimmed(t.text(r, StockDescription)).left(56));
-            page.at(85, common::AmountIn(t.text(r, StockQuantity).trimmed(), 18));
+            page.amountAt(85, 18, t.text(r, StockQuantity).trimmed());
             page.at(104, t.text(r, StockDate));
             return currencyPart(page, both);
         }
@@ -312,9 +312,8 @@ common::GridReport StockReport(const StockReportParams& p, const std::array<QStr
         };
         if (!blank(StockValue1, StockValue3)) {
             family();
-            return currencyPart(page, [&](int n) {
-                page.at(139, common::AmountIn(t.text(r, StockValue1 + n).trimmed(), 17));
-            });
+            return currencyPart(
+                page, [&](int n) { page.amountAt(139, 17, t.text(r, StockValue1 + n).trimmed()); });
         }
         if (!t.text(r, StockDescription).trimmed().isEmpty()) family();
         page.endLine();
@@ -325,8 +324,7 @@ common::GridReport StockReport(const StockReportParams& p, const std::array<QStr
     report.printClosing = [currencyPart, totals](common::ReportPage& page) {
         page.endLine();
         page.at(95, QStringLiteral("TOTAL GERAL"));
-        return 1 +
-               currencyPart(page, [&](int n) { page.at(139, common::AmountIn(totals[n], 17)); });
+        return 1 + currencyPart(page, [&](int n) { page.amountAt(139, 17, totals[n]); });
     };
     return report;
 }

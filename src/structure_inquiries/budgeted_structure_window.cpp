@@ -408,7 +408,7 @@ void frmConQvCoC::setPrintHeading(common::GridReport& report, const CostQuery& q
          {101, p.procedence},
          {107, p.unitOfMeasure},
          {113, q.budgetDate},
-         {130, AmountIn(p.quantity, 15)}},
+         common::AmountField(130, 15, p.quantity)},
         {},
         CostCaptionsLine(q.layout)};
 }

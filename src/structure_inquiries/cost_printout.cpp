@@ -26,7 +26,7 @@ int PrintCostRow(common::ReportPage& page, const common::ResultTable& t, int row
     const std::array<int, 3> at = ValueColumns(layout.ticked);
     auto values = [&] {
         for (int k = 0; k < 3; ++k)
-            if (at[k]) page.at(at[k], AmountIn(t.text(row, 8 + k), 17));
+            if (at[k]) page.amountAt(at[k], 17, t.text(row, 8 + k));
     };
     const QString code = t.text(row, 0);
     if (!blank(code)) {
@@ -35,8 +35,8 @@ int PrintCostRow(common::ReportPage& page, const common::ResultTable& t, int row
         page.at(21, t.text(row, 2));
         page.at(23, t.text(row, 3));
         page.at(28, t.text(row, costed_structure::Level));
-        page.at(35, AmountIn(t.text(row, 4), 15));
-        page.at(51, AmountIn(t.text(row, costed_structure::CalcQuantity), 15));
+        page.amountAt(35, 15, t.text(row, 4));
+        page.amountAt(51, 15, t.text(row, costed_structure::CalcQuantity));
         page.at(67, t.text(row, costed_structure::Detail));
         values();
         page.endLine();

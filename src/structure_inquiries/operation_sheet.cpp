@@ -260,10 +260,10 @@ common::PrintLine PrintedLine(const common::ResultTable& t, int r) {
                                       .left(87);
         return {{21, t.text(r, 2)},
                 {28, subcentre},
-                {116, common::AmountIn(t.text(r, 4), 14)},
-                {131, common::AmountIn(t.text(r, 5), 10)},
-                {142, common::AmountIn(t.text(r, 6), 10)},
-                {153, common::AmountIn(t.text(r, 7), 3)}};
+                common::AmountField(116, 14, t.text(r, 4)),
+                common::AmountField(131, 10, t.text(r, 5)),
+                common::AmountField(142, 10, t.text(r, 6)),
+                common::AmountField(153, 3, t.text(r, 7))};
     }
     return {};
 }

@@ -50,7 +50,7 @@ void frmConQvCoF::printBody(common::ReportPage& page) {
             {{1, q.typeCaption},
              {25, printProductLine_},
              {113, q.budgetDate},
-             {130, AmountIn(q.quantityText, 15)}},
+             common::AmountField(130, 15, q.quantityText)},
             {},
             CostCaptionsLine(q.layout)};
         return page.pageHeading(report);

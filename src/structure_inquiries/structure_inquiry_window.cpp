@@ -150,7 +150,7 @@ void frmConQvEst::setPrintHeading(common::GridReport& report, const QueryParamet
                            {{1, p.item + u' ' + p.revision + u' ' + p.description},
                             {77, p.procedence},
                             {83, p.unitOfMeasure},
-                            {91, AmountIn(p.quantity, 15)}},
+                            common::AmountField(91, 15, p.quantity)},
                            {},
                            {{1, ReportLine({{1, QStringLiteral("CÓDIGO DO ITEM")},
                                             {18, QStringLiteral("RV")},
@@ -171,9 +171,9 @@ int frmConQvEst::printRow(common::ReportPage& page, int row) {
         page.at(18, t.text(row, 1));
         page.at(21, t.text(row, plain_structure::Description));
         page.at(77, t.text(row, 2));
-        page.at(79, AmountIn(t.text(row, plain_structure::Level), 6));
-        page.at(86, AmountIn(t.text(row, 3), 15));
-        page.at(102, AmountIn(t.text(row, plain_structure::CalcQuantity), 15));
+        page.amountAt(79, 6, t.text(row, plain_structure::Level));
+        page.amountAt(86, 15, t.text(row, 3));
+        page.amountAt(102, 15, t.text(row, plain_structure::CalcQuantity));
         page.endLine();
     }
     // A description too long for its room pushes the rest to a line of its own, which

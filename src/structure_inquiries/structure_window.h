@@ -93,6 +93,5 @@ bool WithValidNumbers(common::ResultTable& table, const std::function<void()>& w
 
 // The report line of texts at their columns, 155 characters.
 QString ReportLine(const std::vector<common::PrintField>& fields);
-using common::AmountIn;
 
 }  // namespace structure_inquiries

@@ -613,9 +613,9 @@ TEST_F(CalculationInquiryTest, ThePrintoutFollowsItsPageModel) {
     common::setReportClock({});
 }
 
-TEST(InquiryAmounts, AnAmountWiderThanItsFieldPrintsAnOverflowMark) {
+TEST(InquiryAmounts, AnAmountWiderThanItsFieldComesBackWhole) {
     EXPECT_EQ(common::AmountIn("1.234,50000", 17), "      1.234,50000");
-    EXPECT_EQ(common::AmountIn("1.234.567.890,12345", 17), QString(17, u'*'));
+    EXPECT_EQ(common::AmountIn("1.234.567.890,12345", 17), "1.234.567.890,12345");
     EXPECT_EQ(calc_inquiries::ValueText(-0.000001), "0,00000");
     EXPECT_EQ(calc_inquiries::ValueText(1234567.891234), "1.234.567,89123");
     EXPECT_EQ(calc_inquiries::QuantityText(0.0005), "0,001");

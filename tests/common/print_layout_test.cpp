@@ -7,8 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "common/session.h"
+#include "common/text.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "support/scripted_dialogs.h"
@@ -324,4 +327,103 @@ TEST_F(PrintedInquiry, ChecksRefusedBeforePrintingOpenNoSetUp) {
     EXPECT_EQ(dialogs.printSetupCount(), 0);
     EXPECT_FALSE(printed.has_value());
     EXPECT_TRUE(w->button("cmdFim")->isEnabled());
+}
+
+namespace {
+
+// A line of texts and amounts printed on a fresh page; the page's lines, trimmed.
+struct Placed {
+    int column;
+    QString text;
+    int width = 0;  // an amount in this many characters
+};
+
+QStringList printedLines(const std::vector<std::vector<Placed>>& lines, int* carried = nullptr) {
+    PrintJob job;
+    common::ReportPage page(job);
+    page.setFont();
+    page.centre();
+    for (const auto& line : lines) {
+        for (const Placed& p : line) {
+            if (p.width > 0)
+                page.amountAt(p.column, p.width, p.text);
+            else
+                page.at(p.column, p.text);
+        }
+        page.endLine();
+    }
+    if (carried) *carried = page.takeCarriedLines();
+    QStringList out;
+    for (const QString& l : job.pageLines(0)) out << common::RightTrimmed(l);
+    return out;
+}
+
+}  // namespace
+
+TEST(PrintedAmounts, AnAmountIsNeverCutNorMaskedButTakesTheRoomTheLineHasOrGoesBelow) {
+    const QString wide = QStringLiteral("1.234.567.890,12345");  // 19 characters
+    // A printed line: texts at their columns.
+    const auto line = [](const std::vector<std::pair<int, QString>>& texts) {
+        QString out;
+        for (const auto& [column, text] : texts) out = out.leftJustified(column - 1, u' ') + text;
+        return out;
+    };
+    const struct Case {
+        const char* what;
+        std::vector<std::vector<Placed>> lines;
+        QStringList expected;
+        int carried;
+    } cases[] = {
+        {"fits its field",
+         {{{1, "MAP"}, {20, "1.234,50", 10}}},
+         {line({{1, "MAP"}, {22, "1.234,50"}})},
+         0},
+        {"takes the blanks to its left",
+         {{{1, "MAP"}, {20, wide, 10}}},
+         {line({{1, "MAP"}, {11, wide}})},
+         0},
+        {"the blanks a text field is padded with count as room",
+         {{{1, "MAP" + QString(15, u' ')}, {20, wide, 10}}},
+         {line({{1, "MAP"}, {11, wide}})},
+         0},
+        {"the amount before it moves left into its own blanks",
+         {{{1, "MOD"}, {20, "12,00", 10}, {30, "-1.999.900,00", 10}}},
+         {line({{1, "MOD"}, {21, "12,00"}, {27, "-1.999.900,00"}})},
+         0},
+        {"no room: a mark in the field and the whole amount on the line below",
+         {{{1, "DESCRIÇÃO DE VINTE E OITO C"}, {30, wide, 10}, {41, "FIM"}}, {{1, "SEGUINTE"}}},
+         {line({{1, "DESCRIÇÃO DE VINTE E OITO C"}, {39, "↓"}, {41, "FIM"}}), line({{21, wide}}),
+          "SEGUINTE"},
+         1},
+        {"two amounts carried that would touch go on two lines",
+         {{{1, "X"}, {3, wide, 10}, {14, wide, 10}}},
+         {line({{1, "X"}, {12, "↓"}, {23, "↓"}}), wide, line({{5, wide}})},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int carried = -1;
+        const QStringList lines = printedLines(c.lines, &carried);
+        EXPECT_EQ(lines, c.expected) << lines.join('\n').toStdString();
+        EXPECT_EQ(carried, c.carried);
+        EXPECT_FALSE(lines.join('\n').contains(u'*'));
+    }
+    // The text of an amount is whole whatever its room.
+    EXPECT_EQ(common::AmountIn("1.234,50", 10), "  1.234,50");
+    EXPECT_EQ(common::AmountIn(wide, 17), wide);
+}
+
+TEST(PrintedAmounts, AHeadingAmountTakesItsRoomAndTheCarriedLinesAreCounted) {
+    PrintJob job;
+    common::ReportPage page(job);
+    page.setFont();
+    page.centre();
+    GridReport report;
+    report.headingLineCount = 5;
+    report.headingLines = {{{1, "QUANTIDADE"}, common::AmountField(130, 15, "9.999.999.999,999")},
+                           {{1, QString(150, u'X')}, common::AmountField(151, 5, "123.456")}};
+    EXPECT_EQ(page.startPageIfFull(common::NoPageYet, 1, report), 6);
+    const QString text = job.pageLines(0).join('\n');
+    EXPECT_TRUE(text.contains(" 9.999.999.999,999\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\n" + QString(148, u' ') + "123.456")) << text.toStdString();
 }

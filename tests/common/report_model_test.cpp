@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "common/grid_export.h"
 #include "common/session.h"
 #include "common/text.h"
@@ -194,6 +196,49 @@ TEST(ReportModel, EachRowPrintsTheLinesOfWhatItIsAndTheExportReadsTheSameRows) {
         common::ExportLines(common::ExportDataOf(table), {true, QStringLiteral(";")}, "x.txt");
     EXPECT_EQ(lines.mid(1, 3),
               QStringList({"NORTE;;;;", ";P1;JANEIRO;30.00;", ";;FEVEREIRO;10.00;"}));
+}
+
+// A product's lines (its code, its months and its TOTAL) on one page: one that would not
+// fit in what is left of a page starts the next one, with the page's heading.
+TEST(ReportModel, AGroupKeptTogetherIsNeverSplitOverTwoPages) {
+    auto report = salesReport();
+    report.groups[2].keepTogether = true;
+    std::vector<Sale> sales;
+    // Products of one to four months, codes of several lengths.
+    for (int p = 1; p <= 40; ++p)
+        for (int m = 0; m < 1 + p % 4; ++m)
+            sales.push_back({"NORTE",
+                             QStringLiteral("P") + QString(p % 3 + 1, u'0') + QString::number(p),
+                             QStringLiteral("M%1").arg(m), 7.0 * p + m / 3.0});
+    common::ResultTable table(report.shownColumns());
+    ASSERT_TRUE(report.fill(table, sales));
+    common::GridReport layout;
+    report.printInto(layout, &table);
+    platform::PrintJob job;
+    common::ReportPage page(job);
+    page.setFont();
+    page.centre();
+    page.printRows(table, layout);
+
+    ASSERT_GE(job.pages().size(), 3u);
+    int products = 0;
+    for (int n = 0; n < static_cast<int>(job.pages().size()); ++n) {
+        SCOPED_TRACE(n + 1);
+        QStringList body = job.pageLines(n);
+        // Past the heading's closing rule.
+        body = body.mid(body.lastIndexOf(QRegularExpression("^-+$")) + 1);
+        ASSERT_FALSE(body.isEmpty());
+        const QString first = body.first().trimmed();
+        EXPECT_TRUE(first.startsWith(u'P') || first == "NORTE" || first.isEmpty()) << joined(body);
+        int codes = 0, totals = 0;
+        for (const QString& line : body) {
+            if (line.startsWith("  P")) ++codes;
+            if (line.trimmed().startsWith("TOT ")) ++totals;
+        }
+        EXPECT_EQ(codes, totals) << joined(body);
+        products += codes;
+    }
+    EXPECT_EQ(products, 40);
 }
 
 }  // namespace

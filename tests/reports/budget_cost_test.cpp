@@ -334,4 +334,48 @@ TEST_F(BudgetCostTest, ThePrintoutShowsTheQueryThatFilledTheGridAndBreaksPagesWh
     EXPECT_TRUE(matchesExpected(QStringLiteral("budget_costs_pages.txt"), pages));
 }
 
+// An item's budgets read under its code: an item whose lines reach past the end of a
+// page starts the next page whole, the first page's body ending short.
+TEST_F(BudgetCostTest, AnItemsLinesStayOnOnePage) {
+    // Items of one to three budgets of one to three components, codes of several lengths,
+    // values that do not divide evenly.
+    for (int i = 1; i <= 24; ++i) {
+        const QString code = QStringLiteral("K") + QString(i % 4, u'0') + QString::number(i);
+        item(code, "FB", "MB");
+        for (int b = 0; b <= i % 3; ++b)
+            for (int c = 1; c <= 1 + (i + b) % 3; ++c)
+                budget(QStringList{"E", "P", "U"}[b], code, "01", "20240301",
+                       QStringLiteral("00%1").arg(c), 3, 10.0 * i / 3, 1, 2);
+    }
+    openWindow();
+    typeInto(w->txtInicial, "01012024");
+    typeInto(w->txtFinal, "30062024");
+    click(w->cmdConsultar);
+    const QString pages = print();
+    const QStringList byPage =
+        pages.split(QRegularExpression("--- página \\d+ ---\n"), Qt::SkipEmptyParts);
+    ASSERT_GE(byPage.size(), 3) << pages.toStdString();
+    int items = 0;
+    for (const QString& page : byPage) {
+        QStringList body = page.split(u'\n');
+        // Past the heading's closing rule.
+        body = body.mid(body.lastIndexOf(QRegularExpression("^-+$")) + 1);
+        const QString first = body.value(0);
+        // A family's line, an item's code or a blank line; never a budget's line.
+        EXPECT_TRUE(first.startsWith("  K") || first.startsWith("F") || first.trimmed().isEmpty())
+            << page.toStdString();
+        int codes = 0, totals = 0, budgetsOpened = 0;
+        for (const QString& line : body) {
+            if (line.startsWith("  K")) ++codes;
+            if (line.mid(54, 5) == "TOTAL") ++totals;
+            if (QRegularExpression("^\\d\\d/\\d\\d/\\d{4}$").match(line.mid(17, 10)).hasMatch())
+                ++budgetsOpened;
+        }
+        // Every item and every budget begun on the page ends there.
+        EXPECT_EQ(budgetsOpened, totals) << page.toStdString();
+        items += codes;
+    }
+    EXPECT_EQ(items, 24);
+}
+
 }  // namespace

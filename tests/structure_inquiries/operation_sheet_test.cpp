@@ -256,8 +256,8 @@ TEST_F(OperationSheetTest, ThePrintoutWithTheRangesInItsHeading) {
     EXPECT_TRUE(structuretest::MatchesExpectedFile("folha_de_operacao.txt", pagesText()));
 }
 
-// An amount wider than its printed column prints as "*" over the column's width, as on
-// every printout, never cut to its last digits.
+// An amount wider than its printed column prints whole, as on every printout: never cut
+// to its last digits, never masked.
 TEST_F(OperationSheetTest, AnAmountTooWideForItsColumnIsNeverCut) {
     sheet("A", "01", "01040", "USI", 1234567890.5, 1, 1, 1);
     open();
@@ -270,8 +270,8 @@ TEST_F(OperationSheetTest, AnAmountTooWideForItsColumnIsNeverCut) {
     dialogs->answerPrintSetup(landscape);
     click(w->cmdImprimir);
     const QString pages = pagesText();
-    EXPECT_FALSE(pages.contains("567.890,500")) << pages.toStdString();
-    EXPECT_TRUE(pages.contains(" " + QString(14, u'*') + " ")) << pages.toStdString();
+    EXPECT_TRUE(pages.contains(" 1.234.567.890,500")) << pages.toStdString();
+    EXPECT_FALSE(pages.contains(u'*')) << pages.toStdString();
 }
 
 TEST_F(OperationSheetTest, AFailedQueryLeavesThePrintoutTheSourceOfItsLines) {
