@@ -42,12 +42,14 @@ build_project() {
 
 # A build with AddressSanitizer and UndefinedBehaviorSanitizer (-O1, debug information,
 # frames kept for the reports) of the test programs whose tests match the pattern
-# given, and what they need.
+# given, and what they need. With Ninja, which builds the many programs named at once
+# (make builds them one after the other).
 build_sanitized() {
     local dir=$1 pattern=$2
     shift 2
+    ensure_packages ninja-build
     local flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-    cmake -S "$CUSTO_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S "$CUSTO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS="$flags" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
         -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" "$@" >/dev/null
