@@ -39,3 +39,34 @@ build_project() {
     cmake -S "$CUSTO_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
     cmake --build "$dir" -j"${CUSTO_JOBS:-$(nproc)}"
 }
+
+# A build with AddressSanitizer and UndefinedBehaviorSanitizer (-O1, debug information,
+# frames kept for the reports) of the test programs whose tests match the pattern
+# given, and what they need. With Ninja, which builds the many programs named at once
+# (make builds them one after the other).
+build_sanitized() {
+    local dir=$1 pattern=$2
+    shift 2
+    ensure_packages ninja-build
+    local flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+    cmake -S "$CUSTO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+        -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" "$@" >/dev/null
+    # The test programs: the tests' names without the database they run on.
+    local targets
+    targets=$(ctest --test-dir "$dir" -N -R "$pattern" |
+        sed -n 's/^ *Test *#[0-9]*: \(.*\)$/\1/p' | sed 's/_\(sqlite\|postgresql\)$//' | sort -u)
+    # shellcheck disable=SC2086
+    cmake --build "$dir" -j"${CUSTO_JOBS:-$(nproc)}" --target $targets
+}
+
+# Runs a command with the sanitizers' settings: a fault stops the program with its
+# report; what Qt or a driver reports of itself is suppressed by scripts/sanitize/*.supp.
+run_sanitized() {
+    local supp="$CUSTO_ROOT/scripts/sanitize"
+    ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+    LSAN_OPTIONS="suppressions=$supp/leaks.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+    UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/undefined.supp${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" \
+        "$@"
+}

@@ -86,9 +86,7 @@ class CodeTable {
         for (size_t i = h & mask_;; i = (i + 1) & mask_) {
             Slot& s = slots_[i];
             if (s.length == Empty) return nullptr;
-            if (s.hash == h && s.length == code.size() &&
-                std::memcmp(s.text, code.data(), static_cast<size_t>(code.size())) == 0)
-                return &s.value;
+            if (s.hash == h && s.length == code.size() && sameBytes(s, code)) return &s.value;
         }
     }
     // Asks for the slot where a look-up of the code starts to be brought near,
@@ -118,7 +116,8 @@ class CodeTable {
         Slot& s = slots_[i];
         s.hash = hashOf(code);
         s.length = static_cast<quint8>(code.size());
-        std::memcpy(s.text, code.data(), static_cast<size_t>(code.size()));
+        // An empty view may have no data at all, which memcpy must not be given.
+        if (!code.isEmpty()) std::memcpy(s.text, code.data(), static_cast<size_t>(code.size()));
         s.value = value;
         ++count_;
     }
@@ -163,6 +162,11 @@ class CodeTable {
         quint32 h = 2166136261u;
         for (const char c : code) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
         return h ^ (h >> 15);
+    }
+    // Of a slot of the code's length.
+    static bool sameBytes(const Slot& s, QByteArrayView code) {
+        return code.isEmpty() ||
+               std::memcmp(s.text, code.data(), static_cast<size_t>(code.size())) == 0;
     }
     static bool same(const Slot& s, QStringView code) {
         if (s.length != code.size()) return false;

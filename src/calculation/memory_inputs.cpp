@@ -223,7 +223,10 @@ class ReadAhead {
       public:
         Row(const Block& block, const std::vector<bool>& numbers)
             : block_(block), numbers_(numbers), columns_(numbers.size()) {}
-        void at(size_t row) { first_ = &block_.cells[row * columns_]; }
+        void at(size_t row) {
+            texts_.forget();
+            first_ = &block_.cells[row * columns_];
+        }
         bool isNull(int column) const override { return first_[column].length < 0; }
         double number(int column) const override {
             const Cell& c = first_[column];
@@ -234,8 +237,7 @@ class ReadAhead {
             const Cell& c = first_[column];
             if (c.length < 0) return {};
             if (!numbers_[column]) return {block_.bytes.constData() + c.at, c.length};
-            buffer_ = QVariant(c.number).toString().toUtf8();
-            return buffer_;
+            return texts_.of(column, [&] { return QVariant(c.number).toString().toUtf8(); });
         }
 
       private:
@@ -243,7 +245,7 @@ class ReadAhead {
         const std::vector<bool>& numbers_;
         size_t columns_;
         const Cell* first_ = nullptr;
-        mutable QByteArray buffer_;
+        mutable platform::RowTexts texts_;
     };
     struct Stopped {};
     static constexpr size_t BlockRows = 8192, Waiting = 4;

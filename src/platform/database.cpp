@@ -722,12 +722,14 @@ class SqliteRow final : public RowView {
             case SQLITE_NULL:
                 return {};
             case SQLITE_FLOAT:
-                buffer_ = QVariant(sqlite3_column_double(s_, column)).toString().toUtf8();
-                return buffer_;
+                return texts_.of(column, [&] {
+                    return QVariant(sqlite3_column_double(s_, column)).toString().toUtf8();
+                });
             case SQLITE_BLOB:
-                buffer_ = QVariant(bytes(column).toByteArray()).toString().toUtf8();
-                return buffer_;
-            default:  // a whole number's text is Qt's
+                return texts_.of(column, [&] {
+                    return QVariant(bytes(column).toByteArray()).toString().toUtf8();
+                });
+            default:  // a whole number's text is Qt's; SQLite keeps it until the next step
                 return bytes(column);
         }
     }
@@ -738,7 +740,7 @@ class SqliteRow final : public RowView {
         return {text, sqlite3_column_bytes(s_, column)};
     }
     sqlite3_stmt* s_;
-    mutable QByteArray buffer_;
+    mutable RowTexts texts_;
 };
 
 }  // namespace

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <QVariantList>
 
@@ -101,11 +104,17 @@ struct Timeouts {
 // nothing built for the values it does not ask for. The values are those a read
 // gives as QVariant: number() is the value's toDouble() (0 for NULL), text() its
 // toString() (a null text for NULL), utf8() the same text as UTF-8.
+//
+// Every view utf8() hands out stays valid, and its bytes unchanged, until the call
+// that hands the row over returns, whatever else is asked of the row meanwhile (the
+// same column again, other columns, text(), number()): a reader whose value has to
+// be converted to text converts it once per row and column (RowTexts). What is kept
+// beyond the row must be copied.
 class RowView {
   public:
     virtual bool isNull(int column) const = 0;
     virtual double number(int column) const = 0;
-    // Valid until the next value asked for or the next row; empty for NULL.
+    // Empty for NULL.
     virtual QByteArrayView utf8(int column) const = 0;
     virtual QString text(int column) const {
         return isNull(column) ? QString() : QString::fromUtf8(utf8(column));
@@ -113,6 +122,32 @@ class RowView {
 
   protected:
     ~RowView() = default;
+};
+
+// The UTF-8 texts a RowView converts its values to, each made once per row and
+// column and kept until forget() (the next row), so that a view of one column is not
+// undone by asking for another. Costs nothing while no value is converted.
+class RowTexts {
+  public:
+    template <typename Make>
+    QByteArrayView of(int column, const Make& make) {
+        const auto at = static_cast<qsizetype>(column);
+        if (at >= texts_.size()) texts_.resize(at + 1);
+        Text& t = texts_[at];
+        if (!t.made) {
+            t.bytes = make();
+            t.made = true;
+        }
+        return t.bytes;
+    }
+    void forget() { texts_.clear(); }
+
+  private:
+    struct Text {
+        bool made = false;
+        QByteArray bytes;
+    };
+    QVarLengthArray<Text, 8> texts_;
 };
 
 // A row of QVariant values seen as a RowView (reads through Qt's drivers).
@@ -124,14 +159,13 @@ class VariantRow final : public RowView {
         return row_[column].isNull() ? 0.0 : row_[column].toDouble();
     }
     QByteArrayView utf8(int column) const override {
-        buffer_ = row_[column].toString().toUtf8();
-        return buffer_;
+        return texts_.of(column, [&] { return row_[column].toString().toUtf8(); });
     }
     QString text(int column) const override { return row_[column].toString(); }
 
   private:
     const QVariantList& row_;
-    mutable QByteArray buffer_;
+    mutable RowTexts texts_;
 };
 
 // The values of one row of a write run once per row, bound as they are given

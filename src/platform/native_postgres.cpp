@@ -374,23 +374,27 @@ class TextForm : public RowView {
     QByteArrayView utf8(int column) const override {
         if (isNull(column)) return {};
         if (!numbers_[column]) return row().raw(column);
-        buffer_ = QVariant(number(column)).toString().toUtf8();
-        return buffer_;
+        return texts_.of(column, [&] { return QVariant(number(column)).toString().toUtf8(); });
     }
 
   protected:
+    // Called as the next row is taken.
+    void nextRow() { texts_.forget(); }
     const std::vector<char>& numbers_;
 
   private:
     const Row& row() const { return static_cast<const Row&>(*this); }
-    mutable QByteArray buffer_;
+    mutable RowTexts texts_;
 };
 
 // A row of a block of a cursor's result.
 class PgRow final : public TextForm<PgRow> {
   public:
     PgRow(const PGresult* r, const std::vector<char>& numbers) : TextForm(numbers), r_(r) {}
-    void at(int row) { row_ = row; }
+    void at(int row) {
+        nextRow();
+        row_ = row;
+    }
     bool nullAt(int column) const { return PQgetisnull(r_, row_, column); }
     QByteArrayView raw(int column) const {
         return {PQgetvalue(r_, row_, column), PQgetlength(r_, row_, column)};
@@ -455,7 +459,10 @@ class CopyRow final : public TextForm<CopyRow> {
         }
         return values.size() == numbers_.size();
     }
-    void at(const QByteArrayView* values) { values_ = values; }
+    void at(const QByteArrayView* values) {
+        nextRow();
+        values_ = values;
+    }
     bool nullAt(int column) const { return values_[column].data() == nullptr; }
     QByteArrayView raw(int column) const { return values_[column]; }
 

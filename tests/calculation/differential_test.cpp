@@ -15,6 +15,7 @@
 #include "calculation/memory_inputs.h"
 #include "calculation/statement_inputs.h"
 #include "stored_budgets.h"
+#include "support/scoped_env.h"
 #include "support/test_database.h"
 
 namespace {
@@ -120,19 +121,10 @@ class DifferentialTest : public testsupport::DatabaseTest {
         return out;
     }
 
-    // The budgets stored before each run: the generated standard costs and, for
-    // some fabricated items, rows of every type at the budget date that a run
-    // replaces or removes.
-    void restore(const std::vector<QVariantList>& initial) {
-        calctest::RestoreBudgets(db(), initial);
-    }
-};
-
-TEST_F(DifferentialTest, BothImplementationsStoreTheSameBudgets) {
-    for (const Shape& shape : Shapes) {
-        SCOPED_TRACE(shape.name);
-        TearDown();
-        SetUp();
+    // Every budget type, both sources and a part of the products, on a data set of
+    // the shape given: the per-row run, then the in-memory inputs with the batch
+    // writer in one batch and in several, and the inputs of the selected products.
+    void compareRuns(const Shape& shape) {
         DatasetShape s;
         s.levels = shape.levels;
         s.productsPerLevel = shape.perLevel;
@@ -267,6 +259,33 @@ TEST_F(DifferentialTest, BothImplementationsStoreTheSameBudgets) {
                 EXPECT_GT(expected.size(), initial.size() / 2);
             }
     }
+
+    // The budgets stored before each run: the generated standard costs and, for
+    // some fabricated items, rows of every type at the budget date that a run
+    // replaces or removes.
+    void restore(const std::vector<QVariantList>& initial) {
+        calctest::RestoreBudgets(db(), initial);
+    }
+};
+
+TEST_F(DifferentialTest, BothImplementationsStoreTheSameBudgets) {
+    for (const Shape& shape : Shapes) {
+        SCOPED_TRACE(shape.name);
+        TearDown();
+        SetUp();
+        compareRuns(shape);
+    }
+}
+
+// Through ODBC ("postgres_native" 0) every value of a row comes from Qt's driver and
+// is made into text as it is asked for: several values of each row are held at once.
+// Many components, each met in many lines, a component's code and origin asked of
+// one row, so that a code read wrong loses lines.
+TEST_F(DifferentialTest, ThroughOdbcBothImplementationsStoreTheSameBudgets) {
+    if (!testsupport::onPostgres()) GTEST_SKIP() << "ODBC is the path of a database server";
+    const testsupport::ScopedEnv odbcOnly("CUSTO_ORCADO_POSTGRES_NATIVE", QStringLiteral("0"));
+    ASSERT_EQ(db().native(), nullptr);
+    compareRuns({"many components", 3, 3, 12, 2, 150, 3});
 }
 
 }  // namespace

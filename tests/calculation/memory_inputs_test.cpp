@@ -14,6 +14,7 @@
 #include "calculation/cost_settings.h"
 #include "calculation/dataset_generator.h"
 #include "calculation/statement_inputs.h"
+#include "support/scoped_env.h"
 #include "support/test_database.h"
 
 namespace {
@@ -94,47 +95,55 @@ TEST_F(MemoryInputsTest, ReadAtOnceOrInsideATransactionTheyAnswerWhatTheStatemen
     ASSERT_FALSE(sheetBefore.empty());
     ASSERT_FALSE(costBefore.empty());
 
-    for (const bool inTransaction : {false, true})
-        for (const bool budgetTables : {true, false}) {
-            SCOPED_TRACE(inTransaction ? "in a transaction" : "no transaction");
-            SCOPED_TRACE(budgetTables ? "budget tables" : "engineering tables");
-            const Sources sources{budgetTables, budgetTables};
-            std::optional<platform::Transaction> tx;
-            if (inTransaction) {
-                // Changed and not committed: seen on the session's connection only.
-                tx.emplace(db());
-                db().execute(QStringLiteral("UPDATE FolhaOperOrc SET Execucao = Execucao + 1 "
-                                            " WHERE CodigoItem = ?"),
-                             {product});
-                db().execute(QStringLiteral("UPDATE ENGAFOSC SET AFOSC_EXECUCAO = "
-                                            "AFOSC_EXECUCAO + 1 WHERE AFOSC_COD_ITEM = ?"),
-                             {product});
-                db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = "
-                                            "AORCA_VALOR_UNI_01 * 2 WHERE AORCA_COD_ITEM = ?"),
-                             {purchased});
-                db().execute(QStringLiteral("DELETE FROM EstruturaOrc WHERE Produto = ?"),
-                             {product});
-                db().execute(QStringLiteral("DELETE FROM ENGAESTE WHERE AESTE_COD_PRODUTO = ?"),
-                             {product});
-                ASSERT_NE(sheetText(statements.sheetLines(product, revision, sources)),
-                          sheetBefore);
-                ASSERT_NE(costText(statements.standardCost("P", purchased, revision, cutOff)),
-                          costBefore);
+    // And on PostgreSQL through ODBC ("postgres_native" 0), every value from Qt's driver.
+    for (const bool odbc : {false, true})
+        for (const bool inTransaction : {false, true})
+            for (const bool budgetTables : {true, false}) {
+                if (odbc && !testsupport::onPostgres()) continue;
+                SCOPED_TRACE(odbc ? "through ODBC" : "the database's own path");
+                const testsupport::ScopedEnv odbcOnly("CUSTO_ORCADO_POSTGRES_NATIVE",
+                                                      odbc ? QStringLiteral("0") : QString());
+                if (odbc) ASSERT_EQ(db().native(), nullptr);
+                SCOPED_TRACE(inTransaction ? "in a transaction" : "no transaction");
+                SCOPED_TRACE(budgetTables ? "budget tables" : "engineering tables");
+                const Sources sources{budgetTables, budgetTables};
+                std::optional<platform::Transaction> tx;
+                if (inTransaction) {
+                    // Changed and not committed: seen on the session's connection only.
+                    tx.emplace(db());
+                    db().execute(QStringLiteral("UPDATE FolhaOperOrc SET Execucao = Execucao + 1 "
+                                                " WHERE CodigoItem = ?"),
+                                 {product});
+                    db().execute(QStringLiteral("UPDATE ENGAFOSC SET AFOSC_EXECUCAO = "
+                                                "AFOSC_EXECUCAO + 1 WHERE AFOSC_COD_ITEM = ?"),
+                                 {product});
+                    db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = "
+                                                "AORCA_VALOR_UNI_01 * 2 WHERE AORCA_COD_ITEM = ?"),
+                                 {purchased});
+                    db().execute(QStringLiteral("DELETE FROM EstruturaOrc WHERE Produto = ?"),
+                                 {product});
+                    db().execute(QStringLiteral("DELETE FROM ENGAESTE WHERE AESTE_COD_PRODUTO = ?"),
+                                 {product});
+                    ASSERT_NE(sheetText(statements.sheetLines(product, revision, sources)),
+                              sheetBefore);
+                    ASSERT_NE(costText(statements.standardCost("P", purchased, revision, cutOff)),
+                              costBefore);
+                }
+                MemoryInputs memory(db(), QStringLiteral("01"), settings.unit,
+                                    common::ctx().dbKind);
+                memory.preload(QStringLiteral("P"), sources);
+                for (const QString& item : items) {
+                    EXPECT_EQ(sheetText(memory.sheetLines(item, revision, sources)),
+                              sheetText(statements.sheetLines(item, revision, sources)))
+                        << item.toStdString();
+                    EXPECT_EQ(costText(memory.standardCost("P", item, revision, cutOff)),
+                              costText(statements.standardCost("P", item, revision, cutOff)))
+                        << item.toStdString();
+                    EXPECT_EQ(structureText(memory.structureLines(item, revision, sources)),
+                              structureText(statements.structureLines(item, revision, sources)))
+                        << item.toStdString();
+                }
             }
-            MemoryInputs memory(db(), QStringLiteral("01"), settings.unit, common::ctx().dbKind);
-            memory.preload(QStringLiteral("P"), sources);
-            for (const QString& item : items) {
-                EXPECT_EQ(sheetText(memory.sheetLines(item, revision, sources)),
-                          sheetText(statements.sheetLines(item, revision, sources)))
-                    << item.toStdString();
-                EXPECT_EQ(costText(memory.standardCost("P", item, revision, cutOff)),
-                          costText(statements.standardCost("P", item, revision, cutOff)))
-                    << item.toStdString();
-                EXPECT_EQ(structureText(memory.structureLines(item, revision, sources)),
-                          structureText(statements.structureLines(item, revision, sources)))
-                    << item.toStdString();
-            }
-        }
 }
 
 // The planned run asks for the operation sheets and standard costs on many threads

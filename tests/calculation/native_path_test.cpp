@@ -46,12 +46,14 @@ bool copied(const QStringList& trace) {
 }
 
 TEST_F(NativePathTest, TheRunThroughOdbcStoresWhatTheNativePathStores) {
+    // Many components, each met in many lines: through ODBC a component's code and
+    // origin are asked of one row, and a code read wrong loses its lines.
     DatasetShape s;
     s.levels = 3;
     s.productsPerLevel = 2;
-    s.linesPerProduct = 5;
+    s.linesPerProduct = 12;
     s.subAssemblyLines = 2;
-    s.purchasedItems = 10;
+    s.purchasedItems = 150;
     s.subcentres = 4;
     s.phantomEvery = 2;
     s.engineering = true;

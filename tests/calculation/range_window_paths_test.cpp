@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <optional>
 #include <sstream>
 
 #include "calculation/budget_display.h"
@@ -25,6 +26,7 @@
 #include "common/text_viewer.h"
 #include "platform/grid.h"
 #include "stored_budgets.h"
+#include "support/scoped_env.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 
@@ -38,12 +40,16 @@ using testsupport::typeInto;
 struct Shape {
     const char* name;
     int levels, perLevel, lines, subLines, purchased, phantomEvery;
-    bool oddities;  // zero batches, budgets out of force...
+    bool oddities;      // zero batches, budgets out of force...
+    bool odbc = false;  // everything through ODBC ("postgres_native" 0)
 };
 
+// And, through ODBC, many components each met in many lines: several values of each
+// row are held at once, and a component's code read wrong loses its lines.
 const Shape Shapes[] = {
     {"shared, odd", 4, 2, 4, 2, 8, 0, true},
     {"phantoms", 3, 2, 5, 2, 10, 2, false},
+    {"many components, through ODBC", 3, 2, 12, 2, 150, 3, true, true},
 };
 
 // A stored row as text: key, last update, quantity and values at their precision.
@@ -155,7 +161,10 @@ TEST_F(RangeWindowPathsTest, TheWindowStoresWhatThePerRowCalculationStores) {
         SCOPED_TRACE(shape.name);
         window.reset();
         TearDown();
+        std::optional<testsupport::ScopedEnv> odbcOnly;
+        if (shape.odbc) odbcOnly.emplace("CUSTO_ORCADO_POSTGRES_NATIVE", QStringLiteral("0"));
         SetUp();
+        if (shape.odbc) ASSERT_EQ(db().native(), nullptr);
         DatasetShape s;
         s.levels = shape.levels;
         s.productsPerLevel = shape.perLevel;

@@ -238,6 +238,77 @@ TEST_F(DatabaseLayer, ReadEachRowGivesWhatTheValuesOfReadEachGive) {
     }
 }
 
+// Every view of a row's texts stays as it was given until the next row, whatever
+// else is asked of the row meanwhile: views of several columns held at once (texts of
+// several lengths, numbers whose text is made, NULL, an empty text), each asked twice
+// and beside text() and number(), then compared with the read's values. For every
+// reader: the session's (Qt's driver, or SQLite's C API), a connection for bulk reads,
+// and on PostgreSQL the client library's cursor and COPY; and a row of QVariants.
+TEST_F(DatabaseLayer, EveryViewOfARowStaysAsGivenUntilTheNextRow) {
+    const std::vector<QVariantList> rows{
+        {QStringLiteral("A"), 1234.56789, QStringLiteral("20240131")},
+        {QStringLiteral("BB"), QVariant(), QVariant()},
+        {QStringLiteral("CCC"), 7, QStringLiteral("Ação 123")},
+        {QStringLiteral("DDDD"), -0.1, QStringLiteral("")},
+        {QStringLiteral("E"), 250000.125, QStringLiteral("x")},
+    };
+    for (const QVariantList& r : rows)
+        db().execute(QStringLiteral("INSERT INTO TLAYER (K, V, D) VALUES (?, ?, ?)"), r);
+    const QString sql = QStringLiteral(
+        "SELECT K, V, D, V * 3 AS T, COUNT(*) AS N, K || 'k' AS L FROM TLAYER WHERE K <> ? "
+        " GROUP BY K, V, D ORDER BY K");
+    const QVariantList params{QStringLiteral("Z")};
+    constexpr int columns = 6;
+    // Each reader against the values of the same connection's read as QVariants.
+    std::vector<QVariantList> values, nativeValues;
+    db().readEach(sql, params, [&](const QVariantList& r) { values.push_back(r); });
+    ASSERT_EQ(values.size(), rows.size());
+    platform::NativeConnection* native = db().native();
+    if (native)
+        native->readEach(sql, params, nullptr,
+                         [&](const QVariantList& r) { nativeValues.push_back(r); });
+    else
+        EXPECT_FALSE(testsupport::onPostgres() && platform::NativeConnection::available());
+
+    using EachRow = std::function<void(const platform::RowView&)>;
+    auto check = [&](const char* path, const std::vector<QVariantList>& expected,
+                     const std::function<void(const EachRow&)>& readEachRow) {
+        SCOPED_TRACE(path);
+        size_t n = 0;
+        readEachRow([&](const platform::RowView& r) {
+            ASSERT_LT(n, expected.size());
+            const QVariantList& v = expected[n++];
+            std::vector<QByteArrayView> views;
+            for (int c = 0; c < columns; ++c) views.push_back(r.utf8(c));
+            for (int c = columns - 1; c >= 0; --c) {
+                EXPECT_EQ(r.text(c), v[c].toString()) << n << ' ' << c;
+                EXPECT_EQ(r.utf8(c).toByteArray(), v[c].toString().toUtf8()) << n << ' ' << c;
+                EXPECT_EQ(r.number(c), v[c].isNull() ? 0.0 : v[c].toDouble()) << n << ' ' << c;
+            }
+            for (int c = 0; c < columns; ++c)
+                EXPECT_EQ(views[c].toByteArray(), v[c].toString().toUtf8()) << n << ' ' << c;
+        });
+        EXPECT_EQ(n, expected.size());
+    };
+    check("session", values, [&](const EachRow& each) { db().readEachRow(sql, params, each); });
+    check("rows of QVariants", values, [&](const EachRow& each) {
+        for (const QVariantList& v : values) each(platform::VariantRow(v));
+    });
+    if (platform::BulkReader* reader = db().bulkReader(0)) {
+        const std::vector<QVariantList>& own = native ? nativeValues : values;
+        check("bulk reader", own,
+              [&](const EachRow& each) { reader->readEachRow(sql, params, each); });
+        check("bulk reader's copy", own,
+              [&](const EachRow& each) { reader->copyEachRow(sql, params, each); });
+    }
+    if (native) {
+        check("cursor", nativeValues,
+              [&](const EachRow& each) { native->readEachRow(sql, params, each); });
+        check("copy", nativeValues,
+              [&](const EachRow& each) { native->copyEachRow(sql, params, each); });
+    }
+}
+
 // A reader that gives up half-way through a read of many blocks leaves the
 // server's client library ready for the next read and write.
 TEST_F(DatabaseLayer, AReadGivenUpHalfWayLeavesTheNativeConnectionUsable) {
