@@ -149,67 +149,67 @@ std::vector<Case> cases() {
                      {PriceBlock(0) + 3, Percent7}}},
                    {"ITEM567890123456", Value5, Value2, Margin2, Percent7}});
     // 3.3.4: an order's quantities, a component's planned and consumed quantities and costs.
-    all.push_back({"3.3.4 consumption",
-                   [] {
-                       ConsumptionReportParams p;
-                       p.currencies = {true, true, true};
-                       Printout out{shared(ConsumptionTable(Currencies, p.currencies, false, true)),
-                                    {}};
-                       out.report = ConsumptionReport(p, Currencies, *out.table);
-                       return out;
-                   },
-                   {{{ConOrder, "1234567890"},
-                     {ConItem, "ITEM567890123456"},
-                     {ConRevision, "01"},
-                     {ConDescription, "Produto de teste"},
-                     {ConEffective, "01/06/2024"},
-                     {ConEnd, "30/06/2024"},
-                     {ConUnit, "PC"},
-                     {ConPlanned, Quantity3},
-                     {ConConsumed, Quantity3}},
-                    {{ConItem, "COMP567890123456"},
-                     {ConDescription, "Componente"},
-                     {ConUnit, "KG"},
-                     {ConEnd, "Custo Padrão"},
-                     {ConEffective, "01/06/2024"},
-                     {ConPlanned, Quantity3},
-                     {ConConsumed, Quantity3},
-                     {ConBudgetColumn(0), Value5},
-                     {ConCostColumn(0), Value5},
-                     {ConBudgetColumn(1), Value5},
-                     {ConCostColumn(1), Value5},
-                     {ConBudgetColumn(2), Value5},
-                     {ConCostColumn(2), Value5}}},
-                   {"1234567890", "COMP567890123456", Quantity3, Value5}});
+    all.push_back(
+        {"3.3.4 consumption",
+         [] {
+             ConsumptionReportParams p;
+             p.currencies = {true, true, true};
+             Printout out{shared(ConsumptionTable(Currencies, p.currencies, false, true)), {}};
+             out.report = ConsumptionReport(p, Currencies, *out.table);
+             return out;
+         },
+         {{{ConOrder, "1234567890"},
+           {ConItem, "ITEM567890123456"},
+           {ConRevision, "01"},
+           {ConDescription, "Produto de teste"},
+           {ConEffective, "01/06/2024"},
+           {ConEnd, "30/06/2024"},
+           {ConUnit, "PC"},
+           {ConPlanned, Quantity3},
+           {ConConsumed, Quantity3}},
+          {{ConItem, "COMP567890123456"},
+           {ConDescription, "Componente"},
+           {ConUnit, "KG"},
+           {ConEnd, "Custo Padrão"},
+           {ConEffective, "01/06/2024"},
+           {ConPlanned, Quantity3},
+           {ConConsumed, Quantity3},
+           {ConBudgetColumn(0), Value5},
+           {ConCostColumn(0), Value5},
+           {ConBudgetColumn(1), Value5},
+           {ConCostColumn(1), Value5},
+           {ConBudgetColumn(2), Value5},
+           {ConCostColumn(2), Value5}}},
+         {"1234567890", "COMP567890123456", Quantity3, Value5}});
     // 3.3.5 and 3.3.6: the budget against the invoiced or ordered value.
     for (const SalesSource source : {SalesSource::Invoice, SalesSource::Order}) {
-        all.push_back({source == SalesSource::Invoice ? "3.3.5 invoice value" : "3.3.6 order value",
-                       [source] {
-                           SalesValueReportParams p;
-                           p.source = source;
-                           p.currency = QStringLiteral("R$");
-                           Printout out{shared(SalesValueTable(source, p.currency)), {}};
-                           out.report = SalesValueReport(p, out.table.get());
-                           return out;
-                       },
-                       {{{SvFamily, "FAMILIA123"}, {SvDescription, "Familia"}},
-                        {{SvItem, "ITEM567890123456"},
-                         {SvRevision, "01"},
-                         {SvDescription, "Produto de teste"},
-                         {SvBudgetDate, "01/06/2024"},
-                         {SvSalesDate, "02/06/2024"},
-                         {SvBudget, Value2},
-                         {SvValue, Value2},
-                         {SvMargin, Margin2},
-                         {SvPercent, "18.181.718,18"}},
-                        {{SvBudgetDate, "01/06/2024"},
-                         {SvSalesDate, "03/06/2024"},
-                         {SvBudget, "11,00"},
-                         {SvValue, "219.998,00"},
-                         {SvMargin, "219.987,00"},
-                         {SvPercent, "1.999.900,00"}}},
-                       {"ITEM567890123456", Value2, Margin2, "18.181.718,18", "219.987,00",
-                        "1.999.900,00"}});
+        all.push_back(
+            {source == SalesSource::Invoice ? "3.3.5 invoice value" : "3.3.6 order value",
+             [source] {
+                 SalesValueReportParams p;
+                 p.source = source;
+                 p.currency = QStringLiteral("R$");
+                 Printout out{shared(SalesValueTable(source, p.currency)), {}};
+                 out.report = SalesValueReport(p, out.table.get());
+                 return out;
+             },
+             {{{SvFamily, "FAMILIA123"}, {SvDescription, "Familia"}},
+              {{SvItem, "ITEM567890123456"},
+               {SvRevision, "01"},
+               {SvDescription, "Produto de teste"},
+               {SvBudgetDate, "01/06/2024"},
+               {SvSalesDate, "02/06/2024"},
+               {SvBudget, Value2},
+               {SvValue, Value2},
+               {SvMargin, Margin2},
+               {SvPercent, "18.181.718,18"}},
+              {{SvBudgetDate, "01/06/2024"},
+               {SvSalesDate, "03/06/2024"},
+               {SvBudget, "11,00"},
+               {SvValue, "219.998,00"},
+               {SvMargin, "219.987,00"},
+               {SvPercent, "1.999.900,00"}}},
+             {"ITEM567890123456", Value2, Margin2, "18.181.718,18", "219.987,00", "1.999.900,00"}});
     }
     // 3.1.1: a budget's lines with their values and shares.
     all.push_back({"3.1.1 budget costs",
@@ -366,8 +366,8 @@ std::vector<Case> cases() {
                        calculation::ItemReportParams p;
                        p.quantity = Quantity3;
                        Printout out{shared(calculation::BudgetDisplayTable(Currencies)), {}};
-                       out.report = calculation::ItemCalculationReport(p, Currencies,
-                                                                       out.table.get());
+                       out.report =
+                           calculation::ItemCalculationReport(p, Currencies, out.table.get());
                        return out;
                    },
                    {{{calculation::ColType, "Custo Padrão"},
