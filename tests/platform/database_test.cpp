@@ -826,10 +826,11 @@ TEST(SqliteFileAtClose, EveryConnectionClosedLeavesOneFileThatHoldsEverything) {
             writer->begin();
             int n = 0;
             const QByteArray key = "W";
+            QByteArray k;  // a text bound stays as it is until the next row is asked for
             writer->executeEachRow(QStringLiteral("INSERT INTO T (K, V) VALUES (?, ?)"),
                                    [&](platform::RowValues& row) {
                                        if (n == writtenRows) return false;
-                                       const QByteArray k = key + QByteArray::number(n);
+                                       k = key + QByteArray::number(n);
                                        row.text(0, k);
                                        row.number(1, n / 7.0);
                                        ++n;
