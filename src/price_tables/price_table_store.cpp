@@ -103,7 +103,7 @@ WriteResult PriceTableStore::remove(const QString& code) {
                                 "   AND ATITM_TABELA_PRECO = ?"),
                  {company_, unit_, key});
     if (!count.isEmpty() && common::NumberOf(count.value(0, 0)) > 0)
-        return common::NotWritten(WriteOutcome::Refused, TableInUseMessage);
+        return common::NotWritten(WriteOutcome::Refused, TableHasPricesMessage);
     WriteResult result;
     result.deleted =
         db_.execute(QStringLiteral("DELETE FROM GRLATAPR WHERE EMPRESA = ? AND UNIDADE = ? "

@@ -22,7 +22,8 @@ constexpr int TableAbbreviationWidth = 20;
 
 inline const QString TableBlankMessage =
     QStringLiteral("Código de Tabela de Preços inválido, não pode ser brancos.");
-inline const QString TableInUseMessage =
+// A table whose prices the sales price list holds is not deleted.
+inline const QString TableHasPricesMessage =
     QStringLiteral("Tabela de preço não pode ser excluída, há registros associados a ele.");
 
 struct PriceTableRecord {

@@ -32,7 +32,7 @@ class frmMovQvTabPreco : public common::RecordWindow {
     std::optional<common::WriteRefusal> deleteRecord() override;
     void refreshRecord() override {}
     QWidget* homeField() const override { return txtCodigo; }
-    QString relatedRowsMessage() const override { return TableInUseMessage; }
+    QString relatedRowsMessage() const override { return TableHasPricesMessage; }
 
   private:
     bool checkCode();

@@ -18,6 +18,7 @@
 #include "price_tables/price_creation.h"
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_generation_window.h"
+#include "price_tables/price_table_store.h"
 #include "support/window_driver.h"
 
 using common::padTo;
@@ -205,6 +206,28 @@ TEST_F(PriceGenerationTest, ATableInUseByAnotherWorkstationStoresNothing) {
     create(d, "R$", "01012024", "31122024", "3 registros incluídos.");
     EXPECT_EQ(priceList("TB1").size(), 3);
     EXPECT_EQ(db().read("SELECT COUNT(*) FROM GRLALOCK").value(0, 0).toInt(), 0);
+}
+
+// The register's refusal to delete a table that has prices and the creation's refusal of
+// a table in use are two messages; in one program each says its own.
+TEST_F(PriceGenerationTest, TheRegisterAndTheCreationEachGiveTheirOwnRefusal) {
+    price("TB1", "P2", "20240101", "20240630", "R$", 60);
+    price_tables::PriceTableStore store(db(), padTo("01", 2), pricetest::kUnit);
+    const common::WriteResult refused = store.remove(QStringLiteral("TB1  "));
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.message,
+              "Tabela de preço não pode ser excluída, há registros associados a ele.");
+    query();
+    frmMovQvTabPMC* d = openCreation();
+    ASSERT_NE(d, nullptr);
+    const auto other = fresh->connect();
+    common::RecordLock held(*other, price_tables::PriceListLockTable,
+                            padTo("01", 2) + pricetest::kUnit + "TB1  ",
+                            price_tables::PriceListProgramId);
+    ASSERT_TRUE(held.take());
+    create(d, "R$", "01012024", "31122024",
+           "0 registros incluídos.\n\nTabela de preços em uso por outro usuário, tente mais "
+           "tarde");
 }
 
 // Two workstations creating overlapping periods of the same items, one after the other:
