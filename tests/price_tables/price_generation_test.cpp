@@ -60,6 +60,18 @@ class PriceGenerationTest : public pricetest::PriceFixture {
         dialogs->expectMessage(MsgAnswer::Ok, message);
         click(d->cmdIncluir);
     }
+    // The same creation of the whole year in reais while another workstation holds the
+    // table's lock, as a creation into the same table holds it: nothing is stored.
+    void createWhileTheTableIsHeldElsewhere(frmMovQvTabPMC* d) {
+        const auto other = fresh->connect();
+        common::RecordLock held(*other, price_tables::PriceListLockTable,
+                                padTo("01", 2) + pricetest::kUnit + "TB1  ",
+                                price_tables::PriceListProgramId);
+        ASSERT_TRUE(held.take());
+        create(d, "R$", "01012024", "31122024",
+               "0 registros incluídos.\n\nTabela de preços em uso por outro usuário, tente mais "
+               "tarde");
+    }
     frmMovQvTabPM* w = nullptr;
 };
 
@@ -191,17 +203,8 @@ TEST_F(PriceGenerationTest, ATableInUseByAnotherWorkstationStoresNothing) {
     query();
     frmMovQvTabPMC* d = openCreation();
     ASSERT_NE(d, nullptr);
-    const auto other = fresh->connect();
-    {
-        common::RecordLock held(*other, price_tables::PriceListLockTable,
-                                padTo("01", 2) + pricetest::kUnit + "TB1  ",
-                                price_tables::PriceListProgramId);
-        ASSERT_TRUE(held.take());
-        create(d, "R$", "01012024", "31122024",
-               "0 registros incluídos.\n\nTabela de preços em uso por outro usuário, tente mais "
-               "tarde");
-        EXPECT_TRUE(priceList("TB1").isEmpty());
-    }
+    createWhileTheTableIsHeldElsewhere(d);
+    EXPECT_TRUE(priceList("TB1").isEmpty());
     // Given back, the same creation stores every item and leaves no lock behind.
     create(d, "R$", "01012024", "31122024", "3 registros incluídos.");
     EXPECT_EQ(priceList("TB1").size(), 3);
@@ -220,14 +223,7 @@ TEST_F(PriceGenerationTest, TheRegisterAndTheCreationEachGiveTheirOwnRefusal) {
     query();
     frmMovQvTabPMC* d = openCreation();
     ASSERT_NE(d, nullptr);
-    const auto other = fresh->connect();
-    common::RecordLock held(*other, price_tables::PriceListLockTable,
-                            padTo("01", 2) + pricetest::kUnit + "TB1  ",
-                            price_tables::PriceListProgramId);
-    ASSERT_TRUE(held.take());
-    create(d, "R$", "01012024", "31122024",
-           "0 registros incluídos.\n\nTabela de preços em uso por outro usuário, tente mais "
-           "tarde");
+    createWhileTheTableIsHeldElsewhere(d);
 }
 
 // Two workstations creating overlapping periods of the same items, one after the other:
