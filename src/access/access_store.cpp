@@ -291,7 +291,8 @@ std::optional<AccessWriteResult> AuthorisationStore::unsettled(const QSet<QStrin
     if (emptied.isEmpty()) return std::nullopt;
     emptied.sort();
     AccessWriteResult asks = common::NotWritten(WriteOutcome::Refused);
-    for (const QString& user : emptied) asks.leftEmpty.push_back(named(user));
+    // The registrations as stored, so that the consent given names exactly them.
+    for (const QString& user : emptied) asks.leftEmpty.push_back({user, userName(user)});
     return asks;
 }
 
