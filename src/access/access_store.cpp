@@ -20,7 +20,48 @@ const QString ModuleObservation = QStringLiteral("Função incluída opção Mó
 
 QDate today() { return common::ServerNow().date(); }
 
+// SQLite's transactions hold the whole file from their start; PostgreSQL is told to
+// hold the access tables against other writers (readers go on), always in this order.
+// Two workstations' changes then follow each other, and each counts what the other
+// left.
+void holdAccessTables(platform::Database& db) {
+    if (db.isPostgres())
+        db.execute(QStringLiteral("LOCK TABLE AUTORIZAMATQV, PERMISSAOQV IN EXCLUSIVE MODE"));
+}
+
 }  // namespace
+
+QStringList AdministratorsOf(platform::Database& db, const QString& company) {
+    // The authorisations window and the headings above it, as the menu asks them.
+    const QString window = QString::number(AuthorisationFunction);
+    QStringList codes{window};
+    codes << common::Permissions::HeadingsOf(window);
+    QStringList marks;
+    QVariantList values{common::padTo(company, CompanyWidth)};
+    for (const QString& code : codes) {
+        marks << QStringLiteral("?");
+        values << Stored(code, FunctionWidth);
+    }
+    const platform::RowSet rows =
+        db.read(QStringLiteral(
+                    "SELECT PERMISSAOQV.MATRICULA FROM PERMISSAOQV, GRLAMATR "
+                    " WHERE PERMISSAOQV.CODIGOEMP = ? "
+                    "   AND GRLAMATR.AMATR_MATRICULA = PERMISSAOQV.MATRICULA "
+                    "   AND GRLAMATR.AMATR_STS_ATIVA = 'S' "
+                    "   AND (NOT EXISTS (SELECT AUTORIZAMATQV.FUNCAO FROM AUTORIZAMATQV "
+                    "                     WHERE AUTORIZAMATQV.CODIGOEMP = PERMISSAOQV.CODIGOEMP "
+                    "                       AND AUTORIZAMATQV.MATRICULA = PERMISSAOQV.MATRICULA) "
+                    "        OR (SELECT COUNT(DISTINCT AUTORIZAMATQV.FUNCAO) FROM AUTORIZAMATQV "
+                    "             WHERE AUTORIZAMATQV.CODIGOEMP = PERMISSAOQV.CODIGOEMP "
+                    "               AND AUTORIZAMATQV.MATRICULA = PERMISSAOQV.MATRICULA "
+                    "               AND AUTORIZAMATQV.FUNCAO IN (") +
+                    marks.join(QStringLiteral(", ")) + QStringLiteral(")) = ") +
+                    QString::number(codes.size()) + QStringLiteral(") ORDER BY 1"),
+                values);
+    QStringList out;
+    for (int i = 0; i < rows.rowCount(); ++i) out << rows.text(i, QStringLiteral("MATRICULA"));
+    return out;
+}
 
 QString Stored(const QString& text, int width) { return common::KeyText(text, width); }
 
@@ -222,6 +263,7 @@ int AuthorisationStore::countOf(const QString& user) const {
 }
 
 std::optional<WriteResult> AuthorisationStore::refusal(const QString& target) const {
+    holdAccessTables(db_);
     if (!common::Permissions::HeldNow(db_, company_, workingUser_, AuthorisationFunction))
         return common::NotWritten(WriteOutcome::Refused, NoRightMessage);
     if (!target.isNull() && isWorkingUser(target))
@@ -229,16 +271,43 @@ std::optional<WriteResult> AuthorisationStore::refusal(const QString& target) co
     return std::nullopt;
 }
 
-WriteResult AuthorisationStore::include(const QString& user, const QString& function,
-                                        const QString& observation) {
+QSet<QString> AuthorisationStore::usersWithRows() const {
+    const platform::RowSet rows =
+        db_.read(QStringLiteral("SELECT DISTINCT MATRICULA FROM AUTORIZAMATQV WHERE CODIGOEMP = ?"),
+                 {company_});
+    QSet<QString> out;
+    for (int i = 0; i < rows.rowCount(); ++i) out.insert(rows.text(i, QStringLiteral("MATRICULA")));
+    return out;
+}
+
+std::optional<AccessWriteResult> AuthorisationStore::unsettled(const QSet<QString>& hadRows,
+                                                               const QStringList& consent) const {
+    if (AdministratorsOf(db_, company_).isEmpty())
+        return common::NotWritten(WriteOutcome::Refused, NoAdministratorLeftMessage);
+    const QSet<QString> now = usersWithRows();
+    QStringList emptied;
+    for (const QString& user : hadRows)
+        if (!now.contains(user) && !consent.contains(user)) emptied << user;
+    if (emptied.isEmpty()) return std::nullopt;
+    emptied.sort();
+    AccessWriteResult asks = common::NotWritten(WriteOutcome::Refused);
+    // The registrations as stored, so that the consent given names exactly them.
+    for (const QString& user : emptied) asks.leftEmpty.push_back({user, userName(user)});
+    return asks;
+}
+
+AccessWriteResult AuthorisationStore::include(const QString& user, const QString& function,
+                                              const QString& observation) {
     platform::Transaction tx(db_);
     if (auto refused = refusal(user)) return *refused;
-    WriteResult r;
+    AccessWriteResult r;
     r.inserted = db_.execute(
         QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, "
                        "DATAATUAL, MATRATUAL) VALUES (?, ?, ?, ?, ?, ?)"),
         {company_, StoredUser(user), Stored(function, FunctionWidth),
          Stored(observation, ObservationWidth), today(), workingUser_});
+    // A first row restricts a user who had every function.
+    if (auto kept = unsettled({}, {})) return *kept;
     tx.commit();
     return r;
 }
@@ -257,24 +326,29 @@ WriteResult AuthorisationStore::alter(const QString& user, const QString& functi
     return r;
 }
 
-WriteResult AuthorisationStore::remove(const QString& user, const QString& function) {
+AccessWriteResult AuthorisationStore::remove(const QString& user, const QString& function,
+                                             const QStringList& consent) {
     platform::Transaction tx(db_);
     if (auto refused = refusal(user)) return *refused;
-    WriteResult r;
+    const QSet<QString> had = usersWithRows();
+    AccessWriteResult r;
     r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
                                            " WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
                             {company_, StoredUser(user), Stored(function, FunctionWidth)});
+    if (auto kept = unsettled(had, consent)) return *kept;
     tx.commit();
     return r;
 }
 
-WriteResult AuthorisationStore::removeAll(const QString& user) {
+AccessWriteResult AuthorisationStore::removeAll(const QString& user, const QStringList& consent) {
     platform::Transaction tx(db_);
     if (auto refused = refusal(user)) return *refused;
-    WriteResult r;
+    const QSet<QString> had = usersWithRows();
+    AccessWriteResult r;
     r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV "
                                            " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
                             {company_, StoredUser(user)});
+    if (auto kept = unsettled(had, consent)) return *kept;
     tx.commit();
     return r;
 }
@@ -311,13 +385,17 @@ CopyPlan AuthorisationStore::planCopy(const QString& source, const QString& from
         }
         plan.targets << user;
         const QSet<QString> own = functions.value(user);
-        if (replace) {
-            if (!own.isEmpty() || !sourceFunctions.isEmpty()) ++plan.changing;
-            if (!own.isEmpty() && sourceFunctions.isEmpty())
-                plan.leftEmpty.push_back({user, users.text(i, QStringLiteral("NOME")).trimmed()});
-        } else if (!own.contains(sourceFunctions)) {
+        const NamedUser target{user, users.text(i, QStringLiteral("NOME")).trimmed()};
+        // A replacing copy changes a target unless he holds exactly the source's rows
+        // already (their observations and dates are rewritten all the same).
+        const bool changes = replace ? (!own.isEmpty() || !sourceFunctions.isEmpty())
+                                     : !own.contains(sourceFunctions);
+        if (changes) {
             ++plan.changing;
+            plan.changed.push_back(target);
         }
+        if (replace && !own.isEmpty() && sourceFunctions.isEmpty())
+            plan.leftEmpty.push_back(target);
     }
     return plan;
 }
@@ -339,11 +417,12 @@ void AuthorisationStore::insertFrom(const QString& source, const QString& target
     result.inserted += db_.execute(sql, values);
 }
 
-WriteResult AuthorisationStore::copy(const CopyPlan& plan) {
+AccessWriteResult AuthorisationStore::copy(const CopyPlan& plan, const QStringList& consent) {
     platform::Transaction tx(db_);
     if (auto refused = refusal(plan.source)) return *refused;
+    const QSet<QString> had = usersWithRows();
     const QDate date = today();
-    WriteResult r;
+    AccessWriteResult r;
     for (const QString& target : plan.targets) {
         if (isWorkingUser(target)) continue;
         const int before = r.inserted;
@@ -357,6 +436,7 @@ WriteResult AuthorisationStore::copy(const CopyPlan& plan) {
         insertFrom(plan.source, target, !plan.replace, date, r);
         if (deleted > 0 || r.inserted > before) ++r.updated;
     }
+    if (auto kept = unsettled(had, consent)) return *kept;
     tx.commit();
     return r;
 }
@@ -384,10 +464,12 @@ ModulePlan AuthorisationStore::planModule(const QString& user, const QString& di
     return plan;
 }
 
-WriteResult AuthorisationStore::grantModule(const ModulePlan& plan) {
+AccessWriteResult AuthorisationStore::grantModule(const ModulePlan& plan,
+                                                  const QStringList& consent) {
     platform::Transaction tx(db_);
     if (auto refused = refusal(plan.user.registration)) return *refused;
-    WriteResult r;
+    const QSet<QString> had = usersWithRows();
+    AccessWriteResult r;
     r.deleted = db_.execute(QStringLiteral("DELETE FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
                                            " AND MATRICULA = ? AND FUNCAO LIKE ?"),
                             {company_, plan.user.registration, plan.digit + u'%'});
@@ -398,6 +480,7 @@ WriteResult AuthorisationStore::grantModule(const ModulePlan& plan) {
         {company_, plan.user.registration, ModuleObservation, today(), workingUser_,
          plan.digit + u'%'});
     r.updated = (r.deleted > 0 || r.inserted > 0) ? 1 : 0;
+    if (auto kept = unsettled(had, consent)) return *kept;
     tx.commit();
     return r;
 }
@@ -446,6 +529,7 @@ std::vector<CompanyAccessRow> CompanyAccessStore::rowsOf(const QString& user) co
 }
 
 std::optional<WriteResult> CompanyAccessStore::refusal(const QString& target) const {
+    holdAccessTables(db_);
     if (!common::Permissions::HeldNow(db_, company_, workingUser_, CompanyAccessFunction))
         return common::NotWritten(WriteOutcome::Refused, NoRightMessage);
     if (isWorkingUser(target)) return common::NotWritten(WriteOutcome::Refused, SelfEditMessage);
@@ -471,6 +555,9 @@ WriteResult CompanyAccessStore::remove(const QString& company, const QString& us
     r.deleted = db_.execute(QStringLiteral("DELETE FROM PERMISSAOQV "
                                            " WHERE CODIGOEMP = ? AND MATRICULA = ?"),
                             {Stored(company, CompanyWidth), user});
+    // Without access to the company a user administers nothing there.
+    if (AdministratorsOf(db_, Stored(company, CompanyWidth)).isEmpty())
+        return common::NotWritten(WriteOutcome::Refused, NoAdministratorLeftMessage);
     tx.commit();
     return r;
 }

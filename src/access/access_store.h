@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -45,6 +46,13 @@ inline const QString SelfEditMessage = QStringLiteral(
     "Solicite a outro usuário autorizado.");
 inline const QString CodeInUseMessage = QStringLiteral(
     "Código de Função do Sistema não pode ser excluído, há registros associados a ele");
+// A change that would leave the company without anybody to administer its
+// authorisations: nothing is written.
+inline const QString NoAdministratorLeftMessage = QStringLiteral(
+    "Alteração não permitida: a empresa ficaria sem nenhum usuário ativo, com acesso à "
+    "empresa, que alcance a função 1.1.2-. Permissões a Funções (autorizado a 1, 11 e 112, "
+    "ou sem nenhuma autorização na empresa), e ninguém mais poderia administrar as "
+    "autorizações. Nada foi gravado.");
 
 // The question before a write that leaves users without any authorisation row in the
 // company: from then on they have every function there.
@@ -64,6 +72,25 @@ struct NamedUser {
     QString registration;  // 15 characters
     QString name;          // trimmed
     QString shown() const;
+};
+
+// The users who may administer the company's authorisations: active users of the
+// suite with access to the company who reach the authorisations window (1.1.2) as the
+// menu lets them, that is with no authorisation row in the company or holding its code
+// and the codes of the headings above it. Read on `db`, inside the caller's
+// transaction when one is open. Every write of access control that could take that
+// away asks it before it commits.
+QStringList AdministratorsOf(platform::Database& db, const QString& company);
+
+// The outcome of a write of authorisations. A write that would leave users without
+// any row in the company (so with every function there) that the user has not agreed
+// to writes nothing and names them in `leftEmpty`, for the window to ask and write
+// again with his consent.
+struct AccessWriteResult : WriteResult {
+    AccessWriteResult() = default;
+    AccessWriteResult(WriteResult result) : WriteResult(std::move(result)) {}
+    std::vector<NamedUser> leftEmpty;
+    bool asksConsent() const { return !leftEmpty.empty(); }
 };
 
 // ----- Function catalogue
@@ -116,6 +143,7 @@ struct CopyPlan {
     int sourceRows = 0;
     QStringList targets;               // in order, without the source and the working user
     int changing = 0;                  // targets whose rows the copy changes
+    std::vector<NamedUser> changed;    // those targets, named, in order
     bool workingUserLeftOut = false;   // the working user lies in the range
     std::vector<NamedUser> leftEmpty;  // targets left without rows (an empty source)
 };
@@ -146,22 +174,36 @@ class AuthorisationStore {
     std::vector<AuthorisationRow> rowsOf(const QString& user) const;
     int countOf(const QString& user) const;
 
-    WriteResult include(const QString& user, const QString& function, const QString& observation);
+    // Each write decides inside its transaction: it refuses what would leave the company
+    // without administrators (NoAdministratorLeftMessage) and, where `consent` (the
+    // registrations the user agreed to leave without rows) does not name them, what
+    // would leave users without any row (`leftEmpty`).
+    AccessWriteResult include(const QString& user, const QString& function,
+                              const QString& observation);
     WriteResult alter(const QString& user, const QString& function, const QString& observation);
-    WriteResult remove(const QString& user, const QString& function);
-    WriteResult removeAll(const QString& user);
+    AccessWriteResult remove(const QString& user, const QString& function,
+                             const QStringList& consent = {});
+    AccessWriteResult removeAll(const QString& user, const QStringList& consent = {});
 
     CopyPlan planCopy(const QString& source, const QString& from, const QString& to,
                       bool replace) const;
     // The copy in one transaction; `updated` counts the users changed.
-    WriteResult copy(const CopyPlan& plan);
+    AccessWriteResult copy(const CopyPlan& plan, const QStringList& consent = {});
 
     ModulePlan planModule(const QString& user, const QString& digit) const;
-    WriteResult grantModule(const ModulePlan& plan);
+    AccessWriteResult grantModule(const ModulePlan& plan, const QStringList& consent = {});
 
   private:
-    // The refusal of a write that the working user may not make now, or nothing.
+    // The refusal of a write that the working user may not make now, or nothing. Holds
+    // the access tables against other writers first, so that what the write counts
+    // stays true until it commits.
     std::optional<WriteResult> refusal(const QString& target) const;
+    // The registrations of the company that hold any row now.
+    QSet<QString> usersWithRows() const;
+    // Once the write's statements ran, still inside its transaction: what keeps it
+    // from committing, or nothing.
+    std::optional<AccessWriteResult> unsettled(const QSet<QString>& hadRows,
+                                               const QStringList& consent) const;
     void insertFrom(const QString& source, const QString& target, bool onlyMissing,
                     const QDate& today, WriteResult& result);
 

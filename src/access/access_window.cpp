@@ -31,6 +31,21 @@ bool Confirmed(const QString& question) {
                                  platform::MsgAnswer::No) == platform::MsgAnswer::Yes;
 }
 
+std::optional<AccessWriteResult> WithLastRowConsent(
+    const std::function<AccessWriteResult(const QStringList& consent)>& write,
+    QStringList consent) {
+    for (;;) {
+        AccessWriteResult result = write(consent);
+        if (!result.asksConsent()) return result;
+        QStringList named;
+        for (const NamedUser& user : result.leftEmpty) {
+            named << user.shown();
+            consent << user.registration;
+        }
+        if (!Confirmed(LastRowQuestion(named))) return std::nullopt;
+    }
+}
+
 AccessWindow::AccessWindow(const QString& formName, int functionCode, const QString& title,
                            QWidget* parent)
     : RecordWindow(formName, functionCode, parent) {

@@ -30,6 +30,14 @@ std::optional<common::LookupRequest> ActiveUsersLookup();
 // Yes/No with the warning icon under "ATENÇÃO!!!", No being the default: true on Yes.
 bool Confirmed(const QString& question);
 
+// Runs a write of authorisations with the user's consent to leave users without any
+// row: the write decides inside its transaction, and when it names users he has not
+// agreed to leave so (it wrote nothing), the last-row question names them and, on Yes,
+// the write runs again with them agreed. Nothing when he answered No.
+std::optional<AccessWriteResult> WithLastRowConsent(
+    const std::function<AccessWriteResult(const QStringList& consent)>& write,
+    QStringList consent = {});
+
 // The record windows of access control: the kit's record window with the caption and,
 // for the windows that edit one user's rights, the registration key: its check (an
 // active user of the suite, never the working user himself) and the user's name

@@ -43,6 +43,14 @@ QString CopyQuestion(const CopyPlan& plan) {
     text += QStringLiteral(" para %1 do intervalo; ").arg(usersText(plan.targets.size()));
     text += plan.changing == 1 ? QStringLiteral("1 usuário será alterado.")
                                : QStringLiteral("%1 usuários serão alterados.").arg(plan.changing);
+    // Who changes, by name: a count alone hides an administrator among them.
+    if (!plan.changed.empty()) {
+        QStringList named;
+        for (const NamedUser& u : plan.changed) named << u.shown();
+        text += (plan.replace ? QStringLiteral("\n\rAutorizações substituídas: ")
+                              : QStringLiteral("\n\rAutorizações completadas: ")) +
+                named.join(QStringLiteral(", ")) + u'.';
+    }
     if (plan.workingUserLeftOut)
         text += QStringLiteral(
             "\n\rA sua própria matrícula está no intervalo e não será "
@@ -169,12 +177,10 @@ void frmTabQVPerCop::write() {
         return;
     }
     if (!Confirmed(CopyQuestion(plan))) return;
-    if (!plan.leftEmpty.empty()) {
-        QStringList named;
-        for (const NamedUser& u : plan.leftEmpty) named << u.shown();
-        if (!Confirmed(LastRowQuestion(named))) return;
-    }
-    const WriteResult result = store_->copy(plan);
+    const auto written =
+        WithLastRowConsent([&](const QStringList& consent) { return store_->copy(plan, consent); });
+    if (!written) return;
+    const WriteResult& result = *written;
     if (!result.ok()) {
         platform::showMessage(result.message, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
         return;
@@ -236,8 +242,10 @@ void frmTabQVPerMod::write() {
                                                    : QStringLiteral("3");
     const ModulePlan plan = store_->planModule(txtCodigo->text(), digit);
     if (!Confirmed(ModuleQuestion(plan))) return;
-    if (plan.leavesEmpty && !Confirmed(LastRowQuestion({plan.user.shown()}))) return;
-    const WriteResult result = store_->grantModule(plan);
+    const auto written = WithLastRowConsent(
+        [&](const QStringList& consent) { return store_->grantModule(plan, consent); });
+    if (!written) return;
+    const WriteResult& result = *written;
     if (!result.ok()) {
         platform::showMessage(result.message, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
         return;

@@ -204,11 +204,13 @@ std::optional<WriteRefusal> frmTabQVPer::alterRecord() {
 
 std::optional<WriteRefusal> frmTabQVPer::deleteRecord() {
     const QString user = txtMatricula->text();
-    // The user's last row: without it he has every function in the company.
-    if (store_->countOf(user) == 1 && store_->find(user, txtFuncao->text()) &&
-        !store_->isWorkingUser(user) && !Confirmed(LastRowQuestion({store_->named(user).shown()})))
-        return std::nullopt;
-    return WriteRefusalOf(store_->remove(user, txtFuncao->text()));
+    const QString function = txtFuncao->text();
+    // Whether this is the user's last row (without it he has every function in the
+    // company) is counted by the delete itself, which asks through the question.
+    const auto result = WithLastRowConsent(
+        [&](const QStringList& consent) { return store_->remove(user, function, consent); });
+    if (!result) return std::nullopt;
+    return WriteRefusalOf(*result);
 }
 
 void frmTabQVPer::ExcluirTodas() {
@@ -224,7 +226,11 @@ void frmTabQVPer::ExcluirTodas() {
         DisableRecordButtons();
         cmdCopia->setEnabled(false);
         cmdExcluirT->setEnabled(false);
-        if (const auto refused = WriteRefusalOf(store_->removeAll(user)))
+        // The question asked covers the user left without rows.
+        const auto result = WithLastRowConsent(
+            [&](const QStringList& consent) { return store_->removeAll(user, consent); },
+            {StoredUser(user)});
+        if (const auto refused = result ? WriteRefusalOf(*result) : std::nullopt)
             platform::showMessage(refused->message, platform::MsgButtons::Ok, refused->icon);
         LoadGrid();
     }

@@ -12,6 +12,7 @@
 #include "frame/catalogue.h"
 #include "frame/screen.h"
 #include "frame/startup.h"
+#include "platform/dialogs.h"
 #include "platform/system.h"
 
 namespace frame {
@@ -86,6 +87,9 @@ void frmSobre::onCarga() {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const CatalogueLoad load = LoadFunctionCatalogue();
     QGuiApplication::restoreOverrideCursor();
+    if (load.refused)
+        platform::showMessage(CatalogueRefusedMessage(), platform::MsgButtons::Ok,
+                              platform::MsgIcon::Warning);
     // A failed load has closed the main window; this window goes with it.
     if (!load.completed) {
         reject();

@@ -1,6 +1,7 @@
 #include "frame/catalogue.h"
 
 #include "common/errors.h"
+#include "common/permissions.h"
 #include "common/session.h"
 #include "frame/menu_table.h"
 #include "frame/startup.h"
@@ -10,7 +11,7 @@ namespace frame {
 
 namespace {
 
-enum class RowOutcome { Inserted, Updated, Locked };
+enum class RowOutcome { Inserted, Updated, Locked, Refused };
 
 RowOutcome writeRow(platform::Database& db, const MenuEntry& item) {
     const QString code = common::padTo(QString::number(item.code), 8);
@@ -21,6 +22,10 @@ RowOutcome writeRow(platform::Database& db, const MenuEntry& item) {
         const platform::RowSet rows =
             db.read(QStringLiteral("SELECT FUNCAO FROM ERPQVMENUSEL WHERE FUNCAO = ? "), {code});
         platform::Transaction tx(db);
+        const common::UserContext& c = common::ctx();
+        if (!common::Permissions::HeldNow(db, c.companyCode, c.userMatricula,
+                                          CatalogueFunctionCode))
+            return RowOutcome::Refused;
         if (rows.isEmpty()) {
             db.execute(QStringLiteral("INSERT INTO ERPQVMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) "
                                       "VALUES (?, ?, ?, ?)"),
@@ -42,6 +47,13 @@ RowOutcome writeRow(platform::Database& db, const MenuEntry& item) {
 
 }  // namespace
 
+QString CatalogueRefusedMessage() {
+    return QStringLiteral(
+        "Você não possui autorização para a função 1.1.1-. Funções nesta empresa: "
+        "somente quem a possui inclui ou atualiza o catálogo de funções."
+        " A carga foi interrompida.");
+}
+
 CatalogueLoad LoadFunctionCatalogue() {
     CatalogueLoad load;
     try {
@@ -57,6 +69,9 @@ CatalogueLoad LoadFunctionCatalogue() {
                     break;
                 case RowOutcome::Locked:
                     break;
+                case RowOutcome::Refused:
+                    load.refused = true;
+                    return load;
             }
         }
     } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The catalogue of the program's functions, ERPQVMENUSEL, filled from the coded
 // items of the main window's menu: the authorisation windows offer what it holds.
 namespace frame {
@@ -8,13 +10,21 @@ struct CatalogueLoad {
     int inserted = 0;
     int updated = 0;
     bool completed = true;  // false when a failure ended the load
+    bool refused = false;   // the working user does not hold the catalogue's function
 };
+
+// The load rewrites the catalogue that 1.1.1 keeps, so it needs that function's right.
+inline constexpr int CatalogueFunctionCode = 111;
+// A load asked for by a user who does not hold that right: nothing more is written.
+QString CatalogueRefusedMessage();
 
 // Updates or inserts the row of every coded menu item (code, caption, item name and
 // the application's title, each padded to its width), one transaction per row. A
 // row locked by another user is reported and passed over; any other failure shows
 // the standard error box, closes the main window and ends the load. Rows of
-// functions the menu no longer has are left alone.
+// functions the menu no longer has are left alone. Each row's transaction first asks
+// whether the working user holds the catalogue's function; when he does not, the
+// load stops there, `refused`.
 CatalogueLoad LoadFunctionCatalogue();
 
 }  // namespace frame

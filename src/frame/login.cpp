@@ -74,12 +74,56 @@ QString RefusalMessage(LoginRefusal refusal) {
             return QStringLiteral("Verifique a senha digitada.");
         case LoginRefusal::PasswordInvalid:
             return QStringLiteral("Senha inválida do usuário ");
+        case LoginRefusal::UserInactive:
+            return QStringLiteral(
+                "Usuário inativo: a entrada no sistema não é permitida. Procure o "
+                "administrador do sistema.");
         case LoginRefusal::PasswordExpired:
             return QStringLiteral("Senha expirou e deverá ser alterada ");
         case LoginRefusal::CompanyNoAccess:
             return QStringLiteral("Empresa não cadastrada");
     }
     return {};
+}
+
+QString DirectStartRefusalMessage(LoginRefusal refusal) {
+    if (refusal != LoginRefusal::PasswordExpired) return RefusalMessage(refusal);
+    return RefusalMessage(refusal).trimmed() +
+           QStringLiteral(
+               ". Inicie o programa sem argumentos, entre na janela de identificação "
+               "com usuário e senha e altere a senha em \"Alterar Senha\".");
+}
+
+QString DirectStartOffMessage() {
+    return QStringLiteral(
+        "A entrada sem senha pelo menu do sistema está desativada nesta estação "
+        "(direct_start = 0). Inicie o programa sem argumentos e entre na janela de "
+        "identificação com usuário e senha.");
+}
+
+bool DirectStartAllowed() {
+    return platform::settingValue(QStringLiteral("direct_start"), QStringLiteral("1")).trimmed() !=
+           QLatin1String("0");
+}
+
+LoginRefusal StandingOf(const QString& activeFlag, const QString& renewal,
+                        const std::function<QDate()>& today) {
+    if (activeFlag != QLatin1String("S")) return LoginRefusal::UserInactive;
+    // A password that must be changed lets nobody in until it is: the login window
+    // leads to the change, a start without a password box cannot.
+    if (PasswordExpired(renewal, today())) return LoginRefusal::PasswordExpired;
+    return LoginRefusal::None;
+}
+
+LoginRefusal DirectStartStanding(const QString& userMatricula,
+                                 const std::function<QDate()>& today) {
+    const platform::RowSet user = common::session().db().read(
+        QStringLiteral("SELECT AMATR_STS_ATIVA, AMATR_RENOVA FROM GRLAMATR "
+                       " WHERE AMATR_MATRICULA = ?"),
+        {userMatricula});
+    if (user.isEmpty()) return LoginRefusal::None;
+    return StandingOf(user.text(0, QStringLiteral("AMATR_STS_ATIVA")),
+                      user.text(0, QStringLiteral("AMATR_RENOVA")), today);
 }
 
 LoginCheck CheckLogin(const QString& name, const QString& password, const QString& company,
@@ -105,8 +149,8 @@ LoginCheck CheckLogin(const QString& name, const QString& password, const QStrin
     check.password = NormalisePassword(password);
     platform::Database& db = common::session().db();
     const platform::RowSet user =
-        db.read(QStringLiteral("SELECT AMATR_MATRICULA, AMATR_SENHA, AMATR_RENOVA FROM GRLAMATR "
-                               " WHERE AMATR_MATRICULA = ?"),
+        db.read(QStringLiteral("SELECT AMATR_MATRICULA, AMATR_SENHA, AMATR_RENOVA, "
+                               "AMATR_STS_ATIVA FROM GRLAMATR WHERE AMATR_MATRICULA = ?"),
                 {check.name});
     if (user.isEmpty() || user.text(0, QStringLiteral("AMATR_MATRICULA")) != check.name)
         return refuse(LoginRefusal::UserUnknown);
@@ -121,8 +165,10 @@ LoginCheck CheckLogin(const QString& name, const QString& password, const QStrin
     if (check.password.trimmed().isEmpty() || stored != typed.trimmed())
         return refuse(LoginRefusal::PasswordInvalid);
 
-    if (PasswordExpired(user.text(0, QStringLiteral("AMATR_RENOVA")), today()))
-        return refuse(LoginRefusal::PasswordExpired);
+    // Only once the password is right does the user learn that he may not enter.
+    const LoginRefusal standing = StandingOf(user.text(0, QStringLiteral("AMATR_STS_ATIVA")),
+                                             user.text(0, QStringLiteral("AMATR_RENOVA")), today);
+    if (standing != LoginRefusal::None) return refuse(standing);
 
     check.company = company.size() < 2 ? company.rightJustified(2, u'0') : company;
     const auto access = ReadCompanyAccess(check.company, check.name);

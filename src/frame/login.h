@@ -30,6 +30,10 @@ int LeadingNumber(const QString& text);
 // date, means it must be changed now.
 bool PasswordExpired(const QString& renewal, const QDate& today);
 
+// The setting that lets the suite's menu start the program without a password
+// ("direct_start", on unless set to 0).
+bool DirectStartAllowed();
+
 // The companies (CODIGOEMP) the user may enter, in order. Throws on a failure.
 QStringList CompaniesOfUser(const QString& userName15);
 
@@ -44,10 +48,26 @@ enum class LoginRefusal {
     UserUnknown,      // "Usuário não cadastrado"
     PasswordChars,    // "Verifique a senha digitada." (a character outside the alphabet)
     PasswordInvalid,  // "Senha inválida do usuário "
+    UserInactive,     // the user is not active in the suite
     PasswordExpired,  // "Senha expirou e deverá ser alterada "
     CompanyNoAccess,  // "Empresa não cadastrada"
 };
 QString RefusalMessage(LoginRefusal refusal);
+
+// Whether the user the suite's table describes may enter at all, his password apart:
+// only an active one ("S"), and only while his password need not be changed. Asked
+// by the login and by the start from the suite's menu. `today` is called only when
+// the user is active.
+LoginRefusal StandingOf(const QString& activeFlag, const QString& renewal,
+                        const std::function<QDate()>& today);
+// The standing of the user a start from the suite's menu names; None for a user the
+// table does not hold (the company access refuses him). Throws on a failure.
+LoginRefusal DirectStartStanding(const QString& userMatricula, const std::function<QDate()>& today);
+// The same refusal for a start from the suite's menu, which has no password box: the
+// message also says where the password is changed.
+QString DirectStartRefusalMessage(LoginRefusal refusal);
+// A start from the suite's menu where the setting turns it off.
+QString DirectStartOffMessage();
 
 // The outcome of the checks of a login and the texts the boxes hold afterwards.
 struct LoginCheck {

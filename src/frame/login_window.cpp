@@ -417,6 +417,14 @@ bool MDIMainLog::ValidateLogin() {
         const LoginCheck check =
             CheckLogin(txtNome_->text(), txtSenha_->text(), cboEmpresa_->currentText(),
                        [] { return common::ServerNow().date(); });
+        if (check.refusal == LoginRefusal::PasswordExpired) {
+            // The password was right but must be changed: the change opens at once,
+            // with the password typed, and the login goes on with the new one.
+            warn(RefusalMessage(check.refusal));
+            txtNome_->setText(check.name);
+            onAlterarSenhaClick();
+            return false;
+        }
         if (!check.ok()) {
             warn(RefusalMessage(check.refusal));
             txtNome_->setText(check.clearsName() ? QString() : check.name);

@@ -10,7 +10,9 @@
 #include "common/errors.h"
 #include "common/locks.h"
 #include "common/session.h"
+#include "common/sqldialect.h"
 #include "frame/frame.h"
+#include "frame/login.h"
 #include "frame/login_window.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -261,6 +263,11 @@ StartOutcome Main(const QString& commandLine, const StartHooks& given) {
     QString baseDir;
     BusyPointer busy;
     if (!startedByHand) {
+        // The argument names a user and asks no password: a workstation may refuse it.
+        if (!DirectStartAllowed()) {
+            platform::showMessage(DirectStartOffMessage());
+            return ended(0);
+        }
         const CommandLine line = ParseCommandLine(commandLine);
         c.configFileName = line.configFileName;
         c.companyCode = line.companyCode;
@@ -293,6 +300,22 @@ StartOutcome Main(const QString& commandLine, const StartHooks& given) {
             return ended(0);
         }
         if (!LoadSessionParameters()) return ended(0);
+        if (!startedByHand) {
+            LoginRefusal standing = LoginRefusal::None;
+            try {
+                standing =
+                    DirectStartStanding(c.userMatricula, [] { return common::ServerNow().date(); });
+            } catch (const std::exception& e) {
+                common::ShowError(
+                    e, QStringLiteral("Erro obtendo permissão de acesso/parâmetros de ambiente."));
+                return ended(0);
+            }
+            if (standing != LoginRefusal::None) {
+                busy.reset();
+                platform::showMessage(DirectStartRefusalMessage(standing));
+                return ended(0);
+            }
+        }
         RegisterAppVersion(common::ApplicationCode);
         common::ClearUserLocks();
         hooks.showMainWindow();

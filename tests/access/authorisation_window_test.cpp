@@ -9,11 +9,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "access/access_store.h"
 #include "access/authorisation_dialogs.h"
 #include "access_fixture.h"
 #include "common/sqldialect.h"
+#include "platform/database.h"
 #include "platform/grid.h"
 
 using common::padTo;
@@ -32,6 +36,9 @@ class AuthorisationWindowTest : public accesstest::AccessFixture {
         w->txtMatricula->setFocus();
     }
     void TearDown() override {
+        // A dialog a test left open goes with it: it holds the test's database.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (dynamic_cast<access_control::AuthorisationDialog*>(top)) delete top;
         w.reset();
         AccessFixture::TearDown();
     }
@@ -129,6 +136,127 @@ TEST_F(AuthorisationWindowTest, TheLastRowGoesOnlyAfterAYes) {
     dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("JOAO - João da Silva"));
     click(w->cmdExcluir);
     EXPECT_TRUE(functionsOf("JOAO").isEmpty());
+}
+
+// Two workstations each delete one of a user's last two rows. The other one's delete
+// is still open when this one's starts: this delete waits for it, counts inside its own
+// transaction and so asks its question; answered No, the user keeps his last row.
+TEST_F(AuthorisationWindowTest, TheLastRowIsCountedInsideTheDeletesTransaction) {
+    grant("JOAO", "1");
+    grant("JOAO", "11");
+    typeInto(w->txtMatricula, "JOAO");
+    typeInto(w->txtFuncao, "11");
+    std::promise<void> deleting;
+    std::thread other([&] {
+        auto workstation = fresh->connect();
+        platform::Transaction tx(*workstation);
+        workstation->execute(QStringLiteral("DELETE FROM AUTORIZAMATQV WHERE CODIGOEMP = ? "
+                                            " AND MATRICULA = ? AND FUNCAO = ?"),
+                             {"01", padTo("JOAO", 15), padTo("1", 8)});
+        deleting.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        tx.commit();
+    });
+    deleting.get_future().wait();
+    dialogs->expectMessage(MsgAnswer::No, QStringLiteral("JOAO - João da Silva ficará sem"));
+    click(w->cmdExcluir);
+    other.join();
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(functionsOf("JOAO"), QStringList({"11"}));
+
+    // Asked again and answered Yes, the row goes.
+    typeInto(w->txtMatricula, "JOAO");
+    typeInto(w->txtFuncao, "11");
+    dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("JOAO - João da Silva ficará sem"));
+    click(w->cmdExcluir);
+    EXPECT_TRUE(functionsOf("JOAO").isEmpty());
+}
+
+// Whoever changes the authorisations, the company keeps an active user with access to it
+// who reaches 1.1.2: here MARIA (1, 11 and 112) alone, as ADMIN, who works on, lost his
+// access to the company and JOAO is restricted to 3. Each change that would take 1.1.2
+// from her is refused inside its transaction and writes nothing; the same change with
+// ADMIN's access back goes through.
+class LastAdministratorTest : public AuthorisationWindowTest {
+  protected:
+    void SetUp() override {
+        AuthorisationWindowTest::SetUp();
+        for (const char* code : {"1", "11", "112"}) grant("MARIA", code);
+        grant("JOAO", "3");
+        db().execute(QStringLiteral("DELETE FROM PERMISSAOQV WHERE MATRICULA = ?"),
+                     {padTo("ADMIN", 15)});
+    }
+    const QStringList administrator{"1", "11", "112"};
+};
+
+TEST_F(LastAdministratorTest, DeletingAHeadingOrTheFunctionIsRefused) {
+    EXPECT_EQ(access_control::AdministratorsOf(db(), "01"), QStringList({padTo("MARIA", 15)}));
+    for (const char* code : {"11", "1", "112"}) {
+        SCOPED_TRACE(code);
+        typeInto(w->txtMatricula, "MARIA");
+        typeInto(w->txtFuncao, code);
+        dialogs->expectMessage(MsgAnswer::Ok, access_control::NoAdministratorLeftMessage);
+        click(w->cmdExcluir);
+        EXPECT_EQ(functionsOf("MARIA"), administrator);
+    }
+    // Every row of hers may go: without rows she has every function.
+    dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Todas as permissões da matrícula"));
+    click(w->cmdExcluirT);
+    EXPECT_TRUE(functionsOf("MARIA").isEmpty());
+    EXPECT_EQ(dialogs->messages().size(), 4u);
+
+    // Restricting her again with a first row other than the three is refused too.
+    typeInto(w->txtMatricula, "MARIA");
+    typeInto(w->txtFuncao, "3");
+    dialogs->expectMessage(MsgAnswer::Ok, access_control::NoAdministratorLeftMessage);
+    click(w->cmdIncluir);
+    EXPECT_TRUE(functionsOf("MARIA").isEmpty());
+
+    access("ADMIN", "01");
+    typeInto(w->txtMatricula, "MARIA");
+    typeInto(w->txtFuncao, "3");
+    click(w->cmdIncluir);
+    EXPECT_EQ(functionsOf("MARIA"), QStringList({"3"}));
+}
+
+// The replacing copy names the users whose rows it replaces (here all three of the
+// range), and is refused when MARIA would be left with JOAO's 3.
+TEST_F(LastAdministratorTest, AReplacingCopyOverTheAdministratorIsRefused) {
+    typeInto(w->txtMatricula, "JOAO");
+    click(w->cmdCopia);
+    auto* copy = dialog<access_control::frmTabQVPerCop>();
+    ASSERT_NE(copy, nullptr);
+    testsupport::tick(copy->chkSubstituir);
+    dialogs->expectMessage(MsgAnswer::Yes,
+                           QStringLiteral("Autorizações substituídas: ANA - Ana Lima, MARIA - "
+                                          "Maria Oliveira."));
+    dialogs->expectMessage(MsgAnswer::Ok, access_control::NoAdministratorLeftMessage);
+    click(copy->cmdIncluir);
+    EXPECT_EQ(functionsOf("MARIA"), administrator);
+    EXPECT_TRUE(functionsOf("ANA").isEmpty());
+
+    // Without "Substitui" she only gains 3, and keeps 1.1.2.
+    dialogs->clear();
+    testsupport::tick(copy->chkSubstituir);
+    dialogs->expectMessage(MsgAnswer::Yes,
+                           QStringLiteral("Autorizações completadas: ANA - Ana Lima, MARIA - "
+                                          "Maria Oliveira."));
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("2 usuários alterados"));
+    click(copy->cmdIncluir);
+    EXPECT_EQ(functionsOf("MARIA"), QStringList({"1", "11", "112", "3"}));
+}
+
+// The module grant replaces her codes of module 1 by the catalogue's, which lost 112.
+TEST_F(LastAdministratorTest, AModuleGrantWithout112IsRefused) {
+    db().execute(QStringLiteral("DELETE FROM ERPQVMENUSEL WHERE FUNCAO = ?"), {padTo("112", 8)});
+    typeInto(w->txtMatricula, "MARIA");
+    click(w->cmdAutoMod);
+    auto* module = dialog<access_control::frmTabQVPerMod>();
+    ASSERT_NE(module, nullptr);
+    dialogs->expectMessage(MsgAnswer::Yes, QStringLiteral("Usuário: MARIA - Maria Oliveira"));
+    dialogs->expectMessage(MsgAnswer::Ok, access_control::NoAdministratorLeftMessage);
+    click(module->cmdIncluir);
+    EXPECT_EQ(functionsOf("MARIA"), administrator);
 }
 
 TEST_F(AuthorisationWindowTest, ExcluirTodasAsksAndRemovesOnlyThisCompanysRows) {

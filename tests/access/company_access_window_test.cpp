@@ -75,6 +75,27 @@ TEST_F(CompanyAccessWindowTest, NobodyEditsHisOwnCompanyAccess) {
     EXPECT_EQ(accessRows("ADMIN"), 1);
 }
 
+// Removing the company from its last administrator (MARIA, 1, 11 and 112; ADMIN, who
+// works on, lost his own access; JOAO is restricted to 3) is refused and removes nothing;
+// with another administrator left it goes through.
+TEST_F(CompanyAccessWindowTest, TheLastAdministratorKeepsHisAccess) {
+    for (const char* code : {"1", "11", "112"}) grant("MARIA", code);
+    grant("JOAO", "3");
+    db().execute(QStringLiteral("DELETE FROM PERMISSAOQV WHERE MATRICULA = ?"),
+                 {padTo("ADMIN", 15)});
+    typeInto(w->txtMatricula, "MARIA");
+    typeInto(w->txtCodigoEmpresa, "01");
+    dialogs->expectMessage(MsgAnswer::Ok, access_control::NoAdministratorLeftMessage);
+    click(w->cmdExcluir);
+    EXPECT_EQ(accessRows("MARIA"), 1);
+
+    access("ANA", "01");  // without rows: every function
+    typeInto(w->txtMatricula, "MARIA");
+    typeInto(w->txtCodigoEmpresa, "01");
+    click(w->cmdExcluir);
+    EXPECT_EQ(accessRows("MARIA"), 0);
+}
+
 // A working user who lost 113 meanwhile writes nothing.
 TEST_F(CompanyAccessWindowTest, AWriteRechecksTheRightInsideItsTransaction) {
     typeInto(w->txtMatricula, "ANA");

@@ -13,6 +13,7 @@
 #include "support/test_database.h"
 
 using common::padTo;
+using platform::MsgAnswer;
 
 namespace {
 
@@ -72,6 +73,50 @@ TEST_F(CatalogueTest, FirstLoadInsertsEveryCodedItemAndTheNextOneRewritesThem) {
     EXPECT_EQ(row("111"), expected("1.1.1-. Funções", "mnuTabQVFun"));
     EXPECT_EQ(row("999"), QStringLiteral("antiga|mnuAntigo|outro"));
     EXPECT_TRUE(dialogs->messages().empty());
+}
+
+// The load rewrites what 1.1.1 keeps, so only a user who holds 1.1.1 (with its headings
+// 1 and 11) may run it: one holding only 3, 31 and 311 is told so, the administrator's
+// edit of 311 stays and a code he deleted stays deleted. The right is asked inside the
+// load's writes, so one withdrawn since the menu was shown counts too.
+TEST_F(CatalogueTest, OnlyAHolderOfTheCataloguesFunctionLoadsIt) {
+    frame::LoadFunctionCatalogue();
+    db().execute(QStringLiteral("UPDATE ERPQVMENUSEL SET DESCRICAO = 'editada' WHERE FUNCAO = ?"),
+                 {padTo("311", 8)});
+    db().execute(QStringLiteral("DELETE FROM ERPQVMENUSEL WHERE FUNCAO = ?"), {padTo("115", 8)});
+    const auto grant = [this](const QString& user, const QStringList& codes) {
+        db().execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
+        for (const QString& code : codes)
+            insert(QStringLiteral("AUTORIZAMATQV"), {"CODIGOEMP", "MATRICULA", "FUNCAO"},
+                   {"01", padTo(user, 15), padTo(code, 8)});
+    };
+    const struct {
+        QStringList held;
+        bool loads;
+    } cases[] = {
+        {{"3", "31", "311"}, false},
+        {{"111"}, false},  // without the headings above it
+        {{"11", "111"}, false},
+        {{"1", "11", "111"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held.join(',').toStdString());
+        grant(QStringLiteral("ADMIN"), c.held);
+        dialogs->clear();
+        frame::frmSobre about;
+        if (!c.loads) dialogs->expectMessage(MsgAnswer::Ok, frame::CatalogueRefusedMessage());
+        QTest::mouseClick(about.findChild<QPushButton*>(QStringLiteral("cmdCarga")),
+                          Qt::LeftButton);
+        EXPECT_EQ(dialogs->messages().size(), c.loads ? 0u : 1u);
+        if (!c.loads) {
+            EXPECT_EQ(dialogs->messages().front().icon, platform::MsgIcon::Warning);
+            EXPECT_TRUE(row("311").startsWith(QStringLiteral("editada")));
+            EXPECT_TRUE(row("115").isEmpty());
+            EXPECT_EQ(rowCount(), 51);
+        }
+    }
+    EXPECT_EQ(row("311"), expected("3.1.1-. Custos Orçados por Família/Item", "mnuConQvTOrcItem"));
+    EXPECT_EQ(rowCount(), 52);
 }
 
 TEST_F(CatalogueTest, AboutWindowButtonsAnswerEnter) {

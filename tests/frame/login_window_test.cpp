@@ -296,20 +296,18 @@ TEST_F(LoginRoad, ThirdFailedValidationEndsTheProgram) {
     EXPECT_EQ(mainShown, 0);
 }
 
+// A password that must be changed (MARIA's renewal date is 00000000) lets nobody in:
+// after the message the change opens by itself, with the password typed, and the login
+// goes on with the new password. Being led to the change is no failed attempt.
 TEST_F(LoginRoad, ExpiredPasswordIsChangedAndTheUserGetsIn) {
     writeFile("DEMO.INI", fresh->connectString());
     open();
 
-    typeUserAndPassword("MARIA", "MARIA123");
+    typeUserAndPassword("MARIA", "maria123");
     dialogs->expectMessage(MsgAnswer::Ok, "Senha expirou e deverá ser alterada ");
     enter(empresa);
-    // The name stays; taking the focus again it lost its trailing blanks.
-    EXPECT_EQ(nome->text(), "MARIA");
-    EXPECT_TRUE(senha->text().isEmpty());
-    EXPECT_EQ(window->loginAttempts(), 1);
-
-    retype(senha, "maria123");
-    QTest::mouseClick(child<QPushButton>("cmdAlterarSenha"), Qt::LeftButton);
+    EXPECT_EQ(mainShown, 0);
+    EXPECT_EQ(window->loginAttempts(), 0);
     frame::frmAltSen* change = openPasswordWindow();
     ASSERT_NE(change, nullptr);
     EXPECT_FALSE(window->isEnabled());
@@ -345,6 +343,37 @@ TEST_F(LoginRoad, ExpiredPasswordIsChangedAndTheUserGetsIn) {
     enter(empresa);
     EXPECT_EQ(mainShown, 1);
     EXPECT_EQ(common::ctx().userMatricula, padTo("MARIA", 15));
+}
+
+// An inactive user is refused with his right password, and told why; with a wrong one
+// he learns nothing of it. The password change is not offered to him.
+TEST_F(LoginRoad, AnInactiveUserIsRefusedWithHisPassword) {
+    insert("GRLAMATR",
+           {"AMATR_MATRICULA", "AMATR_NOME", "AMATR_SENHA", "AMATR_RENOVA", "AMATR_STS_ATIVA"},
+           {padTo("INATIVO", 15), QStringLiteral("Fora"), common::CipherPassword("FORA2024", "1"),
+            "00000000", "N"});
+    insert("PERMISSAOQV", {"CODIGOEMP", "MATRICULA"}, {"01", padTo("INATIVO", 15)});
+    writeFile("DEMO.INI", fresh->connectString());
+    open();
+
+    typeUserAndPassword("INATIVO", "outra123");
+    ASSERT_EQ(empresa->count(), 1);
+    dialogs->expectMessage(MsgAnswer::Ok, "Senha inválida do usuário ");
+    enter(empresa);
+    EXPECT_EQ(window->loginAttempts(), 1);
+
+    typeUserAndPassword("INATIVO", "fora2024");
+    ASSERT_EQ(empresa->count(), 1);
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("Usuário inativo"));
+    enter(empresa);
+    EXPECT_EQ(dialogs->messages().back().text,
+              frame::RefusalMessage(frame::LoginRefusal::UserInactive));
+    EXPECT_EQ(dialogs->messages().back().icon, MsgIcon::Warning);
+    EXPECT_EQ(mainShown, 0);
+    EXPECT_EQ(openPasswordWindow(), nullptr);
+    EXPECT_EQ(window->loginAttempts(), 2);
+    EXPECT_TRUE(senha->text().isEmpty());
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(LoginRoad, WrongCurrentPasswordCountsAsAFailedLogin) {
@@ -702,9 +731,10 @@ TEST_F(LoginRoad, EnterInAnEmptyNameBoxGivesBlanksTrimmedOnTheNextFocus) {
 }
 
 TEST_F(LoginRoad, FiveCharacterPasswordLogsIn) {
-    insert("GRLAMATR", {"AMATR_MATRICULA", "AMATR_NOME", "AMATR_SENHA", "AMATR_RENOVA"},
+    insert("GRLAMATR",
+           {"AMATR_MATRICULA", "AMATR_NOME", "AMATR_SENHA", "AMATR_RENOVA", "AMATR_STS_ATIVA"},
            {padTo("ZECA", 15), QStringLiteral("José Carlos"), common::CipherPassword("ZE123", "1"),
-            "20991231"});
+            "20991231", "S"});
     insert("PERMISSAOQV", {"CODIGOEMP", "MATRICULA"}, {"01", padTo("ZECA", 15)});
     writeFile("DEMO.INI", fresh->connectString());
     open();
@@ -772,6 +802,18 @@ TEST_F(LoginChecks, RefusalsInTheirOrder) {
     using frame::LoginRefusal;
     const QDate today(2025, 6, 15);
     const struct {
+        const char* user;
+        QVariant flag;
+        const char* renewal;
+    } inactive[] = {{"INATIVO", "N", "20250601"},
+                    {"SEMFLAG", QVariant(), "20250601"},
+                    {"MINUSC", "s", "00000000"}};
+    for (const auto& u : inactive) {
+        insert("GRLAMATR", {"AMATR_MATRICULA", "AMATR_SENHA", "AMATR_RENOVA", "AMATR_STS_ATIVA"},
+               {padTo(u.user, 15), common::CipherPassword("FORA2024", "1"), u.renewal, u.flag});
+        insert("PERMISSAOQV", {"CODIGOEMP", "MATRICULA"}, {"01", padTo(u.user, 15)});
+    }
+    const struct {
         const char *name, *password, *company;
         LoginRefusal refusal;
     } cases[] = {
@@ -784,6 +826,11 @@ TEST_F(LoginChecks, RefusalsInTheirOrder) {
         {"ADMIN", "", "01", LoginRefusal::PasswordInvalid},
         {"ADMIN", "ADMIN2", "01", LoginRefusal::PasswordInvalid},
         {"MARIA", "MARIA123", "01", LoginRefusal::PasswordExpired},
+        // Only "S" is active: "N", none and "s" are not, whatever the renewal date.
+        {"INATIVO", "FORA2024", "01", LoginRefusal::UserInactive},
+        {"SEMFLAG", "FORA2024", "01", LoginRefusal::UserInactive},
+        {"MINUSC", "FORA2024", "01", LoginRefusal::UserInactive},
+        {"INATIVO", "OUTRA123", "01", LoginRefusal::PasswordInvalid},
         {"ADMIN", "admin1", "02", LoginRefusal::CompanyNoAccess},
         {"ADMIN", "admin1", "1", LoginRefusal::None},
         {"JO'AO", "JOAO2024", "01", LoginRefusal::UserUnknown},

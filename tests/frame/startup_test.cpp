@@ -11,9 +11,11 @@
 #include "common/session.h"
 #include "dbscripts.h"
 #include "frame/frame.h"
+#include "frame/login.h"
 #include "frame/main_window.h"
 #include "platform/cp1252.h"
 #include "support/ordinary_user.h"
+#include "support/scoped_env.h"
 #include "support/test_database.h"
 
 using common::padTo;
@@ -196,6 +198,81 @@ TEST_F(DirectStart, UserWithoutAccessEndsTheProgram) {
     EXPECT_EQ(numberOf("01"), "<none>");
 }
 
+// The start from the suite's menu asks no password, so it lets in only those the login
+// would: an inactive user (any flag but "S", none included) and one whose password must
+// be changed (renewal 00000000, or older than three months) are refused, told why and
+// where to change it; nothing is registered for them.
+TEST_F(DirectStart, AnInactiveUserOrOneWhosePasswordMustChangeIsRefused) {
+    const struct {
+        const char* user;
+        QVariant flag;
+        const char* renewal;
+    } users[] = {{"INATIVO", "N", "20991231"},
+                 {"SEMFLAG", QVariant(), "20991231"},
+                 {"VENCIDA", "S", "20000101"},
+                 {"NULARENOVA", "S", ""}};  // "": no renewal date at all
+    for (const auto& u : users) {
+        insert("GRLAMATR", {"AMATR_MATRICULA", "AMATR_SENHA", "AMATR_RENOVA", "AMATR_STS_ATIVA"},
+               {padTo(u.user, 15), "", *u.renewal ? QVariant(u.renewal) : QVariant(), u.flag});
+        insert("PERMISSAOQV", {"CODIGOEMP", "MATRICULA"}, {"01", padTo(u.user, 15)});
+    }
+    using frame::LoginRefusal;
+    const struct {
+        const char* user;
+        LoginRefusal why;
+    } cases[] = {
+        {"INATIVO", LoginRefusal::UserInactive},    {"SEMFLAG", LoginRefusal::UserInactive},
+        {"MARIA", LoginRefusal::PasswordExpired},  // the demo's: renewal 00000000
+        {"VENCIDA", LoginRefusal::PasswordExpired}, {"NULARENOVA", LoginRefusal::PasswordExpired},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, frame::DirectStartRefusalMessage(c.why));
+        const auto outcome = start(commandLine("DEMO.INI", "01", "MENU", c.user));
+        EXPECT_TRUE(outcome.ended);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(dialogs->messages().size(), 1u);
+    }
+    EXPECT_TRUE(frame::DirectStartRefusalMessage(LoginRefusal::PasswordExpired)
+                    .startsWith(QStringLiteral("Senha expirou e deverá ser alterada. Inicie o "
+                                               "programa sem argumentos")));
+    EXPECT_TRUE(frame::DirectStartRefusalMessage(LoginRefusal::UserInactive)
+                    .startsWith(QStringLiteral("Usuário inativo")));
+    EXPECT_EQ(mainShown + loginShown, 0);
+    EXPECT_EQ(numberOf("01"), "<none>");
+
+    // An active user whose password is current goes in as before.
+    dialogs->clear();
+    EXPECT_FALSE(start(commandLine("DEMO.INI", "01", "MENU", "JOAO")).ended);
+    EXPECT_EQ(mainShown, 1);
+}
+
+// Where the setting turns it off, the start from the suite's menu opens nothing and
+// says how to enter instead; "1", blanks around it or no setting keep it.
+TEST_F(DirectStart, TheSettingTurnsThePasswordlessStartOff) {
+    {
+        testsupport::ScopedEnv off("CUSTO_ORCADO_DIRECT_START", " 0 ");
+        dialogs->expectMessage(MsgAnswer::Ok, frame::DirectStartOffMessage());
+        const auto outcome = start(commandLine("DEMO.INI", "01", "MENU", "ADMIN"));
+        EXPECT_TRUE(outcome.ended);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_FALSE(common::session().hasDatabase());
+        EXPECT_EQ(mainShown + loginShown, 0);
+        EXPECT_TRUE(frame::DirectStartOffMessage().contains(QStringLiteral("sem argumentos")));
+        EXPECT_TRUE(
+            frame::DirectStartOffMessage().contains(QStringLiteral("janela de identificação")));
+        // The login by hand stays open to him.
+        EXPECT_FALSE(start(QString()).ended);
+        EXPECT_EQ(loginShown, 1);
+    }
+    for (const char* value : {"1", ""}) {
+        testsupport::ScopedEnv on("CUSTO_ORCADO_DIRECT_START", QString::fromLatin1(value));
+        EXPECT_FALSE(start(commandLine("DEMO.INI", "01", "MENU", "ADMIN")).ended) << value;
+    }
+    EXPECT_EQ(mainShown, 2);
+}
+
 TEST_F(DirectStart, VersionRowIsInsertedThenUpdatedAndCutToTen) {
     ASSERT_FALSE(start(commandLine("DEMO.INI", "01", "MENU", "ADMIN")).ended);
     ASSERT_EQ(numberOf("01"), padTo(frame::VersionText(), 10));
@@ -333,7 +410,7 @@ TEST_F(DirectStart, RelativeSqliteFileLiesBesideTheConnectionFile) {
     hooks.folders = {folder.path(), database.absolutePath()};
     common::session().closeDatabase();
     common::session().ctx = common::UserContext{};
-    EXPECT_FALSE(frame::Main(commandLine("rel.ini", "01", "", "MARIA"), hooks).ended);
+    EXPECT_FALSE(frame::Main(commandLine("rel.ini", "01", "", "JOAO"), hooks).ended);
     EXPECT_EQ(mainShown, 1);
     EXPECT_EQ(common::ctx().companyShortName, "METALEX");
 }
