@@ -227,7 +227,6 @@ int compareWithFloor(const bench::Target& base, const QString& folder,
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::useLargeHeapPages(argv);  // the heap as the program has it
     // The session's look-ups may show a message; there is no screen to show it on.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

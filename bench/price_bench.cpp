@@ -36,6 +36,13 @@ void line(const char* phase, double ms, const QString& extra = {}) {
     std::fflush(stdout);
 }
 
+// A step that is done but not timed: a dash where the time would be, so that it
+// never reads as a measurement.
+void untimedLine(const char* phase, const QString& extra = {}) {
+    std::printf("%-26s %10s    %s\n", phase, "—", qPrintable(extra));
+    std::fflush(stdout);
+}
+
 class Unattended : public platform::DialogSeam {
   public:
     platform::MsgAnswer message(const platform::MessageRequest& request) override {
@@ -103,7 +110,6 @@ int priceIndex(platform::Database& db) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::useLargeHeapPages(argv);  // the heap as the program has it
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;
@@ -146,7 +152,7 @@ int main(int argc, char** argv) {
 
         const DatasetCounts c =
             GenerateDataset(db, DatasetShape::scaled(p.value("size").toDouble()));
-        line("generate", 0, QStringLiteral("items %1 (set-up)").arg(c.items));
+        untimedLine("generate", QStringLiteral("items %1 (set-up)").arg(c.items));
         storeBudgets(db, kind);
         const int priced = priceIndex(db);
         std::printf("%s, %d items in the family\n",

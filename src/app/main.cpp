@@ -1,7 +1,3 @@
-#include "platform/system.h"
 #include "program.h"
 
-int main(int argc, char** argv) {
-    platform::useLargeHeapPages(argv);
-    return app::RunProgram(argc, argv);
-}
+int main(int argc, char** argv) { return app::RunProgram(argc, argv); }
