@@ -23,6 +23,7 @@
 #include "common/session.h"
 #include "dbscripts.h"
 #include "platform/dialogs.h"
+#include "platform/large_pages.h"
 #include "platform/system.h"
 #include "price_tables/price_creation.h"
 #include "price_tables/price_generation.h"
@@ -110,6 +111,7 @@ int priceIndex(platform::Database& db) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::useLargeHeapPages();  // the heap as the program has it
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;

@@ -33,9 +33,9 @@ double timeToExposed(const QString& program, const QStringList& arguments,
     QByteArray seen;
     while (true) {
         if (!process.waitForReadyRead(30000))
-            throw std::runtime_error(qPrintable(
-                QStringLiteral("%1 never showed %2; it wrote: %3")
-                    .arg(program, window, QString::fromUtf8(seen + process.readAll()))));
+            throw std::runtime_error(
+                qPrintable(QStringLiteral("%1 never showed %2; it wrote: %3")
+                               .arg(program, window, QString::fromUtf8(seen + process.readAll()))));
         while (process.canReadLine()) {
             const QByteArray line = process.readLine().trimmed();
             seen += line + '\n';
@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
         const int runs = std::max(1, p.value("runs").toInt());
         std::vector<double> minimal, started, ratios;
         for (int i = 0; i < runs; ++i) {
-            minimal.push_back(timeToExposed(self, {QStringLiteral("--minimal-window")},
-                                            environment, QStringLiteral("minimal")));
+            minimal.push_back(timeToExposed(self, {QStringLiteral("--minimal-window")}, environment,
+                                            QStringLiteral("minimal")));
             started.push_back(timeToExposed(program, {}, environment, p.value("window")));
             ratios.push_back(started.back() / minimal.back());
             std::printf("%-16s %10.1f ms   minimal window %8.1f ms   ratio %5.2f\n", "start",

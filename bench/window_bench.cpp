@@ -37,6 +37,7 @@
 #include "dbscripts.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
+#include "platform/large_pages.h"
 #include "platform/system.h"
 
 using namespace calculation;
@@ -275,6 +276,7 @@ double windowRun(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::useLargeHeapPages();  // the heap as the program has it
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;

@@ -1,3 +1,7 @@
+#include "platform/large_pages.h"
 #include "program.h"
 
-int main(int argc, char** argv) { return app::RunProgram(argc, argv); }
+int main(int argc, char** argv) {
+    platform::useLargeHeapPages();
+    return app::RunProgram(argc, argv);
+}

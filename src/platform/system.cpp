@@ -1,7 +1,11 @@
 #include "platform/system.h"
 
 #include <sched.h>
+#include <sys/mman.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,10 +23,13 @@
 #include <QWindow>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
+#include "platform/large_pages.h"
 #include "platform/settings.h"
 
 namespace platform {
@@ -155,6 +162,29 @@ int usableProcessors() {
     }
 #endif
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void useLargeHeapPages() {
+#if defined(__linux__) && defined(__GLIBC__)
+    static bool done = false;
+    if (done) return;
+    done = true;
+    constexpr size_t Room = size_t{256} << 20;  // address space: memory is taken as touched
+    constexpr std::uintptr_t Page = std::uintptr_t{2} << 20;
+    // The top of the heap is never handed back (what grew again would be ordinary
+    // pages), and blocks of up to 32 MB come from it rather than from maps of their own.
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(4 * Room));
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TOP_PAD, static_cast<int>(Room));
+    const auto top = [] { return reinterpret_cast<std::uintptr_t>(sbrk(0)); };
+    const std::uintptr_t before = top();
+    std::vector<void*> taken;
+    while (top() == before && taken.size() < 64) taken.push_back(std::malloc(64 << 10));
+    for (void* block : taken) std::free(block);
+    mallopt(M_TOP_PAD, 128 << 10);
+    const std::uintptr_t from = (before + Page - 1) / Page * Page, to = top() / Page * Page;
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
 }
 
 namespace {
