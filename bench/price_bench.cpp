@@ -68,7 +68,7 @@ void storeBudgets(platform::Database& db, const QString& kind) {
     inputs.preload(request.budgetType, request.sources);
     BatchBudgetWriter writer(db);
     const RunResult r = CostEngine(settings, inputs, writer).calculateRange(request, {});
-    line("store budgets", 0, QStringLiteral("products %1 (set-up)").arg(r.productsStored));
+    untimedLine("store budgets", QStringLiteral("products %1 (set-up)").arg(r.productsStored));
 }
 
 // Every product with a budget (items F...) in family BENCH, and the index of price table
