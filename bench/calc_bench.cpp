@@ -24,6 +24,7 @@
 #include "calculation/statement_inputs.h"
 #include "common/session.h"
 #include "dbscripts.h"
+#include "platform/large_pages.h"
 #include "platform/system.h"
 
 using namespace calculation;
@@ -227,7 +228,7 @@ int compareWithFloor(const bench::Target& base, const QString& folder,
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::useLargeHeapPages(argv);  // the heap as the program has it
+    platform::useLargeHeapPages();  // the heap as the program has it
     // The session's look-ups may show a message; there is no screen to show it on.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

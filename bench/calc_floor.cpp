@@ -201,12 +201,19 @@ double RunPeer(platform::Database& db, const calculation::CostSettings& settings
                        "lvl INTEGER)"));
     db.execute(QStringLiteral("CREATE TEMP TABLE peer_ops (") + cost + u')');
     db.execute(QStringLiteral("CREATE TEMP TABLE peer_cost (") + cost + u')');
-    // The low-level code: the deepest level an item with a structure is met at.
+    // The low-level code: the deepest level an item with a structure is met at. The
+    // walk starts from the top-level products (in no structure themselves): every
+    // deeper path to an item starts there, so starting from every parent as well
+    // only walks shorter paths again.
     db.execute(
         QStringLiteral("INSERT INTO peer_llc (item, rev, lvl) "
                        "WITH RECURSIVE d(item, rev, lvl) AS ("
-                       " SELECT Produto, RevProd, 0 FROM EstruturaOrc "
-                       "  WHERE CodigoEmp = ? AND CodigoUnidade = ? GROUP BY Produto, RevProd "
+                       " SELECT t.Produto, t.RevProd, 0 FROM ("
+                       "  SELECT Produto, RevProd FROM EstruturaOrc "
+                       "   WHERE CodigoEmp = ? AND CodigoUnidade = ? "
+                       "  EXCEPT "
+                       "  SELECT Componente, RevComp FROM EstruturaOrc "
+                       "   WHERE CodigoEmp = ? AND CodigoUnidade = ?) t "
                        " UNION "
                        " SELECT e.Componente, e.RevComp, d.lvl + 1 FROM d, EstruturaOrc e "
                        "  WHERE e.CodigoEmp = ? AND e.CodigoUnidade = ? AND e.Produto = d.item "
@@ -215,7 +222,7 @@ double RunPeer(platform::Database& db, const calculation::CostSettings& settings
                        " WHERE EXISTS (SELECT 1 FROM EstruturaOrc s WHERE s.CodigoEmp = ? "
                        "  AND s.CodigoUnidade = ? AND s.Produto = d.item AND s.RevProd = d.rev) "
                        " GROUP BY item, rev"),
-        {company, unit, company, unit, company, unit});
+        {company, unit, company, unit, company, unit, company, unit});
     db.execute(QStringLiteral("CREATE INDEX peer_llc_item ON peer_llc (item, rev)"));
     db.execute(QStringLiteral("CREATE INDEX peer_llc_lvl ON peer_llc (lvl)"));
     // Each item's own operations per unit made and per occurrence (set-up), at the

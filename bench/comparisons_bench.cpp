@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <climits>
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include "bench_support.h"
 #include "calculation/bulk_insert.h"
@@ -37,6 +39,7 @@
 #include "comparisons/sales_values.h"
 #include "dbscripts.h"
 #include "platform/grid.h"
+#include "platform/large_pages.h"
 #include "platform/system.h"
 
 using namespace calculation;
@@ -269,7 +272,7 @@ double plainRead(platform::Database& db, const QStringList& tables, int* rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::useLargeHeapPages(argv);  // the heap as the program has it
+    platform::useLargeHeapPages();  // the heap as the program has it
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;
@@ -348,6 +351,14 @@ int main(int argc, char** argv) {
              comparisons::ActualSource::Issue,
              {"ORCAORCA", "VNDANFCD", "VNDANFLN", "VNDANFTR", "ADMATRNS"}},
         };
+        // Each comparison's floor, for its window's ratio too.
+        std::map<std::string, double> floors;
+        const auto windowLine = [&](const char* name, double ms, int rows, const char* floor) {
+            line(name, ms,
+                 QStringLiteral("grid rows %1, %2 x floor")
+                     .arg(rows)
+                     .arg(ms / floors[floor], 0, 'f', 2));
+        };
         for (const Case& c : cases) {
             double floorMs = 1e18, bestMs = 1e18, slowest = 0;
             double budgetMs = 1e18, actualMs = 1e18, fillMs = 1e18;
@@ -416,6 +427,7 @@ int main(int argc, char** argv) {
                 slowest = std::max(slowest, ms);
                 tableRows = table.dataRows();
             }
+            floors[c.name] = floorMs;
             line(qPrintable(QStringLiteral("%1: floor").arg(QLatin1String(c.name))), floorMs,
                  QStringLiteral("rows %1").arg(floorRows));
             line(qPrintable(QStringLiteral("%1: to filled table").arg(QLatin1String(c.name))),
@@ -468,6 +480,7 @@ int main(int argc, char** argv) {
                 slowest = std::max(slowest, ms);
                 tableRows = table.dataRows();
             }
+            floors[name] = floorMs;
             line(qPrintable(QStringLiteral("%1: floor").arg(QLatin1String(name))), floorMs,
                  QStringLiteral("rows %1").arg(floorRows));
             line(qPrintable(QStringLiteral("%1: to filled table").arg(QLatin1String(name))), bestMs,
@@ -493,8 +506,8 @@ int main(int argc, char** argv) {
             QElapsedTimer t;
             t.start();
             w.Consultar();
-            line("CM window: Consultar", t.nsecsElapsed() / 1e6,
-                 QStringLiteral("grid rows %1").arg(w.grdconsulta->rows() - 2));
+            windowLine("CM window: Consultar", t.nsecsElapsed() / 1e6, w.grdconsulta->rows() - 2,
+                       "CM detailed");
         }
         for (bool production : {true, false}) {
             comparisons::frmConQvOrcCs w;
@@ -508,27 +521,27 @@ int main(int argc, char** argv) {
             QElapsedTimer t;
             t.start();
             w.Consultar();
-            line(production ? "Cs window (production)" : "Cs window (issue)",
-                 t.nsecsElapsed() / 1e6,
-                 QStringLiteral("grid rows %1").arg(w.grdconsulta->rows() - 2));
+            windowLine(production ? "Cs window (production)" : "Cs window (issue)",
+                       t.nsecsElapsed() / 1e6, w.grdconsulta->rows() - 2,
+                       production ? "Cs production" : "Cs issue");
         }
-        const auto salesWindow = [&](comparisons::ComparisonWindow* w, const char* name) {
+        const auto salesWindow = [&](comparisons::ComparisonWindow* w, const char* name,
+                                     const char* floor) {
             w->grdconsulta->setCapacity(INT_MAX);
             w->show();
             w->txtTipoOrcInicial->setCurrentIndex(1);  // Custo Padrão
             QElapsedTimer t;
             t.start();
             w->Consultar();
-            line(name, t.nsecsElapsed() / 1e6,
-                 QStringLiteral("grid rows %1").arg(w->grdconsulta->rows() - 2));
+            windowLine(name, t.nsecsElapsed() / 1e6, w->grdconsulta->rows() - 2, floor);
         };
         {
             comparisons::frmConQvOrcCF w;
-            salesWindow(&w, "CF window: Consultar");
+            salesWindow(&w, "CF window: Consultar", "CF invoiced value");
         }
         {
             comparisons::frmConQvOrcCP w;
-            salesWindow(&w, "CP window: Consultar");
+            salesWindow(&w, "CP window: Consultar", "CP sales-order value");
         }
         platform::setDialogSeam(nullptr);
     } catch (const std::exception& e) {

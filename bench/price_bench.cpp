@@ -23,6 +23,7 @@
 #include "common/session.h"
 #include "dbscripts.h"
 #include "platform/dialogs.h"
+#include "platform/large_pages.h"
 #include "platform/system.h"
 #include "price_tables/price_creation.h"
 #include "price_tables/price_generation.h"
@@ -33,6 +34,13 @@ namespace {
 
 void line(const char* phase, double ms, const QString& extra = {}) {
     std::printf("%-26s %10.1f ms %s\n", phase, ms, qPrintable(extra));
+    std::fflush(stdout);
+}
+
+// A step that is done but not timed: a dash where the time would be, so that it
+// never reads as a measurement.
+void untimedLine(const char* phase, const QString& extra = {}) {
+    std::printf("%-26s %10s    %s\n", phase, "—", qPrintable(extra));
     std::fflush(stdout);
 }
 
@@ -60,7 +68,7 @@ void storeBudgets(platform::Database& db, const QString& kind) {
     inputs.preload(request.budgetType, request.sources);
     BatchBudgetWriter writer(db);
     const RunResult r = CostEngine(settings, inputs, writer).calculateRange(request, {});
-    line("store budgets", 0, QStringLiteral("products %1 (set-up)").arg(r.productsStored));
+    untimedLine("store budgets", QStringLiteral("products %1 (set-up)").arg(r.productsStored));
 }
 
 // Every product with a budget (items F...) in family BENCH, and the index of price table
@@ -103,7 +111,7 @@ int priceIndex(platform::Database& db) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::useLargeHeapPages(argv);  // the heap as the program has it
+    platform::useLargeHeapPages();  // the heap as the program has it
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;
@@ -146,7 +154,7 @@ int main(int argc, char** argv) {
 
         const DatasetCounts c =
             GenerateDataset(db, DatasetShape::scaled(p.value("size").toDouble()));
-        line("generate", 0, QStringLiteral("items %1 (set-up)").arg(c.items));
+        untimedLine("generate", QStringLiteral("items %1 (set-up)").arg(c.items));
         storeBudgets(db, kind);
         const int priced = priceIndex(db);
         std::printf("%s, %d items in the family\n",

@@ -31,6 +31,7 @@
 #include "common/session.h"
 #include "dbscripts.h"
 #include "platform/grid.h"
+#include "platform/large_pages.h"
 #include "platform/printer.h"
 #include "platform/system.h"
 #include "reports/budget_cost_window.h"
@@ -127,7 +128,7 @@ int pageModel(const common::ResultTable& table, const common::GridReport& report
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::useLargeHeapPages(argv);  // the heap as the program has it
+    platform::useLargeHeapPages();  // the heap as the program has it
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;
@@ -295,7 +296,10 @@ int main(int argc, char** argv) {
             platform::setPrintSink({});
         }
         if (!p.isSet("no-window")) {
-            line("window: Consultar", windowMs, QStringLiteral("grid rows %1").arg(shownRows));
+            line("window: Consultar", windowMs,
+                 QStringLiteral("grid rows %1, %2 x floor")
+                     .arg(shownRows)
+                     .arg(windowMs / floorMs, 0, 'f', 2));
             line("window: Imprimir", windowPrintMs, QStringLiteral("pages %1").arg(printedPages));
         }
 
@@ -362,7 +366,9 @@ int main(int argc, char** argv) {
         }
         if (!p.isSet("no-window"))
             line("stock window: Consultar", stockWindowMs,
-                 QStringLiteral("grid rows %1").arg(stockShown));
+                 QStringLiteral("grid rows %1, %2 x floor")
+                     .arg(stockShown)
+                     .arg(stockWindowMs / stockFloorMs, 0, 'f', 2));
         platform::setDialogSeam(nullptr);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "reports_bench: %s\n", e.what());

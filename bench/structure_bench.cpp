@@ -28,6 +28,7 @@
 #include "dbscripts.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
+#include "platform/large_pages.h"
 #include "platform/system.h"
 #include "structure_inquiries/budgeted_structure_window.h"
 
@@ -255,7 +256,7 @@ int runShape(const QCommandLineParser& p, bool chain) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::useLargeHeapPages(argv);  // the heap as the program has it
+    platform::useLargeHeapPages();  // the heap as the program has it
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;

@@ -3,7 +3,8 @@
 // "Calcular" (or "Consultar") clicked; printed: the time from the click to the
 // filled grid, split into the calculation and the display, and the peak memory.
 // With --compare the range run of the engine, as calc_bench drives it, is timed
-// on a copy of the same database first, for the ratio. See the README.
+// in turns with the window, each on a fresh copy of the same database, for the
+// ratio. See the README.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -36,6 +37,7 @@
 #include "dbscripts.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
+#include "platform/large_pages.h"
 #include "platform/system.h"
 
 using namespace calculation;
@@ -274,7 +276,7 @@ double windowRun(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::useLargeHeapPages(argv);  // the heap as the program has it
+    platform::useLargeHeapPages();  // the heap as the program has it
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;
@@ -304,7 +306,9 @@ int main(int argc, char** argv) {
         {"item", "The product of the item window and the inquiry.", "code", "F10000000"},
         {"detailed", "The range's result per component (\"Resultado Resumido\" cleared)."},
         {"stock", "Generate stock records too (always for types other than P)."},
-        {"compare", "Time the engine's range run first, on its own copy, for the ratio."},
+        {"compare",
+         "Time the engine's range run in turns with the window, each on its own copy, for the "
+         "ratio."},
         {"runs", "Runs of each, on a fresh copy each; the best is kept.", "n", "1"},
         {"break-even",
          "Instead of a window: the range run of the first n products (the deepest first) with "
@@ -437,17 +441,16 @@ int main(int argc, char** argv) {
         } else if (p.isSet("compare")) {
             if (o.window != QLatin1String("range"))
                 throw std::runtime_error("--compare goes with the range window");
-            double best = 0;
+            // In turns, each on a fresh copy, so that what the machine does meanwhile
+            // weighs on both alike.
+            double best = 0, bestWindow = 0;
             for (int i = 0; i < runs; ++i) {
                 target.openRun();
                 const double ms = engineRun(o);
                 best = i == 0 ? ms : std::min(best, ms);
-            }
-            double bestWindow = 0;
-            for (int i = 0; i < runs; ++i) {
                 target.openRun();
-                const double ms = windowRun(o);
-                bestWindow = i == 0 ? ms : std::min(bestWindow, ms);
+                const double windowMs = windowRun(o);
+                bestWindow = i == 0 ? windowMs : std::min(bestWindow, windowMs);
             }
             std::printf("%-16s %10.2f (window %.1f ms / engine %.1f ms, best of %d)\n", "ratio",
                         bestWindow / best, bestWindow, best, runs);

@@ -1,7 +1,7 @@
-#include "platform/system.h"
+#include "platform/large_pages.h"
 #include "program.h"
 
 int main(int argc, char** argv) {
-    platform::useLargeHeapPages(argv);
+    platform::useLargeHeapPages();
     return app::RunProgram(argc, argv);
 }

@@ -139,6 +139,7 @@ int RunProgram(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    if (platform::exposedReportAsked()) platform::reportWindowsExposed();
     // The windows end the program themselves, once they have closed what they hold;
     // the last window closing must not end it before them.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -20,6 +20,7 @@
 #include "calculation/json_rows.h"
 #include "common/session.h"
 #include "platform/native_postgres.h"
+#include "platform/system.h"
 
 namespace calculation {
 
@@ -491,7 +492,8 @@ bool MemoryInputs::preloadAtOnce(const QString& budgetType, const Sources& sourc
         // is read here (reading them whole there while the items are read here did not
         // pay: the server's one scan of them took as long).
         std::optional<ReadAhead> structures;
-        platform::BulkReader* reader = db_.bulkReader(2);
+        platform::BulkReader* reader =
+            readersAside(platform::usableProcessors()) > 2 ? db_.bulkReader(2) : nullptr;
         if (reader && db_.isSqlite()) {
             QVariantList params;
             QString sql = structuresSql(sources, params);
@@ -596,7 +598,8 @@ std::vector<Product> MemoryInputs::preloadRange(const QString& budgetType,
     // and the products meanwhile on a connection of their own (their statement
     // costs the server about what reading a large table costs).
     ReadState aside;
-    if (!roots_ && !closureIsCheaper(static_cast<size_t>(itemsInRanges(ranges)), items))
+    if (!roots_ && !closureIsCheaper(static_cast<size_t>(itemsInRanges(ranges)), items) &&
+        readersAside(platform::usableProcessors()) > CandidatesReader)
         aside.reader = db_.bulkReader(CandidatesReader);
     std::vector<Product> products;
     if (aside.reader) {

@@ -80,6 +80,13 @@ class MemoryInputs : public CalculationInputs, private NumberedStructures {
     static bool closureIsCheaper(size_t selected, long items) {
         return static_cast<long>(selected) * 75 <= items;
     }
+    // How many further connections a whole read reads on at once, beside the
+    // session's, on a machine where the process may use `processors` processors:
+    // each read wants a processor of its own (on a shared server, its server
+    // process too), so on two or fewer only the sheets and the standard costs are
+    // read aside, and the structures and the products of the ranges on the
+    // session's connection.
+    static int readersAside(int processors) { return processors <= 2 ? 2 : 4; }
     // Lets go of the structures, operation sheets and standard costs read so
     // far (a planned run keeps its own copy); they are read again if asked for.
     void release() override;

@@ -3,9 +3,9 @@
 // the threads in pieces, each piece kept apart, and handed to the engine product
 // by product in their order. The rows stored are those one thread would make.
 #include <algorithm>
-#include <thread>
 
 #include "calculation/planned_run.h"
+#include "platform/system.h"
 
 namespace calculation {
 
@@ -26,7 +26,7 @@ void SetPlannedRunThreads(int threads) { configuredThreads = std::max(0, threads
 
 int PlannedRunThreads() {
     if (configuredThreads > 0) return configuredThreads;
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return platform::usableProcessors();
 }
 
 void PlannedRun::addWrites(size_t product, std::vector<BudgetWrite>& out) {

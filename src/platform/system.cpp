@@ -1,7 +1,13 @@
 #include "platform/system.h"
 
+#include <sched.h>
+#include <sys/mman.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -10,11 +16,20 @@
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QScreen>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QWidget>
+#include <QWindow>
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
+#include "platform/large_pages.h"
 #include "platform/settings.h"
 
 namespace platform {
@@ -130,28 +145,79 @@ QString decimalSymbol() { return QStringLiteral(","); }
 QString groupingSymbol() { return QStringLiteral("."); }
 QString shortDateFormat() { return QStringLiteral("dd/MM/yyyy"); }
 
-QByteArray withLargeHeapPages(const QByteArray& tunables) {
-    static const QByteArray setting = QByteArrayLiteral("glibc.malloc.hugetlb");
-    if (tunables.contains(setting)) return {};
-    return tunables.isEmpty() ? setting + "=1" : tunables + ':' + setting + "=1";
+int usableProcessors() {
+#if defined(__linux__)
+    // Sized for any machine, not only the 1,024 processors cpu_set_t holds.
+    const int machine = std::max(1, static_cast<int>(sysconf(_SC_NPROCESSORS_CONF)));
+    for (int room = std::max(machine, CPU_SETSIZE); room <= (1 << 20); room *= 2) {
+        cpu_set_t* set = CPU_ALLOC(room);
+        if (!set) break;
+        const size_t bytes = CPU_ALLOC_SIZE(room);
+        CPU_ZERO_S(bytes, set);
+        const int got = sched_getaffinity(0, bytes, set);
+        const int count = got == 0 ? CPU_COUNT_S(bytes, set) : 0;
+        CPU_FREE(set);
+        if (got == 0) return std::max(1, count);
+        if (errno != EINVAL) break;
+    }
+#endif
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-void useLargeHeapPages(char** argv) {
+void useLargeHeapPages() {
 #if defined(__linux__) && defined(__GLIBC__)
-    const char* given = std::getenv("GLIBC_TUNABLES");
-    const QByteArray tunables = withLargeHeapPages(given ? QByteArray(given) : QByteArray());
-    if (tunables.isEmpty()) return;
-    const QByteArray before = given ? QByteArray(given) : QByteArray();
-    setenv("GLIBC_TUNABLES", tunables.constData(), 1);
-    execv("/proc/self/exe", argv);
-    // Not started again: go on as started.
-    if (given)
-        setenv("GLIBC_TUNABLES", before.constData(), 1);
-    else
-        unsetenv("GLIBC_TUNABLES");
-#else
-    (void)argv;
+    static bool done = false;
+    if (done) return;
+    done = true;
+    constexpr size_t Room = size_t{256} << 20;  // address space: memory is taken as touched
+    constexpr std::uintptr_t Page = std::uintptr_t{2} << 20;
+    // The top of the heap is never handed back (what grew again would be ordinary
+    // pages), and blocks of up to 32 MB come from it rather than from maps of their own.
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(4 * Room));
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TOP_PAD, static_cast<int>(Room));
+    const auto top = [] { return reinterpret_cast<std::uintptr_t>(sbrk(0)); };
+    const std::uintptr_t before = top();
+    std::vector<void*> taken;
+    while (top() == before && taken.size() < 64) taken.push_back(std::malloc(64 << 10));
+    for (void* block : taken) std::free(block);
+    mallopt(M_TOP_PAD, 128 << 10);
+    const std::uintptr_t from = (before + Page - 1) / Page * Page, to = top() / Page * Page;
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 #endif
 }
+
+namespace {
+
+class ExposedReporter : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Expose) return false;
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (!window || !window->isExposed() || told_.contains(window)) return false;
+        told_.insert(window);
+        QString name = window->objectName();
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->windowHandle() == window) name = widget->objectName();
+        std::printf("exposed %s\n", qPrintable(name));
+        std::fflush(stdout);
+        return false;
+    }
+
+  private:
+    QSet<QObject*> told_;
+};
+
+}  // namespace
+
+void reportWindowsExposed() {
+    static ExposedReporter* reporter = nullptr;
+    if (reporter || !QCoreApplication::instance()) return;
+    reporter = new ExposedReporter(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(reporter);
+}
+
+bool exposedReportAsked() { return qEnvironmentVariableIsSet("CUSTO_REPORT_EXPOSED"); }
 
 }  // namespace platform

@@ -50,14 +50,17 @@ QSize screenSize();
 void setClipboardText(const QString& text);
 QString clipboardText();
 
-// The C library's settings (GLIBC_TUNABLES) with its heap backed by large pages added;
-// empty when they already say how, as whoever started the program then decided.
-QByteArray withLargeHeapPages(const QByteArray& tunables);
-// Starts this program again, once, with its heap backed by large pages: a query that
-// builds tens of thousands of lines then meets its fresh memory in 2 MB steps instead
-// of 4 KB ones. Returns at once when that is already so, and when it cannot be done.
-// Called first thing in main, before anything else has started.
-void useLargeHeapPages(char** argv);
+// The processors this process may run on (its CPU affinity, as `taskset` sets it),
+// at least 1: what sizes a pool of threads or a number of readers at once. The
+// machine's count when the affinity cannot be read.
+int usableProcessors();
+
+// Writes "exposed NAME" on standard output, once per window, as each top-level window
+// is first on screen (NAME its widget's object name): what a measurement of the start
+// waits for. Nothing else changes.
+void reportWindowsExposed();
+// Whether the environment asks for that report (CUSTO_REPORT_EXPOSED set).
+bool exposedReportAsked();
 
 // The regional formats of this process (never the machine's settings): decimal comma,
 // thousands point, dates as dd/MM/yyyy. Number and date texts follow them once applied.

@@ -9,6 +9,7 @@
 #include "calculation/memory_inputs.h"
 #include "calculation/planned_run.h"
 #include "stored_budgets.h"
+#include "support/pinned_thread.h"
 #include "support/test_database.h"
 
 namespace {
@@ -124,6 +125,20 @@ class FailingSheetInputs : public CalculationInputs, public NumberedStructures {
     NumberedStructures& numbered_;
     QString failing_;
 };
+
+// Unless set, the run starts as many threads as the processors it may run on: two
+// under `taskset -c 0,1` on a machine of any size, not one per processor there.
+TEST(PlannedRunThreadCount, FollowsTheProcessorsAllowed) {
+    const int allowed = static_cast<int>(testsupport::allowedProcessors().size());
+    EXPECT_EQ(PlannedRunThreads(), allowed);
+    EXPECT_EQ(testsupport::onProcessors(1, PlannedRunThreads), 1);
+    if (allowed >= 2) {
+        EXPECT_EQ(testsupport::onProcessors(2, PlannedRunThreads), 2);
+    }
+    SetPlannedRunThreads(3);  // as calc_bench --threads 3 asks
+    EXPECT_EQ(testsupport::onProcessors(1, PlannedRunThreads), 3);
+    SetPlannedRunThreads(0);
+}
 
 class PlannedThreadsTest : public testsupport::DatabaseTest {
   protected:

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <vector>
 
+#include "support/pinned_thread.h"
+
 namespace {
 
 // Settings come from the environment or from a configuration folder of the test's own.
@@ -151,19 +153,17 @@ TEST(Calculator, DefaultIsAmongTheRunCommandsPackages) {
         << packages.join(u' ').toStdString();
 }
 
-// The heap's large pages are asked for beside whatever C library settings the program
-// was started with, and never when those already say how (nor twice).
-TEST(LargeHeapPages, AddedBesideTheGivenSettingsOnlyWhenTheyDoNotSayHow) {
-    const struct {
-        const char* given;
-        const char* expected;
-    } cases[] = {
-        {"", "glibc.malloc.hugetlb=1"},
-        {"glibc.malloc.arena_max=2", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
-        {"glibc.malloc.hugetlb=0", ""},
-        {"glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(platform::withLargeHeapPages(QByteArray(c.given)), QByteArray(c.expected))
-            << c.given;
+// The processors counted are those the process may use (as `taskset` restricts
+// it), not the machine's: one, two, and every one it was started with.
+TEST(UsableProcessors, FollowTheAffinity) {
+    const int allowed = static_cast<int>(testsupport::allowedProcessors().size());
+    ASSERT_GE(allowed, 1);
+    EXPECT_EQ(platform::usableProcessors(), allowed);
+    for (const int count : {1, 2, allowed}) {
+        if (count > allowed) continue;
+        bool pinned = false;
+        EXPECT_EQ(testsupport::onProcessors(count, platform::usableProcessors, &pinned), count)
+            << count;
+        EXPECT_TRUE(pinned) << count;
+    }
 }
