@@ -69,7 +69,8 @@ class Answers : public platform::DialogSeam {
 
 // The SQL of a text padded with blanks to `width`, as the program stores its texts.
 QString padded(const platform::Database& db, const QString& expr, int width) {
-    return (db.isPostgres() ? QStringLiteral("RPAD(%1, %2)") : QStringLiteral("PRINTF('%-%2s', %1)"))
+    return (db.isPostgres() ? QStringLiteral("RPAD(%1, %2)")
+                            : QStringLiteral("PRINTF('%-%2s', %1)"))
         .arg(expr, QString::number(width));
 }
 
@@ -143,26 +144,31 @@ void generate(platform::Database& db, int users, int messages) {
         padded(db, address(someone(7919)), 50) + QStringLiteral(", ") +
         padded(db, QStringLiteral("'USUARIO ' || ") + someone(7919), 40) + QStringLiteral(", ") +
         padded(db,
-               address(someone(104729)) + QStringLiteral(" || CASE WHEN i % 2 = 0 THEN ';' || ") +
-                   address(someone(1299709)) + QStringLiteral(" ELSE '' END"),
+               address(someone(10007)) + QStringLiteral(" || CASE WHEN i % 2 = 0 THEN ';' || ") +
+                   address(someone(12289)) + QStringLiteral(" ELSE '' END"),
                250) +
         QStringLiteral(", ") + padded(db, QStringLiteral("' '"), 40) + QStringLiteral(", ") +
         moment(db, QStringLiteral("i * ") + every) + QStringLiteral(", ") +
         padded(db, QStringLiteral("' '"), 250) + QStringLiteral(", ") +
-        padded(db, QStringLiteral("CASE WHEN i % 3 = 0 THEN ") + address(someone(15485863)) +
-                       QStringLiteral(" ELSE ' ' END"),
+        padded(db,
+               QStringLiteral("CASE WHEN i % 3 = 0 THEN ") + address(someone(14411)) +
+                   QStringLiteral(" ELSE ' ' END"),
                250) +
         QStringLiteral(", ") + padded(db, QStringLiteral("'Assunto ' || i"), 80) +
         QStringLiteral(", ") + padded(db, QStringLiteral("'Corpo da mensagem ' || i"), 2000) +
         QStringLiteral(", ") + padded(db, QStringLiteral("' '"), 150) + QStringLiteral(", ") +
         padded(db, QStringLiteral("' '"), 150) + QStringLiteral(", ") +
         padded(db, QStringLiteral("' '"), 10) + QStringLiteral(", ") +
-        padded(db, QStringLiteral("' '"), 10) + QStringLiteral(", CASE WHEN i % 10 = 0 THEN NULL ELSE ") +
-        moment(db, QStringLiteral("i * ") + every + QStringLiteral(" + 10")) + QStringLiteral(" END FROM n"));
+        padded(db, QStringLiteral("' '"), 10) +
+        QStringLiteral(", CASE WHEN i % 10 = 0 THEN NULL ELSE ") +
+        moment(db, QStringLiteral("i * ") + every + QStringLiteral(" + 10")) +
+        QStringLiteral(" END FROM n"));
     tx.commit();
     // Statistics, as a server in use has them.
-    if (db.isPostgres()) db.execute(QStringLiteral("VACUUM ANALYZE"));
-    else db.execute(QStringLiteral("ANALYZE"));
+    if (db.isPostgres())
+        db.execute(QStringLiteral("VACUUM ANALYZE"));
+    else
+        db.execute(QStringLiteral("ANALYZE"));
 }
 
 // A plain read of the first `rows` rows of a statement: what the rows shown cost the
@@ -214,8 +220,8 @@ void runStep(Step& step, Answers& answers, const QString& user) {
         w.cmdConsultar->click();
         step.ms = t.nsecsElapsed() / 1e6;
         step.rows = filled(w.grdconsulta);
-        step.plainSql = QStringLiteral(
-            "SELECT CodigoMatricula, Aplicacao, Conexao, DataAtual FROM INFOCONEX");
+        step.plainSql =
+            QStringLiteral("SELECT CodigoMatricula, Aplicacao, Conexao, DataAtual FROM INFOCONEX");
     } else if (step.name == QLatin1String("functions")) {
         access_control::frmGridConFun w;
         w.resize(1200, 800);
@@ -294,9 +300,9 @@ void openSession(const QString& kind, const QString& connect, const QString& use
     session.setDatabase(platform::Database::open(kind, connect));
 }
 
-const QStringList Steps = {QStringLiteral("1.1.4"), QStringLiteral("1.1.5"),
+const QStringList Steps = {QStringLiteral("1.1.4"),     QStringLiteral("1.1.5"),
                            QStringLiteral("functions"), QStringLiteral("users"),
-                           QStringLiteral("mail"), QStringLiteral("body")};
+                           QStringLiteral("mail"),      QStringLiteral("body")};
 
 int runOne(const QCommandLineParser& p, const QString& kind, const QString& connect) {
     const QString user = QStringLiteral("U1");
@@ -314,11 +320,11 @@ int runOne(const QCommandLineParser& p, const QString& kind, const QString& conn
     const double plainMs = plainReadMs(common::session().db(), step.plainSql, step.plainRows);
     const bool cut = answers.texts.contains(common::InquiryCapacityMessage) ||
                      answers.texts.contains(common::BrowseCapacityMessage);
-    std::printf("%-10s %8.3f s %8d rows%-4s  plain read %7.3f s  ratio %6.1f  peak %5.0f MB  "
-                "step %+5.0f MB, kept %+5.0f MB\n",
-                qPrintable(step.name), step.ms / 1000.0, step.rows, cut ? " cut" : "",
-                plainMs / 1000.0, plainMs > 0 ? step.ms / plainMs : 0.0, peak, peak - before,
-                after - before);
+    std::printf(
+        "%-10s %8.3f s %8d rows%-4s  plain read %7.3f s  ratio %6.1f  peak %5.0f MB  "
+        "step %+5.0f MB, kept %+5.0f MB\n",
+        qPrintable(step.name), step.ms / 1000.0, step.rows, cut ? " cut" : "", plainMs / 1000.0,
+        plainMs > 0 ? step.ms / plainMs : 0.0, peak, peak - before, after - before);
     for (const QString& text : answers.texts)
         if (text != common::InquiryCapacityMessage && text != common::BrowseCapacityMessage)
             std::printf("message: %s\n", qPrintable(text));

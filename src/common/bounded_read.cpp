@@ -21,8 +21,8 @@ Statement Bounded(const platform::Database& db, Statement statement, int limit) 
     return statement;
 }
 
-void ReadBounded(platform::Database& db, const QString& sql, const QVariantList& params,
-                 int limit, const std::function<void(const QVariantList& row)>& each) {
+void ReadBounded(platform::Database& db, const QString& sql, const QVariantList& params, int limit,
+                 const std::function<void(const QVariantList& row)>& each) {
     const Statement s = Bounded(db, {sql, params}, limit);
     // Servers without the clause send every row; what passes the limit is dropped here.
     int taken = 0;
@@ -33,8 +33,8 @@ void ReadBounded(platform::Database& db, const QString& sql, const QVariantList&
     });
 }
 
-platform::RowSet ReadBounded(platform::Database& db, const QString& sql,
-                             const QVariantList& params, int limit) {
+platform::RowSet ReadBounded(platform::Database& db, const QString& sql, const QVariantList& params,
+                             int limit) {
     const Statement s = Bounded(db, {sql, params}, limit);
     platform::RowSet rows = db.read(s.sql, s.params);
     if (rows.rowCount() <= limit) return rows;

@@ -34,10 +34,10 @@ int FillLimit(int capacityCells, int columns, int fixedRows = 1);
 Statement Bounded(const platform::Database& db, Statement statement, int limit);
 
 // The first `limit` rows of the read, each handed over as it comes.
-void ReadBounded(platform::Database& db, const QString& sql, const QVariantList& params,
-                 int limit, const std::function<void(const QVariantList& row)>& each);
+void ReadBounded(platform::Database& db, const QString& sql, const QVariantList& params, int limit,
+                 const std::function<void(const QVariantList& row)>& each);
 // The same, kept (a pick list's rows).
-platform::RowSet ReadBounded(platform::Database& db, const QString& sql,
-                             const QVariantList& params, int limit);
+platform::RowSet ReadBounded(platform::Database& db, const QString& sql, const QVariantList& params,
+                             int limit);
 
 }  // namespace common
