@@ -101,7 +101,7 @@ std::vector<std::pair<QString, QString>> catalogue() {
     return out;
 }
 
-void generate(platform::Database& db, int users, int messages) {
+void generate(platform::Database& db, int users, int messages, bool trigram) {
     platform::Transaction tx(db);
     const QString numbers = QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
@@ -164,6 +164,14 @@ void generate(platform::Database& db, int users, int messages) {
         moment(db, QStringLiteral("i * ") + every + QStringLiteral(" + 10")) +
         QStringLiteral(" END FROM n"));
     tx.commit();
+    // A shared PostgreSQL server finds a user's received mail by the trigram index the
+    // README names; without it every received statement reads the period's messages.
+    if (db.isPostgres() && trigram) {
+        db.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+        db.execute(QStringLiteral(
+            "CREATE INDEX GRLAEVML_DESTINOS ON GRLAEVML USING gin (UPPER(PARA) gin_trgm_ops, "
+            "UPPER(COPIA) gin_trgm_ops, UPPER(COPIAESC) gin_trgm_ops)"));
+    }
     // Statistics, as a server in use has them.
     if (db.isPostgres())
         db.execute(QStringLiteral("VACUUM ANALYZE"));
@@ -349,6 +357,7 @@ int main(int argc, char** argv) {
          "the database).",
          "odbc"},
         {"pg-name", "Name of the PostgreSQL database to create.", "name", "custo_access_bench"},
+        {"no-trigram", "PostgreSQL: leave out the recipients' trigram index."},
         {"reuse", "Take the database as it is (made by an earlier run), no generation."},
         {"generate-only", "Generate and stop."},
         {"step", "Run one step only (1.1.4, 1.1.5, functions, users, mail, body).", "name"},
@@ -384,7 +393,8 @@ int main(int argc, char** argv) {
             t.start();
             {
                 auto db = platform::Database::open(kind, connect);
-                generate(*db, p.value("users").toInt(), p.value("messages").toInt());
+                generate(*db, p.value("users").toInt(), p.value("messages").toInt(),
+                         !p.isSet("no-trigram"));
             }
             std::printf("%s: %d users x 52 functions, %d messages generated in %.1f s\n",
                         postgres ? "PostgreSQL" : "SQLite", p.value("users").toInt(),
