@@ -501,6 +501,9 @@ CREATE TABLE AUTORIZAMATQV (
     MATRATUAL VARCHAR(15),
     PRIMARY KEY (CODIGOEMP, MATRICULA, FUNCAO)
 );
+-- The authorisations inquiry lists by user, company and function: read in that order,
+-- its first rows come without sorting the whole table.
+CREATE INDEX AUTORIZAMATQV_MATRICULA ON AUTORIZAMATQV (MATRICULA, CODIGOEMP, FUNCAO);
 
 -- Catalogue of the program's functions (menu items with a function code).
 CREATE TABLE ERPQVMENUSEL (
@@ -824,6 +827,14 @@ CREATE TABLE GRLAEVML (
     NUMERO    VARCHAR(10),
     DATAEFE   TIMESTAMP
 );
+-- The mail inquiry asks by sender (his address, blanks after it and case aside), by
+-- the moment sent or queued, and a body by its row's values, the sender first: each
+-- reads the rows it asks for rather than the company's whole outbox. The recipients'
+-- lists ride in the moments' index, so that the received messages of a period are
+-- told apart there.
+CREATE INDEX GRLAEVML_REMETENTE ON GRLAEVML (UPPER(RTRIM(DE)), DATAEFE, DATAENVIO);
+CREATE INDEX GRLAEVML_DATAS ON GRLAEVML (DATAEFE, DATAENVIO, PARA, COPIA, COPIAESC);
+CREATE INDEX GRLAEVML_CHAVE ON GRLAEVML (DE, DATAEFE);
 
 -- The default folders of the first and second attachment of a message: one row.
 CREATE TABLE PARAMQVIMPEMAIL (

@@ -1,6 +1,7 @@
 #include "access/admin_store.h"
 
 #include "access/access_store.h"
+#include "common/bounded_read.h"
 #include "common/record_writes.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
@@ -131,7 +132,7 @@ bool AuthorisationsExist(platform::Database& db, const AuthorisationRange& range
 }
 
 std::vector<AuthorisationLine> ReadAuthorisations(platform::Database& db,
-                                                  const AuthorisationRange& range) {
+                                                  const AuthorisationRange& range, int limit) {
     // One name per company, however many units it has.
     const QString companies = QStringLiteral(
         "(SELECT EMPRESA, MIN(NOMEABREV) AS NOMEABREV FROM VIEWEMPUNIDS GROUP BY EMPRESA) "
@@ -160,10 +161,8 @@ std::vector<AuthorisationLine> ReadAuthorisations(platform::Database& db,
             "WHERE ERPQVMENUSEL.FUNCAO = AUTORIZAMATQV.FUNCAO) "
             " ORDER BY 1,3,4");
     const QVariantList values = authorisationValues(range);
-    const platform::RowSet rows = db.read(sql, values + values);
     std::vector<AuthorisationLine> out;
-    out.reserve(rows.rowCount());
-    for (const QVariantList& r : rows.rows()) {
+    common::ReadBounded(db, sql, values + values, limit, [&](const QVariantList& r) {
         AuthorisationLine l;
         l.registration = text(r[0]);
         l.userName = common::RightTrimmed(text(r[1]));
@@ -176,7 +175,7 @@ std::vector<AuthorisationLine> ReadAuthorisations(platform::Database& db,
         l.updatedBy = text(r[8]).trimmed();
         l.companyName = common::RightTrimmed(text(r[9]));
         out.push_back(std::move(l));
-    }
+    });
     return out;
 }
 
@@ -351,7 +350,7 @@ bool FunctionsExist(platform::Database& db, const FunctionSearch& search, bool r
 
 std::vector<FoundFunction> SearchFunctions(platform::Database& db, const FunctionSearch& search,
                                            bool restricted, const QString& company,
-                                           const QString& user) {
+                                           const QString& user, int limit) {
     const SearchTables t = searchTables();
     const QString pattern = DescriptionPattern(search.text);
     const QVariantList who = {padTo(company, CompanyWidth), padTo(user, UserWidth)};
@@ -409,12 +408,11 @@ std::vector<FoundFunction> SearchFunctions(platform::Database& db, const Functio
         }
     }
     sql += QStringLiteral(" ORDER BY 1,3");
-    const platform::RowSet rows = db.read(sql, values);
     std::vector<FoundFunction> out;
-    out.reserve(rows.rowCount());
-    for (const QVariantList& r : rows.rows())
+    common::ReadBounded(db, sql, values, limit, [&](const QVariantList& r) {
         out.push_back({common::RightTrimmed(text(r[0])), common::RightTrimmed(text(r[1])),
                        common::RightTrimmed(text(r[2])), common::RightTrimmed(text(r[3]))});
+    });
     return out;
 }
 
@@ -492,8 +490,11 @@ bool ConnectionsExist(platform::Database& db, const ConnectionRange& range) {
     return false;
 }
 
-std::vector<Connection> ReadConnections(platform::Database& db, const ConnectionRange& range) {
-    const platform::RowSet rows = db.read(
+std::vector<Connection> ReadConnections(platform::Database& db, const ConnectionRange& range,
+                                        int limit) {
+    std::vector<Connection> out;
+    common::ReadBounded(
+        db,
         QStringLiteral("SELECT INFOCONEX.CODIGOMATRICULA AS MATRICULA, "
                        "GRLAMATR.AMATR_NOME AS NOMEMATR, INFOCONEX.APLICACAO AS APLICATIVO, "
                        "INFOCONEX.CONEXAO AS CONEXAO, INFOCONEX.DATAATUAL AS DATAATUAL "
@@ -501,11 +502,9 @@ std::vector<Connection> ReadConnections(platform::Database& db, const Connection
             connectionRanges(QStringLiteral("INFOCONEX.")) +
             QStringLiteral("  AND  INFOCONEX.CODIGOMATRICULA = GRLAMATR.AMATR_MATRICULA "
                            " ORDER BY 1, 5 DESC "),
-        connectionValues(range));
-    std::vector<Connection> out;
-    out.reserve(rows.rowCount());
-    for (const QVariantList& r : rows.rows())
-        out.push_back({text(r[0]), text(r[1]), text(r[2]), text(r[3]), momentOf(r[4])});
+        connectionValues(range), limit, [&](const QVariantList& r) {
+            out.push_back({text(r[0]), text(r[1]), text(r[2]), text(r[3]), momentOf(r[4])});
+        });
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/bounded_read.h"
 #include "common/print_layout.h"
 #include "common/report_model.h"
 #include "common/result_table.h"
@@ -50,9 +51,10 @@ struct AuthorisationLine {
 // The authorisations in the ranges by registration, company and function code, the
 // codes missing from the catalogue among them; those of users missing from the
 // suite's users or of companies missing from the companies are left out. A company
-// of several units counts once.
+// of several units counts once. At most `limit` lines (common::FillLimit).
 std::vector<AuthorisationLine> ReadAuthorisations(platform::Database& db,
-                                                  const AuthorisationRange& range);
+                                                  const AuthorisationRange& range,
+                                                  int limit = common::Unbounded);
 
 enum AuthorisationColumn {
     AuthUserCompany = 0,
@@ -104,10 +106,10 @@ struct FoundFunction {
 };
 
 // The matching entries in code order; with `allMenus` the headings above a matching
-// option too. A restricted user finds only his authorised rows.
+// option too. A restricted user finds only his authorised rows. At most `limit`.
 std::vector<FoundFunction> SearchFunctions(platform::Database& db, const FunctionSearch& search,
                                            bool restricted, const QString& company,
-                                           const QString& user);
+                                           const QString& user, int limit = common::Unbounded);
 
 enum FunctionSearchColumn {
     FoundDescription = 0,
@@ -143,8 +145,9 @@ struct Connection {
 };
 
 // The registry rows in the ranges whose user the suite knows, by registration and the
-// newest activation first.
-std::vector<Connection> ReadConnections(platform::Database& db, const ConnectionRange& range);
+// newest activation first. At most `limit`.
+std::vector<Connection> ReadConnections(platform::Database& db, const ConnectionRange& range,
+                                        int limit = common::Unbounded);
 
 enum ConnectionColumn {
     ConnUser = 0,

@@ -144,7 +144,8 @@ AuthorisationRange frmTabQVConPer::range() const {
 
 void frmTabQVConPer::query(common::ResultTable& table) {
     const AuthorisationRange r = range();
-    AuthorisationsReport().fill(table, ReadAuthorisations(common::session().db(), r));
+    AuthorisationsReport().fill(
+        table, ReadAuthorisations(common::session().db(), r, common::FillLimit(table)));
     table.setParameters(r);
 }
 
@@ -216,8 +217,9 @@ void frmGridConFun::query(common::ResultTable& table) {
     const common::UserContext& c = common::ctx();
     const FunctionSearch s = search();
     const bool restricted = common::Permissions::Read(c).restricted();
-    FunctionSearchReport().fill(table, SearchFunctions(common::session().db(), s, restricted,
-                                                       c.companyCode, c.userMatricula));
+    FunctionSearchReport().fill(
+        table, SearchFunctions(common::session().db(), s, restricted, c.companyCode,
+                               c.userMatricula, common::FillLimit(table)));
     table.setParameters(s);
 }
 
@@ -375,7 +377,8 @@ void frmConTabCon::query(common::ResultTable& table) {
     const int capacity = table.capacity();
     table = ConnectionTable();
     table.setCapacity(capacity);
-    const std::vector<Connection> list = ReadConnections(common::session().db(), r);
+    const std::vector<Connection> list =
+        ReadConnections(common::session().db(), r, common::FillLimit(table));
     ConnectionsReport().fill(table, list);
     table.setParameters(r);
     const ConnectionCounts counts = CountConnections(list, table.dataRows());

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "common/bounded_read.h"
 #include "common/errors.h"
 #include "common/form_builder.h"
 #include "common/grid_cells.h"
@@ -179,7 +180,8 @@ void frmBuscaItem::runQuery() {
     ready_ = false;
     runAction([this] {
         const Statement query = BuildItemSearchQuery(filters(), ctx().companyCode, DefaultUnit());
-        fillGrid(session().db().read(query.sql, query.params));
+        fillGrid(ReadBounded(session().db(), query.sql, query.params,
+                             FillLimit(grdconsulta_->capacity(), ColumnCount)));
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <iterator>
 
+#include "common/bounded_read.h"
 #include "common/errors.h"
 #include "common/form_builder.h"
 #include "common/grid_cells.h"
@@ -119,7 +120,9 @@ void frmGridAll::LoadList() {
     if (!firstLoad_) return;
     // A failed read shows its error; the list stays open.
     runAction([this] {
-        const platform::RowSet rows = session().db().read(ctx().lookupSql, ctx().lookupParams);
+        const platform::RowSet rows =
+            ReadBounded(session().db(), ctx().lookupSql, ctx().lookupParams,
+                        FillLimit(grdconsulta_->capacity(), 2));
         ResultTable table = PickListResult(rows, grdconsulta_->capacity());
         ShowResult(*grdconsulta_, table);
         firstLoad_ = false;
@@ -310,7 +313,9 @@ ResultTable ApplicationListResult(const platform::RowSet& rows, int capacity) {
 void frmGridAplicacao::onProcessar() {
     runAction([this] {
         const Statement s = ApplicationListStatement(filter(), ctx().companyCode, DefaultUnit());
-        const platform::RowSet rows = session().db().read(s.sql, s.params);
+        const platform::RowSet rows =
+            ReadBounded(session().db(), s.sql, s.params,
+                        FillLimit(grdconsulta_->capacity(), ApplicationColumns));
         ResultTable table = ApplicationListResult(rows, grdconsulta_->capacity());
         ShowResult(*grdconsulta_, table);
     });

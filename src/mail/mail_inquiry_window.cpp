@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "common/bounded_read.h"
 #include "common/form_builder.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
@@ -239,7 +240,7 @@ void frmConEMLGer::readInto(common::ResultTable& table, const MailReportParams& 
     const int capacity = table.capacity();
     table = MailTable(p.filter.sent, p.filter.received);
     table.setCapacity(capacity);
-    FillMail(table, ReadMail(common::session().db(), p.filter));
+    FillMail(table, ReadMail(common::session().db(), p.filter, common::FillLimit(table)));
     table.setParameters(p);
 }
 
@@ -315,7 +316,8 @@ void frmConEMLGer::showBody(int row) {
     const QVariantList keys = result().row(row).data.toList();
     runAction([&] {
         const common::Statement s = BodyStatement(keys);
-        const platform::RowSet rows = common::session().db().read(s.sql, s.params);
+        const platform::RowSet rows =
+            common::ReadBounded(common::session().db(), s.sql, s.params, 1);
         if (!rows.isEmpty()) body = rows.value(0, 0).toString();
         read = true;
     });

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "common/bounded_read.h"
 #include "common/record_writes.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
@@ -24,6 +25,9 @@ const QStringList KeyColumns = {
     QStringLiteral("Documento"), QStringLiteral("NUMERO"), QStringLiteral("PARA"),
     QStringLiteral("PARANOME"),  QStringLiteral("COPIA"),  QStringLiteral("COPIAESC"),
     QStringLiteral("ANEXO1"),    QStringLiteral("ANEXO2"), QStringLiteral("DATAEFE")};
+// Where the inquiry's reads hold them (DE, DENOME, PARA, PARANOME, DATAENVIO, COPIAESC,
+// COPIA, ASSUNTO, ANEXO1, ANEXO2, Documento, NUMERO, DATAEFE).
+constexpr int KeyPlaces[] = {0, 1, 7, 10, 11, 2, 3, 6, 5, 8, 9, 12};
 
 QString stamp(const QDateTime& at, const QString& seconds) {
     return common::SqlDateTime(at.toString(QStringLiteral("ddMMyyyyHHmm")) + seconds);
@@ -202,7 +206,7 @@ std::optional<QString> ReadUserAddress(platform::Database& db, const QString& ma
     return address;
 }
 
-std::vector<MailRow> ReadMail(platform::Database& db, const MailFilter& f) {
+std::vector<MailRow> ReadMail(platform::Database& db, const MailFilter& f, int limit) {
     const QString upper = common::SqlUpper();
     const auto up = [&upper](const QString& column) { return upper + u'(' + column + u')'; };
     std::vector<MailRow> out;
@@ -269,32 +273,52 @@ std::vector<MailRow> ReadMail(platform::Database& db, const MailFilter& f) {
                 params << f.body;
             }
 
-            const platform::RowSet rows = db.read(sql, params);
-            for (int i = 0; i < rows.rowCount(); ++i) {
-                MailRow m;
-                m.sent = sent;
-                m.effected = effected;
-                m.de = rows.text(i, QStringLiteral("DE"));
-                m.deNome = rows.text(i, QStringLiteral("DENOME"));
-                m.para = rows.text(i, QStringLiteral("PARA"));
-                m.paraNome = rows.text(i, QStringLiteral("PARANOME"));
-                m.copia = rows.text(i, QStringLiteral("COPIA"));
-                m.copiaEsc = rows.text(i, QStringLiteral("COPIAESC"));
-                m.assunto = rows.text(i, QStringLiteral("ASSUNTO"));
-                m.documento = rows.text(i, QStringLiteral("Documento"));
-                m.numero = rows.text(i, QStringLiteral("NUMERO"));
-                m.anexo1 = rows.text(i, QStringLiteral("ANEXO1"));
-                m.anexo2 = rows.text(i, QStringLiteral("ANEXO2"));
-                if (!sent && !ReceivesMessage(f.userAddress, m.para, m.copia, m.copiaEsc)) continue;
-                m.date = rows.value(i, dateColumn).toDateTime();
-                for (const QString& column : KeyColumns) m.keys << rows.value(i, column);
-                out.push_back(std::move(m));
+            // Newest first, as the list shows them, so that a bound keeps the newest.
+            sql += QStringLiteral(" ORDER BY ") + dateColumn + QStringLiteral(" DESC");
+            // A received candidate may hold the address only inside another one: while
+            // the rows read fill the bound but too few of them are the user's, the
+            // bound is widened.
+            for (qint64 bound = limit;; bound *= 2) {
+                const int readLimit = static_cast<int>(std::min<qint64>(bound, common::Unbounded));
+                std::vector<MailRow> found;
+                int read = 0;
+                common::ReadBounded(db, sql, params, readLimit, [&](const QVariantList& r) {
+                    ++read;
+                    MailRow m;
+                    m.sent = sent;
+                    m.effected = effected;
+                    const auto text = [&](int c) {
+                        return r[c].isNull() ? QString() : r[c].toString();
+                    };
+                    m.de = text(0);
+                    m.deNome = text(1);
+                    m.para = text(2);
+                    m.paraNome = text(3);
+                    m.copiaEsc = text(5);
+                    m.copia = text(6);
+                    m.assunto = text(7);
+                    m.anexo1 = text(8);
+                    m.anexo2 = text(9);
+                    m.documento = text(10);
+                    m.numero = text(11);
+                    if (!sent && !ReceivesMessage(f.userAddress, m.para, m.copia, m.copiaEsc))
+                        return;
+                    m.date = r[effected ? 12 : 4].toDateTime();
+                    for (const int c : KeyPlaces) m.keys << r[c];
+                    found.push_back(std::move(m));
+                });
+                if (read < readLimit || static_cast<qint64>(found.size()) >= limit ||
+                    readLimit == common::Unbounded) {
+                    std::move(found.begin(), found.end(), std::back_inserter(out));
+                    break;
+                }
             }
         }
     }
     // Newest first; the order above among equal moments.
     std::stable_sort(out.begin(), out.end(),
                      [](const MailRow& a, const MailRow& b) { return a.date > b.date; });
+    if (static_cast<qint64>(out.size()) > limit) out.resize(static_cast<size_t>(limit));
     return out;
 }
 

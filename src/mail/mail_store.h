@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/bounded_read.h"
 #include "common/statement.h"
 #include "platform/database.h"
 
@@ -125,8 +126,9 @@ struct MailRow {
 };
 
 // The user's sent messages (From is his address) and received ones (his address is an
-// entry of To, Cc or Bcc), effected and pending, newest first.
-std::vector<MailRow> ReadMail(platform::Database& db, const MailFilter& filter);
+// entry of To, Cc or Bcc), effected and pending, newest first; the newest `limit`.
+std::vector<MailRow> ReadMail(platform::Database& db, const MailFilter& filter,
+                              int limit = common::Unbounded);
 
 // The body of the stored row with these keys (the first when several agree): every
 // value bound, a null one compared as null.

@@ -23,7 +23,8 @@ QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); 
 
 std::vector<ItemWithoutBudget> ReadItemsWithoutBudget(platform::Database& db,
                                                       const QString& company, const QString& unit,
-                                                      const ItemsWithoutBudgetFilter& f) {
+                                                      const ItemsWithoutBudgetFilter& f,
+                                                      int limit) {
     const bool sales = f.salesFamily;
     QString sql =
         (sales ? QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO AS FAMILIA, "
@@ -58,24 +59,24 @@ std::vector<ItemWithoutBudget> ReadItemsWithoutBudget(platform::Database& db,
     if (f.releasedRevisionOnly)
         sql += QStringLiteral("AND ORCAORCA.AORCA_REV_ITEM = ENGAITDT.AITDT_RV_LIB ");
     sql += QStringLiteral(") ORDER BY 1, 3");
-    const platform::RowSet rows = db.read(
-        sql, {padTo(f.itemFrom, 16), padTo(f.itemTo, 16), padTo(f.familyFrom, 10),
-              padTo(f.familyTo, 10), padTo(company, 2), padTo(unit, 8), f.typeFrom, f.typeTo});
     std::vector<ItemWithoutBudget> out;
-    out.reserve(rows.rowCount());
-    for (const QVariantList& r : rows.rows()) {
-        ItemWithoutBudget i;
-        i.family = text(r[0]);
-        i.familyDescription = text(r[1]);
-        i.item = text(r[2]);
-        i.revision = text(r[3]);
-        i.description = text(r[4]);
-        i.unitOfMeasure = text(r[5]);
-        i.procedence = text(r[6]);
-        i.status = text(r[7]);
-        i.economicLot = r[8];
-        out.push_back(std::move(i));
-    }
+    common::ReadBounded(
+        db, sql,
+        {padTo(f.itemFrom, 16), padTo(f.itemTo, 16), padTo(f.familyFrom, 10), padTo(f.familyTo, 10),
+         padTo(company, 2), padTo(unit, 8), f.typeFrom, f.typeTo},
+        limit, [&](const QVariantList& r) {
+            ItemWithoutBudget i;
+            i.family = text(r[0]);
+            i.familyDescription = text(r[1]);
+            i.item = text(r[2]);
+            i.revision = text(r[3]);
+            i.description = text(r[4]);
+            i.unitOfMeasure = text(r[5]);
+            i.procedence = text(r[6]);
+            i.status = text(r[7]);
+            i.economicLot = r[8];
+            out.push_back(std::move(i));
+        });
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/bounded_read.h"
 #include "common/print_layout.h"
 #include "common/result_table.h"
 #include "platform/database.h"
@@ -33,7 +34,8 @@ struct ItemWithoutBudget {
 
 std::vector<ItemWithoutBudget> ReadItemsWithoutBudget(platform::Database& db,
                                                       const QString& company, const QString& unit,
-                                                      const ItemsWithoutBudgetFilter& filter);
+                                                      const ItemsWithoutBudgetFilter& filter,
+                                                      int limit = common::Unbounded);
 
 enum ItemsWithoutBudgetColumn {
     LackFamily = 0,

@@ -140,8 +140,8 @@ common::ResultTable frmConQvIteso::resultShape() const { return ItemsWithoutBudg
 
 void frmConQvIteso::query(common::ResultTable& table) {
     const ItemsWithoutBudgetFilter f = filter();
-    const std::vector<ItemWithoutBudget> items =
-        ReadItemsWithoutBudget(common::session().db(), common::ctx().companyCode, unit(), f);
+    const std::vector<ItemWithoutBudget> items = ReadItemsWithoutBudget(
+        common::session().db(), common::ctx().companyCode, unit(), f, common::FillLimit(table));
     FillItemsWithoutBudget(table, items, calculation::RangeInactiveTest(f.itemFrom, f.itemTo));
 
     ItemsWithoutBudgetReportParams p;

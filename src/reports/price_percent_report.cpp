@@ -23,8 +23,11 @@ QString amount(const QVariant& v) { return v.isNull() ? QString() : TwoDecimals(
 }  // namespace
 
 std::vector<PricePercentLine> ReadPricePercents(platform::Database& db, const QString& company,
-                                                const QString& unit, const PricePercentFilter& f) {
-    const platform::RowSet rows = db.read(
+                                                const QString& unit, const PricePercentFilter& f,
+                                                int limit) {
+    std::vector<PricePercentLine> out;
+    common::ReadBounded(
+        db,
         QStringLiteral(
             "SELECT PercFamPV.FAMILIA AS FAMILIA, PercFamPV.TABELA_PRECO AS TABPRECO, "
             "GRLADPCO.ADPCO_LINHA AS CODCOMPONENTE, GRLADPCO.ADPCO_DESCRICAO AS COMPONENTE, "
@@ -46,24 +49,22 @@ std::vector<PricePercentLine> ReadPricePercents(platform::Database& db, const QS
             "AND GRLATAPR.TABELA_PRECO = PercFamPV.TABELA_PRECO "
             "ORDER BY 1, 2, 3"),
         {padTo(company, 2), padTo(unit, 8), padTo(f.familyFrom, 10), padTo(f.familyTo, 10),
-         padTo(f.tableFrom, 5), padTo(f.tableTo, 5), padTo(f.lineFrom, 2), padTo(f.lineTo, 2)});
-    std::vector<PricePercentLine> out;
-    out.reserve(rows.rowCount());
-    for (const QVariantList& r : rows.rows()) {
-        PricePercentLine l;
-        l.family = text(r[0]);
-        l.table = text(r[1]);
-        l.lineCode = text(r[2]);
-        l.line = text(r[3]);
-        l.percentage = r[4];
-        l.currency = text(r[5]);
-        l.added = r[6];
-        l.lastUpdate = text(r[7]);
-        l.user = text(r[8]);
-        l.familyDescription = text(r[9]);
-        l.tableDescription = text(r[10]);
-        out.push_back(std::move(l));
-    }
+         padTo(f.tableFrom, 5), padTo(f.tableTo, 5), padTo(f.lineFrom, 2), padTo(f.lineTo, 2)},
+        limit, [&](const QVariantList& r) {
+            PricePercentLine l;
+            l.family = text(r[0]);
+            l.table = text(r[1]);
+            l.lineCode = text(r[2]);
+            l.line = text(r[3]);
+            l.percentage = r[4];
+            l.currency = text(r[5]);
+            l.added = r[6];
+            l.lastUpdate = text(r[7]);
+            l.user = text(r[8]);
+            l.familyDescription = text(r[9]);
+            l.tableDescription = text(r[10]);
+            out.push_back(std::move(l));
+        });
     return out;
 }
 

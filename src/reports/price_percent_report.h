@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calculation/calculation_checks.h"
+#include "common/bounded_read.h"
 #include "common/print_layout.h"
 #include "common/result_table.h"
 #include "platform/database.h"
@@ -40,7 +41,8 @@ struct PricePercentLine {
 // are known, by family, price table and index line.
 std::vector<PricePercentLine> ReadPricePercents(platform::Database& db, const QString& company,
                                                 const QString& unit,
-                                                const PricePercentFilter& filter);
+                                                const PricePercentFilter& filter,
+                                                int limit = common::Unbounded);
 
 enum PricePercentColumn {
     PercentFamily = 0,

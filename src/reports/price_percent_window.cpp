@@ -119,8 +119,8 @@ void frmConQvTOrcPFam::query(common::ResultTable& table) {
     f.lineFrom = txtComponenteInicial->text();
     f.lineTo = txtComponenteFinal->text();
     const PricePercentView v = view();
-    const std::vector<PricePercentLine> lines =
-        ReadPricePercents(common::session().db(), common::ctx().companyCode, unit(), f);
+    const std::vector<PricePercentLine> lines = ReadPricePercents(
+        common::session().db(), common::ctx().companyCode, unit(), f, common::FillLimit(table));
     FillPricePercents(table, lines, v);
 
     PricePercentReportParams p;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <tuple>
 
 #include "access/admin_store.h"
 #include "access_fixture.h"
@@ -144,6 +145,44 @@ TEST_F(AuthorisationInquiryTest, GroupsByUserAndCompanyWithTheNumberOfFunctions)
                   "|112|1.1.2-. Permissões a Funções|Custo Orçado||02/01/2024|ADMIN",
                   "||Nº de Funções: 1||||",
               })));
+}
+
+// The statements a click sent that read `table`, as the database received them.
+QStringList statementsOn(const QStringList& trace, const QString& table) {
+    QStringList found;
+    for (const QString& sql : trace)
+        if (sql.contains(QStringLiteral("FROM ") + table) || sql.contains(table + u','))
+            found << sql;
+    return found;
+}
+
+TEST_F(AuthorisationInquiryTest, AGridThatCannotHoldEveryRowReadsOnlyWhatItShows) {
+    auto w = open<access_control::frmTabQVConPer>();
+    click(w->cmdConsultar);
+    const QStringList all = rows(w.get());
+    ASSERT_EQ(all.size(), 14);
+    // Cut inside a company's functions, on a heading, on a total and on the blank row.
+    for (const int fit : {3, 5, 7, 9, 13}) {
+        SCOPED_TRACE(fit);
+        w->grdconsulta->setCapacity((1 + fit) * access_control::AuthColumnCount);
+        dialogs->clear();
+        dialogs->expectMessage(platform::MsgAnswer::Ok, common::InquiryCapacityMessage);
+        db().setTraceEnabled(true);
+        click(w->cmdConsultar);
+        const QStringList sent = statementsOn(db().trace(), QStringLiteral("ERPQVMENUSEL"));
+        db().setTraceEnabled(false);
+        EXPECT_EQ(shown(rows(w.get())), shown(all.mid(0, fit)));
+        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
+        // The database sends no more than the grid shows and one row more.
+        ASSERT_EQ(sent.size(), 1) << shown(sent);
+        EXPECT_TRUE(sent[0].trimmed().endsWith(QStringLiteral("LIMIT ?"))) << sent[0].toStdString();
+    }
+    // Room for every row: nothing is cut.
+    w->grdconsulta->setCapacity(15 * access_control::AuthColumnCount);
+    dialogs->clear();
+    click(w->cmdConsultar);
+    EXPECT_EQ(shown(rows(w.get())), shown(all));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
 }
 
 TEST_F(AuthorisationInquiryTest, RangesAreCheckedAndAnEmptyRangeLeavesTheGridHidden) {
@@ -413,6 +452,30 @@ TEST_F(ConnectionInquiryTest, CountsUsersAndConnections) {
     EXPECT_FALSE(w->cmdImprimir->isEnabled());
     EXPECT_FALSE(w->cmdGeraArq->isEnabled());
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
+}
+
+TEST_F(ConnectionInquiryTest, AGridThatCannotHoldEveryRowCountsWhatItShows) {
+    auto w = open<access_control::frmConTabCon>();
+    for (const auto& [fit, lines, connections, users] :
+         {std::tuple{1, 1, "1", "1"}, std::tuple{2, 2, "2", "1"}}) {
+        SCOPED_TRACE(fit);
+        w->grdconsulta->setCapacity((1 + fit) * access_control::ConnColumnCount);
+        dialogs->clear();
+        dialogs->expectMessage(platform::MsgAnswer::Ok, common::InquiryCapacityMessage);
+        db().setTraceEnabled(true);
+        click(w->cmdConsultar);
+        const QStringList sent = statementsOn(db().trace(), QStringLiteral("INFOCONEX,"));
+        db().setTraceEnabled(false);
+        EXPECT_EQ(shown(rows(w.get())),
+                  shown(QStringList{"JOAO|João da Silva|ZUZ/EST|10.0.0.6|01/07/2024 09:25",
+                                    "||ZUZ/ID|10.0.0.5|01/07/2024 09:00"}
+                            .mid(0, lines)));
+        EXPECT_EQ(w->lblTotalConexao->text(), connections);
+        EXPECT_EQ(w->lblTotalUsuario->text(), users);
+        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
+        ASSERT_EQ(sent.size(), 1) << shown(sent);
+        EXPECT_TRUE(sent[0].trimmed().endsWith(QStringLiteral("LIMIT ?"))) << sent[0].toStdString();
+    }
 }
 
 TEST_F(ConnectionInquiryTest, RangesAreCheckedAndAnEmptyRangeIsTold) {

@@ -172,6 +172,31 @@ TEST_F(PickListTest, AFullGridKeepsTheRowsReadSoFar) {
     EXPECT_EQ(list.grid()->fixedRows(), 1);
 }
 
+TEST_F(PickListTest, AListReadsOnlyTheRowsItCanShowAndOneMore) {
+    // Codes of several lengths, listed in code order.
+    const QStringList codes = {"A   ", "AB  ", "ABC ", "ABCD", "B   ", "BB  ", "C   "};
+    for (const QString& code : codes) unit(code, "x");
+    for (const int fit : {1, 2, 6, 7, 8}) {
+        SCOPED_TRACE(fit);
+        const bool cut = fit < codes.size();
+        if (cut)
+            dialogs->expectMessage(MsgAnswer::Ok,
+                                   "Informação selecionada excede a capacidade da consulta, não "
+                                   "será mostrada toda a informação");
+        common::frmGridAll list;
+        list.grid()->setCapacity((1 + fit) * 2);
+        db().setTraceEnabled(true);
+        show(list);
+        const QStringList sent = db().trace().filter("GRLAUNIM");
+        db().setTraceEnabled(false);
+        EXPECT_EQ(column(list.grid(), 0), codes.mid(0, fit));
+        EXPECT_TRUE(dialogs->allAnswered());
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_TRUE(sent[0].trimmed().endsWith("LIMIT ?")) << sent[0].toStdString();
+        list.close();
+    }
+}
+
 TEST_F(PickListTest, AFailedReadIsShownAndTriedAgainWhenCancelarTakesTheFocus) {
     unit("UN  ", "Unidade");
     ask("SELECT CODIGO, NOME FROM TABELA_INEXISTENTE");

@@ -180,6 +180,79 @@ TEST_F(InquiryTest, TheListsShowTheUsersOwnMailAndFollowTheStatusBoxes) {
     EXPECT_TRUE(dialogs->messages().empty() || dialogs->allAnswered());
 }
 
+// The statements sent while `act` ran that read the outbox.
+template <class F>
+QStringList outboxStatements(platform::Database& db, F act) {
+    db.setTraceEnabled(true);
+    act();
+    QStringList found = db.trace().filter(QStringLiteral("FROM GRLAEVML"));
+    db.setTraceEnabled(false);
+    return found;
+}
+
+TEST_F(InquiryTest, AGridThatCannotHoldEveryMessageReadsTheNewestItShows) {
+    // Two messages to ADMIN and, newer than both, three to an address that holds his:
+    // the statement finds all five, and only two are his.
+    outbox("joao@metalex.com", "admin@metalex.com", "", "", "Primeira", "1", Day1);
+    outbox("maria@metalex.com", "joao@metalex.com", "admin@metalex.com", "", "Segunda", "2",
+           Day1.addSecs(60), Day1.addSecs(120));
+    for (int i = 1; i <= 3; ++i)
+        outbox("joao@metalex.com", "xadmin@metalex.com", "", "", QStringLiteral("Outra %1").arg(i),
+               "x", Day1.addSecs(3600 * i), Day1.addSecs(3600 * i + 60));
+    mail::frmConEMLGer* w = inquiry();
+    click(w->chkConcluido[0]);  // received only
+    const int columns = w->result().cols();
+    const QStringList both = {"RE|maria@metalex.com|Segunda", "RE|joao@metalex.com|Primeira"};
+    ASSERT_EQ(rows(3), both);
+    for (const auto& [fit, cut] : {std::pair{1, true}, std::pair{2, false}, std::pair{3, false}}) {
+        SCOPED_TRACE(fit);
+        w->grdconsulta->setCapacity((1 + fit) * columns);
+        dialogs->clear();
+        if (cut) dialogs->expectMessage(platform::MsgAnswer::Ok, common::InquiryCapacityMessage);
+        const QStringList sent = outboxStatements(db(), [&] { click(w->cmdConsultar); });
+        EXPECT_EQ(rows(3), both.mid(0, fit));
+        EXPECT_EQ(dialogs->messageTexts(),
+                  cut ? QStringList{common::InquiryCapacityMessage} : QStringList{});
+        ASSERT_FALSE(sent.isEmpty());
+        for (const QString& sql : sent)
+            EXPECT_TRUE(sql.trimmed().endsWith(QStringLiteral("LIMIT ?"))) << sql.toStdString();
+    }
+}
+
+TEST_F(InquiryTest, TheInquiryAndABodyReadTheOutboxThroughItsIndexes) {
+    mailbox();
+    mail::frmConEMLGer* w = inquiry();
+    w->txtInicial->setText(QStringLiteral("01012024"));
+    w->txtFinal->setText(QStringLiteral("31122024"));
+    QStringList sent = outboxStatements(db(), [&] { click(w->cmdConsultar); });
+    ASSERT_EQ(rows(3).size(), 2);
+    sent += outboxStatements(db(), [&] { doubleClick(1, 2); });
+    if (auto* viewer = testsupport::visibleTopLevel<common::frmConsTextoVarEm>())
+        QTest::keyClick(viewer, Qt::Key_Escape);
+    ASSERT_EQ(sent.size(), 5) << sent.join(u'\n').toStdString();  // four lists and a body
+    // A table this small is read whole where the server may choose: on PostgreSQL it is
+    // told not to, so that the plan shows whether an index serves the statement at all.
+    if (db().isPostgres()) db().execute(QStringLiteral("SET enable_seqscan = off"));
+    for (const QString& sql : sent) {
+        // Values that a plan takes as well as any: a text, the bound of rows a number.
+        QVariantList values;
+        const QStringList parts = sql.split(u'?');
+        for (int i = 0; i + 1 < parts.size(); ++i)
+            values << (parts[i].trimmed().endsWith(QStringLiteral("LIMIT")) ? QVariant(10)
+                                                                            : QVariant("a"));
+        const QString explain =
+            db().isPostgres() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ");
+        QStringList plan;
+        const platform::RowSet lines = db().read(explain + sql, values);
+        for (int r = 0; r < lines.rowCount(); ++r)
+            plan << lines.value(r, lines.columnCount() - 1).toString();
+        EXPECT_TRUE(plan.join(u'\n').contains(QStringLiteral("grlaevml_"), Qt::CaseInsensitive))
+            << sql.toStdString() << "\n"
+            << plan.join(u'\n').toStdString();
+    }
+    if (db().isPostgres()) db().execute(QStringLiteral("SET enable_seqscan = on"));
+}
+
 TEST_F(InquiryTest, AUserWithoutAnAddressIsToldSo) {
     mailbox();
     common::ctx().userMatricula = padTo(QStringLiteral("PEDRO"), 15);

@@ -86,6 +86,29 @@ TEST_F(ItemsWithoutBudgetTest, ItemsWithoutAnyBudgetByFamilyTheInactiveOneInRed)
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+TEST_F(ItemsWithoutBudgetTest, AGridThatCannotHoldEveryItemReadsOnlyWhatItShows) {
+    openWindow();
+    click(w->cmdConsultar);
+    const QStringList all = gridRows();
+    ASSERT_EQ(all.size(), 6);
+    const int columns = w->result().cols();
+    // Cut on a family's heading, an item, the blank row between families.
+    for (const int fit : {1, 2, 4, 5}) {
+        SCOPED_TRACE(fit);
+        grid()->setCapacity((1 + fit) * columns);
+        dialogs->clear();
+        dialogs->expectMessage(platform::MsgAnswer::Ok, common::InquiryCapacityMessage);
+        db().setTraceEnabled(true);
+        click(w->cmdConsultar);
+        const QStringList sent = db().trace().filter(QStringLiteral("NOT EXISTS"));
+        db().setTraceEnabled(false);
+        EXPECT_EQ(joined(gridRows()), joined(all.mid(0, fit)));
+        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_TRUE(sent[0].trimmed().endsWith(QStringLiteral("LIMIT ?"))) << sent[0].toStdString();
+    }
+}
+
 TEST_F(ItemsWithoutBudgetTest, TypesRevisionAndFamilyKindDecideWhichItemsLackABudget) {
     openWindow();
     // Only average costs count: the items budgeted otherwise are listed too.
