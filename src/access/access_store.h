@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/permissions.h"
 #include "common/record_writes.h"
 
 namespace platform {
@@ -38,8 +39,7 @@ inline constexpr int AuthorisationFunction = 112;
 inline constexpr int CompanyAccessFunction = 113;
 
 // A write of a user who no longer holds the window's function in the company.
-inline const QString NoRightMessage = QStringLiteral(
-    "Você não possui mais autorização para esta função nesta empresa. Nada foi gravado.");
+inline const QString& NoRightMessage = common::RightWithdrawnMessage;
 // The working user named as the user whose rights are edited.
 inline const QString SelfEditMessage = QStringLiteral(
     "Não é permitido alterar as próprias autorizações ou o próprio acesso a empresas. "

@@ -453,7 +453,7 @@ void frmTabQVImp::LoadPrintParams() {
 
 bool frmTabQVImp::checkFolder() {
     const QString folder = txtLocalAnexos->text().trimmed();
-    if (folder.isEmpty() || !common::PathExists(folder))
+    if (folder.isEmpty() || !common::FolderExists(folder))
         return refuse(txtLocalAnexos, QStringLiteral("Diretorio inválido"),
                       platform::MsgIcon::None);
     return true;

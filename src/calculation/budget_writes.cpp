@@ -678,6 +678,9 @@ void BatchBudgetWriter::send() {
             // SQLite with a connection of their own) while the engine goes on.
             native_ = sqlite ? nullptr : db_.native();
             threaded_ = (sqlite || native_) && sender();
+            // The session's connection asks what its own transactions ask (the user's
+            // right) before another connection writes for it.
+            if (threaded_ || native_) db_.runTransactionCheck();
             if (threaded_) {
                 native_ = nullptr;
                 sender_->begin();

@@ -14,6 +14,7 @@
 #include "common/field_checks.h"
 #include "common/focus.h"
 #include "common/form_builder.h"
+#include "common/permissions.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
 #include "common/text_viewer.h"
@@ -65,9 +66,10 @@ QString IssuesText(const std::vector<RunIssue>& issues) {
 void ReportRunIssues(QWidget* window, const std::vector<RunIssue>& issues) {
     if (issues.empty()) return;
     for (const RunIssue& i : issues) {
-        if (i.kind == IssueKind::Failure && i.text == common::RecordLockedMessage) {
-            platform::showMessage(common::RecordLockedMessage, platform::MsgButtons::Ok,
-                                  platform::MsgIcon::Warning);
+        // The failures the user must act on are told in a box besides the list.
+        if (i.kind == IssueKind::Failure &&
+            (i.text == common::RecordLockedMessage || i.text == common::RightWithdrawnMessage)) {
+            platform::showMessage(i.text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
             break;
         }
     }

@@ -72,6 +72,11 @@ ChildWindow::ChildWindow(const QString& formName, int functionCode, QWidget* par
 
 ChildWindow::~ChildWindow() = default;
 
+int ChildWindow::writeRight() const {
+    if (functionCode_ != 0 || !rightOwner_) return functionCode_;
+    return rightOwner_->writeRight();
+}
+
 QLabel* ChildWindow::hintLabel() {
     if (!hint_) hint_ = NewHintLine(this);
     return hint_;

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QVariantList>
@@ -83,6 +84,10 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     // The hint of a control that is no field (a button, the result grid) in lblComentário
     // while it has the focus, cleared when it loses it.
     void controlHint(QWidget* control, const QString& hint);
+
+    // A dialog without a function of its own (a copy) writes under the right of the
+    // window that opened it.
+    void writesUnder(const ChildWindow* opener) { rightOwner_ = opener; }
 
     // CurrentFormName and CurrentFormCaption := this window's; runs on every activation.
     void RegisterActiveForm();
@@ -174,6 +179,9 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     ResultTable& mutableResult() { return result_; }
 
     int helpTopic() const override { return functionCode_; }
+    // The window's function, or for a dialog without one (a copy) the function of the
+    // window that opened it.
+    int writeRight() const override;
     void activateForm() override;
     // The window's own defaults, set by ResetForm in verification mode.
     virtual void resetControls() {}
@@ -191,6 +199,7 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     void closeHost() override { CloseForm(); }
 
     int functionCode_;
+    QPointer<const ChildWindow> rightOwner_;
     QLabel* hint_ = nullptr;
     QWidget* buttonBar_ = nullptr;
     QPushButton* actionButton_ = nullptr;

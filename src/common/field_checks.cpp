@@ -91,4 +91,19 @@ QString RangeBudgetTypeCode(int index) {
 
 QString RangeEndText(int width) { return QString(width, u'Z'); }
 
+QString TooLongMessage(int maxLength) {
+    return QStringLiteral(
+               "Texto excede o tamanho do campo (%1 caracteres). O texto não foi "
+               "alterado; verifique e corrija.")
+        .arg(maxLength);
+}
+
+std::optional<QString> RefusedEntry(const QString& resulting, int maxLength, bool lineBreaks) {
+    for (const QChar c : resulting)
+        if (c.category() == QChar::Other_Control && !(lineBreaks && c == u'\n'))
+            return ControlCharacterMessage;
+    if (maxLength > 0 && resulting.size() > maxLength) return TooLongMessage(maxLength);
+    return std::nullopt;
+}
+
 }  // namespace common

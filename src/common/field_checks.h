@@ -58,6 +58,22 @@ QString RangeBudgetTypeCode(int index);
 // The code of a code-order list index 0 to 4; "" for any other index.
 QString CodeOrderBudgetTypeCode(int index);
 
+// ----- Text typed or pasted into a field
+
+// A text entry refused because it holds a control character (NUL, a line break, a
+// tab, ...): the database would cut or keep what nobody can see.
+inline const QString ControlCharacterMessage =
+    QStringLiteral("Texto inválido: contém caracteres de controle. Digite o texto novamente.");
+// A text entry refused because the field would hold more than it can.
+QString TooLongMessage(int maxLength);
+
+// Why the text a field would hold once an entry is typed or pasted into it is refused,
+// or nothing: any control character (a line break too, unless `lineBreaks`), or more
+// than `maxLength` characters (0 or less: no limit). The one rule of every text field
+// and text box; the entry is refused whole, never cut.
+std::optional<QString> RefusedEntry(const QString& resulting, int maxLength,
+                                    bool lineBreaks = false);
+
 // ----- Ranges
 
 // The default of a range's final field: "Z" repeated to the field's width.

@@ -1,8 +1,12 @@
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -10,9 +14,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <memory>
 
 #include "common/calendar.h"
 #include "common/child_window.h"
@@ -292,6 +300,8 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
     if (stopped_) return false;
     if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() != host_->window())
         return false;
+    if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && fieldOf(edit))
+        if (filterEntry(edit, event)) return true;
     switch (event->type()) {
         case QEvent::ShortcutOverride: {
             // Keep the main window's shortcuts off the keys the window handles: F1 to
@@ -424,6 +434,65 @@ bool FieldHost::handleKey(QObject* watched, QKeyEvent* event) {
         return variant_ == Variant::Dialog;
     }
     return false;
+}
+
+bool FieldHost::acceptsEntry(QLineEdit* edit, const QString& inserted) {
+    if (edit->isReadOnly()) return true;
+    QString after = edit->text();
+    if (edit->hasSelectedText())
+        after.replace(edit->selectionStart(), edit->selectedText().size(), inserted);
+    else
+        after.insert(edit->cursorPosition(), inserted);
+    // A masked box keeps its own form; only what is no text at all is refused there.
+    const int limit = edit->inputMask().isEmpty() ? edit->maxLength() : 0;
+    const std::optional<QString> refused = RefusedEntry(after, limit);
+    if (!refused) return true;
+    Field* f = fieldOf(edit);
+    refuse(f ? f->widget_ : edit, f && !f->message_.isEmpty() ? f->message_ : *refused);
+    return false;
+}
+
+bool FieldHost::filterEntry(QLineEdit* edit, QEvent* event) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            // Qt types no control character and no more than the box's length itself:
+            // what a paste brings is tested here.
+            if (key->matches(QKeySequence::Paste))
+                return !acceptsEntry(edit, clipboard->text(QClipboard::Clipboard));
+            return false;
+        }
+        case QEvent::Drop: {
+            const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
+            if (data && data->hasText() && !acceptsEntry(edit, data->text())) {
+                event->ignore();
+                return true;
+            }
+            return false;
+        }
+        case QEvent::MouseButtonRelease:
+            // The middle button pastes the selection where the system has one.
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+                clipboard->supportsSelection())
+                return !acceptsEntry(edit, clipboard->text(QClipboard::Selection));
+            return false;
+        case QEvent::ContextMenu: {
+            // The box's own menu, whose "Colar" passes the same test as Ctrl+V.
+            std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+            for (QAction* action : menu->actions()) {
+                if (action->objectName() != QLatin1String("edit-paste")) continue;
+                QObject::disconnect(action, &QAction::triggered, edit, &QLineEdit::paste);
+                QObject::connect(action, &QAction::triggered, edit, [this, edit] {
+                    if (acceptsEntry(edit, QGuiApplication::clipboard()->text())) edit->paste();
+                });
+            }
+            menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 QAbstractButton* FieldHost::mnemonicOwner(const QKeyEvent* event) const {
@@ -643,6 +712,7 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
         platform::WaitCursor wait;
         if (switchButtons) enableButtons(false);
         try {
+            const WriteRight right(writeRight());
             work();
             done = true;
         } catch (const std::exception& failure) {
@@ -694,6 +764,10 @@ bool FieldHost::showMapped(const std::exception& failure, int number, const Acti
         case platform::dberr::RelatedRecordsExist:
         case platform::dberr::RelatedRecordsExistDelete:
             platform::showMessage(relatedRowsMessage(), platform::MsgButtons::Ok,
+                                  platform::MsgIcon::Warning);
+            return true;
+        case platform::dberr::NoPermission:
+            platform::showMessage(RightWithdrawnMessage, platform::MsgButtons::Ok,
                                   platform::MsgIcon::Warning);
             return true;
         case platform::dberr::DuplicateKey:

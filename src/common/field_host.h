@@ -265,6 +265,9 @@ class FieldHost {
 
     // F1's help topic; 0 consumes F1 and opens nothing.
     virtual int helpTopic() const { return 0; }
+    // The function whose right the writes of this host's actions need (WriteRight);
+    // 0: none.
+    virtual int writeRight() const { return 0; }
     // Puts the window in front again after a refused entry.
     virtual void activateForm();
     QWidget* hostWidget() const { return host_; }
@@ -296,6 +299,13 @@ class FieldHost {
     Field* fieldOf(QObject* object) const;  // the field the object is, or lies in
     bool filter(QObject* watched, QEvent* event);
     bool handleKey(QObject* watched, QKeyEvent* event);
+    // A text about to go into a field's box (pasted, dropped, typed): true when the
+    // box may take it; otherwise refused with the field's message (RefusedEntry), the
+    // box unchanged.
+    bool acceptsEntry(QLineEdit* edit, const QString& inserted);
+    // Paste, drop and the context menu's "Colar" of a field's box pass acceptsEntry
+    // first; true when the event was handled here.
+    bool filterEntry(QLineEdit* edit, QEvent* event);
     // The button of the window whose mnemonic is the key pressed with Alt (disabled
     // or not), or nullptr: while the window is active its buttons' mnemonics are
     // theirs, not the main window menu's.

@@ -4,6 +4,7 @@
 #include <QMimeData>
 #include <QTextCursor>
 
+#include "common/field_checks.h"
 #include "platform/ui.h"
 
 namespace common {
@@ -16,8 +17,10 @@ LimitedTextEdit::LimitedTextEdit(int maxLength, QWidget* parent)
 
 bool LimitedTextEdit::fits(const QString& inserted) const {
     const QTextCursor cursor = textCursor();
-    const int selected = cursor.selectionEnd() - cursor.selectionStart();
-    return toPlainText().size() - selected + inserted.size() <= maxLength_;
+    QString after = toPlainText();
+    after.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(),
+                  inserted);
+    return !RefusedEntry(after, maxLength_, true);
 }
 
 void LimitedTextEdit::keyPressEvent(QKeyEvent* event) {

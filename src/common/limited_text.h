@@ -6,7 +6,8 @@ namespace common {
 
 // A text box of several lines that holds at most `maxLength` characters, as a
 // one-line box does: typing or pasting that would pass the limit is refused whole and
-// the text stays as it was. A line break counts as one character. Tab moves the focus
+// the text stays as it was; so is one that brings a control character other than a
+// line break (RefusedEntry). A line break counts as one character. Tab moves the focus
 // on; Enter breaks the line at the caret.
 class LimitedTextEdit : public QPlainTextEdit {
     Q_OBJECT

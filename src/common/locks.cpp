@@ -26,6 +26,7 @@ bool isBlank(const QString& text) {
 bool deleteLocks(platform::Database* given, const QString& sql, const QVariantList& params) {
     try {
         platform::Database& db = databaseOr(given);
+        const platform::Database::Unchecked unchecked(db);
         platform::Transaction tx(db);
         db.execute(sql, params);
         tx.commit();
@@ -66,6 +67,7 @@ LockAttempt::~LockAttempt() {
 }
 
 void LockAttempt::insert() {
+    const platform::Database::Unchecked unchecked(db_);
     platform::Transaction tx(db_);
     db_.execute(QStringLiteral("INSERT INTO GRLALOCK ("
                                " ALOCK_ARQUIVO, "
@@ -89,6 +91,7 @@ bool LockAttempt::keepIfAlone() {
         withdraw();
         return false;
     }
+    const platform::Database::Unchecked unchecked(db_);
     platform::Transaction tx(db_);
     const int kept = db_.execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ? "
                                                 " WHERE ALOCK_ARQUIVO = ? AND ALOCK_CHAVE_ARQ = ? "
@@ -101,6 +104,7 @@ bool LockAttempt::keepIfAlone() {
 }
 
 void LockAttempt::withdraw() {
+    const platform::Database::Unchecked unchecked(db_);
     platform::Transaction tx(db_);
     db_.execute(QStringLiteral("DELETE FROM GRLALOCK "
                                " WHERE ALOCK_ARQUIVO = ? AND ALOCK_CHAVE_ARQ = ? "

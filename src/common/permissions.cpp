@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "common/session.h"
+#include "platform/database.h"
 
 namespace common {
 
@@ -47,6 +48,26 @@ bool Permissions::may(int functionCode) const {
     for (const QString& heading : HeadingsOf(code))
         if (!functions_.contains(padTo(heading, 8))) return false;
     return true;
+}
+
+namespace {
+// The handler policy runs on the window thread only; other threads never ask.
+thread_local int currentRight = 0;
+}  // namespace
+
+WriteRight::WriteRight(int functionCode) : was_(currentRight) { currentRight = functionCode; }
+
+WriteRight::~WriteRight() { currentRight = was_; }
+
+int WriteRight::current() { return currentRight; }
+
+void CheckWriteRight(platform::Database& db) {
+    const int code = WriteRight::current();
+    if (code == 0) return;
+    const UserContext& c = ctx();
+    if (Permissions::HeldNow(db, c.companyCode, c.userMatricula, code)) return;
+    throw platform::Failure(
+        {platform::dberr::NoPermission, RightWithdrawnMessage, QStringLiteral("custo-orcado"), {}});
 }
 
 }  // namespace common

@@ -12,6 +12,10 @@ namespace common {
 
 struct UserContext;
 
+// What a write refused by CheckWriteRight tells the user.
+inline const QString RightWithdrawnMessage = QStringLiteral(
+    "Você não possui mais autorização para esta função nesta empresa. Nada foi gravado.");
+
 // Which functions the user may use in the company. A user without authorisation rows
 // in the company has every function there; one with rows (his menus follow
 // authorisations, RestrictedByFunction) has the functions whose code his rows hold,
@@ -46,5 +50,27 @@ class Permissions {
     bool restricted_ = false;
     QSet<QString> functions_;  // FUNCAO, padded to 8
 };
+
+// The function whose right the writes of the running action need: the code of the
+// window (or of the window that opened the dialog) whose action runs, for the length of
+// the action; 0, and outside every action, no right is asked.
+class WriteRight {
+  public:
+    explicit WriteRight(int functionCode);
+    ~WriteRight();
+    WriteRight(const WriteRight&) = delete;
+    WriteRight& operator=(const WriteRight&) = delete;
+    static int current();
+
+  private:
+    int was_;
+};
+
+// The test every transaction of the session's connection passes (Database::
+// setTransactionCheck): inside an action whose function needs a right, the session's
+// user must hold it at this moment, read on `db` inside the transaction; otherwise
+// throws platform::Failure NoPermission with RightWithdrawnMessage, which rolls the
+// transaction back.
+void CheckWriteRight(platform::Database& db);
 
 }  // namespace common

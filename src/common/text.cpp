@@ -375,6 +375,11 @@ bool PathExists(const QString& path) {
     return info.exists();
 }
 
+bool FolderExists(const QString& path) {
+    if (path.trimmed().isEmpty()) return false;
+    return QFileInfo(path).isDir();
+}
+
 QString ShownDate(const QString& yyyymmdd) {
     if (yyyymmdd.size() != 8) return yyyymmdd;
     return yyyymmdd.mid(6, 2) + u'/' + yyyymmdd.mid(4, 2) + u'/' + yyyymmdd.left(4);

@@ -73,5 +73,9 @@ int InStrPos(const QString& sought, const QString& text);
 // True when the path names an existing folder or file (a "*" or "?" in its last
 // part matches as a pattern). A blank path is false. Never fails.
 bool PathExists(const QString& path);
+// True when the path names an existing folder (a link to one counts); a file, a blank
+// path or anything else is false. Never fails. The one test of every folder a user
+// gives (the default folders of attachments and of printing).
+bool FolderExists(const QString& path);
 
 }  // namespace common

@@ -39,6 +39,7 @@ bool RegisterConnection(const QString& address) {
             db.read(QStringLiteral("SELECT CodigoMatricula FROM InfoConex "
                                    " WHERE CodigoMatricula = ? AND Aplicacao = ? "),
                     {user(), application()});
+        const platform::Database::Unchecked unchecked(db);
         platform::Transaction tx(db);
         if (rows.isEmpty())
             db.execute(QStringLiteral("INSERT INTO InfoConex (CodigoMatricula, Aplicacao, "
@@ -57,6 +58,7 @@ bool RegisterConnection(const QString& address) {
 bool UnregisterConnection() {
     return closingOnFailure([] {
         platform::Database& db = common::session().db();
+        const platform::Database::Unchecked unchecked(db);
         platform::Transaction tx(db);
         db.execute(QStringLiteral("DELETE FROM InfoConex "
                                   " WHERE CodigoMatricula = ? AND Aplicacao = ? "),

@@ -91,7 +91,7 @@ void frmTabQVImpEmail::LoadAttachParams() {
 
 bool frmTabQVImpEmail::checkFolder(QLineEdit* box) {
     const QString folder = box->text().trimmed();
-    if (folder.isEmpty() || !common::PathExists(folder))
+    if (folder.isEmpty() || !common::FolderExists(folder))
         return refuse(box, QStringLiteral("Diretorio inválido"), platform::MsgIcon::None);
     return true;
 }

@@ -196,10 +196,20 @@ void frmMovEMLEn::LoadSender() {
 bool frmMovEMLEn::checkAttachment(QLineEdit* box) {
     const QString path = UnquotedPath(box->text());
     if (path.isEmpty()) return true;
-    if (CheckAttachmentToSend(path) == FileVerdict::Fit) return true;
-    return refuse(box, QStringLiteral("Anexo inválido: o arquivo não existe, não é um arquivo "
-                                      "comum ou não pode ser lido. Verifique e corrija.\n%1")
-                           .arg(path));
+    if (CheckAttachmentToSend(path) != FileVerdict::Fit)
+        return refuse(box, QStringLiteral("Anexo inválido: o arquivo não existe, não é um arquivo "
+                                          "comum ou não pode ser lido. Verifique e corrija.\n%1")
+                               .arg(path));
+    // The path as the reader's program must find it, shown as it will be stored.
+    const std::optional<QString> stored = StoredAttachment(path);
+    if (!stored)
+        return refuse(box, QStringLiteral("Anexo inválido: o caminho completo do arquivo não pode "
+                                          "ser determinado ou excede %1 caracteres. Verifique e "
+                                          "corrija.\n%2")
+                               .arg(AttachmentWidth)
+                               .arg(path));
+    box->setText(*stored);
+    return true;
 }
 
 void frmMovEMLEn::Enviar() {
@@ -285,7 +295,7 @@ void frmMovEMLEn::pickAttachment(QLineEdit* box, const QString& kind) {
     platform::FileRequest request;
     request.title = QStringLiteral("Anexo");
     if (!folder.isEmpty()) {
-        if (!common::PathExists(folder))
+        if (!common::FolderExists(folder))
             warn(QStringLiteral("Diretório de anexo inválido. Verifique e corrija"));
         else
             request.directory = folder;

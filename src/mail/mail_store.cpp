@@ -165,6 +165,14 @@ FileVerdict CheckAttachmentToSend(const QString& path) {
     return FileVerdict::Fit;
 }
 
+std::optional<QString> StoredAttachment(const QString& typed) {
+    const QString resolved = QFileInfo(UnquotedPath(typed)).canonicalFilePath();
+    if (resolved.isEmpty()) return std::nullopt;
+    const QString stored = u'"' + resolved + u'"';
+    if (stored.size() > AttachmentWidth) return std::nullopt;
+    return stored;
+}
+
 FileVerdict CheckAttachmentToOpen(const QString& path) {
     const FileVerdict sendable = CheckAttachmentToSend(path);
     if (sendable != FileVerdict::Fit) return sendable;

@@ -96,6 +96,11 @@ enum class FileVerdict {
 };
 // A file that may be sent: exists, is a regular file (a link is followed) and readable.
 FileVerdict CheckAttachmentToSend(const QString& path);
+// What "&Enviar" stores for a typed or picked attachment: the file's absolute path with
+// every "..", "." and link resolved, between double quotes, so that the reader's
+// program finds the file the sender meant whatever its own folder; none when the path
+// names no file or the result does not fit the column.
+std::optional<QString> StoredAttachment(const QString& typed);
 // A file that may be opened with its desktop association: as above, and neither
 // executable nor a script nor a desktop launcher.
 FileVerdict CheckAttachmentToOpen(const QString& path);

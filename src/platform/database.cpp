@@ -1269,6 +1269,29 @@ void Database::begin() {
         txDepth_ = 0;
         throw DbException(errorFrom(err, QStringLiteral("BEGIN")));
     }
+    try {
+        runTransactionCheck();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void Database::setTransactionCheck(std::function<void(Database& db)> check) {
+    transactionCheck_ = std::move(check);
+}
+
+void Database::runTransactionCheck() {
+    if (!transactionCheck_ || unchecked_ > 0 || checking_) return;
+    // The test's own reads never test again.
+    checking_ = true;
+    try {
+        transactionCheck_(*this);
+    } catch (...) {
+        checking_ = false;
+        throw;
+    }
+    checking_ = false;
 }
 
 void Database::commit() {

@@ -307,6 +307,26 @@ class Database {
     void rollback();  // never throws
     bool inTransaction() const { return txDepth_ > 0; }
 
+    // A test every transaction of this connection passes once begun, before its first
+    // statement (the session's re-check of the user's right to what he is writing):
+    // what it throws rolls the transaction back and reaches the caller of begin().
+    void setTransactionCheck(std::function<void(Database& db)> check);
+    // The test run now, on this connection, by a write that goes through another
+    // connection (the range calculation's bulk writer); nothing while unchecked.
+    void runTransactionCheck();
+    // While one lives, transactions are not tested: the bookkeeping every user does
+    // whatever his rights (his record locks, the connection registry).
+    class Unchecked {
+      public:
+        explicit Unchecked(Database& db) : db_(db) { ++db_.unchecked_; }
+        ~Unchecked() { --db_.unchecked_; }
+        Unchecked(const Unchecked&) = delete;
+        Unchecked& operator=(const Unchecked&) = delete;
+
+      private:
+        Database& db_;
+    };
+
     // How long a write waits for another connection's lock before it fails with
     // RecordLocked (3158).
     void setLockTimeout(int milliseconds);
@@ -377,6 +397,9 @@ class Database {
     QString connectionName_;
     bool postgres_ = false;
     int txDepth_ = 0;
+    std::function<void(Database& db)> transactionCheck_;
+    int unchecked_ = 0;
+    bool checking_ = false;
     bool trace_on_ = false;
     QStringList trace_;
     std::mutex traceMutex_;  // the native connections may trace from other threads

@@ -41,7 +41,10 @@ constexpr int StatementTimeout = 3234;  // the server did not finish a statement
 constexpr int RelatedRecordsExistDelete = 3156;
 constexpr int RecordLocked = 3158;
 constexpr int ItemNotFound = 3265;
-constexpr int ObjectInvalid = 3420;  // passed over by the maintenance windows' deletes
+constexpr int ObjectInvalid = 3420;
+// A write of a user who no longer holds the right to the window's function: refused by
+// the program itself inside the write's transaction, which is rolled back.
+constexpr int NoPermission = 3033;  // passed over by the maintenance windows' deletes
 }  // namespace dberr
 
 }  // namespace platform

@@ -36,6 +36,10 @@ namespace platform {
 
 namespace {
 
+// How long openDocument waits for xdg-open to start, and then for its answer.
+constexpr int OpenerStartMs = 5000;
+constexpr int OpenerAnswerMs = 10000;
+
 ErrorInfo programFailure(int number, const QString& description) {
     return {number, description, QStringLiteral("custo-orcado"), {}};
 }
@@ -93,6 +97,30 @@ std::function<bool(const QString&)>& documentOpener() {
 
 bool openDocument(const QString& path) {
     if (documentOpener()) return documentOpener()(path);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The desktop service only starts xdg-open and answers true once it runs, even when
+    // xdg-open then finds no program for the type: its exit status is the answer.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty()) {
+        // Owned by itself: it deletes itself once xdg-open ends, which may be after this
+        // returns (some desktops' xdg-open waits for the program it starts), and is never
+        // killed with the program.
+        auto* process = new QProcess;
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        QObject::connect(process, &QProcess::errorOccurred, process,
+                         [process](QProcess::ProcessError error) {
+                             if (error == QProcess::FailedToStart) process->deleteLater();
+                         });
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        process->start(opener, {QFileInfo(path).absoluteFilePath()});
+        if (!process->waitForStarted(OpenerStartMs)) return false;
+        // Still running after the wait: the program it chose has started and holds it.
+        if (!process->waitForFinished(OpenerAnswerMs)) return true;
+        return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    }
+#endif
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

@@ -33,7 +33,10 @@ std::optional<ErrorInfo> startHelpViewer(const QString& document);
 std::optional<ErrorInfo> startSuiteMenu(const QStringList& arguments);
 
 // Opens a document with the program the desktop associates with its type (never a
-// command line of the program's own making). False when the desktop could not.
+// command line of the program's own making). False when the desktop could not: on
+// Linux and other X11 systems xdg-open is run and its exit status waited for (a
+// while: a program still holding it after that counts as opened), elsewhere the
+// desktop service answers.
 bool openDocument(const QString& path);
 // Tests answer in the desktop's place; an empty function gives the desktop back.
 void setDocumentOpener(std::function<bool(const QString& path)> opener);

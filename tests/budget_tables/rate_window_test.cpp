@@ -752,4 +752,45 @@ TEST_F(RateWindowTest, TheCostModuleCopyTakesTheChosenKindAndReplacesOnlyWhenAsk
     EXPECT_TRUE(w->isEnabled());
 }
 
+// The right to the window (213), withdrawn at another workstation while the window and
+// its copy dialog are open: "Incluir" and the copy, which works under the window's
+// right, tell the user and store nothing; the locks they took are given back.
+TEST_F(RateWindowTest, AWithdrawnRightStoresNothingFromTheWindowOrItsCopy) {
+    costModuleRow("SC1", "20240101", "20241231", "001", {10, 1, 0}, {20, 2, 0});
+    open();
+    const std::unique_ptr<platform::Database> admin = fresh->connect();
+    // His rows now hold the headings above 213 but not 213 itself.
+    for (const char* function : {"2", "21"})
+        admin->execute(QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO) "
+                                      "VALUES (?, ?, ?)"),
+                       {QStringLiteral("01"), common::padTo("ADMIN", 15),
+                        common::padTo(QString::fromLatin1(function), 8)});
+
+    typeKey("SC1", "01012025", "31122025");
+    typeValue(1, 2, "12,346");
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           QStringLiteral("Você não possui mais autorização para esta função"));
+    click(w->cmdIncluir);
+    EXPECT_TRUE(dialogs->allAnswered());
+    EXPECT_TRUE(rateRows().isEmpty());
+    EXPECT_TRUE(lockRows().isEmpty());
+
+    click(w->cmdCopiarCC);
+    auto* dialog = openDialog<frmMovQvTOrcTaxaCC>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    typeInto(dialog->txtSubcentroInicial, "SC1");
+    typeInto(dialog->txtSubcentroFinal, "SC2");
+    typeInto(dialog->txtInicial, "01012024");
+    typeInto(dialog->txtFinal, "31122024");
+    tick(dialog->OptTipoTaxa0);
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           QStringLiteral("Você não possui mais autorização para esta função"));
+    click(dialog->cmdIncluir);
+    EXPECT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(rateRows().isEmpty());
+    EXPECT_TRUE(lockRows().isEmpty());
+}
+
 }  // namespace

@@ -537,6 +537,34 @@ TEST_F(CalculationWindowsTest, ALockStopsTheRunWithItsMessageAndShowsWhatWasStor
     EXPECT_TRUE(w->cmdCalcular->isEnabled());
 }
 
+// The right to the range calculation (22), withdrawn at another workstation while its
+// window is open: the run stores nothing, says why in a box and in its list, and the
+// budgets stored before stay as they were.
+TEST_F(CalculationWindowsTest, AWithdrawnRightStopsTheRunBeforeItStoresAnything) {
+    budget("P", "P2", "20240630", "001", 1, 7, 7, 7);
+    auto* w = open<frmMovQvCor>();
+    choose(w->txtTipoOrcInicial, 1);
+    typeInto(w->txtDataOrc, "30062024");
+    auto admin = fresh->connect();
+    for (const char* function : {"2", "21"})
+        admin->execute(
+            QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO) "
+                           "VALUES (?, ?, ?)"),
+            {QStringLiteral("01"), padTo("ADMIN", 15), padTo(QString::fromLatin1(function), 8)});
+    const int before =
+        db().read(QStringLiteral("SELECT COUNT(*) FROM ORCAORCA")).value(0, 0).toInt();
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           "Você não possui mais autorização para esta função nesta empresa.");
+    click(w->cmdCalcular);
+    EXPECT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join('\n').toStdString();
+    ASSERT_EQ(viewerTexts.size(), 1);
+    EXPECT_TRUE(viewerTexts[0].contains("Cálculo interrompido: Você não possui mais autorização"))
+        << viewerTexts[0].toStdString();
+    EXPECT_EQ(db().read(QStringLiteral("SELECT COUNT(*) FROM ORCAORCA")).value(0, 0).toInt(),
+              before);
+    EXPECT_DOUBLE_EQ(stored("P", "P2", "001", 1), 7.0);
+}
+
 // ----- Readjustment
 
 class ReadjustmentTest : public CalculationWindowsTest {

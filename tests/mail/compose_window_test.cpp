@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -240,6 +241,108 @@ TEST_F(ComposeTest, AttachmentsArePickedInTheDefaultFolderAndMustBeReadableFiles
     QTest::mouseClick(w->txtAnexo, Qt::LeftButton);
     QTest::qWait(20);
     EXPECT_EQ(dialogs->fileRequests().size(), 3u);
+}
+
+// A pasted recipient list longer than the field is refused whole, with the field's
+// message, never cut after its 250th character; so is a subject with a control
+// character in it.
+TEST_F(ComposeTest, APasteTheFieldCannotHoldWholeIsRefusedWithItsMessage) {
+    mail::frmMovEMLEn* w = compose();
+    QString addresses;
+    for (int i = 0; addresses.size() <= 250; ++i)
+        addresses += QStringLiteral("usuario%1@metalex.com;").arg(i);
+    struct Case {
+        QLineEdit* box;
+        QString pasted;
+        QString message;
+    };
+    const Case cases[] = {
+        {w->txtPara, addresses, QStringLiteral("(250 caracteres)")},
+        {w->txtCC, addresses, QStringLiteral("(250 caracteres)")},
+        {w->txtCCo, addresses, QStringLiteral("(250 caracteres)")},
+        {w->txtAssunto, QString(81, u's'), QStringLiteral("(80 caracteres)")},
+        {w->txtAnexo, QString(151, u'a'), QStringLiteral("(150 caracteres)")},
+        {w->txtAssunto, QStringLiteral("311") + QChar(0) + QStringLiteral("9"),
+         QStringLiteral("caracteres de controle")},
+        {w->txtPara, QStringLiteral("joao@metalex.com\r\nmaria@metalex.com"),
+         QStringLiteral("caracteres de controle")},
+    };
+    for (const Case& c : cases) {
+        c.box->setFocus();
+        c.box->setText(QStringLiteral("x"));
+        QApplication::clipboard()->setText(c.pasted);
+        dialogs->expectMessage(platform::MsgAnswer::Ok, c.message);
+        QTest::keyClick(c.box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(dialogs->allAnswered()) << c.box->objectName().toStdString();
+        EXPECT_EQ(c.box->text(), QStringLiteral("x")) << c.box->objectName().toStdString();
+    }
+    // The body keeps its line breaks but takes no other control character.
+    w->txtMensagem->setPlainText(QStringLiteral("a"));
+    w->txtMensagem->setFocus();
+    w->txtMensagem->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QStringLiteral("b") + QChar(0) + QStringLiteral("c"));
+    w->txtMensagem->paste();
+    EXPECT_EQ(w->txtMensagem->toPlainText(), QStringLiteral("a"));
+    QApplication::clipboard()->setText(QStringLiteral("b\nc"));
+    w->txtMensagem->paste();
+    EXPECT_EQ(w->txtMensagem->toPlainText(), QStringLiteral("ab\nc"));
+    EXPECT_EQ(outboxRows(), 0);
+}
+
+// A path typed relative to the sender's working folder is stored as the absolute path
+// it names, "..", "." and all resolved, so that the reader's program finds that file;
+// the field shows it before the message goes. One that names no file, or whose full
+// path the column cannot hold, is refused.
+TEST_F(ComposeTest, ARelativeAttachmentIsStoredAsTheFileItNames) {
+    QTemporaryDir base;
+    const QString work = base.filePath(QStringLiteral("work"));
+    const QString deep = work + u'/' + QString(60, u'd') + u'/' + QString(60, u'e');
+    ASSERT_TRUE(QDir().mkpath(base.filePath(QStringLiteral("dir"))));
+    ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/sub")));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    for (const QString& path : {base.filePath(QStringLiteral("dir/a.txt")), work + "/a.txt",
+                                deep + QStringLiteral("/longo.txt")}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("custo\n");
+    }
+    const QString was = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work));
+    mail::frmMovEMLEn* w = compose();
+    const auto send = [&](const QString& first, const QString& second) {
+        w->txtPara->setText(QStringLiteral("joao@metalex.com"));
+        w->txtAssunto->setText(QStringLiteral("Relatorio"));
+        w->txtMensagem->setPlainText(QStringLiteral("Segue."));
+        w->txtAnexo->setText(first);
+        w->txtAnexo1->setText(second);
+        click(w->cmdAlterar);
+    };
+    // Refused: the field shows what was typed, nothing is queued.
+    for (const QString& typed :
+         {QStringLiteral("sub/../nada.txt"),
+          QStringLiteral("./") + QString(60, u'd') + u'/' + QString(60, u'e') + "/longo.txt"}) {
+        dialogs->expectMessage(platform::MsgAnswer::Ok, QStringLiteral("Anexo inválido"));
+        send(typed, {});
+        EXPECT_TRUE(dialogs->allAnswered()) << typed.toStdString();
+        EXPECT_EQ(outboxRows(), 0) << typed.toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), w->txtAnexo);
+    }
+    const QString resolvedBase = QDir(base.path()).canonicalPath();
+    // The first one accepted shows the path it will be stored with, while the second
+    // is refused.
+    dialogs->expectMessage(platform::MsgAnswer::Ok, QStringLiteral("Anexo inválido"));
+    send(QStringLiteral("../dir/a.txt"), QStringLiteral("sub/nada.txt"));
+    EXPECT_EQ(w->txtAnexo->text(), u'"' + resolvedBase + QStringLiteral("/dir/a.txt\""));
+    EXPECT_EQ(outboxRows(), 0);
+    send(QStringLiteral("../dir/a.txt"), QStringLiteral("\"sub/../a.txt\""));
+    QDir::setCurrent(was);
+    ASSERT_EQ(outboxRows(), 1);
+    const platform::RowSet rows = db().read(QStringLiteral("SELECT ANEXO1, ANEXO2 FROM GRLAEVML"));
+    EXPECT_EQ(rows.text(0, "ANEXO1"),
+              padTo(u'"' + resolvedBase + QStringLiteral("/dir/a.txt\""), 150));
+    EXPECT_EQ(rows.text(0, "ANEXO2"),
+              padTo(u'"' + resolvedBase + QStringLiteral("/work/a.txt\""), 150));
+    EXPECT_TRUE(dialogs->allAnswered());
 }
 
 TEST_F(ComposeTest, TheAddressBookStartsFromTheTypedListsAndHandsThemBack) {

@@ -114,6 +114,45 @@ TEST_F(SystemTest, ReportsACommandThatCannotStart) {
     }
 }
 
+// A document is opened by xdg-open, whose exit status tells whether a program took it:
+// "no method available" (status 3) is a failure the caller reports, not a success
+// because xdg-open had started.
+TEST_F(SystemTest, OpeningADocumentAnswersWhatTheOpenerFound) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("bin"));
+    const QString opener = dir_.filePath("bin/xdg-open");
+    const QString seen = dir_.filePath("seen.txt");
+    QFile script(opener);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n"
+                                "case \"$1\" in *.semprograma) exit 3;; esac\n"
+                                "exit 0\n")
+                     .arg(seen)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir_.filePath("bin").toUtf8() + ':' + path);
+    platform::setDocumentOpener({});
+    const QString was = QDir::currentPath();
+    QDir::setCurrent(dir_.path());
+    struct Case {
+        const char* name;
+        bool opened;
+    };
+    for (const Case& c : {Case{"anexo.txt", true}, Case{"anexo.semprograma", false}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(seen);
+        EXPECT_EQ(platform::openDocument(QString::fromLatin1(c.name)), c.opened);
+        QFile args(seen);
+        ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+        // The opener is given the absolute path, whatever folder it runs in.
+        EXPECT_EQ(QString::fromUtf8(args.readAll()).trimmed(),
+                  dir_.filePath(QString::fromLatin1(c.name)));
+    }
+    qputenv("PATH", path);
+    QDir::setCurrent(was);
+}
+
 TEST(Screen, SizeOfThePrimaryScreen) {
     const QSize size = platform::screenSize();
     EXPECT_GT(size.width(), 0);
