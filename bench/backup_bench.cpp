@@ -136,22 +136,25 @@ int main(int argc, char** argv) {
         for (int round = 1; round <= rounds; ++round) {
             t.start();
             db.begin();
-            const int copied = db.execute(
-                QStringLiteral("INSERT INTO LOGAORCA ( %1 ) SELECT %1 FROM ORCAORCA "
-                               "WHERE AORCA_DATA < ?")
-                    .arg(Columns),
-                {DayAfter});
+            const int copied =
+                db.execute(QStringLiteral("INSERT INTO LOGAORCA ( %1 ) SELECT %1 FROM ORCAORCA "
+                                          "WHERE AORCA_DATA < ?")
+                               .arg(Columns),
+                           {DayAfter});
             const int deleted =
                 db.execute(QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_DATA < ?"), {DayAfter});
             db.commit();
             const double floor = t.nsecsElapsed() / 1e6;
             line("floor: copy and delete", floor,
-                 QStringLiteral("round %1, copied %2, deleted %3").arg(round).arg(copied).arg(deleted));
+                 QStringLiteral("round %1, copied %2, deleted %3")
+                     .arg(round)
+                     .arg(copied)
+                     .arg(deleted));
             putBack(db);
 
             t.restart();
-            const budget_tables::BackupResult r =
-                budget_tables::RunBudgetBackup(db, CutOff, QStringLiteral("01"), QStringLiteral("01"));
+            const budget_tables::BackupResult r = budget_tables::RunBudgetBackup(
+                db, CutOff, QStringLiteral("01"), QStringLiteral("01"));
             const double backup = t.nsecsElapsed() / 1e6;
             line("backup", backup,
                  QStringLiteral("round %1, archived %2, removed %3, x%4 the floor")
@@ -167,7 +170,8 @@ int main(int argc, char** argv) {
             if (round == rounds) {
                 // The same cut-off again: nothing left to move.
                 t.restart();
-                budget_tables::RunBudgetBackup(db, CutOff, QStringLiteral("01"), QStringLiteral("01"));
+                budget_tables::RunBudgetBackup(db, CutOff, QStringLiteral("01"),
+                                               QStringLiteral("01"));
                 line("backup again", t.nsecsElapsed() / 1e6, QStringLiteral("nothing to move"));
             } else {
                 putBack(db);
