@@ -12,8 +12,9 @@ CUSTO_RUN_PACKAGES=(build-essential cmake qt6-base-dev libqt6sql6-sqlite libqt6s
 CUSTO_RUN_PACKAGES+=(libpq-dev)
 # SQLite's C API, for bulk reads.
 CUSTO_RUN_PACKAGES+=(libsqlite3-dev)
-# And what the tests need besides (the sqlite3 shell: the calculation benchmark's floor).
-CUSTO_TEST_PACKAGES=(googletest libgtest-dev postgresql clang-format sqlite3)
+# And what the tests need besides (the sqlite3 shell: the calculation benchmark's floor;
+# python3: scripts/check-definitions).
+CUSTO_TEST_PACKAGES=(googletest libgtest-dev postgresql clang-format sqlite3 python3)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -59,11 +59,17 @@ BackupResult RunBudgetBackup(platform::Database& db, const QDate& cutOff, const 
     r.staleDropped = db.execute(
         QStringLiteral("DELETE FROM LOGAORCA WHERE EXISTS (SELECT 1 FROM ORCAORCA WHERE ") +
         kSameKey + QStringLiteral(")"));
-    r.archived = db.execute(QStringLiteral("INSERT INTO LOGAORCA ( %1 ) SELECT %1 FROM ORCAORCA "
-                                           " WHERE AORCA_DATA < ? "
-                                           "   AND NOT EXISTS (SELECT 1 FROM LOGAORCA WHERE %2)")
-                                .arg(kColumns, kSameKey),
-                            {dayAfter});
+    // A key the archive holds already is skipped through the archive's key index. A
+    // NOT EXISTS over the archive was planned by PostgreSQL, on an archive analysed
+    // empty, as a scan of the archive per budget row, which grows with every row this
+    // statement inserts: quadratic.
+    r.archived = db.execute(
+        QStringLiteral("INSERT INTO LOGAORCA ( %1 ) SELECT %1 FROM ORCAORCA "
+                       " WHERE AORCA_DATA < ? "
+                       "ON CONFLICT (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+                       "AORCA_COMPONENTE) DO NOTHING")
+            .arg(kColumns),
+        {dayAfter});
     if (afterArchive) afterArchive();
     // Another workstation may have changed a budget since it was copied, or entered
     // one again under a key archived long ago: only a row the archive holds as it

@@ -27,6 +27,13 @@ std::optional<double> ReadTypedNumber(const QString& text) {
     return value;
 }
 
+bool FitsDecText5x19(double value) {
+    if (!std::isfinite(value) || value < 0.0) return false;
+    // What it writes, read back, is the value to five decimals, or it was cut or made 0.
+    const double written = DecText5x19(value).replace(u',', u'.').toDouble();
+    return std::fabs(written - value) <= 0.0000051;
+}
+
 QString NeighbourKey(platform::Database& db, const QString& table, const QStringList& keyColumns,
                      const QString& condition, const QVariantList& conditionValues,
                      const QString& here, const QString& wrap, bool forward) {

@@ -26,6 +26,12 @@ double NumberOf(const QVariant& value);
 // then the regional form); empty when the text is not a number as a whole.
 std::optional<double> ReadTypedNumber(const QString& text);
 
+// Whether a field written through DecText5x19 holds the value as itself: a number not
+// below 0 whose text, rounded to five decimals, keeps all its integer digits (at most
+// ten; DecText5x19 cuts longer ones on the left, so 123456789012 would be written
+// 3456789012.00000). Such a field refuses a value that does not fit.
+bool FitsDecText5x19(double value);
+
 // "A&nterior" and "&Próximo" of the record windows: the key text right after (or
 // before) `here` among the key columns of `table` read as one text, within
 // `condition` (its values bound first; empty for the whole table). When there is

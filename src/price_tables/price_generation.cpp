@@ -91,10 +91,11 @@ bool fillGeneration(common::ResultTable& table, const PriceIndexItems& items,
         cells[GenDate] = common::ShownDate(item.date);
         cells[GenQuantity] = ThreeDecimals(item.quantity);
         if (unknown.isEmpty()) {
-            cells[GenUnitCost] = TwoDecimals(v.unitCost[chosen]);
-            cells[GenIncrement] = TwoDecimals(v.increments[chosen]);
-            cells[GenPrice] = TwoDecimals(v.price[chosen]);
-            cells[GenPriceText] = plainTwoDecimals(v.price[chosen]);
+            const ShownValuation shown = ShownValuationOf(v, chosen);
+            cells[GenUnitCost] = TwoDecimals(shown.unitCost);
+            cells[GenIncrement] = TwoDecimals(shown.increments);
+            cells[GenPrice] = TwoDecimals(shown.price);
+            cells[GenPriceText] = plainTwoDecimals(shown.price);
         } else {
             leftOut.add(unknown);
         }
@@ -136,7 +137,7 @@ common::GridReport GenerationReport(const GenerationReportParams& p,
         report.title =
             common::LeftIn(report.title, 88) + QStringLiteral("-  NA ULT. REVISÃO DO ITEM");
     report.headingLineCount = 11;
-    report.pageReserve = 4;
+    report.pageReserve = 2;
     report.headingLines = {
         {},
         {{1, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},

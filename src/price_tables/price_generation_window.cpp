@@ -32,16 +32,23 @@ namespace {
 const QString InvalidValueMessage = QStringLiteral("Valor inválido. Corrija e tente novamente.");
 const QString ValueOrderMessage =
     QStringLiteral("Valor final deverá ser maior ou igual a inicial. Corrija e tente novamente.");
-constexpr double LargestValue = 922337203685477.0;
 // The upper bound shown at first: the largest the rewrite of a value field keeps.
 constexpr double LargestBound = 9999999999.99999;
 
-// A value field's text as it is rewritten on leaving it: five decimals, at most ten
-// integer digits.
-QString valueText(const QString& text) {
+// A value field's number, when it is one the field can hold: the field is rewritten
+// with five decimals and at most ten integer digits, so a longer one is refused rather
+// than cut.
+std::optional<double> fieldValue(const QString& text) {
     const std::optional<double> v = common::ReadTypedNumber(text);
-    if (!v) return text;
-    return common::DecText5x19(*v);
+    if (!v || !common::FitsDecText5x19(*v)) return std::nullopt;
+    return v;
+}
+
+// A value field's text as it is rewritten on leaving it; one it cannot hold stays as
+// typed, for its check to refuse.
+QString valueText(const QString& text) {
+    const std::optional<double> v = fieldValue(text);
+    return v ? common::DecText5x19(*v) : text;
 }
 
 }  // namespace
@@ -217,8 +224,8 @@ int frmMovQvTabPM::chosenCurrency() const {
 }
 
 bool frmMovQvTabPM::checkValue(QLineEdit* box) {
-    const std::optional<double> v = common::ReadTypedNumber(box->text());
-    if (!v || *v < 0.0 || *v > LargestValue) return refuse(box, InvalidValueMessage);
+    const std::optional<double> v = fieldValue(box->text());
+    if (!v) return refuse(box, InvalidValueMessage);
     if (box == txtValorFinal) {
         const std::optional<double> from = common::ReadTypedNumber(txtValorInicial->text());
         if (from && *v < *from) return refuse(box, ValueOrderMessage);

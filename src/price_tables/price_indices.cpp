@@ -78,6 +78,9 @@ bool fillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
             }
         const PriceValuation v =
             PriceIndexValuation(item.unitCost, lines, currencies, item.date, convert, valued);
+        std::array<ShownValuation, 3> shown;
+        for (int k = 0; k < 3; ++k)
+            if (valued[k]) shown[k] = ShownValuationOf(v, k);
         const bool newFamily = firstFamily || item.family != family;
         firstFamily = false;
         family = item.family;
@@ -110,9 +113,9 @@ bool fillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
             cells[IndexAddedValue] = TwoDecimals(line.addedValue);
             for (int k = 0; k < 3; ++k) {
                 if (!valued[k]) continue;
-                if (i == 0) cells[unitCostColumn(k)] = TwoDecimals(v.unitCost[k]);
-                cells[unitCostColumn(k) + 1] = TwoDecimals(v.lines[i].increment[k]);
-                cells[unitCostColumn(k) + 2] = TwoDecimals(v.lines[i].runningPrice[k]);
+                if (i == 0) cells[unitCostColumn(k)] = TwoDecimals(shown[k].unitCost);
+                cells[unitCostColumn(k) + 1] = TwoDecimals(shown[k].lineIncrements[i]);
+                cells[unitCostColumn(k) + 2] = TwoDecimals(shown[k].runningPrices[i]);
             }
             row.cells = cells;
             if (!table.append(std::move(row))) return false;
@@ -121,9 +124,9 @@ bool fillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
         closing[IndexDescription] = FinalPriceText;
         for (int k = 0; k < 3; ++k) {
             if (!valued[k]) continue;
-            closing[unitCostColumn(k)] = TwoDecimals(v.unitCost[k]);
-            closing[unitCostColumn(k) + 1] = TwoDecimals(v.increments[k]);
-            closing[unitCostColumn(k) + 2] = TwoDecimals(v.price[k]);
+            closing[unitCostColumn(k)] = TwoDecimals(shown[k].unitCost);
+            closing[unitCostColumn(k) + 1] = TwoDecimals(shown[k].increments);
+            closing[unitCostColumn(k) + 2] = TwoDecimals(shown[k].price);
         }
         common::ResultRow closingRow{closing};
         closingRow.style(IndexDescription).bold = true;

@@ -64,6 +64,24 @@ PriceValuation PriceIndexValuation(const CurrencyValues& unitCost,
                                    const CurrencyConverter& convert,
                                    const std::array<bool, 3>& wanted = {true, true, true});
 
+// A price to the cent as the price list stores it (the generation hands the creation
+// the price written with two decimals).
+double ToStoredCents(double price);
+
+// A valuation in one currency as every window and printout shows it: the unit cost, the
+// price after each line and the price to the cent as the price list stores a price,
+// and each increment the difference of the two prices around it, so that the parts
+// shown add up to the price shown and stored (20.10 plus 5 % is 21.105, stored as
+// 21.11: its increment is shown as 1.01, never as 1.00).
+struct ShownValuation {
+    double unitCost = 0.0;
+    std::vector<double> lineIncrements;  // in the order of the lines
+    std::vector<double> runningPrices;   // the price after each line
+    double increments = 0.0;             // their sum: price less unit cost
+    double price = 0.0;
+};
+ShownValuation ShownValuationOf(const PriceValuation& v, int currency);
+
 // What the valued indices and the generation read: families, price table, index lines
 // and items (codes padded to their widths), the budget type and an optional period of
 // budget dates (YYYYMMDD, empty for an open end).

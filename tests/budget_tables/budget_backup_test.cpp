@@ -188,6 +188,78 @@ TEST_F(BudgetBackupTest, RowLockedByAnotherWorkstationChangesNothingAndIsThrown)
     EXPECT_EQ(archiveRows().size(), 3);
 }
 
+// Thousands of budgets moved into an archive the database has analysed while it was
+// empty, as a new installation's archive is: every row reaches the archive column for
+// column (NULLs, fractions, codes of several lengths), and on PostgreSQL the copy does
+// not scan the archive once per budget row, which made the run's time grow with the
+// square of the rows (80,000 took minutes, 800,000 never finished).
+TEST_F(BudgetBackupTest, ThousandsOfBudgetsReachAFreshArchiveWithoutAScanOfItPerRow) {
+    constexpr int Rows = 3000;
+    // Emptied as a new archive is: no page left on PostgreSQL.
+    db().execute(testsupport::onPostgres() ? QStringLiteral("TRUNCATE LOGAORCA")
+                                           : QStringLiteral("DELETE FROM LOGAORCA"));
+    db().execute(QStringLiteral("DELETE FROM ORCAORCA"));
+    db().execute(QStringLiteral("DELETE FROM ORCAORES"));
+    // Item codes of two to four characters, every other one filled with blanks to its
+    // width as the suite stores it, each with eight components; every seventh row
+    // without a quantity and every fifth without its second value.
+    db().execute(
+        QStringLiteral(
+            "INSERT INTO ORCAORCA (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+            "AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, "
+            "AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03) "
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1) "
+            "SELECT 'P', CASE WHEN (i / 8) % 2 = 0 "
+            "THEN SUBSTR('K' || CAST(i / 8 AS VARCHAR(8)) || '                ', 1, 16) "
+            "ELSE 'K' || CAST(i / 8 AS VARCHAR(8)) END, '01', '20231231', "
+            "'00' || CAST(i % 8 + 1 AS VARCHAR(1)), '20231130', "
+            "CASE WHEN i % 7 = 0 THEN NULL ELSE (i % 13 + 1) * 1.0 / 3 END, i * 1.0 / 7, "
+            "CASE WHEN i % 5 = 0 THEN NULL ELSE i * 1.0 / 3 END, 0 FROM n"),
+        {Rows});
+    if (testsupport::onPostgres())
+        db().execute(QStringLiteral("ANALYZE ORCAORCA, LOGAORCA"));
+    else
+        db().execute(QStringLiteral("ANALYZE"));
+    const QString columns = QStringLiteral(
+        "AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
+        "AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
+        "AORCA_VALOR_UNI_03");
+    const auto rowsOf = [&](const QString& table) {
+        const platform::RowSet r = db().read(
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY 1, 2, 3, 4, 5").arg(columns, table));
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < 10; ++c)
+                cells << (r.value(i, c).isNull() ? QStringLiteral("NULL")
+                          : c < 6                ? r.value(i, c).toString()
+                                  : QString::number(r.value(i, c).toDouble(), 'f', 5));
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    const QStringList budgets = rowsOf(QStringLiteral("ORCAORCA"));
+    ASSERT_EQ(budgets.size(), Rows);
+
+    qlonglong archiveScans = -1;
+    const BackupResult r = RunBudgetBackup(db(), QDate(2023, 12, 31), "01", budgettest::kUnit, [&] {
+        if (testsupport::onPostgres())
+            archiveScans = db().read(QStringLiteral("SELECT seq_scan FROM pg_stat_xact_user_tables "
+                                                    " WHERE relname = 'logaorca'"))
+                               .value(0, 0)
+                               .toLongLong();
+    });
+    EXPECT_EQ(r.archived, Rows);
+    EXPECT_EQ(r.removed, Rows);
+    EXPECT_EQ(r.leftInPlace, 0);
+    EXPECT_EQ(rowsOf(QStringLiteral("LOGAORCA")), budgets);
+    EXPECT_TRUE(rowsOf(QStringLiteral("ORCAORCA")).isEmpty());
+    // The stale rows' removal may read the archive once; the copy never needs to.
+    if (testsupport::onPostgres()) {
+        EXPECT_LE(archiveScans, 2);
+    }
+}
+
 TEST(CutOffDate, ReadsTheMaskedFieldWithItsYearExpanded) {
     EXPECT_EQ(ReadCutOffDate("31/12/2023"), QDate(2023, 12, 31));
     EXPECT_EQ(ReadCutOffDate("31/12/23"), QDate(2023, 12, 31));

@@ -9,11 +9,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <optional>
 
 #include "common/errors.h"
 #include "common/locks.h"
+#include "common/print_layout.h"
 #include "common/record_writes.h"
 #include "common/session.h"
+#include "common/text.h"
+#include "platform/printer.h"
 #include "price_fixture.h"
 #include "price_tables/price_creation.h"
 #include "price_tables/price_creation_window.h"
@@ -109,6 +114,91 @@ TEST_F(PriceGenerationTest, OneRowPerItemInTheChosenCurrencyWithinTheValueRange)
     typeInto(w->txtValorFinal, "9999");
     click(w->cmdConsultar);
     EXPECT_EQ(gridRows().size(), 5);
+}
+
+// The value fields are rewritten with five decimals and at most ten integer digits on
+// leaving them: a value with more is refused with the field's message and stays as
+// typed, never cut to its last ten digits; the refusal is replayed by "&Consultar".
+TEST_F(PriceGenerationTest, AValueTheFieldCannotHoldIsRefusedNeverCut) {
+    const QString invalid = QStringLiteral("Valor inválido. Corrija e tente novamente.");
+    struct Case {
+        const char* typed;
+        const char* shown;  // after leaving the field; empty: refused, kept as typed
+    };
+    for (const Case& c :
+         {Case{"123456789012", ""}, Case{"10000000000", ""}, Case{"9999999999,999996", ""},
+          Case{"-1", ""}, Case{"9999999999,99999", "9999999999.99999"},
+          Case{"1234567890,5", "1234567890.50000"}, Case{"0", "0.00000"}}) {
+        for (QLineEdit* box : {w->txtValorInicial, w->txtValorFinal}) {
+            SCOPED_TRACE(std::string(c.typed) + " in " + box->objectName().toStdString());
+            // The lower bound at 0, so that any upper bound that fits is in order.
+            w->txtValorInicial->setText(QStringLiteral("0"));
+            const bool refused = QString::fromLatin1(c.shown).isEmpty();
+            if (refused) dialogs->expectMessage(MsgAnswer::Ok, invalid);
+            typeInto(box, QString::fromLatin1(c.typed));
+            EXPECT_EQ(box->hasFocus(), refused);
+            w->txtFamiliaInicial->setFocus();
+            EXPECT_EQ(box->text(), refused ? QString::fromLatin1(c.typed) : c.shown);
+            if (refused) {
+                typeInto(w->txtTabPreco, "TB1");
+                choose(w->txtTipoOrcInicial, 0);
+                dialogs->expectMessage(MsgAnswer::Ok, invalid);
+                click(w->cmdConsultar);
+                EXPECT_TRUE(dialogs->allAnswered());
+                EXPECT_FALSE(w->cmdImprimir->isEnabled());
+            }
+            box->setText(common::DecText5x19(box == w->txtValorInicial ? 0.0 : 9999999999.0));
+        }
+    }
+}
+
+// 20,10 plus 5 % is 21,105, stored as 21,11: the increment shown is what the price
+// stored adds to the cost shown (1,01, not 1,00), in the grid, the printout and the
+// price list.
+TEST_F(PriceGenerationTest, ThePartsShownAddUpToThePriceStored) {
+    percent(QStringLiteral("FB"), QStringLiteral("TB1"), QStringLiteral("01"), QStringLiteral("R$"),
+            5, 0);
+    unitBudget("C", "P9", "01", "20240110", 20.10, 4.02, 2.01);
+    query();
+    const QString row = "|P9|01|Item P9|10/01/2024|2,000|20,10|1,01|21,11|21,11|20240110";
+    EXPECT_TRUE(gridRows().contains(row)) << gridRows().join(u'\n').toStdString();
+    const QString printed = print();
+    EXPECT_TRUE(printed.contains(QRegularExpression(QStringLiteral("P9 .* 20,10 +1,01 +21,11"))))
+        << printed.toStdString();
+    query();
+    frmMovQvTabPMC* d = openCreation();
+    ASSERT_NE(d, nullptr);
+    create(d, "R$", "01012024", "31122024", "4 registros incluídos.");
+    EXPECT_TRUE(priceList("TB1").contains("P9|20240101|20241231|R$|21.11"))
+        << priceList("TB1").join(u' ').toStdString();
+}
+
+// A page of the printout begins when its lines plus 2 reach the page's capacity; the
+// heading counts 11 lines.
+TEST_F(PriceGenerationTest, APageBeginsWhenItsLinesPlusTwoFillIt) {
+    for (int n = 10; n < 90; ++n) {
+        const QString code = QStringLiteral("Q%1").arg(n);
+        item(code, QStringLiteral("FA"), QStringLiteral("MA"));
+        unitBudget("C", code, "01", "20240110", n, n / 5.0, n / 10.0);
+    }
+    query();
+    std::optional<platform::PrintJob> job;
+    platform::setPrintSink([&](const platform::PrintJob& printed) { job = printed; });
+    print();
+    ASSERT_TRUE(job.has_value());
+    common::ReportPage probe(*job);
+    probe.setFont();
+    probe.centre();
+    const int rowsOnFirst = probe.linesPerPage() - 2 - 11;
+    const QStringList rows = gridRows();
+    ASSERT_GT(rows.size(), rowsOnFirst + 1);
+    const auto itemOf = [&](int gridRow) { return rows[gridRow - 1].section(u'|', 1, 1); };
+    ASSERT_GE(job->pages().size(), 2u);
+    const QString first = job->pageLines(0).join(u'\n');
+    const QString second = job->pageLines(1).join(u'\n');
+    EXPECT_TRUE(first.contains(itemOf(rowsOnFirst) + u' ')) << itemOf(rowsOnFirst).toStdString();
+    EXPECT_FALSE(first.contains(itemOf(rowsOnFirst + 1) + u' '));
+    EXPECT_TRUE(second.contains(itemOf(rowsOnFirst + 1) + u' '));
 }
 
 // An item in two sales families gets a row under each, priced by each family's index

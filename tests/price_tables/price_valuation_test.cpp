@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <cmath>
 
+#include "price_tables/price_generation.h"
+#include "price_tables/price_indices.h"
+
 using price_tables::CurrencyValues;
 using price_tables::IndexLine;
 using price_tables::PriceIndexValuation;
@@ -107,6 +110,76 @@ TEST(PriceIndexValuation, OneCurrencyValuesOnlyThatCurrency) {
     EXPECT_NEAR(v.price[1], 20.0 + 2.0 + 8.0 * 6.0 / 5.0, 1e-9);
     EXPECT_EQ(v.price[0], 0.0);
     EXPECT_EQ(v.price[2], 0.0);
+}
+
+// The parts shown add up to the price shown and stored, to the cent, where the parts
+// rounded each on its own would not: "unit cost|increment of each line|price after
+// each line|increments|price" in reais.
+TEST(ShownValuation, ThePartsShownAddUpToThePriceStored) {
+    const auto shown = [](double unitCost, const std::vector<IndexLine>& lines) {
+        Rates rates;
+        const price_tables::ShownValuation s = price_tables::ShownValuationOf(
+            PriceIndexValuation({unitCost, 0.0, 0.0}, lines, Costs, QStringLiteral("20240603"),
+                                rates.converter()),
+            0);
+        QStringList increments, running;
+        for (double v : s.lineIncrements) increments << QString::number(v, 'f', 2);
+        for (double v : s.runningPrices) running << QString::number(v, 'f', 2);
+        return QStringList{QString::number(s.unitCost, 'f', 2), increments.join(u' '),
+                           running.join(u' '), QString::number(s.increments, 'f', 2),
+                           QString::number(s.price, 'f', 2)}
+            .join(u'|');
+    };
+    // 20.10 + 5 % is 21.105, stored as 21.11.
+    EXPECT_EQ(shown(20.10, {percent(5)}), "20.10|1.01|21.11|1.01|21.11");
+    EXPECT_EQ(price_tables::ToStoredCents(20.10 + 20.10 * 5.0 / 100.0), 21.11);
+    // Three lines of a third of a cent each: 0.00, 0.01, 0.00 add up to the 0.01 shown.
+    EXPECT_EQ(shown(1.0, {percent(1.0 / 3), percent(1.0 / 3), percent(1.0 / 3)}),
+              "1.00|0.00 0.01 0.00|1.00 1.01 1.01|0.01|1.01");
+    // A unit cost of fractions of a cent: the parts start from the cost as shown.
+    EXPECT_EQ(shown(10.004, {percent(10), fixed(0.333)}), "10.00|1.00 0.34|11.00 11.34|1.34|11.34");
+    // What divides evenly is shown as it is.
+    EXPECT_EQ(shown(100.0, {percent(10), percent(5), fixed(8)}),
+              "100.00|10.00 5.00 8.00|110.00 115.00 123.00|23.00|123.00");
+}
+
+// The valued indices and the generation show the same parts: each line's increment
+// and the price after it, and the item's closing row, all adding up to the price.
+TEST(ShownValuation, TheValuedIndicesAndTheGenerationShowThePartsThatAddUp) {
+    price_tables::PriceIndexItems items;
+    items.lines.insert(QStringLiteral("FH        "), {percent(5), percent(1.0 / 3), fixed(0.004)});
+    price_tables::BudgetedItem item;
+    item.family = QStringLiteral("FH        ");
+    item.item = QStringLiteral("PH");
+    item.revision = QStringLiteral("01");
+    item.date = QStringLiteral("20240110");
+    item.quantity = 1.0;
+    item.unitCost = {20.10, 0.0, 0.0};
+    items.items.push_back(item);
+    Rates rates;
+
+    common::ResultTable indices = price_tables::PriceIndexTable(Costs, {true, false, false});
+    price_tables::FillPriceIndices(indices, items, Costs, {true, false, false}, rates.converter(),
+                                   {});
+    QStringList shown;
+    for (int r = indices.fixedRows(); r < indices.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = price_tables::IndexUnitCost1; c < price_tables::IndexUnitCost1 + 3; ++c)
+            cells << indices.text(r, c);
+        shown << cells.join(u'|');
+    }
+    // 21.105, 21.172, 21.176: stored as 21.11, 21.17, 21.18.
+    EXPECT_EQ(shown, (QStringList{"20,10|1,01|21,11", "|0,06|21,17", "|0,01|21,18",
+                                  "20,10|1,08|21,18", "||"}));
+
+    common::ResultTable generation = price_tables::GenerationTable(Costs[0]);
+    price_tables::FillGeneration(generation, items, Costs, 0, {}, rates.converter(), {});
+    const int last = generation.rowCount() - 1;
+    EXPECT_EQ(QStringList({generation.text(last, price_tables::GenUnitCost),
+                           generation.text(last, price_tables::GenIncrement),
+                           generation.text(last, price_tables::GenPrice),
+                           generation.text(last, price_tables::GenPriceText)}),
+              QStringList({"20,10", "1,08", "21,18", "21,18"}));
 }
 
 }  // namespace
