@@ -1,13 +1,13 @@
 #include "platform/connection_marks.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QThread>
 
 #include "platform/database.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -114,7 +114,8 @@ class ConnectionMarks::File {
     // The descriptor is on the file the path names now.
     bool current() const {
         if (fd_ < 0) return false;
-        struct stat open {}, named {};
+        struct stat open {
+        }, named{};
         if (::fstat(fd_, &open) != 0 || open.st_nlink == 0) return false;
         if (::stat(QFile::encodeName(path_).constData(), &named) != 0) return false;
         return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
@@ -134,8 +135,8 @@ class ConnectionMarks::File {
 
 ConnectionMarks::ConnectionMarks(Database& db, QString sqlitePath) : db_(db) {
     if (db.isSqlite())
-        file_ = std::make_unique<File>(sqlitePath.isEmpty() ? QString()
-                                                            : sqlitePath + QStringLiteral("-marks"));
+        file_ = std::make_unique<File>(
+            sqlitePath.isEmpty() ? QString() : sqlitePath + QStringLiteral("-marks"));
 }
 
 ConnectionMarks::~ConnectionMarks() = default;
@@ -152,10 +153,10 @@ bool ConnectionMarks::take(quint64 mark, const QString& label) {
         taken = file_->take(mark);
     } else if (db_.isPostgres()) {
         // The server's own answer, never waited for: taken or held by another session.
-        const RowSet r = db_.read(
-            QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock(CAST(? AS BIGINT)) "
-                           "THEN 1 ELSE 0 END"),
-            {static_cast<qlonglong>(mark)});
+        const RowSet r =
+            db_.read(QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock(CAST(? AS BIGINT)) "
+                                    "THEN 1 ELSE 0 END"),
+                     {static_cast<qlonglong>(mark)});
         taken = !r.isEmpty() && r.value(0, 0).toInt() == 1;
     }
     if (taken) held_[mark] = label;

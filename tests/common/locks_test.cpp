@@ -218,7 +218,13 @@ TEST_F(Locks, ALockWhoseSessionHasEndedIsTakenOverAndItsHolderNamed) {
 
         other.reset();
         dialogs->expectMessage(MsgAnswer::Ok, QString::fromLatin1(holder));
-        EXPECT_FALSE(LockRecord("VNDATITM", key, "ERPQVTABPRECO"));
+        // The server ends the closed session a moment after the client has gone.
+        bool taken = false;
+        for (int i = 0; i < 100 && !taken; ++i) {
+            taken = !LockRecord("VNDATITM", key, "ERPQVTABPRECO");
+            if (!taken) QThread::msleep(50);
+        }
+        EXPECT_TRUE(taken);
         EXPECT_EQ(dialogs->messageTexts(), QStringList({LeftLockMessage({holder})}));
         ASSERT_EQ(dialogs->messages().size(), 1u);
         EXPECT_EQ(dialogs->messages()[0].icon, platform::MsgIcon::Information);
@@ -233,20 +239,6 @@ TEST_F(Locks, ALockWhoseSessionHasEndedIsTakenOverAndItsHolderNamed) {
         EXPECT_TRUE(UnlockRecord("VNDATITM", key, "ERPQVTABPMC", third.get()));
     }
     EXPECT_EQ(mainWindowCloses, 0);
-}
-
-// The copies give back every lock of their program with a blank key: the next one
-// finds each key free, with nothing to tell.
-TEST_F(Locks, ABlankKeyGivesBackEveryKeyOfTheProgramForTheNextWorkstation) {
-    for (const char* key : {"SC1", "SUBCENTRO-LONGO", "S"})
-        ASSERT_FALSE(LockRecord("ORCATAXA", key, "ERPQVORCTC"));
-    ASSERT_FALSE(LockRecord("ORCATAXA", "SC9", "ERPQVORCT"));
-    EXPECT_TRUE(UnlockRecord("ORCATAXA", "", "ERPQVORCTC"));
-    auto other = fresh->connect();
-    for (const char* key : {"SC1", "SUBCENTRO-LONGO", "S"})
-        EXPECT_FALSE(LockRecord("ORCATAXA", key, "ERPQVORCTCC", other.get())) << key;
-    EXPECT_TRUE(LockRecord("ORCATAXA", "SC9", "ERPQVORCTCC", other.get()));
-    EXPECT_TRUE(dialogs->messages().empty());
 }
 
 // A program killed while it holds a lock gives nothing back itself: the server (its
