@@ -65,7 +65,10 @@ const FailureReporter& StandardReporter() {
         [](const platform::ErrorInfo& failure, const QString& context) {
             ShowErrorAndCloseMain(failure, context);
         },
-        [] { ShowRecordLocked(); }};
+        [] { ShowRecordLocked(); },
+        [](const QString& text) {
+            platform::showMessage(text, platform::MsgButtons::Ok, platform::MsgIcon::Information);
+        }};
     return standard;
 }
 
@@ -78,6 +81,7 @@ ScopedReporter::ScopedReporter(FailureReporter reporter)
     if (!reporter_.error) reporter_.error = before.error;
     if (!reporter_.fatal) reporter_.fatal = before.fatal;
     if (!reporter_.recordLocked) reporter_.recordLocked = before.recordLocked;
+    if (!reporter_.notice) reporter_.notice = before.notice;
     inForce = &reporter_;
 }
 

@@ -50,12 +50,14 @@ void ShowRecordLocked();
 // currencies and record locks never show a box themselves. The reporter in force
 // decides what is shown; the program's own (when none is put in place) shows the
 // standard error box (`error`), the same and then closes the main window, which ends
-// the program (`fatal`), or the locked-record warning (`recordLocked`). A window or
-// a test puts its own in place for a while with ScopedReporter.
+// the program (`fatal`), the locked-record warning (`recordLocked`) or a plain
+// information box with a text the user should know of, though nothing failed
+// (`notice`). A window or a test puts its own in place for a while with ScopedReporter.
 struct FailureReporter {
     std::function<void(const platform::ErrorInfo& failure, const QString& context)> error;
     std::function<void(const platform::ErrorInfo& failure, const QString& context)> fatal;
     std::function<void()> recordLocked;
+    std::function<void(const QString& text)> notice = {};
 };
 // The reporter in force.
 const FailureReporter& Reporter();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 class Database;
@@ -13,6 +14,20 @@ namespace common {
 // id of the window that holds it; any row on a table and key blocks, whoever
 // holds it. Values are stored padded with blanks to the column widths.
 // Each routine works on the session's database unless it is given another one.
+//
+// A lock outlives nothing but its holder's session. The row says nothing of that
+// session (the suite reads the table as it is), so while this program holds a row
+// its connection also holds a mark on the table and key (platform/connection_marks.h:
+// a PostgreSQL advisory lock of the session, or a lock the kernel keeps on a byte of a
+// file beside an SQLite database), taken before the row goes in and given back after
+// it has gone. Whoever the server or the kernel lets take that mark knows that no
+// session of this program holds the key: a row of this program's ids found on it
+// was left by a session that ended without giving it back (a crash, a kill, a cut
+// connection). LockRecord then takes it over and the user is told whose it was
+// (LeftLockMessage, through the reporter's notice); the start-up clears the user's
+// rows left that way, never those of a session of his still running. Rows of the
+// suite's other applications always block. Where no mark can be held (a database
+// folder that cannot be written) every row blocks, as rows always did.
 
 // Takes the lock for the user. True when the key is in use (or the attempt
 // failed), false when the lock is now the user's. A refused insert on the lock
@@ -21,6 +36,10 @@ namespace common {
 // trying at once cannot both get it.
 bool LockRecord(const QString& table, const QString& key, const QString& programId,
                 platform::Database* db = nullptr);
+
+// What the user is told when a lock left by a session that has ended is taken over:
+// the registrations that held it.
+QString LeftLockMessage(const QStringList& holders);
 
 // One attempt at a lock, in the two steps LockRecord runs back to back (kept apart
 // here so that another workstation's attempt can come in between). The row goes in
@@ -63,7 +82,8 @@ bool UnlockRecord(const QString& table, const QString& key, const QString& progr
                   platform::Database* db = nullptr);
 
 // Removes every lock the user left under this program's ids (they begin with
-// "ERPQV"), so an earlier run that ended abnormally does not block its owner.
+// "ERPQV") whose session has ended, so an earlier run that ended abnormally does not
+// block its owner; a lock of his held by a session still running stays.
 void ClearUserLocks(platform::Database* db = nullptr);
 
 }  // namespace common

@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/connection_marks.h"
 #include "platform/native_postgres.h"
 #include "platform/settings.h"
 
@@ -318,6 +319,7 @@ void leaveSqliteFileWhole(const QSqlDatabase& db);
 }  // namespace
 
 Database::~Database() {
+    marks_.reset();
     bulkReaders_.clear();
     readers_.clear();
     native_.reset();
@@ -336,6 +338,11 @@ Database::~Database() {
 }
 
 bool Database::isSqlite() const { return kind_ == QLatin1String("ACCESS"); }
+
+ConnectionMarks& Database::marks() {
+    if (!marks_) marks_ = std::make_unique<ConnectionMarks>(*this, sqlitePath_);
+    return *marks_;
+}
 
 Timeouts Timeouts::fromSettings() {
     auto seconds = [](const char* key, int fallback) {
@@ -420,6 +427,7 @@ std::unique_ptr<Database> Database::open(const QString& kind, const QString& con
         // LIKE compares case as the server databases do.
         q.exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
     }
+    if (sqlite && !readOnlyFolder) self->sqlitePath_ = sqlitePath;
     self->postgres_ = !sqlite && db.driver()->dbmsType() == QSqlDriver::PostgreSQL;
     if (self->postgres_) self->connectString_ = connectString;
     // A server that would wait for a lock forever answers "locked" instead.

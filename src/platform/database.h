@@ -22,6 +22,7 @@ class QSqlQuery;
 namespace platform {
 
 class NativeConnection;
+class ConnectionMarks;
 
 // A failure: number, description, source and, for the database, the statement.
 // The numbers are those of error_numbers.h, or the driver's own.
@@ -335,6 +336,10 @@ class Database {
     void setTraceEnabled(bool on);
     const QStringList& trace() const { return trace_; }
 
+    // The marks this connection holds while it is open (connection_marks.h): what
+    // tells another workstation that this session is still there.
+    ConnectionMarks& marks();
+
     // On PostgreSQL through psqlODBC, the server's own client library on a second
     // connection (native_postgres.h), for reading and writing many rows; nullptr on
     // other servers, while this connection has a transaction open, when it cannot
@@ -406,6 +411,8 @@ class Database {
     void note(const QString& text);
     std::unique_ptr<NativeConnection> openNative();
     QString connectString_;
+    QString sqlitePath_;  // where a file may be made beside it
+    std::unique_ptr<ConnectionMarks> marks_;
     int lockMilliseconds_ = 0;
     bool nativeTried_ = false;
     std::unique_ptr<NativeConnection> native_;

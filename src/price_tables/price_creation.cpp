@@ -54,7 +54,7 @@ CreationResult PriceListWriter::create(const NewPrices& what,
     const QString table = padTo(what.table, 5);
     const QString currency = padTo(what.currency, 5);
     // Held to the end of the run, whatever ends it.
-    common::RecordLock lock(db_, PriceListLockTable, company_ + unit_ + table, PriceListProgramId);
+    common::RecordLock lock = PriceListLock(db_, company_, unit_, table, PriceListProgramId);
     if (!lock.takeWithin(lockAttempts, lockPauseMs)) {
         result.tableInUse = true;
         return result;
@@ -69,83 +69,103 @@ CreationResult PriceListWriter::create(const NewPrices& what,
     // included (a generation of every revision lists an item more than once).
     QSet<QString> taken;
     const size_t step = static_cast<size_t>(std::max(batchSize, 1));
-    for (size_t from = 0; from < prices.size(); from += step) {
-        const size_t to = std::min(prices.size(), from + step);
-        std::vector<Row> rows;
-        rows.reserve(to - from);
-        QString first, last;
-        for (size_t i = from; i < to; ++i) {
-            const PriceToStore& p = prices[i];
-            Row row{padTo(p.item, 16), {}, false, {}};
-            double value = convert(currency, what.sourceCurrency, p.price, p.date);
-            if (value < 0.0) {
-                value = 0.0;
-                row.negative = true;
-            }
-            if (std::round(value * 100.0) / 100.0 > PriceLimit) {
-                row.reason = TooLargeReason;
-            } else {
-                row.value = common::DecText2x13(value);
-                if (first.isEmpty() || row.item < first) first = row.item;
-                if (last.isEmpty() || row.item > last) last = row.item;
-            }
-            rows.push_back(std::move(row));
+    try {
+        platform::Transaction whole(db_);
+        // The register deletes a table only under the same lock: once found here it stays.
+        if (db_.read(QStringLiteral("SELECT TABELA_PRECO FROM GRLATAPR "
+                                    " WHERE EMPRESA = ? AND UNIDADE = ? AND TABELA_PRECO = ?"),
+                     {company_, unit_, table})
+                .isEmpty()) {
+            result.tableGone = true;
+            return result;
         }
-        int included = 0, negatives = 0;
-        std::vector<SkippedItem> skipped;
-        try {
-            platform::Transaction tx(db_);
-            if (!first.isEmpty()) {
-                // Periods share a day when each begins on or before the other's end.
-                db_.readEach(
-                    QStringLiteral("SELECT DISTINCT ATITM_COD_ITEM FROM VNDATITM "
-                                   " WHERE ATITM_EMPRESA = ? AND ATITM_UNIDADE = ? "
-                                   "   AND ATITM_TABELA_PRECO = ? "
-                                   "   AND ATITM_COD_ITEM >= ? AND ATITM_COD_ITEM <= ? "
-                                   "   AND ATITM_DATA_INICIAL <= ? AND ATITM_DATA_FIN >= ?"),
-                    {company_, unit_, table, first, last, what.end, what.start},
-                    [&](const QVariantList& found) {
-                        taken.insert(padTo(found.value(0).toString(), 16));
-                    });
-            }
-            calculation::BulkInserter inserts(
-                db_, QStringLiteral("VNDATITM"),
-                {QStringLiteral("ATITM_EMPRESA"), QStringLiteral("ATITM_UNIDADE"),
-                 QStringLiteral("ATITM_COD_ITEM"), QStringLiteral("ATITM_TABELA_PRECO"),
-                 QStringLiteral("ATITM_DATA_INICIAL"), QStringLiteral("ATITM_DATA_FIN"),
-                 QStringLiteral("ATITM_MOEDA"), QStringLiteral("ATITM_VALOR")});
-            for (const Row& row : rows) {
-                if (!row.reason.isEmpty()) {
-                    skipped.push_back({row.item, row.reason});
-                    continue;
+        for (size_t from = 0; from < prices.size(); from += step) {
+            const size_t to = std::min(prices.size(), from + step);
+            std::vector<Row> rows;
+            rows.reserve(to - from);
+            QString first, last;
+            for (size_t i = from; i < to; ++i) {
+                const PriceToStore& p = prices[i];
+                Row row{padTo(p.item, 16), {}, false, {}};
+                double value = convert(currency, what.sourceCurrency, p.price, p.date);
+                if (value < 0.0) {
+                    value = 0.0;
+                    row.negative = true;
                 }
-                if (taken.contains(row.item)) {
-                    skipped.push_back({row.item, OverlapReason});
-                    continue;
+                if (std::round(value * 100.0) / 100.0 > PriceLimit) {
+                    row.reason = TooLargeReason;
+                } else {
+                    row.value = common::DecText2x13(value);
+                    if (first.isEmpty() || row.item < first) first = row.item;
+                    if (last.isEmpty() || row.item > last) last = row.item;
                 }
-                taken.insert(row.item);
-                inserts.add(
-                    {company_, unit_, row.item, table, what.start, what.end, currency, row.value});
-                ++included;
-                if (row.negative) ++negatives;
+                rows.push_back(std::move(row));
             }
-            inserts.flush();
-            tx.commit();
-        } catch (const std::exception& failure) {
-            if (!common::IsRecordLocked(failure)) throw;
-            result.stoppedLocked = true;
-            break;
+            int included = 0, negatives = 0;
+            std::vector<SkippedItem> skipped;
+            {
+                if (!first.isEmpty()) {
+                    // Periods share a day when each begins on or before the other's end.
+                    db_.readEach(
+                        QStringLiteral("SELECT DISTINCT ATITM_COD_ITEM FROM VNDATITM "
+                                       " WHERE ATITM_EMPRESA = ? AND ATITM_UNIDADE = ? "
+                                       "   AND ATITM_TABELA_PRECO = ? "
+                                       "   AND ATITM_COD_ITEM >= ? AND ATITM_COD_ITEM <= ? "
+                                       "   AND ATITM_DATA_INICIAL <= ? AND ATITM_DATA_FIN >= ?"),
+                        {company_, unit_, table, first, last, what.end, what.start},
+                        [&](const QVariantList& found) {
+                            taken.insert(padTo(found.value(0).toString(), 16));
+                        });
+                }
+                calculation::BulkInserter inserts(
+                    db_, QStringLiteral("VNDATITM"),
+                    {QStringLiteral("ATITM_EMPRESA"), QStringLiteral("ATITM_UNIDADE"),
+                     QStringLiteral("ATITM_COD_ITEM"), QStringLiteral("ATITM_TABELA_PRECO"),
+                     QStringLiteral("ATITM_DATA_INICIAL"), QStringLiteral("ATITM_DATA_FIN"),
+                     QStringLiteral("ATITM_MOEDA"), QStringLiteral("ATITM_VALOR")});
+                for (const Row& row : rows) {
+                    if (!row.reason.isEmpty()) {
+                        skipped.push_back({row.item, row.reason});
+                        continue;
+                    }
+                    if (taken.contains(row.item)) {
+                        skipped.push_back({row.item, OverlapReason});
+                        continue;
+                    }
+                    taken.insert(row.item);
+                    inserts.add({company_, unit_, row.item, table, what.start, what.end, currency,
+                                 row.value});
+                    ++included;
+                    if (row.negative) ++negatives;
+                }
+                inserts.flush();
+            }
+            result.included += included;
+            result.negativesAsZero += negatives;
+            result.skipped.insert(result.skipped.end(), skipped.begin(), skipped.end());
         }
-        result.included += included;
-        result.negativesAsZero += negatives;
-        result.skipped.insert(result.skipped.end(), skipped.begin(), skipped.end());
+        whole.commit();
+    } catch (const std::exception& failure) {
+        if (!common::IsRecordLocked(failure)) throw;
+        // Nothing of the run stays: the whole transaction went back.
+        CreationResult stopped;
+        stopped.stoppedLocked = true;
+        return stopped;
     }
     return result;
+}
+
+common::RecordLock PriceListLock(platform::Database& db, const QString& company,
+                                 const QString& unit, const QString& table,
+                                 const QString& programId) {
+    return common::RecordLock(db, PriceListLockTable,
+                              padTo(company, 2) + padTo(unit, 8) + padTo(table, 5), programId);
 }
 
 QString CreationMessage(const CreationResult& r) {
     QString text = QString::number(r.included) + IncludedSuffix;
     if (r.tableInUse) text += QStringLiteral("\n\n") + TableInUseMessage;
+    if (r.tableGone) text += QStringLiteral("\n\n") + TableGoneMessage;
     if (r.negativesAsZero > 0)
         text += QStringLiteral("\n%1 preço(s) negativo(s) gravado(s) como zero.")
                     .arg(r.negativesAsZero);

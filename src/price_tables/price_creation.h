@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/record_writes.h"
 #include "common/result_table.h"
 #include "price_tables/price_valuation.h"
 
@@ -14,14 +15,22 @@ class Database;
 // The creation of a price table in the sales price list (VNDATITM) from the prices of
 // a generation, without widgets. The run holds the record lock of the price table from
 // start to end, so that two workstations never create into one table at once (this
-// creation is the only writer of the price list), and checks and inserts the items in
-// batches, each batch in one transaction: an item's check and its insert always share
-// one, and no two periods of one item sharing a day are ever stored.
+// creation is the only writer of the price list) and the register never deletes the
+// table meanwhile (its Excluir takes the same lock). Under the lock it finds the
+// table still registered, then checks and inserts every item in one transaction: the
+// table's new prices are stored whole or not at all, whatever ends the run (a row
+// locked in the database, a failure, the program killed or its connection cut), and
+// no two periods of one item sharing a day are ever stored.
 namespace price_tables {
 
-// The logical lock of a price table's prices (key: company, unit and table).
+// The logical lock of a price table's prices (key: company, unit and table), taken
+// by the creation and by the register's Excluir, each under its program id.
 inline const QString PriceListLockTable = QStringLiteral("VNDATITM");
 inline const QString PriceListProgramId = QStringLiteral("ERPQVTABPMC");
+inline const QString PriceTableRegisterProgramId = QStringLiteral("ERPQVTABPRECO");
+common::RecordLock PriceListLock(platform::Database& db, const QString& company,
+                                 const QString& unit, const QString& table,
+                                 const QString& programId);
 
 // The largest price the sales price list holds (ten integer digits, two decimals).
 constexpr double PriceLimit = 9999999999.99;
@@ -31,6 +40,8 @@ inline const QString OverlapReason =
     QStringLiteral("já possui preço em vigência que coincide com o período informado");
 inline const QString InUseReason = QStringLiteral("em uso por outro usuário, tente mais tarde");
 inline const QString TableInUseMessage = QStringLiteral("Tabela de preços ") + InUseReason;
+inline const QString TableGoneMessage =
+    QStringLiteral("Tabela de preços não cadastrada. Verifique e corrija");
 inline const QString TooLargeReason =
     QStringLiteral("preço maior que o valor aceito pela tabela de preços");
 
@@ -61,8 +72,9 @@ struct CreationResult {
     int included = 0;
     int negativesAsZero = 0;  // converted prices below 0, stored as 0
     std::vector<SkippedItem> skipped;
-    bool stoppedLocked = false;  // a row locked in the database ended the run
+    bool stoppedLocked = false;  // a row locked in the database ended the run: nothing stored
     bool tableInUse = false;     // another user held the table's lock: nothing was written
+    bool tableGone = false;      // the table is no longer registered: nothing was written
 };
 
 // What the new prices are: the price table, the table's currency, the currency the
@@ -84,12 +96,12 @@ class PriceListWriter {
     PriceListWriter(platform::Database& db, QString company, QString unit);
 
     // Under the table's lock (`lockAttempts` tries with `lockPauseMs` between them;
-    // still held by another user, nothing is written), stores each price converted into
-    // the table's currency at its budget date, unless the item already has a price in
-    // the table for a period sharing a day with the new one or the price is more than
-    // the column holds. The items go in batches of `batchSize`, each checked and stored
-    // in one transaction; a row locked in the database rolls its batch back and ends
-    // the run, the batches before it stored.
+    // still held by another user, nothing is written) and while the table is
+    // registered, stores each price converted into the table's currency at its budget
+    // date, unless the item already has a price in the table for a period sharing a
+    // day with the new one or the price is more than the column holds. The items are
+    // checked and stored in batches of `batchSize`, all in one transaction; a row locked
+    // in the database rolls every one of them back and ends the run.
     CreationResult create(const NewPrices& what, const std::vector<PriceToStore>& prices,
                           const CurrencyConverter& convert, int lockAttempts = 20,
                           int lockPauseMs = 50, int batchSize = DefaultBatchSize);

@@ -90,9 +90,7 @@ bool frmMovQvTabPMC::checkTable() {
                                                 unit_, txtTabPreco->text(), false);
         }))
         return false;
-    if (!description)
-        return refuse(txtTabPreco,
-                      QStringLiteral("Tabela de preços não cadastrada. Verifique e corrija"));
+    if (!description) return refuse(txtTabPreco, TableGoneMessage);
     lblDescricao->setText(common::RightTrimmed(*description));
     return true;
 }

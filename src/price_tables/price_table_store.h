@@ -61,7 +61,8 @@ class PriceTableStore {
     common::WriteResult include(const PriceTableRecord& record);
     // Updates the description and abbreviation of the code.
     common::WriteResult alter(const PriceTableRecord& record);
-    // Deletes the code unless the sales price list names it (Refused).
+    // Deletes the code unless the sales price list names it (Refused), under the lock
+    // of the table's prices (InUse while a creation writes them).
     common::WriteResult remove(const QString& code);
 
     // F2 on the code: every price table of the company and unit.

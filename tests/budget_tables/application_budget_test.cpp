@@ -7,6 +7,7 @@
 #include "common/lookups.h"
 #include "common/session.h"
 #include "dbscripts.h"
+#include "support/held_lock.h"
 
 using namespace budget_tables;
 using common::padTo;
@@ -57,10 +58,7 @@ class ApplicationBudgetTest : public budgettest::BudgetFixture {
     }
 
     void lockElsewhere(const QString& table, const QString& key, const QString& program) {
-        auto other = fresh->connect();
-        other->execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, "
-                                      "ALOCK_MATRICULA, ALOCK_PROGRAMA) VALUES (?, ?, ?, ?)"),
-                       {table, padTo(key, 80), padTo("JOAO", 15), padTo(program, 40)});
+        lockedElsewhere(table, key, program);
     }
 
     ApplicationBudgetStore store() { return ApplicationBudgetStore(db(), "01", kUnitText); }
@@ -343,7 +341,8 @@ TEST_F(ApplicationBudgetTest, CopyRefusedWhileTheApplicationIsInUseOrTheSourceIs
     EXPECT_EQ(r.outcome, ApplicationCopyOutcome::InUse);
     EXPECT_EQ(r.message, "Aplicação em uso, tente mais tarde");
     EXPECT_EQ(lines().size(), 1);
-    db().execute(QStringLiteral("DELETE FROM GRLALOCK"));
+    // The other workstation gives the application back.
+    testsupport::unlockAs(*workstations.back(), "JOAO", "ORCAORPR", "APL-OK", "ERPQVORCAP");
 
     r = CopyApplicationBudgets(db(), "01", kUnitText,
                                {{"APL-OK", "ITEM-A", "02"}, "ITEM-A", "ITEM-C", "", "ZZ"});

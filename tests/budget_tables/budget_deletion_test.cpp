@@ -13,6 +13,7 @@
 #include "common/session.h"
 #include "platform/printer.h"
 #include "support/expected_file.h"
+#include "support/held_lock.h"
 
 using namespace budget_tables;
 using common::padTo;
@@ -103,9 +104,7 @@ TEST_F(BudgetDeletionTest, RangeChecksFamiliesFirstAndEqualItemsPass) {
 
 TEST_F(BudgetDeletionTest, CountEqualsTheBudgetsDeletedAndALockedItemIsSkippedByName) {
     auto other = fresh->connect();
-    other->execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, "
-                                  "ALOCK_MATRICULA, ALOCK_PROGRAMA) VALUES (?, ?, ?, ?)"),
-                   {"ENGAITCD", padTo("ITEM-B", 80), padTo("JOAO", 15), padTo("ERPQVORCA", 40)});
+    testsupport::lockAs(*other, "JOAO", "ENGAITCD", "ITEM-B", "ERPQVORCA");
     const auto rows = QueryBudgetsForDeletion(db(), CheckDeletionRanges(filter("M")).filter);
     ASSERT_EQ(rows.size(), 3u);
     const DeletionRun run = DeleteListedBudgets(db(), rows, "01", budgettest::kUnit, {3, 0});
@@ -127,7 +126,7 @@ TEST_F(BudgetDeletionTest, CountEqualsTheBudgetsDeletedAndALockedItemIsSkippedBy
     EXPECT_EQ(lockRows(), QStringList({"ENGAITCD|ITEM-B|JOAO|ERPQVORCA"}));
 
     // The same rows again once the item is free: only the budget still there counts.
-    other->execute(QStringLiteral("DELETE FROM GRLALOCK"));
+    testsupport::unlockAs(*other, "JOAO", "ENGAITCD", "ITEM-B", "ERPQVORCA");
     const DeletionRun again = DeleteListedBudgets(db(), rows, "01", budgettest::kUnit, {1, 0});
     EXPECT_EQ(again.deleted, 1);
     EXPECT_EQ(again.skipped(), 0);

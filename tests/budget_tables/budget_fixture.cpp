@@ -3,6 +3,7 @@
 #include "common/child_window.h"
 #include "common/session.h"
 #include "common/sqldialect.h"
+#include "support/held_lock.h"
 
 using common::padTo;
 
@@ -219,10 +220,13 @@ QStringList BudgetFixture::priceRows() {
 
 void BudgetFixture::lockedElsewhere(const QString& table, const QString& key,
                                     const QString& program) {
-    auto other = fresh->connect();
-    other->execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, "
-                                  "ALOCK_MATRICULA, ALOCK_PROGRAMA) VALUES (?, ?, ?, ?)"),
-                   {padTo(table, 8), padTo(key, 80), padTo("JOAO", 15), padTo(program, 40)});
+    workstations.push_back(fresh->connect());
+    testsupport::lockAs(*workstations.back(), "JOAO", table, key, program);
+}
+
+void BudgetFixture::TearDown() {
+    workstations.clear();
+    DatabaseTest::TearDown();
 }
 
 void BudgetFixture::failResultsReset() {

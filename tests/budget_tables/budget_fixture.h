@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <vector>
 
 #include "budget_tables/budget_table.h"
 #include "support/test_database.h"
@@ -17,6 +19,7 @@ inline const QString kUnit = QStringLiteral("01      ");
 class BudgetFixture : public testsupport::DatabaseTest {
   protected:
     void SetUp() override;
+    void TearDown() override;
 
     // The server's date as YYYYMMDD.
     static QString today();
@@ -97,8 +100,9 @@ class BudgetFixture : public testsupport::DatabaseTest {
               double quantity, const QString& lastUpdate = QStringLiteral("20200101"),
               const QString& company = QStringLiteral("01"));
 
-    // A lock held by another workstation's user.
+    // A lock held by another workstation's user, whose session stays open for the test.
     void lockedElsewhere(const QString& table, const QString& key, const QString& program);
+    std::vector<std::unique_ptr<platform::Database>> workstations;
     // Makes every update of ORCAORES fail.
     void failResultsReset();
 };

@@ -5,6 +5,7 @@
 #include "budget_fixture.h"
 #include "budget_tables/item_budget_store.h"
 #include "common/session.h"
+#include "support/held_lock.h"
 
 using namespace budget_tables;
 using common::padTo;
@@ -67,9 +68,7 @@ TEST_F(CopyTest, AnotherTypeAndDateMakeNewBudgetsWithTodaysDate) {
 
 TEST_F(CopyTest, ItemInUseStopsTheCopyBeforeAnythingIsWritten) {
     auto other = fresh->connect();
-    other->execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, "
-                                  "ALOCK_MATRICULA, ALOCK_PROGRAMA) VALUES (?, ?, ?, ?)"),
-                   {"ENGAITCD", padTo("ITEM-C", 80), padTo("JOAO", 15), padTo("ERPQVORCA", 40)});
+    testsupport::lockAs(*other, "JOAO", "ENGAITCD", "ITEM-C", "ERPQVORCA");
     const auto r = CopyItemBudgets(db(), request("P", "ITEM-A", "ITEM-C", "", "ZZ", "20240201"));
     EXPECT_EQ(r.outcome, CopyOutcome::InUse);
     EXPECT_EQ(r.message, QStringLiteral("Código de Item em uso, tente mais tarde"));

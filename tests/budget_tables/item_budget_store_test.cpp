@@ -33,10 +33,7 @@ class ItemBudgetStoreTest : public budgettest::BudgetFixture {
 
     // A lock on the item held by another workstation's user.
     void lockedElsewhere(const QString& item) {
-        auto other = fresh->connect();
-        other->execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, "
-                                      "ALOCK_MATRICULA, ALOCK_PROGRAMA) VALUES (?, ?, ?, ?)"),
-                       {"ENGAITCD", padTo(item, 80), padTo("JOAO", 15), padTo("ERPQVORCA", 40)});
+        BudgetFixture::lockedElsewhere("ENGAITCD", item, "ERPQVORCA");
     }
 
     ItemBudgetStore& store() { return *store_; }

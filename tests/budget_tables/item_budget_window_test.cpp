@@ -79,10 +79,7 @@ class ItemBudgetWindowTest : public budgettest::BudgetFixture {
     // The browse grid's shown columns, one line per row.
     QStringList browse() const { return testsupport::gridLines(w->grdconsulta, 6); }
     void lockedElsewhere(const QString& item) {
-        auto other = fresh->connect();
-        other->execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, "
-                                      "ALOCK_MATRICULA, ALOCK_PROGRAMA) VALUES (?, ?, ?, ?)"),
-                       {"ENGAITCD", padTo(item, 80), padTo("JOAO", 15), padTo("ERPQVORCA", 40)});
+        BudgetFixture::lockedElsewhere("ENGAITCD", item, "ERPQVORCA");
     }
 
     std::unique_ptr<frmMovQvTOrcItem> w;

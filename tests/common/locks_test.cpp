@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -11,6 +16,7 @@
 #include "support/test_database.h"
 
 using common::ClearUserLocks;
+using common::LeftLockMessage;
 using common::LockRecord;
 using common::padTo;
 using common::UnlockRecord;
@@ -186,6 +192,98 @@ TEST_F(Locks, FailuresGoToTheReporterInForce) {
     dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("Error #  "));
     ClearUserLocks();
     EXPECT_EQ(mainWindowCloses, 1);
+}
+
+// A lock lives as long as its holder's session: while the connection that took it is
+// open it refuses everyone (the start-up of the same user on another workstation
+// leaves it too); once that connection has closed, the next workstation takes it
+// over and is told whose it was. Held by another user and by the same user.
+TEST_F(Locks, ALockWhoseSessionHasEndedIsTakenOverAndItsHolderNamed) {
+    const QString key = QStringLiteral("01LOJA    TB1  ");
+    for (const char* holder : {"JOAO", "ADMIN"}) {
+        SCOPED_TRACE(holder);
+        db().execute(QStringLiteral("DELETE FROM GRLALOCK"));
+        dialogs->clear();
+        auto other = fresh->connect();
+        common::ctx().userMatricula = padTo(holder, 15);
+        ASSERT_FALSE(LockRecord("VNDATITM", key, "ERPQVTABPMC", other.get()));
+        common::ctx().userMatricula = padTo("ADMIN", 15);
+
+        EXPECT_TRUE(LockRecord("VNDATITM", key, "ERPQVTABPRECO"));
+        EXPECT_TRUE(LockRecord("VNDATITM", key, "ERPQVTABPMC"));
+        ClearUserLocks();
+        const QString held = "VNDATITM|" + key.trimmed() + "|" + holder + "|ERPQVTABPMC";
+        EXPECT_EQ(rows(), QStringList({held}));
+        EXPECT_TRUE(dialogs->messages().empty());
+
+        other.reset();
+        dialogs->expectMessage(MsgAnswer::Ok, QString::fromLatin1(holder));
+        // The server ends the closed session a moment after the client has gone.
+        bool taken = false;
+        for (int i = 0; i < 100 && !taken; ++i) {
+            taken = !LockRecord("VNDATITM", key, "ERPQVTABPRECO");
+            if (!taken) QThread::msleep(50);
+        }
+        EXPECT_TRUE(taken);
+        EXPECT_EQ(dialogs->messageTexts(), QStringList({LeftLockMessage({holder})}));
+        ASSERT_EQ(dialogs->messages().size(), 1u);
+        EXPECT_EQ(dialogs->messages()[0].icon, platform::MsgIcon::Information);
+        EXPECT_EQ(rows(), QStringList({"VNDATITM|" + key.trimmed() + "|ADMIN|ERPQVTABPRECO"}));
+
+        // Now this session's: another workstation is refused until it is given back.
+        auto third = fresh->connect();
+        EXPECT_TRUE(LockRecord("VNDATITM", key, "ERPQVTABPMC", third.get()));
+        EXPECT_TRUE(UnlockRecord("VNDATITM", key, "ERPQVTABPRECO"));
+        EXPECT_FALSE(LockRecord("VNDATITM", key, "ERPQVTABPMC", third.get()));
+        EXPECT_EQ(dialogs->messages().size(), 1u);
+        EXPECT_TRUE(UnlockRecord("VNDATITM", key, "ERPQVTABPMC", third.get()));
+    }
+    EXPECT_EQ(mainWindowCloses, 0);
+}
+
+// A program killed while it holds a lock gives nothing back itself: the server (its
+// session ends with the socket) or the kernel (its descriptors close) lets the mark
+// go, and the next workstation takes the lock over.
+TEST_F(Locks, AProgramKilledWhileItHoldsALockLeavesItToBeTakenOver) {
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CUSTO_LOCK_HOLDER_KIND"), fresh->kind());
+    env.insert(QStringLiteral("CUSTO_LOCK_HOLDER_CONNECT"), fresh->connectString());
+    holder.setProcessEnvironment(env);
+    holder.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=LockHolderProcess.*")});
+    QByteArray said;
+    for (int i = 0; i < 300 && !said.contains("held"); ++i) {
+        holder.waitForReadyRead(100);
+        said += holder.readAllStandardOutput();
+    }
+    ASSERT_TRUE(said.contains("held")) << said.toStdString();
+    EXPECT_TRUE(LockRecord("ENGAITCD", "VENT-100", "ERPQVORCA"));
+
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("JOAO"));
+    // The server ends the session as soon as it sees the socket closed.
+    bool taken = false;
+    for (int i = 0; i < 100 && !taken; ++i) {
+        taken = !LockRecord("ENGAITCD", "VENT-100", "ERPQVORCA");
+        if (!taken) QThread::msleep(50);
+    }
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(rows(), QStringList({"ENGAITCD|VENT-100|ADMIN|ERPQVORCA"}));
+}
+
+// The holder of the test above, in a process of its own: takes the lock as JOAO, says
+// so, and waits to be killed.
+TEST(LockHolderProcess, HoldsALockUntilKilled) {
+    const QString kind = qEnvironmentVariable("CUSTO_LOCK_HOLDER_KIND");
+    if (kind.isEmpty()) GTEST_SKIP() << "started by AProgramKilledWhileItHoldsALock";
+    auto db = platform::Database::open(kind, qEnvironmentVariable("CUSTO_LOCK_HOLDER_CONNECT"));
+    common::ctx().userMatricula = padTo("JOAO", 15);
+    ASSERT_FALSE(LockRecord("ENGAITCD", "VENT-100", "ERPQVORCA", db.get()));
+    std::puts("held");
+    std::fflush(stdout);
+    for (;;) QThread::sleep(1);
 }
 
 // A suite database whose lock table has no key on table and key: nothing but

@@ -438,7 +438,12 @@ TEST_F(PriceGenerationTest, APriceTooLargeIsListedAndANegativeOneStoredAsZero) {
 
 // A row locked in the database while a batch is stored: the locked warning, that batch
 // rolled back and the run ended; the batches before it stay and are counted.
-TEST_F(PriceGenerationTest, ARowLockedInTheDatabaseEndsTheRunAfterTheStoredBatches) {
+// A row locked in the database (another connection's open insert of an item of the
+// run) ends the run, and nothing of it stays: not the batch before either.
+TEST_F(PriceGenerationTest, ARowLockedInTheDatabaseEndsTheRunWithNothingStored) {
+    // On a file database the run holds the whole file from its first write: no other
+    // connection can lock a row under it.
+    if (db().isSqlite()) GTEST_SKIP() << "a row lock of the server";
     const auto p = [](const char* item, double value) {
         return price_tables::PriceToStore{padTo(item, 16), value, "20240115"};
     };
@@ -460,19 +465,69 @@ TEST_F(PriceGenerationTest, ARowLockedInTheDatabaseEndsTheRunAfterTheStoredBatch
         }
         return v;
     };
-    // On a file database the open write holds the whole file: giving the table's lock
-    // back is refused too, with the same warning (the user's next start clears it).
-    if (db().isSqlite()) dialogs->expectMessage(MsgAnswer::Ok, common::RecordLockedMessage);
     price_tables::PriceListWriter writer(db(), "01", pricetest::kUnit);
     const price_tables::CreationResult r =
         writer.create({"TB1", "R$", "R$", "20240101", "20240131"},
                       {p("P1", 10), p("P2", 20), p("P3", 30)}, blocking, 1, 0, 1);
     other->rollback();
     EXPECT_TRUE(r.stoppedLocked);
-    EXPECT_EQ(price_tables::CreationMessage(r), "1 registros incluídos.");
-    EXPECT_EQ(priceList("TB1"), QStringList{"P1|20240101|20240131|R$|10.00"});
-    if (db().isSqlite()) common::ClearUserLocks(&db());
+    EXPECT_EQ(price_tables::CreationMessage(r), "0 registros incluídos.");
+    EXPECT_TRUE(priceList("TB1").isEmpty());
     EXPECT_EQ(db().read("SELECT COUNT(*) FROM GRLALOCK").value(0, 0).toInt(), 0);
+}
+
+// A run that fails after whole batches (here the database refuses the third item, as
+// a crash or a cut connection would end it) leaves the table as it was, and a second
+// run stores every item with nothing to tell of the first.
+TEST_F(PriceGenerationTest, ACreationEndedMidwayLeavesNothingOfItself) {
+    const auto p = [](const char* item, double value) {
+        return price_tables::PriceToStore{padTo(item, 16), value, "20240115"};
+    };
+    const auto same = [](const QString&, const QString&, double v, const QString&) { return v; };
+    if (db().isPostgres()) {
+        db().execute(
+            "CREATE FUNCTION fail_price() RETURNS trigger AS $$ BEGIN "
+            "IF NEW.ATITM_COD_ITEM LIKE 'P30%' THEN RAISE EXCEPTION 'falha simulada'; END IF; "
+            "RETURN NEW; END $$ LANGUAGE plpgsql");
+        db().execute(
+            "CREATE TRIGGER fail_price BEFORE INSERT ON VNDATITM FOR EACH ROW EXECUTE "
+            "FUNCTION fail_price()");
+    } else {
+        db().execute(
+            "CREATE TRIGGER fail_price BEFORE INSERT ON VNDATITM WHEN NEW.ATITM_COD_ITEM "
+            "LIKE 'P30%' BEGIN SELECT RAISE(ABORT, 'falha simulada'); END");
+    }
+    const std::vector<price_tables::PriceToStore> prices{p("P1", 10.01), p("P2-LONGO", 20.5),
+                                                         p("P30", 1.0 / 3.0), p("P4", 40)};
+    price_tables::PriceListWriter writer(db(), "01", pricetest::kUnit);
+    const price_tables::NewPrices what{"TB1", "R$", "R$", "20240101", "20240131"};
+    EXPECT_ANY_THROW(writer.create(what, prices, same, 1, 0, 2));
+    EXPECT_TRUE(priceList("TB1").isEmpty());
+    EXPECT_EQ(db().read("SELECT COUNT(*) FROM GRLALOCK").value(0, 0).toInt(), 0);
+
+    db().execute("DROP TRIGGER fail_price" + QString(db().isPostgres() ? " ON VNDATITM" : ""));
+    const price_tables::CreationResult r = writer.create(what, prices, same, 1, 0, 2);
+    EXPECT_EQ(price_tables::CreationMessage(r), "4 registros incluídos.");
+    EXPECT_EQ(priceList("TB1").size(), 4);
+}
+
+// The register deleted the table on another workstation after the creation's dialog
+// had checked it: the creation finds it gone under the lock and stores nothing.
+TEST_F(PriceGenerationTest, ATableDeletedElsewhereAfterItsCheckGetsNoPrices) {
+    const auto p = [](const char* item, double value) {
+        return price_tables::PriceToStore{padTo(item, 16), value, "20240115"};
+    };
+    const auto same = [](const QString&, const QString&, double v, const QString&) { return v; };
+    const auto other = fresh->connect();
+    price_tables::PriceTableStore elsewhere(*other, "01", pricetest::kUnit);
+    ASSERT_TRUE(elsewhere.remove("TB1").ok());
+    price_tables::PriceListWriter writer(db(), "01", pricetest::kUnit);
+    const price_tables::CreationResult r = writer.create(
+        {"TB1", "R$", "R$", "20240101", "20240131"}, {p("P1", 10), p("P2", 20)}, same);
+    EXPECT_EQ(price_tables::CreationMessage(r),
+              "0 registros incluídos.\n\nTabela de preços não cadastrada. Verifique e corrija");
+    EXPECT_TRUE(priceList("TB1").isEmpty());
+    EXPECT_EQ(db().read("SELECT COUNT(*) FROM VNDATITM").value(0, 0).toInt(), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "common/errors.h"
 #include "common/session.h"
 #include "platform/grid.h"
+#include "price_tables/price_creation.h"
 #include "report_fixture.h"
 #include "support/window_driver.h"
 
@@ -127,6 +128,37 @@ TEST_F(PriceTableWindowTest, ExcluirIsRefusedWhilePricesExistAndKeepsTheTextsAft
     typeInto(w->txtCodigo, "TB1");
     EXPECT_TRUE(w->cmdIncluir->isEnabled());
     EXPECT_FALSE(w->cmdExcluir->isEnabled());
+}
+
+// Another workstation creating TB2's prices holds the table's lock until they are
+// committed, and until then this one cannot see them: Excluir is refused as the table
+// in use, then, the prices stored, as a table with prices.
+TEST_F(PriceTableWindowTest, ExcluirWaitsForACreationOnAnotherWorkstation) {
+    db().setLockTimeout(300);
+    const auto other = fresh->connect();
+    typeInto(w->txtCodigo, "TB2");
+    ASSERT_TRUE(w->cmdExcluir->isEnabled());
+    {
+        common::RecordLock creating = price_tables::PriceListLock(*other, "01", kUnit, "TB2",
+                                                                  price_tables::PriceListProgramId);
+        ASSERT_TRUE(creating.take());
+        other->begin();
+        other->execute(
+            "INSERT INTO VNDATITM (ATITM_EMPRESA, ATITM_UNIDADE, ATITM_COD_ITEM, "
+            "ATITM_TABELA_PRECO, ATITM_DATA_INICIAL, ATITM_DATA_FIN, ATITM_MOEDA, "
+            "ATITM_VALOR) VALUES ('01', ?, ?, 'TB2  ', '20240101', '20241231', 'R$   ', 10.01)",
+            {kUnit, padTo("P1", 16)});
+        dialogs->expectMessage(MsgAnswer::Ok, price_tables::TableInUseMessage);
+        click(w->cmdExcluir);
+        EXPECT_EQ(dialogs->messageTexts(), QStringList{price_tables::TableInUseMessage});
+        EXPECT_FALSE(stored("TB2").isEmpty());
+        other->commit();
+    }
+    typeInto(w->txtCodigo, "TB2");
+    dialogs->expectMessage(MsgAnswer::Ok, price_tables::TableHasPricesMessage);
+    click(w->cmdExcluir);
+    EXPECT_FALSE(stored("TB2").isEmpty());
+    EXPECT_EQ(db().read("SELECT COUNT(*) FROM GRLALOCK").value(0, 0).toInt(), 0);
 }
 
 TEST_F(PriceTableWindowTest, AnotherWorkstationsCodeStoredMeanwhileIsToldNotFailed) {
