@@ -15,6 +15,8 @@ CUSTO_RUN_PACKAGES+=(libsqlite3-dev)
 # ccache: the compiler cache, which the build uses when it is there (a file compiled
 # before, in any build folder, is not compiled again).
 CUSTO_RUN_PACKAGES+=(ccache)
+# lld: the linker the build uses when it is there, several times faster than the default.
+CUSTO_RUN_PACKAGES+=(lld)
 # And what the tests need besides (the sqlite3 shell: the calculation benchmark's floor).
 CUSTO_TEST_PACKAGES=(googletest libgtest-dev postgresql clang-format sqlite3)
 
