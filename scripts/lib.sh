@@ -12,6 +12,11 @@ CUSTO_RUN_PACKAGES=(build-essential cmake qt6-base-dev libqt6sql6-sqlite libqt6s
 CUSTO_RUN_PACKAGES+=(libpq-dev)
 # SQLite's C API, for bulk reads.
 CUSTO_RUN_PACKAGES+=(libsqlite3-dev)
+# ccache: the compiler cache, which the build uses when it is there (a file compiled
+# before, in any build folder, is not compiled again).
+CUSTO_RUN_PACKAGES+=(ccache)
+# lld: the linker the build uses when it is there, several times faster than the default.
+CUSTO_RUN_PACKAGES+=(lld)
 # And what the tests need besides (the sqlite3 shell: the calculation benchmark's floor;
 # python3: scripts/check-definitions).
 CUSTO_TEST_PACKAGES=(googletest libgtest-dev postgresql clang-format sqlite3 python3)
@@ -34,11 +39,20 @@ ensure_packages() {
     fi
 }
 
+# Configures the build folder, with the arguments before "--" given to cmake, and builds
+# the targets after it (everything when none) with $CUSTO_JOBS parallel jobs (every core
+# when unset). The compiler cache is used when installed (see CMakeLists.txt).
 build_project() {
     local dir=$1
     shift
-    cmake -S "$CUSTO_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-    cmake --build "$dir" -j"${CUSTO_JOBS:-$(nproc)}"
+    local configure=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        configure+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    cmake -S "$CUSTO_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release "${configure[@]}" >/dev/null
+    cmake --build "$dir" -j"${CUSTO_JOBS:-$(nproc)}" ${1:+--target "$@"}
 }
 
 # A build with AddressSanitizer and UndefinedBehaviorSanitizer (-O1, debug information,

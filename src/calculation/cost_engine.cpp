@@ -156,7 +156,7 @@ void CostEngine::sequenceByStructure() {
             if (standard)
                 costFromStandard(row);
             else
-                costFromStock(row, StockBasis::LastEntry);
+                costFromStock(row, StockBasis::CostFromLastEntry);
             costOperations(row);
             if (!standard && inputs_.originKind(row.procedence) == OriginKind::Purchased)
                 saveRowBudget(row);
@@ -179,7 +179,8 @@ void CostEngine::sequenceByStockCost() {
         const WorkRow& row = table_[r];
         rowCost_.clear();
         if (r > 0 && inputs_.originKind(row.procedence) != OriginKind::Phantom) {
-            costFromStock(row, lastCost ? StockBasis::LastCost : StockBasis::Average);
+            costFromStock(row,
+                          lastCost ? StockBasis::CostFromLastCost : StockBasis::CostFromAverage);
             saveRowBudget(row);
         } else {
             costOperations(row);

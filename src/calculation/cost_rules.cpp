@@ -81,9 +81,9 @@ void AddBudgetWrites(const CostTable& table, const BudgetKey& item, const QStrin
 }
 
 StockBasis StockBasisOf(const QString& budgetType) {
-    if (budgetType == QLatin1String("M")) return StockBasis::Average;
-    if (budgetType == QLatin1String("E")) return StockBasis::LastEntry;
-    return StockBasis::LastCost;
+    if (budgetType == QLatin1String("M")) return StockBasis::CostFromAverage;
+    if (budgetType == QLatin1String("E")) return StockBasis::CostFromLastEntry;
+    return StockBasis::CostFromLastCost;
 }
 
 namespace {
@@ -102,13 +102,13 @@ StockFind FindStockRecord(CalculationInputs& inputs, StockBasis basis, OriginKin
         found.source = StockSource::ReceivingNotes;
     };
     switch (basis) {
-        case StockBasis::Average:
+        case StockBasis::CostFromAverage:
             found.record = inputs.latestIssue(item, cutOff);
             break;
-        case StockBasis::LastEntry:
+        case StockBasis::CostFromLastEntry:
             if (kind == OriginKind::Purchased) receiptOrNotes();
             break;
-        case StockBasis::LastCost:
+        case StockBasis::CostFromLastCost:
             if (kind == OriginKind::Fabricated)
                 found.record = inputs.latestProductionReceipt(item, cutOff);
             else

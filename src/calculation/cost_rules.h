@@ -43,9 +43,15 @@ std::vector<SubcentreDemand> SubcentreDemands(
 // The message of a sheet line whose batch is not above zero.
 QString ZeroBatchMessage(const QString& item, const QString& subcentre);
 
-// The stock-based budget types: average cost ("M"), last entry ("E") and last cost
-// (any other stock type).
-enum class StockBasis { Average, LastEntry, LastCost };
+// The stock-based budget types, named after the engine's cost readers of the
+// documents: CostFromAverage reads the item's latest stock issue (type "M", "Custo
+// Médio"); CostFromLastEntry the latest receipt of a purchased item, then its
+// receiving notes (type "E", "Última Entrada"); CostFromLastCost a fabricated item's
+// latest production receipt, any other item's latest receipt, then its receiving notes
+// (type "U", "Último Custo", and any other stock type). The reader of type "P",
+// CostFromStandard, is CostEngine::costFromStandard; these three are
+// CostEngine::costFromStock with their basis.
+enum class StockBasis { CostFromAverage, CostFromLastEntry, CostFromLastCost };
 StockBasis StockBasisOf(const QString& budgetType);
 
 // The record a stock-based budget values the item from, and where it was read. A
@@ -61,7 +67,7 @@ StockFind FindStockRecord(CalculationInputs& inputs, StockBasis basis, OriginKin
 
 // Whether the basis moves the cut-off date to the record's date when the product is
 // found among its own components (every basis but the last entry).
-inline bool BasisDatesTheRun(StockBasis basis) { return basis != StockBasis::LastEntry; }
+inline bool BasisDatesTheRun(StockBasis basis) { return basis != StockBasis::CostFromLastEntry; }
 
 // The record's values per cost element for a quantity.
 std::array<Money, ElementCount> StockValues(const StockRecord& record, double quantity);

@@ -202,7 +202,7 @@ void PlannedRun::readCosts(int id, ItemCosts& costs) {
                 addMaterial(c.component, c.quantity, c.unitValues, buffers, costs);
         } else {
             const std::optional<StockRecord> entry =
-                FindStockRecord(inputs_, StockBasis::LastEntry, OriginKind::Purchased, code,
+                FindStockRecord(inputs_, StockBasis::CostFromLastEntry, OriginKind::Purchased, code,
                                 budgetDate_)
                     .record;
             if (entry) {

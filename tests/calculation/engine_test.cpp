@@ -99,7 +99,7 @@ TEST_F(EngineTest, AverageCostTakesTheLatestIssue) {
     movement("C", "20240615", "10:00", "-", 0, 999, 0, 0);  // no quantity
     engine().begin(request("M"), common::padTo("A", 16), "01");
     engine().itemCost().clear();
-    engine().costFromStock(row("C", "C", 3), StockBasis::Average);
+    engine().costFromStock(row("C", "C", 3), StockBasis::CostFromAverage);
     expectMoney(entry(engine().itemCost(), "001").material, 15, 3, 1.5);
     EXPECT_EQ(engine().sourceDate(), QStringLiteral("20240601"));
     EXPECT_EQ(engine().cutOffDate(), QStringLiteral("20240630"));  // another item's date
@@ -113,7 +113,7 @@ TEST_F(EngineTest, LastEntrySumsTheReceivingNotesOfTheLatestDayWithoutReceipts) 
     noteLine("N9", "1", "C", 1, "20240701", 999);
     engine().begin(request("E"), common::padTo("A", 16), "01");
     engine().itemCost().clear();
-    engine().costFromStock(row("C", "C", 2), StockBasis::LastEntry);
+    engine().costFromStock(row("C", "C", 2), StockBasis::CostFromLastEntry);
     expectMoney(entry(engine().itemCost(), "001").material, 10, 0, 0);
     EXPECT_EQ(engine().sourceDate(), QStringLiteral("20240610"));
 }
@@ -129,7 +129,7 @@ TEST_F(EngineTest, LastEntryTakesTheNotesWhenTheLatestReceiptHasNoStockQuantity)
     noteLine("N1", "1", "C", 4, "20240415", 20);
     engine().begin(request("E"), common::padTo("A", 16), "01");
     engine().itemCost().clear();
-    engine().costFromStock(row("C", "C", 2), StockBasis::LastEntry);
+    engine().costFromStock(row("C", "C", 2), StockBasis::CostFromLastEntry);
     expectMoney(entry(engine().itemCost(), "001").material, 10, 0, 0);
     EXPECT_EQ(engine().sourceDate(), QStringLiteral("20240415"));
 }
@@ -143,7 +143,7 @@ TEST_F(EngineTest, LastCostOfAFabricatedItemIsItsLatestProductionReceipt) {
     receipt("B", "20240525", "08:00", 1);  // a purchase receipt: not for a fabricated item
     engine().begin(request("U"), common::padTo("A", 16), "01");
     engine().itemCost().clear();
-    engine().costFromStock(row("B", "F", 3), StockBasis::LastCost);
+    engine().costFromStock(row("B", "F", 3), StockBasis::CostFromLastCost);
     expectMoney(entry(engine().itemCost(), "001").material, 30, 6, 3);
     EXPECT_EQ(engine().sourceDate(), QStringLiteral("20240520"));
 }
@@ -680,7 +680,7 @@ TEST_F(EngineTest, AverageCostOfTheProductItselfMovesTheCutOff) {
     movement("A", "20240301", "08:00", "-", 2, 10, 0, 0);
     engine().begin(request("M"), common::padTo("A", 16), "01");
     engine().itemCost().clear();
-    engine().costFromStock(row("A", "F", 1), StockBasis::Average);
+    engine().costFromStock(row("A", "F", 1), StockBasis::CostFromAverage);
     EXPECT_EQ(engine().sourceDate(), QStringLiteral("20240301"));
     EXPECT_EQ(engine().cutOffDate(), QStringLiteral("20240301"));
     expectMoney(entry(engine().itemCost(), "001").material, 5, 0, 0);
