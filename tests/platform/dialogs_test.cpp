@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QAbstractProxyModel>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
