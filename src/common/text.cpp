@@ -375,6 +375,10 @@ bool PathExists(const QString& path) {
     return info.exists();
 }
 
+QString CountedAs(long long count, const QString& singular, const QString& plural) {
+    return count == 1 || count == -1 ? singular : plural;
+}
+
 QString ShownDate(const QString& yyyymmdd) {
     if (yyyymmdd.size() != 8) return yyyymmdd;
     return yyyymmdd.mid(6, 2) + u'/' + yyyymmdd.mid(4, 2) + u'/' + yyyymmdd.left(4);
