@@ -245,4 +245,116 @@ TEST_F(WindowSizes, NoWindowIsLargerThanTheMainWindowsFreeArea) {
     search.hide();
 }
 
+// The compose window is of one size: its frame has the close button and neither the
+// minimise nor the maximise button; an inquiry keeps all three.
+TEST_F(WindowSizes, TheComposeWindowHasOnlyTheCloseButton) {
+    dialogs->acceptAllMessages();
+    // What the frame shows: every button unless it customises them.
+    const auto shows = [](const QMdiSubWindow* sub, Qt::WindowType hint) {
+        const Qt::WindowFlags f = sub->windowFlags();
+        return !f.testFlag(Qt::CustomizeWindowHint) || f.testFlag(hint);
+    };
+    const struct {
+        const char *item, *form;
+        bool sizeButtons;
+    } cases[] = {{"mnuMovEmlEn", "frmMovEMLEn", false},
+                 {"mnuConQvTOrcItem", "frmConQvTOrcItem", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        main->menuItem(QString::fromLatin1(c.item))->trigger();
+        QWidget* window = main->openWindow(QString::fromLatin1(c.form));
+        ASSERT_NE(window, nullptr);
+        auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        EXPECT_TRUE(shows(sub, Qt::WindowCloseButtonHint));
+        EXPECT_EQ(shows(sub, Qt::WindowMinimizeButtonHint), c.sizeButtons);
+        EXPECT_EQ(shows(sub, Qt::WindowMaximizeButtonHint), c.sizeButtons);
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// What Qt warns while a test runs.
+QStringList& warnings() {
+    static QStringList list;
+    return list;
+}
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg) warnings() << text;
+}
+
+// Leaving with a detail window open (the address book over the compose window): every
+// window closes without the area being asked to activate a window no longer in it.
+TEST_F(WindowSizes, SairWithADetailWindowOpenClosesEveryWindowQuietly) {
+    dialogs->acceptAllMessages();
+    main->menuItem(QStringLiteral("mnuMovEmlEn"))->trigger();
+    auto* compose =
+        qobject_cast<common::ChildWindow*>(main->openWindow(QStringLiteral("frmMovEMLEn")));
+    ASSERT_NE(compose, nullptr);
+    auto* para = compose->findChild<QPushButton*>(QStringLiteral("cmdPara"));
+    ASSERT_NE(para, nullptr);
+    ASSERT_TRUE(para->isEnabled());
+    QTest::mouseClick(para, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_GE(main->mdiArea()->subWindowList().size(), 2);
+    ASSERT_FALSE(compose->isEnabled());
+    warnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    main->menuItem(QStringLiteral("mnuSai"))->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(warnings().join(u'\n').contains("setActiveSubWindow"))
+        << warnings().join(u'\n').toStdString();
+}
+
+// With another window open, every window opens wholly inside the area, cascaded or
+// not (a cascaded window has less room than the area), and the window open before
+// keeps the size its result gave it.
+TEST_F(WindowSizes, WithAnotherWindowOpenEveryWindowLiesInsideTheArea) {
+    dialogs->acceptAllMessages();
+    const QRect area(QPoint(0, 0), main->mdiArea()->viewport()->size());
+    const auto inside = [&area](const QWidget* frame) { return area.contains(frame->geometry()); };
+    for (const char* arrange : {"S", "N"}) {
+        SCOPED_TRACE(arrange);
+        common::ctx().autoArrangeWindows = QString::fromLatin1(arrange);
+        main->menuItem(QStringLiteral("mnuConQvTOrcItem"))->trigger();
+        auto* first = qobject_cast<common::ChildWindow*>(
+            main->openWindow(QStringLiteral("frmConQvTOrcItem")));
+        ASSERT_NE(first, nullptr);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(first->cmdConsultar, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        auto* firstFrame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+        ASSERT_NE(firstFrame, nullptr);
+        const QSize grown = firstFrame->size();
+        EXPECT_GE(grown.height(), area.height() - firstFrame->y() - 2);
+        int opened = 0;
+        for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+            if (registered.formName == QLatin1String("frmConQvTOrcItem")) continue;
+            const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
+            ASSERT_NE(item, nullptr);
+            main->menuItem(item->name)->trigger();
+            QWidget* window = main->openWindow(registered.formName);
+            if (!window) continue;  // closed itself for want of parameters
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            const std::string name = registered.formName.toStdString();
+            auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+            ASSERT_NE(sub, nullptr) << name;
+            EXPECT_TRUE(inside(sub))
+                << name << " at " << sub->x() << "," << sub->y() << ", " << sub->width() << " by "
+                << sub->height() << " in " << area.width() << " by " << area.height();
+            EXPECT_TRUE(inside(firstFrame)) << "3.1.1 beside " << name;
+            EXPECT_EQ(firstFrame->size(), grown) << "3.1.1 beside " << name;
+            sub->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ++opened;
+        }
+        EXPECT_GE(opened, 15);
+        firstFrame->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 }  // namespace
