@@ -131,7 +131,7 @@ TEST_F(BudgetDeletionTest, CountEqualsTheBudgetsDeletedAndALockedItemIsSkippedBy
     const DeletionRun again = DeleteListedBudgets(db(), rows, "01", budgettest::kUnit, {1, 0});
     EXPECT_EQ(again.deleted, 1);
     EXPECT_EQ(again.skipped(), 0);
-    EXPECT_EQ(DeletionSummaryMessage(again), "1 registros excluídos.");
+    EXPECT_EQ(DeletionSummaryMessage(again), "1 registro excluído.");
     EXPECT_TRUE(listed(filter("M")).isEmpty());
     EXPECT_TRUE(lockRows().isEmpty());
 }
