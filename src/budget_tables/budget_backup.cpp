@@ -3,6 +3,7 @@
 #include "budget_tables/budget_table.h"
 #include "common/errors.h"
 #include "common/field_checks.h"
+#include "common/text.h"
 
 namespace budget_tables {
 
@@ -37,11 +38,17 @@ QString sameRow() {
 }  // namespace
 
 QString LeftInPlaceMessage(int rows) {
-    return QStringLiteral(
-               "%1 registro(s) de orçamento até a data do corte não foram movidos para o backup: "
-               "foram alterados ou incluídos por outro usuário durante a execução e continuam "
-               "no orçamento. Execute o backup novamente para movê-los.")
-        .arg(rows);
+    return QString::number(rows) +
+           common::CountedAs(
+               rows,
+               QStringLiteral(" registro de orçamento até a data do corte não foi movido para o "
+                              "backup: foi alterado ou incluído por outro usuário durante a "
+                              "execução e continua no orçamento. Execute o backup novamente para "
+                              "movê-lo."),
+               QStringLiteral(" registros de orçamento até a data do corte não foram movidos "
+                              "para o backup: foram alterados ou incluídos por outro usuário "
+                              "durante a execução e continuam no orçamento. Execute o backup "
+                              "novamente para movê-los."));
 }
 
 std::optional<QDate> ReadCutOffDate(const QString& maskedText) {

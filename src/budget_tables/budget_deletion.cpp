@@ -107,7 +107,8 @@ QString CountText(int count) {
 
 QString DeletionQueryQuestion(int count) {
     return QStringLiteral("A consulta retornou ") + CountText(count) +
-           QStringLiteral(" registros.\n\rDeseja consultar os registros?");
+           common::CountedAs(count, QStringLiteral(" registro."), QStringLiteral(" registros.")) +
+           QStringLiteral("\n\rDeseja consultar os registros?");
 }
 
 namespace {
@@ -145,7 +146,8 @@ common::ResultTable DeletionResultTable(const std::vector<DeletionRow>& rows, in
 common::ResultTable DeletionCountTable(int count) {
     common::ResultTable t = deletionTable();
     QStringList cells(t.cols());
-    cells[4] = CountText(count) + QStringLiteral(" registros a excluir.");
+    cells[4] = CountText(count) + common::CountedAs(count, QStringLiteral(" registro a excluir."),
+                                                    QStringLiteral(" registros a excluir."));
     t.append(cells);
     return t;
 }
@@ -243,10 +245,14 @@ DeletionRun DeleteListedBudgets(platform::Database& db, const std::vector<Deleti
 }
 
 QString DeletionSummaryMessage(const DeletionRun& run) {
-    QString text = CountText(run.deleted) + QStringLiteral(" registros excluídos.");
+    QString text = CountText(run.deleted) +
+                   common::CountedAs(run.deleted, QStringLiteral(" registro excluído."),
+                                     QStringLiteral(" registros excluídos."));
     if (run.skipped() == 0) return text;
-    text += QStringLiteral("\n\r") + CountText(run.skipped()) +
-            QStringLiteral(" orçamentos não excluídos, item em uso:");
+    text +=
+        QStringLiteral("\n\r") + CountText(run.skipped()) +
+        common::CountedAs(run.skipped(), QStringLiteral(" orçamento não excluído, item em uso:"),
+                          QStringLiteral(" orçamentos não excluídos, item em uso:"));
     for (const DeletionIssue& i : run.issues) {
         if (i.kind != DeletionIssue::Kind::ItemInUse) continue;
         text += QStringLiteral("\n\r") + i.key.item.trimmed() + QStringLiteral(" Rv ") +

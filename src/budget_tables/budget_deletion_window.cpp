@@ -71,7 +71,7 @@ frmMovQvTOrcItemE::frmMovQvTOrcItemE(QWidget* parent)
         .next(txtFamiliaInicial);
     // The window opens with no type chosen; Limpar chooses the first.
     txtTipoOrcInicial->setCurrentIndex(-1);
-    connect(txtTipoOrcInicial, &QComboBox::activated, this, [this] {
+    onChoice(txtTipoOrcInicial, [this] {
         if (!replaying() && cmdExcluir->isEnabled()) Consultar();
     });
     familyKind({optVendas, optMateriais, lblFamilia, [this] { return cmdExcluir->isEnabled(); },

@@ -73,7 +73,7 @@ frmMovQvTOrcItemC::frmMovQvTOrcItemC(QWidget* parent)
         .hint(QStringLiteral("Informe a data para copia, F2 - Consulta calendário."))
         .blankRefused()
         .next({cmdIncluir, cmdFim});
-    connect(txtTipoOrcInicial, &QComboBox::activated, this, [this] { enter(txtTipoOrcInicial); });
+    onChoice(txtTipoOrcInicial, [this] { enter(txtTipoOrcInicial); });
 
     // The dialog opens on the target type.
     txtTipoOrcInicial->setFocus();

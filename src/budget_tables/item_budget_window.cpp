@@ -112,7 +112,7 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
                  .blankRefused(QStringLiteral("Tipo de orçamento deverá ser informado"))
                  .check(&frmMovQvTOrcItem::checkType),
              txtTipoOrc, lblTipo, [this] { typeEntered(); });
-    connect(txtTipoOrc, &QComboBox::activated, this, [this] { enter(txtTipoOrc); });
+    onChoice(txtTipoOrc, [this] { enter(txtTipoOrc); });
     keyField(field(txtCodigoItem)
                  .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item"))
                  .width(ItemWidth)

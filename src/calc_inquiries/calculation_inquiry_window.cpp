@@ -110,7 +110,7 @@ frmConQvCor::frmConQvCor(QWidget* parent)
         .blankRefused(QStringLiteral("Tipo de orçamento inválido, verifique e corrija"))
         .next(txtCodigoItem);
     txtTipoOrcInicial->setCurrentIndex(-1);
-    connect(txtTipoOrcInicial, &QComboBox::activated, this, [this] { enter(txtTipoOrcInicial); });
+    onChoice(txtTipoOrcInicial, [this] { enter(txtTipoOrcInicial); });
     declareProductFields(QStringLiteral("Informe a data do orçamento. F2 - Consulta Calendário."));
     // The option boxes: a click, or Enter, refreshes a result shown.
     for (QCheckBox* box :

@@ -27,6 +27,7 @@
 #include "common/session.h"
 #include "common/sqldialect.h"
 #include "common/text.h"
+#include "common/window_layout.h"
 #include "platform/grid.h"
 #include "platform/ui.h"
 
@@ -116,7 +117,8 @@ void ChildWindow::ResetForm() {
     }
     if (QPushButton* action = actionButton_ ? actionButton_ : cmdConsultar)
         action->setEnabled(true);
-    if (QWidget* first = firstField()) first->setFocus();
+    if (QWidget* first = resetFocus_ && resetFocus_->isEnabled() ? resetFocus_ : firstField())
+        first->setFocus();
 }
 
 void ChildWindow::CloseForm() {
@@ -251,11 +253,9 @@ void ChildWindow::growToContents() {
     QSize size(frame->width() + dw, frame->height() + dh);
     // In the main window's area the result takes the free height, so that it shows a
     // page of rows; never beyond that area: a grid scrolls instead.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea()) {
-        const QSize room = sub->mdiArea()->viewport()->size();
-        if (grdconsulta && grdconsulta->isVisibleTo(this)) size.setHeight(room.height() - sub->y());
-        size = size.boundedTo(QSize(room.width() - sub->x(), room.height() - sub->y()))
-                   .expandedTo(frame->size());
+    if (const QSize room = RoomInArea(frame); room.isValid()) {
+        if (grdconsulta && grdconsulta->isVisibleTo(this)) size.setHeight(room.height());
+        size = size.boundedTo(room).expandedTo(frame->size());
     }
     if (size != frame->size()) frame->resize(size);
 }

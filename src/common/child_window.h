@@ -81,6 +81,13 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     QLabel* hintLabel();
     // The button ResetForm enables again (cmdConsultar when the window has one).
     void setActionButton(QPushButton* button) { actionButton_ = button; }
+    // Where "&Limpar" leaves the focus when not on the first field: the option of a
+    // pair (the family kind) that the window's fields begin with.
+    void setResetFocus(QWidget* field) { resetFocus_ = field; }
+    // A window of one size: its frame in the main window's area has no minimise and
+    // maximise buttons, only the close button.
+    void setWithoutSizeButtons() { sizeButtons_ = false; }
+    bool hasSizeButtons() const { return sizeButtons_; }
     // The hint of a control that is no field (a button, the result grid) in lblComentário
     // while it has the focus, cleared when it loses it.
     void controlHint(QWidget* control, const QString& hint);
@@ -203,6 +210,8 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     QLabel* hint_ = nullptr;
     QWidget* buttonBar_ = nullptr;
     QPushButton* actionButton_ = nullptr;
+    QWidget* resetFocus_ = nullptr;
+    bool sizeButtons_ = true;
     std::map<QWidget*, bool> designChecks_;  // check and option boxes as first shown
     std::unique_ptr<QObject> buttonHints_;   // shows the hints of controlHint
     ResultTable resultShape_;                // the declared columns, no rows

@@ -177,7 +177,7 @@ void frmTabExpGrid::exportSourceGrid() {
     options.twoRowHeading = source_->objectName() == QLatin1String("frmConQvCoC");
     const QString fileName = txtArqLog->text();
     const ExportGridData data = ExportDataOf(source->result());
-    WriteExportFile(fileName, ExportLines(data, options, fileName));
+    WriteExportFile(fileName, ExportLines(data, options));
 
     // The grid is left on the last cell the export read.
     platform::Grid* grid = source->resultGrid();

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -316,7 +317,10 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
             return ours;
         }
         case QEvent::KeyPress:
+            if (browses(watched, event)) return true;
             return handleKey(watched, static_cast<QKeyEvent*>(event));
+        case QEvent::Wheel:
+            return browses(watched, event);
         case QEvent::FocusIn: {
             Field* f = find(qobject_cast<QWidget*>(watched));
             if (!f) return false;
@@ -360,6 +364,39 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
         default:
             return false;
     }
+}
+
+bool FieldHost::browses(QObject* watched, QEvent* event) {
+    auto* combo = qobject_cast<QComboBox*>(watched);
+    if (!combo || !find(combo) || combo->view()->isVisible()) return false;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & Qt::AltModifier) return false;  // Alt+Down opens the list
+        switch (key->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                break;
+            default:
+                return false;
+        }
+    }
+    // The box moves its entry as usual; what it reports as activated meanwhile is no
+    // choice.
+    const bool was = browsing_;
+    browsing_ = true;
+    static_cast<QObject*>(combo)->event(event);
+    browsing_ = was;
+    return true;
+}
+
+void FieldHost::onChoice(QComboBox* combo, std::function<void()> action) {
+    QObject::connect(combo, &QComboBox::activated, host_, [this, action = std::move(action)] {
+        if (!browsing_) action();
+    });
 }
 
 bool FieldHost::handleKey(QObject* watched, QKeyEvent* event) {

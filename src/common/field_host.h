@@ -168,6 +168,10 @@ class FieldHost {
     void applicationRange(QLineEdit* from, QLineEdit* to,
                           const std::function<std::optional<LookupRequest>()>& applications,
                           QWidget* next);
+    // A choice made in a list box (a click in its list, or Enter while the list is
+    // open) runs `action`; browsing with the arrow keys or the wheel changes the entry
+    // shown but chooses nothing, so the focus stays where the user is.
+    void onChoice(QComboBox* combo, std::function<void()> action);
     // SwitchFamilyKind on a click of, or Enter on, either option.
     void familyKind(FamilyKindOptions options);
     // SortGridByHeader on a click on the header row.
@@ -306,6 +310,8 @@ class FieldHost {
     // Paste, drop and the context menu's "Colar" of a field's box pass acceptsEntry
     // first; true when the event was handled here.
     bool filterEntry(QLineEdit* edit, QEvent* event);
+    // A list box's browsing keys and wheel, handled by the box as a browse (true).
+    bool browses(QObject* watched, QEvent* event);
     // The button of the window whose mnemonic is the key pressed with Alt (disabled
     // or not), or nullptr: while the window is active its buttons' mnemonics are
     // theirs, not the main window menu's.
@@ -340,6 +346,7 @@ class FieldHost {
     bool sortToggle_ = false;
     bool stopped_ = false;
     bool acting_ = false;
+    bool browsing_ = false;  // a list box is changing its entry under the arrows or wheel
     void showFailure(const std::exception& failure, const ActionPolicy& policy);
     // False when the failure ends the work quietly (3021, a cancelled print).
     bool showMapped(const std::exception& failure, int number, const ActionPolicy& policy);

@@ -64,6 +64,9 @@ FieldHost::Field& FieldHost::budgetTypeField(QComboBox* combo, BudgetTypeList li
         combo->addItems(list == BudgetTypeList::Single         ? SingleBudgetTypeCaptions()
                         : list == BudgetTypeList::SingleByCode ? CodeOrderBudgetTypeCaptions()
                                                                : RangeBudgetTypeCaptions());
+    // A list only: a text typed into it (a date meant for the next field) would be
+    // lost as an invalid type.
+    combo->setEditable(false);
     combo->setInsertPolicy(QComboBox::NoInsert);
     Field& f = declare(combo, Field::Kind::BudgetType);
     f.budgetList_ = list;

@@ -157,19 +157,29 @@ ExportGridData ExportDataOf(const ResultTable& table) {
         for (int c = 0; c < table.cols(); ++c)
             row[c] = ExportCell{table.text(r, c), table.column(c).alignment};
     }
+    for (const ResultRow& closing : table.closingRows()) {
+        data.rowHidden.push_back(false);
+        auto& row = data.cells.emplace_back(table.cols());
+        for (int c = 0; c < table.cols(); ++c)
+            row[c] = ExportCell{c < closing.cells.size() ? closing.cells[c] : QString(),
+                                closing.styleOf(c) && closing.styleOf(c)->alignment
+                                    ? *closing.styleOf(c)->alignment
+                                    : table.column(c).alignment};
+    }
     data.incomplete = !table.complete();
     return data;
 }
 
-QStringList ExportLines(const ExportGridData& grid, const ExportOptions& options,
-                        const QString& fileName) {
+QStringList ExportLines(const ExportGridData& grid, const ExportOptions& options) {
     QStringList lines;
-    if (options.delimited && fileName.toUpper().contains(QLatin1String(".CSV")))
-        lines << QStringLiteral("sep=") + options.delimiter;
     const LineBuilder builder(grid, options);
     for (int r = 0; r < grid.rows(); ++r) {
         if (r < static_cast<int>(grid.rowHidden.size()) && grid.rowHidden[r]) continue;
-        lines << builder.line(r);
+        QString line = builder.line(r);
+        // Each cell brings its delimiter: the last one's ends the line and goes.
+        if (options.delimited && !options.delimiter.isEmpty() && line.endsWith(options.delimiter))
+            line.chop(options.delimiter.size());
+        lines << line;
     }
     if (grid.incomplete) lines << IncompleteResultLine;
     return lines;

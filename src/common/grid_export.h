@@ -28,6 +28,7 @@ struct ExportGridData {
     int cols() const { return static_cast<int>(colWidths.size()); }
 };
 
+// The table's rows and then its closing rows.
 ExportGridData ExportDataOf(const ResultTable& table);
 
 struct ExportOptions {
@@ -38,12 +39,13 @@ struct ExportOptions {
     bool twoRowHeading = false;
 };
 
-// The lines of the export file without their line ends: "sep=" and the delimiter
-// first when delimited to a name holding ".CSV", then one line per visible row, and
-// the line of a result cut short. A delimited cell holds the text as the grid shows
-// it: the trailing blanks of a padded code are not written.
-QStringList ExportLines(const ExportGridData& grid, const ExportOptions& options,
-                        const QString& fileName);
+// The lines of the export file without their line ends: one line per visible row
+// (the table's closing rows included, as the printout has them), and the line of a
+// result cut short. Nothing comes before the captions, whatever the file's name: a
+// spreadsheet would read a "sep=" line as a row of data. A delimited cell holds the
+// text as the grid shows it (the trailing blanks of a padded code are not written)
+// and the delimiter stands between cells, not after the last one.
+QStringList ExportLines(const ExportGridData& grid, const ExportOptions& options);
 
 // A text a spreadsheet would run as a formula (it begins with "=", "+", "@", or "-"
 // not followed by a number) gets a leading apostrophe, so that it is shown as the

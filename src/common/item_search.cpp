@@ -14,6 +14,7 @@
 #include "common/form_builder.h"
 #include "common/grid_cells.h"
 #include "common/lookups.h"
+#include "common/pick_list.h"
 #include "common/result_grid.h"
 #include "common/screen_scale.h"
 #include "common/session.h"
@@ -110,7 +111,10 @@ frmBuscaItem::frmBuscaItem(QWidget* parent) : QDialog(parent), FieldHost(this, V
             order << check;
         }
     }
-    field(grdconsulta_).hint(GridHint);
+    PickRowsOf(*this, grdconsulta_, [this](const QString& code) {
+        picked_ = code;
+        accept();
+    }).hint(GridHint);
     order << cmdConsultar_ << cmdFim_ << grdconsulta_;
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     sortColumns(grdconsulta_,
@@ -120,8 +124,6 @@ frmBuscaItem::frmBuscaItem(QWidget* parent) : QDialog(parent), FieldHost(this, V
 
     connect(cmdConsultar_, &QPushButton::clicked, this, &frmBuscaItem::runQuery);
     connect(cmdFim_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grdconsulta_, &platform::Grid::mouseDoubleClicked, this,
-            &frmBuscaItem::onGridDoubleClicked);
 
     resize(924, 505);
     RescaleOnLoad(this);
@@ -163,15 +165,6 @@ void frmBuscaItem::onBoxChanged() {
     // Ticks set by the caller, and any change before a query found rows, wait for
     // "Processar".
     if (ready_) runQuery();
-}
-
-void frmBuscaItem::onGridDoubleClicked() {
-    const int fixed = grdconsulta_->fixedRows();
-    if (grdconsulta_->mouseRow() < fixed || grdconsulta_->row() < fixed) return;
-    const QString code = grdconsulta_->textMatrix(grdconsulta_->row(), 0);
-    if (code.trimmed().isEmpty()) return;
-    picked_ = code;
-    accept();
 }
 
 void frmBuscaItem::runQuery() {

@@ -52,7 +52,6 @@ class frmBuscaItem : public QDialog, public FieldHost {
 
   private:
     void onBoxChanged();
-    void onGridDoubleClicked();
 
     void runQuery();
     void fillGrid(const platform::RowSet& rows);

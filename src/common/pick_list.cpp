@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <iterator>
 
 #include "common/bounded_read.h"
@@ -39,17 +40,29 @@ void centreOnScreen(QWidget* dialog) {
         dialog->move(screen->availableGeometry().center() - dialog->rect().center());
 }
 
-// The pick of a double-click: column 0 of the current row, never from the header.
-std::optional<QString> pickOf(platform::Grid* grid) {
-    if (grid->mouseRow() <= 0) return std::nullopt;
+// The code of the current row: column 0 of a data row, never from the header. A
+// double-click counts only where the mouse is on a data row too.
+std::optional<QString> pickOf(platform::Grid* grid, bool byMouse) {
+    const int fixed = std::max(1, grid->fixedRows());
+    if (byMouse && grid->mouseRow() < fixed) return std::nullopt;
     const int row = grid->row();
-    if (row <= 0 || row >= grid->rows()) return std::nullopt;
+    if (row < fixed || row >= grid->rows()) return std::nullopt;
     const QString code = grid->textMatrix(row, 0);
-    if (code.isEmpty()) return std::nullopt;
+    if (code.trimmed().isEmpty()) return std::nullopt;
     return code;
 }
 
 }  // namespace
+
+FieldHost::Field& PickRowsOf(FieldHost& host, platform::Grid* grid,
+                             std::function<void(const QString&)> pick) {
+    QObject::connect(grid, &platform::Grid::mouseDoubleClicked, grid, [grid, pick] {
+        if (const auto code = pickOf(grid, true)) pick(*code);
+    });
+    return host.field(grid).onEnter([grid, pick] {
+        if (const auto code = pickOf(grid, false)) pick(*code);
+    });
+}
 
 // ----- frmGridAll
 
@@ -71,8 +84,10 @@ frmGridAll::frmGridAll(QWidget* parent)
 
     setDefaultButton(cmdFim_);
     sortColumns(grdconsulta_, {SortColumn::generic(0), SortColumn::generic(1)});
-    connect(grdconsulta_, &platform::Grid::mouseDoubleClicked, this,
-            &frmGridAll::onGridDoubleClick);
+    PickRowsOf(*this, grdconsulta_, [this](const QString& code) {
+        picked_ = code;
+        accept();
+    });
     connect(cmdFim_, &QPushButton::clicked, this, &QDialog::reject);
     cmdFim_->installEventFilter(this);
     RescaleOnLoad(this);
@@ -104,7 +119,7 @@ bool frmGridAll::eventFilter(QObject* watched, QEvent* event) {
 ResultTable PickListResult(const platform::RowSet& rows, int capacity) {
     using platform::align::LeftCenter;
     ResultTable table({{QStringLiteral("Código"), LeftCenter},
-                       {QStringLiteral("Descricão"), LeftCenter, FitWidth, true}},
+                       {QStringLiteral("Descrição"), LeftCenter, FitWidth, true}},
                       ResultKind::Browse);
     table.setCapacity(capacity);
     for (int i = 0; i < rows.rowCount(); ++i) {
@@ -127,11 +142,6 @@ void frmGridAll::LoadList() {
         ShowResult(*grdconsulta_, table);
         firstLoad_ = false;
     });
-}
-
-void frmGridAll::onGridDoubleClick() {
-    picked_ = pickOf(grdconsulta_);
-    if (picked_) accept();
 }
 
 // ----- The application list
@@ -245,7 +255,11 @@ frmGridAplicacao::frmGridAplicacao(QWidget* parent)
         .next(cmdConsultar_);
     for (QCheckBox* box : {abertas_, encerradas_})
         field(box).hint(QStringLiteral("Escolha a situação da Aplicação que deseja consultar"));
-    field(grdconsulta_)
+    PickRowsOf(*this, grdconsulta_,
+               [this](const QString& code) {
+                   picked_ = code;
+                   accept();
+               })
         .hint(QStringLiteral("Consultando Aplicações. Para escolher clique duas vezes, para "
                              "ordenar selecione a coluna. F2-Copia seleção "));
 
@@ -260,8 +274,6 @@ frmGridAplicacao::frmGridAplicacao(QWidget* parent)
 
     connect(cmdConsultar_, &QPushButton::clicked, this, &frmGridAplicacao::onProcessar);
     connect(cmdFim_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grdconsulta_, &platform::Grid::mouseDoubleClicked, this,
-            &frmGridAplicacao::onGridDoubleClick);
     RescaleOnLoad(this);
 }
 
@@ -319,11 +331,6 @@ void frmGridAplicacao::onProcessar() {
         ResultTable table = ApplicationListResult(rows, grdconsulta_->capacity());
         ShowResult(*grdconsulta_, table);
     });
-}
-
-void frmGridAplicacao::onGridDoubleClick() {
-    picked_ = pickOf(grdconsulta_);
-    if (picked_) accept();
 }
 
 }  // namespace common

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 #include "common/child_window.h"
@@ -23,8 +24,8 @@ namespace common {
 
 // The general pick list: the codes and names that ctx().lookupSql reads (columns CODIGO
 // and NOME, its "?" bound to ctx().lookupParams) under the caption ctx().lookupCaption.
-// Only a double-click on a row picks; Enter, Esc and "&Cancelar" close without a pick.
-// It writes nothing: the caller puts the pick where it belongs.
+// A double-click on a row, or Enter on the highlighted row, picks; Esc and "&Cancelar"
+// close without a pick. It writes nothing: the caller puts the pick where it belongs.
 class frmGridAll : public QDialog, public FieldHost {
   public:
     explicit frmGridAll(QWidget* parent = nullptr);
@@ -44,13 +45,18 @@ class frmGridAll : public QDialog, public FieldHost {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void onGridDoubleClick();
-
     platform::Grid* grdconsulta_ = nullptr;
     QPushButton* cmdFim_ = nullptr;
     bool firstLoad_ = true;
     std::optional<QString> picked_;
 };
+
+// Every pick list's grid: a double-click on a data row, or Enter on the highlighted
+// one, hands `pick` the row's code (column 0); the header row and a blank code give
+// nothing. The grid is declared a field of `host` (returned, for its hint), so Enter
+// reaches it.
+FieldHost::Field& PickRowsOf(FieldHost& host, platform::Grid* grid,
+                             std::function<void(const QString&)> pick);
 
 // The general pick list's result: codes and names of the rows read (a name that is
 // null shows as one blank), the name column taking the room left.
@@ -81,7 +87,7 @@ QString ListDateText(const QString& stored);
 ResultTable ApplicationListResult(const platform::RowSet& rows, int capacity);
 
 // The application pick list: the user filters and lists ("&Processar") the customer
-// applications, and a double-click on a row picks its code.
+// applications, and a double-click on a row (or Enter on it) picks its code.
 class frmGridAplicacao : public QDialog, public FieldHost {
   public:
     explicit frmGridAplicacao(QWidget* parent = nullptr);
@@ -97,7 +103,6 @@ class frmGridAplicacao : public QDialog, public FieldHost {
     void showEvent(QShowEvent* event) override;
 
   private:
-    void onGridDoubleClick();
     ApplicationFilter filter() const;
 
     QLineEdit* txtCodigo_;

@@ -335,12 +335,7 @@ void RecordWindow::showCopyDialog(ChildWindow* dialog) {
     // Back from the dialog, the window starts again at its first key.
     connect(dialog, &ChildWindow::closed, this, [self] {
         if (!self) return;
-        self->setEnabled(true);
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(self->parentWidget());
-            frame && frame->mdiArea())
-            frame->mdiArea()->setActiveSubWindow(frame);
-        else
-            self->activateWindow();
+        BackFromDetail(self);
         if (QWidget* home = self->homeField()) home->setFocus();
     });
     // 200 twips to the right of and 300 below the window that opened it.

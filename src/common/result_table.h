@@ -247,6 +247,11 @@ class ResultTable {
         return std::any_cast<P>(&parameters_);
     }
 
+    // ----- Rows after the data that the printout and the export write and the grid does
+    // not (a grand total the window shows in boxes of its own), as data rows are.
+    void setClosingRows(std::vector<ResultRow> rows) { closingRows_ = std::move(rows); }
+    const std::vector<ResultRow>& closingRows() const { return closingRows_; }
+
     // ----- Widths as the grid shows them (ShowResult records them; export reads them)
     int shownWidth(int c) const;
     void setShownWidths(std::vector<int> widths) { shownWidths_ = std::move(widths); }
@@ -272,6 +277,7 @@ class ResultTable {
     bool leftOutTold_ = false;
     std::any parameters_;
     std::vector<int> shownWidths_;
+    std::vector<ResultRow> closingRows_;
 };
 
 }  // namespace common

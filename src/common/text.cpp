@@ -380,6 +380,10 @@ bool FolderExists(const QString& path) {
     return QFileInfo(path).isDir();
 }
 
+QString CountedAs(long long count, const QString& singular, const QString& plural) {
+    return count == 1 || count == -1 ? singular : plural;
+}
+
 QString ShownDate(const QString& yyyymmdd) {
     if (yyyymmdd.size() != 8) return yyyymmdd;
     return yyyymmdd.mid(6, 2) + u'/' + yyyymmdd.mid(4, 2) + u'/' + yyyymmdd.left(4);

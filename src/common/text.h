@@ -8,6 +8,11 @@ namespace common {
 // The text without the blanks at its end (only blanks: a tab or a line end stays).
 QString RightTrimmed(const QString& text);
 
+// What a count counts, as the message says it after the number: the singular for
+// one, the plural for any other count, none included ("1 registro incluído.",
+// "0 registros incluídos.").
+QString CountedAs(long long count, const QString& singular, const QString& plural);
+
 // The regional text of a number, as the screens show it and as the general
 // number-to-text conversion writes it: "," decimal mark, no thousands separator,
 // a leading "-" for a negative, at most 15 significant digits, and the exponent

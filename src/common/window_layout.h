@@ -3,7 +3,9 @@
 #include <QString>
 
 class QLabel;
+class QMdiArea;
 class QPushButton;
+class QSize;
 class QWidget;
 
 // What the inquiry windows place beside the standard controls.
@@ -23,5 +25,20 @@ void AddInactiveLegend(QWidget* form, const QString& text = QStringLiteral("Iten
 // Grows the window's frame to what its controls ask (the result grid once shown) and to
 // the design width, within the room the main window has; never shrinks it.
 void GrowToFit(QWidget* window);
+
+// The room a child window's frame has in the main window's area from where it stands
+// (a cascaded window has less than the area); an invalid size outside an area. Every
+// fit and growth of a child window is bounded by it.
+QSize RoomInArea(const QWidget* frame);
+
+// A child window's frame wholly inside the area: narrowed or lowered to the room it
+// has where it stands, or, where its controls need more than that, moved back towards
+// the corner.
+void KeepInArea(QWidget* frame);
+
+// The area's windows cascaded from the top left corner, the active one last and on
+// top, each keeping its size (a window grown to its result stays so) as far as the
+// area leaves it room.
+void CascadeWindows(QMdiArea* area);
 
 }  // namespace common

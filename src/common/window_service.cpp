@@ -18,6 +18,15 @@ QMdiArea* areaOf(QWidget* widget) {
     return nullptr;
 }
 
+// The frame's buttons: the close button alone for a window of one size; otherwise
+// the area's own (flags 0).
+Qt::WindowFlags frameFlags(QWidget* window) {
+    const auto* child = qobject_cast<ChildWindow*>(window);
+    if (!child || child->hasSizeButtons()) return {};
+    return Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+}
+
 }  // namespace
 
 void WindowService::setArea(QMdiArea* area) { area_ = area; }
@@ -39,7 +48,7 @@ WindowService::Opening WindowService::openFunction(const QString& formName, int 
     if (window->objectName().isEmpty()) window->setObjectName(formName);
     // Child windows go when they close.
     window->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow* sub = area_->addSubWindow(window);
+    QMdiSubWindow* sub = area_->addSubWindow(window, frameFlags(window));
     open_.insert(formName, sub);
     connect(window, &QObject::destroyed, this, [this, formName, frame = QPointer<QWidget>(sub)] {
         open_.remove(formName);
@@ -69,7 +78,7 @@ QWidget* WindowService::find(const QString& formName) const {
 QMdiSubWindow* WindowService::addChild(QWidget* opener, QWidget* window, Qt::WindowFlags flags) {
     QMdiArea* area = areaOf(opener);
     if (!area) return nullptr;
-    QMdiSubWindow* sub = area->addSubWindow(window, flags);
+    QMdiSubWindow* sub = area->addSubWindow(window, flags ? flags : frameFlags(window));
     sub->setAttribute(Qt::WA_DeleteOnClose);
     return sub;
 }
@@ -92,6 +101,18 @@ QWidget* WindowService::masterOf(const QWidget* detail) const { return masters_.
 
 void WindowService::announceChange(const QString& what, QWidget* source) {
     emit dataChanged(what, source);
+}
+
+void BackFromDetail(QWidget* master) {
+    master->setEnabled(true);
+    auto* frame = qobject_cast<QMdiSubWindow*>(master->parentWidget());
+    if (!frame) {
+        master->activateWindow();
+        return;
+    }
+    QMdiArea* area = frame->mdiArea();
+    if (area && area->subWindowList().contains(frame) && frame->isVisible())
+        area->setActiveSubWindow(frame);
 }
 
 WindowService& windowService() {

@@ -79,4 +79,9 @@ class WindowService : public QObject {
 
 WindowService& windowService();
 
+// Back from a detail window: the window that opened it enabled and the active one
+// again, unless its frame has already left the area (the program closing every
+// window on its way out).
+void BackFromDetail(QWidget* master);
+
 }  // namespace common

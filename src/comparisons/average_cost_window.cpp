@@ -49,6 +49,8 @@ frmConQvOrcCM::frmConQvOrcCM(QWidget* parent)
     // ----- Fields, in the order ValidateParams replays them
     defaultFamilyKind();
     familyFields();
+    // "Limpar" starts the user again at the family kind.
+    setResetFocus(optVendas);
     rangeFields(txtInicial);
     rangeTests();
     dateFields(txtTipoOrcInicial);
@@ -166,12 +168,7 @@ void frmConQvOrcCM::openDetail() {
     QPointer<frmConQvOrcCM> self(this);
     connect(window, &common::ChildWindow::closed, this, [self] {
         if (!self) return;
-        self->setEnabled(true);
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(self->parentWidget());
-            frame && frame->mdiArea())
-            frame->mdiArea()->setActiveSubWindow(frame);
-        else
-            self->activateWindow();
+        common::BackFromDetail(self);
         self->cmdLimpar->setFocus();
     });
     common::windowService().openDetail(this, window, QPoint(0, 0));

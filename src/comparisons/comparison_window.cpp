@@ -342,7 +342,7 @@ void ComparisonWindow::singleTypeField(QWidget* next) {
             return true;
         })
         .next(next);
-    connect(txtTipoOrcInicial, &QComboBox::activated, this, [this] { enter(txtTipoOrcInicial); });
+    onChoice(txtTipoOrcInicial, [this] { enter(txtTipoOrcInicial); });
     // No type until the user picks one (or "Limpar" puts back the first).
     txtTipoOrcInicial->setCurrentIndex(-1);
 }

@@ -33,8 +33,8 @@ QStringList emptyCells() { return QStringList(ConsumptionColumnCount, QString())
 
 QString key(const QString& order, const QString& item) { return order + u'\x1f' + item; }
 
-// The stored date as the grid shows it: an empty one reads "//".
-QString dateText(const QString& d) { return d.mid(6, 2) + u'/' + d.mid(4, 2) + u'/' + d.left(4); }
+// The stored date as every grid shows it: a component without a budget has none.
+QString dateText(const QString& d) { return common::ShownDate(d); }
 
 QString countText(int n) { return platform::regionalLocale().toString(n); }
 

@@ -77,7 +77,8 @@ frmConQvOrcPM::frmConQvOrcPM(QWidget* parent)
             return true;
         });
     familyFields();
-    rangeFields(txtInicial);
+    // The final item leads on to the type, which a query needs, not back to the dates.
+    rangeFields(txtTipoOrcInicial);
     rangeTests();
     budgetTypeField(txtTipoOrcInicial)
         .hint(QStringLiteral("Selecione o tipo de orçamento."))

@@ -61,6 +61,8 @@ frmConQvOrcCs::frmConQvOrcCs(QWidget* parent)
     }
     singleTypeField(optVendas);
     familyFields();
+    // "Limpar" starts the user again at the family kind.
+    setResetFocus(optVendas);
     rangeFields(txtInicial);
     rangeTests();
     dateFields(txtTipoOrcInicial);

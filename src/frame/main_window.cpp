@@ -12,6 +12,7 @@
 #include "common/child_window.h"
 #include "common/connection_file.h"
 #include "common/errors.h"
+#include "common/window_layout.h"
 #include "common/window_registry.h"
 #include "common/window_service.h"
 #include "frame/about_window.h"
@@ -229,7 +230,29 @@ bool mdiMain::applyFunctionPermissions() {
         items_.value(entry.name)->setVisible(shown);
         items_.value(entry.name)->setEnabled(shown);
     }
+    tidySeparators();
     return true;
+}
+
+void mdiMain::tidySeparators() {
+    // A separator shows only between two groups of items shown: none at the top or the
+    // bottom of a menu, nor two in a row, once the items the user may not use are gone.
+    // The window menu keeps its own (the window list's).
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        if (menu == windowMenu_) continue;
+        QAction* pending = nullptr;  // the separator waiting for an item after it
+        bool itemBefore = false;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) {
+                action->setVisible(false);
+                if (itemBefore && !pending) pending = action;
+            } else if (action->isVisible()) {
+                if (pending) pending->setVisible(true);
+                pending = nullptr;
+                itemBefore = true;
+            }
+        }
+    }
 }
 
 void mdiMain::OpenFunction(const QString& itemName) {
@@ -269,12 +292,12 @@ void mdiMain::OpenFunction(const QString& itemName) {
 void mdiMain::placeChild(QMdiSubWindow* sub) {
     // Opened or brought back, a function's window goes to the top left corner, or
     // every window is cascaded.
+    mdiArea_->setActiveSubWindow(sub);
     if (common::ctx().autoArrangeWindows == QLatin1String("S"))
-        mdiArea_->cascadeSubWindows();
+        common::CascadeWindows(mdiArea_);
     else
         sub->move(0, 0);
     fitIntoArea(sub);
-    mdiArea_->setActiveSubWindow(sub);
 }
 
 void mdiMain::fitIntoArea(QMdiSubWindow* sub) {
@@ -282,15 +305,16 @@ void mdiMain::fitIntoArea(QMdiSubWindow* sub) {
     // inside its grid. A window whose body is a grid it shows at once opens as tall
     // as the area (one whose grid waits for a query grows to it with the first
     // result), so that the rows fill a page without a resize.
-    const QRect room = mdiArea_->viewport()->rect();
-    if (room.width() < 200 || room.height() < 200) return;
+    const QSize area = mdiArea_->viewport()->size();
+    if (area.width() < 200 || area.height() < 200) return;
+    const QSize room = common::RoomInArea(sub);
     QSize size = sub->size();
     auto* child = qobject_cast<common::ChildWindow*>(sub->widget());
     if (child && child->grdconsulta && child->grdconsulta->isVisibleTo(child))
-        size.setHeight(room.height() - sub->y());
-    size = size.boundedTo(QSize(room.width() - sub->x(), room.height() - sub->y()));
-    size = size.expandedTo(sub->minimumSizeHint().boundedTo(room.size()));
+        size.setHeight(room.height());
+    size = size.boundedTo(room);
     if (size != sub->size()) sub->resize(size);
+    common::KeepInArea(sub);
 }
 
 void mdiMain::childClosed(const QString& formName) {
@@ -304,7 +328,7 @@ void mdiMain::onCalculadora() {
         common::ShowError(*failure, InstallationFailureContext, objectName());
 }
 
-void mdiMain::onCascata() { mdiArea_->cascadeSubWindows(); }
+void mdiMain::onCascata() { common::CascadeWindows(mdiArea_); }
 
 void mdiMain::onAjuda() { ShowHelp(GeneralHelpTopic); }
 

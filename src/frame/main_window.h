@@ -73,6 +73,7 @@ class mdiMain : public QMainWindow {
     void onSair();
     void onJanelaAboutToShow();
     bool applyFunctionPermissions();
+    void tidySeparators();
     bool closeChildWindows();
     void childClosed(const QString& formName);
     void placeChild(QMdiSubWindow* sub);

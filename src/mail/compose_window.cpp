@@ -53,6 +53,8 @@ QString GetMailAttachDir(const QString& kind) {
 }
 
 frmMovEMLEn::frmMovEMLEn(QWidget* parent) : ChildWindow(QStringLiteral("frmMovEMLEn"), 0, parent) {
+    // One size, as designed: no minimise or maximise button.
+    setWithoutSizeButtons();
     setCaption(QStringLiteral("Envio de E-mails - ") +
                common::RightTrimmed(common::ctx().userMatricula) + QStringLiteral(" (") +
                common::RightTrimmed(common::ctx().companyName) + QStringLiteral(") - ") +
@@ -327,12 +329,7 @@ void frmMovEMLEn::openAddressBook() {
             });
     connect(book, &common::ChildWindow::closed, this, [self] {
         if (!self) return;
-        self->setEnabled(true);
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(self->parentWidget());
-            frame && frame->mdiArea())
-            frame->mdiArea()->setActiveSubWindow(frame);
-        else
-            self->activateWindow();
+        common::BackFromDetail(self);
         if (self->cmdAlterar->isEnabled()) self->cmdAlterar->setFocus();
     });
     common::windowService().openDetail(

@@ -3,6 +3,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -10,9 +15,13 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QThread>
 #include <QTranslator>
 #include <memory>
+
+#include "platform/system.h"
 
 namespace platform {
 
@@ -92,6 +101,79 @@ QMessageBox::Icon iconOf(MsgIcon i) {
     }
     return QMessageBox::NoIcon;
 }
+void keepTitleWhole(QMessageBox& box) {
+    // A short message makes a narrow box, whose title bar cuts the program's name: the
+    // box is made as wide as its title with room for the title bar's buttons.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                          .horizontalAdvance(box.windowTitle());
+    const int width = title + 3 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight) + 40;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// The file dialogs' list in Portuguese whatever the workstation's language: the
+// captions, the kind of each entry and the dates as the program writes them.
+class PortugueseFileList : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+            case 2: {
+                const QFileInfo info = files->fileInfo(source);
+                if (info.isDir()) return QStringLiteral("Pasta");
+                if (info.suffix().isEmpty()) return QStringLiteral("Arquivo");
+                return QStringLiteral("Arquivo ") + info.suffix();
+            }
+            case 3:
+                return regionalLocale().toString(files->lastModified(source),
+                                                 QStringLiteral("dd/MM/yyyy HH:mm"));
+            default:
+                return QIdentityProxyModel::data(index, role);
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        static const char16_t* const captions[] = {u"Nome", u"Tamanho", u"Tipo",
+                                                   u"Data de Modificação"};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
+            return QString::fromUtf16(captions[section]);
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+};
+
+std::optional<QString> chooseFile(const FileRequest& r, QFileDialog::AcceptMode mode) {
+    QString start = r.directory;
+    if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + u'/' + r.fileName;
+    const QPointer<QWidget> from = QApplication::activeWindow();
+    // Qt's own dialog, which takes the list above; in Portuguese with the program's
+    // regional settings.
+    QFileDialog dialog(from, r.title, QString(), r.filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (const QFileInfo at(start); !start.isEmpty() && !at.isDir()) {
+        dialog.setDirectory(at.path());
+        dialog.selectFile(at.fileName());
+    } else if (!start.isEmpty()) {
+        dialog.setDirectory(start);
+    }
+    dialog.setLocale(regionalLocale());
+    dialog.setProxyModel(new PortugueseFileList(&dialog));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                       : QFileDialog::ExistingFile);
+    if (!r.selectedFilter.isEmpty()) dialog.selectNameFilter(r.selectedFilter);
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    const QString f = chosen ? dialog.selectedFiles().constFirst() : QString();
+    awaitActivation(from);
+    if (f.isEmpty()) return std::nullopt;
+    return f;
+}
+
 }  // namespace
 
 DialogSeam& dialogs() {
@@ -147,6 +229,7 @@ MsgAnswer QtDialogs::message(const MessageRequest& r) {
     QMessageBox box(iconOf(r.icon), r.title.isEmpty() ? programTitle : r.title, text,
                     buttonsOf(r.buttons), from);
     if (r.defaultButton) box.setDefaultButton(toQt(*r.defaultButton));
+    keepTitleWhole(box);
     const MsgAnswer answer = fromQt(box.exec());
     box.hide();
     awaitActivation(from);
@@ -154,26 +237,12 @@ MsgAnswer QtDialogs::message(const MessageRequest& r) {
 }
 
 std::optional<QString> QtDialogs::openFile(const FileRequest& r) {
-    QString selected = r.selectedFilter;
-    QString start = r.directory;
-    if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + u'/' + r.fileName;
-    const QPointer<QWidget> from = QApplication::activeWindow();
-    const QString f = QFileDialog::getOpenFileName(from, r.title, start, r.filter, &selected);
-    awaitActivation(from);
-    if (f.isEmpty()) return std::nullopt;
-    return f;
+    return chooseFile(r, QFileDialog::AcceptOpen);
 }
 
 std::optional<QString> QtDialogs::saveFile(const FileRequest& r) {
-    QString selected = r.selectedFilter;
-    QString start = r.directory;
-    if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + u'/' + r.fileName;
-    // QFileDialog asks before overwriting an existing file.
-    const QPointer<QWidget> from = QApplication::activeWindow();
-    const QString f = QFileDialog::getSaveFileName(from, r.title, start, r.filter, &selected);
-    awaitActivation(from);
-    if (f.isEmpty()) return std::nullopt;
-    return f;
+    // The dialog asks before overwriting an existing file.
+    return chooseFile(r, QFileDialog::AcceptSave);
 }
 
 bool QtDialogs::printSetup(PrintSetup& setup) {

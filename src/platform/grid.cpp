@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -871,6 +873,20 @@ void Grid::mouseMoveEvent(QMouseEvent* event) {
 void Grid::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) cells_->fontChanged();
     QTableView::changeEvent(event);
+}
+
+bool Grid::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.isValid() ? textMatrix(index.row(), index.column()) : QString();
+    const QRect cell = index.isValid() ? visualRect(index) : QRect();
+    // Cut where the column is narrower than the text itself.
+    if (!text.trimmed().isEmpty() && textWidth(text) > cell.width() * TwipsPerPixel)
+        QToolTip::showText(help->globalPos(), text, viewport(), cell);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void Grid::keyPressEvent(QKeyEvent* event) {

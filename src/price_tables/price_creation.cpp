@@ -163,12 +163,15 @@ common::RecordLock PriceListLock(platform::Database& db, const QString& company,
 }
 
 QString CreationMessage(const CreationResult& r) {
-    QString text = QString::number(r.included) + IncludedSuffix;
+    QString text = QString::number(r.included) +
+                   common::CountedAs(r.included, IncludedOneSuffix, IncludedSuffix);
     if (r.tableInUse) text += QStringLiteral("\n\n") + TableInUseMessage;
     if (r.tableGone) text += QStringLiteral("\n\n") + TableGoneMessage;
     if (r.negativesAsZero > 0)
-        text += QStringLiteral("\n%1 preço(s) negativo(s) gravado(s) como zero.")
-                    .arg(r.negativesAsZero);
+        text += u'\n' + QString::number(r.negativesAsZero) +
+                common::CountedAs(r.negativesAsZero,
+                                  QStringLiteral(" preço negativo gravado como zero."),
+                                  QStringLiteral(" preços negativos gravados como zero."));
     if (!r.skipped.empty()) {
         text += QStringLiteral("\n\nItens não incluídos:");
         constexpr size_t Shown = 20;

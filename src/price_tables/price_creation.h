@@ -36,6 +36,7 @@ common::RecordLock PriceListLock(platform::Database& db, const QString& company,
 constexpr double PriceLimit = 9999999999.99;
 
 inline const QString IncludedSuffix = QStringLiteral(" registros incluídos.");
+inline const QString IncludedOneSuffix = QStringLiteral(" registro incluído.");
 inline const QString OverlapReason =
     QStringLiteral("já possui preço em vigência que coincide com o período informado");
 inline const QString InUseReason = QStringLiteral("em uso por outro usuário, tente mais tarde");

@@ -44,11 +44,15 @@ std::optional<double> fieldValue(const QString& text) {
     return v;
 }
 
+// A value as its box shows it: five decimals after the regional "," as every number
+// the user reads, without the thousands marks the box has no room for.
+QString boxText(double value) { return common::FixedNumberText(value, 5).remove(u'.'); }
+
 // A value field's text as it is rewritten on leaving it; one it cannot hold stays as
 // typed, for its check to refuse.
 QString valueText(const QString& text) {
     const std::optional<double> v = fieldValue(text);
-    return v ? common::DecText5x19(*v) : text;
+    return v ? boxText(*v) : text;
 }
 
 }  // namespace
@@ -156,13 +160,13 @@ frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
         .next(txtValorInicial);
     field(txtValorInicial)
         .hint(QStringLiteral("Informe o valor inicial para seleção"))
-        .resetTo(common::DecText5x19(0.0))
+        .resetTo(boxText(0.0))
         .check([this] { return checkValue(txtValorInicial); })
         .onFocusOut([this] { txtValorInicial->setText(valueText(txtValorInicial->text())); })
         .next(txtValorFinal);
     field(txtValorFinal)
         .hint(QStringLiteral("Informe o valor final para seleção"))
-        .resetTo(common::DecText5x19(LargestBound))
+        .resetTo(boxText(LargestBound))
         .check([this] { return checkValue(txtValorFinal); })
         .onFocusOut([this] { txtValorFinal->setText(valueText(txtValorFinal->text())); })
         .next(txtTipoOrcInicial);
@@ -182,8 +186,8 @@ frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
         optMoeda[n]->setText(boxes[n]->text());
         delete boxes[n];
     }
-    txtValorInicial->setText(common::DecText5x19(0.0));
-    txtValorFinal->setText(common::DecText5x19(LargestBound));
+    txtValorInicial->setText(boxText(0.0));
+    txtValorFinal->setText(boxText(LargestBound));
     resultColumns(GenerationTable(currencies()[0]).columns());
     cmdImprimir->installEventFilter(this);
 }
@@ -293,13 +297,8 @@ void frmMovQvTabPM::openCreation() {
     QPointer<frmMovQvTabPM> self(this);
     connect(dialog, &common::ChildWindow::closed, this, [self] {
         if (!self) return;
-        self->setEnabled(true);
+        common::BackFromDetail(self);
         self->resultShown();
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(self->parentWidget());
-            frame && frame->mdiArea())
-            frame->mdiArea()->setActiveSubWindow(frame);
-        else
-            self->activateWindow();
     });
     // 200 twips to the right of and 300 below this window.
     common::windowService().openDetail(

@@ -21,6 +21,8 @@ const QColor NoBudgetColor = QColor(255, 0, 255);
 const QString DateRoom = QStringLiteral("99/99/9999");
 const QString FamilyRoom = QString(10, u' ');
 
+const QString GrandTotalText = QStringLiteral("TOTAL GERAL");
+
 QStringList emptyCells() { return QStringList(StockColumnCount, QString()); }
 
 QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
@@ -228,6 +230,16 @@ bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
     return true;
 }
 
+std::vector<common::ResultRow> StockClosingRows(const std::array<QString, 3>& totals,
+                                                const StockView& view) {
+    common::ResultRow total{emptyCells()};
+    total.cells[StockDate] = GrandTotalText;
+    total.style(StockDate).alignment = platform::align::LeftCenter;
+    for (int n = 0; n < 3; ++n)
+        if (view.currencies[n]) total.cells[StockValue1 + n] = totals[n];
+    return {common::ResultRow{emptyCells()}, std::move(total)};
+}
+
 common::GridReport StockReport(const StockReportParams& p, const std::array<QString, 3>& currencies,
                                const common::ResultTable* table) {
     common::GridReport report;
@@ -323,7 +335,7 @@ common::GridReport StockReport(const StockReportParams& p, const std::array<QStr
     report.closingReserve = 4;
     report.printClosing = [currencyPart, totals](common::ReportPage& page) {
         page.endLine();
-        page.at(95, QStringLiteral("TOTAL GERAL"));
+        page.at(95, GrandTotalText);
         return 1 + currencyPart(page, [&](int n) { page.amountAt(139, 17, totals[n]); });
     };
     return report;

@@ -97,6 +97,11 @@ struct StockReportParams {
     std::array<QString, 3> totals;  // the grand totals as the labels show them
 };
 
+// The printout's closing as rows of the table, for the export: a blank row, then
+// "TOTAL GERAL" with the grand totals of the ticked currencies.
+std::vector<common::ResultRow> StockClosingRows(const std::array<QString, 3>& totals,
+                                                const StockView& view);
+
 inline const QString StockMenuCaption = QStringLiteral("3.8.2-. Estoque");
 
 common::GridReport StockReport(const StockReportParams& p, const std::array<QString, 3>& currencies,

@@ -162,6 +162,8 @@ void frmConQvTOrcEstq::query(common::ResultTable& table) {
         p.totals[n] = TwoDecimals(totals.grand[n]);
         lblTotalMoeda[n]->setText(p.totals[n]);
     }
+    // The export writes the grand totals the printout closes with.
+    table.setClosingRows(StockClosingRows(p.totals, v));
     // The printout reads what this query ran with, kept with its rows.
     table.setParameters(std::move(p));
 }

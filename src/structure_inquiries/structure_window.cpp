@@ -19,6 +19,7 @@
 #include "common/session.h"
 #include "common/sqldialect.h"
 #include "common/text.h"
+#include "common/window_layout.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 
@@ -220,7 +221,7 @@ void StructureWindow::makeRoomForResult() {
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     QWidget* frame = sub ? static_cast<QWidget*>(sub) : this;
     QSize room = design;
-    if (sub && sub->mdiArea()) room = room.boundedTo(sub->mdiArea()->viewport()->size());
+    if (const QSize free = common::RoomInArea(frame); free.isValid()) room = room.boundedTo(free);
     const QSize target = frame->size().expandedTo(room);
     const int decoration = frame->width() - width();
     frame->resize(target);

@@ -152,7 +152,7 @@ TEST_F(BudgetBackupTest, ABudgetAnotherWorkstationWritesBetweenCopyAndDeleteStay
                                "M|ITEM-A|01|20240101|001|10.000|300.00000|0.00000|0.00000",
                                "U|ITEM-C|01|20240105|003|2.000|9.00000|0.00000|0.00000"}));
         EXPECT_TRUE(LeftInPlaceMessage(r.leftInPlace)
-                        .startsWith(QStringLiteral("2 registro(s) de orçamento até a data do "
+                        .startsWith(QStringLiteral("2 registros de orçamento até a data do "
                                                    "corte não foram movidos para o backup")));
     } else {
         // The run holds the whole file: the other workstation is refused until it ends.

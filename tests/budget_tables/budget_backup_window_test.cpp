@@ -178,10 +178,10 @@ TEST_F(BudgetBackupWindowTest, ABudgetChangedWhileTheRunCopiesItStaysAndTheUserI
     typeDate("31122023");
     dialogs->expectMessage(
         MsgAnswer::Ok,
-        QStringLiteral("1 registro(s) de orçamento até a data do corte não foram movidos para o "
-                       "backup: foram alterados ou incluídos por outro usuário durante a "
-                       "execução e continuam no orçamento. Execute o backup novamente para "
-                       "movê-los."));
+        QStringLiteral("1 registro de orçamento até a data do corte não foi movido para o "
+                       "backup: foi alterado ou incluído por outro usuário durante a "
+                       "execução e continua no orçamento. Execute o backup novamente para "
+                       "movê-lo."));
     click(w->cmdIncluir);
     ASSERT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
     EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::Warning);

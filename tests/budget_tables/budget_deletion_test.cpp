@@ -113,7 +113,7 @@ TEST_F(BudgetDeletionTest, CountEqualsTheBudgetsDeletedAndALockedItemIsSkippedBy
     ASSERT_EQ(run.issues.size(), 1u);
     EXPECT_EQ(run.issues[0].key.item.trimmed(), "ITEM-B");
     EXPECT_EQ(DeletionSummaryMessage(run),
-              "2 registros excluídos.\n\r1 orçamentos não excluídos, item em uso:"
+              "2 registros excluídos.\n\r1 orçamento não excluído, item em uso:"
               "\n\rITEM-B Rv 01 Custo Médio 01/01/2024");
     // The P budget of ITEM-A is another budget; the C budget another type.
     EXPECT_EQ(budgetRows(),
@@ -130,7 +130,7 @@ TEST_F(BudgetDeletionTest, CountEqualsTheBudgetsDeletedAndALockedItemIsSkippedBy
     const DeletionRun again = DeleteListedBudgets(db(), rows, "01", budgettest::kUnit, {1, 0});
     EXPECT_EQ(again.deleted, 1);
     EXPECT_EQ(again.skipped(), 0);
-    EXPECT_EQ(DeletionSummaryMessage(again), "1 registros excluídos.");
+    EXPECT_EQ(DeletionSummaryMessage(again), "1 registro excluído.");
     EXPECT_TRUE(listed(filter("M")).isEmpty());
     EXPECT_TRUE(lockRows().isEmpty());
 }
@@ -280,19 +280,20 @@ TEST_F(DeletionPrintout, ExportsTheGridToACsvFile) {
     common::ExportOptions options;
     options.delimited = true;
     options.delimiter = QStringLiteral(";");
-    const QStringList lines = common::ExportLines(common::ExportDataOf(table()), options, name);
+    const QStringList lines = common::ExportLines(common::ExportDataOf(table()), options);
     common::WriteExportFile(name, lines);
     QFile file(name);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList written = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
-    ASSERT_GE(written.size(), 5);
-    EXPECT_EQ(written[0], "sep=;");
-    EXPECT_TRUE(written[1].startsWith("Família;Produto;Rv;Data;Descrição;Ult. Atual."))
+    ASSERT_GE(written.size(), 4);
+    // The captions first, even in a file named .CSV: a "sep=" line would read as a row.
+    EXPECT_TRUE(written[0].startsWith("Família;Produto;Rv;Data;Descrição;Ult. Atual."))
+        << written[0].toStdString();
+    EXPECT_TRUE(written[1].startsWith("MAT1;ITEM-A;01;01/01/2024;Produto A;15/03/2024"))
         << written[1].toStdString();
-    EXPECT_TRUE(written[2].startsWith("MAT1;ITEM-A;01;01/01/2024;Produto A;15/03/2024"))
-        << written[2].toStdString();
-    EXPECT_TRUE(written[4].startsWith("MAT2;ITEM-B;01;01/01/2024;Produto B;01/01/2020"))
-        << written[4].toStdString();
+    EXPECT_TRUE(written[3].startsWith("MAT2;ITEM-B;01;01/01/2024;Produto B;01/01/2020"))
+        << written[3].toStdString();
+    for (const QString& line : written) EXPECT_FALSE(line.endsWith(u';')) << line.toStdString();
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ TEST_F(BudgetDeletionWindowTest, TheCountIsOfBudgetsDeletedAndALockedItemIsNamed
               QStringLiteral("Os registros selecionados serão excluídos.\n\rDeseja prosseguir?"));
     EXPECT_EQ(dialogs->messages()[0].defaultButton, MsgAnswer::No);
     EXPECT_EQ(dialogs->messages()[1].text,
-              QStringLiteral("2 registros excluídos.\n\r1 orçamentos não excluídos, item em uso:"
+              QStringLiteral("2 registros excluídos.\n\r1 orçamento não excluído, item em uso:"
                              "\n\rITEM-B Rv 01 Custo Médio 01/01/2024"));
     EXPECT_EQ(budgetRows(),
               QStringList({"C|ITEM-C|01|20230101|001|10.000|100.00000|0.00000|0.00000",
@@ -257,12 +257,12 @@ TEST_F(BudgetDeletionWindowTest, NotListingTheRowsStillDeletesWhatTheQueryFound)
     open();
     chooseType(4);  // "Valor Cotação"
     query(MsgAnswer::No);
-    EXPECT_EQ(grid(), QStringList({"||||1 registros a excluir.|"}));
+    EXPECT_EQ(grid(), QStringList({"||||1 registro a excluir.|"}));
     EXPECT_TRUE(w->cmdExcluir->isEnabled());
     // The fields changed after the query do not change what is deleted.
     w->txtProdutoInicial->setText("ITEM-X");
     dialogs->expectMessage(MsgAnswer::Yes, kProceed);
-    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("1 registros excluídos."));
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("1 registro excluído."));
     click(w->cmdExcluir);
     EXPECT_EQ(budgetRows().filter(QRegularExpression("^C\\|")).size(), 0);
     EXPECT_EQ(budgetRows().size(), 7);
@@ -466,16 +466,16 @@ TEST_F(DeletionWindowOutput, ExportingToACsvFileGivesSepAndTheGridsCells) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
-    ASSERT_GE(lines.size(), 5);
-    EXPECT_EQ(lines[0], "sep=;");
-    EXPECT_TRUE(lines[1].startsWith("Família;Produto;Rv;Data;Descrição;Ult. Atual."))
+    ASSERT_GE(lines.size(), 4);
+    // The captions first, even in a file named .CSV: a "sep=" line would read as a row.
+    EXPECT_TRUE(lines[0].startsWith("Família;Produto;Rv;Data;Descrição;Ult. Atual."))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("MAT1;ITEM-A;01;01/01/2024;Produto A;15/03/2024"))
         << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].startsWith("MAT1;ITEM-A;01;01/01/2024;Produto A;15/03/2024"))
+    EXPECT_TRUE(lines[2].startsWith("MAT1;ITEM-A;02;01/02/2024;Produto A;01/01/2020"))
         << lines[2].toStdString();
-    EXPECT_TRUE(lines[3].startsWith("MAT1;ITEM-A;02;01/02/2024;Produto A;01/01/2020"))
+    EXPECT_TRUE(lines[3].startsWith("MAT2;ITEM-B;01;01/01/2024;Produto B;01/01/2020"))
         << lines[3].toStdString();
-    EXPECT_TRUE(lines[4].startsWith("MAT2;ITEM-B;01;01/01/2024;Produto B;01/01/2020"))
-        << lines[4].toStdString();
 }
 
 }  // namespace

@@ -641,8 +641,7 @@ TEST_F(ReadjustmentTest, TenPercentTurns200Into220InTheTickedCurrenciesOnlyAndOn
     common::ExportOptions options;
     options.delimited = true;
     options.delimiter = QStringLiteral(";");
-    const QStringList lines = common::ExportLines(common::ExportDataOf(w->result()), options,
-                                                  QStringLiteral("REAJUSTE.CSV"));
+    const QStringList lines = common::ExportLines(common::ExportDataOf(w->result()), options);
     EXPECT_TRUE(testsupport::MatchesExpectedFile(QStringLiteral(EXPECTED_DIR),
                                                  QStringLiteral("readjustment_export.csv"),
                                                  lines.join(u'\n') + u'\n'));

@@ -122,10 +122,27 @@ TEST_F(ChildWindowTest, F2OpensThePickListAndADoubleClickWritesTheCodeAndChecksO
     EXPECT_FALSE(listStillOpen);
 }
 
+// The keyboard picks as the double-click does: the arrows move the highlight and
+// Enter writes its code into the field, whose check runs once.
+TEST_F(ChildWindowTest, EnterInThePickListWritesTheHighlightedCodeAndChecksOnce) {
+    insert("GRLAUNIM", {"AUNIM_CODIGO", "AUNIM_DESC_ABREV"}, {"UN  ", "Unidade"});
+    insert("GRLAUNIM", {"AUNIM_CODIGO", "AUNIM_DESC_ABREV"}, {"KG  ", "Quilograma"});
+    scriptPickList([](common::frmGridAll& list) {
+        QTest::keyClick(list.grid(), Qt::Key_Down);
+        QTest::keyClick(list.grid(), Qt::Key_Return);
+    });
+    w->txtUnidade->setText("CX");
+    focus(w->txtUnidade);
+    press(w->txtUnidade, Qt::Key_F2);
+    EXPECT_FALSE(listStillOpen);
+    EXPECT_EQ(w->txtUnidade->text(), "UN  ");
+    EXPECT_EQ(w->checks["unidade"], 1);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtData);
+}
+
 TEST_F(ChildWindowTest, LeavingThePickListWithoutAPickWritesNothingAndChecksNothing) {
     insert("GRLAUNIM", {"AUNIM_CODIGO", "AUNIM_DESC_ABREV"}, {"UN  ", "Unidade"});
     const std::vector<std::pair<const char*, std::function<void(common::frmGridAll&)>>> ways = {
-        {"Enter", [](common::frmGridAll& l) { QTest::keyClick(l.grid(), Qt::Key_Return); }},
         {"Esc", [](common::frmGridAll& l) { QTest::keyClick(l.grid(), Qt::Key_Escape); }},
         {"Cancelar",
          [](common::frmGridAll& l) {
@@ -288,33 +305,38 @@ TEST_F(ChildWindowTest, AQuantityLeftUncheckedShowsItsPlainNumber) {
 
 // ----- Budget type
 
+// The type box is a list only: keys that are no entry's leave the entry chosen (a
+// date typed too early does not land in it), and a box with no entry chosen is
+// refused.
 TEST_F(ChildWindowTest, BudgetTypeFollowsTheCaption) {
     struct Case {
         const char* name;
-        int downs;          // Down presses from the first entry of the list
-        const char* typed;  // then typed over the text; nullptr: nothing typed
+        int start;          // the entry chosen first (-1: none, as a window opens)
+        int downs;          // Down presses from there
+        const char* typed;  // then typed into the box; nullptr: nothing typed
         const char* code;   // "" when refused
     };
     const Case cases[] = {
-        {"Custo Médio", 0, nullptr, "M"},
-        {"Última Entrada", 3, nullptr, "E"},
-        {"Valor Cotação", 4, nullptr, "C"},
-        {"erased", 0, "", ""},
-        {"no entry's caption", 0, "Custo Real", ""},
-        // An entry's caption typed over another entry selects nothing.
-        {"caption typed", 0, "Valor Cotação", ""},
+        {"Custo Médio", 0, 0, nullptr, "M"},
+        {"Última Entrada", 0, 3, nullptr, "E"},
+        {"Valor Cotação", 0, 4, nullptr, "C"},
+        {"no entry chosen", -1, 0, nullptr, ""},
+        {"a date typed", 0, 0, "01012024", "M"},
+        {"a date typed after browsing", 0, 2, "3112/2024", "U"},
     };
+    EXPECT_FALSE(w->cboTipo->isEditable());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        w->cboTipo->setCurrentIndex(0);
+        w->cboTipo->setCurrentIndex(c.start);
         focus(w->cboTipo);
         for (int i = 0; i < c.downs; ++i) press(w->cboTipo, Qt::Key_Down);
-        if (c.typed) {
-            w->cboTipo->lineEdit()->selectAll();
-            press(w->cboTipo, Qt::Key_Backspace);
-            typeKeys(w->cboTipo, QString::fromUtf8(c.typed));
-            ASSERT_EQ(w->cboTipo->currentText(), QString::fromUtf8(c.typed));
+        const QString shown = w->cboTipo->currentText();
+        if (c.typed) typeKeys(w->cboTipo, QString::fromUtf8(c.typed));
+        // Only the entries' own first letters move in a list; digits move nothing.
+        if (c.typed && QString::fromUtf8(c.typed).front().isDigit()) {
+            EXPECT_EQ(w->cboTipo->currentText(), shown);
         }
+        EXPECT_EQ(w->cboTipo->findText(w->cboTipo->currentText()) >= 0, c.start >= 0);
         if (!*c.code)
             dialogs->expectMessage(MsgAnswer::Ok,
                                    "Tipo de orçamento inválido, verifique e corrija");

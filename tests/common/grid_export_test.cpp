@@ -154,7 +154,7 @@ class GridExport : public ::testing::Test {
 };
 
 // The cells of a delimited file, as a spreadsheet reads them: a quoted cell may hold
-// the delimiter, doubled quotes and line breaks. Every line ends with a delimiter.
+// the delimiter, doubled quotes and line breaks; the delimiter stands between cells.
 std::vector<QStringList> readDelimited(const QString& text, QChar delimiter) {
     std::vector<QStringList> rows;
     QStringList row;
@@ -177,6 +177,9 @@ std::vector<QStringList> readDelimited(const QString& text, QChar delimiter) {
             row << cell;
             cell.clear();
         } else if (ch == u'\n') {
+            // The line's last field ends with the line (and its CR).
+            if (cell.endsWith(u'\r')) cell.chop(1);
+            row << cell;
             rows.push_back(row);
             row.clear();
             cell.clear();
@@ -228,7 +231,6 @@ TEST_F(GridExport, DelimitedExportReadsBackIntoTheVisibleCells) {
     const std::vector<QStringList> rows = readDelimited(text, u';');
 
     std::vector<QStringList> visible;
-    visible.push_back({"sep="});  // the spreadsheet's hint line reads as one cell
     platform::Grid* g = inquiry->grid();
     for (int r = 0; r < g->rows(); ++r) {
         if (g->rowHeightTwips(r) == 0) continue;
@@ -243,7 +245,7 @@ TEST_F(GridExport, DelimitedExportReadsBackIntoTheVisibleCells) {
         visible.push_back(row);
     }
     EXPECT_EQ(rows, visible);
-    EXPECT_EQ(rows.at(3).at(0), "PEÇA-02");
+    EXPECT_EQ(rows.at(2).at(0), "PEÇA-02");
 }
 
 TEST(ExportLines, CellsWithLineBreaksAndQuotesReadBackWhole) {
@@ -255,8 +257,8 @@ TEST(ExportLines, CellsWithLineBreaksAndQuotesReadBackWhole) {
     common::ExportOptions options;
     options.delimited = true;
     options.delimiter = QStringLiteral(",");
-    const QStringList lines = common::ExportLines(data, options, "x.txt");
-    EXPECT_EQ(lines, (QStringList{"A,B,", "\"linha 1\r\nlinha 2\",\"diz \"\"sim\"\"\","}));
+    const QStringList lines = common::ExportLines(data, options);
+    EXPECT_EQ(lines, (QStringList{"A,B", "\"linha 1\r\nlinha 2\",\"diz \"\"sim\"\"\""}));
     const auto rows = readDelimited(lines.join('\n') + '\n', u',');
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1], (QStringList{"linha 1\r\nlinha 2", "diz \"sim\""}));
@@ -295,30 +297,38 @@ TEST(ExportLines, FormulaLikeTextsAreWrittenAsText) {
     common::ExportOptions options;
     options.delimited = true;
     options.delimiter = QStringLiteral(";");
-    EXPECT_EQ(common::ExportLines(data, options, "x.csv"),
-              (QStringList{"sep=;", "\"'=1+1;2\";-15,75;"}));
+    EXPECT_EQ(common::ExportLines(data, options), (QStringList{"\"'=1+1;2\";-15,75"}));
     options.delimited = false;
-    EXPECT_EQ(common::ExportLines(data, options, "x.txt").first().left(14),
+    EXPECT_EQ(common::ExportLines(data, options).first().left(14),
               QStringLiteral("=1+1;2        "));
 }
 
-TEST(ExportLines, SepLineOnlyWhenDelimitedToANameHoldingCsv) {
-    common::ExportGridData data;
-    data.colWidths = {1000};
-    data.rowHidden = {false};
-    data.cells = {{{"X", align::LeftCenter}}};
+// A spreadsheet reads every line as a row of data: no hint line before the captions,
+// and a line holds as many fields as the row has cells, the last one not followed by
+// the delimiter (an empty last cell still has its own).
+TEST(ExportLines, DelimitedLinesHoldTheCellsAndNothingElse) {
     const struct {
         const char* name;
-        bool delimited;
-        bool sep;
-    } cases[] = {{"a.csv", true, true},       {"A.CSV", true, true},  {"a.csv.bak", true, true},
-                 {"/tmp/x.Csv2", true, true}, {"a.txt", true, false}, {"a.csv", false, false}};
+        std::vector<common::ExportCell> cells;
+        const char* delimiter;
+        const char* line;
+    } cases[] = {
+        {"one cell", {{"X", align::LeftCenter}}, "|", "X"},
+        {"two cells", {{"X", align::LeftCenter}, {"1,5", align::RightCenter}}, ";", "X;1,5"},
+        {"last cell empty", {{"X", align::LeftCenter}, {"", align::LeftCenter}}, ";", "X;"},
+        {"all empty", {{"", align::LeftCenter}, {"", align::LeftCenter}}, ";", ";"},
+        {"a longer delimiter", {{"A", align::LeftCenter}, {"B", align::LeftCenter}}, "::", "A::B"},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        common::ExportGridData data;
+        data.colWidths = std::vector<int>(c.cells.size(), 1000);
+        data.rowHidden = {false};
+        data.cells = {c.cells};
         common::ExportOptions options;
-        options.delimited = c.delimited;
-        options.delimiter = QStringLiteral("|");
-        const QStringList lines = common::ExportLines(data, options, c.name);
-        EXPECT_EQ(lines.first() == "sep=|", c.sep) << c.name;
+        options.delimited = true;
+        options.delimiter = QString::fromUtf8(c.delimiter);
+        EXPECT_EQ(common::ExportLines(data, options), QStringList{QString::fromUtf8(c.line)});
     }
 }
 

@@ -344,7 +344,7 @@ TEST_F(ItemSearch, AGridOutOfCapacityKeepsTheRowsReadSoFar) {
     EXPECT_EQ(listed(), QStringList({"A100", "A200"}));
 }
 
-TEST_F(ItemSearch, EnterOnTheGridDoesNotRunTheQueryAgain) {
+TEST_F(ItemSearch, EnterOnTheGridPicksTheHighlightedRowWithoutRunningTheQueryAgain) {
     open();
     process();
     ASSERT_EQ(listed(), AllItems);
@@ -353,11 +353,17 @@ TEST_F(ItemSearch, EnterOnTheGridDoesNotRunTheQueryAgain) {
     type("txtCodigoItem", "A%");
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(2, 0));
     ASSERT_EQ(QApplication::focusWidget(), grid());
+    QTest::keyClick(grid(), Qt::Key_Down);
     QTest::keyClick(grid(), Qt::Key_Return);
     EXPECT_EQ(listed(), AllItems);
-    EXPECT_TRUE(search->isVisible());
-    EXPECT_EQ(search->pickedCode(), std::nullopt);
-    EXPECT_EQ(QApplication::focusWidget(), grid());
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_EQ(search->result(), QDialog::Accepted);
+    EXPECT_EQ(search->pickedCode(), grid()->textMatrix(3, 0));
+    EXPECT_FALSE(grid()->textMatrix(3, 0).trimmed().isEmpty());
+
+    open();
+    process();
+    type("txtCodigoItem", "A%");
     // The window has no default button.
     EXPECT_FALSE(control<QPushButton>("cmdConsultar")->isDefault());
     EXPECT_FALSE(control<QPushButton>("cmdFim")->isDefault());

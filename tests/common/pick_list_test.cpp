@@ -63,7 +63,7 @@ TEST_F(PickListTest, ListsTheCodesAndNamesOfTheLookupUnderItsCaption) {
     platform::Grid* g = list.grid();
     EXPECT_EQ(list.windowTitle(), "Selecione uma Unidade de Medida");
     EXPECT_EQ(g->textMatrix(0, 0), "Código");
-    EXPECT_EQ(g->textMatrix(0, 1), "Descricão");
+    EXPECT_EQ(g->textMatrix(0, 1), "Descrição");
     EXPECT_EQ(column(g, 0), QStringList({"CX  ", "KG  ", "UN  "}));
     EXPECT_EQ(column(g, 1), QStringList({" ", "Quilograma", "Unidade"}));
     EXPECT_EQ(g->fixedRows(), 1);
@@ -104,11 +104,10 @@ TEST_F(PickListTest, AnEmptyListShowsOneBlankRowThatCannotBePicked) {
     EXPECT_FALSE(list.picked());
 }
 
-TEST_F(PickListTest, OnlyADoubleClickOnADataRowPicks) {
+TEST_F(PickListTest, EscAndCancelarCloseWithoutAPick) {
     unit("UN  ", "Unidade");
     unit("KG  ", "Quilograma");
     const std::vector<std::pair<const char*, std::function<void(common::frmGridAll&)>>> ways = {
-        {"Enter", [](common::frmGridAll& l) { QTest::keyClick(l.grid(), Qt::Key_Return); }},
         {"Enter on Cancelar",
          [](common::frmGridAll& l) {
              auto* b = l.findChild<QPushButton*>("cmdFim");
@@ -133,6 +132,55 @@ TEST_F(PickListTest, OnlyADoubleClickOnADataRowPicks) {
         EXPECT_EQ(list.result(), QDialog::Rejected);
         EXPECT_FALSE(list.picked());
     }
+}
+
+// The keyboard picks as the mouse does: the arrows move the highlight, Enter (either
+// key) picks the highlighted row, after a sort too.
+TEST_F(PickListTest, EnterPicksTheHighlightedRow) {
+    unit("UN  ", "Unidade");
+    unit("KG  ", "Quilograma");
+    unit("CX  ", "Volume");
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        const char* picked;
+    };
+    const Case cases[] = {
+        {"Enter at once: the first row", {Qt::Key_Return}, "CX  "},
+        {"Down, Enter", {Qt::Key_Down, Qt::Key_Return}, "KG  "},
+        {"Down, Down, keypad Enter", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Enter}, "UN  "},
+        {"Down, Up, Enter", {Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}, "CX  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        common::frmGridAll list;
+        show(list);
+        ASSERT_EQ(QApplication::focusWidget(), list.grid());
+        for (int key : c.keys) QTest::keyClick(list.grid(), Qt::Key(key));
+        EXPECT_FALSE(list.isVisible());
+        EXPECT_EQ(list.result(), QDialog::Accepted);
+        EXPECT_EQ(list.picked(), c.picked);
+    }
+    // Sorted on the name, the highlight follows what the user sees.
+    common::frmGridAll list;
+    show(list);
+    platform::Grid* g = list.grid();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, 0, 1));
+    ASSERT_EQ(column(g, 1), QStringList({"Quilograma", "Unidade", "Volume"}));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, 3, 1));
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(list.picked(), "CX  ");
+}
+
+TEST_F(PickListTest, EnterOnAnEmptyListPicksNothing) {
+    common::frmGridAll list;
+    show(list);
+    QTest::keyClick(list.grid(), Qt::Key_Return);
+    EXPECT_TRUE(list.isVisible());
+    EXPECT_FALSE(list.picked());
+    QTest::keyClick(list.grid(), Qt::Key_Escape);
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(list.result(), QDialog::Rejected);
 }
 
 TEST_F(PickListTest, HeaderClicksSortGenericallyAscendingFirst) {
@@ -368,7 +416,7 @@ TEST_F(ApplicationListTest, EnterMovesThroughTheFiltersWithTheirHints) {
     EXPECT_FALSE(list.picked());
 }
 
-TEST_F(ApplicationListTest, OpensOnProcessarWithTheDesignHintAndEnterOnTheGridDoesNothing) {
+TEST_F(ApplicationListTest, OpensOnProcessarWithTheDesignHintAndEnterOnTheGridPicks) {
     common::frmGridAplicacao list;
     show(list);
     auto* processar = list.findChild<QPushButton*>("cmdConsultar");
@@ -386,13 +434,15 @@ TEST_F(ApplicationListTest, OpensOnProcessarWithTheDesignHintAndEnterOnTheGridDo
               "Consultando Aplicações. Para escolher clique duas vezes, para ordenar selecione a "
               "coluna. F2-Copia seleção ");
 
-    // Enter on the grid neither lists again nor picks.
+    // Enter on the grid does not list again: it picks the highlighted row.
     box(list, "txtCódigo")->setText("B%");
+    QApplication::processEvents();  // as between the user's keys
+    QTest::keyClick(g, Qt::Key_Down);
     QTest::keyClick(g, Qt::Key_Return);
     EXPECT_EQ(column(g, 0), QStringList({"APL-A1         ", "BPL-B1         "}));
-    EXPECT_TRUE(list.isVisible());
-    EXPECT_FALSE(list.picked());
-    EXPECT_EQ(QApplication::focusWidget(), g);
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(list.result(), QDialog::Accepted);
+    EXPECT_EQ(list.picked(), "BPL-B1         ");
 }
 
 TEST_F(ApplicationListTest, FilterBoxesLoseTheirTrailingBlanksOnTakingTheFocus) {

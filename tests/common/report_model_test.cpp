@@ -193,9 +193,8 @@ TEST(ReportModel, EachRowPrintsTheLinesOfWhatItIsAndTheExportReadsTheSameRows) {
     common::ctx() = common::UserContext{};
 
     const QStringList lines =
-        common::ExportLines(common::ExportDataOf(table), {true, QStringLiteral(";")}, "x.txt");
-    EXPECT_EQ(lines.mid(1, 3),
-              QStringList({"NORTE;;;;", ";P1;JANEIRO;30.00;", ";;FEVEREIRO;10.00;"}));
+        common::ExportLines(common::ExportDataOf(table), {true, QStringLiteral(";")});
+    EXPECT_EQ(lines.mid(1, 3), QStringList({"NORTE;;;", ";P1;JANEIRO;30.00", ";;FEVEREIRO;10.00"}));
 }
 
 // A product's lines (its code, its months and its TOTAL) on one page: one that would not

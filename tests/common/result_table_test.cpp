@@ -262,8 +262,7 @@ TEST(IncompleteResult, ItsPrintoutAndExportEndWithTheIncompleteLine) {
     EXPECT_EQ(lines.last().trimmed(), common::IncompleteResultLine);
     EXPECT_EQ(lines[lines.size() - 3].trimmed(), "B");
 
-    const QStringList exported =
-        common::ExportLines(common::ExportDataOf(w.result()), {}, QStringLiteral("a.txt"));
+    const QStringList exported = common::ExportLines(common::ExportDataOf(w.result()), {});
     ASSERT_EQ(exported.size(), 4);
     EXPECT_EQ(exported.last(), common::IncompleteResultLine);
     platform::setPrintSink({});

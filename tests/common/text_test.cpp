@@ -341,3 +341,17 @@ TEST(PathExists, FoldersFilesAndPatterns) {
 }
 
 }  // namespace
+
+// A count's words agree with it: one is singular, every other count plural.
+TEST(CountedAs, OneIsSingularEveryOtherCountPlural) {
+    const struct {
+        long long count;
+        const char* words;
+    } cases[] = {{0, "registros"},
+                 {1, "registro"},
+                 {-1, "registro"},
+                 {2, "registros"},
+                 {1000001, "registros"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(common::CountedAs(c.count, "registro", "registros"), c.words) << c.count;
+}

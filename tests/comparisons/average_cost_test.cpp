@@ -150,8 +150,8 @@ TEST_F(AverageCostTest, SummaryFiltersByTheGreaterValueAtTwoDecimals) {
 
     // The export holds what the grid shows, the hidden currencies left out.
     const QStringList file = exported();
-    ASSERT_GE(file.size(), 5);
-    EXPECT_EQ(fields(file[1]), "Família|Produto|Rv|Tipo|Data|R$|R$|R$|%|Descrição");
+    ASSERT_GE(file.size(), 4);
+    EXPECT_EQ(fields(file[0]), "Família|Produto|Rv|Tipo|Data|R$|R$|R$|%|Descrição");
     QStringList lines;
     for (const QString& line : file) lines << fields(line);
     EXPECT_TRUE(lines.contains("|A1|01|Custo Padrão|01/06/2024|21,00|18,00|-3,00|-14,29|Item A1"))
@@ -177,7 +177,11 @@ TEST_F(AverageCostTest, SummaryFiltersByTheGreaterValueAtTwoDecimals) {
 
 TEST_F(AverageCostTest, DetailedRowsShowUnbudgetedElementsInsideTheComponentRange) {
     openWindow();
+    w->txtProdutoInicial->setFocus();
     click(w->cmdLimpar);
+    // "Limpar" starts the user again at the family kind, the first of the fields.
+    EXPECT_EQ(QApplication::focusWidget(), w->optVendas);
+    EXPECT_TRUE(w->optVendas->isChecked());
     click(w->chkDetalhado);
     // The detailed mode locks the "Maior Valor" boxes ticked.
     EXPECT_FALSE(w->chkCustoOrc->isEnabled());

@@ -207,6 +207,27 @@ TEST_F(PriceComparisonTest, OverlappingPeriodsAreTwoRecords) {
     EXPECT_EQ(budgets, QStringList({"50,00", "50,00"}));
 }
 
+// A query made with the keyboard alone: Enter from the price table on through the
+// dates and the ranges reaches the type, which a query needs, then "Consultar".
+TEST_F(PriceComparisonTest, EnterReachesEveryFieldAQueryNeeds) {
+    w = open<frmConQvOrcPM>();
+    typeInto(w->txtTabPreco, "TB1");
+    typeInto(w->txtInicial, "01012024");
+    typeInto(w->txtFinal, "31122024");
+    const std::initializer_list<QWidget*> order = {w->txtFamiliaFinal, w->txtProdutoInicial,
+                                                   w->txtProdutoFinal, w->txtTipoOrcInicial};
+    for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+    QTest::keyClick(w->txtTipoOrcInicial, Qt::Key_Down);  // "Custo Médio"
+    QTest::keyClick(w->txtTipoOrcInicial, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w->cmdConsultar);
+    QTest::keyClick(w->cmdConsultar, Qt::Key_Return);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(joined(dataRows()), joined({"P1 01/08/2024 200,00"}));
+}
+
 TEST_F(PriceComparisonTest, PriceTableChecks) {
     w = open<frmConQvOrcPM>();
     dialogs->expectMessage(MsgAnswer::Ok, "Tabela de preços inválida, não pode ser brancos");

@@ -174,6 +174,9 @@ TEST_F(ProductionCostTest, ProductionCostFromTheLatestFinishedOrder) {
     click(w->cmdLimpar);
     EXPECT_TRUE(w->optProducao->isChecked());
     EXPECT_EQ(w->txtTipoOrcInicial->currentText(), "Custo Médio");
+    // The user starts again at the family kind, as in CM; not at the operation.
+    EXPECT_EQ(QApplication::focusWidget(), w->optVendas);
+    EXPECT_TRUE(w->optVendas->isChecked());
     // The currency boxes all off: refused after the type, family, item and date checks.
     for (QCheckBox* box : w->chkMoeda) box->setChecked(false);
     dialogs->expectMessage(
@@ -195,7 +198,8 @@ TEST_F(ProductionCostTest, RefusedParametersInOrder) {
     };
     const std::vector<Case> cases = {
         {[&](frmConQvOrcCs* w) {
-             w->txtTipoOrcInicial->setEditText("Custo");
+             // The type list takes no typed text: no entry chosen is its invalid type.
+             w->txtTipoOrcInicial->setCurrentIndex(-1);
              w->txtFamiliaInicial->setText("B");
              w->txtFamiliaFinal->setText("A");
          },

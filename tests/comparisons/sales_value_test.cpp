@@ -484,6 +484,44 @@ TEST_F(SalesValueTest, ResultCutShortByTheGridsCapacity) {
 }
 
 // Enter on the customer fields goes down the columns, Tab along the rows.
+// The type list browsed with the arrows shows another entry and chooses nothing: the
+// focus stays in the list (the keys typed next stay there too, never reaching the
+// dates) and a result shown is not queried again. Enter chooses: the check runs,
+// then the focus moves on or the result is queried again with the new type.
+TEST_F(SalesValueTest, BrowsingTheTypeListChoosesNothingUntilEnter) {
+    invoice("0000000001", "20240510", "C00001", {{"S1", 100, 4}});
+    auto* w = open<frmConQvOrcCF>();
+    QComboBox* type = w->txtTipoOrcInicial;
+    type->setFocus();
+    ASSERT_EQ(type->currentIndex(), -1);
+    for (const auto& [key, index] :
+         {std::pair{Qt::Key_Down, 0}, std::pair{Qt::Key_Down, 1}, std::pair{Qt::Key_Up, 0}}) {
+        QTest::keyClick(type, key);
+        EXPECT_EQ(type->currentIndex(), index);
+        EXPECT_EQ(QApplication::focusWidget(), type);
+    }
+    QTest::keyClicks(type, "01012024");
+    for (QLineEdit* date : {w->txtInicial, w->txtFinal})
+        EXPECT_TRUE(date->text().remove(u'/').trimmed().isEmpty()) << date->text().toStdString();
+    EXPECT_EQ(type->currentText(), "Custo Médio");
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    QTest::keyClick(type, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtInicial);
+
+    click(w->cmdConsultar);
+    const QStringList byAverage = gridRows(2);
+    ASSERT_TRUE(byAverage.join("").contains("S1"));
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Down);  // "Custo Padrão", only shown
+    QApplication::processEvents();
+    EXPECT_EQ(gridRows(2), byAverage);
+    EXPECT_EQ(QApplication::focusWidget(), type);
+    QTest::keyClick(type, Qt::Key_Return);  // chosen: queried again with type P
+    QApplication::processEvents();
+    EXPECT_NE(gridRows(2), byAverage);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
 TEST_F(SalesValueTest, CustomerFieldsEnterDownTheColumns) {
     auto* w = open<frmConQvOrcCF>();
     w->txtTipoEmpresaInicial->setFocus();

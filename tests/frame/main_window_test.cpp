@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -177,12 +178,28 @@ TEST_F(MainWindowTest, MenuFollowsTheAuthorisationsDownTheTree) {
          {"mnuConQV", "mnuConQvCom", "mnuConQvOrcCC"},
          {"mnuConQvOrcCM", "mnuConQvVal", "mnuConQvTOrcMsv", "mnuConQvOrcFV"}},
     };
-    // Separators and items without a code are never hidden.
+    // Items without a code are never hidden.
     const QStringList alwaysShown = {
-        "MNU11",     "mnutempTabQV", "mnu21",         "mnutempConQV",  "mnuCalculadora",
-        "mnuEml",    "mnuMovEmlEn",  "mnuConEMLGer",  "mnuJan",        "mnuJanCas",
-        "mnuTabAmb", "mnuAjuda",     "mnuAjudaAjuda", "mnuAjudaSobre", "mnuGridConFun",
-        "mnutvol",   "mnuVolta",     "mnuSai"};
+        "mnuCalculadora", "mnuEml",    "mnuMovEmlEn", "mnuConEMLGer",  "mnuJan",
+        "mnuJanCas",      "mnuTabAmb", "mnuAjuda",    "mnuAjudaAjuda", "mnuAjudaSobre",
+        "mnuGridConFun",  "mnutvol",   "mnuVolta",    "mnuSai"};
+    // A separator shows only between two items shown: none at a menu's top or bottom,
+    // never two in a row, whatever the user may not use.
+    const auto separatorsBetweenItems = [this] {
+        QStringList faults;
+        for (QMenu* menu : window->menuBar()->findChildren<QMenu*>()) {
+            if (menu->objectName() == QLatin1String("mnuJanMenu")) continue;
+            QList<QAction*> shown;
+            for (QAction* a : menu->actions())
+                if (a->isVisible()) shown << a;
+            for (int i = 0; i < shown.size(); ++i) {
+                if (!shown[i]->isSeparator()) continue;
+                if (i == 0 || i == shown.size() - 1 || shown[i - 1]->isSeparator())
+                    faults << menu->objectName() + u':' + QString::number(i);
+            }
+        }
+        return faults;
+    };
     for (const VisibilityCase& c : cases) {
         SCOPED_TRACE(c.what);
         authorise(c.authorised);
@@ -197,7 +214,14 @@ TEST_F(MainWindowTest, MenuFollowsTheAuthorisationsDownTheTree) {
         }
         for (const QString& name : alwaysShown)
             EXPECT_TRUE(item(name)->isVisible()) << name.toStdString();
+        EXPECT_EQ(separatorsBetweenItems(), QStringList());
     }
+    // Every item shown: the separators between groups stay.
+    authorise({});
+    window->Activate();
+    for (const char* name : {"MNU11", "mnu21", "mnu31", "mnu33", "mnutvol"})
+        EXPECT_TRUE(item(name)->isVisible()) << name;
+    EXPECT_FALSE(item("mnutempTabQV")->isVisible());  // the last of its menu
 }
 
 TEST_F(MainWindowTest, EachActivationReadsTheAuthorisationsAsTheyAreThen) {

@@ -245,4 +245,33 @@ TEST_F(WindowSizes, NoWindowIsLargerThanTheMainWindowsFreeArea) {
     search.hide();
 }
 
+// The compose window is of one size: its frame has the close button and neither the
+// minimise nor the maximise button; an inquiry keeps all three.
+TEST_F(WindowSizes, TheComposeWindowHasOnlyTheCloseButton) {
+    dialogs->acceptAllMessages();
+    // What the frame shows: every button unless it customises them.
+    const auto shows = [](const QMdiSubWindow* sub, Qt::WindowType hint) {
+        const Qt::WindowFlags f = sub->windowFlags();
+        return !f.testFlag(Qt::CustomizeWindowHint) || f.testFlag(hint);
+    };
+    const struct {
+        const char *item, *form;
+        bool sizeButtons;
+    } cases[] = {{"mnuMovEmlEn", "frmMovEMLEn", false},
+                 {"mnuConQvTOrcItem", "frmConQvTOrcItem", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        main->menuItem(QString::fromLatin1(c.item))->trigger();
+        QWidget* window = main->openWindow(QString::fromLatin1(c.form));
+        ASSERT_NE(window, nullptr);
+        auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        EXPECT_TRUE(shows(sub, Qt::WindowCloseButtonHint));
+        EXPECT_EQ(shows(sub, Qt::WindowMinimizeButtonHint), c.sizeButtons);
+        EXPECT_EQ(shows(sub, Qt::WindowMaximizeButtonHint), c.sizeButtons);
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 }  // namespace

@@ -3,8 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QListView>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -27,6 +35,49 @@ TEST(QtTranslations, AQuestionAsksWithSimAndNao) {
                                                      {}});
     EXPECT_EQ(answer, platform::MsgAnswer::No);
     EXPECT_EQ(texts, QStringList({QStringLiteral("&Sim"), QStringLiteral("&Não")}));
+}
+
+// The file dialogs speak Portuguese whatever the workstation's language: the kind of
+// a folder, the dates as the program writes them, the column captions.
+TEST(QtFileDialogs, TheListIsInPortuguese) {
+    ASSERT_TRUE(platform::installQtTranslations());
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Pasta1")));
+    QFile file(dir.filePath(QStringLiteral("relatorio.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QMap<QString, QStringList> rows;
+    QStringList captions;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QAbstractItemModel* list = dialog->proxyModel();
+        ASSERT_NE(list, nullptr);
+        auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_NE(view, nullptr);
+        QTest::qWaitFor([&] { return list->rowCount(view->rootIndex()) >= 2; }, 5000);
+        for (int r = 0; r < list->rowCount(view->rootIndex()); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c)
+                cells << list->index(r, c, view->rootIndex()).data().toString();
+            rows.insert(cells.first(), cells);
+        }
+        for (int c = 0; c < 4; ++c) captions << list->headerData(c, Qt::Horizontal).toString();
+        dialog->reject();
+    });
+    platform::QtDialogs real;
+    platform::FileRequest request;
+    request.directory = dir.path();
+    request.fileName = QStringLiteral("saida.csv");
+    request.filter = QStringLiteral("Todos os Arquivos (*.*);;Arquivos Texto (*.txt)");
+    EXPECT_EQ(real.saveFile(request), std::nullopt);
+    EXPECT_EQ(captions, QStringList({"Nome", "Tamanho", "Tipo", "Data de Modificação"}));
+    ASSERT_TRUE(rows.contains("Pasta1")) << rows.keys().join(u',').toStdString();
+    ASSERT_TRUE(rows.contains("relatorio.txt")) << rows.keys().join(u',').toStdString();
+    EXPECT_EQ(rows["Pasta1"][2], "Pasta");
+    EXPECT_EQ(rows["relatorio.txt"][2], "Arquivo txt");
+    static const QRegularExpression date(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"));
+    EXPECT_TRUE(date.match(rows["Pasta1"][3]).hasMatch()) << rows["Pasta1"][3].toStdString();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <vector>
 
 #include "platform/database.h"
@@ -153,6 +154,40 @@ TEST(Grid, TextWidthIsTheWidthOfTheWholeText) {
 
 // A cell filled whole reads and draws as one written by setTextMatrix and the per-cell
 // setters; a cell already written keeps what the fill does not set.
+// A cell its column cuts can still be read: the mouse on it shows its whole text. A
+// cell that fits, and an empty one, show none.
+TEST(Grid, ACutCellShowsItsWholeTextOnTheMouse) {
+    Grid g;
+    g.setCols(2);
+    g.setRows(3);
+    const QString longText = QStringLiteral("Peças de reposição do ventilador de montagem");
+    g.setTextMatrix(1, 0, QStringLiteral("P1"));
+    g.setTextMatrix(1, 1, longText);
+    g.setTextMatrix(2, 1, QStringLiteral("Curta"));
+    g.setColWidth(0, g.textWidth(QStringLiteral(" P1 ")));
+    g.setColWidth(1, g.textWidth(QStringLiteral(" Peças de repos ")));
+    g.resize(400, 200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    struct Case {
+        int row, col;
+        QString tip;
+    };
+    const Case cases[] = {
+        {1, 1, longText}, {2, 1, QString()}, {1, 0, QString()}, {0, 0, QString()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row * 10 + c.col);
+        QToolTip::hideText();
+        QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+        const QPoint at = cellCentre(g, c.row, c.col);
+        QHelpEvent help(QEvent::ToolTip, at, g.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(g.viewport(), &help);
+        if (c.tip.isEmpty()) QTest::qWait(50);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.tip);
+    }
+    QToolTip::hideText();
+}
+
 TEST(Grid, FillCellIsTheSameAsTheSetters) {
     using Format = Grid::CellFormat;
     struct Case {

@@ -203,6 +203,33 @@ TEST_F(PriceGenerationTest, APageBeginsWhenItsLinesPlusTwoFillIt) {
 
 // An item in two sales families gets a row under each, priced by each family's index
 // lines; the price table takes one price per item and period.
+// The value boxes show their numbers as every number is shown, with the decimal
+// comma: as the window opens, after a value typed, and after "Limpar".
+TEST_F(PriceGenerationTest, TheValueBoxesShowTheDecimalComma) {
+    EXPECT_EQ(w->txtValorInicial->text(), "0,00000");
+    EXPECT_EQ(w->txtValorFinal->text(), "9999999999,99999");
+    struct Case {
+        const char *typed, *shown;
+    };
+    const Case cases[] = {{"100", "100,00000"},
+                          {"2,5", "2,50000"},
+                          {"1/3", "1/3"},
+                          {"1234567,123456", "1234567,12346"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs->acceptAllMessages();
+        w->txtValorInicial->setFocus();
+        w->txtValorInicial->selectAll();
+        QTest::keyClicks(w->txtValorInicial, QString::fromUtf8(c.typed));
+        w->txtValorFinal->setFocus();
+        EXPECT_EQ(w->txtValorInicial->text(), c.shown);
+    }
+    dialogs->acceptAllMessages(false);
+    click(w->cmdLimpar);
+    EXPECT_EQ(w->txtValorInicial->text(), "0,00000");
+    EXPECT_EQ(w->txtValorFinal->text(), "9999999999,99999");
+}
+
 TEST_F(PriceGenerationTest, AnItemInTwoSalesFamiliesIsPricedUnderEach) {
     insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}, {padTo("P1", 16), padTo("FB", 10)});
     percent(QStringLiteral("FB"), QStringLiteral("TB1"), QStringLiteral("01"), QStringLiteral("R$"),
@@ -425,7 +452,7 @@ TEST_F(PriceGenerationTest, APriceTooLargeIsListedAndANegativeOneStoredAsZero) {
             january, {p("P1", 10), p("P2", -3), p("P3", 10000000000.0), p("P4", 9999999999.99)},
             same, 1, 0, batch);
         EXPECT_EQ(price_tables::CreationMessage(r),
-                  "3 registros incluídos.\n1 preço(s) negativo(s) gravado(s) como zero.\n\n"
+                  "3 registros incluídos.\n1 preço negativo gravado como zero.\n\n"
                   "Itens não incluídos:\nP3 - preço maior que o valor aceito pela tabela de "
                   "preços");
         EXPECT_EQ(priceList("TB1"), (QStringList{

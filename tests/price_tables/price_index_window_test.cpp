@@ -80,7 +80,7 @@ TEST_F(PriceIndexWindowTest, EachIndexLineAddsToTheUnitCostInEveryTickedCurrency
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
     EXPECT_TRUE(matchesExpected(QStringLiteral("price_indices.txt"), print()));
     const QStringList file = exported();
-    EXPECT_EQ(fields(file.value(5)),
+    EXPECT_EQ(fields(file.value(4)),
               "|||Preço Final|||||||100,00|23,00|123,00|20,00|4,60|24,60|10,00|3,50|13,50");
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }

@@ -84,8 +84,8 @@ TEST_F(ApplicationBudgetTest, EachProductAtItsLatestBudgetInThePeriod) {
     EXPECT_TRUE(grid()->cellFontBold(1, 0));
     EXPECT_TRUE(matchesExpected(QStringLiteral("application_budget.txt"), print()));
     const QStringList file = exported();
-    ASSERT_GE(file.size(), 3);
-    EXPECT_EQ(fields(file[2]), "P1|01|10,000|01/01/2024|150,00|30,00|20,00|Item P1");
+    ASSERT_GE(file.size(), 2);
+    EXPECT_EQ(fields(file[1]), "P1|01|10,000|01/01/2024|150,00|30,00|20,00|Item P1");
 
     // Without a period, P1's latest budget is the one of September.
     w->txtFinal->clear();
@@ -93,6 +93,25 @@ TEST_F(ApplicationBudgetTest, EachProductAtItsLatestBudgetInThePeriod) {
     EXPECT_EQ(gridRows().first(), "P1|01|10,000|01/09/2024||990,00|990,00|990,00|Item P1");
     EXPECT_EQ(gridRows()[1], "P2|01|3,000|||0,00|0,00|0,00|Item P2");
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+// The application confirmed, the focus is on the type: a date typed there too early
+// is not taken as the type's text (the box is a list), and Enter still confirms the
+// entry shown and moves on.
+TEST_F(ApplicationBudgetTest, TheTypeBoxTakesNoTypedText) {
+    w = open<frmConQvOrcAP>();
+    typeInto(w->txtAplicacao, "APL1");
+    ASSERT_EQ(QApplication::focusWidget(), w->txtTipoOrcInicial);
+    const QString shown = w->txtTipoOrcInicial->currentText();
+    ASSERT_EQ(shown, "Custo Médio");
+    QTest::keyClicks(w->txtTipoOrcInicial, "01012024");
+    EXPECT_EQ(w->txtTipoOrcInicial->currentText(), shown);
+    QTest::keyClick(w->txtTipoOrcInicial, Qt::Key_Return);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w->txtProdutoInicial);
+    click(w->cmdConsultar);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(gridRows().first(), "P1|01|10,000|01/09/2024||990,00|990,00|990,00|Item P1");
 }
 
 TEST_F(ApplicationBudgetTest, ByComponentWithTheProductTotals) {

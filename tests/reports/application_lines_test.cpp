@@ -84,8 +84,8 @@ TEST_F(ApplicationLinesTest, ByPartyAndApplication) {
     EXPECT_EQ(grid()->cellForeColor(4, 2), QColor(255, 0, 0));  // P3, inactive
     EXPECT_TRUE(matchesExpected(QStringLiteral("application_lines.txt"), print()));
     const QStringList file = exported();
-    ASSERT_GE(file.size(), 4);
-    EXPECT_EQ(fields(file[4]), "||P1|01||00/00/0000|10,000|Item P1|03/06/2024");
+    ASSERT_GE(file.size(), 3);
+    EXPECT_EQ(fields(file[3]), "||P1|01||00/00/0000|10,000|Item P1|03/06/2024");
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 

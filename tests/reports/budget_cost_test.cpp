@@ -117,18 +117,20 @@ TEST_F(BudgetCostTest, TheLatestBudgetsByFamilyWithSharesTotalsAndTheInactiveIte
     EXPECT_EQ(QApplication::focusWidget(), w->cmdFim);
 
     const QStringList file = exported();
-    ASSERT_GE(file.size(), 4);
-    EXPECT_EQ(file[0], "sep=;");
+    ASSERT_GE(file.size(), 3);
+    // No hint line before the captions: a spreadsheet would read it as a row.
+    EXPECT_FALSE(file[0].startsWith("sep="));
+    EXPECT_FALSE(file[0].endsWith(";"));
     // The grid's visible columns, the hidden last-update one left out.
-    EXPECT_EQ(fields(file[1]),
+    EXPECT_EQ(fields(file[0]),
               "Família|Produto|Rv|Tipo|Data|Qtd.|Componente|R$|% Part.|US$|% Part.|EUR|% "
               "Part.|Descrição");
     for (int i = 0; i < LatestBySalesFamily.size(); ++i) {
         QString shown = LatestBySalesFamily[i];
         shown.chop(1);
-        EXPECT_EQ(fields(file[2 + i]), shown);
+        EXPECT_EQ(fields(file[1 + i]), shown);
     }
-    EXPECT_EQ(file.size(), 2 + LatestBySalesFamily.size());
+    EXPECT_EQ(file.size(), 1 + LatestBySalesFamily.size());
 }
 
 // An item in two sales families is listed under each, each listing with its own

@@ -79,10 +79,10 @@ TEST_F(ItemsWithoutBudgetTest, ItemsWithoutAnyBudgetByFamilyTheInactiveOneInRed)
 
     EXPECT_TRUE(matchesExpected(QStringLiteral("items_without_budget.txt"), print()));
     const QStringList file = exported();
-    ASSERT_EQ(file.size(), 8);
-    EXPECT_EQ(fields(file[1]),
+    ASSERT_EQ(file.size(), 7);
+    EXPECT_EQ(fields(file[0]),
               "Família|Código de Item|Rv|Proc.|U/M|Status|Lote Econômico|Descrição");
-    EXPECT_EQ(fields(file[3]), "|N1|01|F|PC|IN|5,000|Item N1");
+    EXPECT_EQ(fields(file[2]), "|N1|01|F|PC|IN|5,000|Item N1");
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 

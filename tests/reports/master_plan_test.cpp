@@ -101,8 +101,8 @@ TEST_F(MasterPlanTest, EachRowAtTheBudgetInForceOnItsContractualDate) {
 
     EXPECT_TRUE(matchesExpected(QStringLiteral("master_plan.txt"), print()));
     const QStringList file = exported();
-    ASSERT_GE(file.size(), 4);
-    EXPECT_EQ(fields(file[3]),
+    ASSERT_GE(file.size(), 3);
+    EXPECT_EQ(fields(file[2]),
               "APL1|P1|01|15/01/2024|15,000|01/01/2024|225,00|45,00|30,00|15,00|3,00|2,00|Item P1");
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }

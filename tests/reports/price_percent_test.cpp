@@ -72,10 +72,10 @@ TEST_F(PricePercentTest, EachFamilyAndPriceTableWithItsIndexLines) {
 
     EXPECT_TRUE(matchesExpected(QStringLiteral("price_percents.txt"), print()));
     const QStringList file = exported();
-    ASSERT_EQ(file.size(), 2 + AllLines.size());
-    EXPECT_EQ(fields(file[1]),
+    ASSERT_EQ(file.size(), 1 + AllLines.size());
+    EXPECT_EQ(fields(file[0]),
               "Família de Vendas|Tab. Preços|Índice|Percentual|Moeda|Valor Adicional|Descrição");
-    EXPECT_EQ(fields(file[4]), "||Frete|0,00|R$|12,50|");
+    EXPECT_EQ(fields(file[3]), "||Frete|0,00|R$|12,50|");
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 

@@ -67,9 +67,9 @@ TEST_F(RateReportTest, EverySubcentrePeriodAndComponentTheInactiveSubcentreInRed
 
     EXPECT_TRUE(matchesExpected(QStringLiteral("rates.txt"), print()));
     const QStringList file = exported();
-    ASSERT_EQ(file.size(), 2 + AllRates.size());
-    EXPECT_EQ(fields(file[1]), "Subcentro|Início|Fim|Componente|R$|US$|EUR|Descrição");
-    EXPECT_EQ(fields(file[3]), "|01/01/2024|31/12/2024|MOD|45,00|9,20|8,37|");
+    ASSERT_EQ(file.size(), 1 + AllRates.size());
+    EXPECT_EQ(fields(file[0]), "Subcentro|Início|Fim|Componente|R$|US$|EUR|Descrição");
+    EXPECT_EQ(fields(file[2]), "|01/01/2024|31/12/2024|MOD|45,00|9,20|8,37|");
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 

@@ -183,9 +183,8 @@ QStringList ReportFixture::exported() {
 }
 
 QString ReportFixture::fields(const QString& line) {
+    // The delimiter stands between fields: an empty last field is a field.
     QStringList cells = line.split(u';');
-    // Every field ends with the delimiter.
-    if (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
     for (QString& c : cells) c = c.trimmed();
     return cells.join(u'|');
 }

@@ -108,11 +108,27 @@ TEST_F(StockValuationTest, TheStockOnTheDateAtTheBudgetInForce) {
     EXPECT_TRUE(g->cellFontBold(2, 0));
     EXPECT_TRUE(g->cellFontBold(5, 6));
 
-    EXPECT_TRUE(matchesExpected(QStringLiteral("stock.txt"), print()));
+    const QString printed = print();
+    EXPECT_TRUE(matchesExpected(QStringLiteral("stock.txt"), printed));
     const QStringList file = exported();
-    ASSERT_GE(file.size(), 4);
-    EXPECT_EQ(fields(file[4]),
+    ASSERT_GE(file.size(), 3);
+    EXPECT_EQ(fields(file[3]),
               "|P1|01|PC|15,000|01/01/2024|225,00|45,00|30,00|15,00|3,00|2,00|Item P1");
+    // The file holds what the printout holds: the rows, then the grand totals it
+    // closes with.
+    QStringList rows;
+    for (const QString& line : file.mid(2)) rows << fields(line);
+    EXPECT_EQ(joined(rows), joined(BySalesFamily + QStringList{
+                                                       "||||||||||||",
+                                                       "|||||TOTAL GERAL|239,00|47,00|32,00||||",
+                                                   }));
+    const QStringList printedLines = printed.split(u'\n');
+    QStringList printedTotals;
+    for (int i = 0; i < printedLines.size(); ++i)
+        if (printedLines[i].contains("TOTAL GERAL"))
+            for (int n = 0; n < 3 && i + n < printedLines.size(); ++n)
+                printedTotals << printedLines[i + n].split(u' ', Qt::SkipEmptyParts).last();
+    EXPECT_EQ(printedTotals, rows.last().split(u'|').mid(6, 3));
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
