@@ -19,8 +19,9 @@
 #include "calculation/cost_engine.h"
 #include "calculation/dataset_generator.h"
 #include "calculation/memory_inputs.h"
-#include "common/session.h"
+#include "common/services/session.h"
 #include "dbscripts.h"
+#include "platform/large_pages.h"
 #include "platform/system.h"
 
 using namespace calculation;
@@ -81,7 +82,7 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::useLargeHeapPages(argv);  // the heap as the program has it
+    platform::useLargeHeapPages();  // the heap as the program has it
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;

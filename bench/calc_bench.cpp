@@ -22,7 +22,7 @@
 #include "calculation/memory_inputs.h"
 #include "calculation/planned_run.h"
 #include "calculation/statement_inputs.h"
-#include "common/session.h"
+#include "common/services/session.h"
 #include "dbscripts.h"
 #include "platform/large_pages.h"
 #include "platform/system.h"

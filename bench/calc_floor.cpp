@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "common/session.h"
+#include "common/services/session.h"
 
 namespace bench {
 

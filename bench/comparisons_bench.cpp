@@ -29,7 +29,7 @@
 #include "bench_support.h"
 #include "calculation/bulk_insert.h"
 #include "calculation/dataset_generator.h"
-#include "common/session.h"
+#include "common/services/session.h"
 #include "comparisons/average_cost_window.h"
 #include "comparisons/comparison_rows.h"
 #include "comparisons/comparison_sources.h"
@@ -384,7 +384,7 @@ int main(int argc, char** argv) {
                 input.view.currencies = {true, true, true};
                 input.view.detailed = c.source == comparisons::ActualSource::Average;
                 input.componentNames = comparisons::ReadComponentNames(db, Company, Unit);
-                input.inactive = RangeInactiveTest(filter.itemFrom, filter.itemTo);
+                input.inactive = common::RangeInactiveTest(filter.itemFrom, filter.itemTo);
                 common::ResultTable table =
                     comparisons::ComparisonTable(c.source, currencies, input.view);
                 table.setCapacity(INT_MAX);
@@ -472,8 +472,9 @@ int main(int argc, char** argv) {
                 part.restart();
                 common::ResultTable table = comparisons::SalesValueTable(source, currencies[0]);
                 table.setCapacity(INT_MAX);
-                comparisons::FillSalesValues(table, records, budgets,
-                                             RangeInactiveTest(sales.itemFrom, sales.itemTo));
+                comparisons::FillSalesValues(
+                    table, records, budgets,
+                    common::RangeInactiveTest(sales.itemFrom, sales.itemTo));
                 fillMs = std::min(fillMs, part.nsecsElapsed() / 1e6);
                 const double ms = t.nsecsElapsed() / 1e6;
                 bestMs = std::min(bestMs, ms);

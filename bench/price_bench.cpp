@@ -20,7 +20,7 @@
 #include "calculation/cost_engine.h"
 #include "calculation/dataset_generator.h"
 #include "calculation/memory_inputs.h"
-#include "common/session.h"
+#include "common/services/session.h"
 #include "dbscripts.h"
 #include "platform/dialogs.h"
 #include "platform/large_pages.h"

@@ -27,8 +27,8 @@
 #include "calculation/cost_engine.h"
 #include "calculation/dataset_generator.h"
 #include "calculation/memory_inputs.h"
-#include "common/print_layout.h"
-#include "common/session.h"
+#include "common/kit/print_layout.h"
+#include "common/services/session.h"
 #include "dbscripts.h"
 #include "platform/grid.h"
 #include "platform/large_pages.h"
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", kind == QLatin1String("ACCESS") ? "SQLite" : "PostgreSQL");
 
         // The products' budgets: material family FAM, items F..., every type and date.
-        reports::BudgetCostFilter filter;
+        calculation::BudgetCostFilter filter;
         filter.salesFamily = false;
         filter.itemFrom = QStringLiteral("F");
         filter.itemTo = QStringLiteral("FZZZZZZZZZZZZZZZ");
@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
             t.start();
             total.start();
             const std::vector<StoredBudgetLine> read =
-                reports::ReadBudgetCosts(db, QStringLiteral("01"), unit, filter);
+                calculation::ReadBudgetCosts(db, QStringLiteral("01"), unit, filter);
             readMs = std::min(readMs, t.nsecsElapsed() / 1e6);
             t.restart();
             common::ResultTable table = reports::BudgetCostTable(currencies, view);

@@ -22,9 +22,9 @@
 
 #include "bench_support.h"
 #include "calculation/bulk_insert.h"
-#include "common/result_table.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/kit/result_table.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "dbscripts.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"

@@ -2,11 +2,11 @@
 
 #include <QSet>
 
-#include "common/permissions.h"
-#include "common/record_keys.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
+#include "common/services/permissions.h"
+#include "common/services/record_keys.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "platform/database.h"
 
 namespace access_control {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/permissions.h"
-#include "common/record_writes.h"
+#include "common/services/permissions.h"
+#include "common/services/record_writes.h"
 
 namespace platform {
 class Database;

@@ -3,10 +3,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "common/form_builder.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
+#include "common/kit/form_builder.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "platform/dialogs.h"
 
 namespace access_control {

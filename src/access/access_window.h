@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "access/access_store.h"
-#include "common/record_window.h"
+#include "common/kit/record_window.h"
 
 namespace common {
 class FormBuilder;

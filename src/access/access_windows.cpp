@@ -4,7 +4,7 @@
 #include "access/authorisation_window.h"
 #include "access/company_access_window.h"
 #include "access/function_window.h"
-#include "common/window_registry.h"
+#include "common/kit/window_registry.h"
 
 namespace access_control {
 

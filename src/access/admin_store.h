@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "common/bounded_read.h"
-#include "common/print_layout.h"
-#include "common/report_model.h"
-#include "common/result_table.h"
-#include "common/statement.h"
+#include "common/kit/bounded_read.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/report_model.h"
+#include "common/kit/result_table.h"
+#include "common/services/statement.h"
 
 namespace platform {
 class Database;

@@ -10,13 +10,13 @@
 
 #include "access/access_store.h"
 #include "access/access_window.h"
-#include "common/focus.h"
-#include "common/form_builder.h"
-#include "common/permissions.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
-#include "common/window_service.h"
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_service.h"
+#include "common/services/permissions.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 
 namespace access_control {

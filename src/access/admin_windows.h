@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "access/admin_store.h"
-#include "common/record_window.h"
+#include "common/kit/record_window.h"
 
 class QCheckBox;
 class QLabel;

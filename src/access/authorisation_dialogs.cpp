@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 
 #include "access/access_window.h"
-#include "common/focus.h"
-#include "common/form_builder.h"
-#include "common/session.h"
-#include "common/text.h"
-#include "common/window_service.h"
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_service.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/dialogs.h"
 
 namespace access_control {

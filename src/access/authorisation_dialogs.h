@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "access/access_store.h"
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 
 class QCheckBox;
 class QLineEdit;

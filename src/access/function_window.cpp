@@ -4,10 +4,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "common/focus.h"
-#include "common/form_builder.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 
 namespace access_control {

@@ -8,7 +8,7 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "common/connection_file.h"
+#include "common/services/connection_file.h"
 #include "frame/login.h"
 #include "platform/database.h"
 

@@ -7,27 +7,27 @@
 
 #include "budget_tables/application_budget_copy.h"
 #include "budget_tables/budget_table.h"
-#include "budget_tables/window_parts.h"
-#include "common/focus.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_parts.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
 
 namespace budget_tables {
 
 frmMovQvTOrcAplC::frmMovQvTOrcAplC(QWidget* parent)
-    : CopyDialog(QStringLiteral("frmMovQvTOrcAplC"),
-                 QStringLiteral("Copiar Informações de orçamento"), 0, parent) {
+    : common::CopyDialog(QStringLiteral("frmMovQvTOrcAplC"),
+                         QStringLiteral("Copiar Informações de orçamento"), 0, parent) {
     common::FormBuilder form(this);
     // The line copied: the application names the target as well and is not edited here.
-    txtAplicacao = LockedBox(form, QStringLiteral("txtAplicação"), QStringLiteral("Aplicação"),
-                             ApplicationWidth);
-    txtCodigoItem = LockedBox(form, QStringLiteral("txtCódigoItem"),
-                              QStringLiteral("Código do Item"), ItemWidth);
-    txtRevisao =
-        LockedBox(form, QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
+    txtAplicacao = common::LockedBox(form, QStringLiteral("txtAplicação"),
+                                     QStringLiteral("Aplicação"), ApplicationWidth);
+    txtCodigoItem = common::LockedBox(form, QStringLiteral("txtCódigoItem"),
+                                      QStringLiteral("Código do Item"), ItemWidth);
+    txtRevisao = common::LockedBox(form, QStringLiteral("txtRevisão"), QStringLiteral("Revisão"),
+                                   RevisionWidth);
     txtQuantidade =
-        LockedBox(form, QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade"), 30);
+        common::LockedBox(form, QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade"), 30);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form.row();
     lblDescricao = common::BoxLabel(this, QStringLiteral("lblDescrição"));
@@ -75,7 +75,7 @@ void frmMovQvTOrcAplC::setSource(const ApplicationBudgetKey& source, const QStri
     txtQuantidade->setText(quantityText);
 }
 
-std::optional<CopyReport> frmMovQvTOrcAplC::copy() {
+std::optional<common::CopyReport> frmMovQvTOrcAplC::copy() {
     ApplicationCopyRequest request;
     request.source = {txtAplicacao->text(), txtCodigoItem->text(), txtRevisao->text()};
     request.itemFrom = txtCodigoItemInicial->text();
@@ -86,9 +86,9 @@ std::optional<CopyReport> frmMovQvTOrcAplC::copy() {
         CopyApplicationBudgets(common::session().db(), common::ctx().companyCode, unit_, request);
     // A refusal is told; a copy that ran says nothing.
     if (copied.message.isEmpty()) return std::nullopt;
-    return CopyReport{copied.message, copied.outcome == ApplicationCopyOutcome::InUse
-                                          ? platform::MsgIcon::None
-                                          : platform::MsgIcon::Warning};
+    return common::CopyReport{copied.message, copied.outcome == ApplicationCopyOutcome::InUse
+                                                  ? platform::MsgIcon::None
+                                                  : platform::MsgIcon::Warning};
 }
 
 }  // namespace budget_tables

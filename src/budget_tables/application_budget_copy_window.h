@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "budget_tables/application_budget_store.h"
-#include "budget_tables/copy_dialog.h"
+#include "common/kit/copy_dialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -13,7 +13,7 @@ namespace budget_tables {
 // The copy of one application line's quantity to every registered revision of a range
 // of items and revisions, for the same application; lines that exist are kept. Opened
 // by the application window's "&Copiar", which stays disabled until it closes.
-class frmMovQvTOrcAplC : public CopyDialog {
+class frmMovQvTOrcAplC : public common::CopyDialog {
     Q_OBJECT
   public:
     explicit frmMovQvTOrcAplC(QWidget* parent = nullptr);
@@ -36,7 +36,7 @@ class frmMovQvTOrcAplC : public CopyDialog {
     QLineEdit* txtRevisaoFinal;    // txtRevisãoFinal
 
   protected:
-    std::optional<CopyReport> copy() override;
+    std::optional<common::CopyReport> copy() override;
 
   private:
     QString unit_;

@@ -4,12 +4,12 @@
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/record_writes.h"
-#include "common/errors.h"
-#include "common/field_checks.h"
-#include "common/lookups.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
+#include "common/services/errors.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 
 namespace budget_tables {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "budget_tables/item_budget_store.h"
-#include "common/result_table.h"
+#include "common/kit/result_table.h"
 #include "platform/database.h"
 
 namespace budget_tables {

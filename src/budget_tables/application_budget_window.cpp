@@ -7,14 +7,14 @@
 
 #include "budget_tables/application_budget_copy_window.h"
 #include "budget_tables/budget_records.h"
-#include "budget_tables/window_parts.h"
-#include "common/field_checks.h"
-#include "common/focus.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_parts.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 
 namespace budget_tables {
@@ -33,14 +33,14 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
     lblDescAplicacao = form.label(QStringLiteral("lblDescAplicação"), {}, true);
     form.row();
     txtTipoEmpresa =
-        LockedBox(form, QStringLiteral("txtTipoEmpresa"), QStringLiteral("Empresa"), 5);
-    txtCodigoEmpresa = LockedBox(form, QStringLiteral("txtCódigoEmpresa"), QString(), 5);
+        common::LockedBox(form, QStringLiteral("txtTipoEmpresa"), QStringLiteral("Empresa"), 5);
+    txtCodigoEmpresa = common::LockedBox(form, QStringLiteral("txtCódigoEmpresa"), QString(), 5);
     lblNomeEmpresa = form.label(QStringLiteral("lblNomeEmpresa"), {}, true);
     form.row();
     txtCodigoItem =
         form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), ItemWidth);
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
-    lblStatusInativo = InactiveMark(form, QStringLiteral("lblStatusInativo"));
+    lblStatusInativo = common::InactiveMark(form, QStringLiteral("lblStatusInativo"));
     form.row();
     lblDescProcedencia = common::BoxLabel(this, QStringLiteral("lblDescProcedencia"));
     form.place(lblDescProcedencia, QStringLiteral("Procedência"));

@@ -1,9 +1,9 @@
 #include "budget_tables/budget_backup.h"
 
 #include "budget_tables/budget_table.h"
-#include "common/errors.h"
-#include "common/field_checks.h"
-#include "common/text.h"
+#include "common/services/errors.h"
+#include "common/services/field_checks.h"
+#include "common/services/text.h"
 
 namespace budget_tables {
 

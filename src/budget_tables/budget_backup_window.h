@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 
 class QLabel;
 class QLineEdit;

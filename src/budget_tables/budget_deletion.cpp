@@ -4,9 +4,9 @@
 #include "budget_tables/budget_records.h"
 #include "budget_tables/item_budget_store.h"
 #include "budget_tables/record_writes.h"
-#include "common/errors.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/services/errors.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 
 namespace budget_tables {

@@ -6,8 +6,8 @@
 
 #include "budget_tables/budget_table.h"
 #include "budget_tables/item_budget_store.h"
-#include "common/print_layout.h"
-#include "common/result_table.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
 #include "platform/database.h"
 
 namespace budget_tables {

@@ -10,13 +10,13 @@
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/budget_table.h"
-#include "budget_tables/window_parts.h"
-#include "common/field_checks.h"
-#include "common/focus.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_parts.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
 #include "platform/grid.h"
 
 namespace budget_tables {

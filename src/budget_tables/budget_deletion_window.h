@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "budget_tables/budget_deletion.h"
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 
 class QComboBox;
 class QLabel;

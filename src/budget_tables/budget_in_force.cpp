@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "calculation/json_rows.h"
-#include "common/read_checks.h"
-#include "common/session.h"
+#include "common/services/read_checks.h"
+#include "common/services/session.h"
 #include "platform/database.h"
 
 namespace budget_tables {

@@ -2,11 +2,11 @@
 
 #include "budget_tables/budget_table.h"
 #include "budget_tables/item_budget_store.h"
-#include "common/errors.h"
-#include "common/field_checks.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
+#include "common/services/errors.h"
+#include "common/services/field_checks.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/grid.h"
 

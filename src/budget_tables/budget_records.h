@@ -6,8 +6,8 @@
 #include <QVariantList>
 #include <optional>
 
-#include "common/field_options.h"
-#include "common/record_keys.h"
+#include "common/kit/field_options.h"
+#include "common/services/record_keys.h"
 
 namespace platform {
 class Database;

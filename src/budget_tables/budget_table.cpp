@@ -3,10 +3,10 @@
 #include <QDate>
 
 #include "budget_tables/budget_records.h"
-#include "common/field_checks.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
+#include "common/services/field_checks.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "platform/database.h"
 
 namespace budget_tables {

@@ -4,8 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "common/field_checks.h"
-#include "common/text.h"
+#include "common/services/field_checks.h"
+#include "common/services/record_keys.h"
+#include "common/services/text.h"
 
 namespace platform {
 class Database;
@@ -15,8 +16,8 @@ class RowSet;
 namespace budget_tables {
 
 // Widths of the budget keys as ORCAORCA and ORCAORES store them (filled with blanks).
-inline constexpr int ItemWidth = 16;
-inline constexpr int RevisionWidth = 2;
+using common::ItemWidth;
+using common::RevisionWidth;
 inline constexpr int ComponentWidth = 3;
 inline constexpr int SubcentreWidth = 15;
 inline constexpr int FamilyWidth = 10;

@@ -8,7 +8,7 @@
 #include "budget_tables/price_percent_window.h"
 #include "budget_tables/rate_window.h"
 #include "budget_tables/structure_window.h"
-#include "common/window_registry.h"
+#include "common/kit/window_registry.h"
 
 namespace budget_tables {
 

@@ -5,10 +5,10 @@
 #include "budget_tables/budget_records.h"
 #include "budget_tables/item_budget_store.h"
 #include "budget_tables/record_writes.h"
-#include "common/errors.h"
-#include "common/locks.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/services/errors.h"
+#include "common/services/locks.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 
 namespace budget_tables {
 

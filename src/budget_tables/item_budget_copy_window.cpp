@@ -8,29 +8,30 @@
 
 #include "budget_tables/item_budget_copy.h"
 #include "budget_tables/item_budget_store.h"
-#include "budget_tables/window_parts.h"
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/session.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_parts.h"
+#include "common/services/field_checks.h"
+#include "common/services/session.h"
 
 namespace budget_tables {
 
 frmMovQvTOrcItemC::frmMovQvTOrcItemC(QWidget* parent)
-    : CopyDialog(QStringLiteral("frmMovQvTOrcItemC"),
-                 QStringLiteral("Copiar Informações de orçamento"), 0, parent) {
+    : common::CopyDialog(QStringLiteral("frmMovQvTOrcItemC"),
+                         QStringLiteral("Copiar Informações de orçamento"), 0, parent) {
     common::FormBuilder form(this);
     // The budget copied.
-    txtTipoOrc = LockedBox(form, QStringLiteral("txtTipoOrc"), QStringLiteral("Tipo"), 30);
+    txtTipoOrc = common::LockedBox(form, QStringLiteral("txtTipoOrc"), QStringLiteral("Tipo"), 30);
     xTipoOrc = new QLineEdit(this);
     xTipoOrc->setObjectName(QStringLiteral("xTipoOrc"));
     xTipoOrc->setMaxLength(50);
     xTipoOrc->setReadOnly(true);
     xTipoOrc->setEnabled(false);
     xTipoOrc->hide();
-    txtCodigoItem =
-        LockedBox(form, QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
-    txtRevisao = LockedBox(form, QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
-    txtDataOrc = LockedBox(form, QStringLiteral("txtDataOrc"), QStringLiteral("Data"), 30);
+    txtCodigoItem = common::LockedBox(form, QStringLiteral("txtCódigoItem"),
+                                      QStringLiteral("Código do Item"), 16);
+    txtRevisao =
+        common::LockedBox(form, QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
+    txtDataOrc = common::LockedBox(form, QStringLiteral("txtDataOrc"), QStringLiteral("Data"), 30);
     form.row();
     lblDescricao = common::BoxLabel(this, QStringLiteral("lblDescrição"));
     form.place(lblDescricao);
@@ -102,7 +103,7 @@ void frmMovQvTOrcItemC::ResetForm() {
     txtCodigoItemInicial->setFocus();
 }
 
-std::optional<CopyReport> frmMovQvTOrcItemC::copy() {
+std::optional<common::CopyReport> frmMovQvTOrcItemC::copy() {
     CopyRequest request;
     request.source = source_;
     request.targetType = budgetType(txtTipoOrcInicial);
@@ -115,7 +116,7 @@ std::optional<CopyReport> frmMovQvTOrcItemC::copy() {
     platform::MsgIcon icon = platform::MsgIcon::Warning;
     if (copied.outcome == CopyOutcome::InUse) icon = platform::MsgIcon::None;
     if (copied.outcome == CopyOutcome::Copied) icon = platform::MsgIcon::Information;
-    return CopyReport{copied.message, icon};
+    return common::CopyReport{copied.message, icon};
 }
 
 }  // namespace budget_tables

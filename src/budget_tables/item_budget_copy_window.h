@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "budget_tables/budget_table.h"
-#include "budget_tables/copy_dialog.h"
+#include "common/kit/copy_dialog.h"
 
 class QComboBox;
 class QLabel;
@@ -14,7 +14,7 @@ namespace budget_tables {
 // The copy of one stored item budget to every revision of a range of items, under a
 // budget type and date of the dialog's own. Opened by the budget window's "&Copiar",
 // which stays disabled until the dialog closes.
-class frmMovQvTOrcItemC : public CopyDialog {
+class frmMovQvTOrcItemC : public common::CopyDialog {
     Q_OBJECT
   public:
     explicit frmMovQvTOrcItemC(QWidget* parent = nullptr);
@@ -41,7 +41,7 @@ class frmMovQvTOrcItemC : public CopyDialog {
     void ResetForm() override;
 
   protected:
-    std::optional<CopyReport> copy() override;
+    std::optional<common::CopyReport> copy() override;
 
   private:
     BudgetKey source_;

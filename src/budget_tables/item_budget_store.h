@@ -8,7 +8,7 @@
 #include "budget_tables/budget_table.h"
 #include "budget_tables/record_writes.h"
 #include "budget_tables/value_grid.h"
-#include "common/statement.h"
+#include "common/services/statement.h"
 #include "platform/database.h"
 
 namespace budget_tables {

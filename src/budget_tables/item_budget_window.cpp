@@ -10,13 +10,13 @@
 #include "budget_tables/budget_records.h"
 #include "budget_tables/item_budget_copy_window.h"
 #include "budget_tables/value_grid_view.h"
-#include "budget_tables/window_parts.h"
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_parts.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 
 namespace budget_tables {
@@ -35,7 +35,7 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
     txtCodigoItem =
         form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), ItemWidth);
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
-    lblStatusInativo = InactiveMark(form, QStringLiteral("lblStatusInativo"));
+    lblStatusInativo = common::InactiveMark(form, QStringLiteral("lblStatusInativo"));
     form.row();
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
     txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));

@@ -5,10 +5,10 @@
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/operation_sheet_store.h"
-#include "common/errors.h"
-#include "common/field_checks.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/services/errors.h"
+#include "common/services/field_checks.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/database.h"
 
 namespace budget_tables {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -6,14 +6,14 @@
 #include <cmath>
 
 #include "budget_tables/operation_sheet_copy_window.h"
-#include "budget_tables/window_parts.h"
-#include "common/errors.h"
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_parts.h"
+#include "common/services/errors.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 #include "platform/system.h"
 
@@ -52,7 +52,7 @@ void frmMovQvTabFop::placeFields(common::FormBuilder& form) {
     lblDescUnidMedidaP = boxLabel(QStringLiteral("lblDescUnidMedidaP"));
     form.place(lblDescUnidMedidaP, QStringLiteral("Unid. Medida"));
     lblDescricaoP = form.label(QStringLiteral("lblDescriçãoP"), {}, true);
-    lblStatusInativo = InactiveMark(form, QStringLiteral("lblStatusInativo"));
+    lblStatusInativo = common::InactiveMark(form, QStringLiteral("lblStatusInativo"));
     // The operation.
     form.row();
     txtOperacao =

@@ -8,9 +8,9 @@
 #include "budget_tables/budget_table.h"
 #include "budget_tables/price_percent_copy.h"
 #include "budget_tables/price_percent_store.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
+#include "common/kit/form_builder.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
 
 namespace budget_tables {
 
@@ -26,8 +26,8 @@ QLabel* boxLabel(QWidget* form, const QString& name) {
 }  // namespace
 
 frmMovQvTOrcPFamC::frmMovQvTOrcPFamC(QWidget* parent)
-    : CopyDialog(QStringLiteral("frmMovQvTOrcPFamC"),
-                 QStringLiteral("Copiar Informações de orçamento"), 620, parent) {
+    : common::CopyDialog(QStringLiteral("frmMovQvTOrcPFamC"),
+                         QStringLiteral("Copiar Informações de orçamento"), 620, parent) {
     common::FormBuilder form(this);
     // The family copied and its currency: shown, never typed.
     txtFamilia =
@@ -88,7 +88,7 @@ void frmMovQvTOrcPFamC::ResetForm() {
     txtFamiliaInicial->setFocus();
 }
 
-std::optional<CopyReport> frmMovQvTOrcPFamC::copy() {
+std::optional<common::CopyReport> frmMovQvTOrcPFamC::copy() {
     PriceCopyRequest request;
     request.sourceFamily = txtFamilia->text();
     request.familyFrom = txtFamiliaInicial->text();
@@ -99,7 +99,7 @@ std::optional<CopyReport> frmMovQvTOrcPFamC::copy() {
     platform::MsgIcon icon = platform::MsgIcon::Warning;
     if (copied.outcome == PriceCopyOutcome::InUse) icon = platform::MsgIcon::None;
     if (copied.outcome == PriceCopyOutcome::Copied) icon = platform::MsgIcon::Information;
-    return CopyReport{copied.message, icon};
+    return common::CopyReport{copied.message, icon};
 }
 
 }  // namespace budget_tables

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "budget_tables/copy_dialog.h"
+#include "common/kit/copy_dialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -13,7 +13,7 @@ namespace budget_tables {
 // and lines) to every sales family of a range, never over a row a family has.
 // Opened by the percentages window's "&Copiar", which stays disabled until the
 // dialog closes.
-class frmMovQvTOrcPFamC : public CopyDialog {
+class frmMovQvTOrcPFamC : public common::CopyDialog {
     Q_OBJECT
   public:
     explicit frmMovQvTOrcPFamC(QWidget* parent = nullptr);
@@ -31,7 +31,7 @@ class frmMovQvTOrcPFamC : public CopyDialog {
     void ResetForm() override;
 
   protected:
-    std::optional<CopyReport> copy() override;
+    std::optional<common::CopyReport> copy() override;
 };
 
 }  // namespace budget_tables

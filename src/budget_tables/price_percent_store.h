@@ -211,4 +211,10 @@ LookupQuery FamilyLookup(const QString& company, const QString& unit, int functi
 LookupQuery PriceTableLookup(const QString& company, const QString& unit, bool onlyWithRows);
 LookupQuery CurrencyLookup();
 
+// The pick lists: the sales families, price tables and index lines that have
+// price-formation lines in the company and unit.
+common::LookupRequest PercentFamilyLookup(const QString& company, const QString& unit);
+common::LookupRequest PercentTableLookup(const QString& company, const QString& unit);
+common::LookupRequest PercentLineLookup(const QString& company, const QString& unit);
+
 }  // namespace budget_tables

@@ -8,12 +8,12 @@
 #include "budget_tables/budget_records.h"
 #include "budget_tables/price_line_grid_view.h"
 #include "budget_tables/price_percent_copy_window.h"
-#include "common/currency.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
+#include "common/kit/form_builder.h"
+#include "common/services/currency.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 
 namespace budget_tables {

@@ -9,10 +9,10 @@
 #include <QRadioButton>
 #include <optional>
 
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
+#include "common/kit/form_builder.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
 
 namespace budget_tables {
 
@@ -34,7 +34,7 @@ platform::MsgIcon iconOf(RateCopyOutcome outcome) {
 // ----- What both copies share
 
 RateCopyDialog::RateCopyDialog(const QString& formName, const QString& caption, QWidget* parent)
-    : CopyDialog(formName, caption, 560, parent) {}
+    : common::CopyDialog(formName, caption, 560, parent) {}
 
 void RateCopyDialog::declareRange(common::FormBuilder& form) {
     form.row();
@@ -91,14 +91,14 @@ void RateCopyDialog::ResetForm() {
     txtSubcentroInicial->setFocus();
 }
 
-std::optional<CopyReport> RateCopyDialog::copy() {
+std::optional<common::CopyReport> RateCopyDialog::copy() {
     RateCopyFields fields;
     if (!CheckRateCopyFields(txtSubcentroInicial->text(), txtSubcentroFinal->text(),
                              txtInicial->text(), txtFinal->text(), &fields)
              .ok())
         return std::nullopt;
     const RateCopyResult copied = copyRates(fields);
-    return CopyReport{copied.message, iconOf(copied.outcome)};
+    return common::CopyReport{copied.message, iconOf(copied.outcome)};
 }
 
 // ----- The copy of a period

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "budget_tables/copy_dialog.h"
 #include "budget_tables/rate_copy.h"
+#include "common/kit/copy_dialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -19,7 +19,7 @@ namespace budget_tables {
 // What the two copies of rates share: a range of target sub-centres, a pair of dates,
 // "&Incluir" that copies, "&Limpar" and "&Fim". Opened by the rates window, which
 // stays disabled until the dialog closes.
-class RateCopyDialog : public CopyDialog {
+class RateCopyDialog : public common::CopyDialog {
     Q_OBJECT
   public:
     QLineEdit* txtSubcentroInicial;
@@ -41,7 +41,7 @@ class RateCopyDialog : public CopyDialog {
     virtual RateCopyResult copyRates(const RateCopyFields& fields) = 0;
 
   private:
-    std::optional<CopyReport> copy() override;
+    std::optional<common::CopyReport> copy() override;
 };
 
 // The copy of the rates of one period of one sub-centre (the one the rates window

@@ -10,14 +10,14 @@
 #include "budget_tables/budget_records.h"
 #include "budget_tables/rate_copy_windows.h"
 #include "budget_tables/value_grid_view.h"
-#include "budget_tables/window_parts.h"
-#include "common/field_checks.h"
-#include "common/focus.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_parts.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 
 namespace budget_tables {
@@ -28,7 +28,7 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
     txtSubcentro =
         form.text(QStringLiteral("txtSubcentro"), QStringLiteral("Subcentro"), SubcentreWidth);
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
-    lblStatusInativo = InactiveMark(form, QStringLiteral("lblStatusInativo"));
+    lblStatusInativo = common::InactiveMark(form, QStringLiteral("lblStatusInativo"));
     form.row();
     txtDataIni = form.text(QStringLiteral("txtDataIni"), QStringLiteral("Data Inicial"));
     txtDataFin = form.text(QStringLiteral("txtDataFin"), QStringLiteral("Data Final"));

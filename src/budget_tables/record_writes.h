@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/record_writes.h"
+#include "common/services/record_writes.h"
 
 namespace budget_tables {
 

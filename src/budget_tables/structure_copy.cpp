@@ -4,7 +4,7 @@
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/structure_store.h"
-#include "common/errors.h"
+#include "common/services/errors.h"
 #include "platform/database.h"
 
 namespace budget_tables {

@@ -10,10 +10,10 @@
 
 #include "budget_tables/budget_table.h"
 #include "budget_tables/structure_copy.h"
-#include "common/focus.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
 
 namespace budget_tables {
 

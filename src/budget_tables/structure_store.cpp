@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/errors.h"
-#include "common/lookups.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
+#include "common/services/errors.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/system.h"
 

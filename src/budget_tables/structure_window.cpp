@@ -7,14 +7,14 @@
 #include <QPushButton>
 
 #include "budget_tables/structure_copy_window.h"
-#include "budget_tables/window_parts.h"
-#include "common/field_checks.h"
-#include "common/focus.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_parts.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 #include "platform/system.h"
 
@@ -52,7 +52,7 @@ void frmMovQvTabEst::placeFields(common::FormBuilder& form) {
     lblDescUnidMedidaP = boxLabel(QStringLiteral("lblDescUnidMedidaP"));
     form.place(lblDescUnidMedidaP, QStringLiteral("Unid. Medida"));
     lblDescricaoP = form.label(QStringLiteral("lblDescriçãoP"), {}, true);
-    lblStatusInativoP = InactiveMark(form, QStringLiteral("lblStatusInativoP"));
+    lblStatusInativoP = common::InactiveMark(form, QStringLiteral("lblStatusInativoP"));
     // The component.
     form.row();
     txtComponente =
@@ -63,7 +63,7 @@ void frmMovQvTabEst::placeFields(common::FormBuilder& form) {
     lblDescUnidMedidaC = boxLabel(QStringLiteral("lblDescUnidMedidaC"));
     form.place(lblDescUnidMedidaC, QStringLiteral("Unid. Medida"));
     lblDescricaoC = form.label(QStringLiteral("lblDescriçãoC"), {}, true);
-    lblStatusInativoC = InactiveMark(form, QStringLiteral("lblStatusInativoC"));
+    lblStatusInativoC = common::InactiveMark(form, QStringLiteral("lblStatusInativoC"));
     // The line.
     form.row();
     txtSequencia =

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "common/text.h"
+#include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/system.h"
 

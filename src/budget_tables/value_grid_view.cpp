@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
-#include "common/result_grid.h"
+#include "common/kit/result_grid.h"
 #include "platform/dialogs.h"
 #include "platform/ui.h"
 

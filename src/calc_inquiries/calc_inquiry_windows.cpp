@@ -2,7 +2,7 @@
 
 #include "calc_inquiries/calculation_inquiry_window.h"
 #include "calc_inquiries/process_cost_windows.h"
-#include "common/window_registry.h"
+#include "common/kit/window_registry.h"
 
 namespace calc_inquiries {
 

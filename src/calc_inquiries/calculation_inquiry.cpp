@@ -7,7 +7,7 @@
 #include "calculation/cost_engine.h"
 #include "calculation/read_checks.h"
 #include "calculation/run_issue.h"
-#include "common/lookups.h"
+#include "common/services/lookups.h"
 #include "platform/grid.h"
 
 namespace calc_inquiries {

@@ -13,7 +13,7 @@
 #include "calculation/calculation_inputs.h"
 #include "calculation/cost_settings.h"
 #include "calculation/run_issue.h"
-#include "common/result_table.h"
+#include "common/kit/result_table.h"
 
 namespace calc_inquiries {
 

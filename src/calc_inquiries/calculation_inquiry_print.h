@@ -4,7 +4,7 @@
 #include <array>
 
 #include "calc_inquiries/calculation_inquiry.h"
-#include "common/print_layout.h"
+#include "common/kit/print_layout.h"
 
 namespace calc_inquiries {
 

@@ -13,15 +13,19 @@
 
 #include "calc_inquiries/calculation_inquiry_print.h"
 #include "calc_inquiries/cost_rows.h"
+#include "calculation/calculation_checks.h"
+#include "calculation/cost_engine.h"
 #include "calculation/window_runs.h"
-#include "calculation/window_support.h"
-#include "common/field_checks.h"
-#include "common/focus.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
+#include "common/kit/child_window.h"
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_layout.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/statement.h"
+#include "common/services/text.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 
@@ -77,8 +81,7 @@ frmConQvCor::frmConQvCor(QWidget* parent)
     chkUltData = check(QStringLiteral("chkUltData"), QStringLiteral("Valor Acumulado"), 1, 2);
     optionGrid->setColumnStretch(4, 1);
     layout()->addWidget(options);
-    lblCodigoItem =
-        calculation::CaptionLabelOf(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
+    lblCodigoItem = common::CaptionLabel(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
 
     platform::Grid* grid = form.resultGrid();
     // The grid keeps its room while no result is shown, so that the window opens at

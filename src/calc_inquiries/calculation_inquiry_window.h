@@ -10,7 +10,7 @@
 #include "calc_inquiries/product_checks.h"
 #include "calc_inquiries/product_inquiry_window.h"
 #include "calculation/cost_settings.h"
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 
 class QCheckBox;
 class QComboBox;

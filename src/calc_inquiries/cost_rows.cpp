@@ -2,7 +2,7 @@
 
 #include "calculation/read_checks.h"
 #include "calculation/rounding.h"
-#include "common/text.h"
+#include "common/services/text.h"
 
 namespace calc_inquiries {
 

@@ -8,7 +8,7 @@
 
 #include "calculation/calculation_inputs.h"
 #include "calculation/cost_rules.h"
-#include "common/text.h"
+#include "common/services/text.h"
 
 namespace calc_inquiries {
 

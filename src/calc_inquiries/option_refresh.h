@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 
 namespace calc_inquiries {
 

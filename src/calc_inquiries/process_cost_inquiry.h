@@ -10,7 +10,7 @@
 #include "calc_inquiries/inquiry_explosion.h"
 #include "calculation/calculation_inputs.h"
 #include "calculation/cost_settings.h"
-#include "common/result_table.h"
+#include "common/kit/result_table.h"
 
 namespace calc_inquiries {
 

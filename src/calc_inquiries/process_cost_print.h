@@ -5,7 +5,7 @@
 
 #include "calc_inquiries/family_process_inquiry.h"
 #include "calc_inquiries/process_cost_inquiry.h"
-#include "common/print_layout.h"
+#include "common/kit/print_layout.h"
 
 namespace calc_inquiries {
 

@@ -11,16 +11,20 @@
 
 #include "calc_inquiries/cost_rows.h"
 #include "calc_inquiries/process_cost_print.h"
+#include "calculation/calculation_checks.h"
+#include "calculation/cost_engine.h"
 #include "calculation/statement_inputs.h"
 #include "calculation/window_runs.h"
-#include "calculation/window_support.h"
-#include "common/errors.h"
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
+#include "common/kit/child_window.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_layout.h"
+#include "common/services/errors.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/statement.h"
+#include "common/services/text.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 
@@ -69,12 +73,11 @@ frmConQvCPre::frmConQvCPre(QWidget* parent)
     chkItensFO = form.check(QStringLiteral("chkItensFO"), QStringLiteral("Só Itens com FO"), true);
     chkComponente = form.check(QStringLiteral("chkComponente"), QStringLiteral("Detalhado"), true);
     chkUltData = form.check(QStringLiteral("chkUltData"), QStringLiteral("Valor Acumulado"), true);
-    lblCodigoItem =
-        calculation::CaptionLabelOf(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
+    lblCodigoItem = common::CaptionLabel(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
     form.buttons(InquiryButtons);
     form.resultGrid();
-    grdconsulta->setMinimumHeight(calculation::DesignGridHeight);
-    calculation::AddInactiveLegend(this);
+    grdconsulta->setMinimumHeight(common::DesignGridHeight);
+    common::AddInactiveLegend(this);
     form.hint();
 
     declareProductFields(
@@ -186,7 +189,7 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
     optMateriais = form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"));
     txtFamiliaInicial =
         form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
-    lblFamilia = calculation::CaptionLabelOf(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
+    lblFamilia = common::CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
     txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
     txtProdutoInicial =
         form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
@@ -208,8 +211,8 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
     chkFOOrc = form.check(QStringLiteral("chkFOOrc"), QStringLiteral("Usa FO de Orçamento"), true);
     form.buttons(InquiryButtons);
     form.resultGrid();
-    grdconsulta->setMinimumHeight(calculation::DesignGridHeight);
-    calculation::AddInactiveLegend(this);
+    grdconsulta->setMinimumHeight(common::DesignGridHeight);
+    common::AddInactiveLegend(this);
     form.hint();
 
     familyKind({optVendas, optMateriais, lblFamilia, [this] { return cmdImprimir->isEnabled(); },

@@ -1,7 +1,7 @@
 #include "calc_inquiries/product_checks.h"
 
-#include "common/session.h"
-#include "common/text.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 
 namespace calc_inquiries {
 

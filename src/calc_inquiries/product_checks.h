@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 #include "platform/database.h"
 
 namespace calc_inquiries {

@@ -5,11 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "common/field_checks.h"
-#include "common/focus.h"
-#include "common/lookups.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/kit/focus.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 
 namespace calc_inquiries {
 

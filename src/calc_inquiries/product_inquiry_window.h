@@ -6,8 +6,8 @@
 
 #include "calc_inquiries/product_checks.h"
 #include "calculation/cost_settings.h"
-#include "common/child_window.h"
-#include "common/form_builder.h"
+#include "common/kit/child_window.h"
+#include "common/kit/form_builder.h"
 
 class QCheckBox;
 class QLabel;

@@ -6,24 +6,14 @@
 #include <vector>
 
 #include "calculation/calculation_inputs.h"
-#include "common/report_model.h"
-#include "common/result_table.h"
-#include "common/text.h"
+#include "calculation/stored_budget_lines.h"
+#include "common/kit/report_model.h"
+#include "common/kit/result_table.h"
+#include "common/services/lookups.h"
+#include "common/services/text.h"
 #include "platform/database.h"
 
 namespace calculation {
-
-// A stored budget row as the calculation windows show it.
-struct StoredBudgetLine {
-    QString family, familyDescription;
-    QString item, revision, description;
-    QString type, date;  // date YYYYMMDD
-    QString componentCode, component;
-    double quantity = 0.0;
-    Money values{};
-    QString lastUpdate;  // YYYYMMDD
-    QString procedence;  // the readjustment's selection only
-};
 
 // The 12 columns of the result grid of the calculation windows.
 enum BudgetColumn {
@@ -46,35 +36,9 @@ enum BudgetColumn {
 // the last-update column left out (an unticked box) has an empty caption.
 common::ResultTable BudgetDisplayTable(const std::array<QString, 3>& currencies);
 
-// The budget lines of rows read with the display's column names (FAMILIA, CODITEM,
-// VALOR_UNI_01 ...); the procedence when the rows have it.
-std::vector<StoredBudgetLine> StoredBudgetLines(const platform::RowSet& rows);
-
-// Takes out of `lines` every budget (item, revision, type and date) with a line whose
-// quantity or value read is no number: its values, total and shares are unknown, so
-// none of it is shown. Gives the texts naming each such number by column and row
-// (common/read_checks.h), for the window to tell after the rows.
-QStringList LeaveOutInvalidBudgets(std::vector<StoredBudgetLine>& lines);
-
-// What was stored for one item, revision, type and budget date (YYYYMMDD), by
-// material family and component.
-std::vector<StoredBudgetLine> ReadItemBudget(platform::Database& db, const QString& company,
-                                             const QString& unit, const QString& type,
-                                             const QString& item, const QString& revision,
-                                             const QString& date);
-
-// What the range run of a type left with its budget date as last update, in the
-// ranges and family kind.
-std::vector<StoredBudgetLine> ReadRangeBudget(platform::Database& db, const QString& company,
-                                              const QString& unit, const RangeSelection& ranges,
-                                              const QString& type, const QString& date);
-
-// Whether an item is inactive; red in the grids.
-using InactiveTest = std::function<bool(const QString& item)>;
-// ItemInactiveFlag of the session.
-InactiveTest SessionInactiveTest();
-// The same for the items of a range, their flags read at once.
-InactiveTest RangeInactiveTest(const QString& itemFrom, const QString& itemTo);
+using common::InactiveTest;
+using common::RangeInactiveTest;
+using common::SessionInactiveTest;
 
 enum class BudgetLayout {
     Item,             // family line, then one line per component
@@ -100,11 +64,5 @@ common::ReportModel<StoredBudgetLine, Money> BudgetLinesReport(
 // The lines of the display in the table. False when the table was full.
 bool FillBudgetLines(common::ResultTable& table, const std::vector<StoredBudgetLine>& lines,
                      BudgetLayout layout, const InactiveTest& inactive);
-
-// "Custo Padrão" for "P" ..., a blank for an unknown code.
-QString BudgetTypeName(const QString& code);
-using common::ShownDate;
-// "##,###,##0.00000" in the regional form.
-QString BudgetValueText(double value);
 
 }  // namespace calculation

@@ -1,7 +1,7 @@
 #include "calculation/calculation_checks.h"
 
-#include "common/session.h"
-#include "common/text.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 
 namespace calculation {
 

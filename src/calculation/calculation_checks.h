@@ -4,7 +4,7 @@
 #include <QVariantList>
 #include <optional>
 
-#include "common/statement.h"
+#include "common/services/statement.h"
 #include "platform/database.h"
 
 namespace calculation {

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "calculation/readjustment.h"
-#include "common/print_layout.h"
-#include "common/result_table.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
 
 namespace calculation {
 

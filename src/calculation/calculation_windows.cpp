@@ -3,7 +3,7 @@
 #include "calculation/item_calculation_window.h"
 #include "calculation/range_calculation_window.h"
 #include "calculation/readjustment_window.h"
-#include "common/window_registry.h"
+#include "common/kit/window_registry.h"
 
 namespace calculation {
 

@@ -1,7 +1,7 @@
 #include "calculation/cost_settings.h"
 
-#include "common/lookups.h"
-#include "common/session.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
 
 namespace calculation {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <array>
 
-#include "common/currency.h"
+#include "common/services/currency.h"
 #include "platform/database.h"
 
 namespace calculation {

@@ -7,7 +7,7 @@
 #include "calculation/bulk_insert.h"
 #include "calculation/cost_settings.h"
 #include "calculation/rounding.h"
-#include "common/session.h"
+#include "common/services/session.h"
 
 namespace calculation {
 

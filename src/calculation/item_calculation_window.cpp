@@ -12,12 +12,12 @@
 #include "calculation/calculation_checks.h"
 #include "calculation/window_runs.h"
 #include "calculation/window_support.h"
-#include "common/field_checks.h"
-#include "common/focus.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 
@@ -57,7 +57,7 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent)
     lblDescUnidMedida->setFrameShape(QFrame::Box);
     form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
     addRunControls(form);
-    lblCodigoItem = CaptionLabelOf(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
+    lblCodigoItem = common::CaptionLabel(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
 
     addCalculationBar(form);
 

@@ -18,7 +18,7 @@
 
 #include "calculation/code_table.h"
 #include "calculation/json_rows.h"
-#include "common/session.h"
+#include "common/services/session.h"
 #include "platform/native_postgres.h"
 #include "platform/system.h"
 

@@ -13,9 +13,9 @@
 #include "calculation/calculation_checks.h"
 #include "calculation/window_runs.h"
 #include "calculation/window_support.h"
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/session.h"
+#include "common/kit/form_builder.h"
+#include "common/services/field_checks.h"
+#include "common/services/session.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 
@@ -43,7 +43,7 @@ frmMovQvCor::frmMovQvCor(QWidget* parent)
     form.row();
     txtFamiliaInicial =
         form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Materiais"), 10);
-    lblFamilia = CaptionLabelOf(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
+    lblFamilia = common::CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
     txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
     txtProdutoInicial =
         form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);

@@ -1,7 +1,7 @@
 #include "calculation/read_checks.h"
 
 #include "calculation/run_issue.h"
-#include "common/read_checks.h"
+#include "common/services/read_checks.h"
 
 namespace calculation {
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "calculation/calculation_inputs.h"
-#include "common/read_checks.h"
+#include "common/services/read_checks.h"
 
 namespace calculation {
 

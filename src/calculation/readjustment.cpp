@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "calculation/budget_writes.h"
-#include "common/field_checks.h"
-#include "common/read_checks.h"
-#include "common/session.h"
+#include "common/services/field_checks.h"
+#include "common/services/read_checks.h"
+#include "common/services/session.h"
 #include "platform/grid.h"
 
 namespace calculation {

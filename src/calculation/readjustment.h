@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "calculation/budget_display.h"
-#include "common/result_table.h"
+#include "common/kit/result_table.h"
 #include "platform/database.h"
 
 namespace calculation {

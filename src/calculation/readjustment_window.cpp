@@ -10,12 +10,12 @@
 
 #include "calculation/calculation_checks.h"
 #include "calculation/window_support.h"
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
+#include "common/kit/form_builder.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/system.h"
@@ -50,7 +50,7 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
     optMateriais = form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"));
     txtFamiliaInicial =
         form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
-    lblFamilia = CaptionLabelOf(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
+    lblFamilia = common::CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
     txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
     txtProdutoInicial =
         form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);

@@ -5,7 +5,7 @@
 
 #include "calculation/calculation_reports.h"
 #include "calculation/readjustment.h"
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 
 class QCheckBox;
 class QComboBox;

@@ -2,8 +2,8 @@
 
 #include "calculation/repeated_text.h"
 #include "calculation/unit_factors.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
 #include "platform/native_postgres.h"
 
 namespace calculation {

@@ -10,25 +10,17 @@
 #include <QTimer>
 
 #include "calculation/budget_display.h"
-#include "common/errors.h"
-#include "common/field_checks.h"
-#include "common/focus.h"
-#include "common/form_builder.h"
-#include "common/permissions.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text_viewer.h"
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/text_viewer.h"
+#include "common/services/errors.h"
+#include "common/services/field_checks.h"
+#include "common/services/permissions.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
 #include "platform/dialogs.h"
 
 namespace calculation {
-
-QLabel* CaptionLabelOf(QWidget* form, QWidget* control, const QString& name) {
-    return common::CaptionLabel(form, control, name);
-}
-
-std::optional<common::LookupRequest> RequestOf(const LookupStatement& s) {
-    return common::LookupRequest{s.caption, s.sql, s.params};
-}
 
 QString IssuesText(const std::vector<RunIssue>& issues) {
     QStringList lines;

@@ -8,8 +8,8 @@
 #include "calculation/calculation_checks.h"
 #include "calculation/cost_engine.h"
 #include "calculation/run_issue.h"
-#include "common/child_window.h"
-#include "common/window_layout.h"
+#include "common/kit/child_window.h"
+#include "common/kit/window_layout.h"
 
 class QCheckBox;
 class QComboBox;
@@ -30,9 +30,7 @@ using common::DesignGridHeight;
 using common::DesignWidth;
 using common::GrowToFit;
 
-// The caption label FormBuilder put above a control, named.
-QLabel* CaptionLabelOf(QWidget* form, QWidget* control, const QString& name);
-std::optional<common::LookupRequest> RequestOf(const LookupStatement& s);
+using common::RequestOf;
 
 // The issues of a run for the text viewer; empty when there were none.
 QString IssuesText(const std::vector<RunIssue>& issues);

@@ -8,10 +8,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "calculation/budget_display.h"
-#include "common/form_builder.h"
-#include "common/session.h"
-#include "common/window_service.h"
+#include "calculation/stored_budget_lines.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_service.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
 #include "comparisons/component_cost_window.h"
 #include "platform/grid.h"
 
@@ -134,7 +135,7 @@ void frmConQvOrcCM::query(common::ResultTable& table) {
     input.componentFrom = filter.componentFrom;
     input.componentTo = filter.componentTo;
     input.componentNames = componentNames();
-    input.inactive = calculation::RangeInactiveTest(filter.itemFrom, filter.itemTo);
+    input.inactive = common::RangeInactiveTest(filter.itemFrom, filter.itemTo);
     // An item without valued stock in the company and unit is not compared.
     const QHash<QString, StockValue> stock = ReadStockValues(
         common::session().db(), common::ctx().companyCode, unit(), filter.itemFrom, filter.itemTo);

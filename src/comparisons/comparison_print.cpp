@@ -1,7 +1,7 @@
 #include "comparisons/comparison_print.h"
 
+#include "common/kit/report_texts.h"
 #include "platform/printer.h"
-#include "reports/report_texts.h"
 
 namespace comparisons {
 
@@ -80,8 +80,8 @@ common::GridReport ComparisonReport(const ComparisonReportParams& p,
          {50, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
          {110, QStringLiteral("COMPONENTE DE CUSTO DE: ") + p.componentFrom +
                    QStringLiteral(" ATÉ ") + p.componentTo}},
-        {{1, reports::PeriodText(QStringLiteral("REGISTRO"), p.dateFrom, p.dateTo,
-                                 QStringLiteral("TODOS OS REGISTRO"))},
+        {{1, common::PeriodText(QStringLiteral("REGISTRO"), p.dateFrom, p.dateTo,
+                                QStringLiteral("TODOS OS REGISTRO"))},
          {50, average ? QStringLiteral("TIPO    DE: ") + p.typeFromText + QStringLiteral(" ATÉ ") +
                             p.typeToText
                       : QStringLiteral("TIPO DE ORÇAMENTO: ") + p.typeFromText}},

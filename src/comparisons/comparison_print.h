@@ -3,7 +3,7 @@
 #include <QString>
 #include <array>
 
-#include "common/print_layout.h"
+#include "common/kit/print_layout.h"
 #include "comparisons/comparison_rows.h"
 
 // The printouts of the comparisons of budget against a cost per element, without

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "common/text.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 #include "platform/system.h"
 

@@ -7,8 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "calculation/budget_display.h"
-#include "common/result_table.h"
+#include "calculation/stored_budget_lines.h"
+#include "common/kit/result_table.h"
+#include "common/services/lookups.h"
 
 // The comparison of budgeted cost against an actual cost, without widgets: the cost
 // elements, the grid's shape and the rows written from the budget lines read and the
@@ -90,7 +91,7 @@ struct ComparisonInput {
     QString componentFrom = QStringLiteral("   ");
     QString componentTo = QStringLiteral("ZZZ");
     QHash<QString, QString> componentNames;
-    calculation::InactiveTest inactive;
+    common::InactiveTest inactive;
 };
 bool FillComparison(common::ResultTable& table,
                     const std::vector<calculation::StoredBudgetLine>& lines, const ActualOf& actual,

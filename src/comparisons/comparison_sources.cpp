@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "common/session.h"
-#include "common/stock_moves.h"
+#include "common/services/session.h"
+#include "common/services/stock_moves.h"
 #include "platform/system.h"
 
 namespace comparisons {
@@ -47,7 +47,7 @@ std::vector<calculation::StoredBudgetLine> ReadComparisonBudgets(platform::Datab
                                                                  const QString& company,
                                                                  const QString& unit,
                                                                  const BudgetFilter& filter) {
-    return reports::ReadBudgetCosts(db, company, unit, filter);
+    return calculation::ReadBudgetCosts(db, company, unit, filter);
 }
 
 QHash<QString, QString> ReadComponentNames(platform::Database& db, const QString& company,

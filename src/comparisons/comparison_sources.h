@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "calculation/stored_budget_lines.h"
 #include "comparisons/comparison_rows.h"
 #include "platform/database.h"
-#include "reports/budget_costs.h"
 
-// What the comparisons read, without widgets: the budgets (through the budget reports'
+// What the comparisons read, without widgets: the budgets (through the stored budgets'
 // reader), the valued stock, the production orders and issue invoices, the names of
 // the cost components. Every statement binds its values.
 namespace comparisons {
@@ -18,7 +18,7 @@ namespace comparisons {
 // The budget selection: family kind and range, item, date, type and component ranges,
 // the latest budget date only or every one. Codes are padded to their widths, dates
 // YYYYMMDD or empty for an open end.
-using BudgetFilter = reports::BudgetCostFilter;
+using BudgetFilter = calculation::BudgetCostFilter;
 
 // The budget lines of the selection in the order family, item, revision, budget date,
 // type, component; lines of quantity 0 are no budget and are left out.

@@ -8,13 +8,17 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "calculation/budget_display.h"
 #include "calculation/calculation_checks.h"
-#include "calculation/window_support.h"
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "calculation/cost_engine.h"
+#include "calculation/stored_budget_lines.h"
+#include "common/kit/child_window.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_layout.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/statement.h"
+#include "common/services/text.h"
 
 namespace comparisons {
 
@@ -32,7 +36,7 @@ void ComparisonWindow::addFamilyOptions(common::FormBuilder& form) {
 void ComparisonWindow::addFamilyRange(common::FormBuilder& form) {
     txtFamiliaInicial =
         form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
-    lblFamilia = calculation::CaptionLabelOf(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
+    lblFamilia = common::CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
     txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
 }
 
@@ -92,7 +96,7 @@ void ComparisonWindow::defaultFamilyKind() {
 void ComparisonWindow::rangeFields(QWidget* next) {
     const auto families = [this]() -> std::optional<common::LookupRequest> {
         if (!optVendas->isChecked() && !optMateriais->isChecked()) return std::nullopt;
-        return calculation::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), true));
+        return common::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), true));
     };
     familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial);
     itemFields(next);
@@ -136,7 +140,7 @@ void ComparisonWindow::dateFields(QWidget* next) {
 }
 
 void ComparisonWindow::componentFields(QWidget* next) {
-    const auto components = [] { return calculation::RequestOf(calculation::ComponentLookup()); };
+    const auto components = [] { return common::RequestOf(calculation::ComponentLookup()); };
     field(txtComponenteInicial)
         .hint(QStringLiteral("Informe o Código do Componente de Custo inicial. F2 - Consulta "
                              "Componente de Custo."))
@@ -264,9 +268,7 @@ void ComparisonWindow::fillCustomerCodes() {
 }
 
 void ComparisonWindow::salesFamilyFields(QWidget* next) {
-    const auto families = [] {
-        return calculation::RequestOf(calculation::FamilyLookup(true, true));
-    };
+    const auto families = [] { return common::RequestOf(calculation::FamilyLookup(true, true)); };
     field(txtFamiliaInicial)
         .hint(QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias de "
                              "Venda com orçamento."))
@@ -369,7 +371,7 @@ void ComparisonWindow::runSalesComparison(common::ResultTable& table, SalesSourc
     table = SalesValueTable(source, currencies()[0]);
     table.setCapacity(capacity);
     FillSalesValues(table, records, budgets,
-                    calculation::RangeInactiveTest(filter.itemFrom, filter.itemTo));
+                    common::RangeInactiveTest(filter.itemFrom, filter.itemTo));
     SalesValueReportParams p;
     p.source = source;
     p.familyFrom = txtFamiliaInicial->text();

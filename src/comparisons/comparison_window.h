@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "common/report_window.h"
+#include "common/kit/report_window.h"
 #include "comparisons/comparison_print.h"
 #include "comparisons/comparison_rows.h"
 #include "comparisons/comparison_sources.h"

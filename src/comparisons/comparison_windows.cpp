@@ -1,6 +1,6 @@
 #include "comparisons/comparison_windows.h"
 
-#include "common/window_registry.h"
+#include "common/kit/window_registry.h"
 #include "comparisons/average_cost_window.h"
 #include "comparisons/consumption_window.h"
 #include "comparisons/invoice_value_window.h"

@@ -6,10 +6,10 @@
 #include <QShortcut>
 #include <QTimer>
 
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/kit/form_builder.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "comparisons/comparison_sources.h"
 #include "platform/grid.h"
 

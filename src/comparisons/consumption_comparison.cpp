@@ -5,16 +5,16 @@
 #include <limits>
 
 #include "budget_tables/budget_in_force.h"
-#include "common/field_checks.h"
-#include "common/lookups.h"
-#include "common/read_checks.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/kit/report_texts.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/read_checks.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "comparisons/comparison_print.h"
 #include "comparisons/comparison_sources.h"
 #include "platform/grid.h"
 #include "platform/system.h"
-#include "reports/report_texts.h"
 
 namespace comparisons {
 
@@ -407,8 +407,8 @@ common::GridReport ConsumptionReport(const ConsumptionReportParams& p,
          {50,
           QStringLiteral("CÓDIGO DE ITEM DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
          {117, QStringLiteral("OP DE: ") + p.orderFrom + QStringLiteral(" ATÉ ") + p.orderTo}},
-        {{1, reports::PeriodText(QStringLiteral("TÉRMINO DA OP"), p.dateFrom, p.dateTo,
-                                 QStringLiteral("TÉRMINO DA OP: TODAS"))},
+        {{1, common::PeriodText(QStringLiteral("TÉRMINO DA OP"), p.dateFrom, p.dateTo,
+                                QStringLiteral("TÉRMINO DA OP: TODAS"))},
          {50, QStringLiteral("TIPO DE ORÇAMENTO: ") + p.typeText}},
         common::LeftIn(QStringLiteral("FAMÍLIA DE MATERIAIS"), common::ReportColumns));
     report.headingLines.push_back(

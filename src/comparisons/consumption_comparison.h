@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "common/print_layout.h"
-#include "common/result_table.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
 #include "comparisons/comparison_rows.h"
 #include "platform/database.h"
 

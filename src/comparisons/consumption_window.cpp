@@ -8,11 +8,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "calculation/window_support.h"
-#include "common/field_checks.h"
-#include "common/focus.h"
-#include "common/form_builder.h"
-#include "common/session.h"
+#include "calculation/calculation_checks.h"
+#include "calculation/cost_engine.h"
+#include "common/kit/child_window.h"
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_layout.h"
+#include "common/services/field_checks.h"
+#include "common/services/session.h"
+#include "common/services/statement.h"
 
 namespace comparisons {
 

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "common/form_builder.h"
-#include "common/session.h"
+#include "common/kit/form_builder.h"
+#include "common/services/session.h"
 
 namespace comparisons {
 

@@ -4,11 +4,12 @@
 #include <tuple>
 
 #include "budget_tables/budget_in_force.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/kit/report_texts.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "comparisons/comparison_print.h"
 #include "platform/grid.h"
-#include "reports/report_texts.h"
 
 namespace comparisons {
 
@@ -201,7 +202,7 @@ double PriceMarginPercent(double margin, double budget) {
 
 bool FillPriceComparison(common::ResultTable& table, const std::vector<PriceRecord>& records,
                          const std::array<QString, 3>& currencies, const std::array<bool, 3>& shown,
-                         const PriceConverter& convert, const calculation::InactiveTest& inactive) {
+                         const PriceConverter& convert, const common::InactiveTest& inactive) {
     const auto itemKey = [](const PriceRecord& p) {
         return p.family + u'\x1f' + p.item + u'\x1f' + p.revision;
     };
@@ -272,8 +273,8 @@ common::GridReport PriceComparisonReport(const PriceReportParams& p,
          {50,
           QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
          {99, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo}},
-        {{1, reports::PeriodText(QStringLiteral("VIGÊNCIA"), p.dateFrom, p.dateTo,
-                                 QStringLiteral("TODOS AS VIGÊNCIAS"))},
+        {{1, common::PeriodText(QStringLiteral("VIGÊNCIA"), p.dateFrom, p.dateTo,
+                                QStringLiteral("TODOS AS VIGÊNCIAS"))},
          {50, QStringLiteral("TIPO       : ") + p.typeText}},
         common::LeftIn(p.salesFamily ? QStringLiteral("FAMÍLIA DE VENDAS")
                                      : QStringLiteral("FAMÍLIA DE MATERIAIS"),

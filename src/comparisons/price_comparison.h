@@ -5,9 +5,10 @@
 #include <functional>
 #include <vector>
 
-#include "calculation/budget_display.h"
-#include "common/print_layout.h"
-#include "common/result_table.h"
+#include "calculation/stored_budget_lines.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
+#include "common/services/lookups.h"
 #include "comparisons/comparison_rows.h"
 #include "platform/database.h"
 
@@ -70,7 +71,7 @@ using PriceConverter =
 // into every cost currency, shown or not. False when the table was full.
 bool FillPriceComparison(common::ResultTable& table, const std::vector<PriceRecord>& records,
                          const std::array<QString, 3>& currencies, const std::array<bool, 3>& shown,
-                         const PriceConverter& convert, const calculation::InactiveTest& inactive);
+                         const PriceConverter& convert, const common::InactiveTest& inactive);
 
 // Margin x 100 / budget; 0 when the budget is 0 or less.
 double PriceMarginPercent(double margin, double budget);

@@ -6,11 +6,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
+#include "common/kit/form_builder.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "price_tables/price_table_store.h"
 #include "price_tables/price_valuation.h"
 
@@ -161,7 +162,7 @@ void frmConQvOrcPM::query(common::ResultTable& table) {
         ReadPriceComparison(common::session().db(), common::ctx().companyCode, unit(), f);
     FillPriceComparison(table, records, currencies(), shownCurrencies(),
                         price_tables::SessionConverter(),
-                        calculation::RangeInactiveTest(f.itemFrom, f.itemTo));
+                        common::RangeInactiveTest(f.itemFrom, f.itemTo));
     PriceReportParams p;
     p.table = f.table;
     p.salesFamily = f.salesFamily;

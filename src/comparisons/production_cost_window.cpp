@@ -7,9 +7,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "calculation/budget_display.h"
-#include "common/form_builder.h"
-#include "common/session.h"
+#include "calculation/stored_budget_lines.h"
+#include "common/kit/form_builder.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
 
 namespace comparisons {
 
@@ -106,7 +107,7 @@ void frmConQvOrcCs::query(common::ResultTable& table) {
     input.componentFrom = filter.componentFrom;
     input.componentTo = filter.componentTo;
     input.componentNames = componentNames();
-    input.inactive = calculation::RangeInactiveTest(filter.itemFrom, filter.itemTo);
+    input.inactive = common::RangeInactiveTest(filter.itemFrom, filter.itemTo);
     platform::Database& db = common::session().db();
     const QString company = common::ctx().companyCode;
     // The records of the source for the whole item range, read once.

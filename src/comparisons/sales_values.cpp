@@ -3,12 +3,13 @@
 #include <QHash>
 #include <memory>
 
-#include "common/currency.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/kit/report_texts.h"
+#include "common/services/currency.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "comparisons/comparison_rows.h"
 #include "platform/grid.h"
-#include "reports/report_texts.h"
 
 namespace comparisons {
 
@@ -260,7 +261,7 @@ common::ResultTable SalesValueTable(SalesSource source, const QString& currency)
 
 bool FillSalesValues(common::ResultTable& table, const std::vector<SalesValueRecord>& records,
                      const budget_tables::BudgetHistory& budgets,
-                     const calculation::InactiveTest& inactive) {
+                     const common::InactiveTest& inactive) {
     static const QStringList empty(SalesValueColumnCount, QString());
     const SalesValueRecord* last = nullptr;  // the record of the last row written
     bool red = false;
@@ -325,7 +326,7 @@ common::GridReport SalesValueReport(const SalesValueReportParams& p,
          {50, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
          {110, QStringLiteral("EMPRESA DE: ") + p.customerTypeFrom + u' ' + p.customerCodeFrom +
                    QStringLiteral(" ATÉ ") + p.customerTypeTo + u' ' + p.customerCodeTo}},
-        {{1, reports::PeriodText(
+        {{1, common::PeriodText(
                  invoice ? QStringLiteral("EMISSÃO NF") : QStringLiteral("CONTRATUAL PV"),
                  p.dateFrom, p.dateTo, QStringLiteral("TODOS OS REGISTRO"))},
          {50, QStringLiteral("TIPO DE ORÇAMENTO: ") + p.typeText}},

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "budget_tables/budget_in_force.h"
-#include "calculation/budget_display.h"
-#include "common/print_layout.h"
-#include "common/result_table.h"
-#include "common/statement.h"
+#include "calculation/stored_budget_lines.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
+#include "common/services/lookups.h"
+#include "common/services/statement.h"
 #include "platform/database.h"
 
 // The budgeted unit cost against what the items were sold for, without widgets: the
@@ -95,7 +96,7 @@ common::ResultTable SalesValueTable(SalesSource source, const QString& currency)
 // when the table was full.
 bool FillSalesValues(common::ResultTable& table, const std::vector<SalesValueRecord>& records,
                      const budget_tables::BudgetHistory& budgets,
-                     const calculation::InactiveTest& inactive);
+                     const common::InactiveTest& inactive);
 
 inline const QString InvoiceValueMenuCaption =
     QStringLiteral("3.3.5-. Compara Custos Orçados x Valor Faturado");

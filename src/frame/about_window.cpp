@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "common/form_builder.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
+#include "common/kit/form_builder.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
 #include "frame/catalogue.h"
 #include "frame/screen.h"
 #include "frame/startup.h"

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,8 +1,8 @@
 #include "frame/catalogue.h"
 
-#include "common/errors.h"
-#include "common/permissions.h"
-#include "common/session.h"
+#include "common/services/errors.h"
+#include "common/services/permissions.h"
+#include "common/services/session.h"
 #include "frame/menu_table.h"
 #include "frame/startup.h"
 #include "platform/database.h"

@@ -7,9 +7,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "common/connection_file.h"
-#include "common/errors.h"
-#include "common/form_builder.h"
+#include "common/kit/form_builder.h"
+#include "common/services/connection_file.h"
+#include "common/services/errors.h"
 #include "frame/screen.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"

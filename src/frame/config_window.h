@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 
 class QLineEdit;
 class QListWidget;

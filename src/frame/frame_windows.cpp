@@ -1,6 +1,6 @@
 #include "frame/frame_windows.h"
 
-#include "common/window_registry.h"
+#include "common/kit/window_registry.h"
 #include "frame/menu_table.h"
 #include "frame/screen_window.h"
 

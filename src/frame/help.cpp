@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include "common/errors.h"
+#include "common/services/errors.h"
 #include "platform/system.h"
 
 namespace frame {

@@ -1,9 +1,9 @@
 #include "frame/login.h"
 
-#include "common/locks.h"
-#include "common/password.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/services/locks.h"
+#include "common/services/password.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/settings.h"
 

@@ -14,14 +14,14 @@
 #include <QPushButton>
 #include <optional>
 
-#include "common/connection_file.h"
-#include "common/errors.h"
-#include "common/focus.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/password.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/services/connection_file.h"
+#include "common/services/errors.h"
+#include "common/services/lookups.h"
+#include "common/services/password.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
 #include "frame/config_window.h"
 #include "frame/frame.h"
 #include "frame/login.h"

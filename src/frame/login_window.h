@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 
 class QAction;
 class QComboBox;

@@ -9,12 +9,12 @@
 #include <QMenuBar>
 #include <QScreen>
 
-#include "common/child_window.h"
-#include "common/connection_file.h"
-#include "common/errors.h"
-#include "common/window_layout.h"
-#include "common/window_registry.h"
-#include "common/window_service.h"
+#include "common/kit/child_window.h"
+#include "common/kit/window_layout.h"
+#include "common/kit/window_registry.h"
+#include "common/kit/window_service.h"
+#include "common/services/connection_file.h"
+#include "common/services/errors.h"
 #include "frame/about_window.h"
 #include "frame/frame.h"
 #include "frame/help.h"

@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "common/session.h"
+#include "common/services/session.h"
 
 class QAction;
 class QMdiArea;

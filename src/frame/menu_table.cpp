@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "common/session.h"
+#include "common/services/session.h"
 
 namespace frame {
 

@@ -1,8 +1,8 @@
 #include "frame/password_change.h"
 
-#include "common/password.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
+#include "common/services/password.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
 #include "platform/database.h"
 
 namespace frame {

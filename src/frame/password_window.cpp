@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "common/errors.h"
-#include "common/form_builder.h"
-#include "common/password.h"
+#include "common/kit/form_builder.h"
+#include "common/services/errors.h"
+#include "common/services/password.h"
 #include "frame/login.h"
 #include "frame/password_change.h"
 #include "frame/screen.h"

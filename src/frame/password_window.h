@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 
 class QLineEdit;
 class QPushButton;

@@ -1,8 +1,8 @@
 #include "frame/registry.h"
 
-#include "common/errors.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
+#include "common/services/errors.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
 #include "platform/database.h"
 
 namespace frame {

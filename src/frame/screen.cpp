@@ -1,6 +1,6 @@
 #include "frame/screen.h"
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "platform/database.h"
 
 namespace frame {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "common/screen_scale.h"
+#include "common/kit/screen_scale.h"
 
 // The rescaling itself lives with the shared services, so that their dialogs
 // rescale themselves as well; the frame's windows call it by the same names.

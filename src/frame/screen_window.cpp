@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "common/errors.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
+#include "common/services/errors.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
 #include "frame/screen.h"
 
 namespace frame {

@@ -6,11 +6,11 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "common/connection_file.h"
-#include "common/errors.h"
-#include "common/locks.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
+#include "common/services/connection_file.h"
+#include "common/services/errors.h"
+#include "common/services/locks.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
 #include "frame/frame.h"
 #include "frame/login.h"
 #include "frame/login_window.h"

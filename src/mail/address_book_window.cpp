@@ -2,9 +2,9 @@
 
 #include <QPushButton>
 
-#include "common/form_builder.h"
-#include "common/limited_text.h"
-#include "common/session.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/limited_text.h"
+#include "common/services/session.h"
 #include "mail/mail_store.h"
 #include "platform/grid.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/record_window.h"
+#include "common/kit/record_window.h"
 
 class QLineEdit;
 

@@ -9,14 +9,14 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "common/errors.h"
-#include "common/focus.h"
-#include "common/form_builder.h"
-#include "common/limited_text.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
-#include "common/window_service.h"
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/limited_text.h"
+#include "common/kit/window_service.h"
+#include "common/services/errors.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "mail/address_book_window.h"
 #include "platform/grid.h"
 

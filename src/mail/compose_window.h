@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 #include "mail/mail_store.h"
 
 class QCheckBox;

@@ -1,7 +1,7 @@
 #include "mail/mail_inquiry.h"
 
-#include "common/sqldialect.h"
-#include "common/text.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 
 namespace mail {

@@ -3,8 +3,8 @@
 #include <QString>
 #include <vector>
 
-#include "common/print_layout.h"
-#include "common/result_table.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
 #include "mail/mail_store.h"
 
 // The sent and received inquiry without widgets: its grid's shape and rows, and its

@@ -6,13 +6,13 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "common/bounded_read.h"
-#include "common/form_builder.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
-#include "common/text_viewer.h"
-#include "common/window_service.h"
+#include "common/kit/bounded_read.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/text_viewer.h"
+#include "common/kit/window_service.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 #include "platform/system.h"
 

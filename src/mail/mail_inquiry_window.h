@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 #include "mail/mail_inquiry.h"
 
 class QCheckBox;

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/bounded_read.h"
-#include "common/statement.h"
+#include "common/kit/bounded_read.h"
+#include "common/services/statement.h"
 #include "platform/database.h"
 
 // The internal mail without widgets: who receives a message, the outbox row a message

@@ -1,6 +1,6 @@
 #include "mail/mail_windows.h"
 
-#include "common/window_registry.h"
+#include "common/kit/window_registry.h"
 #include "mail/attach_params_window.h"
 #include "mail/compose_window.h"
 #include "mail/mail_inquiry_window.h"

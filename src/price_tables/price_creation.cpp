@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "calculation/bulk_insert.h"
-#include "common/record_writes.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/services/record_writes.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/database.h"
 #include "price_tables/price_generation.h"
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "common/record_writes.h"
-#include "common/result_table.h"
+#include "common/kit/result_table.h"
+#include "common/services/record_writes.h"
 #include "price_tables/price_valuation.h"
 
 namespace platform {

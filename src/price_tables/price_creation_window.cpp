@@ -4,15 +4,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "common/currency.h"
-#include "common/errors.h"
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/record_keys.h"
-#include "common/session.h"
-#include "common/text.h"
-#include "common/window_service.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_service.h"
+#include "common/services/currency.h"
+#include "common/services/errors.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/record_keys.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "price_tables/price_creation.h"
 #include "price_tables/price_generation_window.h"
 
@@ -123,7 +123,7 @@ void frmMovQvTabPMC::resetControls() {
     txtMoeda->clear();
 }
 
-std::optional<budget_tables::CopyReport> frmMovQvTabPMC::copy() {
+std::optional<common::CopyReport> frmMovQvTabPMC::copy() {
     if (!generation_) return std::nullopt;
     NewPrices what;
     what.table = txtTabPreco->text();
@@ -142,7 +142,7 @@ std::optional<budget_tables::CopyReport> frmMovQvTabPMC::copy() {
         platform::showMessage(common::RecordLockedMessage, platform::MsgButtons::Ok,
                               platform::MsgIcon::Warning);
     if (r.included > 0) common::windowService().announceChange(QStringLiteral("VNDATITM"));
-    return budget_tables::CopyReport{CreationMessage(r), platform::MsgIcon::None};
+    return common::CopyReport{CreationMessage(r), platform::MsgIcon::None};
 }
 
 }  // namespace price_tables

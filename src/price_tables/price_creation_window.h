@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <optional>
 
-#include "budget_tables/copy_dialog.h"
+#include "common/kit/copy_dialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -16,7 +16,7 @@ class frmMovQvTabPM;
 // the prices the generation shows, stored in the sales price list in a currency and for
 // a validity period, each item unless it already has a price there for a period that
 // shares a day with the new one.
-class frmMovQvTabPMC : public budget_tables::CopyDialog {
+class frmMovQvTabPMC : public common::CopyDialog {
     Q_OBJECT
   public:
     // `table`: the generation's price table, which stays; `sourceCurrency`: the currency
@@ -33,7 +33,7 @@ class frmMovQvTabPMC : public budget_tables::CopyDialog {
     QString xMoeda;
 
   protected:
-    std::optional<budget_tables::CopyReport> copy() override;
+    std::optional<common::CopyReport> copy() override;
     void resetControls() override;
 
   private:

@@ -1,17 +1,18 @@
 #include "price_tables/price_generation.h"
 
-#include "common/read_checks.h"
-#include "common/text.h"
+#include "common/kit/report_texts.h"
+#include "common/services/lookups.h"
+#include "common/services/read_checks.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
-#include "reports/report_texts.h"
 
 namespace price_tables {
 
 namespace {
 
 using common::RightTrimmed;
-using reports::ThreeDecimals;
-using reports::TwoDecimals;
+using common::ThreeDecimals;
+using common::TwoDecimals;
 
 const QColor InactiveColor = QColor(255, 0, 0);
 
@@ -54,7 +55,7 @@ namespace {
 
 bool fillGeneration(common::ResultTable& table, const PriceIndexItems& items,
                     const Currencies& currencies, int chosen, const ValueRange& range,
-                    const CurrencyConverter& convert, const calculation::InactiveTest& inactive,
+                    const CurrencyConverter& convert, const common::InactiveTest& inactive,
                     common::ReadIssues& leftOut) {
     std::array<bool, 3> wanted{false, false, false};
     wanted[chosen] = true;
@@ -115,7 +116,7 @@ bool fillGeneration(common::ResultTable& table, const PriceIndexItems& items,
 
 bool FillGeneration(common::ResultTable& table, const PriceIndexItems& items,
                     const Currencies& currencies, int chosen, const ValueRange& range,
-                    const CurrencyConverter& convert, const calculation::InactiveTest& inactive) {
+                    const CurrencyConverter& convert, const common::InactiveTest& inactive) {
     common::ReadIssues leftOut;
     const bool whole =
         fillGeneration(table, items, currencies, chosen, range, convert, inactive, leftOut);
@@ -144,8 +145,8 @@ common::GridReport GenerationReport(const GenerationReportParams& p,
          {50, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
          {110, QStringLiteral("PROCEDÊNCIA DE: ") + p.procedenceFrom + QStringLiteral(" ATÉ ") +
                    p.procedenceTo}},
-        {{1, reports::PeriodText(QStringLiteral("REGISTRO"), p.dateFrom, p.dateTo,
-                                 QStringLiteral("TODOS OS REGISTRO"))},
+        {{1, common::PeriodText(QStringLiteral("REGISTRO"), p.dateFrom, p.dateTo,
+                                QStringLiteral("TODOS OS REGISTRO"))},
          {50, QStringLiteral("VALOR   DE: ") + p.valueFrom + QStringLiteral(" ATÉ ") + p.valueTo},
          {110, QStringLiteral("TIPO: ") + p.typeText}},
         {},

@@ -3,9 +3,10 @@
 #include <QString>
 #include <vector>
 
-#include "calculation/budget_display.h"
-#include "common/print_layout.h"
-#include "common/result_table.h"
+#include "calculation/stored_budget_lines.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
+#include "common/services/lookups.h"
 #include "price_tables/price_valuation.h"
 
 // The generation of a price table from the valued indices (menu 2.4) without widgets:
@@ -53,7 +54,7 @@ QString LeftOutReason(const common::ResultRow& row);
 // full.
 bool FillGeneration(common::ResultTable& table, const PriceIndexItems& items,
                     const Currencies& currencies, int chosen, const ValueRange& range,
-                    const CurrencyConverter& convert, const calculation::InactiveTest& inactive);
+                    const CurrencyConverter& convert, const common::InactiveTest& inactive);
 
 struct GenerationReportParams {
     QString currencyCode;

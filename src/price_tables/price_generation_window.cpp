@@ -11,19 +11,23 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "calculation/budget_display.h"
+#include "budget_tables/price_percent_store.h"
 #include "calculation/calculation_checks.h"
-#include "calculation/window_support.h"
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/record_keys.h"
-#include "common/session.h"
-#include "common/text.h"
-#include "common/window_service.h"
+#include "calculation/cost_engine.h"
+#include "calculation/stored_budget_lines.h"
+#include "common/kit/child_window.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_layout.h"
+#include "common/kit/window_service.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/record_keys.h"
+#include "common/services/session.h"
+#include "common/services/statement.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_index_window.h"
-#include "reports/price_percent_report.h"
 
 namespace price_tables {
 
@@ -100,7 +104,7 @@ frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
     }
 
     // ----- Fields, in the order ValidateParams replays them
-    familyRange(txtFamiliaInicial, txtFamiliaFinal, unitLookup(&reports::PercentFamilyLookup),
+    familyRange(txtFamiliaInicial, txtFamiliaFinal, unitLookup(&budget_tables::PercentFamilyLookup),
                 txtTabPreco);
     rangeTest(txtFamiliaInicial, txtFamiliaFinal,
               QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
@@ -110,7 +114,7 @@ frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
         .hint(QStringLiteral("Informe o código da tabela de preços. F2 - Consulta tabelas de "
                              "preço"))
         .width(5)
-        .pickList(unitLookup(&reports::PercentTableLookup))
+        .pickList(unitLookup(&budget_tables::PercentTableLookup))
         .check([this] { return CheckIndexTable(*this, txtTabPreco, unit()); })
         .next(txtProdutoInicial);
     const std::vector<common::ItemSearchTick> all = {
@@ -133,7 +137,7 @@ frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
     rangeTest(
         txtProdutoInicial, txtProdutoFinal,
         QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
-    const auto procedences = [] { return calculation::RequestOf(calculation::ProcedenceLookup()); };
+    const auto procedences = [] { return common::RequestOf(calculation::ProcedenceLookup()); };
     field(txtProcedenciaInicial)
         .hint(QStringLiteral("Informe o código de Procedência Inicial, F2- Consulta códigos de "
                              "Procedência."))
@@ -261,7 +265,7 @@ void frmMovQvTabPM::query(common::ResultTable& table) {
     table = GenerationTable(currencies()[chosen]);
     table.setCapacity(capacity);
     FillGeneration(table, items, currencies(), chosen, range, SessionConverter(),
-                   calculation::RangeInactiveTest(f.itemFrom, f.itemTo));
+                   common::RangeInactiveTest(f.itemFrom, f.itemTo));
     // What the creation reads with the rows: the table and the currency of the prices.
     GenerationParameters shown;
     shown.table = f.table;

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <array>
 
-#include "common/report_window.h"
+#include "common/kit/report_window.h"
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_generation.h"
 

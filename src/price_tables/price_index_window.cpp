@@ -5,14 +5,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "calculation/budget_display.h"
-#include "calculation/window_support.h"
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/record_keys.h"
-#include "common/session.h"
-#include "common/text.h"
-#include "reports/price_percent_report.h"
+#include "budget_tables/price_percent_store.h"
+#include "calculation/calculation_checks.h"
+#include "calculation/cost_engine.h"
+#include "calculation/stored_budget_lines.h"
+#include "common/kit/child_window.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_layout.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/record_keys.h"
+#include "common/services/session.h"
+#include "common/services/statement.h"
+#include "common/services/text.h"
 
 namespace price_tables {
 
@@ -54,7 +59,7 @@ frmConQvOrcFV::frmConQvOrcFV(QWidget* parent)
     declareResultArea(form, QStringLiteral("Itens Inativos"));
 
     // ----- Fields, in the order ValidateParams replays them
-    familyRange(txtFamiliaInicial, txtFamiliaFinal, unitLookup(&reports::PercentFamilyLookup),
+    familyRange(txtFamiliaInicial, txtFamiliaFinal, unitLookup(&budget_tables::PercentFamilyLookup),
                 txtTabPreco);
     rangeTest(txtFamiliaInicial, txtFamiliaFinal,
               QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
@@ -64,7 +69,7 @@ frmConQvOrcFV::frmConQvOrcFV(QWidget* parent)
         .hint(QStringLiteral("Informe o código da tabela de preços. F2 - Consulta tabelas de "
                              "preço"))
         .width(5)
-        .pickList(unitLookup(&reports::PercentTableLookup))
+        .pickList(unitLookup(&budget_tables::PercentTableLookup))
         .check([this] { return CheckIndexTable(*this, txtTabPreco, unit()); })
         .next(txtComponenteInicial);
     field(txtComponenteInicial)
@@ -72,14 +77,14 @@ frmConQvOrcFV::frmConQvOrcFV(QWidget* parent)
                              "de Preço."))
         .width(2)
         .padded()
-        .pickList(unitLookup(&reports::PercentLineLookup))
+        .pickList(unitLookup(&budget_tables::PercentLineLookup))
         .next(txtComponenteFinal);
     field(txtComponenteFinal)
         .hint(QStringLiteral("Informe o Código do Índice de Preço final. F2 - Consulta Índice "
                              "de Preço."))
         .rangeEnd(2)
         .padded()
-        .pickList(unitLookup(&reports::PercentLineLookup))
+        .pickList(unitLookup(&budget_tables::PercentLineLookup))
         .next(txtProdutoInicial);
     rangeTest(txtComponenteInicial, txtComponenteFinal,
               QStringLiteral("Índice de precos inicial deverá ser menor que o final. Verifique e "
@@ -152,7 +157,7 @@ void frmConQvOrcFV::query(common::ResultTable& table) {
     table = PriceIndexTable(currencies(), t);
     table.setCapacity(capacity);
     FillPriceIndices(table, items, currencies(), t, SessionConverter(),
-                     calculation::RangeInactiveTest(f.itemFrom, f.itemTo));
+                     common::RangeInactiveTest(f.itemFrom, f.itemTo));
 
     PriceIndexReportParams p;
     p.familyFrom = f.familyFrom;

@@ -1,17 +1,18 @@
 #include "price_tables/price_indices.h"
 
-#include "common/read_checks.h"
-#include "common/text.h"
+#include "common/kit/report_texts.h"
+#include "common/services/lookups.h"
+#include "common/services/read_checks.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
-#include "reports/report_texts.h"
 
 namespace price_tables {
 
 namespace {
 
 using common::RightTrimmed;
-using reports::ThreeDecimals;
-using reports::TwoDecimals;
+using common::ThreeDecimals;
+using common::TwoDecimals;
 
 const QColor InactiveColor = QColor(255, 0, 0);
 
@@ -63,7 +64,7 @@ namespace {
 
 bool fillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
                       const Currencies& currencies, const std::array<bool, 3>& ticked,
-                      const CurrencyConverter& convert, const calculation::InactiveTest& inactive,
+                      const CurrencyConverter& convert, const common::InactiveTest& inactive,
                       common::ReadIssues& leftOut) {
     QString family;
     bool firstFamily = true;
@@ -140,7 +141,7 @@ bool fillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
 
 bool FillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
                       const Currencies& currencies, const std::array<bool, 3>& ticked,
-                      const CurrencyConverter& convert, const calculation::InactiveTest& inactive) {
+                      const CurrencyConverter& convert, const common::InactiveTest& inactive) {
     common::ReadIssues leftOut;
     const bool whole =
         fillPriceIndices(table, items, currencies, ticked, convert, inactive, leftOut);
@@ -168,8 +169,8 @@ common::GridReport PriceIndexReport(const PriceIndexReportParams& p, const Curre
         {{1, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
          {50, QStringLiteral("ÍNDICE DE: ") + p.lineFrom + QStringLiteral(" ATÉ ") + p.lineTo},
          {97, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo}},
-        {{1, reports::PeriodText(QStringLiteral("REGISTRO"), p.dateFrom, p.dateTo,
-                                 QStringLiteral("TODOS OS REGISTRO"))},
+        {{1, common::PeriodText(QStringLiteral("REGISTRO"), p.dateFrom, p.dateTo,
+                                QStringLiteral("TODOS OS REGISTRO"))},
          {50, QStringLiteral("TIPO     : ") + p.typeText}},
         {},
         {{1, QStringLiteral("FAMÍLIA DE VENDAS")}},

@@ -3,9 +3,10 @@
 #include <QString>
 #include <array>
 
-#include "calculation/budget_display.h"
-#include "common/print_layout.h"
-#include "common/result_table.h"
+#include "calculation/stored_budget_lines.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
+#include "common/services/lookups.h"
 #include "price_tables/price_valuation.h"
 
 // The valued price indices (menu 3.4) without widgets: the grid's shape, its rows (one
@@ -42,7 +43,7 @@ common::ResultTable PriceIndexTable(const Currencies& currencies,
 // the item is named in the table's left-out texts. False when the table was full.
 bool FillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
                       const Currencies& currencies, const std::array<bool, 3>& ticked,
-                      const CurrencyConverter& convert, const calculation::InactiveTest& inactive);
+                      const CurrencyConverter& convert, const common::InactiveTest& inactive);
 
 // What the query that filled the grid ran with, as the printout's heading shows it.
 struct PriceIndexReportParams {

@@ -1,9 +1,9 @@
 #include "price_tables/price_table_store.h"
 
-#include "common/errors.h"
-#include "common/record_keys.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/services/errors.h"
+#include "common/services/record_keys.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/database.h"
 #include "price_tables/price_creation.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/record_writes.h"
-#include "common/statement.h"
+#include "common/services/record_writes.h"
+#include "common/services/statement.h"
 
 namespace platform {
 class Database;

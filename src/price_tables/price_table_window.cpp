@@ -4,11 +4,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/record_keys.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/kit/form_builder.h"
+#include "common/services/lookups.h"
+#include "common/services/record_keys.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 
 namespace price_tables {

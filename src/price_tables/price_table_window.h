@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "common/record_window.h"
+#include "common/kit/record_window.h"
 #include "price_tables/price_table_store.h"
 
 class QLabel;

@@ -1,6 +1,6 @@
 #include "price_tables/price_table_windows.h"
 
-#include "common/window_registry.h"
+#include "common/kit/window_registry.h"
 #include "price_tables/price_generation_window.h"
 #include "price_tables/price_index_window.h"
 #include "price_tables/price_table_window.h"

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "budget_tables/budget_in_force.h"
-#include "common/currency.h"
-#include "common/read_checks.h"
-#include "common/session.h"
+#include "common/services/currency.h"
+#include "common/services/read_checks.h"
+#include "common/services/session.h"
 #include "platform/database.h"
 
 namespace price_tables {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "budget_tables/budget_table.h"
-#include "common/statement.h"
+#include "common/services/statement.h"
 
 namespace platform {
 class Database;

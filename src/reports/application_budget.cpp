@@ -2,13 +2,19 @@
 
 #include <memory>
 
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
+#include "common/kit/report_texts.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
-#include "reports/report_texts.h"
 
 namespace reports {
+
+using common::PeriodText;
+using common::RightTrimmed;
+using common::ThreeDecimals;
+using common::TwoDecimals;
 
 namespace {
 
@@ -158,7 +164,7 @@ common::ResultTable ApplicationBudgetTable(const std::array<QString, 3>& currenc
 bool FillApplicationBudget(common::ResultTable& table,
                            const std::vector<ApplicationBudgetLine>& lines,
                            const ApplicationBudgetView& view,
-                           const calculation::InactiveTest& inactive) {
+                           const common::InactiveTest& inactive) {
     std::array<double, 3> grand{};
     const auto productRow = [&](const ApplicationBudgetLine& l) {
         common::ResultRow row{emptyCells()};

@@ -4,9 +4,10 @@
 #include <array>
 #include <vector>
 
-#include "calculation/budget_display.h"
-#include "common/print_layout.h"
-#include "common/result_table.h"
+#include "calculation/stored_budget_lines.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
+#include "common/services/lookups.h"
 #include "platform/database.h"
 
 // The budget of one application (menu 3.2.1), without widgets: each product line of
@@ -64,8 +65,7 @@ common::ResultTable ApplicationBudgetTable(const std::array<QString, 3>& currenc
 // "TOTAL ORÇADO". False when the table was full.
 bool FillApplicationBudget(common::ResultTable& table,
                            const std::vector<ApplicationBudgetLine>& lines,
-                           const ApplicationBudgetView& view,
-                           const calculation::InactiveTest& inactive);
+                           const ApplicationBudgetView& view, const common::InactiveTest& inactive);
 
 // The parameters of the query that filled the grid, as the printout shows them.
 struct ApplicationBudgetReportParams {

@@ -7,12 +7,15 @@
 #include <QPushButton>
 
 #include "calculation/calculation_checks.h"
-#include "calculation/window_support.h"
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "calculation/cost_engine.h"
+#include "common/kit/child_window.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_layout.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/statement.h"
+#include "common/services/text.h"
 
 namespace reports {
 
@@ -64,7 +67,7 @@ frmConQvOrcAP::frmConQvOrcAP(QWidget* parent)
                              "orçamento. F3 - Consulta Aplicações"))
         .width(15)
         .pickList([this] {
-            return calculation::RequestOf(
+            return common::RequestOf(
                 calculation::ApplicationLookup(common::ctx().companyCode, unit()));
         })
         .applicationList(Qt::Key_F3)
@@ -74,7 +77,7 @@ frmConQvOrcAP::frmConQvOrcAP(QWidget* parent)
         .hint(QStringLiteral("Selecione o tipo de orçamento."))
         .next(txtProdutoInicial);
     const auto products = [this] {
-        return calculation::RequestOf(
+        return common::RequestOf(
             ApplicationProductLookup(common::ctx().companyCode, unit(), txtAplicacao->text()));
     };
     const std::vector<common::ItemSearchTick> applicationBudget = {
@@ -108,7 +111,7 @@ frmConQvOrcAP::frmConQvOrcAP(QWidget* parent)
         .rangeFrom(txtInicial)
         .next(txtComponenteInicial);
     currencyCheck(chkMoeda);
-    const auto components = [] { return calculation::RequestOf(calculation::ComponentLookup()); };
+    const auto components = [] { return common::RequestOf(calculation::ComponentLookup()); };
     field(txtComponenteInicial)
         .hint(QStringLiteral("Informe o Código do Componente de Custo inicial. F2 - Consulta "
                              "Componente de Custo."))
@@ -196,7 +199,7 @@ void frmConQvOrcAP::query(common::ResultTable& table) {
 
     const std::vector<ApplicationBudgetLine> lines =
         ReadApplicationBudget(common::session().db(), common::ctx().companyCode, unit(), f);
-    FillApplicationBudget(table, lines, v, calculation::RangeInactiveTest(f.itemFrom, f.itemTo));
+    FillApplicationBudget(table, lines, v, common::RangeInactiveTest(f.itemFrom, f.itemTo));
 
     ApplicationBudgetReportParams p;
     p.application = f.application;

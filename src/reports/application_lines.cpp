@@ -1,12 +1,18 @@
 #include "reports/application_lines.h"
 
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
+#include "common/kit/report_texts.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
-#include "reports/report_texts.h"
 
 namespace reports {
+
+using common::PeriodText;
+using common::Placed;
+using common::RightTrimmed;
+using common::ThreeDecimals;
 
 namespace {
 
@@ -115,7 +121,7 @@ common::ResultTable ApplicationLinesTable() {
 bool FillApplicationLines(
     common::ResultTable& table, const std::vector<ApplicationLine>& lines,
     const std::function<QString(const QString& type, const QString& code)>& partyName,
-    const calculation::InactiveTest& inactive) {
+    const common::InactiveTest& inactive) {
     for (size_t i = 0; i < lines.size(); ++i) {
         const ApplicationLine& l = lines[i];
         const QString partyKey = l.partyType + l.partyCode;

@@ -3,9 +3,10 @@
 #include <QString>
 #include <vector>
 
-#include "calculation/budget_display.h"
-#include "common/print_layout.h"
-#include "common/result_table.h"
+#include "calculation/stored_budget_lines.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
+#include "common/services/lookups.h"
 #include "platform/database.h"
 
 // The application budgets by application and customer (menu 3.2.2), without widgets:
@@ -53,7 +54,7 @@ common::ResultTable ApplicationLinesTable();
 bool FillApplicationLines(
     common::ResultTable& table, const std::vector<ApplicationLine>& lines,
     const std::function<QString(const QString& type, const QString& code)>& partyName,
-    const calculation::InactiveTest& inactive);
+    const common::InactiveTest& inactive);
 
 struct ApplicationLinesReportParams {
     ApplicationLinesFilter filter;

@@ -4,12 +4,15 @@
 #include <QPushButton>
 
 #include "calculation/calculation_checks.h"
-#include "calculation/window_support.h"
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "calculation/cost_engine.h"
+#include "common/kit/child_window.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_layout.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/statement.h"
+#include "common/services/text.h"
 
 namespace reports {
 
@@ -67,7 +70,7 @@ frmConQvTOrcApl::frmConQvTOrcApl(QWidget* parent)
     applicationRange(
         txtAplicacaoInicial, txtAplicacaoFinal,
         [this] {
-            return calculation::RequestOf(
+            return common::RequestOf(
                 calculation::ApplicationLookup(common::ctx().companyCode, unit()));
         },
         txtTipoEmpresaInicial);
@@ -82,7 +85,7 @@ frmConQvTOrcApl::frmConQvTOrcApl(QWidget* parent)
         .resetTo(QStringLiteral("T"))
         .next(txtCodigoEmpresaInicial);
     const auto parties = [this] {
-        return calculation::RequestOf(PartyLookup(common::ctx().companyCode, unit()));
+        return common::RequestOf(PartyLookup(common::ctx().companyCode, unit()));
     };
     field(txtCodigoEmpresaInicial)
         .hint(QStringLiteral("Informe o Código de Empresa inicial. F2 - Consulta Empresas"))
@@ -183,7 +186,7 @@ void frmConQvTOrcApl::query(common::ResultTable& table) {
         [](const QString& type, const QString& code) {
             return common::PartyName(type, code, QStringLiteral("R"));
         },
-        calculation::RangeInactiveTest(f.itemFrom, f.itemTo));
+        common::RangeInactiveTest(f.itemFrom, f.itemTo));
     // The printout reads what this query ran with, kept with its rows.
     table.setParameters(std::move(p));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/report_window.h"
+#include "common/kit/report_window.h"
 #include "reports/application_lines.h"
 
 class QLineEdit;

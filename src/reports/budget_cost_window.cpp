@@ -8,10 +8,14 @@
 #include <QRadioButton>
 
 #include "calculation/calculation_checks.h"
-#include "calculation/window_support.h"
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/session.h"
+#include "calculation/cost_engine.h"
+#include "common/kit/child_window.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_layout.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/statement.h"
 
 namespace reports {
 
@@ -23,7 +27,7 @@ frmConQvTOrcItem::frmConQvTOrcItem(QWidget* parent)
     optMateriais = form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"));
     txtFamiliaInicial =
         form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
-    lblFamilia = calculation::CaptionLabelOf(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
+    lblFamilia = common::CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
     txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
     txtProdutoInicial =
         form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
@@ -50,7 +54,7 @@ frmConQvTOrcItem::frmConQvTOrcItem(QWidget* parent)
                 [this] { Consultar(); }, txtFamiliaInicial,
                 QStringLiteral("Selecione uma opção para consulta.")});
     const auto families = [this] {
-        return calculation::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), true));
+        return common::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), true));
     };
     familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial);
     const std::vector<common::ItemSearchTick> budgeted = {
@@ -88,7 +92,7 @@ frmConQvTOrcItem::frmConQvTOrcItem(QWidget* parent)
         .hint(QStringLiteral("Selecione o tipo de orçamento final."))
         .rangeFrom(txtTipoOrcInicial)
         .next(txtComponenteInicial);
-    const auto components = [] { return calculation::RequestOf(calculation::ComponentLookup()); };
+    const auto components = [] { return common::RequestOf(calculation::ComponentLookup()); };
     field(txtComponenteInicial)
         .hint(QStringLiteral("Informe o Código do Componente de Custo inicial. F2 - Consulta "
                              "Componente de Custo."))
@@ -162,7 +166,7 @@ void frmConQvTOrcItem::query(common::ResultTable& table) {
         ReadBudgetCosts(common::session().db(), common::ctx().companyCode, unit(), f);
     // A budget with a number read that is none is left out, and named after the rows.
     const QStringList leftOut = calculation::LeaveOutInvalidBudgets(lines);
-    FillBudgetCosts(table, lines, v, calculation::RangeInactiveTest(f.itemFrom, f.itemTo));
+    FillBudgetCosts(table, lines, v, common::RangeInactiveTest(f.itemFrom, f.itemTo));
     table.setLeftOut(leftOut);
 
     // The printout's heading shows the parameters of this query.

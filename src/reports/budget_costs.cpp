@@ -1,13 +1,19 @@
 #include "reports/budget_costs.h"
 
 #include "calculation/json_rows.h"
-#include "common/field_checks.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/kit/report_texts.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
-#include "reports/report_texts.h"
 
 namespace reports {
+
+using common::PeriodText;
+using common::RightTrimmed;
+using common::ShareText;
+using common::TwoDecimals;
 
 namespace {
 
@@ -30,154 +36,9 @@ void boldCell(common::ResultRow& row, int column, const QString& fit) {
 
 }  // namespace
 
-std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QString& company,
-                                              const QString& unit, const BudgetCostFilter& f) {
-    const bool sales = f.salesFamily;
-    QString sql =
-        (sales ? QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO AS FAMILIA, ")
-               : QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS FAMILIA, ")) +
-        QStringLiteral(
-            "ORCAORCA.AORCA_COD_ITEM AS CODITEM, ORCAORCA.AORCA_REV_ITEM AS REVITEM, "
-            "ORCAORCA.AORCA_TIPO AS TIPOORC, ORCAORCA.AORCA_DATA AS DATAORC, "
-            "GRLACMPC.ACMPC_CODIGO AS CODCOMPONENTE, GRLACMPC.ACMPC_ABREVIADA AS COMPONENTE, "
-            "ORCAORCA.AORCA_QTD_ORCADA AS QTD_ORCADA, ORCAORCA.AORCA_VALOR_UNI_01 AS VALOR_UNI_01, "
-            "ORCAORCA.AORCA_VALOR_UNI_02 AS VALOR_UNI_02, "
-            "ORCAORCA.AORCA_VALOR_UNI_03 AS VALOR_UNI_03, "
-            "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ORCAORCA.AORCA_DT_ULT_ATUAL AS DATAATUAL, ") +
-        (sales ? QStringLiteral("GRLAFAVE.AFAVE_DESCRICAO AS DESCFAMILIA ")
-               : QStringLiteral("GRLACOMC.ACOMC_DESCR_COMC AS DESCFAMILIA ")) +
-        (sales ? QStringLiteral("FROM ORCAORCA, ENGAITCD, VNDADFIT, GRLAFAVE, GRLACMPC")
-               : QStringLiteral("FROM ORCAORCA, ENGAITCD, GRLACOMC, GRLACMPC")) +
-        QStringLiteral("%1 ") +
-        QStringLiteral(
-            "WHERE ORCAORCA.AORCA_TIPO >= ? AND ORCAORCA.AORCA_TIPO <= ? "
-            "AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
-            "AND ORCAORCA.AORCA_COMPONENTE >= ? AND ORCAORCA.AORCA_COMPONENTE <= ? "
-            "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
-            "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE ") +
-        (sales ? QStringLiteral("AND VNDADFIT.ADFIT_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-                                "AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-                                "AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
-                                "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? ")
-               : QStringLiteral("AND ENGAITCD.AITCD_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-                                "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
-                                "AND GRLACOMC.ACOMC_COD_COMC >= ? "
-                                "AND GRLACOMC.ACOMC_COD_COMC <= ? ")) +
-        QStringLiteral("AND ORCAORCA.AORCA_QTD_ORCADA <> 0 ");
-    QVariantList params = {f.typeFrom,
-                           f.typeTo,
-                           padTo(f.itemFrom, 16),
-                           padTo(f.itemTo, 16),
-                           padTo(f.componentFrom, 3),
-                           padTo(f.componentTo, 3),
-                           padTo(company, 2),
-                           padTo(unit, 8),
-                           padTo(f.familyFrom, 10),
-                           padTo(f.familyTo, 10)};
-    QVariantList latest;
-    if (f.latestDateOnly) {
-        // The latest budget date inside the period, over every component of the type,
-        // item and revision: one grouped read joined to the lines, rather than one
-        // look-up per line.
-        QString dates = QStringLiteral(
-            ", (SELECT ORNOVA.AORCA_TIPO, ORNOVA.AORCA_COD_ITEM, ORNOVA.AORCA_REV_ITEM, "
-            "MAX(ORNOVA.AORCA_DATA) AS AORCA_DATA FROM ORCAORCA ORNOVA "
-            "WHERE ORNOVA.AORCA_TIPO >= ? AND ORNOVA.AORCA_TIPO <= ? "
-            "AND ORNOVA.AORCA_COD_ITEM >= ? AND ORNOVA.AORCA_COD_ITEM <= ? "
-            "AND ORNOVA.AORCA_QTD_ORCADA <> 0 ");
-        latest = {f.typeFrom, f.typeTo, padTo(f.itemFrom, 16), padTo(f.itemTo, 16)};
-        if (!f.dateFrom.isEmpty()) {
-            dates += QStringLiteral("AND ORNOVA.AORCA_DATA >= ? ");
-            latest << f.dateFrom;
-        }
-        if (!f.dateTo.isEmpty()) {
-            dates += QStringLiteral("AND ORNOVA.AORCA_DATA <= ? ");
-            latest << f.dateTo;
-        }
-        dates += QStringLiteral(
-            "GROUP BY ORNOVA.AORCA_TIPO, ORNOVA.AORCA_COD_ITEM, ORNOVA.AORCA_REV_ITEM) ULTIMA");
-        sql = sql.arg(dates);
-        sql += QStringLiteral(
-            "AND ULTIMA.AORCA_TIPO = ORCAORCA.AORCA_TIPO "
-            "AND ULTIMA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-            "AND ULTIMA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM "
-            "AND ULTIMA.AORCA_DATA = ORCAORCA.AORCA_DATA ");
-    } else {
-        sql = sql.arg(QString());
-        if (!f.dateFrom.isEmpty()) {
-            sql += QStringLiteral("AND ORCAORCA.AORCA_DATA >= ? ");
-            params << f.dateFrom;
-        }
-        if (!f.dateTo.isEmpty()) {
-            sql += QStringLiteral("AND ORCAORCA.AORCA_DATA <= ? ");
-            params << f.dateTo;
-        }
-    }
-    // The grouped dates stand first in the statement: their values are bound first.
-    params = latest + params;
-    std::vector<StoredBudgetLine> lines;
-    const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
-    if (!db.isPostgres()) {
-        db.readEach(sql + QStringLiteral("ORDER BY 1, 2, 3, 5, 4, 6"), params,
-                    [&](const QVariantList& r) {
-                        StoredBudgetLine l;
-                        l.family = text(r[0]);
-                        l.item = text(r[1]);
-                        l.revision = text(r[2]);
-                        l.type = text(r[3]);
-                        l.date = text(r[4]);
-                        l.componentCode = text(r[5]);
-                        l.component = text(r[6]);
-                        l.quantity = r[7].toDouble();
-                        for (int n = 0; n < 3; ++n) l.values[n] = r[8 + n].toDouble();
-                        l.description = text(r[11]);
-                        l.lastUpdate = text(r[12]);
-                        l.familyDescription = text(r[13]);
-                        lines.push_back(std::move(l));
-                    });
-        return lines;
-    }
-    // Through ODBC every value fetched costs a call: on PostgreSQL the lines of one
-    // family and item come together as one JSON array, in the same order.
-    const QString grouped =
-        QStringLiteral(
-            "SELECT FAMILIA, CODITEM, MAX(DESCFAMILIA), MAX(DESCITEM), "
-            "CAST(json_agg(json_build_array(REVITEM, TIPOORC, DATAORC, "
-            "CODCOMPONENTE, COMPONENTE, QTD_ORCADA, VALOR_UNI_01, VALOR_UNI_02, "
-            "VALOR_UNI_03, DATAATUAL) ORDER BY REVITEM, DATAORC, TIPOORC, "
-            "CODCOMPONENTE) AS TEXT) FROM (") +
-        sql + QStringLiteral(") LINHAS GROUP BY FAMILIA, CODITEM ORDER BY FAMILIA, CODITEM");
-    QVariantList inner;
-    db.readEach(grouped, params, [&](const QVariantList& r) {
-        const QString family = text(r[0]), item = text(r[1]);
-        const QString familyDescription = text(r[2]), description = text(r[3]);
-        const QString json = r[4].toString();
-        const bool read = calculation::JsonRows(json).read(inner, 0, [&](const QVariantList& v) {
-            StoredBudgetLine l;
-            l.family = family;
-            l.familyDescription = familyDescription;
-            l.item = item;
-            l.description = description;
-            l.revision = text(v[0]);
-            l.type = text(v[1]);
-            l.date = text(v[2]);
-            l.componentCode = text(v[3]);
-            l.component = text(v[4]);
-            l.quantity = v[5].toDouble();
-            for (int n = 0; n < 3; ++n) l.values[n] = v[6 + n].toDouble();
-            l.lastUpdate = text(v[9]);
-            lines.push_back(std::move(l));
-        });
-        if (!read)
-            throw platform::ConversionError(
-                QStringLiteral("O servidor devolveu linhas agrupadas que não puderam ser lidas."));
-    });
-    return lines;
-}
-
 common::ReportModel<StoredBudgetLine, calculation::Money> BudgetCostsReport(
     const std::array<QString, 3>& currencies, const BudgetCostView& view,
-    const calculation::InactiveTest& inactive) {
+    const common::InactiveTest& inactive) {
     using calculation::Money;
     using common::AmountOf;
     using common::CutTo;
@@ -304,7 +165,7 @@ common::ResultTable BudgetCostTable(const std::array<QString, 3>& currencies,
 }
 
 bool FillBudgetCosts(common::ResultTable& table, const std::vector<StoredBudgetLine>& lines,
-                     const BudgetCostView& view, const calculation::InactiveTest& inactive) {
+                     const BudgetCostView& view, const common::InactiveTest& inactive) {
     return BudgetCostsReport({}, view, inactive).fill(table, lines);
 }
 

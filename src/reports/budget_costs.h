@@ -4,27 +4,18 @@
 #include <array>
 #include <vector>
 
-#include "calculation/budget_display.h"
-#include "common/print_layout.h"
-#include "common/report_model.h"
-#include "common/result_table.h"
+#include "calculation/stored_budget_lines.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/report_model.h"
+#include "common/kit/result_table.h"
+#include "common/services/lookups.h"
 #include "platform/database.h"
 
 // The budgeted costs by family and item (menu 3.1.1), without widgets: the statement,
 // the rows of the grid with each budget's shares and total, and the printout.
 namespace reports {
 
-// The selection: codes padded to their widths, types as codes (" " to "Z" takes every
-// type), dates YYYYMMDD or empty for an open end.
-struct BudgetCostFilter {
-    bool salesFamily = true;  // "de Vendas"; else "de Materiais"
-    QString familyFrom, familyTo = QString(10, u'Z');
-    QString itemFrom, itemTo = QString(16, u'Z');
-    QString dateFrom, dateTo;
-    QString typeFrom = QStringLiteral(" "), typeTo = QStringLiteral("Z");
-    QString componentFrom = QStringLiteral("   "), componentTo = QStringLiteral("ZZZ");
-    bool latestDateOnly = true;  // "Ult. Data no período informado"
-};
+using calculation::BudgetCostFilter;
 
 // What the grid shows: the ticked currencies and the date of the last update.
 struct BudgetCostView {
@@ -52,13 +43,7 @@ enum BudgetCostColumn {
     BudgetCostColumnCount
 };
 
-// The stored budget lines of the selection in the order of the grid: family, item,
-// revision, budget date, type, component. A line with quantity 0 is no budget and is
-// left out.
-std::vector<calculation::StoredBudgetLine> ReadBudgetCosts(platform::Database& db,
-                                                           const QString& company,
-                                                           const QString& unit,
-                                                           const BudgetCostFilter& filter);
+using calculation::ReadBudgetCosts;
 
 // The report of the budgeted costs: the columns as the grid shows them and as they
 // print, the groups (a family line; an item's code, and a budget's type, date and
@@ -66,7 +51,7 @@ std::vector<calculation::StoredBudgetLine> ReadBudgetCosts(platform::Database& d
 // items) and the printed lines.
 common::ReportModel<calculation::StoredBudgetLine, calculation::Money> BudgetCostsReport(
     const std::array<QString, 3>& currencies, const BudgetCostView& view,
-    const calculation::InactiveTest& inactive = {});
+    const common::InactiveTest& inactive = {});
 
 // The grid's shape: an unticked currency, or a last update not asked for, has an empty
 // caption and a hidden column; "Sem movimento" stands in "Rv".
@@ -79,7 +64,7 @@ common::ResultTable BudgetCostTable(const std::array<QString, 3>& currencies,
 // and a blank row between items. False when the table was full.
 bool FillBudgetCosts(common::ResultTable& table,
                      const std::vector<calculation::StoredBudgetLine>& lines,
-                     const BudgetCostView& view, const calculation::InactiveTest& inactive);
+                     const BudgetCostView& view, const common::InactiveTest& inactive);
 
 // The parameters of the query that filled the grid, as the printout's heading shows
 // them.

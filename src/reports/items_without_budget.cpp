@@ -1,12 +1,15 @@
 #include "reports/items_without_budget.h"
 
-#include "common/field_checks.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/kit/report_texts.h"
+#include "common/services/field_checks.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
-#include "reports/report_texts.h"
 
 namespace reports {
+
+using common::Placed;
+using common::RightTrimmed;
 
 namespace {
 

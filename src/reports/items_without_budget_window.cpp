@@ -7,11 +7,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "calculation/budget_display.h"
 #include "calculation/calculation_checks.h"
-#include "calculation/window_support.h"
-#include "common/form_builder.h"
-#include "common/session.h"
+#include "calculation/cost_engine.h"
+#include "calculation/stored_budget_lines.h"
+#include "common/kit/child_window.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_layout.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/statement.h"
 
 namespace reports {
 
@@ -23,7 +27,7 @@ frmConQvIteso::frmConQvIteso(QWidget* parent)
     optMateriais = form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"));
     txtFamiliaInicial =
         form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
-    lblFamilia = calculation::CaptionLabelOf(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
+    lblFamilia = common::CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
     txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
     txtProdutoInicial =
         form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
@@ -55,7 +59,7 @@ frmConQvIteso::frmConQvIteso(QWidget* parent)
     };
     const auto budgetedFamilies = [this]() -> std::optional<common::LookupRequest> {
         if (!optVendas->isChecked() && !optMateriais->isChecked()) return std::nullopt;
-        return calculation::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), true));
+        return common::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), true));
     };
     const QString familyHint =
         QStringLiteral(" F2 - Consulta Famílias. F3 - Consulta Famílias com itens orçados.");
@@ -142,7 +146,7 @@ void frmConQvIteso::query(common::ResultTable& table) {
     const ItemsWithoutBudgetFilter f = filter();
     const std::vector<ItemWithoutBudget> items = ReadItemsWithoutBudget(
         common::session().db(), common::ctx().companyCode, unit(), f, common::FillLimit(table));
-    FillItemsWithoutBudget(table, items, calculation::RangeInactiveTest(f.itemFrom, f.itemTo));
+    FillItemsWithoutBudget(table, items, common::RangeInactiveTest(f.itemFrom, f.itemTo));
 
     ItemsWithoutBudgetReportParams p;
     p.salesFamily = f.salesFamily;

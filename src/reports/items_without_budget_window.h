@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/report_window.h"
+#include "common/kit/report_window.h"
 #include "reports/items_without_budget.h"
 
 class QCheckBox;

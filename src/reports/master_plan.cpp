@@ -1,11 +1,18 @@
 #include "reports/master_plan.h"
 
-#include "common/session.h"
-#include "common/text.h"
+#include "common/kit/report_texts.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
-#include "reports/report_texts.h"
 
 namespace reports {
+
+using common::PeriodText;
+using common::Placed;
+using common::RightTrimmed;
+using common::ThreeDecimals;
+using common::TwoDecimals;
 
 namespace {
 
@@ -95,7 +102,7 @@ common::ResultTable MasterPlanTable(const std::array<QString, 3>& currencies,
 
 bool FillMasterPlan(common::ResultTable& table, const std::vector<MasterPlanLine>& lines,
                     const BudgetHistory& budgets, const std::array<bool, 3>& shown,
-                    const calculation::InactiveTest& inactive) {
+                    const common::InactiveTest& inactive) {
     for (const MasterPlanLine& line : lines) {
         const BudgetHistory::Budget* budget = budgets.inForce(line.item, line.revision, line.date);
         const CurrencyValues unit = budget ? budget->unitCosts() : CurrencyValues{0.0, 0.0, 0.0};

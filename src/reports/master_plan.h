@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "budget_tables/budget_in_force.h"
-#include "calculation/budget_display.h"
-#include "common/print_layout.h"
-#include "common/result_table.h"
+#include "calculation/stored_budget_lines.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
+#include "common/services/lookups.h"
 #include "platform/database.h"
 
 // The master plan valued at budgeted cost (menu 3.8.1), without widgets: the master
@@ -70,7 +71,7 @@ common::ResultTable MasterPlanTable(const std::array<QString, 3>& currencies,
 // without a budget is valued at zero, in magenta. False when the table was full.
 bool FillMasterPlan(common::ResultTable& table, const std::vector<MasterPlanLine>& lines,
                     const budget_tables::BudgetHistory& budgets, const std::array<bool, 3>& shown,
-                    const calculation::InactiveTest& inactive);
+                    const common::InactiveTest& inactive);
 
 // The parameters of the query that filled the grid, as the printout shows them.
 struct MasterPlanReportParams {

@@ -7,10 +7,14 @@
 #include <algorithm>
 
 #include "calculation/calculation_checks.h"
-#include "calculation/window_support.h"
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/session.h"
+#include "calculation/cost_engine.h"
+#include "common/kit/child_window.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_layout.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/statement.h"
 #include "platform/grid.h"
 
 namespace reports {
@@ -50,8 +54,7 @@ frmConQvTOrcMsv::frmConQvTOrcMsv(QWidget* parent)
 
     // ----- Fields, in the order ValidateParams replays them
     const auto applications = [this] {
-        return calculation::RequestOf(
-            MasterPlanApplicationLookup(common::ctx().companyCode, unit()));
+        return common::RequestOf(MasterPlanApplicationLookup(common::ctx().companyCode, unit()));
     };
     field(txtAplicacaoInicial)
         .hint(QStringLiteral("Informe o Código da Aplicação inicial. F2 - Consulta Aplicações no "
@@ -162,8 +165,7 @@ void frmConQvTOrcMsv::query(common::ResultTable& table) {
         budgets =
             budget_tables::BudgetHistory::read(db, f.type, f.itemFrom, f.itemTo, latest->date);
     }
-    FillMasterPlan(table, lines, budgets, shown,
-                   calculation::RangeInactiveTest(f.itemFrom, f.itemTo));
+    FillMasterPlan(table, lines, budgets, shown, common::RangeInactiveTest(f.itemFrom, f.itemTo));
 
     MasterPlanReportParams p;
     p.applicationFrom = f.applicationFrom;

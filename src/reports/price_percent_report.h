@@ -4,10 +4,11 @@
 #include <QVariant>
 #include <vector>
 
+#include "budget_tables/price_percent_store.h"
 #include "calculation/calculation_checks.h"
-#include "common/bounded_read.h"
-#include "common/print_layout.h"
-#include "common/result_table.h"
+#include "common/kit/bounded_read.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
 #include "platform/database.h"
 
 // The price-formation percentages by sales family (menu 3.1.3), without widgets: the
@@ -78,10 +79,8 @@ inline const QString PricePercentMenuCaption =
 common::GridReport PricePercentReport(const PricePercentReportParams& p,
                                       const common::ResultTable* table);
 
-// The pick lists: the sales families, price tables and index lines that have
-// price-formation lines in the company and unit.
-calculation::LookupStatement PercentFamilyLookup(const QString& company, const QString& unit);
-calculation::LookupStatement PercentTableLookup(const QString& company, const QString& unit);
-calculation::LookupStatement PercentLineLookup(const QString& company, const QString& unit);
+using budget_tables::PercentFamilyLookup;
+using budget_tables::PercentLineLookup;
+using budget_tables::PercentTableLookup;
 
 }  // namespace reports

@@ -1,11 +1,16 @@
 #include "reports/rate_report.h"
 
-#include "common/session.h"
-#include "common/text.h"
+#include "common/kit/report_texts.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
-#include "reports/report_texts.h"
 
 namespace reports {
+
+using common::PeriodText;
+using common::Placed;
+using common::RightTrimmed;
+using common::TwoDecimals;
 
 namespace {
 

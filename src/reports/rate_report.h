@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "calculation/calculation_checks.h"
-#include "common/print_layout.h"
-#include "common/report_model.h"
-#include "common/result_table.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/report_model.h"
+#include "common/kit/result_table.h"
 #include "platform/database.h"
 
 // The budgeted cost rates by sub-centre (menu 3.1.2), without widgets: the statement,

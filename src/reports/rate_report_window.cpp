@@ -5,11 +5,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "calculation/window_support.h"
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
+#include "calculation/calculation_checks.h"
+#include "calculation/cost_engine.h"
+#include "common/kit/child_window.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_layout.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/statement.h"
 
 namespace reports {
 
@@ -36,7 +40,7 @@ frmConQvTOrcTaxa::frmConQvTOrcTaxa(QWidget* parent)
 
     // ----- Fields, in the order ValidateParams replays them
     const auto subcentres = [this] {
-        return calculation::RequestOf(RatedSubcentreLookup(common::ctx().companyCode, unit()));
+        return common::RequestOf(RatedSubcentreLookup(common::ctx().companyCode, unit()));
     };
     field(txtSubcentroInicial)
         .hint(QStringLiteral("Informe o Subcentro inicial. F2 - Consulta Subcentros."))
@@ -74,7 +78,7 @@ frmConQvTOrcTaxa::frmConQvTOrcTaxa(QWidget* parent)
         .rangeFrom(txtInicial)
         .next(txtComponenteInicial);
     const auto components = [this] {
-        return calculation::RequestOf(RatedComponentLookup(common::ctx().companyCode, unit()));
+        return common::RequestOf(RatedComponentLookup(common::ctx().companyCode, unit()));
     };
     field(txtComponenteInicial)
         .hint(QStringLiteral("Informe o Código do Componente de Custo inicial. F2 - Consulta "

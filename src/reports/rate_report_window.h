@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "common/report_window.h"
+#include "common/kit/report_window.h"
 #include "reports/rate_report.h"
 
 class QCheckBox;

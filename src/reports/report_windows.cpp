@@ -1,6 +1,6 @@
 #include "reports/report_windows.h"
 
-#include "common/window_registry.h"
+#include "common/kit/window_registry.h"
 #include "reports/application_budget_window.h"
 #include "reports/application_lines_window.h"
 #include "reports/budget_cost_window.h"

@@ -2,13 +2,19 @@
 
 #include <QSet>
 
-#include "common/session.h"
-#include "common/stock_moves.h"
-#include "common/text.h"
+#include "common/kit/report_texts.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/stock_moves.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
-#include "reports/report_texts.h"
 
 namespace reports {
+
+using common::FieldDate;
+using common::RightTrimmed;
+using common::ThreeDecimals;
+using common::TwoDecimals;
 
 namespace {
 
@@ -136,7 +142,7 @@ common::ResultTable StockTable(const std::array<QString, 3>& currencies, const S
 bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
                const BudgetHistory& budgets, const std::map<QString, QString>& components,
                const StockFilter& filter, const StockView& view,
-               const calculation::InactiveTest& inactive, StockTotals& totals) {
+               const common::InactiveTest& inactive, StockTotals& totals) {
     bool open = false;
     QString family;
     CurrencyValues familyTotals{0.0, 0.0, 0.0};

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "budget_tables/budget_in_force.h"
-#include "calculation/budget_display.h"
-#include "common/print_layout.h"
-#include "common/result_table.h"
+#include "calculation/stored_budget_lines.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
+#include "common/services/lookups.h"
 #include "platform/database.h"
 
 // The stock valued at budgeted cost (menu 3.8.2), without widgets: the stock on a
@@ -84,8 +85,7 @@ struct StockTotals {
 bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
                const budget_tables::BudgetHistory& budgets,
                const std::map<QString, QString>& components, const StockFilter& filter,
-               const StockView& view, const calculation::InactiveTest& inactive,
-               StockTotals& totals);
+               const StockView& view, const common::InactiveTest& inactive, StockTotals& totals);
 
 // The parameters of the query that filled the grid, as the printout shows them.
 struct StockReportParams {

@@ -8,13 +8,20 @@
 #include <QRadioButton>
 
 #include "calculation/calculation_checks.h"
-#include "calculation/window_support.h"
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/session.h"
-#include "reports/report_texts.h"
+#include "calculation/cost_engine.h"
+#include "common/kit/child_window.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/report_texts.h"
+#include "common/kit/window_layout.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/statement.h"
 
 namespace reports {
+
+using common::RightTrimmed;
+using common::TwoDecimals;
 
 frmConQvTOrcEstq::frmConQvTOrcEstq(QWidget* parent)
     : ReportWindow(QStringLiteral("frmConQvTOrcEstq"), 382,
@@ -24,7 +31,7 @@ frmConQvTOrcEstq::frmConQvTOrcEstq(QWidget* parent)
     optMateriais = form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"));
     txtFamiliaInicial =
         form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
-    lblFamilia = calculation::CaptionLabelOf(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
+    lblFamilia = common::CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
     txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
     txtProdutoInicial =
         form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código de Item"), 16);
@@ -53,7 +60,7 @@ frmConQvTOrcEstq::frmConQvTOrcEstq(QWidget* parent)
                 [this] { Consultar(); }, txtFamiliaInicial,
                 QStringLiteral("Selecione uma opção para consulta.")});
     const auto families = [this] {
-        return calculation::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), true));
+        return common::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), true));
     };
     familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial);
     const std::vector<common::ItemSearchTick> budgeted = {
@@ -148,7 +155,7 @@ void frmConQvTOrcEstq::query(common::ResultTable& table) {
     }
     StockTotals totals;
     FillStock(table, lines, budgets, components, f, v,
-              calculation::RangeInactiveTest(f.itemFrom, f.itemTo), totals);
+              common::RangeInactiveTest(f.itemFrom, f.itemTo), totals);
     StockReportParams p;
     p.salesFamily = f.salesFamily;
     p.familyFrom = f.familyFrom;

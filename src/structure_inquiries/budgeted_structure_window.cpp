@@ -11,10 +11,10 @@
 #include <algorithm>
 
 #include "calculation/cost_settings.h"
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/print_layout.h"
-#include "common/session.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/print_layout.h"
+#include "common/services/field_checks.h"
+#include "common/services/session.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/printer.h"

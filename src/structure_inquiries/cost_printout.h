@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "common/print_layout.h"
+#include "common/kit/print_layout.h"
 #include "structure_inquiries/structure_rows.h"
 
 // The printed lines of the structures with budgeted cost: an item line in two lines,

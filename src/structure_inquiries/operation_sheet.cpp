@@ -3,7 +3,7 @@
 #include <QHash>
 
 #include "budget_tables/budget_records.h"
-#include "common/text.h"
+#include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/grid.h"
 #include "platform/system.h"

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "common/print_layout.h"
-#include "common/result_table.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
 
 namespace platform {
 class Database;

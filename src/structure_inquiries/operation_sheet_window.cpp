@@ -5,10 +5,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "calculation/window_support.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/session.h"
+#include "calculation/calculation_checks.h"
+#include "calculation/cost_engine.h"
+#include "common/kit/child_window.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_layout.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/statement.h"
 #include "platform/grid.h"
 
 namespace structure_inquiries {
@@ -34,7 +38,7 @@ void frmConQvFop::buildForm() {
     common::FormBuilder form(this);
     txtFamiliaInicial =
         form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Materiais"), 10);
-    calculation::CaptionLabelOf(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
+    common::CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
     txtCodigoItemInicial =
         form.text(QStringLiteral("txtCodigoItemInicial"), QStringLiteral("Código do Item"), 16);
     txtRevisaoInicial = form.text(QStringLiteral("txtRevisãoInicial"), QStringLiteral("Rev."), 8);
@@ -52,7 +56,7 @@ void frmConQvFop::buildForm() {
                              QStringLiteral("Folha de Operação de Orçamento"), true);
     form.buttons(InquiryButtons);
     form.resultGrid();
-    grdconsulta->setMinimumHeight(calculation::DesignGridHeight);
+    grdconsulta->setMinimumHeight(common::DesignGridHeight);
     auto* legend = form.note(QStringLiteral("lblLegenda"), QString());
     legend->setTextFormat(Qt::RichText);
     legend->setText(
@@ -258,7 +262,7 @@ common::ResultTable frmConQvFop::resultShape() const {
 }
 
 void frmConQvFop::query(common::ResultTable& table) {
-    calculation::GrowToFit(this);
+    common::GrowToFit(this);
     // The ranges go with the new table: the shown result keeps its own until this query
     // succeeds.
     table.setParameters(currentRanges());

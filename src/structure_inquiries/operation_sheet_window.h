@@ -3,8 +3,8 @@
 #include <QString>
 #include <optional>
 
-#include "common/child_window.h"
-#include "common/statement.h"
+#include "common/kit/child_window.h"
+#include "common/services/statement.h"
 #include "structure_inquiries/operation_sheet.h"
 
 class QCheckBox;

@@ -3,11 +3,16 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "calculation/window_support.h"
-#include "common/field_checks.h"
-#include "common/lookups.h"
-#include "common/print_layout.h"
-#include "common/session.h"
+#include "calculation/calculation_checks.h"
+#include "calculation/cost_engine.h"
+#include "common/kit/child_window.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/window_layout.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/statement.h"
 #include "platform/dialogs.h"
 #include "platform/printer.h"
 #include "structure_inquiries/cost_printout.h"
@@ -51,7 +56,7 @@ common::ResultTable frmConQvCoF::resultShape() const {
 }
 
 void frmConQvCoF::query(common::ResultTable& table) {
-    calculation::GrowToFit(this);
+    common::GrowToFit(this);
     // The parameters go with the new table: the shown result keeps its own until this
     // query succeeds.
     RangeQuery params;

@@ -8,14 +8,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "calculation/calculation_checks.h"
+#include "calculation/cost_engine.h"
 #include "calculation/cost_settings.h"
-#include "calculation/window_support.h"
-#include "common/field_checks.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/print_layout.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
+#include "common/kit/child_window.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/window_layout.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/statement.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
@@ -49,7 +53,7 @@ frmConQvCoF::frmConQvCoF(QWidget* parent) : ChildWindow(QStringLiteral("frmConQv
     // fields' declaration below.
     txtFamiliaInicial =
         form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Materiais"), 10);
-    lblFamilia = calculation::CaptionLabelOf(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
+    lblFamilia = common::CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
     txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
     txtAplicacaoInicial =
         form.text(QStringLiteral("txtAplicacaoInicial"), QStringLiteral("Aplicação"), 15);
@@ -75,7 +79,7 @@ frmConQvCoF::frmConQvCoF(QWidget* parent) : ChildWindow(QStringLiteral("frmConQv
         chkMoeda[k] = form.check(QStringLiteral("chkMoeda(%1)").arg(k), QString(), true);
     form.buttons(InquiryButtons);
     form.resultGrid();
-    grdconsulta->setMinimumHeight(calculation::DesignGridHeight);
+    grdconsulta->setMinimumHeight(common::DesignGridHeight);
     auto* legend = form.note(QStringLiteral("lblLegenda"), QString());
     legend->setTextFormat(Qt::RichText);
     legend->setText(
@@ -97,7 +101,7 @@ frmConQvCoF::frmConQvCoF(QWidget* parent) : ChildWindow(QStringLiteral("frmConQv
                 nullptr,
                 QStringLiteral("Selecione uma opção para consulta.")});
     const auto families = [this] {
-        return calculation::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), false));
+        return common::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), false));
     };
     familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial).resetTo(QString());
     const auto ticks = [this] {
@@ -134,8 +138,7 @@ frmConQvCoF::frmConQvCoF(QWidget* parent) : ChildWindow(QStringLiteral("frmConQv
         .next(txtAplicacaoInicial);
     const auto applications = [this]() -> std::optional<common::LookupRequest> {
         if (!store_) return std::nullopt;
-        return calculation::RequestOf(
-            calculation::ApplicationLookup(store_->company(), store_->unit()));
+        return common::RequestOf(calculation::ApplicationLookup(store_->company(), store_->unit()));
     };
     applicationRange(txtAplicacaoInicial, txtAplicacaoFinal, applications, txtDataOrc);
     rangeTest(txtFamiliaInicial, txtFamiliaFinal,

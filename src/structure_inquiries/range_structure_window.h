@@ -4,7 +4,7 @@
 #include <array>
 #include <memory>
 
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 #include "structure_inquiries/row_expansion.h"
 #include "structure_inquiries/structure_rows.h"
 #include "structure_inquiries/structure_store.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "calculation/explosion.h"
-#include "common/result_table.h"
+#include "common/kit/result_table.h"
 
 // Row expansion of the structure inquiries, without widgets: a line of the result
 // stands for an item at some level; expanding it inserts the item's direct components

@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "common/field_checks.h"
-#include "common/focus.h"
-#include "common/form_builder.h"
-#include "common/print_layout.h"
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/print_layout.h"
+#include "common/services/field_checks.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/printer.h"

@@ -4,8 +4,8 @@
 #include <QStringBuilder>
 #include <bit>
 
-#include "common/field_checks.h"
-#include "common/text.h"
+#include "common/services/field_checks.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 #include "platform/system.h"
 

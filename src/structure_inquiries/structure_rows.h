@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calculation/explosion.h"
-#include "common/result_table.h"
+#include "common/kit/result_table.h"
 #include "structure_inquiries/budgeted_cost.h"
 #include "structure_inquiries/structure_store.h"
 

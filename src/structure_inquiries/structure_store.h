@@ -11,7 +11,8 @@
 
 #include "calculation/explosion.h"
 #include "calculation/statement_inputs.h"
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
+#include "common/services/record_keys.h"
 
 namespace platform {
 class Database;
@@ -20,8 +21,8 @@ class NativeConnection;
 
 namespace structure_inquiries {
 
-inline constexpr int ItemWidth = 16;
-inline constexpr int RevisionWidth = 2;
+using common::ItemWidth;
+using common::RevisionWidth;
 
 inline const QString ItemBlankMessage =
     QStringLiteral("Código de item inválido, não pode estar em branco.");

@@ -9,17 +9,20 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "calculation/calculation_checks.h"
+#include "calculation/cost_engine.h"
 #include "calculation/run_issue.h"
-#include "calculation/window_support.h"
-#include "common/field_checks.h"
-#include "common/focus.h"
-#include "common/form_builder.h"
-#include "common/lookups.h"
-#include "common/print_layout.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
-#include "common/text.h"
-#include "common/window_layout.h"
+#include "common/kit/child_window.h"
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/window_layout.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/statement.h"
+#include "common/services/text.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 
@@ -79,8 +82,7 @@ void StructureWindow::declareProductControls(common::FormBuilder& form,
     txtQuantidade = form.text(QStringLiteral("txtQuantidade"), quantityCaption, 14);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtQuantidade->setText(QStringLiteral("1"));
-    lblCodigoItem =
-        calculation::CaptionLabelOf(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
+    lblCodigoItem = common::CaptionLabel(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
 }
 
 void StructureWindow::declareProductFields(const QString& itemHint, QWidget* afterRevision,

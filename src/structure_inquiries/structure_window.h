@@ -3,8 +3,8 @@
 #include <QString>
 #include <memory>
 
-#include "common/child_window.h"
-#include "common/print_layout.h"
+#include "common/kit/child_window.h"
+#include "common/kit/print_layout.h"
 #include "structure_inquiries/row_expansion.h"
 #include "structure_inquiries/structure_store.h"
 

@@ -1,6 +1,6 @@
 #include "structure_inquiries/structure_windows.h"
 
-#include "common/window_registry.h"
+#include "common/kit/window_registry.h"
 #include "structure_inquiries/budgeted_structure_window.h"
 #include "structure_inquiries/operation_sheet_window.h"
 #include "structure_inquiries/range_structure_window.h"

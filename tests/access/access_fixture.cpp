@@ -1,6 +1,6 @@
 #include "access_fixture.h"
 
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 #include "frame/menu_table.h"
 
 namespace accesstest {

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <memory>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 

@@ -19,9 +19,9 @@
 
 #include "access/admin_store.h"
 #include "access_fixture.h"
-#include "common/export_window.h"
-#include "common/print_layout.h"
-#include "common/window_service.h"
+#include "common/kit/export_window.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/window_service.h"
 #include "frame/main_window.h"
 #include "platform/grid.h"
 #include "platform/printer.h"

@@ -16,7 +16,7 @@
 #include "access/access_store.h"
 #include "access/authorisation_dialogs.h"
 #include "access_fixture.h"
-#include "common/sqldialect.h"
+#include "common/services/sqldialect.h"
 #include "platform/database.h"
 #include "platform/grid.h"
 

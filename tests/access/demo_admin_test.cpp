@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "access/admin_windows.h"
-#include "common/session.h"
+#include "common/services/session.h"
 #include "dbscripts.h"
 #include "platform/grid.h"
 #include "support/test_database.h"

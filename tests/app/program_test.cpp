@@ -27,8 +27,8 @@
 #include <cstring>
 #include <vector>
 
-#include "common/connection_file.h"
-#include "common/session.h"
+#include "common/services/connection_file.h"
+#include "common/services/session.h"
 #include "dbscripts.h"
 #include "frame/frame.h"
 #include "frame/login_window.h"

@@ -4,8 +4,8 @@
 #include "budget_tables/application_budget_copy.h"
 #include "budget_tables/application_budget_store.h"
 #include "budget_tables/budget_records.h"
-#include "common/lookups.h"
-#include "common/session.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
 #include "dbscripts.h"
 #include "support/held_lock.h"
 

@@ -15,8 +15,8 @@
 #include "budget_fixture.h"
 #include "budget_tables/application_budget_copy_window.h"
 #include "budget_tables/budget_records.h"
-#include "common/child_window.h"
-#include "common/session.h"
+#include "common/kit/child_window.h"
+#include "common/services/session.h"
 #include "platform/grid.h"
 #include "support/window_driver.h"
 

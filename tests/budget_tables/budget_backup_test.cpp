@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "budget_fixture.h"
-#include "common/session.h"
+#include "common/services/session.h"
 #include "write_failure.h"
 
 using namespace budget_tables;

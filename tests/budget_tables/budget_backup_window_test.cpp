@@ -12,8 +12,8 @@
 #include <QTest>
 
 #include "budget_fixture.h"
-#include "common/field_checks.h"
-#include "common/session.h"
+#include "common/services/field_checks.h"
+#include "common/services/session.h"
 #include "support/window_driver.h"
 
 using namespace budget_tables;

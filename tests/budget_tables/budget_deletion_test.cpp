@@ -8,9 +8,9 @@
 
 #include "budget_fixture.h"
 #include "budget_tables/budget_records.h"
-#include "common/grid_export.h"
-#include "common/print_layout.h"
-#include "common/session.h"
+#include "common/kit/grid_export.h"
+#include "common/kit/print_layout.h"
+#include "common/services/session.h"
 #include "platform/printer.h"
 #include "support/expected_file.h"
 #include "support/held_lock.h"

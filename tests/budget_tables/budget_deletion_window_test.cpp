@@ -18,10 +18,10 @@
 #include <optional>
 
 #include "budget_fixture.h"
-#include "common/child_window.h"
-#include "common/export_window.h"
-#include "common/print_layout.h"
-#include "common/session.h"
+#include "common/kit/child_window.h"
+#include "common/kit/export_window.h"
+#include "common/kit/print_layout.h"
+#include "common/services/session.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "support/expected_file.h"

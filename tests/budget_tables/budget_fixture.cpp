@@ -1,8 +1,8 @@
 #include "budget_fixture.h"
 
-#include "common/child_window.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
+#include "common/kit/child_window.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
 #include "support/held_lock.h"
 
 using common::padTo;

@@ -4,7 +4,7 @@
 
 #include "budget_fixture.h"
 #include "budget_tables/value_grid.h"
-#include "common/session.h"
+#include "common/services/session.h"
 
 using namespace budget_tables;
 using budgettest::kUnit;

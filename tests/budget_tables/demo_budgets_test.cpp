@@ -6,7 +6,7 @@
 #include "budget_tables/rate_store.h"
 #include "budget_tables/structure_store.h"
 #include "budget_tables/value_grid.h"
-#include "common/lookups.h"
+#include "common/services/lookups.h"
 #include "dbscripts.h"
 #include "support/test_database.h"
 

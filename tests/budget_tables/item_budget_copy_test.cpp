@@ -4,7 +4,7 @@
 
 #include "budget_fixture.h"
 #include "budget_tables/item_budget_store.h"
-#include "common/session.h"
+#include "common/services/session.h"
 #include "support/held_lock.h"
 
 using namespace budget_tables;

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "budget_fixture.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
 
 using namespace budget_tables;
 using budgettest::kUnit;

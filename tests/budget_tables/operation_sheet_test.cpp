@@ -2,7 +2,7 @@
 
 #include "budget_tables/operation_sheet_copy.h"
 #include "budget_tables/operation_sheet_store.h"
-#include "common/session.h"
+#include "common/services/session.h"
 #include "structure_fixture.h"
 
 using namespace budget_tables;

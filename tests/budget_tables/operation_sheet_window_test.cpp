@@ -15,7 +15,7 @@
 #include "budget_tables/operation_sheet_copy.h"
 #include "budget_tables/operation_sheet_copy_window.h"
 #include "budget_tables/operation_sheet_store.h"
-#include "common/session.h"
+#include "common/services/session.h"
 #include "platform/grid.h"
 #include "structure_fixture.h"
 #include "support/window_driver.h"

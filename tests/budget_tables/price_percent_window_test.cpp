@@ -17,8 +17,8 @@
 #include "budget_tables/price_percent_copy.h"
 #include "budget_tables/price_percent_copy_window.h"
 #include "budget_tables/price_percent_store.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
 #include "platform/grid.h"
 #include "support/window_driver.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "budget_fixture.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
 #include "write_failure.h"
 
 using namespace budget_tables;

@@ -18,9 +18,9 @@
 #include "budget_tables/rate_copy_windows.h"
 #include "budget_tables/rate_store.h"
 #include "budget_tables/value_grid_view.h"
-#include "common/field_checks.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
+#include "common/services/field_checks.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
 #include "platform/grid.h"
 #include "support/window_driver.h"
 

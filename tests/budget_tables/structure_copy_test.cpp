@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "budget_tables/structure_store.h"
-#include "common/session.h"
+#include "common/services/session.h"
 #include "structure_fixture.h"
 
 using namespace budget_tables;

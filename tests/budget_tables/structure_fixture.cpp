@@ -1,6 +1,6 @@
 #include "structure_fixture.h"
 
-#include "common/session.h"
+#include "common/services/session.h"
 
 using common::padTo;
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "structure_fixture.h"
 #include "write_failure.h"
 

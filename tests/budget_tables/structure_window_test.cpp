@@ -17,7 +17,7 @@
 #include "budget_tables/structure_copy.h"
 #include "budget_tables/structure_copy_window.h"
 #include "budget_tables/structure_store.h"
-#include "common/session.h"
+#include "common/services/session.h"
 #include "platform/grid.h"
 #include "structure_fixture.h"
 #include "support/window_driver.h"

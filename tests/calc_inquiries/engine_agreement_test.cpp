@@ -15,8 +15,8 @@
 #include "calculation/dataset_generator.h"
 #include "calculation/explosion.h"
 #include "calculation/statement_inputs.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "support/test_database.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) {

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "platform/grid.h"
 
 using common::padTo;

@@ -11,8 +11,8 @@
 #include "calc_inquiries/calculation_inquiry.h"
 #include "calc_inquiries/cost_rows.h"
 #include "calculation/statement_inputs.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "inquiry_fixture.h"
 
 namespace {

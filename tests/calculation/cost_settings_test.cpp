@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "calculation_fixture.h"
-#include "common/errors.h"
+#include "common/services/errors.h"
 
 using namespace calculation;
 using calctest::kUnit;

@@ -6,7 +6,7 @@
 #include "calculation/cost_engine.h"
 #include "calculation/memory_inputs.h"
 #include "calculation/statement_inputs.h"
-#include "common/session.h"
+#include "common/services/session.h"
 #include "dbscripts.h"
 #include "support/test_database.h"
 

@@ -4,7 +4,7 @@
 #include "calculation/memory_inputs.h"
 #include "calculation/planned_run.h"
 #include "calculation_fixture.h"
-#include "common/session.h"
+#include "common/services/session.h"
 #include "platform/native_postgres.h"
 #include "support/scoped_env.h"
 

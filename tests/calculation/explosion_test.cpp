@@ -4,7 +4,7 @@
 
 #include "calculation/run_issue.h"
 #include "calculation_fixture.h"
-#include "common/session.h"
+#include "common/services/session.h"
 
 using namespace calculation;
 using calctest::kUnit;

@@ -12,7 +12,7 @@
 #include "calculation/cost_settings.h"
 #include "calculation/statement_inputs.h"
 #include "calculation_fixture.h"
-#include "common/session.h"
+#include "common/services/session.h"
 #include "platform/native_postgres.h"
 #include "support/scoped_env.h"
 

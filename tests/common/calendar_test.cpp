@@ -1,4 +1,4 @@
-#include "common/calendar.h"
+#include "common/kit/calendar.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <vector>
 
-#include "common/calendar_model.h"
+#include "common/kit/calendar_model.h"
 #include "platform/grid.h"
 
 using common::frmCalendar;

@@ -1,4 +1,4 @@
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <functional>
 #include <memory>
 
-#include "common/pick_list.h"
-#include "common/session.h"
+#include "common/kit/pick_list.h"
+#include "common/services/session.h"
 #include "platform/system.h"
 #include "support/test_database.h"
 #include "test_child_window.h"

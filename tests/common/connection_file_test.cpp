@@ -1,4 +1,4 @@
-#include "common/connection_file.h"
+#include "common/services/connection_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "platform/cp1252.h"
 #include "platform/database.h"
 #include "platform/files.h"

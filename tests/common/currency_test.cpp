@@ -1,8 +1,8 @@
-#include "common/currency.h"
+#include "common/services/currency.h"
 
 #include <gtest/gtest.h>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "support/test_database.h"
 
 using common::ConvertCurrency;

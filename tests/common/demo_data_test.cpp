@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "common/currency.h"
-#include "common/lookups.h"
-#include "common/password.h"
-#include "common/session.h"
+#include "common/services/currency.h"
+#include "common/services/lookups.h"
+#include "common/services/password.h"
+#include "common/services/session.h"
 #include "dbscripts.h"
 #include "support/test_database.h"
 

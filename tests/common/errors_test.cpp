@@ -1,10 +1,10 @@
-#include "common/errors.h"
+#include "common/services/errors.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "support/scripted_dialogs.h"
 
 using platform::MsgAnswer;

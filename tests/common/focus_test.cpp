@@ -1,4 +1,4 @@
-#include "common/focus.h"
+#include "common/kit/focus.h"
 
 #include <gtest/gtest.h>
 

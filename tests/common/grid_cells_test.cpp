@@ -1,4 +1,4 @@
-#include "common/grid_cells.h"
+#include "common/kit/grid_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <vector>
 
-#include "common/focus.h"
+#include "common/kit/focus.h"
 #include "platform/database.h"
 #include "platform/grid.h"
 #include "platform/system.h"

@@ -1,4 +1,4 @@
-#include "common/grid_export.h"
+#include "common/kit/grid_export.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "common/export_window.h"
-#include "common/session.h"
+#include "common/kit/export_window.h"
+#include "common/services/session.h"
 #include "platform/files.h"
 #include "platform/grid.h"
 #include "support/scripted_dialogs.h"

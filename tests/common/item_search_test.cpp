@@ -1,4 +1,4 @@
-#include "common/item_search.h"
+#include "common/kit/item_search.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <QTest>
 #include <vector>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "platform/grid.h"
 #include "platform/system.h"
 #include "support/test_database.h"

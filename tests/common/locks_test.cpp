@@ -1,4 +1,4 @@
-#include "common/locks.h"
+#include "common/services/locks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <map>
 #include <string>
 
-#include "common/errors.h"
-#include "common/session.h"
+#include "common/services/errors.h"
+#include "common/services/session.h"
 #include "support/test_database.h"
 
 using common::ClearUserLocks;

@@ -1,10 +1,10 @@
-#include "common/lookups.h"
+#include "common/services/lookups.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "support/test_database.h"
 
 using common::padTo;

@@ -1,4 +1,4 @@
-#include "common/password.h"
+#include "common/services/password.h"
 
 #include <gtest/gtest.h>
 

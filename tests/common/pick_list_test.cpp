@@ -1,4 +1,4 @@
-#include "common/pick_list.h"
+#include "common/kit/pick_list.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <QTest>
 #include <iterator>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "platform/grid.h"
 #include "platform/system.h"
 #include "support/test_database.h"

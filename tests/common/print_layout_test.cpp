@@ -1,4 +1,4 @@
-#include "common/print_layout.h"
+#include "common/kit/print_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/session.h"
-#include "common/text.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "support/scripted_dialogs.h"

@@ -1,12 +1,12 @@
-#include "common/report_model.h"
+#include "common/kit/report_model.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
 
-#include "common/grid_export.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/kit/grid_export.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
 

@@ -1,4 +1,4 @@
-#include "common/result_table.h"
+#include "common/kit/result_table.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include "common/child_window.h"
-#include "common/form_builder.h"
-#include "common/grid_export.h"
-#include "common/print_layout.h"
-#include "common/result_grid.h"
+#include "common/kit/child_window.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/grid_export.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/result_grid.h"
 #include "platform/database.h"
 #include "platform/grid.h"
 #include "platform/printer.h"

@@ -1,4 +1,4 @@
-#include "common/screen_scale.h"
+#include "common/kit/screen_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <functional>
 #include <memory>
 
-#include "common/calendar.h"
-#include "common/export_window.h"
-#include "common/item_search.h"
-#include "common/pick_list.h"
-#include "common/session.h"
-#include "common/text_viewer.h"
+#include "common/kit/calendar.h"
+#include "common/kit/export_window.h"
+#include "common/kit/item_search.h"
+#include "common/kit/pick_list.h"
+#include "common/kit/text_viewer.h"
+#include "common/services/session.h"
 #include "platform/grid.h"
 #include "platform/system.h"
 #include "support/test_database.h"

@@ -1,4 +1,4 @@
-#include "common/sqldialect.h"
+#include "common/services/sqldialect.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <optional>
 #include <ostream>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "platform/database.h"
 #include "support/scoped_env.h"
 #include "support/test_database.h"

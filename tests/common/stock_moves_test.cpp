@@ -1,10 +1,10 @@
 // How much a stock move changes the stock: the rule in C++, its SQL on the database
 // and the valued-stock view agree for every way a move is stored.
-#include "common/stock_moves.h"
+#include "common/services/stock_moves.h"
 
 #include <gtest/gtest.h>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "platform/database.h"
 #include "support/test_database.h"
 

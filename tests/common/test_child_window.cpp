@@ -3,7 +3,7 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
-#include "common/grid_cells.h"
+#include "common/kit/grid_cells.h"
 
 namespace testsupport {
 

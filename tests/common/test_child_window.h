@@ -6,7 +6,7 @@
 #include <QString>
 #include <map>
 
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 #include "platform/grid.h"
 
 namespace testsupport {

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "common/form_builder.h"
+#include "common/kit/form_builder.h"
 
 TestInquiryWindow::TestInquiryWindow(const QString& name, std::vector<Column> columns,
                                      std::vector<QStringList> rows)

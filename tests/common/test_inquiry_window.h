@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 #include "support/expected_file.h"
 
 class QPushButton;

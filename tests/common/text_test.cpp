@@ -1,4 +1,4 @@
-#include "common/text.h"
+#include "common/services/text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <ostream>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "platform/database.h"
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -1,4 +1,4 @@
-#include "common/text_viewer.h"
+#include "common/kit/text_viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "support/test_database.h"
 
 using platform::MsgAnswer;

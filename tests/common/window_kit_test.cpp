@@ -9,11 +9,11 @@
 #include <functional>
 #include <stdexcept>
 
-#include "common/child_window.h"
-#include "common/errors.h"
-#include "common/form_builder.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/kit/child_window.h"
+#include "common/kit/form_builder.h"
+#include "common/services/errors.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/database.h"
 #include "support/test_database.h"
 

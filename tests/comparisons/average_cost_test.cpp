@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "comparison_fixture.h"
 #include "comparisons/average_cost_window.h"
 #include "comparisons/component_cost_window.h"

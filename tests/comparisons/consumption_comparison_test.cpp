@@ -13,7 +13,7 @@
 #include <QTest>
 #include <limits>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "comparison_fixture.h"
 #include "comparisons/comparison_rows.h"
 #include "comparisons/consumption_window.h"

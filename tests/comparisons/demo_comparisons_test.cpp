@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "comparisons/average_cost_window.h"
 #include "comparisons/consumption_window.h"
 #include "comparisons/invoice_value_window.h"

@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "comparison_fixture.h"
 #include "comparisons/price_window.h"
 #include "support/window_driver.h"

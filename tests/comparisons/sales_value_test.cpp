@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "comparison_fixture.h"
 #include "comparisons/invoice_value_window.h"
 #include "comparisons/order_value_window.h"

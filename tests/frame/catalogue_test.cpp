@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "frame/about_window.h"
 #include "frame/startup.h"
 #include "support/test_database.h"

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "common/connection_file.h"
+#include "common/services/connection_file.h"
 #include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/system.h"

@@ -17,10 +17,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "common/connection_file.h"
-#include "common/password.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
+#include "common/services/connection_file.h"
+#include "common/services/password.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
 #include "dbscripts.h"
 #include "frame/config_window.h"
 #include "frame/frame.h"

@@ -14,9 +14,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "common/connection_file.h"
-#include "common/session.h"
-#include "common/window_registry.h"
+#include "common/kit/window_registry.h"
+#include "common/services/connection_file.h"
+#include "common/services/session.h"
 #include "frame/frame_windows.h"
 #include "frame/menu_table.h"
 #include "frame/startup.h"

@@ -9,9 +9,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "common/errors.h"
-#include "common/password.h"
-#include "common/session.h"
+#include "common/services/errors.h"
+#include "common/services/password.h"
+#include "common/services/session.h"
 #include "dbscripts.h"
 #include "support/test_database.h"
 

@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "budget_tables/budget_windows.h"
-#include "common/session.h"
+#include "common/services/session.h"
 #include "frame/about_window.h"
 #include "frame/config_window.h"
 #include "frame/frame_windows.h"

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "common/connection_file.h"
-#include "common/session.h"
+#include "common/services/connection_file.h"
+#include "common/services/session.h"
 #include "dbscripts.h"
 #include "frame/frame.h"
 #include "frame/login.h"

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "mail_fixture.h"
 #include "support/window_driver.h"
 

@@ -15,9 +15,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "common/limited_text.h"
-#include "common/session.h"
-#include "common/window_service.h"
+#include "common/kit/limited_text.h"
+#include "common/kit/window_service.h"
+#include "common/services/session.h"
 #include "mail/address_book_window.h"
 #include "mail/mail_store.h"
 #include "mail_fixture.h"

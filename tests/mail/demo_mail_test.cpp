@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "common/limited_text.h"
-#include "common/session.h"
+#include "common/kit/limited_text.h"
+#include "common/services/session.h"
 #include "dbscripts.h"
 #include "mail/attach_params_window.h"
 #include "mail/compose_window.h"

@@ -1,8 +1,8 @@
 #include "mail_fixture.h"
 
-#include "common/print_layout.h"
-#include "common/session.h"
-#include "common/sqldialect.h"
+#include "common/kit/print_layout.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
 #include "mail/mail_store.h"
 #include "platform/printer.h"
 

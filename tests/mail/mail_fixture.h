@@ -5,7 +5,7 @@
 #include <QTest>
 #include <memory>
 
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 #include "support/test_database.h"
 
 namespace mailtest {

@@ -11,11 +11,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "common/export_window.h"
-#include "common/limited_text.h"
-#include "common/print_layout.h"
-#include "common/session.h"
-#include "common/text_viewer.h"
+#include "common/kit/export_window.h"
+#include "common/kit/limited_text.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/text_viewer.h"
+#include "common/services/session.h"
 #include "mail/compose_window.h"
 #include "mail/mail_inquiry_window.h"
 #include "mail_fixture.h"

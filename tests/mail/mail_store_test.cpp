@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "support/test_database.h"
 
 using common::padTo;

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/sqldialect.h"
+#include "common/services/sqldialect.h"
 #include "platform/native_postgres.h"
 #include "support/ordinary_user.h"
 #include "support/scoped_env.h"

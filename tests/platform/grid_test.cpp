@@ -178,7 +178,7 @@ TEST(Grid, ACutCellShowsItsWholeTextOnTheMouse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row * 10 + c.col);
         QToolTip::hideText();
-        QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+        (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
         const QPoint at = cellCentre(g, c.row, c.col);
         QHelpEvent help(QEvent::ToolTip, at, g.viewport()->mapToGlobal(at));
         QApplication::sendEvent(g.viewport(), &help);

@@ -1,6 +1,6 @@
 #include "price_fixture.h"
 
-#include "common/text.h"
+#include "common/services/text.h"
 
 using common::padTo;
 

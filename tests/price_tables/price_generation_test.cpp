@@ -12,12 +12,12 @@
 #include <QRegularExpression>
 #include <optional>
 
-#include "common/errors.h"
-#include "common/locks.h"
-#include "common/print_layout.h"
-#include "common/record_writes.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/kit/print_layout.h"
+#include "common/services/errors.h"
+#include "common/services/locks.h"
+#include "common/services/record_writes.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/printer.h"
 #include "price_fixture.h"
 #include "price_tables/price_creation.h"
@@ -116,9 +116,9 @@ TEST_F(PriceGenerationTest, OneRowPerItemInTheChosenCurrencyWithinTheValueRange)
     EXPECT_EQ(gridRows().size(), 5);
 }
 
-// The value fields are rewritten with five decimals and at most ten integer digits on
-// leaving them: a value with more is refused with the field's message and stays as
-// typed, never cut to its last ten digits; the refusal is replayed by "&Consultar".
+// The value fields are rewritten with five decimals after the comma and at most ten integer digits
+// on leaving them: a value with more is refused with the field's message and stays as typed, never
+// cut to its last ten digits; the refusal is replayed by "&Consultar".
 TEST_F(PriceGenerationTest, AValueTheFieldCannotHoldIsRefusedNeverCut) {
     const QString invalid = QStringLiteral("Valor inválido. Corrija e tente novamente.");
     struct Case {
@@ -127,8 +127,8 @@ TEST_F(PriceGenerationTest, AValueTheFieldCannotHoldIsRefusedNeverCut) {
     };
     for (const Case& c :
          {Case{"123456789012", ""}, Case{"10000000000", ""}, Case{"9999999999,999996", ""},
-          Case{"-1", ""}, Case{"9999999999,99999", "9999999999.99999"},
-          Case{"1234567890,5", "1234567890.50000"}, Case{"0", "0.00000"}}) {
+          Case{"-1", ""}, Case{"9999999999,99999", "9999999999,99999"},
+          Case{"1234567890,5", "1234567890,50000"}, Case{"0", "0,00000"}}) {
         for (QLineEdit* box : {w->txtValorInicial, w->txtValorFinal}) {
             SCOPED_TRACE(std::string(c.typed) + " in " + box->objectName().toStdString());
             // The lower bound at 0, so that any upper bound that fits is in order.

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-#include "common/text.h"
+#include "common/services/text.h"
 #include "price_fixture.h"
 #include "support/window_driver.h"
 

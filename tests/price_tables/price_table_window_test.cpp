@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "common/errors.h"
-#include "common/session.h"
+#include "common/services/errors.h"
+#include "common/services/session.h"
 #include "platform/grid.h"
 #include "price_tables/price_creation.h"
 #include "report_fixture.h"

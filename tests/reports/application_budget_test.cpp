@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "report_fixture.h"
 #include "reports/application_budget_window.h"
 #include "support/window_driver.h"

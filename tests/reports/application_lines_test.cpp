@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "report_fixture.h"
 #include "reports/application_lines_window.h"
 #include "support/window_driver.h"

@@ -13,7 +13,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "report_fixture.h"
 #include "reports/budget_cost_window.h"
 #include "support/window_driver.h"

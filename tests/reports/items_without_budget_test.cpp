@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "report_fixture.h"
 #include "reports/items_without_budget_window.h"
 #include "support/window_driver.h"

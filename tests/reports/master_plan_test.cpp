@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "report_fixture.h"
 #include "reports/master_plan_window.h"
 #include "support/window_driver.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "report_fixture.h"
 #include "reports/rate_report_window.h"
 #include "support/window_driver.h"

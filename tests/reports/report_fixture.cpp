@@ -7,9 +7,9 @@
 #include <QTest>
 #include <cmath>
 
-#include "common/export_window.h"
-#include "common/print_layout.h"
-#include "common/session.h"
+#include "common/kit/export_window.h"
+#include "common/kit/print_layout.h"
+#include "common/services/session.h"
 #include "platform/printer.h"
 #include "support/expected_file.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <ostream>
 
-#include "common/child_window.h"
+#include "common/kit/child_window.h"
 #include "platform/grid.h"
 #include "support/test_database.h"
 

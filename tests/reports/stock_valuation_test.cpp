@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "report_fixture.h"
 #include "reports/stock_valuation_window.h"
 #include "support/window_driver.h"

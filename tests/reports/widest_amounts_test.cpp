@@ -12,9 +12,9 @@
 
 #include "calculation/budget_display.h"
 #include "calculation/calculation_reports.h"
-#include "common/print_layout.h"
-#include "common/result_table.h"
-#include "common/session.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
+#include "common/services/session.h"
 #include "comparisons/comparison_print.h"
 #include "comparisons/comparison_rows.h"
 #include "comparisons/consumption_comparison.h"

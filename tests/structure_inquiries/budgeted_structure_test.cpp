@@ -13,9 +13,9 @@
 #include <QTest>
 
 #include "calculation/statement_inputs.h"
-#include "common/print_layout.h"
-#include "common/result_table.h"
-#include "common/session.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
+#include "common/services/session.h"
 #include "structure_fixture.h"
 #include "structure_inquiries/budgeted_structure_window.h"
 #include "structure_inquiries/structure_rows.h"

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "common/session.h"
-#include "common/text.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "structure_fixture.h"
 #include "structure_inquiries/operation_sheet_window.h"
 

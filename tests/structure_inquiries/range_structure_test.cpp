@@ -13,9 +13,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "common/result_table.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/kit/result_table.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "structure_fixture.h"
 #include "structure_inquiries/range_structure_window.h"
 #include "structure_inquiries/structure_rows.h"

@@ -5,10 +5,10 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "common/child_window.h"
-#include "common/print_layout.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "common/kit/child_window.h"
+#include "common/kit/print_layout.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/printer.h"
 
 using common::padTo;

@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "common/child_window.h"
-#include "common/print_layout.h"
-#include "common/session.h"
+#include "common/kit/child_window.h"
+#include "common/kit/print_layout.h"
+#include "common/services/session.h"
 #include "structure_fixture.h"
 #include "structure_inquiries/structure_inquiry_window.h"
 #include "structure_inquiries/structure_rows.h"

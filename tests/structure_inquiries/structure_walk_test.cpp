@@ -8,7 +8,7 @@
 #include <deque>
 
 #include "calculation/statement_inputs.h"
-#include "common/text.h"
+#include "common/services/text.h"
 #include "platform/native_postgres.h"
 #include "structure_fixture.h"
 #include "structure_inquiries/structure_store.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/locks.h"
-#include "common/session.h"
+#include "common/services/locks.h"
+#include "common/services/session.h"
 #include "platform/database.h"
 
 namespace testsupport {

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "common/session.h"
+#include "common/services/session.h"
 #include "platform/database.h"
 #include "support/scripted_dialogs.h"
 

@@ -1,0 +1,388 @@
+#include "calculation/stored_budget_lines.h"
+
+#include <QHash>
+#include <QSet>
+#include <memory>
+
+#include "calculation/json_rows.h"
+#include "common/services/field_checks.h"
+#include "common/services/lookups.h"
+#include "common/services/read_checks.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
+#include "platform/grid.h"
+#include "platform/system.h"
+
+namespace calculation {
+
+namespace {
+
+using common::padTo;
+
+const QString DisplayColumns = QStringLiteral(
+    "ORCAORCA.AORCA_COD_ITEM AS CODITEM, ORCAORCA.AORCA_REV_ITEM AS REVITEM, "
+    "ORCAORCA.AORCA_TIPO AS TIPOORC, ORCAORCA.AORCA_DATA AS DATAORC, "
+    "GRLACMPC.ACMPC_CODIGO AS CODCOMPONENTE, GRLACMPC.ACMPC_ABREVIADA AS COMPONENTE, "
+    "ORCAORCA.AORCA_QTD_ORCADA AS QTD_ORCADA, ORCAORCA.AORCA_VALOR_UNI_01 AS VALOR_UNI_01, "
+    "ORCAORCA.AORCA_VALOR_UNI_02 AS VALOR_UNI_02, ORCAORCA.AORCA_VALOR_UNI_03 AS VALOR_UNI_03, "
+    "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ORCAORCA.AORCA_DT_ULT_ATUAL AS DATAATUAL, ");
+
+// A null reads as empty.
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+}  // namespace
+
+std::vector<StoredBudgetLine> StoredBudgetLines(const platform::RowSet& rows) {
+    std::vector<StoredBudgetLine> out;
+    out.reserve(rows.rowCount());
+    if (rows.isEmpty()) return out;
+    // Each column found once by its name.
+    auto at = [&](const char* name) {
+        const int c = rows.columnIndex(QLatin1String(name));
+        if (c < 0) rows.value(0, QLatin1String(name));  // the unknown column's failure
+        return c;
+    };
+    const int family = at("FAMILIA"), familyDescription = at("DESCFAMILIA"), item = at("CODITEM"),
+              revision = at("REVITEM"), description = at("DESCITEM"), type = at("TIPOORC"),
+              date = at("DATAORC"), componentCode = at("CODCOMPONENTE"),
+              component = at("COMPONENTE"), quantity = at("QTD_ORCADA"),
+              lastUpdate = at("DATAATUAL");
+    const int values[CurrencyCount] = {at("VALOR_UNI_01"), at("VALOR_UNI_02"), at("VALOR_UNI_03")};
+    const int procedence = rows.columnIndex(QStringLiteral("PROCEDENCIA"));
+    for (const QVariantList& r : rows.rows()) {
+        StoredBudgetLine l;
+        l.family = text(r[family]);
+        l.familyDescription = text(r[familyDescription]);
+        l.item = text(r[item]);
+        l.revision = text(r[revision]);
+        l.description = text(r[description]);
+        l.type = text(r[type]);
+        l.date = text(r[date]);
+        l.componentCode = text(r[componentCode]);
+        l.component = text(r[component]);
+        l.quantity = r[quantity].toDouble();
+        for (int n = 0; n < CurrencyCount; ++n) l.values[n] = r[values[n]].toDouble();
+        l.lastUpdate = text(r[lastUpdate]);
+        if (procedence >= 0) l.procedence = text(r[procedence]);
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+QStringList LeaveOutInvalidBudgets(std::vector<StoredBudgetLine>& lines) {
+    const auto budgetOf = [](const StoredBudgetLine& l) {
+        return QStringList{l.item, l.revision, l.type, l.date}.join(u'\x1f');
+    };
+    common::ReadIssues issues;
+    QSet<QString> invalid;
+    for (const StoredBudgetLine& l : lines) {
+        const auto where = [&] {
+            return common::ItemWhere(l.item) + QStringLiteral(", componente ") +
+                   l.componentCode.trimmed();
+        };
+        bool numbers =
+            issues.number(l.quantity, QStringLiteral("ORCAORCA.AORCA_QTD_ORCADA"), where);
+        for (int n = 0; n < CurrencyCount; ++n)
+            numbers = issues.number(
+                          l.values[n],
+                          [n] { return QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_0%1").arg(n + 1); },
+                          where) &&
+                      numbers;
+        if (!numbers) invalid.insert(budgetOf(l));
+    }
+    if (invalid.isEmpty()) return {};
+    std::erase_if(lines, [&](const StoredBudgetLine& l) { return invalid.contains(budgetOf(l)); });
+    return issues.texts();
+}
+
+std::vector<StoredBudgetLine> ReadItemBudget(platform::Database& db, const QString& company,
+                                             const QString& unit, const QString& type,
+                                             const QString& item, const QString& revision,
+                                             const QString& date) {
+    const QString sql = QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS FAMILIA, ") +
+                        DisplayColumns +
+                        QStringLiteral(
+                            "GRLACOMC.ACOMC_DESCR_COMC AS DESCFAMILIA "
+                            "FROM ORCAORCA, ENGAITCD, GRLACOMC, GRLACMPC "
+                            "WHERE ORCAORCA.AORCA_TIPO = ? AND ORCAORCA.AORCA_COD_ITEM = ? "
+                            "AND ORCAORCA.AORCA_REV_ITEM = ? "
+                            "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
+                            "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
+                            "AND ENGAITCD.AITCD_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+                            "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
+                            "AND ORCAORCA.AORCA_DATA = ? "
+                            "ORDER BY 1, 2, 3, 5, 4, 6");
+    return StoredBudgetLines(db.read(
+        sql, {type, padTo(item, 16), padTo(revision, 2), padTo(company, 2), padTo(unit, 8), date}));
+}
+
+std::vector<StoredBudgetLine> ReadRangeBudget(platform::Database& db, const QString& company,
+                                              const QString& unit, const RangeSelection& ranges,
+                                              const QString& type, const QString& date) {
+    QString family, familyDescription, from;
+    if (ranges.salesFamily) {
+        family = QStringLiteral("GRLAFAVE.AFAVE_CODIGO");
+        familyDescription = QStringLiteral("GRLAFAVE.AFAVE_DESCRICAO");
+        from = QStringLiteral(
+            "FROM ORCAORCA, ENGAITCD, VNDADFIT, GRLAFAVE, GRLACMPC "
+            "WHERE ORCAORCA.AORCA_TIPO = ? "
+            "AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
+            "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
+            "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
+            "AND VNDADFIT.ADFIT_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+            "AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+            "AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
+            "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? "
+            "AND ORCAORCA.AORCA_DT_ULT_ATUAL = ? ");
+    } else {
+        family = QStringLiteral("GRLACOMC.ACOMC_COD_COMC");
+        familyDescription = QStringLiteral("GRLACOMC.ACOMC_DESCR_COMC");
+        from = QStringLiteral(
+            "FROM ORCAORCA, ENGAITCD, GRLACOMC, GRLACMPC "
+            "WHERE ORCAORCA.AORCA_TIPO = ? "
+            "AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
+            "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
+            "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
+            "AND ENGAITCD.AITCD_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+            "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
+            "AND GRLACOMC.ACOMC_COD_COMC >= ? AND GRLACOMC.ACOMC_COD_COMC <= ? "
+            "AND ORCAORCA.AORCA_DT_ULT_ATUAL = ? ");
+    }
+    QVariantList params = {
+        type,           padTo(ranges.itemFrom, 16),   padTo(ranges.itemTo, 16),   padTo(company, 2),
+        padTo(unit, 8), padTo(ranges.familyFrom, 10), padTo(ranges.familyTo, 10), date};
+    if (!ranges.applicationFrom.trimmed().isEmpty() || ranges.applicationTo != QString(15, u'Z')) {
+        from += QStringLiteral(
+            "AND EXISTS (SELECT 1 FROM ORCAORPR WHERE ORCAORPR.AORPR_EMPRESA = ? "
+            "AND ORCAORPR.AORPR_UNIDADE = ? "
+            "AND ORCAORPR.AORPR_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM "
+            "AND ORCAORPR.AORPR_APLICACAO >= ? AND ORCAORPR.AORPR_APLICACAO <= ?) ");
+        params << padTo(company, 2) << padTo(unit, 8) << padTo(ranges.applicationFrom, 15)
+               << padTo(ranges.applicationTo, 15);
+    }
+    std::vector<StoredBudgetLine> out;
+    // A row in the display's order of columns: family, item, revision, type, date,
+    // component code and abbreviation, quantity, the three values, description,
+    // last update, family description.
+    auto add = [&](const QVariantList& r) {
+        StoredBudgetLine l;
+        l.family = text(r[0]);
+        l.item = text(r[1]);
+        l.revision = text(r[2]);
+        l.type = text(r[3]);
+        l.date = text(r[4]);
+        l.componentCode = text(r[5]);
+        l.component = text(r[6]);
+        l.quantity = r[7].toDouble();
+        for (int n = 0; n < CurrencyCount; ++n) l.values[n] = r[8 + n].toDouble();
+        l.description = text(r[11]);
+        l.lastUpdate = text(r[12]);
+        l.familyDescription = text(r[13]);
+        out.push_back(std::move(l));
+    };
+    if (db.isSqlite()) {
+        db.readEach(QStringLiteral("SELECT ") + family + QStringLiteral(" AS FAMILIA, ") +
+                        DisplayColumns + familyDescription + QStringLiteral(" AS DESCFAMILIA ") +
+                        from + QStringLiteral("ORDER BY 1, 2, 3, 13, 4, 6"),
+                    params, add);
+        return out;
+    }
+    // Through ODBC every value fetched costs a call: the rows of an item come
+    // together, as one JSON array after the item's own columns.
+    QVariantList row(14);
+    db.readEach(
+        QStringLiteral("SELECT ") + family + QStringLiteral(", ORCAORCA.AORCA_COD_ITEM, ") +
+            QStringLiteral("ORCAORCA.AORCA_REV_ITEM, ENGAITCD.AITCD_DESCRICAO, ") +
+            familyDescription +
+            QStringLiteral(
+                ", CAST(json_agg(json_build_array(ORCAORCA.AORCA_TIPO, ORCAORCA.AORCA_DATA, "
+                "GRLACMPC.ACMPC_CODIGO, GRLACMPC.ACMPC_ABREVIADA, ORCAORCA.AORCA_QTD_ORCADA, "
+                "ORCAORCA.AORCA_VALOR_UNI_01, ORCAORCA.AORCA_VALOR_UNI_02, "
+                "ORCAORCA.AORCA_VALOR_UNI_03, ORCAORCA.AORCA_DT_ULT_ATUAL) "
+                "ORDER BY ORCAORCA.AORCA_DT_ULT_ATUAL, ORCAORCA.AORCA_TIPO, "
+                "GRLACMPC.ACMPC_CODIGO) AS TEXT) ") +
+            from + QStringLiteral("GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3"),
+        params, [&](const QVariantList& g) {
+            QVariantList one;
+            const bool ok = JsonRows(g[5].toString()).read(one, 0, [&](const QVariantList& r) {
+                if (r.size() < 9) return;
+                row[0] = g[0];
+                row[1] = g[1];
+                row[2] = g[2];
+                row[3] = r[0];
+                row[4] = r[1];
+                row[5] = r[2];
+                row[6] = r[3];
+                row[7] = r[4];
+                row[8] = r[5];
+                row[9] = r[6];
+                row[10] = r[7];
+                row[11] = g[3];
+                row[12] = r[8];
+                row[13] = g[4];
+                add(row);
+            });
+            if (!ok)
+                throw platform::ConversionError(QStringLiteral(
+                    "O servidor devolveu linhas agrupadas que não puderam ser lidas."));
+        });
+    return out;
+}
+
+QString BudgetTypeName(const QString& code) {
+    if (code == u"P") return QStringLiteral("Custo Padrão");
+    if (code == u"U") return QStringLiteral("Último Custo");
+    if (code == u"M") return QStringLiteral("Custo Médio");
+    if (code == u"C") return QStringLiteral("Valor Cotação");
+    if (code == u"E") return QStringLiteral("Última Entrada");
+    return QStringLiteral(" ");
+}
+
+QString BudgetValueText(double value) { return common::FixedNumberText(value, 5); }
+
+std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QString& company,
+                                              const QString& unit, const BudgetCostFilter& f) {
+    const bool sales = f.salesFamily;
+    QString sql =
+        (sales ? QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO AS FAMILIA, ")
+               : QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS FAMILIA, ")) +
+        QStringLiteral(
+            "ORCAORCA.AORCA_COD_ITEM AS CODITEM, ORCAORCA.AORCA_REV_ITEM AS REVITEM, "
+            "ORCAORCA.AORCA_TIPO AS TIPOORC, ORCAORCA.AORCA_DATA AS DATAORC, "
+            "GRLACMPC.ACMPC_CODIGO AS CODCOMPONENTE, GRLACMPC.ACMPC_ABREVIADA AS COMPONENTE, "
+            "ORCAORCA.AORCA_QTD_ORCADA AS QTD_ORCADA, ORCAORCA.AORCA_VALOR_UNI_01 AS VALOR_UNI_01, "
+            "ORCAORCA.AORCA_VALOR_UNI_02 AS VALOR_UNI_02, "
+            "ORCAORCA.AORCA_VALOR_UNI_03 AS VALOR_UNI_03, "
+            "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ORCAORCA.AORCA_DT_ULT_ATUAL AS DATAATUAL, ") +
+        (sales ? QStringLiteral("GRLAFAVE.AFAVE_DESCRICAO AS DESCFAMILIA ")
+               : QStringLiteral("GRLACOMC.ACOMC_DESCR_COMC AS DESCFAMILIA ")) +
+        (sales ? QStringLiteral("FROM ORCAORCA, ENGAITCD, VNDADFIT, GRLAFAVE, GRLACMPC")
+               : QStringLiteral("FROM ORCAORCA, ENGAITCD, GRLACOMC, GRLACMPC")) +
+        QStringLiteral("%1 ") +
+        QStringLiteral(
+            "WHERE ORCAORCA.AORCA_TIPO >= ? AND ORCAORCA.AORCA_TIPO <= ? "
+            "AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
+            "AND ORCAORCA.AORCA_COMPONENTE >= ? AND ORCAORCA.AORCA_COMPONENTE <= ? "
+            "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
+            "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE ") +
+        (sales ? QStringLiteral("AND VNDADFIT.ADFIT_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+                                "AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                                "AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
+                                "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? ")
+               : QStringLiteral("AND ENGAITCD.AITCD_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+                                "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
+                                "AND GRLACOMC.ACOMC_COD_COMC >= ? "
+                                "AND GRLACOMC.ACOMC_COD_COMC <= ? ")) +
+        QStringLiteral("AND ORCAORCA.AORCA_QTD_ORCADA <> 0 ");
+    QVariantList params = {f.typeFrom,
+                           f.typeTo,
+                           padTo(f.itemFrom, 16),
+                           padTo(f.itemTo, 16),
+                           padTo(f.componentFrom, 3),
+                           padTo(f.componentTo, 3),
+                           padTo(company, 2),
+                           padTo(unit, 8),
+                           padTo(f.familyFrom, 10),
+                           padTo(f.familyTo, 10)};
+    QVariantList latest;
+    if (f.latestDateOnly) {
+        // The latest budget date inside the period, over every component of the type,
+        // item and revision: one grouped read joined to the lines, rather than one
+        // look-up per line.
+        QString dates = QStringLiteral(
+            ", (SELECT ORNOVA.AORCA_TIPO, ORNOVA.AORCA_COD_ITEM, ORNOVA.AORCA_REV_ITEM, "
+            "MAX(ORNOVA.AORCA_DATA) AS AORCA_DATA FROM ORCAORCA ORNOVA "
+            "WHERE ORNOVA.AORCA_TIPO >= ? AND ORNOVA.AORCA_TIPO <= ? "
+            "AND ORNOVA.AORCA_COD_ITEM >= ? AND ORNOVA.AORCA_COD_ITEM <= ? "
+            "AND ORNOVA.AORCA_QTD_ORCADA <> 0 ");
+        latest = {f.typeFrom, f.typeTo, padTo(f.itemFrom, 16), padTo(f.itemTo, 16)};
+        if (!f.dateFrom.isEmpty()) {
+            dates += QStringLiteral("AND ORNOVA.AORCA_DATA >= ? ");
+            latest << f.dateFrom;
+        }
+        if (!f.dateTo.isEmpty()) {
+            dates += QStringLiteral("AND ORNOVA.AORCA_DATA <= ? ");
+            latest << f.dateTo;
+        }
+        dates += QStringLiteral(
+            "GROUP BY ORNOVA.AORCA_TIPO, ORNOVA.AORCA_COD_ITEM, ORNOVA.AORCA_REV_ITEM) ULTIMA");
+        sql = sql.arg(dates);
+        sql += QStringLiteral(
+            "AND ULTIMA.AORCA_TIPO = ORCAORCA.AORCA_TIPO "
+            "AND ULTIMA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
+            "AND ULTIMA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM "
+            "AND ULTIMA.AORCA_DATA = ORCAORCA.AORCA_DATA ");
+    } else {
+        sql = sql.arg(QString());
+        if (!f.dateFrom.isEmpty()) {
+            sql += QStringLiteral("AND ORCAORCA.AORCA_DATA >= ? ");
+            params << f.dateFrom;
+        }
+        if (!f.dateTo.isEmpty()) {
+            sql += QStringLiteral("AND ORCAORCA.AORCA_DATA <= ? ");
+            params << f.dateTo;
+        }
+    }
+    // The grouped dates stand first in the statement: their values are bound first.
+    params = latest + params;
+    std::vector<StoredBudgetLine> lines;
+    const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+    if (!db.isPostgres()) {
+        db.readEach(sql + QStringLiteral("ORDER BY 1, 2, 3, 5, 4, 6"), params,
+                    [&](const QVariantList& r) {
+                        StoredBudgetLine l;
+                        l.family = text(r[0]);
+                        l.item = text(r[1]);
+                        l.revision = text(r[2]);
+                        l.type = text(r[3]);
+                        l.date = text(r[4]);
+                        l.componentCode = text(r[5]);
+                        l.component = text(r[6]);
+                        l.quantity = r[7].toDouble();
+                        for (int n = 0; n < 3; ++n) l.values[n] = r[8 + n].toDouble();
+                        l.description = text(r[11]);
+                        l.lastUpdate = text(r[12]);
+                        l.familyDescription = text(r[13]);
+                        lines.push_back(std::move(l));
+                    });
+        return lines;
+    }
+    // Through ODBC every value fetched costs a call: on PostgreSQL the lines of one
+    // family and item come together as one JSON array, in the same order.
+    const QString grouped =
+        QStringLiteral(
+            "SELECT FAMILIA, CODITEM, MAX(DESCFAMILIA), MAX(DESCITEM), "
+            "CAST(json_agg(json_build_array(REVITEM, TIPOORC, DATAORC, "
+            "CODCOMPONENTE, COMPONENTE, QTD_ORCADA, VALOR_UNI_01, VALOR_UNI_02, "
+            "VALOR_UNI_03, DATAATUAL) ORDER BY REVITEM, DATAORC, TIPOORC, "
+            "CODCOMPONENTE) AS TEXT) FROM (") +
+        sql + QStringLiteral(") LINHAS GROUP BY FAMILIA, CODITEM ORDER BY FAMILIA, CODITEM");
+    QVariantList inner;
+    db.readEach(grouped, params, [&](const QVariantList& r) {
+        const QString family = text(r[0]), item = text(r[1]);
+        const QString familyDescription = text(r[2]), description = text(r[3]);
+        const QString json = r[4].toString();
+        const bool read = calculation::JsonRows(json).read(inner, 0, [&](const QVariantList& v) {
+            StoredBudgetLine l;
+            l.family = family;
+            l.familyDescription = familyDescription;
+            l.item = item;
+            l.description = description;
+            l.revision = text(v[0]);
+            l.type = text(v[1]);
+            l.date = text(v[2]);
+            l.componentCode = text(v[3]);
+            l.component = text(v[4]);
+            l.quantity = v[5].toDouble();
+            for (int n = 0; n < 3; ++n) l.values[n] = v[6 + n].toDouble();
+            l.lastUpdate = text(v[9]);
+            lines.push_back(std::move(l));
+        });
+        if (!read)
+            throw platform::ConversionError(
+                QStringLiteral("O servidor devolveu linhas agrupadas que não puderam ser lidas."));
+    });
+    return lines;
+}
+
+}  // namespace calculation

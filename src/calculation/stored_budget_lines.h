@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "calculation/calculation_inputs.h"
+#include "common/services/text.h"
+#include "platform/database.h"
+
+// The budgets stored in ORCAORCA as every window reads them back.
+namespace calculation {
+
+// A stored budget row as the windows show it.
+struct StoredBudgetLine {
+    QString family, familyDescription;
+    QString item, revision, description;
+    QString type, date;  // date YYYYMMDD
+    QString componentCode, component;
+    double quantity = 0.0;
+    Money values{};
+    QString lastUpdate;  // YYYYMMDD
+    QString procedence;  // the readjustment's selection only
+};
+
+// The budget lines of rows read with the display's column names (FAMILIA, CODITEM,
+// VALOR_UNI_01 ...); the procedence when the rows have it.
+std::vector<StoredBudgetLine> StoredBudgetLines(const platform::RowSet& rows);
+
+// Takes out of `lines` every budget (item, revision, type and date) with a line whose
+// quantity or value read is no number: its values, total and shares are unknown, so
+// none of it is shown. Gives the texts naming each such number by column and row
+// (common/read_checks.h), for the window to tell after the rows.
+QStringList LeaveOutInvalidBudgets(std::vector<StoredBudgetLine>& lines);
+
+// What was stored for one item, revision, type and budget date (YYYYMMDD), by
+// material family and component.
+std::vector<StoredBudgetLine> ReadItemBudget(platform::Database& db, const QString& company,
+                                             const QString& unit, const QString& type,
+                                             const QString& item, const QString& revision,
+                                             const QString& date);
+
+// What the range run of a type left with its budget date as last update, in the
+// ranges and family kind.
+std::vector<StoredBudgetLine> ReadRangeBudget(platform::Database& db, const QString& company,
+                                              const QString& unit, const RangeSelection& ranges,
+                                              const QString& type, const QString& date);
+
+// "Custo Padrão" for "P" ..., a blank for an unknown code.
+QString BudgetTypeName(const QString& code);
+using common::ShownDate;
+// "##,###,##0.00000" in the regional form.
+QString BudgetValueText(double value);
+
+// The selection: codes padded to their widths, types as codes (" " to "Z" takes every
+// type), dates YYYYMMDD or empty for an open end.
+struct BudgetCostFilter {
+    bool salesFamily = true;  // "de Vendas"; else "de Materiais"
+    QString familyFrom, familyTo = QString(10, u'Z');
+    QString itemFrom, itemTo = QString(16, u'Z');
+    QString dateFrom, dateTo;
+    QString typeFrom = QStringLiteral(" "), typeTo = QStringLiteral("Z");
+    QString componentFrom = QStringLiteral("   "), componentTo = QStringLiteral("ZZZ");
+    bool latestDateOnly = true;  // "Ult. Data no período informado"
+};
+
+// The stored budget lines of the selection in the order of the grid: family, item,
+// revision, budget date, type, component. A line with quantity 0 is no budget and is
+// left out.
+std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QString& company,
+                                              const QString& unit, const BudgetCostFilter& filter);
+
+}  // namespace calculation

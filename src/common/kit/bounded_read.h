@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <limits>
+
+#include "common/services/statement.h"
+#include "platform/database.h"
+
+namespace common {
+
+class ResultTable;
+
+// A read that fills a grid asks for no more rows than the grid can show and one more,
+// which tells that the result is cut: a wide range then costs the database, the
+// connection and the program what the grid holds, never the whole selection. Every
+// store function that feeds a grid or a printout takes such a limit and reads through
+// ReadBounded.
+
+// No bound: every row (a read that feeds no grid).
+inline constexpr int Unbounded = std::numeric_limits<int>::max();
+
+// The rows a fill of `table` reads at most: the rows that still fit in it and one more.
+// A record that becomes several rows (a heading, a total) needs fewer.
+int FillLimit(const ResultTable& table);
+// The same for a grid not yet shaped: `capacityCells` cells, `columns` columns and
+// `fixedRows` caption rows.
+int FillLimit(int capacityCells, int columns, int fixedRows = 1);
+
+// The statement with its rows bounded: on SQLite and PostgreSQL a "LIMIT ?" after it,
+// its value bound; unchanged when `limit` is Unbounded or on other servers (the reader
+// stops there).
+Statement Bounded(const platform::Database& db, Statement statement, int limit);
+
+// The first `limit` rows of the read, each handed over as it comes.
+void ReadBounded(platform::Database& db, const QString& sql, const QVariantList& params, int limit,
+                 const std::function<void(const QVariantList& row)>& each);
+// The same, kept (a pick list's rows).
+platform::RowSet ReadBounded(platform::Database& db, const QString& sql, const QVariantList& params,
+                             int limit);
+
+}  // namespace common

@@ -1,0 +1,326 @@
+#include "common/kit/child_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "common/kit/calendar.h"
+#include "common/kit/export_window.h"
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/grid_cells.h"
+#include "common/kit/pick_list.h"
+#include "common/kit/window_layout.h"
+#include "common/services/errors.h"
+#include "common/services/field_checks.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
+#include "platform/grid.h"
+#include "platform/ui.h"
+
+namespace common {
+
+// ----- ChildWindow
+
+namespace {
+
+// The hint of a control shown while it has the focus; a message box in front takes no
+// hint away.
+class ButtonHints : public QObject {
+  public:
+    explicit ButtonHints(QLabel* label) : label_(label) {}
+    void add(QWidget* control, const QString& hint) {
+        hints_[control] = hint;
+        control->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool in = event->type() == QEvent::FocusIn;
+        if (!in && event->type() != QEvent::FocusOut) return false;
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!in && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
+            return false;
+        const auto hint = hints_.find(watched);
+        if (hint != hints_.end()) label_->setText(in ? hint->second : QString());
+        return false;
+    }
+
+  private:
+    QLabel* label_;
+    std::map<QObject*, QString> hints_;
+};
+
+}  // namespace
+
+ChildWindow::ChildWindow(const QString& formName, int functionCode, QWidget* parent)
+    : QWidget(parent), FieldHost(this, Variant::Window), functionCode_(functionCode) {
+    setObjectName(formName);
+}
+
+ChildWindow::~ChildWindow() = default;
+
+int ChildWindow::writeRight() const {
+    if (functionCode_ != 0 || !rightOwner_) return functionCode_;
+    return rightOwner_->writeRight();
+}
+
+QLabel* ChildWindow::hintLabel() {
+    if (!hint_) hint_ = NewHintLine(this);
+    return hint_;
+}
+
+void ChildWindow::controlHint(QWidget* control, const QString& hint) {
+    if (!buttonHints_) buttonHints_ = std::make_unique<ButtonHints>(hintLabel());
+    static_cast<ButtonHints*>(buttonHints_.get())->add(control, hint);
+}
+
+void ChildWindow::RegisterActiveForm() {
+    ctx().currentFormName = formName();
+    ctx().currentFormCaption = caption();
+}
+
+void ChildWindow::ResetForm() {
+    for (QPushButton* b : {cmdConsultar, cmdImprimir, cmdGeraArq})
+        if (b) b->setEnabled(false);
+    if (grdconsulta) {
+        grdconsulta->hide();
+        grdconsulta->setEnabled(false);
+    }
+    result_ = resultShape_;
+    resetFields();
+    {
+        ReplayScope scope(this);
+        for (const auto& [widget, checked] : designChecks_) {
+            // An option of a group can only be cleared outside its group.
+            auto* box = static_cast<QAbstractButton*>(widget);
+            const bool exclusive = box->autoExclusive();
+            box->setAutoExclusive(false);
+            box->setChecked(checked);
+            box->setAutoExclusive(exclusive);
+        }
+        SwitchFamilyKind();
+        resetControls();
+    }
+    if (QPushButton* action = actionButton_ ? actionButton_ : cmdConsultar)
+        action->setEnabled(true);
+    if (QWidget* first = resetFocus_ && resetFocus_->isEnabled() ? resetFocus_ : firstField())
+        first->setFocus();
+}
+
+void ChildWindow::CloseForm() {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void ChildWindow::activateForm() {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
+    }
+    activateWindow();
+}
+
+bool ChildWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) RegisterActiveForm();
+    return QWidget::event(event);
+}
+
+void ChildWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    installKeyPreview();
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    wireStandardButtons();
+    // The design state of the check and option boxes, for ResetForm.
+    for (QAbstractButton* box : findChildren<QAbstractButton*>())
+        if (box->isCheckable()) designChecks_[box] = box->isChecked();
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        connect(frame, &QMdiSubWindow::aboutToActivate, this, &ChildWindow::RegisterActiveForm);
+}
+
+void ChildWindow::wireStandardButtons() {
+    if (cmdConsultar) connect(cmdConsultar, &QPushButton::clicked, this, &ChildWindow::Consultar);
+    if (cmdImprimir) connect(cmdImprimir, &QPushButton::clicked, this, &ChildWindow::Imprimir);
+    if (cmdGeraArq) connect(cmdGeraArq, &QPushButton::clicked, this, &ChildWindow::GeraArq);
+    if (cmdLimpar) connect(cmdLimpar, &QPushButton::clicked, this, &ChildWindow::ResetForm);
+    if (cmdFim) connect(cmdFim, &QPushButton::clicked, this, &ChildWindow::CloseForm);
+}
+
+// ----- Declaration
+
+QWidget* ChildWindow::declareButtons(unsigned buttons) {
+    struct Design {
+        StandardButton which;
+        QPushButton* ChildWindow::*member;
+        const char16_t* name;
+        const char16_t* caption;
+    };
+    static const Design designs[] = {
+        {QueryButton, &ChildWindow::cmdConsultar, u"cmdConsultar", u"&Consultar"},
+        {IncludeButton, &ChildWindow::cmdIncluir, u"cmdIncluir", u"&Incluir"},
+        {AlterButton, &ChildWindow::cmdAlterar, u"cmdAlterar", u"&Alterar"},
+        {DeleteButton, &ChildWindow::cmdExcluir, u"cmdExcluir", u"&Excluir"},
+        {PreviousButton, &ChildWindow::cmdAnterior, u"cmdAnterior", u"A&nterior"},
+        {NextButton, &ChildWindow::cmdProximo, u"cmdPróximo", u"&Próximo"},
+        {PrintButton, &ChildWindow::cmdImprimir, u"cmdImprimir", u"&Imprimir"},
+        {ExportButton, &ChildWindow::cmdGeraArq, u"cmdGeraArq", u"&Gera Arq."},
+        {ClearButton, &ChildWindow::cmdLimpar, u"cmdLimpar", u"&Limpar"},
+        {EndButton, &ChildWindow::cmdFim, u"cmdFim", u"&Fim"},
+    };
+    if (!buttonBar_) {
+        buttonBar_ = new QWidget(this);
+        buttonBar_->setObjectName(QStringLiteral("buttonBar"));
+        auto* row = new QHBoxLayout(buttonBar_);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addStretch();
+    }
+    for (const Design& d : designs) {
+        if (!(buttons & d.which) || this->*d.member) continue;
+        auto* b = new QPushButton(QString::fromUtf16(d.caption), buttonBar_);
+        b->setObjectName(QString::fromUtf16(d.name));
+        b->setAutoDefault(false);
+        buttonBar_->layout()->addWidget(b);
+        this->*d.member = b;
+    }
+    // Print and export wait for a result; the query button waits for nothing.
+    for (QPushButton* b : {cmdImprimir, cmdGeraArq})
+        if (b) b->setEnabled(false);
+    return buttonBar_;
+}
+
+std::vector<QPushButton*> ChildWindow::standardButtons() const {
+    std::vector<QPushButton*> all;
+    for (QPushButton* b : {cmdConsultar, cmdIncluir, cmdAlterar, cmdExcluir, cmdAnterior,
+                           cmdProximo, cmdImprimir, cmdGeraArq, cmdLimpar, cmdFim})
+        if (b) all.push_back(b);
+    return all;
+}
+
+WindowButtons ChildWindow::windowButtons() const {
+    return {cmdConsultar, cmdImprimir, cmdGeraArq, cmdIncluir,  cmdAlterar,
+            cmdExcluir,   cmdLimpar,   cmdFim,     cmdAnterior, cmdProximo};
+}
+
+platform::Grid* ChildWindow::declareResultGrid() {
+    if (!grdconsulta) {
+        grdconsulta = new platform::Grid(this);
+        grdconsulta->setObjectName(QStringLiteral("grdconsulta"));
+        grdconsulta->hide();
+    }
+    return grdconsulta;
+}
+
+void ChildWindow::resultColumns(std::vector<ResultColumn> columns, ResultKind kind) {
+    resultShape_ = ResultTable(std::move(columns), kind);
+    result_ = resultShape_;
+}
+
+// ----- The inquiry routines
+
+void ChildWindow::query(ResultTable&) {}
+
+void ChildWindow::refreshResult() {
+    if (!grdconsulta) return;
+    ShowResult(*grdconsulta, result_, {cmdImprimir, cmdGeraArq});
+    growToContents();
+}
+
+void ChildWindow::growToContents() {
+    // A window in the main window's area has no minimum size of its own: when a control
+    // that was hidden shows (the grid of a first result), its frame grows to what the
+    // controls need rather than squeezing them.
+    if (!isVisible() || !layout()) return;
+    layout()->activate();
+    const QSize need = layout()->minimumSize();
+    const int dw = std::max(0, need.width() - width());
+    const int dh = std::max(0, need.height() - height());
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    QSize size(frame->width() + dw, frame->height() + dh);
+    // In the main window's area the result takes the free height, so that it shows a
+    // page of rows; never beyond that area: a grid scrolls instead.
+    if (const QSize room = RoomInArea(frame); room.isValid()) {
+        if (grdconsulta && grdconsulta->isVisibleTo(this)) size.setHeight(room.height());
+        size = size.boundedTo(room).expandedTo(frame->size());
+    }
+    if (size != frame->size()) frame->resize(size);
+}
+
+void ChildWindow::existenceCheck(std::function<bool()> anyRow, QWidget* focus) {
+    existence_ = std::move(anyRow);
+    existenceFocus_ = focus;
+}
+
+void ChildWindow::Consultar() {
+    if (!ValidateParams()) return;
+    if (existence_) {
+        for (QPushButton* b : {cmdImprimir, cmdGeraArq})
+            if (b) b->setEnabled(false);
+        if (grdconsulta) {
+            grdconsulta->hide();
+            grdconsulta->setEnabled(false);
+        }
+        bool found = true;
+        if (!runAction([this, &found] { found = existence_(); })) return;
+        if (!found) {
+            refuse(existenceFocus_, NoInformationMessage);
+            return;
+        }
+    }
+    runAction([this] {
+        ResultTable table = resultShape();
+        if (grdconsulta) table.setCapacity(grdconsulta->capacity());
+        query(table);
+        result_ = std::move(table);
+        refreshResult();
+    });
+}
+
+void ChildWindow::Imprimir() {
+    // The printout switches the button groups itself and leaves the focus on Fim.
+    run(
+        [this] {
+            if (printOf_)
+                if (std::optional<GridReport> layout = printOf_(result_))
+                    printLayout_ = std::move(*layout);
+            if (printLayout_.headingOf) printLayout_.headingOf(printLayout_, result_);
+            PrintGrid(this, windowButtons(), result_, printLayout_);
+        },
+        {}, false);
+}
+
+void ChildWindow::GeraArq() {
+    run([this] { ExportGrid(this, result_.fixedRows() + 1); }, {}, false);
+}
+
+// ----- The handler policy
+
+void ChildWindow::enableButtons(bool enabled) {
+    // The bar off leaves each button's own state alone: what the work switched on
+    // or off is what the user finds afterwards.
+    if (buttonBar_) buttonBar_->setEnabled(enabled);
+}
+
+void ChildWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (!event->isAccepted() || closedSent_) return;
+    closedSent_ = true;
+    formClosing();
+    emit closed();
+}
+
+}  // namespace common

@@ -1,0 +1,244 @@
+#pragma once
+
+#include <QDate>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <QVariantList>
+#include <QWidget>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "common/kit/field_host.h"
+#include "common/kit/focus.h"
+#include "common/kit/item_search_query.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/result_grid.h"
+#include "common/kit/result_table.h"
+#include "common/services/statement.h"
+#include "platform/dialogs.h"
+
+class QAbstractButton;
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace platform {
+class Grid;
+}
+
+namespace common {
+
+// What an inquiry whose existence check found nothing tells.
+inline const QString NoInformationMessage =
+    QStringLiteral("Não existe informação para os parâmetros informados.");
+
+// The base of every child window of the main window: the window kit. A window gives
+// its name (frmConQvOrcCM), its function code (F1 help topic and menu item) and
+// caption, and in its constructor declares its controls (FormBuilder), the standard
+// buttons it has, its fields and its result columns. Beyond that an inquiry holds its
+// query (which fills a ResultTable in widget-free code) and its print layout; the
+// base runs Consultar, Imprimir, Gera Arq., Limpar and Fim, and every button handler
+// through one policy (runAction).
+class ChildWindow : public QWidget, public FieldHost, public ResultSource {
+    Q_OBJECT
+  public:
+    // The standard buttons, created on request by the window's declaration.
+    enum StandardButton : unsigned {
+        QueryButton = 1u << 0,     // cmdConsultar
+        PrintButton = 1u << 1,     // cmdImprimir
+        ExportButton = 1u << 2,    // cmdGeraArq
+        IncludeButton = 1u << 3,   // cmdIncluir
+        AlterButton = 1u << 4,     // cmdAlterar
+        DeleteButton = 1u << 5,    // cmdExcluir
+        ClearButton = 1u << 6,     // cmdLimpar
+        EndButton = 1u << 7,       // cmdFim
+        PreviousButton = 1u << 8,  // cmdAnterior
+        NextButton = 1u << 9,      // cmdPróximo
+        InquiryButtons = QueryButton | PrintButton | ExportButton | ClearButton | EndButton,
+        MaintenanceButtons = IncludeButton | AlterButton | DeleteButton | ClearButton | EndButton |
+                             PreviousButton | NextButton,
+    };
+
+    ChildWindow(const QString& formName, int functionCode, QWidget* parent = nullptr);
+    ~ChildWindow() override;
+
+    QString formName() const { return objectName(); }
+    int functionCode() const { return functionCode_; }
+    QString caption() const { return windowTitle(); }
+    void setCaption(const QString& caption) { setWindowTitle(caption); }
+
+    // The bordered hint line at the foot of the window (lblComentário).
+    QLabel* hintLabel();
+    // The button ResetForm enables again (cmdConsultar when the window has one).
+    void setActionButton(QPushButton* button) { actionButton_ = button; }
+    // Where "&Limpar" leaves the focus when not on the first field: the option of a
+    // pair (the family kind) that the window's fields begin with.
+    void setResetFocus(QWidget* field) { resetFocus_ = field; }
+    // A window of one size: its frame in the main window's area has no minimise and
+    // maximise buttons, only the close button.
+    void setWithoutSizeButtons() { sizeButtons_ = false; }
+    bool hasSizeButtons() const { return sizeButtons_; }
+    // The hint of a control that is no field (a button, the result grid) in lblComentário
+    // while it has the focus, cleared when it loses it.
+    void controlHint(QWidget* control, const QString& hint);
+
+    // A dialog without a function of its own (a copy) writes under the right of the
+    // window that opened it.
+    void writesUnder(const ChildWindow* opener) { rightOwner_ = opener; }
+
+    // CurrentFormName and CurrentFormCaption := this window's; runs on every activation.
+    void RegisterActiveForm();
+    // cmdLimpar: print and export off, result grid hidden, every field and check box
+    // back to its default without starting a query, the action button on, the focus
+    // on the first field.
+    virtual void ResetForm();
+    // cmdFim: closes the window (its MDI frame too); closing emits closed() once.
+    void CloseForm();
+
+    // ----- The result (what Consultar showed; printing and export read it)
+    const ResultTable& result() const override { return result_; }
+    platform::Grid* resultGrid() const override { return grdconsulta; }
+    void resultSorted(int column, int order) override {
+        if (!result_.isEmpty()) result_.sort(column, order);
+    }
+    const GridReport& printLayout() const { return printLayout_; }
+    GridReport& printLayout() { return printLayout_; }
+
+    // cmdConsultar: the checks replayed, then the window's query through the handler
+    // policy, then the result shown. A failed query leaves the grid as it was.
+    void Consultar();
+    // cmdImprimir: the result printed with the window's print layout.
+    void Imprimir();
+    // cmdGeraArq: the export window on this window's result.
+    void GeraArq();
+
+    // ----- The handler policy: FieldHost::runAction.
+    // Connects a button's click to a member handler of the window, run by runAction.
+    template <class W>
+    void action(QPushButton* button, void (W::*handler)());
+
+    // The standard buttons the window declared (nullptr when it has not). Object names
+    // keep the documents' form ("cmdPróximo").
+    QPushButton* cmdConsultar = nullptr;
+    QPushButton* cmdImprimir = nullptr;
+    QPushButton* cmdGeraArq = nullptr;
+    QPushButton* cmdIncluir = nullptr;
+    QPushButton* cmdAlterar = nullptr;
+    QPushButton* cmdExcluir = nullptr;
+    QPushButton* cmdLimpar = nullptr;
+    QPushButton* cmdFim = nullptr;
+    QPushButton* cmdAnterior = nullptr;
+    QPushButton* cmdProximo = nullptr;
+    // The result grid, when the window declared one.
+    platform::Grid* grdconsulta = nullptr;
+    // The standard buttons in the order they stand in the button row.
+    std::vector<QPushButton*> standardButtons() const;
+    // The same by name, for the button-group routines.
+    WindowButtons windowButtons() const;
+
+  signals:
+    // The window has closed: its menu item loses its check mark.
+    void closed();
+
+  protected:
+    // ----- Declaration (called from the window's constructor)
+    // Creates the standard buttons asked for, in the button bar, wired by the base:
+    // Consultar, Imprimir, Gera Arq., Limpar and Fim to their routines here; the record
+    // and navigation buttons to what the window connects with action().
+    QWidget* declareButtons(unsigned buttons);
+    // Creates grdconsulta (hidden until a result is shown).
+    platform::Grid* declareResultGrid();
+    // The columns of the window's result and which kind of grid shows it.
+    void resultColumns(std::vector<ResultColumn> columns, ResultKind kind = ResultKind::Inquiry);
+    // The printout of the result shown, made when "Imprimir" is clicked from the
+    // parameters its query kept with its rows (ResultTable::setParameters): a query
+    // that fails changes neither. A result without them prints with printLayout() as
+    // it stands.
+    template <class P>
+    void printOf(std::function<GridReport(const P& parameters, const ResultTable& table)> layout);
+    // A short read over the same filters that Consultar runs before the query: when it
+    // finds nothing the grid stays hidden, print and export off, the user is told
+    // NoInformationMessage and the focus goes to `focus`.
+    void existenceCheck(std::function<bool()> anyRow, QWidget* focus);
+
+    // ----- What differs per window
+    // The result's shape for the options as they stand when the query starts (the
+    // columns a ticked currency or a layout shows): the declared columns unless the
+    // window says otherwise. Consultar hands it, empty, to the query.
+    virtual ResultTable resultShape() const { return resultShape_; }
+    // The query of cmdConsultar: fills the table (shaped by resultShape()) from the
+    // window's statements. Runs inside the handler policy.
+    virtual void query(ResultTable& table);
+    // The table shown again (after the window changed its rows or attributes).
+    void refreshResult();
+    // The window's frame grown to what its controls need, when it is smaller.
+    void growToContents();
+    ResultTable& mutableResult() { return result_; }
+
+    int helpTopic() const override { return functionCode_; }
+    // The window's function, or for a dialog without one (a copy) the function of the
+    // window that opened it.
+    int writeRight() const override;
+    void activateForm() override;
+    // The window's own defaults, set by ResetForm in verification mode.
+    virtual void resetControls() {}
+    // Runs when the window closes, before closed() (record locks are released here).
+    virtual void formClosing() {}
+
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    friend class FormBuilder;
+    void wireStandardButtons();
+    void enableButtons(bool enabled) override;
+    void closeHost() override { CloseForm(); }
+
+    int functionCode_;
+    QPointer<const ChildWindow> rightOwner_;
+    QLabel* hint_ = nullptr;
+    QWidget* buttonBar_ = nullptr;
+    QPushButton* actionButton_ = nullptr;
+    QWidget* resetFocus_ = nullptr;
+    bool sizeButtons_ = true;
+    std::map<QWidget*, bool> designChecks_;  // check and option boxes as first shown
+    std::unique_ptr<QObject> buttonHints_;   // shows the hints of controlHint
+    ResultTable resultShape_;                // the declared columns, no rows
+    ResultTable result_;
+    GridReport printLayout_;
+    // Makes the printout from the result's parameters; nothing when it kept none.
+    std::function<std::optional<GridReport>(const ResultTable& table)> printOf_;
+    std::function<bool()> existence_;
+    QWidget* existenceFocus_ = nullptr;
+    bool shownOnce_ = false;
+    bool closedSent_ = false;
+};
+
+template <class W>
+void ChildWindow::action(QPushButton* button, void (W::*handler)()) {
+    connect(button, &QPushButton::clicked, this, [this, handler] {
+        runAction([this, handler] { (static_cast<W*>(this)->*handler)(); });
+    });
+}
+
+template <class P>
+void ChildWindow::printOf(
+    std::function<GridReport(const P& parameters, const ResultTable& table)> layout) {
+    printOf_ = [layout = std::move(layout)](const ResultTable& table) -> std::optional<GridReport> {
+        if (const P* parameters = table.parameters<P>()) return layout(*parameters, table);
+        return std::nullopt;
+    };
+}
+
+}  // namespace common

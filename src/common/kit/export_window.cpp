@@ -1,0 +1,209 @@
+#include "common/kit/export_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include "common/kit/form_builder.h"
+#include "common/kit/grid_export.h"
+#include "common/kit/result_grid.h"
+#include "common/kit/screen_scale.h"
+#include "common/kit/window_service.h"
+#include "common/services/errors.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/grid.h"
+#include "platform/system.h"
+#include "platform/ui.h"
+
+namespace common {
+
+namespace {
+
+QPointer<frmTabExpGrid>& openWindow() {
+    static QPointer<frmTabExpGrid> window;
+    return window;
+}
+
+const QString HintArqLog = QStringLiteral(
+    "Clique duas vezes informar nome e local do arquivo onde deverá ser gerada a informação.");
+const QString HintDelimitador = QStringLiteral("Informe o simbolo delimitador ser usado.");
+const QString HintIncluir = QStringLiteral("Gera Arquivo da Consulta conforme parâmetro informado");
+const QString HintFim = QStringLiteral("Terminar a execução do programa");
+
+const QString SourceClosedMessage =
+    QStringLiteral("A janela da consulta foi fechada. Não há dados para gerar arquivo");
+
+}  // namespace
+
+frmTabExpGrid* frmTabExpGrid::instance() { return openWindow(); }
+
+frmTabExpGrid* frmTabExpGrid::load(QWidget* source) {
+    if (frmTabExpGrid* open = openWindow()) {
+        // The window it exported from is gone: the export follows the new one.
+        if (!open->source_) open->source_ = source;
+        QWidget* frame = open->parentWidget() ? open->parentWidget() : open;
+        frame->raise();
+        frame->activateWindow();
+        return open;
+    }
+    auto* window = new frmTabExpGrid(source);
+    openWindow() = window;
+
+    windowService().addChild(source, window,
+                             Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    window->placeOnScreen();
+    QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
+    frame->show();
+    frame->activateWindow();
+    window->RegisterActiveForm();
+    window->txtArqLog->setFocus();
+    return window;
+}
+
+frmTabExpGrid::frmTabExpGrid(QWidget* source)
+    : ChildWindow(QStringLiteral("frmTabExpGrid"), 0), source_(source) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint);
+
+    FormBuilder form(this);
+    txtArqLog = form.text(QStringLiteral("txtArqLog"), QStringLiteral("Nome do Arquivo"));
+    QPalette grey = txtArqLog->palette();
+    grey.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+    txtArqLog->setPalette(grey);
+    txtArqLog->installEventFilter(this);  // its double-click chooses the file
+    form.row();
+    chkSemAcento = form.check(QStringLiteral("chkSemAcento"), QStringLiteral("Texto sem acentos"));
+    chkDelimitar = form.check(QStringLiteral("chkDelimitar"), QStringLiteral("Campos delimitados"));
+    txtDelimitador = form.text(QStringLiteral("txtDelimitador"), QStringLiteral("Delimitador"), 1);
+    txtDelimitador->setFixedWidth(txtDelimitador->fontMetrics().horizontalAdvance(u'W') * 3);
+    form.buttons(IncludeButton | ClearButton | EndButton);
+    cmdIncluir->setText(QStringLiteral("&Gera Arquivo"));
+    cmdIncluir->setEnabled(false);
+    form.hint();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(8265 / platform::TwipsPerPixel);
+
+    // The file name's Enter chooses the file and leaves the focus on "&Gera Arquivo"
+    // for the next Enter.
+    field(txtArqLog).hint(HintArqLog).onEnter([this] {
+        chooseFile();
+        advance({cmdIncluir, txtArqLog});
+    });
+    field(txtDelimitador)
+        .hint(HintDelimitador)
+        .check(&frmTabExpGrid::checkDelimiter)
+        .next({cmdIncluir, txtArqLog});
+    field(cmdIncluir).hint(HintIncluir);
+    field(cmdFim).hint(HintFim);
+    connect(cmdIncluir, &QPushButton::clicked, this, &frmTabExpGrid::onIncluir);
+
+    setCaption(QStringLiteral("Gera Arquivo da Consulta - ") + ctx().userMatricula.trimmed() +
+               QStringLiteral(" (") + ctx().companyName.trimmed().left(15) +
+               QStringLiteral(") - ") +
+               ServerNow().toString(platform::shortDateFormat() + QStringLiteral(" HH:mm:ss")));
+    RescaleOnLoad(this);
+}
+
+void frmTabExpGrid::placeOnScreen() {
+    QWidget* frame = parentWidget() ? parentWidget() : this;
+    frame->adjustSize();
+    const int offset = std::max(0, (platform::screenSize().height() - frame->height()) / 6);
+    frame->move(offset, offset);
+}
+
+bool frmTabExpGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtArqLog && event->type() == QEvent::MouseButtonDblClick) {
+        chooseFile();
+        return true;
+    }
+    return ChildWindow::eventFilter(watched, event);
+}
+
+void frmTabExpGrid::resetControls() {
+    // A new file must be chosen before the next export.
+    cmdIncluir->setEnabled(false);
+}
+
+void frmTabExpGrid::chooseFile() {
+    platform::FileRequest request;
+    request.fileName = txtArqLog->text();
+    request.filter = QStringLiteral(
+        "Todos os Arquivos (*.*);;Arquivos Texto (*.txt);;Arquivos de Troca de Dados (*.csv)");
+    request.selectedFilter = QStringLiteral("Arquivos Texto (*.txt)");
+    const std::optional<QString> chosen = platform::dialogs().saveFile(request);
+    if (!chosen) return;
+    if (chosen->isEmpty()) {
+        cmdIncluir->setEnabled(false);
+        txtArqLog->setFocus();
+        return;
+    }
+    txtArqLog->setText(*chosen);
+    cmdIncluir->setEnabled(true);
+    cmdIncluir->setFocus();
+}
+
+bool frmTabExpGrid::checkDelimiter() {
+    if (!chkDelimitar->isChecked())
+        txtDelimitador->clear();
+    else if (txtDelimitador->text().trimmed().isEmpty())
+        return refuse(txtDelimitador, QStringLiteral("Simbolo delimitador deverá ser informado"));
+    return true;
+}
+
+void frmTabExpGrid::exportSourceGrid() {
+    const auto* source = dynamic_cast<const ResultSource*>(source_.data());
+    if (!source) {
+        platform::showMessage(SourceClosedMessage);
+        return;
+    }
+
+    platform::WaitCursor wait;
+    QCoreApplication::processEvents();
+    // A new file must be chosen before the next export.
+    cmdIncluir->setEnabled(false);
+
+    ExportOptions options;
+    options.delimited = chkDelimitar->isChecked();
+    options.delimiter = txtDelimitador->text();
+    options.withoutAccents = chkSemAcento->isChecked();
+    options.twoRowHeading = source_->objectName() == QLatin1String("frmConQvCoC");
+    const QString fileName = txtArqLog->text();
+    const ExportGridData data = ExportDataOf(source->result());
+    WriteExportFile(fileName, ExportLines(data, options));
+
+    // The grid is left on the last cell the export read.
+    platform::Grid* grid = source->resultGrid();
+    for (int r = std::min(grid->rows(), data.rows()) - 1; r >= 0; --r) {
+        if (!data.rowHidden[r]) {
+            grid->setRow(r);
+            grid->setCol(grid->cols() - 1);
+            break;
+        }
+    }
+}
+
+void frmTabExpGrid::onIncluir() {
+    if (ValidateParams()) runAction([this] { exportSourceGrid(); });
+    cmdFim->setFocus();
+}
+
+void ExportGrid(QWidget* window, int minRows) {
+    const auto* source = dynamic_cast<const ResultSource*>(window);
+    if (!source || source->result().rowCount() < minRows) {
+        platform::showMessage(QStringLiteral("Dados insuficientes para gerar arquivo"));
+        return;
+    }
+    window->setEnabled(false);
+    frmTabExpGrid::load(window);
+    window->setEnabled(true);
+}
+
+}  // namespace common

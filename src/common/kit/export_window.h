@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "common/kit/child_window.h"
+
+class QCheckBox;
+class QLineEdit;
+
+namespace common {
+
+// "Gera Arquivo da Consulta": writes the result table of the window that opened it to
+// a delimited or fixed-width text file. One at a time; it keeps the window that
+// opened it until it is closed. Its "Gera Arquivo" is the kit's cmdIncluir; Limpar
+// and Fim are the kit's own.
+class frmTabExpGrid : public ChildWindow {
+    Q_OBJECT
+  public:
+    // Creates and shows the window for `source`, in the main window's area when the
+    // source lies in one. An open export window keeps its own source and comes to the
+    // front; it takes `source` only when its own has been closed.
+    static frmTabExpGrid* load(QWidget* source);
+    // The open export window, or nullptr.
+    static frmTabExpGrid* instance();
+
+    QWidget* sourceWindow() const { return source_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resetControls() override;
+
+  private:
+    explicit frmTabExpGrid(QWidget* source);
+
+    void onIncluir();
+    void chooseFile();
+    bool checkDelimiter();
+    void exportSourceGrid();
+    void placeOnScreen();
+
+    QPointer<QWidget> source_;
+
+    QLineEdit* txtArqLog = nullptr;
+    QCheckBox* chkSemAcento = nullptr;
+    QCheckBox* chkDelimitar = nullptr;
+    QLineEdit* txtDelimitador = nullptr;
+};
+
+// The click of "Gera Arq." on a result window (a ResultSource): a result with fewer
+// than `minRows` rows (its caption rows and no data) is refused; otherwise the export
+// window opens on this window's result, or comes to the front when it is already open.
+void ExportGrid(QWidget* window, int minRows = 2);
+
+}  // namespace common

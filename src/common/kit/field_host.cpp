@@ -1,0 +1,822 @@
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <memory>
+
+#include "common/kit/calendar.h"
+#include "common/kit/child_window.h"
+#include "common/kit/field_text.h"
+#include "common/kit/focus.h"
+#include "common/kit/grid_cells.h"
+#include "common/kit/item_search.h"
+#include "common/kit/pick_list.h"
+#include "common/services/errors.h"
+#include "common/services/field_checks.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
+#include "platform/dialogs.h"
+#include "platform/grid.h"
+#include "platform/ui.h"
+
+namespace common {
+
+QString fieldText(const QWidget* w) {
+    if (auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->text();
+    if (auto* combo = qobject_cast<const QComboBox*>(w)) return combo->currentText();
+    return {};
+}
+
+void setFieldText(QWidget* w, const QString& text) {
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->setText(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        if (combo->isEditable())
+            combo->setEditText(text);
+        else
+            combo->setCurrentIndex(combo->findText(text));
+    }
+}
+
+// A look-up's pick written as the user writes it: the whole text typed over in one
+// edit, so that what follows the user's typing (a text box's textEdited, a list's
+// activation) follows the pick too.
+void typeFieldText(QWidget* w, const QString& text) {
+    QLineEdit* edit = qobject_cast<QLineEdit*>(w);
+    auto* combo = qobject_cast<QComboBox*>(w);
+    if (combo && combo->isEditable()) edit = combo->lineEdit();
+    if (edit) {
+        edit->selectAll();
+        if (text.isEmpty())
+            edit->del();
+        else
+            edit->insert(text);
+    } else if (combo) {
+        const int index = combo->findText(text);
+        combo->setCurrentIndex(index);
+        if (index >= 0) {
+            emit combo->activated(index);
+            emit combo->textActivated(text);
+        }
+    }
+}
+
+// A masked box holding nothing but its separators.
+bool maskedBoxBlank(const QLineEdit* edit) {
+    if (edit->inputMask().isEmpty()) return false;
+    for (const QChar ch : edit->text())
+        if (ch.isLetterOrNumber()) return false;
+    return true;
+}
+
+// The entry selected in the combo's list; -1 when the text shown is not that entry's
+// (typed over it), even when it spells another entry that was never selected.
+int selectedIndex(const QComboBox* combo) {
+    const int current = combo->currentIndex();
+    if (current >= 0 && combo->itemText(current) == combo->currentText()) return current;
+    return -1;
+}
+
+int sortOrder(SortKind kind, bool ascending) {
+    using namespace platform::sortorder;
+    switch (kind) {
+        case SortKind::Numeric:
+            return ascending ? NumericAscending : NumericDescending;
+        case SortKind::Text:
+            return ascending ? StringAscending : StringDescending;
+        case SortKind::Generic:
+            break;
+    }
+    return ascending ? GenericAscending : GenericDescending;
+}
+
+// ----- Field declarations
+
+FieldHost::Field& FieldHost::Field::hint(const QString& text) {
+    hint_ = text;
+    return *this;
+}
+
+FieldHost::Field& FieldHost::Field::next(QWidget* candidate) { return next({candidate}); }
+
+FieldHost::Field& FieldHost::Field::next(std::initializer_list<QWidget*> candidates) {
+    next_.assign(candidates.begin(), candidates.end());
+    return *this;
+}
+
+FieldHost::Field& FieldHost::Field::width(int characters) {
+    width_ = characters;
+    if (auto* edit = qobject_cast<QLineEdit*>(widget_); edit && edit->inputMask().isEmpty())
+        edit->setMaxLength(characters);
+    return *this;
+}
+
+FieldHost::Field& FieldHost::Field::keyWidth(int characters) {
+    width_ = characters;
+    return *this;
+}
+
+FieldHost::Field& FieldHost::Field::rangeEnd(int characters) {
+    width(characters);
+    rangeEnd_ = true;
+    setFieldText(widget_, RangeEndText(characters));
+    return *this;
+}
+
+FieldHost::Field& FieldHost::Field::padded() {
+    padded_ = true;
+    return *this;
+}
+
+FieldHost::Field& FieldHost::Field::resetTo(const QString& text) {
+    resetText_ = text;
+    return *this;
+}
+
+FieldHost::Field& FieldHost::Field::onKey(int key, std::function<void()> action) {
+    keys_[key] = std::move(action);
+    return *this;
+}
+
+FieldHost::Field& FieldHost::Field::onEnter(std::function<void()> action) {
+    onEnter_ = std::move(action);
+    return *this;
+}
+
+FieldHost::Field& FieldHost::Field::noLookup() {
+    keys_.erase(Qt::Key_F2);
+    return *this;
+}
+
+FieldHost::Field& FieldHost::Field::message(const QString& text) {
+    message_ = text;
+    return *this;
+}
+
+FieldHost::Field& FieldHost::Field::blankRefused(const QString& text) {
+    blankAllowed_ = false;
+    blankMessage_ = text;
+    return *this;
+}
+
+FieldHost::Field& FieldHost::Field::rangeFrom(QWidget* initial, const QString& messageText) {
+    rangeFrom_ = initial;
+    if (!messageText.isEmpty()) rangeMessage_ = messageText;
+    // The initial date hands the focus on to the final one.
+    if (Field* first = host_->find(initial); first && first->next_.empty())
+        first->next_ = {widget_};
+    return *this;
+}
+
+FieldHost::Field& FieldHost::Field::onFocusIn(std::function<void()> action) {
+    onFocusIn_ = std::move(action);
+    return *this;
+}
+
+FieldHost::Field& FieldHost::Field::onFocusOut(std::function<void()> action) {
+    onFocusOut_ = std::move(action);
+    return *this;
+}
+
+FieldHost::Field& FieldHost::Field::tabIndex(int position) {
+    widget_->setProperty("tabIndex", position);
+    return *this;
+}
+
+bool FieldHost::Field::validates() const {
+    return check_ || kind_ == Kind::Date || kind_ == Kind::Quantity || kind_ == Kind::BudgetType;
+}
+
+// ----- The host
+
+class FieldHost::Filter : public QObject {
+  public:
+    explicit Filter(FieldHost* host) : host_(host) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return host_->filter(watched, event);
+    }
+
+  private:
+    FieldHost* host_;
+};
+
+FieldHost::FieldHost(QWidget* host, Variant variant)
+    : host_(host), variant_(variant), filter_(std::make_unique<Filter>(this)) {}
+
+FieldHost::~FieldHost() = default;
+
+FieldHost::Field& FieldHost::declare(QWidget* widget, Field::Kind kind) {
+    // Fields are declared in tab order, so the declaration position is the tab index
+    // unless the window has placed the field itself.
+    if (!widget->property("tabIndex").isValid())
+        widget->setProperty("tabIndex", static_cast<int>(fields_.size()));
+    fields_.push_back(std::unique_ptr<Field>(new Field(this, widget, kind)));
+    Field& f = *fields_.back();
+    Step step;
+    step.field = &f;
+    steps_.push_back(step);
+    widget->installEventFilter(filter_.get());
+    for (QWidget* inner : widget->findChildren<QWidget*>())
+        inner->installEventFilter(filter_.get());
+    return f;
+}
+
+FieldHost::Field& FieldHost::field(QWidget* widget) { return declare(widget, Field::Kind::Plain); }
+
+void FieldHost::rangeTest(QWidget* initial, QWidget* final, const QString& message, QWidget* focus,
+                          platform::MsgIcon icon) {
+    steps_.push_back(Step{nullptr, initial, final, focus ? focus : initial, message, icon});
+}
+
+void FieldHost::finalCheck(std::function<bool()> test) {
+    Step step;
+    step.test = std::move(test);
+    steps_.push_back(std::move(step));
+}
+
+void FieldHost::sortColumns(platform::Grid* grid, std::vector<SortColumn> columns) {
+    if (!sortMaps_.count(grid))
+        QObject::connect(grid, &platform::Grid::headerClicked, host_,
+                         [this, grid](int column) { SortGridByHeader(grid, column); });
+    sortMaps_[grid] = std::move(columns);
+}
+
+void FieldHost::rowKeys(platform::Grid* grid, std::vector<std::pair<int, QWidget*>> columnFields,
+                        QWidget* checkField) {
+    if (!rowKeys_.count(grid))
+        QObject::connect(grid, &platform::Grid::mouseDoubleClicked, host_,
+                         [this, grid] { LoadRowKeys(grid); });
+    rowKeys_[grid] = RowKeys{std::move(columnFields), checkField};
+}
+
+FieldHost::Field* FieldHost::find(const QWidget* widget) const {
+    for (const auto& f : fields_)
+        if (f->widget_ == widget) return f.get();
+    return nullptr;
+}
+
+FieldHost::Field* FieldHost::fieldOf(QObject* object) const {
+    for (QObject* o = object; o && o != host_; o = o->parent())
+        if (auto* w = qobject_cast<QWidget*>(o))
+            if (Field* f = find(w)) return f;
+    return nullptr;
+}
+
+QWidget* FieldHost::firstField() const {
+    for (const auto& f : fields_)
+        if (f->widget_->isEnabled() && f->kind_ != Field::Kind::FamilyOption) return f->widget_;
+    return nullptr;
+}
+
+void FieldHost::installKeyPreview() {
+    host_->installEventFilter(filter_.get());
+    // A dialog the window owns handles its own keys.
+    for (QWidget* w : host_->findChildren<QWidget*>())
+        if (w->window() == host_->window()) w->installEventFilter(filter_.get());
+}
+
+// ----- Events
+
+bool FieldHost::filter(QObject* watched, QEvent* event) {
+    if (stopped_) return false;
+    if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() != host_->window())
+        return false;
+    if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && fieldOf(edit))
+        if (filterEntry(edit, event)) return true;
+    switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            // Keep the main window's shortcuts off the keys the window handles: F1 to
+            // F4, and a letter one of its buttons has as mnemonic, which the key press
+            // then gives to that button.
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool ours =
+                variant_ == Variant::Window
+                    ? (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F4) || mnemonicOwner(key)
+                    : (key->key() == Qt::Key_F2 || key->key() == Qt::Key_Escape);
+            if (ours) event->accept();
+            return ours;
+        }
+        case QEvent::KeyPress:
+            if (browses(watched, event)) return true;
+            return handleKey(watched, static_cast<QKeyEvent*>(event));
+        case QEvent::Wheel:
+            return browses(watched, event);
+        case QEvent::FocusIn: {
+            Field* f = find(qobject_cast<QWidget*>(watched));
+            if (!f) return false;
+            // Back from a message box or another window, the field the user was in
+            // never lost the focus: it is not marked again, and the text keeps its
+            // cursor where the typing stopped.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (f->widget_ == lastMarked_ &&
+                (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
+                return false;
+            // The control takes the focus its own way first (Qt selects or places the
+            // cursor), then the window marks it.
+            static_cast<QObject*>(watched)->event(event);
+            focusIn(*f);
+            return true;
+        }
+        case QEvent::FocusOut: {
+            Field* f = find(qobject_cast<QWidget*>(watched));
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            // A message box or another window in front does not take the field's focus.
+            if (f && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                focusOut(*f);
+            return false;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            // A click into an empty masked box puts the caret at its first position,
+            // wherever it landed: the digits typed next fill the box in order.
+            auto* edit = qobject_cast<QLineEdit*>(watched);
+            if (edit && find(edit) && maskedBoxBlank(edit)) {
+                watched->event(event);
+                edit->setCursorPosition(0);
+                return true;
+            }
+            if (event->type() != QEvent::MouseButtonDblClick) return false;
+            if (Field* f = fieldOf(watched); f && f->kind_ == Field::Kind::BudgetType)
+                enter(f->widget_);
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+bool FieldHost::browses(QObject* watched, QEvent* event) {
+    auto* combo = qobject_cast<QComboBox*>(watched);
+    if (!combo || !find(combo) || combo->view()->isVisible()) return false;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & Qt::AltModifier) return false;  // Alt+Down opens the list
+        switch (key->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                break;
+            default:
+                return false;
+        }
+    }
+    // The box moves its entry as usual; what it reports as activated meanwhile is no
+    // choice.
+    const bool was = browsing_;
+    browsing_ = true;
+    static_cast<QObject*>(combo)->event(event);
+    browsing_ = was;
+    return true;
+}
+
+void FieldHost::onChoice(QComboBox* combo, std::function<void()> action) {
+    QObject::connect(combo, &QComboBox::activated, host_, [this, action = std::move(action)] {
+        if (!browsing_) action();
+    });
+}
+
+bool FieldHost::handleKey(QObject* watched, QKeyEvent* event) {
+    const int key = event->key();
+    // The key belongs to the focused control when it reached this one from there (the
+    // control itself, or a container or the window the key passed on to); a key sent
+    // to a control straight belongs to that control.
+    QWidget* focus = QApplication::focusWidget();
+    auto* receiver = qobject_cast<QWidget*>(watched);
+    QObject* target = watched;
+    if (focus && host_->isAncestorOf(focus) &&
+        (!receiver || receiver == focus || receiver->isAncestorOf(focus)))
+        target = focus;
+    Field* f = fieldOf(target);
+
+    if (variant_ == Variant::Window) {
+        if (QAbstractButton* button = mnemonicOwner(event)) {
+            // As a click: the focus goes to the button, which acts when it is enabled.
+            if (button->isEnabled()) {
+                button->setFocus(Qt::ShortcutFocusReason);
+                button->click();
+            }
+            return true;
+        }
+    }
+    if (key == Qt::Key_F1) {
+        if (variant_ != Variant::Window) return false;
+        if (helpTopic() > 0 && session().showHelp) session().showHelp(helpTopic());
+        return true;
+    }
+    if (key >= Qt::Key_F2 && key <= Qt::Key_F4) {
+        if (variant_ == Variant::Dialog && key != Qt::Key_F2) return false;
+        if (f && f->keys_.count(key)) {
+            const auto action = f->keys_.at(key);
+            action();
+        } else if (key == Qt::Key_F2) {
+            for (QObject* o = target; o && o != host_; o = o->parent()) {
+                auto* grid = qobject_cast<platform::Grid*>(o);
+                // The browse grid, and the value grid of the maintenance windows.
+                if (grid && (grid->objectName() == QLatin1String("grdconsulta") ||
+                             grid->objectName() == QLatin1String("grdCadOrca"))) {
+                    CopyGridSelection(grid);
+                    break;
+                }
+            }
+        }
+        return true;  // consumed also where nothing is declared
+    }
+    if (key == Qt::Key_Escape) {
+        if (variant_ != Variant::Dialog) return false;
+        host_->close();
+        return true;
+    }
+    if (platform::isEnterKey(key)) {
+        if (f && f->onEnter_) {
+            const auto action = f->onEnter_;
+            action();
+            return true;
+        }
+        if (f && (f->validates() || !f->next_.empty() || f->kind_ == Field::Kind::FamilyOption)) {
+            enter(f->widget_);
+            return true;
+        }
+        if (auto* button = qobject_cast<QPushButton*>(target)) {
+            if (button->isEnabled()) button->click();
+            return true;
+        }
+        if (defaultButton_) {
+            if (defaultButton_->isEnabled()) defaultButton_->click();
+            return true;
+        }
+        return variant_ == Variant::Dialog;
+    }
+    return false;
+}
+
+bool FieldHost::acceptsEntry(QLineEdit* edit, const QString& inserted) {
+    if (edit->isReadOnly()) return true;
+    QString after = edit->text();
+    if (edit->hasSelectedText())
+        after.replace(edit->selectionStart(), edit->selectedText().size(), inserted);
+    else
+        after.insert(edit->cursorPosition(), inserted);
+    // A masked box keeps its own form; only what is no text at all is refused there.
+    const int limit = edit->inputMask().isEmpty() ? edit->maxLength() : 0;
+    const std::optional<QString> refused = RefusedEntry(after, limit);
+    if (!refused) return true;
+    Field* f = fieldOf(edit);
+    refuse(f ? f->widget_ : edit, f && !f->message_.isEmpty() ? f->message_ : *refused);
+    return false;
+}
+
+bool FieldHost::filterEntry(QLineEdit* edit, QEvent* event) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            // Qt types no control character and no more than the box's length itself:
+            // what a paste brings is tested here.
+            if (key->matches(QKeySequence::Paste))
+                return !acceptsEntry(edit, clipboard->text(QClipboard::Clipboard));
+            return false;
+        }
+        case QEvent::Drop: {
+            const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
+            if (data && data->hasText() && !acceptsEntry(edit, data->text())) {
+                event->ignore();
+                return true;
+            }
+            return false;
+        }
+        case QEvent::MouseButtonRelease:
+            // The middle button pastes the selection where the system has one.
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+                clipboard->supportsSelection())
+                return !acceptsEntry(edit, clipboard->text(QClipboard::Selection));
+            return false;
+        case QEvent::ContextMenu: {
+            // The box's own menu, whose "Colar" passes the same test as Ctrl+V.
+            std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+            for (QAction* action : menu->actions()) {
+                if (action->objectName() != QLatin1String("edit-paste")) continue;
+                QObject::disconnect(action, &QAction::triggered, edit, &QLineEdit::paste);
+                QObject::connect(action, &QAction::triggered, edit, [this, edit] {
+                    if (acceptsEntry(edit, QGuiApplication::clipboard()->text())) edit->paste();
+                });
+            }
+            menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+QAbstractButton* FieldHost::mnemonicOwner(const QKeyEvent* event) const {
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+    if (modifiers != Qt::AltModifier) return nullptr;
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(event->key())));
+    // Of two buttons with one letter, the enabled one.
+    QAbstractButton* owner = nullptr;
+    for (QAbstractButton* button : host_->findChildren<QAbstractButton*>()) {
+        if (button->window() != host_->window() || !button->isVisibleTo(host_)) continue;
+        if (QKeySequence::mnemonic(button->text()) != pressed) continue;
+        if (button->isEnabled()) return button;
+        if (!owner) owner = button;
+    }
+    return owner;
+}
+
+void FieldHost::focusIn(Field& f) {
+    lastMarked_ = f.widget_;
+    MarkFocus(host_, f.widget_, f.hint_);
+    if (f.onFocusIn_) f.onFocusIn_();
+}
+
+void FieldHost::focusOut(Field& f) {
+    if (f.kind_ == Field::Kind::Date) {
+        // NormaliseDateField: a six-digit date keeps its four-digit year.
+        auto* box = static_cast<QLineEdit*>(f.widget_);
+        QString digits = DateDigits(box->text());
+        if (digits.size() == 6) box->setText(ExpandYear(digits));
+    } else if (f.kind_ == Field::Kind::Quantity) {
+        auto* box = static_cast<QLineEdit*>(f.widget_);
+        box->setText(PlainQuantityText(box->text()));
+    }
+    UnmarkFocus(f.widget_);
+    lastMarked_ = nullptr;
+    if (f.onFocusOut_) f.onFocusOut_();
+}
+
+// ----- Checks
+
+bool FieldHost::enter(QWidget* widget) {
+    Field* f = find(widget);
+    if (!f) return true;
+    f->failed_ = false;
+    bool ok = true;
+    switch (f->kind_) {
+        case Field::Kind::Date:
+            if (!f->rangeFrom_) {
+                ok = checkDate(*f);
+                break;
+            }
+            switch (checkDateRange(*f)) {
+                case Verdict::Passed:
+                    break;
+                case Verdict::Refused:
+                    ok = false;
+                    break;
+                case Verdict::Stopped:
+                    // The initial date refused and holds the focus; this one is not at fault.
+                    return false;
+            }
+            break;
+        case Field::Kind::Quantity:
+            ok = checkQuantity(*f);
+            break;
+        case Field::Kind::BudgetType:
+            ok = checkBudgetType(*f);
+            break;
+        case Field::Kind::FamilyOption:
+            SwitchFamilyKind();
+            return true;
+        case Field::Kind::Plain:
+            break;
+    }
+    if (ok && f->check_) ok = f->check_();
+    f->failed_ = !ok;
+    if (ok) advance(f->next_);
+    return ok;
+}
+
+bool FieldHost::replay(QWidget* field) {
+    ReplayScope scope(this);
+    return enter(field);
+}
+
+int FieldHost::declaredWidth(QWidget* field) const {
+    const Field* f = find(field);
+    return f ? f->width_ : 0;
+}
+
+bool FieldHost::failed(QWidget* field) const {
+    const Field* f = find(field);
+    return f && f->failed_;
+}
+
+bool FieldHost::ValidateParams() {
+    for (const auto& f : fields_) {
+        if (!f->padded_ || f->width_ <= 0) continue;
+        QString text = fieldText(f->widget_);
+        setFieldText(f->widget_, padTo(QuoteToSpace(text), f->width_));
+    }
+    for (const Step& step : steps_) {
+        if (step.test) {
+            if (!step.test()) return false;
+        } else if (step.field) {
+            if (step.field->validates() && !replay(step.field->widget_)) return false;
+        } else if (fieldText(step.initial).compare(fieldText(step.final)) > 0) {
+            return refuse(step.focus, step.message, step.icon);
+        }
+    }
+    return true;
+}
+
+bool FieldHost::refuse(QWidget* field, const QString& message, platform::MsgIcon icon) {
+    platform::showMessage(message, platform::MsgButtons::Ok, icon);
+    backInFront();
+    if (field) field->setFocus();
+    return false;
+}
+
+// Back from a dialog, the focus is placed once the window is in front again: placed
+// while it is not, what the window does next (a grid shown) would decide it.
+void FieldHost::backInFront() {
+    activateForm();
+    platform::awaitActivation(host_);
+}
+
+void FieldHost::advance(std::initializer_list<QWidget*> candidates) {
+    advance(std::vector<QWidget*>(candidates));
+}
+
+void FieldHost::advance(const std::vector<QWidget*>& candidates) {
+    if (replaying_) return;
+    for (QWidget* w : candidates) {
+        if (w && w->isEnabled() && w->isVisibleTo(host_)) {
+            w->setFocus();
+            return;
+        }
+    }
+}
+
+void FieldHost::activateForm() { host_->activateWindow(); }
+
+// ----- Grids and options
+
+void FieldHost::SortGridByHeader(platform::Grid* grid, int column) {
+    if (grid->mouseRow() != 0) return;
+    const auto map = sortMaps_.find(grid);
+    if (map == sortMaps_.end()) return;
+    for (const SortColumn& c : map->second) {
+        if (c.column != column) continue;
+        const bool ascending = sortToggle_ ? !c.ascendingFirst : c.ascendingFirst;
+        grid->setCol(c.key);
+        grid->sort(c.key, sortOrder(c.kind, ascending));
+        if (auto* source = dynamic_cast<ResultSource*>(host_);
+            source && source->resultGrid() == grid)
+            source->resultSorted(c.key, sortOrder(c.kind, ascending));
+        sortToggle_ = !sortToggle_;
+        return;
+    }
+}
+
+void FieldHost::LoadRowKeys(platform::Grid* grid) {
+    const auto keys = rowKeys_.find(grid);
+    if (keys == rowKeys_.end() || grid->mouseRow() <= 0) return;
+    const int row = grid->row();
+    if (row <= 0 || row >= grid->rows() || grid->textMatrix(row, 0).isEmpty()) return;
+    for (const auto& [column, widget] : keys->second.columnFields)
+        typeFieldText(widget, grid->textMatrix(row, column));
+    keys->second.checkField->setFocus();
+    enter(keys->second.checkField);
+}
+
+void FieldHost::resetFields() {
+    ReplayScope scope(this);
+    for (const auto& f : fields_) {
+        switch (f->kind_) {
+            case Field::Kind::BudgetType:
+                setBudgetType(static_cast<QComboBox*>(f->widget_), {});
+                break;
+            case Field::Kind::FamilyOption:
+                break;
+            default:
+                if (f->rangeEnd_)
+                    setFieldText(f->widget_, RangeEndText(f->width_));
+                else if (qobject_cast<QLineEdit*>(f->widget_) ||
+                         qobject_cast<QComboBox*>(f->widget_))
+                    setFieldText(f->widget_, f->resetText_.value_or(QString()));
+                break;
+        }
+        f->failed_ = false;
+    }
+}
+
+QString FieldHost::lockedMessage() const { return RecordLockedMessage; }
+QString FieldHost::relatedRowsMessage() const { return RelatedRowsMessage; }
+QString FieldHost::duplicateMessage() const { return DuplicateRecordMessage; }
+
+bool FieldHost::runAction(const std::function<void()>& work, const std::function<void()>& finish,
+                          const ActionPolicy& policy) {
+    return run(work, finish, true, policy);
+}
+
+bool FieldHost::run(const std::function<void()>& work, const std::function<void()>& finish,
+                    bool switchButtons, const ActionPolicy& policy) {
+    // An action started by another (a refresh after a write) is part of it: its
+    // failure ends the outer action, which alone maps it.
+    if (acting_) {
+        work();
+        if (finish) finish();
+        return true;
+    }
+    acting_ = true;
+    bool done = false;
+    {
+        platform::WaitCursor wait;
+        if (switchButtons) enableButtons(false);
+        try {
+            const WriteRight right(writeRight());
+            work();
+            done = true;
+        } catch (const std::exception& failure) {
+            // What the action wrote in a transaction it did not finish is undone.
+            if (session().hasDatabase() && session().db().inTransaction())
+                session().db().rollback();
+            showFailure(failure, policy);
+        }
+        if (switchButtons) enableButtons(true);
+    }
+    acting_ = false;
+    if (finish) {
+        try {
+            finish();
+        } catch (const std::exception& failure) {
+            showFailure(failure, policy);
+        }
+    }
+    return done;
+}
+
+void FieldHost::showFailure(const std::exception& failure, const ActionPolicy& policy) {
+    const auto* f = dynamic_cast<const platform::Failure*>(&failure);
+    const int number = f ? f->number() : 0;
+    if (f && std::find(policy.passedOver.begin(), policy.passedOver.end(), number) !=
+                 policy.passedOver.end())
+        return;
+    if (!showMapped(failure, number, policy)) return;
+    switch (policy.then) {
+        case ActionPolicy::Then::Stay:
+            return;
+        case ActionPolicy::Then::CloseWindow:
+            return closeHost();
+        case ActionPolicy::Then::CloseProgram:
+            return session().requestMainWindowClose();
+    }
+}
+
+bool FieldHost::showMapped(const std::exception& failure, int number, const ActionPolicy& policy) {
+    switch (number) {
+        case platform::dberr::NoCurrentRecord:
+        case platform::PrintCancelled:
+            return false;
+        case platform::dberr::RecordLocked:
+            platform::showMessage(
+                policy.lockedMessage.isEmpty() ? lockedMessage() : policy.lockedMessage,
+                platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+            return true;
+        case platform::dberr::RelatedRecordsExist:
+        case platform::dberr::RelatedRecordsExistDelete:
+            platform::showMessage(relatedRowsMessage(), platform::MsgButtons::Ok,
+                                  platform::MsgIcon::Warning);
+            return true;
+        case platform::dberr::NoPermission:
+            platform::showMessage(RightWithdrawnMessage, platform::MsgButtons::Ok,
+                                  platform::MsgIcon::Warning);
+            return true;
+        case platform::dberr::DuplicateKey:
+            platform::showMessage(duplicateMessage(), platform::MsgButtons::Ok,
+                                  platform::MsgIcon::Warning);
+            return true;
+        default:
+            ShowError(failure);
+            return true;
+    }
+}
+
+void FieldHost::closeHost() { host_->close(); }
+
+}  // namespace common

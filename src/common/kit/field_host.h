@@ -1,0 +1,375 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "common/kit/field_options.h"
+#include "common/kit/focus.h"
+#include "common/services/statement.h"
+#include "platform/dialogs.h"
+
+class QAbstractButton;
+class QComboBox;
+class QEvent;
+class QKeyEvent;
+class QLineEdit;
+class QObject;
+class QPushButton;
+class QRadioButton;
+
+namespace platform {
+class Grid;
+}
+
+namespace common {
+
+// What one action changes in the handler policy of its window or dialog.
+struct ActionPolicy {
+    QString lockedMessage = {};        // 3158; empty: the window's
+    std::vector<int> passedOver = {};  // ended quietly besides 3021 and a cancelled print
+    // What closes after a failure has been shown: nothing, the window or dialog itself
+    // (the login and password windows), or the main window and with it the program.
+    enum class Then { Stay, CloseWindow, CloseProgram };
+    Then then = Then::Stay;
+};
+
+// The field and key handling every window and pick dialog shares. A window declares
+// each field once (hint, Enter check, look-ups, defaults); the host then marks the
+// focus, runs the checks on Enter, opens the look-ups on F2 to F4 and replays the
+// checks before the window's main action.
+class FieldHost {
+  public:
+    enum class Variant { Window, Dialog };
+
+    // One declared field. The declaration methods chain.
+    class Field {
+      public:
+        Field& hint(const QString& text);
+        // The window's own Enter check, run after the field kind's own test: a member
+        // function `bool X::check()` of the window, or any callable returning bool. It
+        // returns false after refusing (see FieldHost::refuse).
+        template <class F>
+        Field& check(F&& fn);
+        // Where the focus goes after a passed check, outside verification mode: the
+        // first enabled of the candidates.
+        Field& next(QWidget* candidate);
+        Field& next(std::initializer_list<QWidget*> candidates);
+        Field& width(int characters);  // the text's width (and the box's length)
+        // The width of the key the text stands for, where the box takes a longer text.
+        Field& keyWidth(int characters);
+        // A final range field: "Z" to its width by default.
+        Field& rangeEnd(int characters);
+        // Before ValidateParams replays the checks: apostrophes to blanks and the text
+        // padded with blanks to the field's width.
+        Field& padded();
+        Field& resetTo(const QString& text);  // the default ResetForm gives it
+        // Look-ups on F2 (or F3, F4): the pick list of a request built when the key is
+        // pressed (no request: nothing opens), the item search with boxes ticked, the
+        // application list, or an action of the window's own.
+        Field& pickList(std::function<std::optional<LookupRequest>()> request,
+                        int key = Qt::Key_F2);
+        Field& itemSearch(std::vector<ItemSearchTick> ticks = {});
+        // The boxes ticked chosen when the key is pressed (they follow the window's options).
+        Field& itemSearch(std::function<std::vector<ItemSearchTick>()> ticks);
+        Field& applicationList(int key = Qt::Key_F2);
+        Field& onKey(int key, std::function<void()> action);
+        // Enter runs this action instead of a check (opening a chooser, running a
+        // query): it is no check, so ValidateParams does not replay it.
+        Field& onEnter(std::function<void()> action);
+        Field& noLookup();  // a date field without the calendar
+        // Date fields: the invalid-date message; a blank date refused (with its own
+        // message, or the invalid-date one); a single budget-type combo takes the same
+        // two for an unknown and a blank type; the initial field of the pair this final
+        // field closes, with the message of a final date before the initial one. A
+        // final budget-type combo names its initial combo the same way.
+        Field& message(const QString& text);
+        Field& blankRefused(const QString& text = {});
+        Field& rangeFrom(QWidget* initial, const QString& messageText = {});
+        Field& onFocusIn(std::function<void()> action);
+        // Runs after the field is unmarked on leaving it (not when another window only
+        // comes in front).
+        Field& onFocusOut(std::function<void()> action);
+        // The field's place in the window's tab order, where the declaration order is
+        // not it (see FieldHost::field).
+        Field& tabIndex(int position);
+
+      private:
+        friend class FieldHost;
+        enum class Kind { Plain, Date, Quantity, BudgetType, FamilyOption };
+        Field(FieldHost* host, QWidget* widget, Kind kind)
+            : host_(host), widget_(widget), kind_(kind) {}
+        bool validates() const;
+
+        FieldHost* host_;
+        QWidget* widget_;
+        Kind kind_;
+        QString hint_;
+        std::function<bool()> check_;
+        std::vector<QWidget*> next_;
+        int width_ = 0;
+        bool rangeEnd_ = false;
+        bool padded_ = false;
+        std::optional<QString> resetText_;
+        std::map<int, std::function<void()>> keys_;
+        std::function<void()> onEnter_;
+        QString message_;
+        bool blankAllowed_ = true;
+        QString blankMessage_;
+        QWidget* rangeFrom_ = nullptr;
+        QString rangeMessage_;
+        std::function<void()> onFocusIn_;
+        std::function<void()> onFocusOut_;
+        BudgetTypeList budgetList_ = BudgetTypeList::Single;
+        QString budgetCode_;
+        bool failed_ = false;
+    };
+
+    FieldHost(QWidget* host, Variant variant);
+    virtual ~FieldHost();
+    FieldHost(const FieldHost&) = delete;
+    FieldHost& operator=(const FieldHost&) = delete;
+
+    // ----- Declarations (in the window's order: it is the order ValidateParams keeps)
+    // Each field also takes its declaration position as its tab index (the first one
+    // 0), unless it already carries a "tabIndex" of its own or is given one with
+    // Field::tabIndex; a text box above 0 loses its trailing blanks on taking the focus.
+    Field& field(QWidget* widget);
+    // A masked date box "##/##/####": ValidateDateField (ValidateDateRange with
+    // rangeFrom), NormaliseDateField on leaving it, the calendar on F2.
+    Field& dateField(QLineEdit* box);
+    // ValidateQuantity, NormaliseQuantity on leaving it.
+    Field& quantityField(QLineEdit* box);
+    // SelectBudgetType on Enter and double-click; the combo gets its list.
+    Field& budgetTypeField(QComboBox* combo, BudgetTypeList list = BudgetTypeList::Single);
+    // A range test between the checks: an initial text greater than the final one
+    // shows the message and puts the focus on `focus` (the initial field when none).
+    void rangeTest(QWidget* initial, QWidget* final, const QString& message,
+                   QWidget* focus = nullptr, platform::MsgIcon icon = platform::MsgIcon::Warning);
+    // A test of the window's own after the checks declared so far (a combination of
+    // fields, an option that must be set); it shows its own message and returns false
+    // to stop ValidateParams there.
+    void finalCheck(std::function<bool()> test);
+    // The family range: both codes padded to `width`, F2 listing `families`, the
+    // final one a range end; the initial one goes on to the final one, the final
+    // one to `next`. Returns the initial field, for what a window adds to it.
+    Field& familyRange(QLineEdit* from, QLineEdit* to,
+                       const std::function<std::optional<LookupRequest>()>& families, QWidget* next,
+                       int width = 10);
+    // The application range, as the family range: 15 characters, F2 listing
+    // `applications`, the initial one blank after "&Limpar".
+    void applicationRange(QLineEdit* from, QLineEdit* to,
+                          const std::function<std::optional<LookupRequest>()>& applications,
+                          QWidget* next);
+    // A choice made in a list box (a click in its list, or Enter while the list is
+    // open) runs `action`; browsing with the arrow keys or the wheel changes the entry
+    // shown but chooses nothing, so the focus stays where the user is.
+    void onChoice(QComboBox* combo, std::function<void()> action);
+    // SwitchFamilyKind on a click of, or Enter on, either option.
+    void familyKind(FamilyKindOptions options);
+    // SortGridByHeader on a click on the header row.
+    void sortColumns(platform::Grid* grid, std::vector<SortColumn> columns);
+    // LoadRowKeys on a double-click: cells of the current row into the key fields,
+    // then `checkField`'s Enter check as typed.
+    void rowKeys(platform::Grid* grid, std::vector<std::pair<int, QWidget*>> columnFields,
+                 QWidget* checkField);
+    // Enter on a control that is no field presses this button.
+    void setDefaultButton(QPushButton* button) { defaultButton_ = button; }
+
+    // ----- Checks
+    // Verification mode ("V"): checks test, normalise and report but move no focus,
+    // and option handlers start no query.
+    bool replaying() const { return replaying_; }
+    class ReplayScope {
+      public:
+        explicit ReplayScope(FieldHost* host) : host_(host), was_(host->replaying_) {
+            host_->replaying_ = true;
+        }
+        ~ReplayScope() { host_->replaying_ = was_; }
+        ReplayScope(const ReplayScope&) = delete;
+        ReplayScope& operator=(const ReplayScope&) = delete;
+
+      private:
+        FieldHost* host_;
+        bool was_;
+    };
+    // The field's Enter handling as typed (true when it passed), and the same replayed.
+    bool enter(QWidget* field);
+    bool replay(QWidget* field);
+    bool failed(QWidget* field) const;
+    // The text width declared on a field (Field::width); 0 when none was.
+    int declaredWidth(QWidget* field) const;
+    // Replays every declared check and range test in order; false at the first failure,
+    // which has shown its message and holds the focus.
+    bool ValidateParams();
+    // A refused entry: the message with the warning icon, the window activated, the
+    // focus back on the field. Returns false, for `return refuse(...)` in a check.
+    bool refuse(QWidget* field, const QString& message,
+                platform::MsgIcon icon = platform::MsgIcon::Warning);
+    // Outside verification mode, the focus to the first enabled candidate.
+    void advance(std::initializer_list<QWidget*> candidates);
+    void advance(const std::vector<QWidget*>& candidates);
+    // The code SelectBudgetType left for the combo ("M", " ", "Z" ...).
+    QString budgetType(QComboBox* combo) const;
+    void setBudgetType(QComboBox* combo, const QString& code);
+    // A range of budget types back on every type: both lists on their first entry,
+    // " " to "Z".
+    void resetBudgetTypeRange(QComboBox* from, QComboBox* to);
+
+    // ----- The patterns, callable by the window
+    void SortGridByHeader(platform::Grid* grid, int column);
+    void LoadRowKeys(platform::Grid* grid);
+    void SwitchFamilyKind();
+    std::optional<FamilySource> familySource() const;  // none when neither option is set
+
+    // Key preview: the host sees the keys, focus changes and double-clicks of all its
+    // controls. Called when the host is shown; call again after adding controls.
+    void installKeyPreview();
+
+    // ----- The handler policy, for every window and dialog. The work runs with the
+    // wait cursor (a window's buttons disabled, and re-enabled after, each to the state
+    // the work left it in). A failure ends the work: any transaction still open is
+    // rolled back, and the user sees what it means (3021 and a cancelled print:
+    // nothing; 3158: lockedMessage(); 3146, 3156: relatedRowsMessage(); 3022:
+    // duplicateMessage(); anything else: the standard error box); then what the policy
+    // says closes (by default nothing). `finish` runs afterwards in every case (a
+    // record lock released, the window refreshed). True when the work ran to its end.
+    // `policy` gives one action its own lock message or further numbers to pass over
+    // (a delete's "." after the lock message, its 3420).
+    bool runAction(const std::function<void()>& work, const std::function<void()>& finish = {},
+                   const ActionPolicy& policy = {});
+    // A check whose reads run by the handler policy: false when it refused, or when its
+    // reads failed there.
+    template <class F>
+    bool guarded(F&& check) {
+        bool ok = false;
+        runAction([&] { ok = check(); });
+        return ok;
+    }
+
+  protected:
+    // The messages of the failures the policy maps.
+    virtual QString lockedMessage() const;       // 3158
+    virtual QString relatedRowsMessage() const;  // 3146, 3156
+    virtual QString duplicateMessage() const;    // 3022
+    // runAction with the window's buttons left alone when `switchButtons` is false.
+    bool run(const std::function<void()>& work, const std::function<void()>& finish,
+             bool switchButtons, const ActionPolicy& policy = {});
+    // A window's buttons off while an action runs, and on again.
+    virtual void enableButtons(bool /*enabled*/) {}
+    // Closes the host after a failure whose policy says so.
+    virtual void closeHost();
+
+    // F1's help topic; 0 consumes F1 and opens nothing.
+    virtual int helpTopic() const { return 0; }
+    // The function whose right the writes of this host's actions need (WriteRight);
+    // 0: none.
+    virtual int writeRight() const { return 0; }
+    // Puts the window in front again after a refused entry.
+    virtual void activateForm();
+    QWidget* hostWidget() const { return host_; }
+    // Every declared field back to its default, in verification mode.
+    void resetFields();
+    // The window is on its way out: no key, focus or click of its controls starts a
+    // handler any more.
+    void stopHandlers() { stopped_ = true; }
+    QWidget* firstField() const;
+
+  private:
+    class Filter;
+    struct Step {
+        Field* field = nullptr;
+        QWidget* initial = nullptr;
+        QWidget* final = nullptr;
+        QWidget* focus = nullptr;
+        QString message;
+        platform::MsgIcon icon = platform::MsgIcon::Warning;
+        std::function<bool()> test = {};
+    };
+    struct RowKeys {
+        std::vector<std::pair<int, QWidget*>> columnFields;
+        QWidget* checkField;
+    };
+
+    Field& declare(QWidget* widget, Field::Kind kind);
+    Field* find(const QWidget* widget) const;
+    Field* fieldOf(QObject* object) const;  // the field the object is, or lies in
+    bool filter(QObject* watched, QEvent* event);
+    bool handleKey(QObject* watched, QKeyEvent* event);
+    // A text about to go into a field's box (pasted, dropped, typed): true when the
+    // box may take it; otherwise refused with the field's message (RefusedEntry), the
+    // box unchanged.
+    bool acceptsEntry(QLineEdit* edit, const QString& inserted);
+    // Paste, drop and the context menu's "Colar" of a field's box pass acceptsEntry
+    // first; true when the event was handled here.
+    bool filterEntry(QLineEdit* edit, QEvent* event);
+    // A list box's browsing keys and wheel, handled by the box as a browse (true).
+    bool browses(QObject* watched, QEvent* event);
+    // The button of the window whose mnemonic is the key pressed with Alt (disabled
+    // or not), or nullptr: while the window is active its buttons' mnemonics are
+    // theirs, not the main window menu's.
+    QAbstractButton* mnemonicOwner(const QKeyEvent* event) const;
+    void focusIn(Field& f);
+    void focusOut(Field& f);
+    // How a field's Enter check ended: passed, refused (its failure flag is set), or
+    // stopped by another field's check that it replayed and that refused.
+    enum class Verdict { Passed, Refused, Stopped };
+    bool checkDate(Field& f);
+    Verdict checkDateRange(Field& f);
+    bool checkQuantity(Field& f);
+    bool checkBudgetType(Field& f);
+    void openPickList(Field& f, const std::function<std::optional<LookupRequest>()>& request);
+    void openItemSearch(Field& f, const std::vector<ItemSearchTick>& ticks);
+    void openApplicationList(Field& f);
+    void openCalendar(Field& f);
+    void deliver(Field& f, const std::optional<QString>& pick);
+    void backInFront();
+
+    QWidget* host_;
+    Variant variant_;
+    std::unique_ptr<Filter> filter_;
+    std::vector<std::unique_ptr<Field>> fields_;
+    std::vector<Step> steps_;
+    std::map<platform::Grid*, std::vector<SortColumn>> sortMaps_;
+    std::map<platform::Grid*, RowKeys> rowKeys_;
+    std::optional<FamilyKindOptions> familyKind_;
+    QPushButton* defaultButton_ = nullptr;
+    QWidget* lastMarked_ = nullptr;  // the field marked and not left since (only compared)
+    bool replaying_ = false;
+    bool sortToggle_ = false;
+    bool stopped_ = false;
+    bool acting_ = false;
+    bool browsing_ = false;  // a list box is changing its entry under the arrows or wheel
+    void showFailure(const std::exception& failure, const ActionPolicy& policy);
+    // False when the failure ends the work quietly (3021, a cancelled print).
+    bool showMapped(const std::exception& failure, int number, const ActionPolicy& policy);
+};
+
+namespace detail {
+template <class T>
+struct WindowOf;
+template <class C>
+struct WindowOf<bool (C::*)()> {
+    using type = C;
+};
+}  // namespace detail
+
+template <class F>
+FieldHost::Field& FieldHost::Field::check(F&& fn) {
+    if constexpr (std::is_member_function_pointer_v<std::decay_t<F>>) {
+        using Window = typename detail::WindowOf<std::decay_t<F>>::type;
+        check_ = [window = static_cast<Window*>(host_), fn] { return (window->*fn)(); };
+    } else {
+        check_ = std::function<bool()>(std::forward<F>(fn));
+    }
+    return *this;
+}
+
+}  // namespace common

@@ -1,0 +1,201 @@
+#include "common/kit/focus.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <initializer_list>
+
+#include "platform/database.h"
+
+namespace common {
+
+namespace {
+
+const QColor FocusColor(0, 0, 192);  // &HC00000
+const QString HintLabel = QStringLiteral("lblComentário");
+
+void setTextColor(QWidget* control, const QColor& color) {
+    QPalette p = control->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Text, color);
+        p.setColor(group, QPalette::WindowText, color);
+        p.setColor(group, QPalette::ButtonText, color);
+    }
+    control->setPalette(p);
+}
+
+QString withoutTrailingBlanks(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ') --n;
+    return text.left(n);
+}
+
+// The window a control belongs to: its nearest container that holds the hint label.
+QWidget* formOf(QWidget* control) {
+    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
+        if (findControl(w, HintLabel)) return w;
+        if (w->isWindow()) return w;
+    }
+    return control->window();
+}
+
+struct NamedButton {
+    QPushButton* button;
+    const char* name;  // for the failure of a window without it
+};
+
+void setButtons(std::initializer_list<NamedButton> group, bool enabled) {
+    for (const NamedButton& b : group) {
+        if (!b.button)
+            throw platform::Failure(
+                {ControlNotFound,
+                 QStringLiteral("Controle não encontrado: %1").arg(QString::fromUtf8(b.name)),
+                 {},
+                 {}});
+        b.button->setEnabled(enabled);
+    }
+}
+
+void setEditButtons(const WindowButtons& b, bool enabled) {
+    setButtons(
+        {{b.cmdIncluir, "cmdIncluir"}, {b.cmdAlterar, "cmdAlterar"}, {b.cmdExcluir, "cmdExcluir"}},
+        enabled);
+}
+
+void setQueryButtons(const WindowButtons& b, bool enabled) {
+    setButtons({{b.cmdConsultar, "cmdConsultar"},
+                {b.cmdImprimir, "cmdImprimir"},
+                {b.cmdGeraArq, "cmdGeraArq"}},
+               enabled);
+}
+
+void setNavButtons(const WindowButtons& b, const QString& flag, bool enabled) {
+    setButtons({{b.cmdLimpar, "cmdLimpar"}, {b.cmdFim, "cmdFim"}}, enabled);
+    if (flag == QLatin1String("S"))
+        setButtons({{b.cmdAnterior, "cmdAnterior"}, {b.cmdProximo, "cmdPróximo"}}, enabled);
+}
+
+}  // namespace
+
+QWidget* activeForm() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    QWidget* top = QApplication::activeWindow();
+    if (!top) return nullptr;
+    if (auto* area = top->findChild<QMdiArea*>()) {
+        if (QMdiSubWindow* sub = area->activeSubWindow())
+            return sub->widget() ? sub->widget() : sub;
+    }
+    return top;
+}
+
+QWidget* findControl(QWidget* window, const QString& name) {
+    if (!window) return nullptr;
+    QObjectList queue = window->children();
+    while (!queue.isEmpty()) {
+        auto* w = qobject_cast<QWidget*>(queue.takeFirst());
+        if (!w || w->isWindow()) continue;
+        if (w->objectName() == name) return w;
+        queue += w->children();
+    }
+    return nullptr;
+}
+
+QWidget* requireControl(QWidget* window, const QString& name) {
+    if (QWidget* w = findControl(window, name)) return w;
+    throw platform::Failure({ControlNotFound,
+                             QStringLiteral("Controle não encontrado: %1").arg(name),
+                             window ? window->objectName() : QString(),
+                             {}});
+}
+
+void MarkFocus(QWidget* window, QWidget* control, const QString& hint) {
+    if (!control) return;
+    setTextColor(control, FocusColor);
+    if (auto* label = qobject_cast<QLabel*>(findControl(window, HintLabel))) label->setText(hint);
+
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        if (!edit->inputMask().isEmpty()) {
+            edit->setSelection(0, edit->maxLength());
+            return;
+        }
+        // Trimmed before selecting, so the field ends with its whole text selected.
+        if (control->property("tabIndex").toInt() > 0) {
+            const QString trimmed = withoutTrailingBlanks(edit->text());
+            if (trimmed != edit->text()) edit->setText(trimmed);
+        }
+        edit->selectAll();
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+        if (control->property("tabIndex").toInt() > 0) {
+            const QString trimmed = withoutTrailingBlanks(plain->toPlainText());
+            if (trimmed != plain->toPlainText()) plain->setPlainText(trimmed);
+        }
+        plain->selectAll();
+    } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
+        if (control->property("tabIndex").toInt() > 0) {
+            const QString trimmed = withoutTrailingBlanks(rich->toPlainText());
+            if (trimmed != rich->toPlainText()) rich->setPlainText(trimmed);
+        }
+        rich->selectAll();
+    }
+}
+
+void MarkFocus(QWidget* control, const QString& hint) {
+    if (!control) return;
+    QWidget* window = activeForm();
+    if (!window || !window->isAncestorOf(control)) window = formOf(control);
+    MarkFocus(window, control, hint);
+}
+
+void UnmarkFocus(QWidget* control) {
+    if (control) setTextColor(control, Qt::black);
+}
+
+void ColourLabel(QLabel* label, const QColor& colour, bool bold) {
+    if (!label) return;
+    setTextColor(label, colour);
+    if (bold) {
+        // Only the weight is the label's own: the size follows the window's font.
+        QFont weight;
+        weight.setBold(true);
+        weight.setResolveMask(QFont::WeightResolved);
+        label->setFont(weight);
+    }
+}
+
+void FillSwatch(QFrame* swatch, const QColor& fill, const QColor& border) {
+    if (!swatch) return;
+    QPalette p = swatch->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Window, fill);
+        p.setColor(group, QPalette::WindowText, border);
+    }
+    swatch->setPalette(p);
+    swatch->setAutoFillBackground(true);
+    swatch->setFrameShape(QFrame::Box);
+    swatch->setLineWidth(1);
+}
+
+void DisableEditButtons(const WindowButtons& buttons) { setEditButtons(buttons, false); }
+
+void EnableQueryButtons(const WindowButtons& buttons, const QString&) {
+    setQueryButtons(buttons, true);
+}
+
+void DisableQueryButtons(const WindowButtons& buttons, const QString&) {
+    setQueryButtons(buttons, false);
+}
+
+void EnableNavButtons(const WindowButtons& buttons, const QString& flag) {
+    setNavButtons(buttons, flag, true);
+}
+
+void DisableNavButtons(const WindowButtons& buttons, const QString& flag) {
+    setNavButtons(buttons, flag, false);
+}
+
+}  // namespace common

@@ -1,0 +1,232 @@
+#include "common/kit/form_builder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpacerItem>
+#include <QStyle>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "common/kit/child_window.h"
+#include "platform/grid.h"
+
+namespace common {
+
+QLabel* CaptionLabel(QWidget* form, QWidget* control, const QString& name) {
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        if (label->buddy() == control) {
+            label->setObjectName(name);
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+QLabel* BoxLabel(QWidget* form, const QString& name, Qt::Alignment alignment) {
+    auto* label = new QLabel(form);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::Box);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+namespace {
+
+class HintLine : public QLabel {
+  public:
+    explicit HintLine(QWidget* parent) : QLabel(parent) {
+        setFrameShape(QFrame::Box);
+        setWordWrap(false);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        return {fontMetrics().averageCharWidth() * 20 + frame,
+                fontMetrics().height() + frame + 2 * margin() + 2};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        drawFrame(&painter);
+        const QRect room =
+            contentsRect().adjusted(margin() + 2, margin(), -margin() - 2, -margin());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(shown(), Qt::ElideRight, room.width()));
+    }
+
+    bool event(QEvent* event) override {
+        // The whole hint when the line shows it cut.
+        if (event->type() == QEvent::ToolTip) {
+            const QString text = shown();
+            const int room = contentsRect().width() - 2 * margin() - 4;
+            auto* help = static_cast<QHelpEvent*>(event);
+            if (fontMetrics().horizontalAdvance(text) > room)
+                QToolTip::showText(help->globalPos(), text, this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QLabel::event(event);
+    }
+
+  private:
+    // One line: the line breaks of a hint become blanks.
+    QString shown() const {
+        QString t = text();
+        t.replace(u'\r', u' ').replace(u'\n', u' ');
+        return t;
+    }
+};
+
+}  // namespace
+
+QLabel* NewHintLine(QWidget* parent) {
+    auto* line = new HintLine(parent);
+    line->setObjectName(QStringLiteral("lblComentário"));
+    return line;
+}
+
+FormBuilder::FormBuilder(QWidget* form)
+    : form_(form), window_(dynamic_cast<ChildWindow*>(form)), layout_(new QVBoxLayout(form)) {}
+
+template <class W>
+W* FormBuilder::named(const QString& name) {
+    auto* w = new W(form_);
+    w->setObjectName(name);
+    return w;
+}
+
+void FormBuilder::row() {
+    if (!fields_) {
+        fields_ = new QGridLayout;
+        layout_->addLayout(fields_);
+    }
+    row_ += 2;  // a caption line and a field line
+    column_ = 0;
+}
+
+void FormBuilder::place(QWidget* control, const QString& caption) {
+    if (row_ < 0) row();
+    if (!caption.isEmpty()) {
+        auto* label = new QLabel(caption, form_);
+        label->setBuddy(control);
+        fields_->addWidget(label, row_ - 1, column_);
+    }
+    fields_->addWidget(control, row_, column_);
+    ++column_;
+}
+
+void FormBuilder::span(QWidget* control, int columns) {
+    if (!fields_ || columns < 2) return;
+    const int index = fields_->indexOf(control);
+    if (index < 0) return;
+    int row = 0, column = 0, rows = 0, spanned = 0;
+    fields_->getItemPosition(index, &row, &column, &rows, &spanned);
+    fields_->removeWidget(control);
+    fields_->addWidget(control, row, column, rows, columns);
+    column_ = std::max(column_, column + columns);
+}
+
+void FormBuilder::body(QWidget* control) {
+    layout_->addWidget(control, 1);
+    fields_ = nullptr;
+    row_ = -1;
+}
+
+QLineEdit* FormBuilder::text(const QString& name, const QString& caption, int width) {
+    auto* box = named<QLineEdit>(name);
+    if (width > 0) box->setMaxLength(width);
+    place(box, caption);
+    return box;
+}
+
+QComboBox* FormBuilder::combo(const QString& name, const QString& caption) {
+    auto* box = named<QComboBox>(name);
+    box->setEditable(true);
+    place(box, caption);
+    return box;
+}
+
+QCheckBox* FormBuilder::check(const QString& name, const QString& caption, bool checked) {
+    auto* box = named<QCheckBox>(name);
+    box->setText(caption);
+    box->setChecked(checked);
+    place(box);
+    return box;
+}
+
+QRadioButton* FormBuilder::option(const QString& name, const QString& caption, bool checked) {
+    auto* box = named<QRadioButton>(name);
+    box->setText(caption);
+    box->setChecked(checked);
+    place(box);
+    return box;
+}
+
+QLabel* FormBuilder::label(const QString& name, const QString& text, bool bordered) {
+    auto* l = named<QLabel>(name);
+    l->setText(text);
+    place(l);
+    if (bordered) {
+        l->setFrameShape(QFrame::Box);
+        fields_->setColumnStretch(column_ - 1, 1);
+    }
+    return l;
+}
+
+QLabel* FormBuilder::note(const QString& name, const QString& text) {
+    auto* l = named<QLabel>(name);
+    l->setText(text);
+    layout_->addWidget(l);
+    fields_ = nullptr;
+    row_ = -1;
+    return l;
+}
+
+QPushButton* FormBuilder::button(const QString& name, const QString& caption) {
+    auto* b = named<QPushButton>(name);
+    b->setText(caption);
+    b->setAutoDefault(false);
+    place(b);
+    return b;
+}
+
+void FormBuilder::buttons(unsigned standard) {
+    if (window_) layout_->addWidget(window_->declareButtons(standard));
+}
+
+platform::Grid* FormBuilder::resultGrid() {
+    platform::Grid* grid = window_ ? window_->declareResultGrid()
+                                   : named<platform::Grid>(QStringLiteral("grdconsulta"));
+    layout_->addWidget(grid, 1);
+    // While the grid is hidden (before a query, after "Limpar") this takes its room,
+    // so that the fields above keep their places; while it is shown, the grid's
+    // stretch leaves it nothing.
+    layout_->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    return grid;
+}
+
+QLabel* FormBuilder::hint() {
+    QLabel* label = nullptr;
+    if (window_) {
+        label = window_->hintLabel();
+    } else {
+        label = NewHintLine(form_);
+    }
+    layout_->addWidget(label);
+    return label;
+}
+
+}  // namespace common

@@ -1,0 +1,346 @@
+#include "common/kit/record_window.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_service.h"
+#include "common/services/errors.h"
+#include "common/services/session.h"
+#include "platform/grid.h"
+
+namespace common {
+
+namespace {
+
+void setLabelColor(QLabel* label, const QColor& color) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+}
+
+}  // namespace
+
+std::optional<WriteRefusal> WriteRefusalOf(const WriteResult& r) {
+    switch (r.outcome) {
+        case WriteOutcome::Written:
+        case WriteOutcome::NothingLoaded:
+            return std::nullopt;
+        case WriteOutcome::InUse:
+            // Nothing was written: the window stays as it is.
+            return WriteRefusal{r.message, platform::MsgIcon::None, false};
+        case WriteOutcome::AlreadyExists:
+            return WriteRefusal{r.message, platform::MsgIcon::Warning, true};
+        case WriteOutcome::Refused:
+            return WriteRefusal{r.message, platform::MsgIcon::Warning, false};
+    }
+    return std::nullopt;
+}
+
+RecordWindow::RecordWindow(const QString& formName, int functionCode, QWidget* parent)
+    : ChildWindow(formName, functionCode, parent) {}
+
+// ----- Declaration
+
+void RecordWindow::keyField(Field& field, QWidget* widget, QLabel* label,
+                            std::function<void()> onEntry, bool disablesRecord) {
+    const size_t position = keys_.size();
+    keys_.push_back({widget, label});
+    field.onFocusIn([this, position, onEntry = std::move(onEntry), disablesRecord] {
+        // The focus given back after the browse grid took it is no new entry.
+        if (refocusing_) return;
+        if (disablesRecord) DisableRecordButtons();
+        for (size_t i = position; i < keys_.size(); ++i)
+            if (keys_[i].label)
+                setLabelColor(keys_[i].label, QApplication::palette().color(QPalette::ButtonText));
+        if (onEntry) onEntry();
+    });
+}
+
+void RecordWindow::markKey(QWidget* widget) {
+    for (const Key& k : keys_)
+        if (k.widget == widget && k.label) setLabelColor(k.label, Qt::red);
+}
+
+void RecordWindow::declareMaintenanceButtons(FormBuilder& form, const RecordHints& hints,
+                                             const QString& copyCaption, bool allKeys) {
+    // The copy button is there whatever its caption (a window without a copy may hide
+    // it).
+    declareButtonRow(form, MaintenanceButtons, hints, copyCaption, allKeys);
+}
+
+void RecordWindow::declareRecordButtons(FormBuilder& form, unsigned buttons,
+                                        const RecordHints& hints, const QString& copyCaption,
+                                        bool allKeys) {
+    declareButtonRow(form, buttons, hints,
+                     copyCaption.isEmpty() ? std::nullopt : std::optional<QString>(copyCaption),
+                     allKeys);
+}
+
+void RecordWindow::declareButtonRow(FormBuilder& form, unsigned buttons, const RecordHints& hints,
+                                    const std::optional<QString>& copyCaption, bool allKeys) {
+    form.buttons(buttons | ClearButton | EndButton);
+    // The copy and all-keys buttons stand beside the navigation buttons (first in the
+    // row when the window has none).
+    QWidget* bar = cmdFim->parentWidget();
+    auto* row = static_cast<QHBoxLayout*>(bar->layout());
+    int after = cmdProximo ? row->indexOf(cmdProximo) + 1 : 0;
+    if (copyCaption) {
+        cmdCopia = new QPushButton(*copyCaption, bar);
+        cmdCopia->setObjectName(QStringLiteral("cmdCopia"));
+        cmdCopia->setAutoDefault(false);
+        row->insertWidget(after++, cmdCopia);
+        connect(cmdCopia, &QPushButton::clicked, this, &RecordWindow::Copia);
+    }
+    if (allKeys) {
+        cmdTodos = new QPushButton(QStringLiteral("&Consulta Todos"), bar);
+        cmdTodos->setObjectName(QStringLiteral("cmdTodos"));
+        cmdTodos->setAutoDefault(false);
+        row->insertWidget(after, cmdTodos);
+        action(cmdTodos, &RecordWindow::ConsultaTodos);
+    }
+    if (cmdIncluir) connect(cmdIncluir, &QPushButton::clicked, this, &RecordWindow::Incluir);
+    if (cmdAlterar) connect(cmdAlterar, &QPushButton::clicked, this, &RecordWindow::Alterar);
+    if (cmdExcluir) connect(cmdExcluir, &QPushButton::clicked, this, &RecordWindow::Excluir);
+    if (cmdAnterior) connect(cmdAnterior, &QPushButton::clicked, this, &RecordWindow::Anterior);
+    if (cmdProximo) connect(cmdProximo, &QPushButton::clicked, this, &RecordWindow::Proximo);
+
+    if (cmdAnterior) buttonHint(cmdAnterior, QStringLiteral("Exibir o registro anterior"));
+    if (cmdProximo) buttonHint(cmdProximo, QStringLiteral("Exibir o próximo registro"));
+    if (cmdIncluir) buttonHint(cmdIncluir, hints.include);
+    if (cmdAlterar) buttonHint(cmdAlterar, hints.alter);
+    if (cmdExcluir) buttonHint(cmdExcluir, hints.remove);
+    buttonHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
+    buttonHint(cmdFim, QStringLiteral("Terminar a execução do programa"));
+    DisableRecordButtons();
+}
+
+QLabel* RecordWindow::keyCaption(QWidget* control, const QString& name) {
+    return CaptionLabel(this, control, name);
+}
+
+void RecordWindow::declareBrowse(FormBuilder& form, std::vector<ResultColumn> columns,
+                                 std::vector<SortColumn> sortMap) {
+    platform::Grid* grid = form.resultGrid();
+    resultColumns(std::move(columns), ResultKind::Browse);
+    sortColumns(grid, std::move(sortMap));
+    grid->installEventFilter(this);
+    connect(grid, &platform::Grid::mouseDoubleClicked, this, &RecordWindow::browseDoubleClicked);
+}
+
+bool RecordWindow::closeWhenMissing(bool missing, const QString& message) {
+    if (closing_) return true;
+    if (!missing) return false;
+    closing_ = true;
+    platform::showMessage(message, platform::MsgButtons::Ok, platform::MsgIcon::None);
+    QMetaObject::invokeMethod(this, &ChildWindow::CloseForm, Qt::QueuedConnection);
+    return true;
+}
+
+void RecordWindow::browseDoubleClicked() {
+    const platform::Grid* grid = grdconsulta;
+    if (grid->mouseRow() <= 0) return;
+    const int r = grid->row();
+    if (r <= 0 || r >= grid->rows() || grid->textMatrix(r, 0).isEmpty()) return;
+    keysFromBrowseRow(r);
+}
+
+void RecordWindow::buttonHint(QPushButton* button, const QString& hint) {
+    buttonHints_.emplace_back(button, hint);
+    button->installEventFilter(this);
+}
+
+bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+        return ChildWindow::eventFilter(watched, event);
+    const bool in = event->type() == QEvent::FocusIn;
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    // A message box in front takes no hint away.
+    if (!in && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
+        return false;
+    QString hint;
+    bool ours = false;
+    if (watched == grdconsulta) {
+        hint = BrowseHint;
+        ours = true;
+    }
+    for (const auto& [button, text] : buttonHints_) {
+        if (button == watched) {
+            hint = text;
+            ours = true;
+        }
+    }
+    if (ours) hintLabel()->setText(in ? hint : QString());
+    return false;
+}
+
+// ----- Record buttons and browse grid
+
+void RecordWindow::DisableRecordButtons() {
+    for (QPushButton* b :
+         {cmdIncluir, cmdAlterar, cmdExcluir, copyWithRecord_ ? cmdCopia : nullptr})
+        if (b) b->setEnabled(false);
+}
+
+void RecordWindow::setRecordFound(bool found) {
+    if (cmdIncluir) cmdIncluir->setEnabled(!found);
+    for (QPushButton* b : {cmdAlterar, cmdExcluir, copyWithRecord_ ? cmdCopia : nullptr})
+        if (b) b->setEnabled(found);
+}
+
+void RecordWindow::LoadGrid() {
+    runAction([this] {
+        ResultTable table = result();
+        table.clearRows();
+        if (grdconsulta) table.setCapacity(grdconsulta->capacity());
+        fillBrowse(table);
+        allKeys_ = false;
+        mutableResult() = std::move(table);
+        // The grid shows the keys without taking the focus from the field being typed.
+        QPointer<QWidget> focus = QApplication::focusWidget();
+        refreshResult();
+        if (focus && focus != grdconsulta) {
+            refocusing_ = true;
+            focus->setFocus();
+            refocusing_ = false;
+        }
+    });
+}
+
+QWidget* RecordWindow::homeField() const { return keys_.empty() ? nullptr : keys_.front().widget; }
+
+void RecordWindow::ResetForm() {
+    DisableRecordButtons();
+    runAction([this] {
+        ChildWindow::ResetForm();
+        LoadGrid();
+    });
+    if (QWidget* home = clearedField()) home->setFocus();
+}
+
+// ----- Buttons
+
+void RecordWindow::navigationKeys(std::vector<QLineEdit*> keys, Recheck recheck) {
+    navigated_ = std::move(keys);
+    recheck_ = recheck;
+}
+
+std::optional<QString> RecordWindow::keyEnd(QWidget* key, bool forward) const {
+    return QString(declaredWidth(key), forward ? u' ' : u'Z');
+}
+
+void RecordWindow::moveToNeighbour(bool forward) {
+    runAction([this, forward] {
+        for (QLineEdit* key : navigated_) {
+            const int width = declaredWidth(key);
+            key->setText(padTo(key->text(), width).left(width));
+        }
+        if (!showNeighbour(forward)) {
+            for (QLineEdit* key : navigated_)
+                if (const std::optional<QString> end = keyEnd(key, forward)) key->setText(*end);
+        }
+        switch (recheck_) {
+            case Recheck::Chained:
+                for (QLineEdit* key : navigated_)
+                    if (!replay(key)) break;
+                break;
+            case Recheck::Each:
+                for (QLineEdit* key : navigated_) replay(key);
+                break;
+            case Recheck::AsTyped:
+                if (!navigated_.empty()) navigated_.front()->setFocus();
+                for (QLineEdit* key : navigated_)
+                    if (!enter(key)) break;
+                break;
+            case Recheck::None:
+                break;
+        }
+    });
+    if (QWidget* to = focusAfterNavigation()) to->setFocus();
+}
+
+void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& work, bool validate,
+                         const ActionPolicy& policy) {
+    QPointer<QWidget> pressed = QApplication::focusWidget();
+    // A window of one record (a parameter row) has no navigation buttons to switch.
+    const QString navigation = cmdAnterior ? QStringLiteral("S") : QStringLiteral("N");
+    DisableNavButtons(windowButtons(), navigation);
+    if (validate && !ValidateParams()) {
+        EnableNavButtons(windowButtons(), navigation);
+        return;
+    }
+    // The record buttons stay as they are while the write runs (the handler policy
+    // holds the whole button bar); a write refused before anything was written (the
+    // record in use, a limit) leaves the window as it was.
+    std::optional<WriteRefusal> refusal;
+    runAction([&] { refusal = work(); },
+              [&] {
+                  // Written or failed (and rolled back), the window shows what the table
+                  // holds.
+                  if (!refusal || refusal->refresh) {
+                      DisableRecordButtons();
+                      runAction([this] { refreshRecord(); });
+                      LoadGrid();
+                      if (QWidget* to = focusAfterWrite()) to->setFocus();
+                  } else if (pressed) {
+                      pressed->setFocus();
+                  }
+                  EnableNavButtons(windowButtons(), navigation);
+              },
+              policy);
+    // The refusal is told once the window is as the user will find it, so that the
+    // focus it had is the one it keeps after the message.
+    if (refusal) platform::showMessage(refusal->message, platform::MsgButtons::Ok, refusal->icon);
+}
+
+void RecordWindow::Incluir() {
+    write([this] { return includeRecord(); }, true, {});
+}
+
+void RecordWindow::Alterar() {
+    write([this] { return alterRecord(); }, true, {});
+}
+
+void RecordWindow::Excluir() {
+    // No question and no validation: the record loaded is the one deleted. The delete
+    // handlers end the lock message with a full stop.
+    ActionPolicy policy;
+    policy.lockedMessage = RecordLockedMessage + QStringLiteral(".");
+    policy.passedOver = {platform::dberr::ObjectInvalid};
+    write([this] { return deleteRecord(); }, false, policy);
+}
+
+void RecordWindow::ConsultaTodos() {
+    allKeys_ = true;
+    LoadGrid();
+}
+
+void RecordWindow::Copia() {
+    runAction([this] { openCopy(); });
+}
+
+void RecordWindow::showCopyDialog(ChildWindow* dialog) {
+    dialog->writesUnder(this);
+    setEnabled(false);
+    QPointer<RecordWindow> self(this);
+    // Back from the dialog, the window starts again at its first key.
+    connect(dialog, &ChildWindow::closed, this, [self] {
+        if (!self) return;
+        BackFromDetail(self);
+        if (QWidget* home = self->homeField()) home->setFocus();
+    });
+    // 200 twips to the right of and 300 below the window that opened it.
+    windowService().openDetail(
+        this, dialog, QPoint(200 / platform::TwipsPerPixel, 300 / platform::TwipsPerPixel));
+}
+
+}  // namespace common

@@ -1,0 +1,180 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "common/kit/child_window.h"
+#include "common/services/record_writes.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace common {
+
+class FormBuilder;
+
+// A write the window refused or that found the key in another state: the message the
+// user sees, and whether the window is refreshed from the table afterwards.
+struct WriteRefusal {
+    QString message;
+    platform::MsgIcon icon = platform::MsgIcon::Warning;
+    bool refresh = true;
+};
+
+// What the window tells of a write's outcome: nothing when written (or nothing was
+// loaded); the lock message without an icon, leaving the window as it is; a key
+// stored meanwhile, with the window shown again from the table; a value or line the
+// table cannot take, leaving the window as it is.
+std::optional<WriteRefusal> WriteRefusalOf(const WriteResult& result);
+
+// The hints of the record buttons, which each window words for its own records.
+struct RecordHints {
+    QString include;
+    QString alter;
+    QString remove;
+};
+
+// The base of every record window: a chain of key fields confirmed on Enter, a record
+// loaded when the key is complete, a browse grid of the stored keys, previous and next
+// key, include, alter and delete, clear, close and a copy dialog. A window declares
+// its keys (with their caption labels), checks, browse columns and query, navigation
+// and writes (through its store's WriteResult); this base runs the buttons, the browse
+// grid, the label marks, the record buttons and the refresh after a write.
+class RecordWindow : public ChildWindow {
+    Q_OBJECT
+  public:
+    // The window's copy button (its own caption) and "&Consulta Todos", when it has them.
+    QPushButton* cmdCopia = nullptr;
+    QPushButton* cmdTodos = nullptr;
+
+    // Include, alter, delete and copy off until the last key has been confirmed.
+    void DisableRecordButtons();
+    // After the last key's check looked the record up: include alone (none stored) or
+    // alter, delete and copy (stored).
+    void setRecordFound(bool found);
+
+    // The browse grid filled again from the window's query (LoadGridX).
+    void LoadGrid();
+    // "&Limpar": record buttons off, fields to their defaults, browse grid refilled.
+    void ResetForm() override;
+
+  protected:
+    RecordWindow(const QString& formName, int functionCode, QWidget* parent = nullptr);
+
+    // ----- Declaration
+    // A key field and its caption label: the label turns red when the field's check
+    // passes (markKey); entering the field disables the record buttons and gives its
+    // label and those of the later keys their normal colour, then runs `onEntry`.
+    // A field that only closes the chain (an end date, a currency) keeps the record
+    // buttons as they are when `disablesRecord` is false.
+    void keyField(Field& field, QWidget* widget, QLabel* label, std::function<void()> onEntry = {},
+                  bool disablesRecord = true);
+    void markKey(QWidget* widget);
+    // The button rows: the record and navigation buttons with their hints, the copy
+    // button under the window's caption and, when `allKeys`, "&Consulta Todos".
+    void declareMaintenanceButtons(FormBuilder& form, const RecordHints& hints,
+                                   const QString& copyCaption, bool allKeys);
+    // The same for a window with only some of the record and navigation buttons
+    // (StandardButton flags; "&Limpar" and "&Fim" always), and without a copy button
+    // when `copyCaption` is empty.
+    void declareRecordButtons(FormBuilder& form, unsigned buttons, const RecordHints& hints,
+                              const QString& copyCaption = {}, bool allKeys = false);
+    // The caption label FormBuilder put above a control, renamed to the documents' name.
+    QLabel* keyCaption(QWidget* control, const QString& name);
+    // The browse grid with its columns, the sort map of its header and its hint.
+    void declareBrowse(FormBuilder& form, std::vector<ResultColumn> columns,
+                       std::vector<SortColumn> sortMap);
+    // The copy dialog shown as a child window beside this one, which stays disabled
+    // until the dialog closes; the focus then goes to the first key field.
+    void showCopyDialog(ChildWindow* dialog);
+    // The copy button goes with the record buttons (on with alter and delete, off with
+    // them) unless the window keeps it apart and switches it itself.
+    void copyApartFromRecord() { copyWithRecord_ = false; }
+
+    // How "A&nterior" and "&Próximo" run the navigated keys' checks once the
+    // neighbouring record (or the far end) is shown: each only when the one before
+    // passed; every one; as typed, from the first key with the focus; none.
+    enum class Recheck { Chained, Each, AsTyped, None };
+    // The keys "A&nterior" and "&Próximo" move through. Each is first filled with blanks
+    // to the width declared on its field, and the window shows the neighbouring record
+    // (showNeighbour); when there is none, each key goes to its far end (keyEnd), so
+    // that the next press starts again from the other end of the table.
+    void navigationKeys(std::vector<QLineEdit*> keys, Recheck recheck);
+
+    // ----- What each window supplies
+    // The browse grid's rows (columns as declared).
+    virtual void fillBrowse(ResultTable& table) = 0;
+    // A double click on a browse row with a key in its first column: the row's keys
+    // into the fields.
+    virtual void keysFromBrowseRow(int /*row*/) {}
+    // The record after (or before) the navigated keys as they stand, shown with its keys;
+    // false when there is none.
+    virtual bool showNeighbour(bool /*forward*/) { return false; }
+    // A navigated key's text when no record is found: blanks (forward) or "Z"
+    // (backward) to its width; nothing leaves the key as it is.
+    virtual std::optional<QString> keyEnd(QWidget* key, bool forward) const;
+    // The writes, each one record's save in one transaction. Nothing returned: written.
+    virtual std::optional<WriteRefusal> includeRecord() = 0;
+    virtual std::optional<WriteRefusal> alterRecord() = 0;
+    virtual std::optional<WriteRefusal> deleteRecord() = 0;
+    // After a write: the record and the buttons shown again from the table.
+    virtual void refreshRecord() = 0;
+    // The copy button.
+    virtual void openCopy() {}
+    // Where the focus goes after a write, a navigation and "&Limpar" (after "&Limpar"
+    // elsewhere when the window says so).
+    virtual QWidget* homeField() const;
+    virtual QWidget* clearedField() const { return homeField(); }
+    // Where the focus goes after a write and after a navigation (none: where the
+    // window's refresh or navigation left it); the home field unless the window says.
+    virtual QWidget* focusAfterWrite() const { return homeField(); }
+    virtual QWidget* focusAfterNavigation() const { return homeField(); }
+
+    // When what the window needs is missing: the message once, then the window closes
+    // itself. True while it is closing.
+    bool closeWhenMissing(bool missing, const QString& message);
+
+    // "&Consulta Todos" was pressed and the grid not yet filled since.
+    bool allKeysRequested() const { return allKeys_; }
+
+    // The user-facing routines, each run by the handler policy.
+    void Anterior() { moveToNeighbour(false); }
+    void Proximo() { moveToNeighbour(true); }
+    void Incluir();
+    void Alterar();
+    void Excluir();
+    void ConsultaTodos();
+    void Copia();
+
+  private:
+    struct Key {
+        QWidget* widget;
+        QLabel* label;
+    };
+    void moveToNeighbour(bool forward);
+    void browseDoubleClicked();
+    void write(const std::function<std::optional<WriteRefusal>()>& work, bool validate,
+               const ActionPolicy& policy);
+    void buttonHint(QPushButton* button, const QString& hint);
+    void declareButtonRow(FormBuilder& form, unsigned buttons, const RecordHints& hints,
+                          const std::optional<QString>& copyCaption, bool allKeys);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    std::vector<Key> keys_;
+    std::vector<QLineEdit*> navigated_;
+    Recheck recheck_ = Recheck::None;
+    std::vector<std::pair<QPushButton*, QString>> buttonHints_;
+    bool allKeys_ = false;
+    bool refocusing_ = false;
+    bool copyWithRecord_ = true;
+    bool closing_ = false;
+};
+
+// The hint of the browse grid of every record window.
+inline const QString BrowseHint = QStringLiteral(
+    "Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção ");
+
+}  // namespace common

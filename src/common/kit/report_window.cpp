@@ -1,0 +1,120 @@
+#include "common/kit/report_window.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "common/kit/focus.h"
+#include "common/kit/form_builder.h"
+#include "common/kit/window_layout.h"
+#include "common/services/currency.h"
+#include "common/services/lookups.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
+#include "platform/dialogs.h"
+#include "platform/grid.h"
+
+namespace common {
+
+ReportWindow::ReportWindow(const QString& formName, int functionCode, const QString& title,
+                           QWidget* parent)
+    : ChildWindow(formName, functionCode, parent), title_(title) {
+    setCaption(title);
+}
+
+ReportWindow::~ReportWindow() = default;
+
+void ReportWindow::showEvent(QShowEvent* event) {
+    ChildWindow::showEvent(event);
+    if (opened_) return;
+    opened_ = true;
+    if (openingFocus_) openingFocus_->setFocus();
+}
+
+void ReportWindow::declareResultArea(FormBuilder& form, const QString& legend,
+                                     bool noBudgetLegend) {
+    form.buttons(InquiryButtons);
+    form.resultGrid();
+    grdconsulta->setMinimumHeight(DesignGridHeight);
+    if (!legend.isEmpty()) AddInactiveLegend(this, legend);
+    if (noBudgetLegend) {
+        // Beside the red mark, the magenta one.
+        auto* page = static_cast<QBoxLayout*>(layout());
+        auto* row = static_cast<QBoxLayout*>(page->itemAt(page->count() - 1)->layout());
+        auto* mark = new QLabel(this);
+        mark->setObjectName(QStringLiteral("Shape1"));
+        mark->setFixedSize(16, 10);
+        FillSwatch(mark, QColor(0xff, 0x80, 0xff), Qt::black);
+        auto* text = new QLabel(QStringLiteral("Itens sem custo orçado"), this);
+        row->insertWidget(row->count() - 1, mark);
+        row->insertWidget(row->count() - 1, text);
+    }
+    form.hint();
+    setActionButton(cmdConsultar);
+    QTimer::singleShot(0, this, [this] { GrowToFit(this); });
+}
+
+std::function<std::optional<LookupRequest>()> ReportWindow::unitLookup(UnitLookup statement) {
+    return [this, statement] {
+        return std::optional<LookupRequest>(statement(ctx().companyCode, unit()));
+    };
+}
+
+void ReportWindow::declareStandardHints(const QString& gridHint) {
+    controlHint(cmdConsultar, QStringLiteral("Inicia a consulta com os parâmetros solicitados"));
+    controlHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
+    controlHint(cmdFim, QStringLiteral("Termina o programa"));
+    field(grdconsulta).hint(gridHint);
+}
+
+void ReportWindow::requeryOn(std::initializer_list<QAbstractButton*> boxes) {
+    for (QAbstractButton* box : boxes) {
+        connect(box, &QAbstractButton::clicked, this, &ReportWindow::requery);
+        field(box).onEnter([this] { requery(); });
+    }
+}
+
+void ReportWindow::requery() {
+    if (replaying() || !cmdImprimir || !cmdImprimir->isEnabled()) return;
+    Consultar();
+}
+
+void ReportWindow::currencyCheck(const std::array<QCheckBox*, 3>& boxes) {
+    finalCheck([this, boxes] {
+        if (boxes[0]->isChecked() || boxes[1]->isChecked() || boxes[2]->isChecked()) return true;
+        return refuse(nullptr, QStringLiteral("Pelo menos um tipo de valor deverá ser "
+                                              "selecionado. Verifique e corrija"));
+    });
+}
+
+void ReportWindow::loadUnit() {
+    runAction([this] {
+        unit_ = DefaultUnit();
+        setCaption(SessionCaption(title_));
+    });
+}
+
+void ReportWindow::loadCurrencyOptions(const std::array<QCheckBox*, 3>& boxes) {
+    runAction([this, boxes] {
+        unit_ = DefaultUnit();
+        const platform::RowSet rows = session().db().read(
+            QStringLiteral("SELECT MOEDA_CUSTO1 AS MOEDA1, MOEDA_CUSTO2 AS MOEDA2, MOEDA_CUSTO3 "
+                           "AS MOEDA3 FROM GRLAPCST WHERE EMPRESA = ? AND UNIDADE = ?"),
+            {padTo(ctx().companyCode, 2), padTo(unit_, 8)});
+        if (rows.isEmpty()) {
+            platform::showMessage(NoCurrenciesMessage, platform::MsgButtons::Ok,
+                                  platform::MsgIcon::None);
+            return;
+        }
+        for (int n = 0; n < 3; ++n) {
+            currencies_[n] = rows.value(0, n).toString();
+            if (boxes[n]) boxes[n]->setText(RightTrimmed(currencies_[n]));
+        }
+        setCaption(SessionCaption(title_));
+    });
+}
+
+}  // namespace common

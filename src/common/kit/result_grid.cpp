@@ -1,0 +1,253 @@
+#include "common/kit/result_grid.h"
+
+#include <QEvent>
+#include <QHash>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+#include "common/services/read_checks.h"
+#include "common/services/text.h"
+#include "platform/dialogs.h"
+#include "platform/grid.h"
+
+namespace common {
+
+namespace {
+
+// The widths of the texts written in one showing, each text measured once: a column
+// repeats many of its texts (dates, names, "TOTAL"), and measuring is the slowest
+// part of filling a large grid.
+class Widths {
+  public:
+    explicit Widths(const platform::Grid& grid) : grid_(grid) {}
+    int fitted(const QString& text) {
+        const auto it = known_.constFind(text);
+        if (it != known_.constEnd()) return *it;
+        const int w = FittedWidth(grid_, text);
+        known_.insert(text, w);
+        return w;
+    }
+    int extra() {
+        if (extra_ < 0) extra_ = grid_.textWidth(QStringLiteral("999"));
+        return extra_;
+    }
+
+  private:
+    const platform::Grid& grid_;
+    QHash<QString, int> known_;
+    int extra_ = -1;
+};
+
+// The text a column last fitted, by its characters' place: a column's cells often
+// share one text (a date, a value written once), which then need not be looked up.
+struct LastFitted {
+    const QChar* data = nullptr;
+    qsizetype size = -1;
+    bool bold = false;
+};
+
+void writeRow(platform::Grid& grid, const ResultTable& table, int r, const ResultRow& row,
+              std::vector<int>& widths, std::vector<LastFitted>& last, Widths& measured) {
+    static const QString none;
+    for (int c = 0; c < table.cols(); ++c) {
+        const QString& text = c < row.cells.size() ? row.cells[c] : none;
+        const CellStyle* own = row.styleOf(c);
+        if (table.column(c).width == FitWidth) {
+            const QString& fit = own && own->fitText ? *own->fitText : text;
+            // A bold cell of its own (a total) is wider than the grid's font measures
+            // it: the room of "999" more, unless the cell names the text to fit.
+            const bool bold = own && own->bold && !own->fitText;
+            LastFitted& seen = last[c];
+            if (fit.constData() != seen.data || fit.size() != seen.size || bold != seen.bold) {
+                int extra = 0;
+                if (bold && !text.trimmed().isEmpty()) extra = measured.extra();
+                widths[c] = std::max(widths[c], measured.fitted(fit) + extra);
+                seen = {fit.constData(), fit.size(), bold};
+            }
+        }
+        // Each cell takes its column's alignment, which ShowResult sets, unless it has
+        // its own.
+        platform::Grid::CellFormat format;
+        if (own && own->alignment) format.alignment = *own->alignment;
+        format.bold = row.bold || (own && own->bold);
+        format.underline = own && own->underline;
+        format.foreColor = own && own->foreColor.isValid() ? own->foreColor : row.foreColor;
+        format.backColor = own && own->backColor.isValid() ? own->backColor : row.backColor;
+        grid.fillCell(r, c, text, format);
+    }
+    if (row.hidden) grid.setRowHeightTwips(r, 0);
+}
+
+// The description column takes up what the grid has to spare (less a margin for the
+// scroll bar) and, where the table says so, gives back what the others lack. `widths`
+// holds what every column needs; the description's is returned.
+int describedWidth(const platform::Grid& grid, const std::vector<int>& widths, int c,
+                   bool shrinks) {
+    int total = 0;
+    for (int w : widths) total += w;
+    const int room = grid.gridWidth() - 400;
+    if (total < room) return room - (total - widths[c]);
+    if (shrinks && total > room && widths[c] > total - room) return widths[c] - (total - room);
+    return widths[c];
+}
+
+int descriptionColumn(const ResultTable& table) {
+    const auto d = std::find_if(table.columns().begin(), table.columns().end(),
+                                [](const ResultColumn& c) { return c.description; });
+    return d == table.columns().end() ? -1 : static_cast<int>(d - table.columns().begin());
+}
+
+// Keeps a grid's description column fitted to the grid's width as it changes (the
+// grid shown, the window resized): the room is the one the grid has on screen, not
+// the one it had while hidden.
+class DescriptionFit : public QObject {
+  public:
+    static DescriptionFit* of(platform::Grid& grid) {
+        auto* fit = grid.findChild<DescriptionFit*>(name(), Qt::FindDirectChildrenOnly);
+        return fit ? fit : new DescriptionFit(grid);
+    }
+    void set(int column, std::vector<int> needed, bool shrinks) {
+        column_ = column;
+        needed_ = std::move(needed);
+        shrinks_ = shrinks;
+    }
+    void apply(platform::Grid& grid) const {
+        if (column_ < 0 || column_ >= grid.cols() ||
+            static_cast<int>(needed_.size()) != grid.cols())
+            return;
+        std::vector<int> widths = needed_;
+        for (int c = 0; c < grid.cols(); ++c)
+            if (c != column_) widths[c] = grid.colWidth(c);
+        const int w = describedWidth(grid, widths, column_, shrinks_);
+        if (grid.colWidth(column_) != w) grid.setColWidth(column_, w);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) apply(*static_cast<platform::Grid*>(watched));
+        return false;
+    }
+
+  private:
+    explicit DescriptionFit(platform::Grid& grid) : QObject(&grid) {
+        setObjectName(name());
+        grid.installEventFilter(this);
+    }
+    static QString name() { return QStringLiteral("common_descriptionFit"); }
+
+    int column_ = -1;
+    std::vector<int> needed_;
+    bool shrinks_ = false;
+};
+
+// The window of a shown result widened, within the main window's free area, as far as
+// its grid needs to show every column whole (`neededTwips`, with the margin of the
+// scroll bar): a description is cut only where the screen has no more room.
+void widenForColumns(platform::Grid* grid, int neededTwips) {
+    if (!grid->isVisible()) return;
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* w = grid->parentWidget(); w && !sub; w = w->parentWidget())
+        sub = qobject_cast<QMdiSubWindow*>(w);
+    if (!sub || !sub->mdiArea()) return;
+    if (QWidget* window = sub->widget(); window && window->layout()) window->layout()->activate();
+    const int lack =
+        (neededTwips + 400 + platform::TwipsPerPixel - 1) / platform::TwipsPerPixel - grid->width();
+    const int room = sub->mdiArea()->viewport()->width() - sub->geometry().right() - 1;
+    const int grow = std::min(lack, room);
+    if (grow > 0) sub->resize(sub->width() + grow, sub->height());
+}
+
+}  // namespace
+
+int FittedWidth(const platform::Grid& grid, const QString& text) {
+    return grid.textWidth(u' ' + RightTrimmed(text) + u' ');
+}
+
+void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& buttons) {
+    const bool empty = table.isEmpty();
+    const int rows = table.rowCount() + (empty ? 1 : 0);
+    grid.setUpdatesEnabled(false);
+    grid.setFixedRows(0);
+    grid.setFixedCols(0);
+    grid.setRows(1);
+    grid.setCols(table.cols());
+    grid.clear();
+    grid.setRows(rows);
+    for (int r = 0; r < rows; ++r) grid.setRowHeightTwips(r, -1);
+
+    std::vector<int> widths(table.cols(), 0);
+    for (int c = 0; c < table.cols(); ++c) {
+        grid.setColAlignment(c, table.column(c).alignment);
+        if (table.column(c).width != FitWidth) widths[c] = table.column(c).width;
+    }
+    Widths measured(grid);
+    std::vector<LastFitted> last(table.cols());
+    {
+        // The cells written without telling the view of each one; it hears of them
+        // all at once below.
+        const QSignalBlocker quiet(grid.model());
+        for (int r = 0; r < table.rowCount(); ++r)
+            writeRow(grid, table, r, table.row(r), widths, last, measured);
+    }
+    if (rows > 0 && table.cols() > 0)
+        emit grid.model()->dataChanged(grid.model()->index(0, 0),
+                                       grid.model()->index(rows - 1, table.cols() - 1));
+    if (empty) {
+        ResultRow none;
+        const int at = table.emptyColumn();
+        for (int c = 0; c < table.cols(); ++c)
+            none.cells << (c == at ? table.emptyText() : QString());
+        writeRow(grid, table, rows - 1, none, widths, last, measured);
+        if (table.cols() > at && widths[at] == HiddenWidth && !table.emptyText().isEmpty())
+            widths[at] = FittedWidth(grid, table.emptyText());
+    }
+    for (const std::vector<int>& group : table.equalWidths()) {
+        int widest = 0;
+        for (int c : group)
+            if (c < table.cols()) widest = std::max(widest, widths[c]);
+        for (int c : group)
+            if (c < table.cols() && widths[c] != HiddenWidth) widths[c] = widest;
+    }
+    const int description = descriptionColumn(table);
+    int neededTwips = 0;
+    for (int w : widths) neededTwips += w;
+    DescriptionFit::of(grid)->set(description, widths, table.descriptionShrinks());
+    if (description >= 0)
+        widths[description] = describedWidth(grid, widths, description, table.descriptionShrinks());
+    for (int c = 0; c < table.cols(); ++c) grid.setColWidth(c, widths[c]);
+    table.setShownWidths(widths);
+
+    grid.setUpdatesEnabled(true);
+    grid.setEnabled(true);
+    grid.show();
+    // Once the window has laid the grid out at its place.
+    QTimer::singleShot(0, &grid, [g = &grid, neededTwips] { widenForColumns(g, neededTwips); });
+    // Focused first: a grid taking the focus without a current cell of its own would
+    // make the top left cell current.
+    grid.setFocus();
+    grid.setFixedRows(table.fixedRows());
+    grid.setFixedCols(table.fixedCols());
+    if (!table.mergedRows().empty()) {
+        grid.setMergeCells(platform::merge::RestrictAll);
+        for (int r = 0; r < rows; ++r) grid.setMergeRow(r, false);
+        for (int r : table.mergedRows()) grid.setMergeRow(r, true);
+    } else if (grid.mergeCells() != platform::merge::Never) {
+        grid.setMergeCells(platform::merge::Never);
+    }
+    grid.setRow(std::min(table.fixedRows(), rows - 1));
+    grid.setCol(0);
+
+    for (QWidget* b : {buttons.print, buttons.exportFile})
+        if (b) b->setEnabled(!empty);
+    if (table.tellCapacity()) platform::showMessage(table.capacityMessage());
+    if (table.tellLeftOut())
+        platform::showMessage(LeftOutMessage(table.leftOut()), platform::MsgButtons::Ok,
+                              platform::MsgIcon::Warning);
+}
+
+}  // namespace common

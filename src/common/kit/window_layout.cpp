@@ -1,0 +1,106 @@
+#include "common/kit/window_layout.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStyle>
+#include <algorithm>
+
+#include "common/kit/focus.h"
+
+namespace common {
+
+QPushButton* AddBarButton(QPushButton* before, const QString& name, const QString& caption) {
+    QWidget* bar = before->parentWidget();
+    auto* b = new QPushButton(caption, bar);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    auto* row = static_cast<QBoxLayout*>(bar->layout());
+    row->insertWidget(row->indexOf(before), b);
+    return b;
+}
+
+void AddInactiveLegend(QWidget* form, const QString& legend) {
+    auto* page = static_cast<QBoxLayout*>(form->layout());
+    auto* row = new QHBoxLayout;
+    auto* mark = new QLabel(form);
+    mark->setObjectName(QStringLiteral("xDescritivo"));
+    mark->setFixedSize(16, 10);
+    common::FillSwatch(mark, QColor(0xff, 0x80, 0x80), Qt::black);
+    auto* text = new QLabel(legend, form);
+    text->setObjectName(QStringLiteral("Label11"));
+    row->addWidget(mark);
+    row->addWidget(text);
+    row->addStretch();
+    page->addLayout(row);
+}
+
+void GrowToFit(QWidget* window) {
+    QWidget* target = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!target) target = window;
+    QSize want = target->sizeHint().expandedTo(target->size());
+    want.setWidth(std::max(want.width(), DesignWidth + (target == window ? 0 : 12)));
+    if (const QSize room = RoomInArea(target); room.isValid())
+        want = want.boundedTo(room);
+    else if (QWidget* parent = target->parentWidget())
+        want = want.boundedTo(parent->size());
+    if (want != target->size()) target->resize(want);
+}
+
+QSize RoomInArea(const QWidget* frame) {
+    const auto* sub = qobject_cast<const QMdiSubWindow*>(frame);
+    if (!sub || !sub->mdiArea()) return {};
+    const QSize area = sub->mdiArea()->viewport()->size();
+    return {std::max(0, area.width() - std::max(0, sub->x())),
+            std::max(0, area.height() - std::max(0, sub->y()))};
+}
+
+void KeepInArea(QWidget* frame) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+    if (!sub || !sub->mdiArea() || sub->isMaximized() || sub->isMinimized()) return;
+    const QSize area = sub->mdiArea()->viewport()->size();
+    // An area not laid out yet tells nothing.
+    if (area.width() < 200 || area.height() < 200) return;
+    const QSize need = sub->minimumSizeHint().expandedTo(sub->minimumSize()).boundedTo(area);
+    int x = std::max(0, sub->x()), y = std::max(0, sub->y());
+    int w = std::min(sub->width(), area.width() - x);
+    int h = std::min(sub->height(), area.height() - y);
+    if (w < need.width()) {
+        w = need.width();
+        x = area.width() - w;
+    }
+    if (h < need.height()) {
+        h = need.height();
+        y = area.height() - h;
+    }
+    if (QPoint(x, y) != sub->pos()) sub->move(x, y);
+    if (QSize(w, h) != sub->size()) sub->resize(w, h);
+}
+
+void CascadeWindows(QMdiArea* area) {
+    if (!area) return;
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::ActivationHistoryOrder))
+        if (sub->isVisible() && !sub->isMinimized()) windows << sub;
+    if (QMdiSubWindow* active = area->activeSubWindow(); windows.removeOne(active))
+        windows << active;
+    const QSize room = area->viewport()->size();
+    int step = 0;
+    for (QMdiSubWindow* sub : windows) {
+        if (sub->isMaximized()) sub->showNormal();
+        // One title bar down and a little to the right; back to the corner before the
+        // offsets eat half the area.
+        const int dy =
+            std::max(10, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 2);
+        const int dx = 10;
+        if (step > 0 && (step * dy > room.height() / 2 || step * dx > room.width() / 2)) step = 0;
+        sub->move(step * dx, step * dy);
+        KeepInArea(sub);
+        sub->raise();
+        ++step;
+    }
+}
+
+}  // namespace common

@@ -1,0 +1,123 @@
+#include "common/kit/window_service.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMetaObject>
+
+#include "common/kit/child_window.h"
+#include "common/kit/window_registry.h"
+#include "common/services/session.h"
+
+namespace common {
+
+namespace {
+
+QMdiArea* areaOf(QWidget* widget) {
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QMdiArea*>(w)) return area;
+    return nullptr;
+}
+
+// The frame's buttons: the close button alone for a window of one size; otherwise
+// the area's own (flags 0).
+Qt::WindowFlags frameFlags(QWidget* window) {
+    const auto* child = qobject_cast<ChildWindow*>(window);
+    if (!child || child->hasSizeButtons()) return {};
+    return Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+}
+
+}  // namespace
+
+void WindowService::setArea(QMdiArea* area) { area_ = area; }
+
+WindowService::Opening WindowService::openFunction(const QString& formName, int functionCode) {
+    if (!session().may(functionCode)) return {Outcome::NotAllowed};
+    if (const QPointer<QMdiSubWindow> sub = open_.value(formName)) {
+        if (sub->isMinimized()) sub->showNormal();
+        sub->raise();
+        return {Outcome::Raised, sub};
+    }
+
+    const RegisteredWindow* registered = area_ ? RegisteredWindowOf(formName) : nullptr;
+    // A window registered under another code than its item's is a programming error
+    // (the conformance test refuses it): it is not opened.
+    if (registered && registered->functionCode != functionCode) registered = nullptr;
+    QWidget* window = registered ? registered->create() : nullptr;
+    if (!window) return {Outcome::NotAvailable};
+    if (window->objectName().isEmpty()) window->setObjectName(formName);
+    // Child windows go when they close.
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = area_->addSubWindow(window, frameFlags(window));
+    open_.insert(formName, sub);
+    connect(window, &QObject::destroyed, this, [this, formName, frame = QPointer<QWidget>(sub)] {
+        open_.remove(formName);
+        emit functionClosed(formName);
+        // The frame goes after its window, unless the frame itself is being
+        // deleted (then the posted close is dropped with it).
+        if (frame) QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
+    });
+    connect(sub, &QObject::destroyed, this, [this, formName] {
+        open_.remove(formName);
+        emit functionClosed(formName);
+    });
+    if (auto* child = qobject_cast<ChildWindow*>(window))
+        connect(child, &ChildWindow::closed, this, [this, formName] {
+            open_.remove(formName);
+            emit functionClosed(formName);
+        });
+    sub->show();
+    return {Outcome::Created, sub};
+}
+
+QWidget* WindowService::find(const QString& formName) const {
+    const QPointer<QMdiSubWindow> sub = open_.value(formName);
+    return sub ? sub->widget() : nullptr;
+}
+
+QMdiSubWindow* WindowService::addChild(QWidget* opener, QWidget* window, Qt::WindowFlags flags) {
+    QMdiArea* area = areaOf(opener);
+    if (!area) return nullptr;
+    QMdiSubWindow* sub = area->addSubWindow(window, flags ? flags : frameFlags(window));
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    return sub;
+}
+
+void WindowService::openDetail(QWidget* master, QWidget* detail, QPoint offset) {
+    masters_.insert(detail, master);
+    connect(detail, &QObject::destroyed, this, [this, detail] { masters_.remove(detail); });
+    detail->setAttribute(Qt::WA_DeleteOnClose);
+    if (QMdiSubWindow* sub = addChild(master, detail)) {
+        sub->show();
+        sub->move(master->parentWidget()->pos() + offset);
+        sub->mdiArea()->setActiveSubWindow(sub);
+    } else {
+        detail->show();
+        detail->move(master->pos() + offset);
+    }
+}
+
+QWidget* WindowService::masterOf(const QWidget* detail) const { return masters_.value(detail); }
+
+void WindowService::announceChange(const QString& what, QWidget* source) {
+    emit dataChanged(what, source);
+}
+
+void BackFromDetail(QWidget* master) {
+    master->setEnabled(true);
+    auto* frame = qobject_cast<QMdiSubWindow*>(master->parentWidget());
+    if (!frame) {
+        master->activateWindow();
+        return;
+    }
+    QMdiArea* area = frame->mdiArea();
+    if (area && area->subWindowList().contains(frame) && frame->isVisible())
+        area->setActiveSubWindow(frame);
+}
+
+WindowService& windowService() {
+    static WindowService service;
+    return service;
+}
+
+}  // namespace common

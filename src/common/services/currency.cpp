@@ -1,0 +1,88 @@
+#include "common/services/currency.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+#include "common/services/errors.h"
+#include "common/services/session.h"
+#include "common/services/text.h"
+#include "platform/database.h"
+
+namespace common {
+
+namespace {
+
+// The date as a whole number written back without blanks or leading zeros; a
+// text that is no whole number fails like the read would.
+QString dateAsNumber(const QString& date) {
+    static const QRegularExpression whole(QStringLiteral("^ *[+-]?[0-9]+ *$"));
+    bool ok = whole.match(date).hasMatch();
+    const qlonglong n = ok ? date.trimmed().toLongLong(&ok) : 0;
+    if (!ok) throw platform::ConversionError(QStringLiteral("Tipos incompatíveis"));
+    return QString::number(n);
+}
+
+}  // namespace
+
+bool CurrencyExists(const QString& code) {
+    try {
+        const platform::RowSet rows = session().db().read(
+            QStringLiteral("SELECT AMOED_CODIGO FROM GRLAMOED WHERE AMOED_CODIGO = ?"),
+            {padTo(code, 5)});
+        return !rows.isEmpty();
+    } catch (const platform::Failure& f) {
+        if (f.number() == platform::dberr::NoCurrentRecord) return false;
+        Reporter().error(f.error(), QStringLiteral("Erro na verificação da Moeda: ") + code);
+    } catch (const std::exception& e) {
+        Reporter().error(ErrorInfoOf(e), QStringLiteral("Erro na verificação da Moeda: ") + code);
+    }
+    return false;
+}
+
+double ExchangeRate(const QString& code, const QString& date) {
+    try {
+        const QString day = dateAsNumber(date);
+        const platform::RowSet rows = session().db().read(
+            QStringLiteral("SELECT ACOTA_MOEDA_COTA,"
+                           "MAX(ACOTA_VALOR_COTA) AS COTACAO "
+                           "FROM GRLACOTA "
+                           "WHERE ACOTA_MOEDA_COTA = ? "
+                           "AND ACOTA_DATA_COTA IN (SELECT MAX(ACOTA_DATA_COTA) FROM "
+                           " GRLACOTA WHERE ACOTA_MOEDA_COTA = ? "
+                           "AND ACOTA_DATA_COTA <= ?) "
+                           " GROUP BY ACOTA_MOEDA_COTA "
+                           " ORDER BY ACOTA_MOEDA_COTA "),
+            {code, code, day});
+        if (rows.isEmpty()) return 1.0;
+        const QVariant rate = rows.value(rows.rowCount() - 1, QStringLiteral("COTACAO"));
+        return rate.isNull() ? 1.0 : ToCurrency(rate);
+    } catch (const platform::Failure& f) {
+        if (f.number() == platform::dberr::NoCurrentRecord) return 1.0;
+        Reporter().error(f.error(),
+                         QStringLiteral("Erro na obtenção da cotação da moeda: ") + code);
+    } catch (const std::exception& e) {
+        Reporter().error(ErrorInfoOf(e),
+                         QStringLiteral("Erro na obtenção da cotação da moeda: ") + code);
+    }
+    return 1.0;
+}
+
+double ConvertCurrency(const QString& targetCode, const QString& sourceCode, double value,
+                       const QString& date) {
+    if (padTo(targetCode, 5) == padTo(sourceCode, 5)) return value;
+    const double targetRate = ExchangeRate(targetCode, date);
+    const double sourceRate = ExchangeRate(sourceCode, date);
+    if (!(targetRate > 0) || sourceRate == targetRate) return value;
+    const double converted = value * sourceRate / targetRate;
+    if (!std::isfinite(converted)) {
+        // Out of range: the value stays as it was, as for any failed conversion.
+        Reporter().error(
+            platform::ErrorInfo{6, QStringLiteral("Estouro"), QStringLiteral("custo-orcado"), {}},
+            QStringLiteral("Erro na conversão de Moeda: ") + sourceCode + QStringLiteral(" para ") +
+                targetCode);
+        return value;
+    }
+    return converted;
+}
+
+}  // namespace common

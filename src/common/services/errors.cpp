@@ -1,0 +1,90 @@
+#include "common/services/errors.h"
+
+#include <algorithm>
+
+#include "common/services/session.h"
+#include "platform/dialogs.h"
+
+namespace common {
+
+QString ErrorBoxText(const platform::ErrorInfo& failure, const QString& context,
+                     const QString& formName) {
+    const QChar cr(u'\r');
+    QString text = QStringLiteral("Error #  ") + QString::number(failure.number) + cr;
+    text += QStringLiteral("    ") + failure.description + cr;
+    text += QStringLiteral("    (Origem : ") + failure.source + u')' + cr;
+    text += QStringLiteral("  (Programa : ") + formName + u')' + cr;
+    const bool blankContext =
+        std::all_of(context.cbegin(), context.cend(), [](QChar c) { return c == u' '; });
+    if (!blankContext) text += QStringLiteral("  ") + context + u' ' + cr;
+    return text;
+}
+
+QString ShowError(const platform::ErrorInfo& failure, const QString& context) {
+    return ShowError(failure, context, ctx().currentFormName);
+}
+
+QString ShowError(const platform::ErrorInfo& failure, const QString& context,
+                  const QString& formName) {
+    const QString text = ErrorBoxText(failure, context, formName);
+    platform::showMessage(text, platform::MsgButtons::Ok, platform::MsgIcon::None);
+    return text;
+}
+
+platform::ErrorInfo ErrorInfoOf(const std::exception& failure) {
+    if (const auto* f = dynamic_cast<const platform::Failure*>(&failure)) return f->error();
+    return {platform::dberr::Unclassified,
+            QString::fromLocal8Bit(failure.what()),
+            QStringLiteral("custo-orcado"),
+            {}};
+}
+
+QString ShowError(const std::exception& failure, const QString& context) {
+    return ShowError(ErrorInfoOf(failure), context);
+}
+
+void ShowErrorAndCloseMain(const platform::ErrorInfo& failure, const QString& context) {
+    ShowError(failure, context);
+    session().requestMainWindowClose();
+}
+
+void ShowRecordLocked() {
+    platform::showMessage(RecordLockedMessage, platform::MsgButtons::Ok,
+                          platform::MsgIcon::Warning);
+}
+
+namespace {
+const FailureReporter* inForce = nullptr;
+}  // namespace
+
+const FailureReporter& StandardReporter() {
+    static const FailureReporter standard{
+        [](const platform::ErrorInfo& failure, const QString& context) {
+            ShowError(failure, context);
+        },
+        [](const platform::ErrorInfo& failure, const QString& context) {
+            ShowErrorAndCloseMain(failure, context);
+        },
+        [] { ShowRecordLocked(); },
+        [](const QString& text) {
+            platform::showMessage(text, platform::MsgButtons::Ok, platform::MsgIcon::Information);
+        }};
+    return standard;
+}
+
+const FailureReporter& Reporter() { return inForce ? *inForce : StandardReporter(); }
+
+ScopedReporter::ScopedReporter(FailureReporter reporter)
+    : previous_(inForce), reporter_(std::move(reporter)) {
+    // What the new one leaves out the one before does.
+    const FailureReporter& before = Reporter();
+    if (!reporter_.error) reporter_.error = before.error;
+    if (!reporter_.fatal) reporter_.fatal = before.fatal;
+    if (!reporter_.recordLocked) reporter_.recordLocked = before.recordLocked;
+    if (!reporter_.notice) reporter_.notice = before.notice;
+    inForce = &reporter_;
+}
+
+ScopedReporter::~ScopedReporter() { inForce = previous_; }
+
+}  // namespace common

@@ -1,0 +1,34 @@
+#include "common/services/read_checks.h"
+
+#include "common/services/text.h"
+
+namespace common {
+
+QString InvalidNumberText(double value, const QString& column, const QString& where) {
+    const QString shown = std::isnan(value) ? QStringLiteral("NaN")
+                          : value > 0.0     ? QStringLiteral("Infinito")
+                                            : QStringLiteral("-Infinito");
+    return QStringLiteral("Número inválido (%1) na coluna %2 do %3").arg(shown, column, where);
+}
+
+QString NegativeNumberText(double value, const QString& column, const QString& where) {
+    return QStringLiteral("Valor negativo (%1) na coluna %2 do %3")
+        .arg(regionalNumberText(value), column, where);
+}
+
+QString NullNumberText(const QString& column, const QString& where) {
+    return QStringLiteral("Valor nulo na coluna %1 do %2").arg(column, where);
+}
+
+QString ItemWhere(const QString& item) { return QStringLiteral("item ") + item.trimmed(); }
+
+QString LeftOutMessage(const QStringList& texts) {
+    QString message = LeftOutHeading;
+    constexpr qsizetype Shown = 20;
+    for (qsizetype i = 0; i < texts.size() && i < Shown; ++i) message += u'\n' + texts[i];
+    if (texts.size() > Shown)
+        message += QStringLiteral("\n... e mais %1 itens.").arg(texts.size() - Shown);
+    return message;
+}
+
+}  // namespace common

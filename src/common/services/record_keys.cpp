@@ -1,0 +1,56 @@
+#include "common/services/record_keys.h"
+
+#include <cmath>
+#include <limits>
+
+#include "common/services/field_checks.h"
+#include "common/services/session.h"
+#include "common/services/sqldialect.h"
+#include "common/services/text.h"
+#include "platform/database.h"
+
+namespace common {
+
+QString KeyText(QString text, int width) {
+    QuoteToSpace(text);
+    return padTo(text, width);
+}
+
+double NumberOf(const QVariant& value) { return value.isNull() ? 0.0 : value.toDouble(); }
+
+std::optional<double> ReadTypedNumber(const QString& text) {
+    // The quantity reader sets the value once the text has read as a number,
+    // whatever its bounds say.
+    double value = std::numeric_limits<double>::quiet_NaN();
+    ReadQuantity(text, &value);
+    if (std::isnan(value)) return std::nullopt;
+    return value;
+}
+
+bool FitsDecText5x19(double value) {
+    if (!std::isfinite(value) || value < 0.0) return false;
+    // What it writes, read back, is the value to five decimals, or it was cut or made 0.
+    const double written = DecText5x19(value).replace(u',', u'.').toDouble();
+    return std::fabs(written - value) <= 0.0000051;
+}
+
+QString NeighbourKey(platform::Database& db, const QString& table, const QStringList& keyColumns,
+                     const QString& condition, const QVariantList& conditionValues,
+                     const QString& here, const QString& wrap, bool forward) {
+    const QString keyText = keyColumns.join(u' ' + SqlConcat() + u' ');
+    const QString sql =
+        QStringLiteral("SELECT %1(%2) AS NAVKEY FROM %3 WHERE %4%2 %5 ?")
+            .arg(forward ? QStringLiteral("MIN") : QStringLiteral("MAX"), keyText, table,
+                 condition.isEmpty() ? QString() : condition + QStringLiteral(" AND "),
+                 forward ? QStringLiteral(">") : QStringLiteral("<"));
+    const QString found = db.read(sql, conditionValues + QVariantList{here}).value(0, 0).toString();
+    if (!found.isEmpty()) return found;
+    // Past the last (or before the first): on from the other end.
+    return db.read(sql, conditionValues + QVariantList{wrap}).value(0, 0).toString();
+}
+
+QString WriteStamp() {
+    return SqlDateTime(ServerNow().toString(QStringLiteral("ddMMyyyyHHmm")) + QStringLiteral("00"));
+}
+
+}  // namespace common

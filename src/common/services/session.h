@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "common/services/permissions.h"
+#include "platform/database.h"
+
+namespace common {
+
+// The program's identity in the suite's shared tables.
+inline const QString ApplicationCode = QStringLiteral("ZUZ/ID");
+
+// The user's context: filled at start-up (or by the login), read everywhere.
+struct UserContext {
+    QString configFileName;    // ConfigFileName
+    QString companyCode;       // CompanyCode, 2 characters
+    QString userMatricula;     // UserMatricula, 15 characters
+    QString callingModule;     // CallingModule, up to 8
+    QString dbKind;            // DbKind
+    QString connectString;     // ConnectString
+    QString decimalSeparator;  // DecimalSeparator
+    QString companyName;
+    QString companyShortName;
+    QString companyCurrency;
+    bool restrictedByFunction = false;
+    QString autoArrangeWindows = QStringLiteral("S");
+    QString adjustResolution = QStringLiteral("S");
+
+    // Shared values of the windows.
+    QString lookupSql;          // SQL text of a pick list (columns CODIGO and NOME)
+    QVariantList lookupParams;  // values bound to its "?" placeholders
+    QString lookupCaption;
+    QString currentFormName;
+    QString currentFormCaption;
+    double screenScaleX = 1.0;
+    double screenScaleY = 1.0;
+};
+
+// The process-wide session: the context and the one database connection.
+class Session {
+  public:
+    Session() = default;
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    UserContext ctx;
+
+    platform::Database& db();
+    bool hasDatabase() const { return db_ != nullptr; }
+    void setDatabase(std::unique_ptr<platform::Database> db);
+    void closeDatabase();
+
+    // What a fatal failure in a shared routine does: close the main window, which
+    // ends the program. The frame installs it; until then it does nothing.
+    std::function<void()> closeMainWindow;
+    void requestMainWindowClose() {
+        if (closeMainWindow) closeMainWindow();
+    }
+
+    // Opens the help topic of a function code (F1). The frame installs it.
+    std::function<void(int functionCode)> showHelp;
+
+    // Whether the user may use the function (its menu item, its window, an action that
+    // needs the right) in the company. Answered from the authorisations read by the
+    // last loadPermissions(), or read now when none has run since the database opened
+    // (throws when that read fails).
+    bool may(int functionCode);
+    // Reads the user's authorisations as they are now (each activation of the main
+    // window), and with them whether he is restricted (ctx.restrictedByFunction);
+    // throws on a failed read and then keeps the earlier ones.
+    void loadPermissions();
+
+  private:
+    std::unique_ptr<platform::Database> db_;
+    std::optional<Permissions> permissions_;
+};
+
+Session& session();
+inline UserContext& ctx() { return session().ctx; }
+
+// Sets what the next pick list or text viewer reads: its caption, its SQL text and
+// the values bound to the text's "?" placeholders, always together, so values
+// left by an earlier pick never reach another statement.
+void SetLookup(const QString& caption, const QString& sql, const QVariantList& params = {});
+
+// A window's caption with who is at work: "title - user (company) - date time", the
+// date and time the server's. Throws when the server's clock cannot be read.
+QString SessionCaption(const QString& title);
+
+// Fills a text with blanks on the right to n characters, or cuts it to n.
+QString padTo(const QString& text, int n);
+
+}  // namespace common
