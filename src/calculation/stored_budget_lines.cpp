@@ -241,7 +241,8 @@ QString BudgetTypeName(const QString& code) {
 QString BudgetValueText(double value) { return common::FixedNumberText(value, 5); }
 
 std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QString& company,
-                                              const QString& unit, const BudgetCostFilter& f) {
+                                              const QString& unit, const BudgetCostFilter& f,
+                                              int limit) {
     const bool sales = f.salesFamily;
     QString sql =
         (sales ? QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO AS FAMILIA, ")
@@ -327,28 +328,32 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
     params = latest + params;
     std::vector<StoredBudgetLine> lines;
     const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+    const QString order = QStringLiteral("ORDER BY 1, 2, 3, 5, 4, 6");
     if (!db.isPostgres()) {
-        db.readEach(sql + QStringLiteral("ORDER BY 1, 2, 3, 5, 4, 6"), params,
-                    [&](const QVariantList& r) {
-                        StoredBudgetLine l;
-                        l.family = text(r[0]);
-                        l.item = text(r[1]);
-                        l.revision = text(r[2]);
-                        l.type = text(r[3]);
-                        l.date = text(r[4]);
-                        l.componentCode = text(r[5]);
-                        l.component = text(r[6]);
-                        l.quantity = r[7].toDouble();
-                        for (int n = 0; n < 3; ++n) l.values[n] = r[8 + n].toDouble();
-                        l.description = text(r[11]);
-                        l.lastUpdate = text(r[12]);
-                        l.familyDescription = text(r[13]);
-                        lines.push_back(std::move(l));
-                    });
+        common::ReadBounded(db, sql + order, params, limit, [&](const QVariantList& r) {
+            StoredBudgetLine l;
+            l.family = text(r[0]);
+            l.item = text(r[1]);
+            l.revision = text(r[2]);
+            l.type = text(r[3]);
+            l.date = text(r[4]);
+            l.componentCode = text(r[5]);
+            l.component = text(r[6]);
+            l.quantity = r[7].toDouble();
+            for (int n = 0; n < 3; ++n) l.values[n] = r[8 + n].toDouble();
+            l.description = text(r[11]);
+            l.lastUpdate = text(r[12]);
+            l.familyDescription = text(r[13]);
+            lines.push_back(std::move(l));
+        });
         return lines;
     }
     // Through ODBC every value fetched costs a call: on PostgreSQL the lines of one
-    // family and item come together as one JSON array, in the same order.
+    // family and item come together as one JSON array, in the same order. A bound
+    // takes the first lines in that order before they are grouped.
+    const common::Statement bounded = limit == common::Unbounded
+                                          ? common::Statement{sql, params}
+                                          : common::Bounded(db, {sql + order, params}, limit);
     const QString grouped =
         QStringLiteral(
             "SELECT FAMILIA, CODITEM, MAX(DESCFAMILIA), MAX(DESCITEM), "
@@ -356,9 +361,10 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
             "CODCOMPONENTE, COMPONENTE, QTD_ORCADA, VALOR_UNI_01, VALOR_UNI_02, "
             "VALOR_UNI_03, DATAATUAL) ORDER BY REVITEM, DATAORC, TIPOORC, "
             "CODCOMPONENTE) AS TEXT) FROM (") +
-        sql + QStringLiteral(") LINHAS GROUP BY FAMILIA, CODITEM ORDER BY FAMILIA, CODITEM");
+        bounded.sql +
+        QStringLiteral(") LINHAS GROUP BY FAMILIA, CODITEM ORDER BY FAMILIA, CODITEM");
     QVariantList inner;
-    db.readEach(grouped, params, [&](const QVariantList& r) {
+    db.readEach(grouped, bounded.params, [&](const QVariantList& r) {
         const QString family = text(r[0]), item = text(r[1]);
         const QString familyDescription = text(r[2]), description = text(r[3]);
         const QString json = r[4].toString();
@@ -382,6 +388,31 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
             throw platform::ConversionError(
                 QStringLiteral("O servidor devolveu linhas agrupadas que não puderam ser lidas."));
     });
+    return lines;
+}
+
+std::vector<StoredBudgetLine> ReadShownBudgetCosts(platform::Database& db, const QString& company,
+                                                   const QString& unit, const BudgetCostFilter& f,
+                                                   int limit, QStringList& leftOut) {
+    std::vector<StoredBudgetLine> lines = ReadBudgetCosts(db, company, unit, f, limit);
+    if (limit != common::Unbounded && std::ssize(lines) >= limit) {
+        // The rest of the last item's budgets, for a number that is none after the cut.
+        const StoredBudgetLine last = lines.back();
+        const auto sameItem = [&](const StoredBudgetLine& l) {
+            return l.family == last.family && l.item == last.item;
+        };
+        BudgetCostFilter item = f;
+        item.familyFrom = item.familyTo = last.family;
+        item.itemFrom = item.itemTo = last.item;
+        std::erase_if(lines, sameItem);
+        std::vector<StoredBudgetLine> whole = ReadBudgetCosts(db, company, unit, item);
+        std::erase_if(whole, [&](const StoredBudgetLine& l) { return !sameItem(l); });
+        lines.insert(lines.end(), whole.begin(), whole.end());
+        leftOut = LeaveOutInvalidBudgets(lines);
+        if (leftOut.isEmpty()) return lines;
+        lines = ReadBudgetCosts(db, company, unit, f);
+    }
+    leftOut = LeaveOutInvalidBudgets(lines);
     return lines;
 }
 

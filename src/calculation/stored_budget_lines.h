@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calculation/calculation_inputs.h"
+#include "common/kit/bounded_read.h"
 #include "common/services/text.h"
 #include "platform/database.h"
 
@@ -66,8 +67,20 @@ struct BudgetCostFilter {
 
 // The stored budget lines of the selection in the order of the grid: family, item,
 // revision, budget date, type, component. A line with quantity 0 is no budget and is
-// left out.
+// left out. At most `limit` lines.
 std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QString& company,
-                                              const QString& unit, const BudgetCostFilter& filter);
+                                              const QString& unit, const BudgetCostFilter& filter,
+                                              int limit = common::Unbounded);
+
+// The same lines for a grid that shows `limit` of them at most: what a wider read would
+// show in those rows, without reading past them. The budgets with a number that is none
+// are taken out (LeaveOutInvalidBudgets), their texts in `leftOut`. A cut read is
+// completed to the end of its last item, so that a budget the cut splits is still left
+// out whole; when a budget was left out from a cut read, the rows after it are not known
+// and every line is read.
+std::vector<StoredBudgetLine> ReadShownBudgetCosts(platform::Database& db, const QString& company,
+                                                   const QString& unit,
+                                                   const BudgetCostFilter& filter, int limit,
+                                                   QStringList& leftOut);
 
 }  // namespace calculation

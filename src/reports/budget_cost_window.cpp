@@ -162,10 +162,12 @@ common::ResultTable frmConQvTOrcItem::resultShape() const {
 void frmConQvTOrcItem::query(common::ResultTable& table) {
     const BudgetCostFilter f = filter();
     const BudgetCostView v = view();
-    std::vector<calculation::StoredBudgetLine> lines =
-        ReadBudgetCosts(common::session().db(), common::ctx().companyCode, unit(), f);
-    // A budget with a number read that is none is left out, and named after the rows.
-    const QStringList leftOut = calculation::LeaveOutInvalidBudgets(lines);
+    // Each line is a grid row at least: the grid's room in lines bounds the read. A
+    // budget with a number read that is none is left out, and named after the rows.
+    QStringList leftOut;
+    const std::vector<calculation::StoredBudgetLine> lines =
+        calculation::ReadShownBudgetCosts(common::session().db(), common::ctx().companyCode, unit(),
+                                          f, common::FillLimit(table), leftOut);
     FillBudgetCosts(table, lines, v, common::RangeInactiveTest(f.itemFrom, f.itemTo));
     table.setLeftOut(leftOut);
 

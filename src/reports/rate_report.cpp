@@ -28,7 +28,7 @@ QStringList emptyCells() { return QStringList(RateColumnCount, QString()); }
 }  // namespace
 
 std::vector<RateLine> ReadRates(platform::Database& db, const QString& company, const QString& unit,
-                                const RateFilter& f) {
+                                const RateFilter& f, int limit) {
     QString sql = QStringLiteral(
         "SELECT ORCATAXA.ATAXA_SUBCENTRO AS SUBCENTRO, ORCATAXA.ATAXA_DATA_INICIO AS DATAINICIO, "
         "ORCATAXA.ATAXA_DATA_FINAL AS DATAFINAL, GRLACMPC.ACMPC_CODIGO AS CODCOMPONENTE, "
@@ -60,7 +60,7 @@ std::vector<RateLine> ReadRates(platform::Database& db, const QString& company, 
         params << *date;
     }
     sql += QStringLiteral("ORDER BY 1, 2, 4");
-    const platform::RowSet rows = db.read(sql, params);
+    const platform::RowSet rows = common::ReadBounded(db, sql, params, limit);
     std::vector<RateLine> out;
     out.reserve(rows.rowCount());
     for (const QVariantList& r : rows.rows()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calculation/calculation_checks.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/report_model.h"
 #include "common/kit/result_table.h"
@@ -40,9 +41,9 @@ struct RateLine {
 };
 
 // The rates of the company and unit in the ranges, by sub-centre, start of validity and
-// component.
+// component; at most `limit` (each is a grid row).
 std::vector<RateLine> ReadRates(platform::Database& db, const QString& company, const QString& unit,
-                                const RateFilter& filter);
+                                const RateFilter& filter, int limit = common::Unbounded);
 
 enum RateColumn {
     RateSubcentre = 0,

@@ -132,8 +132,8 @@ void frmConQvTOrcTaxa::query(common::ResultTable& table) {
     f.componentFrom = txtComponenteInicial->text();
     f.componentTo = txtComponenteFinal->text();
     const RateView v = view();
-    const std::vector<RateLine> lines =
-        ReadRates(common::session().db(), common::ctx().companyCode, unit(), f);
+    const std::vector<RateLine> lines = ReadRates(common::session().db(), common::ctx().companyCode,
+                                                  unit(), f, common::FillLimit(table));
     QHash<QString, bool> inactive;
     FillRates(table, lines, v, [&inactive](const QString& subcentre) {
         auto it = inactive.constFind(subcentre);

@@ -175,6 +175,83 @@ TEST_F(BudgetCostTest, ABudgetWithANumberThatIsNoneIsLeftOutAndNamed) {
         << pages.toStdString();
 }
 
+// A grid too small for the result reads the lines it can show and one more: the rows
+// shown and the messages are those of a full read (the cuts fall between budgets: a cut
+// budget's shares are of the lines shown). A number that is none in a budget the cut
+// splits still leaves that budget out.
+TEST_F(BudgetCostTest, AGridThatCannotHoldEveryLineReadsOnlyWhatItShows) {
+    struct Case {
+        const char* item;       // the line stored with no number; none: every line valid
+        const char* component;  // (of the latest standard or last cost)
+        double stored;          // its second value, put back after the case
+        std::vector<int> fits;  // the grid's rows
+        bool toldWhenCut;       // the line is read before the cut
+    };
+    const Case cases[] = {
+        {"", "", 0, {1, 2, 3, 5, 7, 9, 11, 13}, true},
+        // A1's standard cost, split by the cut after its first line (fit 1 and 2).
+        {"A1", "002", 50, {1, 2, 3, 5, 7, 8, 10}, true},
+        // B1's last line, past the lines these cuts read: not read, not named.
+        {"B1", "003", 12, {1, 3}, false},
+    };
+    const QString bad =
+        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString update = QStringLiteral(
+        " WHERE AORCA_COD_ITEM = ? AND AORCA_COMPONENTE = ? AND AORCA_DATA = '20240601' "
+        "AND AORCA_TIPO <> 'M'");
+    openWindow();
+    // The messages are compared once told, in any order.
+    dialogs->acceptAllMessages();
+    const int columns = w->result().cols();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        QStringList issues;
+        if (*c.item) {
+            db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_02 = ") + bad + update,
+                         {padTo(c.item, 16), c.component});
+            issues << QStringLiteral(
+                          "Número inválido (%1) na coluna ORCAORCA.AORCA_VALOR_UNI_02 "
+                          "do item %2, componente %3")
+                          .arg(db().isSqlite() ? QStringLiteral("Infinito") : QStringLiteral("NaN"),
+                               c.item, c.component);
+        }
+        grid()->setCapacity(common::DefaultResultCapacity);
+        dialogs->clear();
+        click(w->cmdConsultar);
+        const QStringList all = gridRows();
+        ASSERT_GT(all.size(), c.fits.back());
+        EXPECT_EQ(dialogs->messageTexts().size(), issues.size());
+        for (const QString& issue : issues)
+            EXPECT_TRUE(dialogs->messageTexts().join(u'\n').contains(issue));
+        for (const int fit : c.fits) {
+            SCOPED_TRACE(fit);
+            grid()->setCapacity((1 + fit) * columns);
+            dialogs->clear();
+            db().setTraceEnabled(true);
+            click(w->cmdConsultar);
+            const QStringList sent = db().trace().filter(QStringLiteral("ORCAORCA.AORCA_COD_ITEM"));
+            db().setTraceEnabled(false);
+            EXPECT_EQ(joined(gridRows()), joined(all.mid(0, fit)));
+            const QStringList told = dialogs->messageTexts();
+            const QStringList issuesCut = c.toldWhenCut ? issues : QStringList();
+            EXPECT_EQ(told.size(), issuesCut.size() + 1) << joined(told);
+            EXPECT_TRUE(told.contains(common::InquiryCapacityMessage)) << joined(told);
+            for (const QString& issue : issuesCut)
+                EXPECT_TRUE(told.join(u'\n').contains(issue)) << joined(told);
+            ASSERT_FALSE(sent.isEmpty());
+            // The first read is bounded (on PostgreSQL before its lines are grouped).
+            EXPECT_TRUE(sent[0].contains(QStringLiteral("LIMIT ?"))) << sent[0].toStdString();
+            if (db().isSqlite()) {
+                EXPECT_TRUE(sent[0].trimmed().endsWith(QStringLiteral("LIMIT ?")))
+                    << sent[0].toStdString();
+            }
+        }
+        if (*c.item)
+            db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_02 = ?") + update,
+                         {c.stored, padTo(c.item, 16), c.component});
+    }
+}
+
 TEST_F(BudgetCostTest, EveryDateOrTheLatestInsideThePeriodAndTheOptionsRequery) {
     openWindow();
     typeInto(w->txtFinal, "31032024");

@@ -73,6 +73,27 @@ TEST_F(RateReportTest, EverySubcentrePeriodAndComponentTheInactiveSubcentreInRed
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// A grid too small for every rate reads the rates it can show and one more.
+TEST_F(RateReportTest, AGridThatCannotHoldEveryRateReadsOnlyWhatItShows) {
+    openWindow();
+    const int columns = w->result().cols();
+    // Cut inside a sub-centre, on a period, on the blank row between sub-centres.
+    for (const int fit : {1, 2, 3, 4}) {
+        SCOPED_TRACE(fit);
+        grid()->setCapacity((1 + fit) * columns);
+        dialogs->clear();
+        dialogs->expectMessage(platform::MsgAnswer::Ok, common::InquiryCapacityMessage);
+        db().setTraceEnabled(true);
+        click(w->cmdConsultar);
+        const QStringList sent = db().trace().filter(QStringLiteral("ORCATAXA"));
+        db().setTraceEnabled(false);
+        EXPECT_EQ(joined(gridRows()), joined(AllRates.mid(0, fit)));
+        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_TRUE(sent[0].trimmed().endsWith(QStringLiteral("LIMIT ?"))) << sent[0].toStdString();
+    }
+}
+
 TEST_F(RateReportTest, EachDateBoundsOnItsOwnAndTheOptionsRequery) {
     openWindow();
     // Only a start of validity on or before 31/12/2023: the 2023 period.
