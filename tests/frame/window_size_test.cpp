@@ -274,4 +274,155 @@ TEST_F(WindowSizes, TheComposeWindowHasOnlyTheCloseButton) {
     }
 }
 
+// What Qt warns while a test runs.
+QStringList& warnings() {
+    static QStringList list;
+    return list;
+}
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg) warnings() << text;
+}
+
+// Leaving with a detail window open (the address book over the compose window): every
+// window closes without the area being asked to activate a window no longer in it.
+TEST_F(WindowSizes, SairWithADetailWindowOpenClosesEveryWindowQuietly) {
+    dialogs->acceptAllMessages();
+    // The compose window reads its sender as "Para" takes the focus: the main window is
+    // the active one, as the user's is.
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    main->menuItem(QStringLiteral("mnuMovEmlEn"))->trigger();
+    auto* compose =
+        qobject_cast<common::ChildWindow*>(main->openWindow(QStringLiteral("frmMovEMLEn")));
+    ASSERT_NE(compose, nullptr);
+    auto* to = compose->findChild<QLineEdit*>(QStringLiteral("txtPara"));
+    ASSERT_NE(to, nullptr);
+    QTest::mouseClick(to, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto* para = compose->findChild<QPushButton*>(QStringLiteral("cmdPara"));
+    ASSERT_NE(para, nullptr);
+    ASSERT_TRUE(para->isEnabled());
+    QTest::mouseClick(para, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_GE(main->mdiArea()->subWindowList().size(), 2);
+    ASSERT_FALSE(compose->isEnabled());
+    warnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    main->menuItem(QStringLiteral("mnuSai"))->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(warnings().join(u'\n').contains("setActiveSubWindow"))
+        << warnings().join(u'\n').toStdString();
+}
+
+// With another window open, every window opens wholly inside the area, cascaded or
+// not (a cascaded window has less room than the area), and the window open before
+// keeps the size its result gave it.
+TEST_F(WindowSizes, WithAnotherWindowOpenEveryWindowLiesInsideTheArea) {
+    dialogs->acceptAllMessages();
+    const QRect area(QPoint(0, 0), main->mdiArea()->viewport()->size());
+    const auto inside = [&area](const QWidget* frame) { return area.contains(frame->geometry()); };
+    for (const char* arrange : {"S", "N"}) {
+        SCOPED_TRACE(arrange);
+        common::ctx().autoArrangeWindows = QString::fromLatin1(arrange);
+        main->menuItem(QStringLiteral("mnuConQvTOrcItem"))->trigger();
+        auto* first = qobject_cast<common::ChildWindow*>(
+            main->openWindow(QStringLiteral("frmConQvTOrcItem")));
+        ASSERT_NE(first, nullptr);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(first->cmdConsultar, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        auto* firstFrame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+        ASSERT_NE(firstFrame, nullptr);
+        const QSize grown = firstFrame->size();
+        EXPECT_GE(grown.height(), area.height() - firstFrame->y() - 2);
+        int opened = 0;
+        for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+            if (registered.formName == QLatin1String("frmConQvTOrcItem")) continue;
+            const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
+            ASSERT_NE(item, nullptr);
+            main->menuItem(item->name)->trigger();
+            const QPointer<QWidget> window = main->openWindow(registered.formName);
+            if (!window) continue;  // closed itself for want of parameters
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            const std::string name = registered.formName.toStdString();
+            // One that closes itself once shown (for want of data) is gone by now.
+            if (!window) {
+                EXPECT_EQ(firstFrame->size(), grown) << "3.1.1 beside " << name;
+                continue;
+            }
+            auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+            ASSERT_NE(sub, nullptr) << name;
+            EXPECT_TRUE(inside(sub))
+                << name << " at " << sub->x() << "," << sub->y() << ", " << sub->width() << " by "
+                << sub->height() << " in " << area.width() << " by " << area.height();
+            EXPECT_TRUE(inside(firstFrame)) << "3.1.1 beside " << name;
+            EXPECT_EQ(firstFrame->size(), grown) << "3.1.1 beside " << name;
+            sub->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ++opened;
+        }
+        EXPECT_GE(opened, 15);
+        firstFrame->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The pairs a user meets: a window grown to its result, then another opened beside
+// it, cascaded or each at the corner. The second lies wholly inside the area (a
+// cascaded window has less room than the area) and the first keeps its grown size.
+TEST_F(WindowSizes, AWindowOpenedBesideAGrownOneFitsAndLeavesItsSize) {
+    dialogs->acceptAllMessages();
+    const QRect area(QPoint(0, 0), main->mdiArea()->viewport()->size());
+    const struct {
+        const char *firstItem, *firstForm, *secondItem, *secondForm;
+    } pairs[] = {{"mnuConQvTOrcItem", "frmConQvTOrcItem", "mnuConQvTOrcEstq", "frmConQvTOrcEstq"},
+                 {"mnuConQvOrcCM", "frmConQvOrcCM", "mnuConQvOrcPM", "frmConQvOrcPM"},
+                 {"mnuConQvOrcCM", "frmConQvOrcCM", "mnuMovEmlEn", "frmMovEMLEn"}};
+    for (const char* arrange : {"S", "N"}) {
+        common::ctx().autoArrangeWindows = QString::fromLatin1(arrange);
+        for (const auto& p : pairs) {
+            SCOPED_TRACE(std::string(p.firstForm) + " then " + p.secondForm + ", cascade " +
+                         arrange);
+            main->menuItem(QString::fromLatin1(p.firstItem))->trigger();
+            auto* first = qobject_cast<common::ChildWindow*>(
+                main->openWindow(QString::fromLatin1(p.firstForm)));
+            ASSERT_NE(first, nullptr);
+            QCoreApplication::processEvents();
+            QTest::mouseClick(first->cmdConsultar, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(first->grdconsulta->isVisibleTo(first));
+            auto* firstFrame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+            ASSERT_NE(firstFrame, nullptr);
+            const QSize grown = firstFrame->size();
+            EXPECT_GE(grown.height(), area.height() - firstFrame->y() - 2);
+
+            main->menuItem(QString::fromLatin1(p.secondItem))->trigger();
+            QWidget* second = main->openWindow(QString::fromLatin1(p.secondForm));
+            ASSERT_NE(second, nullptr);
+            QCoreApplication::processEvents();
+            auto* secondFrame = qobject_cast<QMdiSubWindow*>(second->parentWidget());
+            ASSERT_NE(secondFrame, nullptr);
+            const auto where = [&area](const QWidget* f) {
+                return QStringLiteral("%1,%2 %3 by %4 in %5 by %6")
+                    .arg(f->x())
+                    .arg(f->y())
+                    .arg(f->width())
+                    .arg(f->height())
+                    .arg(area.width())
+                    .arg(area.height())
+                    .toStdString();
+            };
+            EXPECT_TRUE(area.contains(secondFrame->geometry())) << where(secondFrame);
+            EXPECT_TRUE(area.contains(firstFrame->geometry())) << where(firstFrame);
+            EXPECT_EQ(firstFrame->size(), grown) << where(firstFrame);
+            secondFrame->close();
+            firstFrame->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 }  // namespace

@@ -7,23 +7,28 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <optional>
 
 #include "common/kit/print_layout.h"
+#include "common/kit/window_registry.h"
 #include "common/services/errors.h"
 #include "common/services/locks.h"
 #include "common/services/record_writes.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
+#include "frame/main_window.h"
 #include "platform/printer.h"
 #include "price_fixture.h"
 #include "price_tables/price_creation.h"
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_generation_window.h"
 #include "price_tables/price_table_store.h"
+#include "price_tables/price_table_windows.h"
 #include "support/window_driver.h"
 
 using common::padTo;
@@ -555,6 +560,41 @@ TEST_F(PriceGenerationTest, ATableDeletedElsewhereAfterItsCheckGetsNoPrices) {
               "0 registros incluídos.\n\nTabela de preços não cadastrada. Verifique e corrija");
     EXPECT_TRUE(priceList("TB1").isEmpty());
     EXPECT_EQ(db().read("SELECT COUNT(*) FROM VNDATITM").value(0, 0).toInt(), 0);
+}
+
+// What Qt warns while a test runs.
+QStringList& warnings() {
+    static QStringList list;
+    return list;
+}
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg) warnings() << text;
+}
+
+// "Sair" with the creation dialog open over the generation in the main window: every
+// window closes without the area being asked to activate one no longer in it.
+TEST_F(PriceGenerationTest, SairWithTheCreationOpenClosesEveryWindowQuietly) {
+    price_tables::RegisterWindows();
+    auto main = std::make_unique<frame::mdiMain>();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    main->menuItem(QStringLiteral("mnuMovQvTabPM"))->trigger();
+    w = qobject_cast<frmMovQvTabPM*>(main->openWindow(QStringLiteral("frmMovQvTabPM")));
+    ASSERT_NE(w, nullptr);
+    query();
+    ASSERT_NE(openCreation(), nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 2);
+    dialogs->acceptAllMessages();
+    warnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    main->menuItem(QStringLiteral("mnuSai"))->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(warnings().join(u'\n').contains("setActiveSubWindow"))
+        << warnings().join(u'\n').toStdString();
 }
 
 }  // namespace
