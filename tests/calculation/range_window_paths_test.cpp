@@ -164,7 +164,9 @@ TEST_F(RangeWindowPathsTest, TheWindowStoresWhatThePerRowCalculationStores) {
         std::optional<testsupport::ScopedEnv> odbcOnly;
         if (shape.odbc) odbcOnly.emplace("CUSTO_ORCADO_POSTGRES_NATIVE", QStringLiteral("0"));
         SetUp();
-        if (shape.odbc) ASSERT_EQ(db().native(), nullptr);
+        if (shape.odbc) {
+            ASSERT_EQ(db().native(), nullptr);
+        }
         DatasetShape s;
         s.levels = shape.levels;
         s.productsPerLevel = shape.perLevel;
