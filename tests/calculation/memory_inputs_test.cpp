@@ -103,7 +103,9 @@ TEST_F(MemoryInputsTest, ReadAtOnceOrInsideATransactionTheyAnswerWhatTheStatemen
                 SCOPED_TRACE(odbc ? "through ODBC" : "the database's own path");
                 const testsupport::ScopedEnv odbcOnly("CUSTO_ORCADO_POSTGRES_NATIVE",
                                                       odbc ? QStringLiteral("0") : QString());
-                if (odbc) ASSERT_EQ(db().native(), nullptr);
+                if (odbc) {
+                    ASSERT_EQ(db().native(), nullptr);
+                }
                 SCOPED_TRACE(inTransaction ? "in a transaction" : "no transaction");
                 SCOPED_TRACE(budgetTables ? "budget tables" : "engineering tables");
                 const Sources sources{budgetTables, budgetTables};
