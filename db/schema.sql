@@ -311,8 +311,6 @@ CREATE TABLE ADMATRNS (
     ATRNS_VALOR_CGQ_03     NUMERIC(19,5),
     ATRNS_VALOR_DBD_03     NUMERIC(19,5)
 );
--- The stock and the comparisons read an item's movements up to a date.
-CREATE INDEX ADMATRNS_ITEM ON ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, ATRNS_DATA);
 
 -- Receipt transactions (purchases put into stock).
 CREATE TABLE ADMANRTR (

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <algorithm>
 
 #include "common/services/session.h"
 #include "report_fixture.h"
@@ -265,22 +264,3 @@ INSTANTIATE_TEST_SUITE_P(Storings, StockOfBothStorings, ::testing::Values(false,
                          });
 
 }  // namespace
-
-// The stock and the comparisons read each item's movements up to a date: without an
-// index leading with company, unit and item every inquiry reads every movement.
-TEST_F(StockValuationTest, TheMovementsAreIndexedByItemAndDate) {
-    const platform::RowSet rows =
-        testsupport::onPostgres()
-            ? db().read(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE tablename = ?"),
-                        {QStringLiteral("admatrns")})
-            : db().read(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = ? AND "
-                                       "tbl_name = ? AND sql IS NOT NULL"),
-                        {QStringLiteral("index"), QStringLiteral("ADMATRNS")});
-    QStringList definitions;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        definitions << rows.value(r, 0).toString().toUpper().simplified();
-    EXPECT_TRUE(std::any_of(definitions.begin(), definitions.end(), [](const QString& d) {
-        return d.contains(
-            QStringLiteral("(ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, ATRNS_DATA"));
-    })) << definitions.join(u'\n').toStdString();
-}
