@@ -257,9 +257,9 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
             "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ORCAORCA.AORCA_DT_ULT_ATUAL AS DATAATUAL, ") +
         (sales ? QStringLiteral("GRLAFAVE.AFAVE_DESCRICAO AS DESCFAMILIA ")
                : QStringLiteral("GRLACOMC.ACOMC_DESCR_COMC AS DESCFAMILIA ")) +
-        (sales ? QStringLiteral("FROM ORCAORCA, ENGAITCD, VNDADFIT, GRLAFAVE, GRLACMPC")
-               : QStringLiteral("FROM ORCAORCA, ENGAITCD, GRLACOMC, GRLACMPC")) +
-        QStringLiteral("%1 ") +
+        QStringLiteral("FROM %1, ") +
+        (sales ? QStringLiteral("ENGAITCD, VNDADFIT, GRLAFAVE, GRLACMPC ")
+               : QStringLiteral("ENGAITCD, GRLACOMC, GRLACMPC ")) +
         QStringLiteral(
             "WHERE ORCAORCA.AORCA_TIPO >= ? AND ORCAORCA.AORCA_TIPO <= ? "
             "AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
@@ -288,33 +288,29 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
     QVariantList latest;
     if (f.latestDateOnly) {
         // The latest budget date inside the period, over every component of the type,
-        // item and revision: one grouped read joined to the lines, rather than one
-        // look-up per line.
-        QString dates = QStringLiteral(
-            ", (SELECT ORNOVA.AORCA_TIPO, ORNOVA.AORCA_COD_ITEM, ORNOVA.AORCA_REV_ITEM, "
-            "MAX(ORNOVA.AORCA_DATA) AS AORCA_DATA FROM ORCAORCA ORNOVA "
-            "WHERE ORNOVA.AORCA_TIPO >= ? AND ORNOVA.AORCA_TIPO <= ? "
-            "AND ORNOVA.AORCA_COD_ITEM >= ? AND ORNOVA.AORCA_COD_ITEM <= ? "
-            "AND ORNOVA.AORCA_QTD_ORCADA <> 0 ");
-        latest = {f.typeFrom, f.typeTo, padTo(f.itemFrom, 16), padTo(f.itemTo, 16)};
+        // item and revision, beside each line in the same pass over the budgets: a
+        // grouped read joined back to the lines read them twice and left the database
+        // guessing how many lines the join keeps.
+        QString latestDate = QStringLiteral("CASE WHEN AORCA_QTD_ORCADA <> 0 ");
         if (!f.dateFrom.isEmpty()) {
-            dates += QStringLiteral("AND ORNOVA.AORCA_DATA >= ? ");
+            latestDate += QStringLiteral("AND AORCA_DATA >= ? ");
             latest << f.dateFrom;
         }
         if (!f.dateTo.isEmpty()) {
-            dates += QStringLiteral("AND ORNOVA.AORCA_DATA <= ? ");
+            latestDate += QStringLiteral("AND AORCA_DATA <= ? ");
             latest << f.dateTo;
         }
-        dates += QStringLiteral(
-            "GROUP BY ORNOVA.AORCA_TIPO, ORNOVA.AORCA_COD_ITEM, ORNOVA.AORCA_REV_ITEM) ULTIMA");
-        sql = sql.arg(dates);
-        sql += QStringLiteral(
-            "AND ULTIMA.AORCA_TIPO = ORCAORCA.AORCA_TIPO "
-            "AND ULTIMA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-            "AND ULTIMA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM "
-            "AND ULTIMA.AORCA_DATA = ORCAORCA.AORCA_DATA ");
+        latestDate += QStringLiteral("THEN AORCA_DATA END");
+        sql = sql.arg(
+            QStringLiteral("(SELECT ORCAORCA.*, MAX(") + latestDate +
+            QStringLiteral(") OVER (PARTITION BY AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM) "
+                           "AS ULTIMA_DATA FROM ORCAORCA "
+                           "WHERE AORCA_TIPO >= ? AND AORCA_TIPO <= ? "
+                           "AND AORCA_COD_ITEM >= ? AND AORCA_COD_ITEM <= ?) ORCAORCA"));
+        latest << f.typeFrom << f.typeTo << padTo(f.itemFrom, 16) << padTo(f.itemTo, 16);
+        sql += QStringLiteral("AND ORCAORCA.AORCA_DATA = ORCAORCA.ULTIMA_DATA ");
     } else {
-        sql = sql.arg(QString());
+        sql = sql.arg(QStringLiteral("ORCAORCA"));
         if (!f.dateFrom.isEmpty()) {
             sql += QStringLiteral("AND ORCAORCA.AORCA_DATA >= ? ");
             params << f.dateFrom;
@@ -324,7 +320,7 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
             params << f.dateTo;
         }
     }
-    // The grouped dates stand first in the statement: their values are bound first.
+    // The latest dates' lines stand first in the statement: their values are bound first.
     params = latest + params;
     std::vector<StoredBudgetLine> lines;
     const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
