@@ -70,21 +70,58 @@ BackupResult RunBudgetBackup(platform::Database& db, const QDate& cutOff, const 
     // NOT EXISTS over the archive was planned by PostgreSQL, on an archive analysed
     // empty, as a scan of the archive per budget row, which grows with every row this
     // statement inserts: quadratic.
-    r.archived = db.execute(
-        QStringLiteral("INSERT INTO LOGAORCA ( %1 ) SELECT %1 FROM ORCAORCA "
-                       " WHERE AORCA_DATA < ? "
-                       "ON CONFLICT (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
-                       "AORCA_COMPONENTE) DO NOTHING")
-            .arg(kColumns),
-        {dayAfter});
+    const QString copy = QStringLiteral(
+                             "INSERT INTO LOGAORCA ( %1 ) SELECT %1 FROM ORCAORCA "
+                             " WHERE AORCA_DATA < ? "
+                             "ON CONFLICT (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
+                             "AORCA_COMPONENTE) DO NOTHING")
+                             .arg(kColumns);
+    // On PostgreSQL the copy also counts what it selected and keeps the snapshot it
+    // read by: when it archived every row it selected, a budget still in the version
+    // the copy read is the one the archive holds, and a plain delete of those versions
+    // needs no comparison with the archive (the comparison doubled the run's time).
+    // Other workstations may write between the copy and the delete: what they wrote
+    // carries their transaction, outside that snapshot, and stays.
+    QString copySnapshot;
+    if (db.isPostgres()) {
+        // Kept in a table of the transaction: a cursor, which reads go through, cannot
+        // hold a write.
+        db.execute(
+            QStringLiteral("CREATE TEMPORARY TABLE budget_backup_copy (archived BIGINT, "
+                           "selected BIGINT, snapshot TEXT) ON COMMIT DROP"));
+        db.execute(QStringLiteral("WITH copied AS ( %1 RETURNING 1 ) "
+                                  "INSERT INTO budget_backup_copy "
+                                  "SELECT (SELECT COUNT(*) FROM copied), "
+                                  "(SELECT COUNT(*) FROM ORCAORCA WHERE AORCA_DATA < ?), "
+                                  "CAST(pg_current_snapshot() AS TEXT)")
+                       .arg(copy),
+                   {dayAfter, dayAfter});
+        const platform::RowSet copied =
+            db.read(QStringLiteral("SELECT archived, selected, snapshot FROM budget_backup_copy"));
+        r.archived = copied.value(0, 0).toInt();
+        if (r.archived == copied.value(0, 1).toInt()) copySnapshot = copied.value(0, 2).toString();
+    } else {
+        r.archived = db.execute(copy, {dayAfter});
+    }
     if (afterArchive) afterArchive();
     // Another workstation may have changed a budget since it was copied, or entered
     // one again under a key archived long ago: only a row the archive holds as it
     // stands now is deleted; the others stay where they are and are counted.
-    r.removed = db.execute(QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_DATA < ? "
-                                          "   AND EXISTS (SELECT 1 FROM LOGAORCA WHERE %1)")
-                               .arg(sameRow()),
-                           {dayAfter});
+    if (!copySnapshot.isEmpty()) {
+        // A row version is the one the copy read when its transaction had ended before
+        // the snapshot: older than the snapshot's horizon and not among those running.
+        r.removed = db.execute(
+            QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_DATA < ? "
+                           "   AND age(xmin) > age(xid(pg_snapshot_xmax(CAST(? AS pg_snapshot)))) "
+                           "   AND xmin <> ALL (ARRAY(SELECT xid(x) FROM "
+                           "       pg_snapshot_xip(CAST(? AS pg_snapshot)) x))"),
+            {dayAfter, copySnapshot, copySnapshot});
+    } else {
+        r.removed = db.execute(QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_DATA < ? "
+                                              "   AND EXISTS (SELECT 1 FROM LOGAORCA WHERE %1)")
+                                   .arg(sameRow()),
+                               {dayAfter});
+    }
     r.leftInPlace =
         db.read(QStringLiteral("SELECT COUNT(*) FROM ORCAORCA WHERE AORCA_DATA < ?"), {dayAfter})
             .value(0, 0)

@@ -165,6 +165,46 @@ TEST_F(BudgetBackupTest, ABudgetAnotherWorkstationWritesBetweenCopyAndDeleteStay
     }
 }
 
+// When the copy archived every budget it read, the delete takes the versions it read
+// without reading the archive again (a comparison with it doubled the run's time on
+// PostgreSQL), and still leaves what another workstation wrote in between.
+TEST_F(BudgetBackupTest, TheDeleteReadsNotTheArchiveWhenTheCopyTookEveryBudget) {
+    if (!testsupport::onPostgres()) GTEST_SKIP() << "the server's counts of reads";
+    // Reads of the archive so far, as the server counts them once this session's
+    // counts are handed over.
+    const auto archiveReads = [&] {
+        db().read(QStringLiteral("SELECT pg_stat_force_next_flush()"));
+        return db()
+            .read(QStringLiteral("SELECT COALESCE(seq_scan, 0) + COALESCE(idx_scan, 0) "
+                                 "FROM pg_stat_user_tables WHERE relname = 'logaorca'"))
+            .value(0, 0)
+            .toLongLong();
+    };
+    const qlonglong before = archiveReads();
+    auto other = fresh->connect();
+    other->setLockTimeout(200);
+    qlonglong beforeDelete = -1;
+    const BackupResult r = RunBudgetBackup(db(), QDate(2023, 12, 31), "01", budgettest::kUnit, [&] {
+        beforeDelete = db().read(QStringLiteral("SELECT COALESCE(seq_scan, 0) + "
+                                                "COALESCE(idx_scan, 0) FROM "
+                                                "pg_stat_xact_user_tables "
+                                                "WHERE relname = 'logaorca'"))
+                           .value(0, 0)
+                           .toLongLong();
+        other->execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_QTD_ORCADA = NULL "
+                                      " WHERE AORCA_TIPO = 'P' AND AORCA_COD_ITEM = ?"),
+                       {padTo("ITEM-B", 16)});
+    });
+    EXPECT_EQ(archiveReads() - before, beforeDelete);
+    EXPECT_EQ(r.archived, 3);
+    EXPECT_EQ(r.removed, 2);
+    EXPECT_EQ(r.leftInPlace, 1);
+    EXPECT_EQ(budgetRows(),
+              QStringList({"M|ITEM-A|01|20240101|001|10.000|300.00000|0.00000|0.00000",
+                           "P|ITEM-B|01|20230615|001|0.000|7.00000|0.00000|0.00000",
+                           "U|ITEM-C|01|20240105|003|2.000|9.00000|0.00000|0.00000"}));
+}
+
 TEST_F(BudgetBackupTest, AFailureInAnyStepChangesNothing) {
     failResultsReset();
     const QStringList budgets = budgetRows();
