@@ -135,8 +135,7 @@ BudgetHistory BudgetHistory::read(platform::Database& db, const QString& type,
         const QString json = r[1].toString();
         if (!calculation::JsonRows(json).read(inner, 0,
                                               [&](const QVariantList& v) { take(item, v, 0); }))
-            throw platform::ConversionError(
-                QStringLiteral("O servidor devolveu linhas agrupadas que não puderam ser lidas."));
+            throw platform::ConversionError(calculation::GroupedRowsUnreadableMessage);
     });
     return history;
 }

@@ -6,6 +6,10 @@
 
 namespace calculation {
 
+// What a read says when the server's rows grouped as such an array cannot be read back.
+inline const QString GroupedRowsUnreadableMessage =
+    QStringLiteral("O servidor devolveu linhas agrupadas que não puderam ser lidas.");
+
 // Reads a JSON array of arrays of plain values, as PostgreSQL's
 // json_agg(json_build_array(...)) writes it, straight from the text: each inner
 // array goes into row from place `first` on (texts as QString, numbers as

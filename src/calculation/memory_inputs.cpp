@@ -411,8 +411,7 @@ void MemoryInputs::readGrouped(const QString& sql, const QVariantList& params, i
         const QString text = r.text(keys);
         if (!JsonRows(text).read(row, keys,
                                  [&](const QVariantList& v) { each(platform::VariantRow(v)); }))
-            throw platform::ConversionError(
-                QStringLiteral("O servidor devolveu linhas agrupadas que não puderam ser lidas."));
+            throw platform::ConversionError(GroupedRowsUnreadableMessage);
     });
 }
 

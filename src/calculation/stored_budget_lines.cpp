@@ -30,6 +30,26 @@ const QString DisplayColumns = QStringLiteral(
 // A null reads as empty.
 QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
+// A row in the display's order of columns: family, item, revision, type, date,
+// component code and abbreviation, quantity, the three values, description,
+// last update, family description.
+StoredBudgetLine lineOfDisplayRow(const QVariantList& r) {
+    StoredBudgetLine l;
+    l.family = text(r[0]);
+    l.item = text(r[1]);
+    l.revision = text(r[2]);
+    l.type = text(r[3]);
+    l.date = text(r[4]);
+    l.componentCode = text(r[5]);
+    l.component = text(r[6]);
+    l.quantity = r[7].toDouble();
+    for (int n = 0; n < CurrencyCount; ++n) l.values[n] = r[8 + n].toDouble();
+    l.description = text(r[11]);
+    l.lastUpdate = text(r[12]);
+    l.familyDescription = text(r[13]);
+    return l;
+}
+
 }  // namespace
 
 std::vector<StoredBudgetLine> StoredBudgetLines(const platform::RowSet& rows) {
@@ -161,25 +181,7 @@ std::vector<StoredBudgetLine> ReadRangeBudget(platform::Database& db, const QStr
                << padTo(ranges.applicationTo, 15);
     }
     std::vector<StoredBudgetLine> out;
-    // A row in the display's order of columns: family, item, revision, type, date,
-    // component code and abbreviation, quantity, the three values, description,
-    // last update, family description.
-    auto add = [&](const QVariantList& r) {
-        StoredBudgetLine l;
-        l.family = text(r[0]);
-        l.item = text(r[1]);
-        l.revision = text(r[2]);
-        l.type = text(r[3]);
-        l.date = text(r[4]);
-        l.componentCode = text(r[5]);
-        l.component = text(r[6]);
-        l.quantity = r[7].toDouble();
-        for (int n = 0; n < CurrencyCount; ++n) l.values[n] = r[8 + n].toDouble();
-        l.description = text(r[11]);
-        l.lastUpdate = text(r[12]);
-        l.familyDescription = text(r[13]);
-        out.push_back(std::move(l));
-    };
+    auto add = [&](const QVariantList& r) { out.push_back(lineOfDisplayRow(r)); };
     if (db.isSqlite()) {
         db.readEach(QStringLiteral("SELECT ") + family + QStringLiteral(" AS FAMILIA, ") +
                         DisplayColumns + familyDescription + QStringLiteral(" AS DESCFAMILIA ") +
@@ -222,9 +224,7 @@ std::vector<StoredBudgetLine> ReadRangeBudget(platform::Database& db, const QStr
                 row[13] = g[4];
                 add(row);
             });
-            if (!ok)
-                throw platform::ConversionError(QStringLiteral(
-                    "O servidor devolveu linhas agrupadas que não puderam ser lidas."));
+            if (!ok) throw platform::ConversionError(GroupedRowsUnreadableMessage);
         });
     return out;
 }
@@ -323,25 +323,10 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
     // The latest dates' lines stand first in the statement: their values are bound first.
     params = latest + params;
     std::vector<StoredBudgetLine> lines;
-    const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
     const QString order = QStringLiteral("ORDER BY 1, 2, 3, 5, 4, 6");
     if (!db.isPostgres()) {
-        common::ReadBounded(db, sql + order, params, limit, [&](const QVariantList& r) {
-            StoredBudgetLine l;
-            l.family = text(r[0]);
-            l.item = text(r[1]);
-            l.revision = text(r[2]);
-            l.type = text(r[3]);
-            l.date = text(r[4]);
-            l.componentCode = text(r[5]);
-            l.component = text(r[6]);
-            l.quantity = r[7].toDouble();
-            for (int n = 0; n < 3; ++n) l.values[n] = r[8 + n].toDouble();
-            l.description = text(r[11]);
-            l.lastUpdate = text(r[12]);
-            l.familyDescription = text(r[13]);
-            lines.push_back(std::move(l));
-        });
+        common::ReadBounded(db, sql + order, params, limit,
+                            [&](const QVariantList& r) { lines.push_back(lineOfDisplayRow(r)); });
         return lines;
     }
     // Through ODBC every value fetched costs a call: on PostgreSQL the lines of one
@@ -380,9 +365,7 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
             l.lastUpdate = text(v[9]);
             lines.push_back(std::move(l));
         });
-        if (!read)
-            throw platform::ConversionError(
-                QStringLiteral("O servidor devolveu linhas agrupadas que não puderam ser lidas."));
+        if (!read) throw platform::ConversionError(GroupedRowsUnreadableMessage);
     });
     return lines;
 }
