@@ -225,12 +225,8 @@ TEST_F(BudgetCostTest, AGridThatCannotHoldEveryLineReadsOnlyWhatItShows) {
             EXPECT_TRUE(dialogs->messageTexts().join(u'\n').contains(issue));
         for (const int fit : c.fits) {
             SCOPED_TRACE(fit);
-            grid()->setCapacity((1 + fit) * columns);
-            dialogs->clear();
-            db().setTraceEnabled(true);
-            click(w->cmdConsultar);
-            const QStringList sent = db().trace().filter(QStringLiteral("ORCAORCA.AORCA_COD_ITEM"));
-            db().setTraceEnabled(false);
+            const QStringList sent = consultCut(w->cmdConsultar, fit, columns,
+                                                QStringLiteral("ORCAORCA.AORCA_COD_ITEM"));
             EXPECT_EQ(joined(gridRows()), joined(all.mid(0, fit)));
             const QStringList told = dialogs->messageTexts();
             const QStringList issuesCut = c.toldWhenCut ? issues : QStringList();

@@ -95,13 +95,9 @@ TEST_F(ItemsWithoutBudgetTest, AGridThatCannotHoldEveryItemReadsOnlyWhatItShows)
     // Cut on a family's heading, an item, the blank row between families.
     for (const int fit : {1, 2, 4, 5}) {
         SCOPED_TRACE(fit);
-        grid()->setCapacity((1 + fit) * columns);
-        dialogs->clear();
-        dialogs->expectMessage(platform::MsgAnswer::Ok, common::InquiryCapacityMessage);
-        db().setTraceEnabled(true);
-        click(w->cmdConsultar);
-        const QStringList sent = db().trace().filter(QStringLiteral("NOT EXISTS"));
-        db().setTraceEnabled(false);
+        const QStringList sent =
+            consultCut(w->cmdConsultar, fit, columns, QStringLiteral("NOT EXISTS"),
+                       {common::InquiryCapacityMessage});
         EXPECT_EQ(joined(gridRows()), joined(all.mid(0, fit)));
         EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
         ASSERT_EQ(sent.size(), 1);

@@ -80,13 +80,9 @@ TEST_F(RateReportTest, AGridThatCannotHoldEveryRateReadsOnlyWhatItShows) {
     // Cut inside a sub-centre, on a period, on the blank row between sub-centres.
     for (const int fit : {1, 2, 3, 4}) {
         SCOPED_TRACE(fit);
-        grid()->setCapacity((1 + fit) * columns);
-        dialogs->clear();
-        dialogs->expectMessage(platform::MsgAnswer::Ok, common::InquiryCapacityMessage);
-        db().setTraceEnabled(true);
-        click(w->cmdConsultar);
-        const QStringList sent = db().trace().filter(QStringLiteral("ORCATAXA"));
-        db().setTraceEnabled(false);
+        const QStringList sent =
+            consultCut(w->cmdConsultar, fit, columns, QStringLiteral("ORCATAXA"),
+                       {common::InquiryCapacityMessage});
         EXPECT_EQ(joined(gridRows()), joined(AllRates.mid(0, fit)));
         EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
         ASSERT_EQ(sent.size(), 1);

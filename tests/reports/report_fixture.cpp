@@ -12,6 +12,7 @@
 #include "common/services/session.h"
 #include "platform/printer.h"
 #include "support/expected_file.h"
+#include "support/window_driver.h"
 
 using common::padTo;
 
@@ -138,6 +139,19 @@ void ReportFixture::choose(QComboBox* combo, int index) {
 }
 
 platform::Grid* ReportFixture::grid() const { return window->grdconsulta; }
+
+QStringList ReportFixture::consultCut(QPushButton* consultar, int fit, int columns,
+                                      const QString& sentWith, const QStringList& expected) {
+    grid()->setCapacity((1 + fit) * columns);
+    dialogs->clear();
+    for (const QString& message : expected)
+        dialogs->expectMessage(platform::MsgAnswer::Ok, message);
+    db().setTraceEnabled(true);
+    testsupport::click(consultar);
+    const QStringList sent = db().trace().filter(sentWith);
+    db().setTraceEnabled(false);
+    return sent;
+}
 
 QStringList ReportFixture::gridRows(int from) const {
     QStringList out;

@@ -73,6 +73,11 @@ class ReportFixture : public testsupport::DatabaseTest {
     // The grid's rows from `from` on, each cell trimmed, cells joined by "|".
     QStringList gridRows(int from = 1) const;
     platform::Grid* grid() const;
+    // "&Consultar" run with the grid able to hold `fit` rows of `columns` cells and one
+    // more (the kit's capacity), the dialogs cleared and `expected` messages answered
+    // first: the statements it sent that contain `sentWith`.
+    QStringList consultCut(QPushButton* consultar, int fit, int columns, const QString& sentWith,
+                           const QStringList& expected = {});
     // "Imprimir" answered with a landscape set-up; the pages printed as text.
     QString print();
     // The result exported through "Gera Arq." as a delimited ".CSV" file.
