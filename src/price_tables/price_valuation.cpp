@@ -1,6 +1,5 @@
 #include "price_tables/price_valuation.h"
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -191,11 +190,19 @@ PriceIndexItems ReadPriceIndexItems(platform::Database& db, const QString& compa
         page += QStringLiteral("ORDER BY 1, 3");
         const platform::RowSet rows = common::ReadBounded(db, page, pageParams, limit);
         if (rows.isEmpty()) break;
-        QString lowest = textOf(rows.value(0, 2)), highest = lowest;
-        for (int i = 1; i < rows.rowCount(); ++i) {
-            const QString item = textOf(rows.value(i, 2));
-            lowest = std::min(lowest, item);
-            highest = std::max(highest, item);
+        // The page's items as the database orders them: in one family they come in
+        // order; over several the database compares them.
+        QString lowest = textOf(rows.value(0, 2));
+        QString highest = textOf(rows.value(rows.rowCount() - 1, 2));
+        if (textOf(rows.value(0, 0)) != textOf(rows.value(rows.rowCount() - 1, 0))) {
+            const common::Statement bounded = common::Bounded(db, {page, pageParams}, limit);
+            const platform::RowSet span = db.read(
+                QStringLiteral("SELECT MIN(PAGINA.AITCD_COD_ITEM), MAX(PAGINA.AITCD_COD_ITEM) "
+                               "FROM (") +
+                    bounded.sql + QStringLiteral(") PAGINA"),
+                bounded.params);
+            lowest = textOf(span.value(0, 0));
+            highest = textOf(span.value(0, 1));
         }
         const budget_tables::BudgetHistory history =
             budget_tables::BudgetHistory::read(db, f.type, lowest, highest, f.dateTo);
