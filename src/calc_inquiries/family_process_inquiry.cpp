@@ -39,7 +39,8 @@ const QString EngineeringRateCondition = QStringLiteral(
 }  // namespace
 
 std::vector<FamilyItem> SelectFamilyItems(platform::Database& db, const QString& company,
-                                          const QString& unit, const FamilyParameters& p) {
+                                          const QString& unit, const FamilyParameters& p,
+                                          int limit) {
     const QString cutOff = p.date.toString(QStringLiteral("yyyyMMdd"));
     const bool sales = p.salesFamilies;
     QString sql;
@@ -113,7 +114,7 @@ std::vector<FamilyItem> SelectFamilyItems(platform::Database& db, const QString&
     }
     params << cutOff << cutOff;
     sql += QStringLiteral("  ORDER BY 1,2,3,4 ");
-    const platform::RowSet rows = db.read(sql, params);
+    const platform::RowSet rows = common::ReadBounded(db, sql, params, limit);
     std::vector<FamilyItem> out;
     for (int r = 0; r < rows.rowCount(); ++r) {
         FamilyItem i;
@@ -208,7 +209,9 @@ void FamilyProcessInquiry::run(const FamilyParameters& parameters, common::Resul
     table_ = &table;
     notes_.clear();
     cutOff_ = p_.date.toString(QStringLiteral("yyyyMMdd"));
-    const std::vector<FamilyItem> items = SelectFamilyItems(db_, company_, settings_.unit, p_);
+    // Each item is a grid row at least: the items the grid has room for and one more.
+    const std::vector<FamilyItem> items =
+        SelectFamilyItems(db_, company_, settings_.unit, p_, common::FillLimit(table));
     QString previous;
     for (size_t i = 0; i < items.size(); ++i) {
         const FamilyItem& it = items[i];

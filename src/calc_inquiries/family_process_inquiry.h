@@ -9,6 +9,7 @@
 #include "calc_inquiries/calculation_inquiry.h"
 #include "calculation/calculation_inputs.h"
 #include "calculation/cost_settings.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/result_table.h"
 #include "common/services/statement.h"
 #include "platform/database.h"
@@ -53,9 +54,10 @@ struct FamilyItem {
 // The four selection statements (sheet source by family kind), every value bound: the
 // items of the company and unit in both ranges with an operation-sheet line whose
 // sub-centre has a rate valid at the date, ordered by family, item, procedência and
-// revision.
+// revision; at most `limit` of them.
 std::vector<FamilyItem> SelectFamilyItems(platform::Database& db, const QString& company,
-                                          const QString& unit, const FamilyParameters& p);
+                                          const QString& unit, const FamilyParameters& p,
+                                          int limit = common::Unbounded);
 
 // The empty result: 12 columns, the captions following the options.
 common::ResultTable FamilyProcessTable(const FamilyParameters& p,

@@ -23,7 +23,7 @@ QString keyOf(const StoredBudgetLine& l) {
 
 std::vector<StoredBudgetLine> SelectBudgetsToReadjust(platform::Database& db,
                                                       const QString& company, const QString& unit,
-                                                      const ReadjustmentFilter& f) {
+                                                      const ReadjustmentFilter& f, int limit) {
     const bool sales = f.salesFamily;
     QString sql =
         (sales ? QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO AS FAMILIA, ")
@@ -98,7 +98,24 @@ std::vector<StoredBudgetLine> SelectBudgetsToReadjust(platform::Database& db,
         }
     }
     sql += QStringLiteral("ORDER BY 1, 2, 3, 5, 4, 6");
-    return StoredBudgetLines(db.read(sql, params));
+    return StoredBudgetLines(common::ReadBounded(db, sql, params, limit));
+}
+
+std::vector<StoredBudgetLine> SelectShownBudgetsToReadjust(platform::Database& db,
+                                                           const QString& company,
+                                                           const QString& unit,
+                                                           const ReadjustmentFilter& f, int limit,
+                                                           QStringList& leftOut) {
+    return ReadShownBudgetLines(
+        [&](int readLimit, const StoredBudgetLine* onlyItemOf) {
+            ReadjustmentFilter g = f;
+            if (onlyItemOf) {
+                g.familyFrom = g.familyTo = onlyItemOf->family;
+                g.itemFrom = g.itemTo = onlyItemOf->item;
+            }
+            return SelectBudgetsToReadjust(db, company, unit, g, readLimit);
+        },
+        limit, leftOut);
 }
 
 common::ResultTable ReadjustmentTable(const std::array<QString, 3>& currencies,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calculation/budget_display.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/result_table.h"
 #include "platform/database.h"
 
@@ -29,10 +30,20 @@ struct ReadjustmentView {
     bool lastUpdate = false;  // "Cons. Data Ult. Atual."
 };
 
-// The stored budgets of the selection, grouped by family, item and revision.
+// The stored budgets of the selection, grouped by family, item and revision; at most
+// `limit` lines.
 std::vector<StoredBudgetLine> SelectBudgetsToReadjust(platform::Database& db,
                                                       const QString& company, const QString& unit,
-                                                      const ReadjustmentFilter& filter);
+                                                      const ReadjustmentFilter& filter,
+                                                      int limit = common::Unbounded);
+
+// The same for a grid that shows `limit` lines at most, the budgets with a number that
+// is none taken out and named in `leftOut` (ReadShownBudgetLines).
+std::vector<StoredBudgetLine> SelectShownBudgetsToReadjust(platform::Database& db,
+                                                           const QString& company,
+                                                           const QString& unit,
+                                                           const ReadjustmentFilter& filter,
+                                                           int limit, QStringList& leftOut);
 
 // The result grid: the captions of unticked currencies and of a last update not
 // asked for are empty and their columns stay hidden; "Sem movimento" in "Rv".

@@ -10,6 +10,7 @@
 
 #include "calculation/calculation_checks.h"
 #include "calculation/window_support.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/form_builder.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -271,10 +272,12 @@ void frmMovQvRItem::query(common::ResultTable& table) {
     QTimer::singleShot(0, this, [this] { GrowToFit(this); });
     const ReadjustmentView v = view();
     shownLines_.clear();
+    // Each line is a grid row at least: the grid's room in lines bounds the read. A
+    // budget with a number read that is none is neither shown nor readjusted.
+    QStringList leftOut;
     std::vector<StoredBudgetLine> lines =
-        SelectBudgetsToReadjust(common::session().db(), common::ctx().companyCode, unit_, filter());
-    // A budget with a number read that is none is neither shown nor readjusted.
-    const QStringList leftOut = LeaveOutInvalidBudgets(lines);
+        SelectShownBudgetsToReadjust(common::session().db(), common::ctx().companyCode, unit_,
+                                     filter(), common::FillLimit(table), leftOut);
     const bool complete = FillReadjustmentLines(table, lines, v, SessionInactiveTest());
     table.setLeftOut(leftOut);
     // The heading of the printout shows the fields of this query.

@@ -370,29 +370,40 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
     return lines;
 }
 
-std::vector<StoredBudgetLine> ReadShownBudgetCosts(platform::Database& db, const QString& company,
-                                                   const QString& unit, const BudgetCostFilter& f,
-                                                   int limit, QStringList& leftOut) {
-    std::vector<StoredBudgetLine> lines = ReadBudgetCosts(db, company, unit, f, limit);
+std::vector<StoredBudgetLine> ReadShownBudgetLines(const BudgetLineReader& read, int limit,
+                                                   QStringList& leftOut) {
+    std::vector<StoredBudgetLine> lines = read(limit, nullptr);
     if (limit != common::Unbounded && std::ssize(lines) >= limit) {
         // The rest of the last item's budgets, for a number that is none after the cut.
         const StoredBudgetLine last = lines.back();
         const auto sameItem = [&](const StoredBudgetLine& l) {
             return l.family == last.family && l.item == last.item;
         };
-        BudgetCostFilter item = f;
-        item.familyFrom = item.familyTo = last.family;
-        item.itemFrom = item.itemTo = last.item;
         std::erase_if(lines, sameItem);
-        std::vector<StoredBudgetLine> whole = ReadBudgetCosts(db, company, unit, item);
+        std::vector<StoredBudgetLine> whole = read(common::Unbounded, &last);
         std::erase_if(whole, [&](const StoredBudgetLine& l) { return !sameItem(l); });
         lines.insert(lines.end(), whole.begin(), whole.end());
         leftOut = LeaveOutInvalidBudgets(lines);
         if (leftOut.isEmpty()) return lines;
-        lines = ReadBudgetCosts(db, company, unit, f);
+        lines = read(common::Unbounded, nullptr);
     }
     leftOut = LeaveOutInvalidBudgets(lines);
     return lines;
+}
+
+std::vector<StoredBudgetLine> ReadShownBudgetCosts(platform::Database& db, const QString& company,
+                                                   const QString& unit, const BudgetCostFilter& f,
+                                                   int limit, QStringList& leftOut) {
+    return ReadShownBudgetLines(
+        [&](int readLimit, const StoredBudgetLine* onlyItemOf) {
+            BudgetCostFilter g = f;
+            if (onlyItemOf) {
+                g.familyFrom = g.familyTo = onlyItemOf->family;
+                g.itemFrom = g.itemTo = onlyItemOf->item;
+            }
+            return ReadBudgetCosts(db, company, unit, g, readLimit);
+        },
+        limit, leftOut);
 }
 
 }  // namespace calculation

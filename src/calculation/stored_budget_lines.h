@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "calculation/calculation_inputs.h"
@@ -72,12 +73,20 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
                                               const QString& unit, const BudgetCostFilter& filter,
                                               int limit = common::Unbounded);
 
-// The same lines for a grid that shows `limit` of them at most: what a wider read would
-// show in those rows, without reading past them. The budgets with a number that is none
-// are taken out (LeaveOutInvalidBudgets), their texts in `leftOut`. A cut read is
-// completed to the end of its last item, so that a budget the cut splits is still left
-// out whole; when a budget was left out from a cut read, the rows after it are not known
-// and every line is read.
+// The budget lines of a selection read for a grid that shows `limit` of them at most:
+// what a wider read would show in those rows, without reading past them. The budgets
+// with a number that is none are taken out (LeaveOutInvalidBudgets), their texts in
+// `leftOut`. A cut read is completed to the end of its last item, so that a budget the
+// cut splits is still left out whole; when a budget was left out from a cut read, the
+// rows after it are not known and every line is read. `read` reads the selection's
+// lines in the grid's order, at most `limit` of them, and with `onlyItemOf` only those
+// of that line's family and item.
+using BudgetLineReader =
+    std::function<std::vector<StoredBudgetLine>(int limit, const StoredBudgetLine* onlyItemOf)>;
+std::vector<StoredBudgetLine> ReadShownBudgetLines(const BudgetLineReader& read, int limit,
+                                                   QStringList& leftOut);
+
+// ReadShownBudgetLines over ReadBudgetCosts.
 std::vector<StoredBudgetLine> ReadShownBudgetCosts(platform::Database& db, const QString& company,
                                                    const QString& unit,
                                                    const BudgetCostFilter& filter, int limit,

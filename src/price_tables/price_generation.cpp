@@ -51,6 +51,11 @@ QString LeftOutReason(const common::ResultRow& row) {
     return row.data.typeId() == QMetaType::QString ? row.data.toString() : QString();
 }
 
+bool HasGenerationRow(const BudgetedItem& item, int chosen, const ValueRange& range) {
+    const double unitCost = item.unitCost[chosen];
+    return !item.unknown[chosen].isEmpty() || (unitCost >= range.from && unitCost <= range.to);
+}
+
 namespace {
 
 bool fillGeneration(common::ResultTable& table, const PriceIndexItems& items,
@@ -64,9 +69,7 @@ bool fillGeneration(common::ResultTable& table, const PriceIndexItems& items,
     bool lastWasItem = false;
     for (const BudgetedItem& item : items.items) {
         const QString& unknown = item.unknown[chosen];
-        const double unitCost = item.unitCost[chosen];
-        // An unknown cost lies in no range: its row stays, so that it is seen.
-        if (unknown.isEmpty() && (unitCost < range.from || unitCost > range.to)) continue;
+        if (!HasGenerationRow(item, chosen, range)) continue;
         if (!anyFamily || item.family != family) {
             if (lastWasItem) {
                 QStringList separator(GenerationColumnCount, QString());

@@ -47,6 +47,10 @@ common::ResultTable GenerationTable(const QString& currencyCode);
 // Why the item of a generation's row has no price; empty when it has one.
 QString LeftOutReason(const common::ResultRow& row);
 
+// Whether the item has a row: its unit cost in the currency `chosen` lies in the range.
+// An unknown cost lies in no range: its row stays, so that it is seen.
+bool HasGenerationRow(const BudgetedItem& item, int chosen, const ValueRange& range);
+
 // The rows of the items whose unit cost lies in the range, priced in the currency
 // `chosen` (0 to 2). An item whose price cannot be worked out (BudgetedItem::unknown)
 // keeps its row without cost, increment or price, the reason kept as the row's data

@@ -15,6 +15,7 @@
 #include "calculation/calculation_checks.h"
 #include "calculation/cost_engine.h"
 #include "calculation/stored_budget_lines.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_layout.h"
@@ -259,11 +260,14 @@ void frmMovQvTabPM::query(common::ResultTable& table) {
     range.from = common::ReadTypedNumber(txtValorInicial->text()).value_or(0.0);
     range.to = common::ReadTypedNumber(txtValorFinal->text()).value_or(range.to);
     const int chosen = chosenCurrency();
-    const PriceIndexItems items =
-        ReadPriceIndexItems(common::session().db(), common::ctx().companyCode, unit(), f);
     const int capacity = table.capacity();
     table = GenerationTable(currencies()[chosen]);
     table.setCapacity(capacity);
+    // Each item with a row is a grid row at least: those the grid has room for and one
+    // more.
+    const PriceIndexItems items = ReadPriceIndexItems(
+        common::session().db(), common::ctx().companyCode, unit(), f, common::FillLimit(table),
+        [&](const BudgetedItem& item) { return HasGenerationRow(item, chosen, range); });
     FillGeneration(table, items, currencies(), chosen, range, SessionConverter(),
                    common::RangeInactiveTest(f.itemFrom, f.itemTo));
     // What the creation reads with the rows: the table and the currency of the prices.

@@ -151,11 +151,11 @@ void frmConQvOrcFV::query(common::ResultTable& table) {
     f.dateTo = common::StoredDate(txtFinal->text());
     f.type = budgetType(txtTipoOrcInicial);
     const std::array<bool, 3> t = ticked();
-    const PriceIndexItems items =
-        ReadPriceIndexItems(common::session().db(), common::ctx().companyCode, unit(), f);
     const int capacity = table.capacity();
     table = PriceIndexTable(currencies(), t);
     table.setCapacity(capacity);
+    const PriceIndexItems items = ReadPriceIndexItems(
+        common::session().db(), common::ctx().companyCode, unit(), f, PriceIndexItemLimit(table));
     FillPriceIndices(table, items, currencies(), t, SessionConverter(),
                      common::RangeInactiveTest(f.itemFrom, f.itemTo));
 

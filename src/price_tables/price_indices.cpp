@@ -60,6 +60,8 @@ common::ResultTable PriceIndexTable(const Currencies& currencies,
     return table;
 }
 
+int PriceIndexItemLimit(const common::ResultTable& table) { return table.rowsLeft() / 3 + 1; }
+
 namespace {
 
 bool fillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,

@@ -38,6 +38,11 @@ inline const QString FinalPriceText = QStringLiteral("Preço Final");
 common::ResultTable PriceIndexTable(const Currencies& currencies,
                                     const std::array<bool, 3>& ticked);
 
+// The items a fill of `table` reads at most: each is three rows at least (an index
+// line, its "Preço Final" and the blank row after it), the items the grid has room for
+// and one more.
+int PriceIndexItemLimit(const common::ResultTable& table);
+
 // The rows of the items, each valued in the ticked currencies. A currency in which an
 // item's price cannot be worked out (BudgetedItem::unknown) shows no values for it, and
 // the item is named in the table's left-out texts. False when the table was full.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "budget_tables/budget_in_force.h"
+#include "common/kit/bounded_read.h"
 #include "common/services/currency.h"
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
@@ -98,7 +99,8 @@ QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString()
 }  // namespace
 
 PriceIndexItems ReadPriceIndexItems(platform::Database& db, const QString& company,
-                                    const QString& unit, const PriceIndexFilter& f) {
+                                    const QString& unit, const PriceIndexFilter& f, int limit,
+                                    const std::function<bool(const BudgetedItem&)>& keep) {
     PriceIndexItems out;
     const QString familyFrom = padTo(f.familyFrom, 10), familyTo = padTo(f.familyTo, 10);
     const QString itemFrom = padTo(f.itemFrom, 16), itemTo = padTo(f.itemTo, 16);
@@ -128,8 +130,6 @@ PriceIndexItems ReadPriceIndexItems(platform::Database& db, const QString& compa
         });
     if (out.lines.isEmpty()) return out;
 
-    const budget_tables::BudgetHistory history =
-        budget_tables::BudgetHistory::read(db, f.type, itemFrom, itemTo, f.dateTo);
     const QString upTo = f.dateTo.isEmpty() ? QStringLiteral("99999999") : f.dateTo;
 
     QString sql = QStringLiteral(
@@ -152,47 +152,105 @@ PriceIndexItems ReadPriceIndexItems(platform::Database& db, const QString& compa
         params << padTo(company, 2) << padTo(unit, 8) << padTo(f.procedenceFrom, 1)
                << padTo(f.procedenceTo, 1);
     }
-    sql += QStringLiteral("ORDER BY 1, 3");
-    db.readEach(sql, params, [&](const QVariantList& r) {
-        const QString family = textOf(r[0]);
-        if (!out.lines.contains(family)) return;
-        const QString item = textOf(r[2]);
-        QStringList revisions = history.revisions(item);
-        if (f.companyItems && f.releasedRevisionOnly) {
-            const QString released = padTo(textOf(r[5]), 2);
-            revisions = revisions.contains(released) ? QStringList{released} : QStringList{};
+    // Only items that can give a row, so that a bounded read reads rows that are shown:
+    // a family with index lines, an item with a budget row of the type in the period
+    // (the budget in force at its end lies in it). Never stricter than the checks below.
+    sql += QStringLiteral(
+        "AND EXISTS (SELECT 1 FROM PercFamPV, GRLADPCO "
+        "WHERE PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ? "
+        "AND PercFamPV.FAMILIA = VNDADFIT.ADFIT_FAM_VENDA AND PercFamPV.TABELA_PRECO = ? "
+        "AND PercFamPV.LINHA >= ? AND PercFamPV.LINHA <= ? "
+        "AND GRLADPCO.ADPCO_EMPRESA = PercFamPV.EMPRESA "
+        "AND GRLADPCO.ADPCO_UNIDADE = PercFamPV.UNIDADE "
+        "AND GRLADPCO.ADPCO_LINHA = PercFamPV.LINHA) "
+        "AND EXISTS (SELECT 1 FROM ORCAORCA WHERE ORCAORCA.AORCA_TIPO = ? "
+        "AND ORCAORCA.AORCA_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+        "AND ORCAORCA.AORCA_QTD_ORCADA <> 0 AND ORCAORCA.AORCA_DATA <= ? ");
+    params << padTo(company, 2) << padTo(unit, 8) << padTo(f.table, 5) << padTo(f.lineFrom, 2)
+           << padTo(f.lineTo, 2) << f.type << upTo;
+    if (!f.dateFrom.isEmpty()) {
+        sql += QStringLiteral("AND ORCAORCA.AORCA_DATA >= ? ");
+        params << f.dateFrom;
+    }
+    sql += QStringLiteral(") ");
+
+    // Read a page of `limit` family items at a time, each page's budgets with it, until
+    // `limit` items are kept or the items end.
+    int kept = 0;
+    QString lastFamily, lastItem;
+    for (bool first = true;; first = false) {
+        QString page = sql;
+        QVariantList pageParams = params;
+        if (!first) {
+            page += QStringLiteral(
+                "AND (VNDADFIT.ADFIT_FAM_VENDA > ? OR (VNDADFIT.ADFIT_FAM_VENDA = ? "
+                "AND ENGAITCD.AITCD_COD_ITEM > ?)) ");
+            pageParams << lastFamily << lastFamily << lastItem;
         }
-        for (const QString& revision : revisions) {
-            const budget_tables::BudgetHistory::Budget* budget =
-                history.inForce(item, revision, upTo);
-            if (!budget || budget->rows.empty()) continue;
-            if (!f.dateFrom.isEmpty() && budget->date < f.dateFrom) continue;
-            BudgetedItem b;
-            b.family = family;
-            b.familyDescription = textOf(r[1]);
-            b.familyShortName = textOf(r[4]);
-            b.item = item;
-            b.revision = revision;
-            b.description = textOf(r[3]);
-            b.date = budget->date;
-            b.quantity = budget->rows.front().quantity;
-            b.unitCost = budget->unitCosts();
-            b.unknown = budget->unknownCosts(item, true);
-            for (const IndexLine& line : out.lines[family]) {
-                const auto where = [&] {
-                    return common::ItemWhere(item) + QStringLiteral(", índice ") +
-                           line.code.trimmed();
-                };
-                for (const auto& [value, column] :
-                     {std::pair{line.percentage, QStringLiteral("PercFamPV.PERCPRECO")},
-                      std::pair{line.addedValue, QStringLiteral("PercFamPV.VALADICIONAL")}})
-                    if (const auto text = common::InvalidNumber(value, column, where))
-                        for (QString& why : b.unknown)
-                            if (why.isEmpty()) why = *text;
+        page += QStringLiteral("ORDER BY 1, 3");
+        const platform::RowSet rows = common::ReadBounded(db, page, pageParams, limit);
+        if (rows.isEmpty()) break;
+        // The page's items as the database orders them: in one family they come in
+        // order; over several the database compares them.
+        QString lowest = textOf(rows.value(0, 2));
+        QString highest = textOf(rows.value(rows.rowCount() - 1, 2));
+        if (textOf(rows.value(0, 0)) != textOf(rows.value(rows.rowCount() - 1, 0))) {
+            const common::Statement bounded = common::Bounded(db, {page, pageParams}, limit);
+            const platform::RowSet span = db.read(
+                QStringLiteral("SELECT MIN(PAGINA.AITCD_COD_ITEM), MAX(PAGINA.AITCD_COD_ITEM) "
+                               "FROM (") +
+                    bounded.sql + QStringLiteral(") PAGINA"),
+                bounded.params);
+            lowest = textOf(span.value(0, 0));
+            highest = textOf(span.value(0, 1));
+        }
+        const budget_tables::BudgetHistory history =
+            budget_tables::BudgetHistory::read(db, f.type, lowest, highest, f.dateTo);
+        for (const QVariantList& r : rows.rows()) {
+            const QString family = textOf(r[0]);
+            if (!out.lines.contains(family)) continue;
+            const QString item = textOf(r[2]);
+            QStringList revisions = history.revisions(item);
+            if (f.companyItems && f.releasedRevisionOnly) {
+                const QString released = padTo(textOf(r[5]), 2);
+                revisions = revisions.contains(released) ? QStringList{released} : QStringList{};
             }
-            out.items.push_back(std::move(b));
+            for (const QString& revision : revisions) {
+                const budget_tables::BudgetHistory::Budget* budget =
+                    history.inForce(item, revision, upTo);
+                if (!budget || budget->rows.empty()) continue;
+                if (!f.dateFrom.isEmpty() && budget->date < f.dateFrom) continue;
+                BudgetedItem b;
+                b.family = family;
+                b.familyDescription = textOf(r[1]);
+                b.familyShortName = textOf(r[4]);
+                b.item = item;
+                b.revision = revision;
+                b.description = textOf(r[3]);
+                b.date = budget->date;
+                b.quantity = budget->rows.front().quantity;
+                b.unitCost = budget->unitCosts();
+                b.unknown = budget->unknownCosts(item, true);
+                for (const IndexLine& line : out.lines[family]) {
+                    const auto where = [&] {
+                        return common::ItemWhere(item) + QStringLiteral(", índice ") +
+                               line.code.trimmed();
+                    };
+                    for (const auto& [value, column] :
+                         {std::pair{line.percentage, QStringLiteral("PercFamPV.PERCPRECO")},
+                          std::pair{line.addedValue, QStringLiteral("PercFamPV.VALADICIONAL")}})
+                        if (const auto text = common::InvalidNumber(value, column, where))
+                            for (QString& why : b.unknown)
+                                if (why.isEmpty()) why = *text;
+                }
+                if (!keep || keep(b)) ++kept;
+                out.items.push_back(std::move(b));
+            }
         }
-    });
+        if (limit == common::Unbounded || rows.rowCount() < limit || kept >= limit) break;
+        lastFamily = textOf(rows.value(rows.rowCount() - 1, 0));
+        lastItem = textOf(rows.value(rows.rowCount() - 1, 2));
+    }
     return out;
 }
 

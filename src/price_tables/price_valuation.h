@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "budget_tables/budget_table.h"
+#include "common/kit/bounded_read.h"
 #include "common/services/statement.h"
 
 namespace platform {
@@ -126,9 +127,14 @@ struct PriceIndexItems {
 };
 
 // The items of the selection with their budgets in force, read through the one
-// budget reader of the budget tables.
+// budget reader of the budget tables. A grid's read stops once `limit` items that `keep`
+// accepts (every one without it) are read: the items come in pages of `limit` family
+// items, each page's budgets read with it, so the items kept are those a whole read
+// gives first.
 PriceIndexItems ReadPriceIndexItems(platform::Database& db, const QString& company,
-                                    const QString& unit, const PriceIndexFilter& filter);
+                                    const QString& unit, const PriceIndexFilter& filter,
+                                    int limit = common::Unbounded,
+                                    const std::function<bool(const BudgetedItem&)>& keep = {});
 
 // Whether the price table exists for the company and unit; with `withIndexLines`, only
 // one that has price-formation index lines. Its description when it does.

@@ -33,7 +33,8 @@ void bold(ResultRow& row, int c, const QString& text) {
 
 }  // namespace
 
-std::vector<OperationRecord> ReadOperations(platform::Database& db, const OperationRanges& r) {
+std::vector<OperationRecord> ReadOperations(platform::Database& db, const OperationRanges& r,
+                                            int limit) {
     QString sql;
     QVariantList params;
     if (r.budgetSheet) {
@@ -113,7 +114,7 @@ std::vector<OperationRecord> ReadOperations(platform::Database& db, const Operat
         }
     }
     sql += QStringLiteral(" ORDER BY 1,2,3,4 ");
-    const platform::RowSet rows = db.read(sql, params);
+    const platform::RowSet rows = common::ReadBounded(db, sql, params, limit);
     std::vector<OperationRecord> out;
     for (int i = 0; i < rows.rowCount(); ++i) {
         auto text = [&](const char* column) { return rows.text(i, QString::fromLatin1(column)); };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
 
@@ -45,7 +46,11 @@ struct OperationRecord {
     QString familyDescription, itemDescription, subcentreDescription;
 };
 
-std::vector<OperationRecord> ReadOperations(platform::Database& db, const OperationRanges& r);
+// At most `limit` of them. Each is a grid row at least: read to the grid's room and one
+// more (common::FillLimit), the last record of a cut read, whose item and family would
+// be counted short, finds the grid full.
+std::vector<OperationRecord> ReadOperations(platform::Database& db, const OperationRanges& r,
+                                            int limit = common::Unbounded);
 
 // "@@.@@@": the code's characters fill five places from the right, a point between the
 // second and the third; a longer code is shown whole.

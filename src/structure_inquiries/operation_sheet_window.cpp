@@ -267,7 +267,8 @@ void frmConQvFop::query(common::ResultTable& table) {
     // succeeds.
     table.setParameters(currentRanges());
     const std::vector<fop::OperationRecord> records =
-        fop::ReadOperations(common::session().db(), *table.parameters<fop::OperationRanges>());
+        fop::ReadOperations(common::session().db(), *table.parameters<fop::OperationRanges>(),
+                            common::FillLimit(table));
     fop::WriteOperationLines(
         table, records,
         [](const QString& item) { return common::ItemInactiveFlag(item) == QLatin1String("S"); },

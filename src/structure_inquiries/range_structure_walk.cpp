@@ -5,6 +5,7 @@
 
 #include "calculation/calculation_checks.h"
 #include "calculation/cost_engine.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/print_layout.h"
@@ -90,7 +91,9 @@ void frmConQvCoF::query(common::ResultTable& table) {
     if (!WithValidNumbers(table, [&] {
             RangeQuery& q = *table.parameters<RangeQuery>();
             const costed_structure::CostLayout& layout = q.layout;
-            for (const RangeProduct& p : s.rangeProducts(q.ranges)) {
+            // Each product is a grid row at least: those the grid has room for and one
+            // more.
+            for (const RangeProduct& p : s.rangeProducts(q.ranges, common::FillLimit(table))) {
                 const QString key = p.product + p.revision;
                 q.cutOff = typedCutOff;
                 const int start = table.rowCount();

@@ -8,6 +8,7 @@
 #include "calculation/read_checks.h"
 #include "calculation/repeated_text.h"
 #include "calculation/statement_inputs.h"
+#include "common/kit/bounded_read.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
@@ -139,7 +140,7 @@ bool ProductRanges::applicationBound() const {
     return !applicationFrom.trimmed().isEmpty() || applicationTo != QString(15, u'Z');
 }
 
-std::vector<RangeProduct> StructureStore::rangeProducts(const ProductRanges& r) {
+std::vector<RangeProduct> StructureStore::rangeProducts(const ProductRanges& r, int limit) {
     const bool plus = dbKind_ == common::dbkind::SqlServer || dbKind_ == common::dbkind::SybaseSrv;
     const QString joined = plus
                                ? QStringLiteral("ENGAIREV.AIREV_COD_ITEM+ENGAIREV.AIREV_REV_ITEM")
@@ -206,7 +207,7 @@ std::vector<RangeProduct> StructureStore::rangeProducts(const ProductRanges& r) 
         "  AND  ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
         "  AND  ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM "
         " ORDER BY 1, 2 ");
-    const platform::RowSet rows = db_.read(sql, params);
+    const platform::RowSet rows = common::ReadBounded(db_, sql, params, limit);
     std::vector<RangeProduct> out;
     for (int i = 0; i < rows.rowCount(); ++i)
         out.push_back({rows.text(i, QStringLiteral("PRODUTO")),

@@ -95,8 +95,9 @@ class StructureStore {
     std::vector<ProductRow> productRows(const QString& item, const QString& revision,
                                         bool budgetStructure);
     // The products of the ranges with a budget of the type (of any date) and a
-    // structure of that revision in the chosen source, by code and revision.
-    std::vector<RangeProduct> rangeProducts(const ProductRanges& ranges);
+    // structure of that revision in the chosen source, by code and revision; at most
+    // `limit` of them (common::Unbounded: every one).
+    std::vector<RangeProduct> rangeProducts(const ProductRanges& ranges, int limit);
     ItemData itemData(const QString& code);
     bool inactive(const QString& code);
 

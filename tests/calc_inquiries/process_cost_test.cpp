@@ -519,6 +519,45 @@ TEST_F(FamilyProcessTest, TheWindowShowsFamiliesItemsAndTheirDemandTotalInBold) 
     EXPECT_FALSE(pro->cmdGeraArq->isEnabled());
 }
 
+// A grid too small for every item reads the items it can show and one more; an item
+// cut inside its lines shows no totals.
+TEST_F(FamilyProcessTest, AGridThatCannotHoldEveryItemReadsOnlyWhatItShows) {
+    families();
+    openFamilies();
+    typeInto(pro->txtDataOrc, "30062024");
+    typeInto(pro->txtQuantidade, "10");
+    QTest::mouseClick(pro->cmdConsultar, Qt::LeftButton);
+    platform::Grid* g = pro->grdconsulta;
+    const QStringList all = shownRows(g, 1);
+    ASSERT_GT(all.size(), 10);
+    struct Case {
+        int fit;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {1, all.mid(0, 1)},
+        // Inside A's lines: A without its totals.
+        {4, {all[0], "1=A 2=01 11=A", all[2], all[3]}},
+        {6, all.mid(0, 6)},
+        {9, all.mid(0, 9)},
+        {10, all.mid(0, 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fit);
+        g->setCapacity((1 + c.fit) * calc_inquiries::FamilyColumnCount);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, common::InquiryCapacityMessage);
+        db().setTraceEnabled(true);
+        QTest::mouseClick(pro->cmdConsultar, Qt::LeftButton);
+        const QStringList sent = db().trace().filter(QStringLiteral("DESCFAMILIA"));
+        db().setTraceEnabled(false);
+        EXPECT_EQ(shownRows(g, 1), c.shown);
+        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_TRUE(sent[0].trimmed().endsWith(QStringLiteral("LIMIT ?"))) << sent[0].toStdString();
+    }
+}
+
 TEST_F(FamilyProcessTest, RangesOutOfOrderAreRefused) {
     families();
     openFamilies();

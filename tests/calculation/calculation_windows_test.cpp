@@ -818,6 +818,78 @@ TEST_F(ReadjustmentTest, AValueThatIsNoNumberIsNamedAndNeverReadjusted) {
     EXPECT_TRUE(dialogs->allAnswered());
 }
 
+// A grid too small for the selection reads the lines it can show and one more: the rows
+// shown are those of a full read, and a cut selection is never readjusted. A number that
+// is none in a budget the cut splits still leaves that budget out whole.
+TEST_F(ReadjustmentTest, AGridThatCannotHoldEveryLineReadsOnlyWhatItShowsAndReadjustsNothing) {
+    insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}, {padTo("P2", 16), padTo("V1", 10)});
+    insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}, {padTo("C1", 16), padTo("V1", 10)});
+    // C1, first in the grid: an average cost of four lines beside its standard cost.
+    for (const char* component : {"001", "002", "003", "004"})
+        budget("M", "C1", "20240101", QString::fromLatin1(component), 4, 9, 1, 0);
+    budget("M", "P2", "20240101", "001", 3, 100, 10, 1);
+    budget("M", "P2", "20240101", "002", 3, 7, 0, 0);
+    budget("P", "P2", "20240101", "001", 3, 50, 5, 0);
+    const QString bad =
+        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString named =
+        QStringLiteral(
+            "Número inválido (%1) na coluna ORCAORCA.AORCA_VALOR_UNI_02 do item C1, "
+            "componente 004")
+            .arg(db().isSqlite() ? QStringLiteral("Infinito") : QStringLiteral("NaN"));
+    auto* w = open<frmMovQvRItem>();
+    typeInto(w->txtPercReaj, "10");
+    dialogs->acceptAllMessages();
+    const int columns = w->result().cols();
+    struct Case {
+        bool spoilt;  // C1's last average-cost line stored with no number
+        std::vector<int> fits;
+    };
+    // Cut inside C1's budgets (its average cost split from its line with no number),
+    // on the blank rows between items, inside P1 and inside P2.
+    for (const Case& c :
+         {Case{false, {1, 2, 3, 5, 6, 7, 8, 10, 12}}, Case{true, {1, 2, 3, 4, 6, 8}}}) {
+        SCOPED_TRACE(c.spoilt);
+        if (c.spoilt)
+            db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_02 = ") + bad +
+                             QStringLiteral(" WHERE AORCA_TIPO = 'M' AND AORCA_COD_ITEM = ? AND "
+                                            "AORCA_COMPONENTE = '004'"),
+                         {padTo("C1", 16)});
+        const QStringList issues = c.spoilt ? QStringList{named} : QStringList();
+        w->grdconsulta->setCapacity(common::DefaultResultCapacity);
+        dialogs->clear();
+        click(w->cmdConsultar);
+        const QStringList all = gridRows();
+        ASSERT_GT(all.size(), c.fits.back()) << joined(all);
+        // The budget left out is named in the message that lists what was left out.
+        const auto toldIssues = [&](const QStringList& told) {
+            EXPECT_EQ(told.size(), issues.size()) << joined(told);
+            for (const QString& issue : issues)
+                EXPECT_TRUE(told.join(u'\n').contains(issue)) << joined(told);
+        };
+        toldIssues(dialogs->messageTexts());
+        EXPECT_TRUE(w->cmdCalcular->isEnabled());
+        for (const int fit : c.fits) {
+            SCOPED_TRACE(fit);
+            w->grdconsulta->setCapacity((1 + fit) * columns);
+            dialogs->clear();
+            db().setTraceEnabled(true);
+            click(w->cmdConsultar);
+            const QStringList sent = db().trace().filter(QStringLiteral("PROCEDENCIA"));
+            db().setTraceEnabled(false);
+            EXPECT_EQ(joined(gridRows()), joined(all.mid(0, fit)));
+            QStringList told = dialogs->messageTexts();
+            EXPECT_EQ(told.removeAll(common::InquiryCapacityMessage), 1) << joined(told);
+            toldIssues(told);
+            EXPECT_FALSE(w->cmdCalcular->isEnabled());
+            ASSERT_FALSE(sent.isEmpty());
+            EXPECT_TRUE(sent[0].trimmed().endsWith(QStringLiteral("LIMIT ?")))
+                << sent[0].toStdString();
+        }
+    }
+    EXPECT_DOUBLE_EQ(stored("M", "P2", "001", 1), 100.0);
+}
+
 TEST_F(ReadjustmentTest, TheLatestDateOnlyOrEveryDateAndNothingFound) {
     budget("M", "P1", "20230101", "001", 2, 100, 100, 100);
     auto* w = open<frmMovQvRItem>();

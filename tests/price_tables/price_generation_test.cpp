@@ -319,6 +319,44 @@ TEST_F(PriceGenerationTest, AResultCutShortByTheGridCannotBecomeAPriceTable) {
     EXPECT_EQ(w->hintLabel()->text(), frmMovQvTabPM::IncompleteHint);
 }
 
+// A grid too small for every item reads the items it can show and one more, counting
+// only those in the value range: read on until that many are in it, so that a cut result
+// never passes for a whole one that could become a price table.
+TEST_F(PriceGenerationTest, AGridThatCannotHoldEveryItemReadsOnlyWhatItShows) {
+    // Unit costs in reais: P1 100, P2 50, P3 900 and these, the odd ones below 60.
+    const std::pair<const char*, double> more[] = {{"P4", 40},  {"P5", 70}, {"P6", 30},
+                                                   {"P7", 200}, {"P8", 20}, {"P9", 300}};
+    for (const auto& [code, cost] : more) {
+        const QString item = QString::fromLatin1(code);
+        if (item != u"P9")
+            this->item(item, QStringLiteral("FA"), QStringLiteral("MA"));
+        else
+            insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"},
+                   {padTo("P9", 16), padTo("FA", 10)});
+        unitBudget("C", code, "01", "20240110", cost, cost / 5, cost / 10);
+    }
+    typeInto(w->txtValorInicial, "60");
+    query();
+    const QStringList all = gridRows();
+    ASSERT_EQ(all.size(), 6) << all.join(u'\n').toStdString();
+    EXPECT_TRUE(all[5].startsWith("|P9|01|")) << all[5].toStdString();
+    ASSERT_TRUE(w->cmdCalcular->isEnabled());
+    const int columns = w->result().cols();
+    for (const int fit : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(fit);
+        const QStringList sent =
+            consultCut(w->cmdConsultar, fit, columns, QStringLiteral("ADFIT_FAM_VENDA"),
+                       {common::InquiryCapacityMessage});
+        EXPECT_EQ(gridRows(), all.mid(0, fit));
+        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
+        EXPECT_FALSE(w->cmdCalcular->isEnabled());
+        ASSERT_FALSE(sent.isEmpty());
+        for (const QString& statement : sent)
+            EXPECT_TRUE(statement.trimmed().endsWith(QStringLiteral("LIMIT ?")))
+                << statement.toStdString();
+    }
+}
+
 // While another workstation creates into the same price table (its lock on the table
 // held), the creation waits a moment, then stores nothing and says so.
 TEST_F(PriceGenerationTest, ATableInUseByAnotherWorkstationStoresNothing) {

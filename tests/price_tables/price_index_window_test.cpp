@@ -85,6 +85,38 @@ TEST_F(PriceIndexWindowTest, EachIndexLineAddsToTheUnitCostInEveryTickedCurrency
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// A grid too small for every item reads the items it can show and one more, five rows
+// each here: the items without a budget in the period or of the type are not read at
+// all, and the rows shown are those of a whole read.
+TEST_F(PriceIndexWindowTest, AGridThatCannotHoldEveryItemReadsOnlyWhatItShows) {
+    item(QStringLiteral("P3"), QStringLiteral("FA"), QStringLiteral("MA"));
+    item(QStringLiteral("P4"), QStringLiteral("FA"), QStringLiteral("MA"));
+    item(QStringLiteral("P5"), QStringLiteral("FA"), QStringLiteral("MA"));
+    item(QStringLiteral("P6"), QStringLiteral("FA"), QStringLiteral("MA"));
+    unitBudget("M", "P3", "01", "20231201", 30, 6, 3);  // in force before the period
+    unitBudget("M", "P4", "01", "20240201", 40, 8, 4);
+    unitBudget("P", "P5", "01", "20240201", 50, 10, 5);  // another type
+    unitBudget("M", "P6", "01", "20240301", 60, 12, 6);
+    query("01012024", "31032024");
+    const QStringList all = gridRows();
+    ASSERT_EQ(all.size(), 20) << all.join(u'\n').toStdString();
+    EXPECT_TRUE(all[15].startsWith("|P6|01|")) << all[15].toStdString();
+    const int columns = w->result().cols();
+    // Cut on an item's first row, its "Preço Final", its blank row, inside its lines.
+    for (const int fit : {1, 4, 5, 6, 7, 10, 12, 16, 19}) {
+        SCOPED_TRACE(fit);
+        const QStringList sent =
+            consultCut(w->cmdConsultar, fit, columns, QStringLiteral("ADFIT_FAM_VENDA"),
+                       {common::InquiryCapacityMessage});
+        EXPECT_EQ(gridRows(), all.mid(0, fit));
+        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
+        ASSERT_FALSE(sent.isEmpty());
+        for (const QString& statement : sent)
+            EXPECT_TRUE(statement.trimmed().endsWith(QStringLiteral("LIMIT ?")))
+                << statement.toStdString();
+    }
+}
+
 // An item in two sales families is valued under each, with each family's index lines.
 TEST_F(PriceIndexWindowTest, AnItemInTwoSalesFamiliesIsValuedUnderEachWithItsLines) {
     insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"},

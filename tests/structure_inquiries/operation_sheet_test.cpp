@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "common/kit/result_table.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "structure_fixture.h"
@@ -135,6 +136,31 @@ TEST_F(OperationSheetTest, FamiliesAndItemsWithTheirOperationsAndCounts) {
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
     EXPECT_TRUE(w->cmdGeraArq->isEnabled());
     EXPECT_TRUE(dialogs->messages().empty());
+}
+
+// A grid too small for every operation reads the operations it can show and one more,
+// and never shows an item's or a family's count short.
+TEST_F(OperationSheetTest, AGridThatCannotHoldEveryOperationReadsOnlyWhatItShows) {
+    open();
+    click(w->cmdConsultar);
+    const QStringList all = lines();
+    ASSERT_EQ(all.size(), 17);
+    // Cut on a family's heading, an item's heading, an operation, an item's count, a
+    // family's count and the blank row after it.
+    for (const int fit : {1, 2, 3, 4, 5, 6, 9, 11, 12, 15, 16}) {
+        SCOPED_TRACE(fit);
+        w->grdconsulta->setCapacity((2 + fit) * fop::Columns);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, common::InquiryCapacityMessage);
+        db().setTraceEnabled(true);
+        click(w->cmdConsultar);
+        const QStringList sent = db().trace().filter(QStringLiteral("FolhaOperOrc.Operacao"));
+        db().setTraceEnabled(false);
+        EXPECT_EQ(lines(), all.mid(0, fit));
+        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_TRUE(sent[0].trimmed().endsWith(QStringLiteral("LIMIT ?"))) << sent[0].toStdString();
+    }
 }
 
 // A sub-centre is inactive when any company's row says so: USI, active in this

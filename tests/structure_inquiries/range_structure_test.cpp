@@ -144,6 +144,31 @@ TEST_F(RangeStructureTest, EachProductIsExplodedDepthFirstWithItsCostAndClosingL
     EXPECT_TRUE(dialogs->messages().empty());
 }
 
+// A grid too small for every product reads the products it can show and one more.
+TEST_F(RangeStructureTest, AGridThatCannotHoldEveryProductReadsOnlyWhatItShows) {
+    open();
+    query();
+    const QStringList all = lines();
+    ASSERT_EQ(all.size(), 27);
+    ASSERT_EQ(products(), QStringList({"P", "Q"}));
+    // Cut on P's heading, on P's own line, on P's closing line, on Q's heading and on
+    // Q's own line (a cut inside a walk is the walk's own).
+    for (const int fit : {1, 2, 19, 20, 21}) {
+        SCOPED_TRACE(fit);
+        w->grdconsulta->setCapacity((2 + fit) * w->grdconsulta->cols());
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, common::InquiryCapacityMessage);
+        db().setTraceEnabled(true);
+        click(w->cmdConsultar);
+        const QStringList sent = db().trace().filter(QStringLiteral("ADMAPEST"));
+        db().setTraceEnabled(false);
+        EXPECT_EQ(lines(), all.mid(0, fit));
+        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_TRUE(sent[0].trimmed().endsWith(QStringLiteral("LIMIT ?"))) << sent[0].toStdString();
+    }
+}
+
 // Lines typed in grams of an item kept in KG are costed and shown in KG: as the same
 // structures typed in KG.
 TEST_F(RangeStructureTest, ALineTypedInItsProjectUnitIsCostedInTheStockUnit) {
