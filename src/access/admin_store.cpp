@@ -203,6 +203,9 @@ std::vector<AuthorisationLine> ReadAuthorisations(platform::Database& db,
         QString function, description, module;
     };
     QHash<QByteArray, Catalogued> catalogued;
+    // Room for what may come taken at once (the pages are only touched as lines come):
+    // growing by copies would write a large result two times over.
+    out.reserve(static_cast<size_t>(std::min(limit, 1 << 16)));
     RepeatedTexts registration, userName(&common::RightTrimmed), company,
         companyName(&common::RightTrimmed), observation(&trimmed), updatedBy(&trimmed);
     common::ReadBoundedRows(
