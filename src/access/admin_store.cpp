@@ -29,20 +29,22 @@ int twoDigits(const QString& s, qsizetype at) {
     return s[at].digitValue() * 10 + s[at + 1].digitValue();
 }
 
-// A moment as the registry holds it, "yyyy-MM-dd HH:mm[:ss[.zzz]]" ("T" may part date
+// A moment as the registry holds it, "yyyy-MM-dd[ HH:mm[:ss[.zzz]]]" ("T" may part date
 // and time): the workstation's clock when it was written, taken as it reads, without a
 // time zone (Qt::UTC), so that no zone's rule moves it and none is looked up for each
 // of many rows.
 QDateTime momentOf(const QString& text) {
     const QString s = text.trimmed();
-    if (s.size() < 16 || s[4] != u'-' || s[7] != u'-' || (s[10] != u' ' && s[10] != u'T') ||
-        s[13] != u':')
-        return {};
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-') return {};
     const int century = twoDigits(s, 0), year = twoDigits(s, 2);
     const QDate date(century < 0 || year < 0 ? 0 : century * 100 + year, twoDigits(s, 5),
                      twoDigits(s, 8));
-    const int seconds = s.size() >= 19 && s[16] == u':' ? twoDigits(s, 17) : 0;
-    const QTime time(twoDigits(s, 11), twoDigits(s, 14), seconds);
+    QTime time(0, 0);
+    if (s.size() > 10) {
+        if (s.size() < 16 || (s[10] != u' ' && s[10] != u'T') || s[13] != u':') return {};
+        const int seconds = s.size() >= 19 && s[16] == u':' ? twoDigits(s, 17) : 0;
+        time = QTime(twoDigits(s, 11), twoDigits(s, 14), seconds);
+    }
     if (!date.isValid() || !time.isValid()) return {};
     return QDateTime(date, time, Qt::UTC);
 }
@@ -552,12 +554,13 @@ std::vector<Connection> ReadConnections(platform::Database& db, const Connection
                                         int limit) {
     std::vector<Connection> out;
     // The server's moment as its text: a driver that makes a time of the workstation's
-    // zone of it loses one that zone skips. Its order is the moment's.
+    // zone of it loses one that zone skips. Its order is the moment's. (Read on the
+    // session's own connection: a registry of a row a user is not worth a second one.)
     const QString moment = db.isPostgres() ? QStringLiteral(
                                                  "TO_CHAR(INFOCONEX.DATAATUAL, "
                                                  "'YYYY-MM-DD HH24:MI:SS')")
                                            : QStringLiteral("INFOCONEX.DATAATUAL");
-    common::ReadBoundedRows(
+    common::ReadBounded(
         db,
         QStringLiteral("SELECT INFOCONEX.CODIGOMATRICULA AS MATRICULA, "
                        "GRLAMATR.AMATR_NOME AS NOMEMATR, INFOCONEX.APLICACAO AS APLICATIVO, "
@@ -566,8 +569,8 @@ std::vector<Connection> ReadConnections(platform::Database& db, const Connection
             connectionRanges(QStringLiteral("INFOCONEX.")) +
             QStringLiteral("  AND  INFOCONEX.CODIGOMATRICULA = GRLAMATR.AMATR_MATRICULA "
                            " ORDER BY 1, 5 DESC "),
-        connectionValues(range), limit, [&](const platform::RowView& r) {
-            out.push_back({r.text(0), r.text(1), r.text(2), r.text(3), momentOf(r.text(4))});
+        connectionValues(range), limit, [&](const QVariantList& r) {
+            out.push_back({text(r[0]), text(r[1]), text(r[2]), text(r[3]), momentOf(text(r[4]))});
         });
     return out;
 }
