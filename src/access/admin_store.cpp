@@ -1,5 +1,7 @@
 #include "access/admin_store.h"
 
+#include <QHash>
+
 #include "access/access_store.h"
 #include "common/kit/bounded_read.h"
 #include "common/services/record_writes.h"
@@ -21,19 +23,58 @@ using namespace platform::align;
 
 QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-QDateTime momentOf(const QVariant& v) {
-    if (v.isNull()) return {};
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
-    if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
-    QString s = v.toString().trimmed();
-    s.replace(u'T', u' ');
-    for (const char* format :
-         {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm"}) {
-        const QDateTime d = QDateTime::fromString(s, QString::fromLatin1(format));
-        if (d.isValid()) return d;
-    }
-    return QDateTime::fromString(s.left(19), Qt::ISODate);
+// The two digits of `s` at `at`; -1 when they are not digits.
+int twoDigits(const QString& s, qsizetype at) {
+    if (at + 1 >= s.size() || !s[at].isDigit() || !s[at + 1].isDigit()) return -1;
+    return s[at].digitValue() * 10 + s[at + 1].digitValue();
 }
+
+// A moment as the registry holds it, "yyyy-MM-dd[ HH:mm[:ss[.zzz]]]" ("T" may part date
+// and time): the workstation's clock when it was written, taken as it reads, without a
+// time zone (Qt::UTC), so that no zone's rule moves it and none is looked up for each
+// of many rows.
+QDateTime momentOf(const QString& text) {
+    const QString s = text.trimmed();
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-') return {};
+    const int century = twoDigits(s, 0), year = twoDigits(s, 2);
+    const QDate date(century < 0 || year < 0 ? 0 : century * 100 + year, twoDigits(s, 5),
+                     twoDigits(s, 8));
+    QTime time(0, 0);
+    if (s.size() > 10) {
+        if (s.size() < 16 || (s[10] != u' ' && s[10] != u'T') || s[13] != u':') return {};
+        const int seconds = s.size() >= 19 && s[16] == u':' ? twoDigits(s, 17) : 0;
+        time = QTime(twoDigits(s, 11), twoDigits(s, 14), seconds);
+    }
+    if (!date.isValid() || !time.isValid()) return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
+// The texts of one column, each made once for the rows that repeat it one after the
+// other (a user's name over his functions, who granted them): the many rows of a wide
+// range then share one copy instead of each making its own.
+class RepeatedTexts {
+  public:
+    explicit RepeatedTexts(QString (*shape)(const QString&) = nullptr) : shape_(shape) {}
+    const QString& of(const platform::RowView& row, int column) {
+        const bool null = row.isNull(column);
+        const QByteArrayView bytes = row.utf8(column);
+        if (!made_ || null != null_ || QByteArrayView(bytes_) != bytes) {
+            bytes_ = bytes.toByteArray();
+            null_ = null;
+            text_ = shape_ ? shape_(row.text(column)) : row.text(column);
+            made_ = true;
+        }
+        return text_;
+    }
+
+  private:
+    QString (*shape_)(const QString&);
+    bool made_ = false, null_ = false;
+    QByteArray bytes_;
+    QString text_;
+};
+
+QString trimmed(const QString& text) { return text.trimmed(); }
 
 // ----- Authorisations
 
@@ -122,13 +163,14 @@ QString CountText(int n) {
 // ----- Authorisations by user and company
 
 bool AuthorisationsExist(platform::Database& db, const AuthorisationRange& range) {
-    const platform::RowSet rows =
-        db.read(QStringLiteral("SELECT DISTINCT CODIGOEMP AS EMPRESA FROM AUTORIZAMATQV WHERE ") +
-                    authorisationRanges(),
-                authorisationValues(range));
-    for (const QVariantList& r : rows.rows())
-        if (!r[0].isNull()) return true;
-    return false;
+    // The first authorisation found answers: the companies of every one in a wide range
+    // would be read to be thrown away.
+    const platform::RowSet rows = common::ReadBounded(
+        db,
+        QStringLiteral("SELECT CODIGOEMP AS EMPRESA FROM AUTORIZAMATQV WHERE ") +
+            authorisationRanges() + QStringLiteral(" AND AUTORIZAMATQV.CODIGOEMP IS NOT NULL"),
+        authorisationValues(range), 1);
+    return !rows.isEmpty();
 }
 
 std::vector<AuthorisationLine> ReadAuthorisations(platform::Database& db,
@@ -137,45 +179,58 @@ std::vector<AuthorisationLine> ReadAuthorisations(platform::Database& db,
     const QString companies = QStringLiteral(
         "(SELECT EMPRESA, MIN(NOMEABREV) AS NOMEABREV FROM VIEWEMPUNIDS GROUP BY EMPRESA) "
         "VIEWEMPUNIDS ");
-    const QString head = QStringLiteral(
-        "AUTORIZAMATQV.MATRICULA AS MATRICULA, GRLAMATR.AMATR_NOME AS NOMEMATR, "
-        "AUTORIZAMATQV.CODIGOEMP AS EMPRESA, AUTORIZAMATQV.FUNCAO AS FUNCAO, ");
-    const QString after = QStringLiteral(
-        "AUTORIZAMATQV.DESCRICAO AS OBSERVACAO, AUTORIZAMATQV.DATAATUAL AS DATAATUAL, "
-        "AUTORIZAMATQV.MATRATUAL AS MATRATUAL, VIEWEMPUNIDS.NOMEABREV AS NomeEmp ");
-    const QString joins = QStringLiteral(
-        " AND AUTORIZAMATQV.MATRICULA = GRLAMATR.AMATR_MATRICULA "
-        " AND AUTORIZAMATQV.CodigoEmp = VIEWEMPUNIDS.EMPRESA ");
+    // The catalogue joined on the side: a code it lacks has no description nor module,
+    // and every authorisation is read once, in the order of its index, so that a grid
+    // that holds fewer rows stops the read there. (Two reads, of the catalogued codes
+    // and of the others, made the database look through every authorisation in the
+    // ranges for the others before the first row, or sort them all.)
     const QString sql =
-        QStringLiteral("SELECT ") + head +
-        QStringLiteral("ERPQVMENUSEL.DESCRICAO AS DESCRICAOF, ERPQVMENUSEL.MODULO AS MODULO, ") +
-        after + QStringLiteral("FROM AUTORIZAMATQV, GRLAMATR, ERPQVMENUSEL, ") + companies +
-        QStringLiteral("WHERE ") + authorisationRanges() + joins +
-        QStringLiteral(" AND AUTORIZAMATQV.FUNCAO = ERPQVMENUSEL.FUNCAO ") +
-        QStringLiteral(" UNION ALL SELECT ") + head +
-        QStringLiteral(" ' ' AS DESCRICAOF, ' ' AS MODULO, ") + after +
-        QStringLiteral("FROM AUTORIZAMATQV, GRLAMATR, ") + companies + QStringLiteral("WHERE ") +
-        authorisationRanges() + joins +
         QStringLiteral(
-            " AND NOT EXISTS (SELECT 1 FROM ERPQVMENUSEL "
-            "WHERE ERPQVMENUSEL.FUNCAO = AUTORIZAMATQV.FUNCAO) "
+            "SELECT AUTORIZAMATQV.MATRICULA AS MATRICULA, "
+            "GRLAMATR.AMATR_NOME AS NOMEMATR, AUTORIZAMATQV.CODIGOEMP AS EMPRESA, "
+            "AUTORIZAMATQV.FUNCAO AS FUNCAO, ERPQVMENUSEL.DESCRICAO AS DESCRICAOF, "
+            "ERPQVMENUSEL.MODULO AS MODULO, AUTORIZAMATQV.DESCRICAO AS OBSERVACAO, "
+            "AUTORIZAMATQV.DATAATUAL AS DATAATUAL, "
+            "AUTORIZAMATQV.MATRATUAL AS MATRATUAL, VIEWEMPUNIDS.NOMEABREV AS NomeEmp "
+            "FROM AUTORIZAMATQV LEFT JOIN ERPQVMENUSEL "
+            "ON ERPQVMENUSEL.FUNCAO = AUTORIZAMATQV.FUNCAO, GRLAMATR, ") +
+        companies + QStringLiteral("WHERE ") + authorisationRanges() +
+        QStringLiteral(
+            " AND AUTORIZAMATQV.MATRICULA = GRLAMATR.AMATR_MATRICULA "
+            " AND AUTORIZAMATQV.CodigoEmp = VIEWEMPUNIDS.EMPRESA "
             " ORDER BY 1,3,4");
-    const QVariantList values = authorisationValues(range);
     std::vector<AuthorisationLine> out;
-    common::ReadBounded(db, sql, values + values, limit, [&](const QVariantList& r) {
-        AuthorisationLine l;
-        l.registration = text(r[0]);
-        l.userName = common::RightTrimmed(text(r[1]));
-        l.company = text(r[2]);
-        l.function = text(r[3]);
-        l.description = common::RightTrimmed(text(r[4]));
-        l.module = text(r[5]).trimmed();
-        l.observation = text(r[6]).trimmed();
-        l.updated = DateOf(r[7]);
-        l.updatedBy = text(r[8]).trimmed();
-        l.companyName = common::RightTrimmed(text(r[9]));
-        out.push_back(std::move(l));
-    });
+    // A code's catalogue texts are made once, whoever it is granted to.
+    struct Catalogued {
+        QString function, description, module;
+    };
+    QHash<QByteArray, Catalogued> catalogued;
+    // Room for what may come taken at once (the pages are only touched as lines come):
+    // growing by copies would write a large result two times over.
+    out.reserve(static_cast<size_t>(std::min(limit, 1 << 16)));
+    RepeatedTexts registration, userName(&common::RightTrimmed), company,
+        companyName(&common::RightTrimmed), observation(&trimmed), updatedBy(&trimmed);
+    common::ReadBoundedRows(
+        db, sql, authorisationValues(range), limit, [&](const platform::RowView& r) {
+            const QByteArray code = r.utf8(3).toByteArray();
+            auto known = catalogued.constFind(code);
+            if (known == catalogued.constEnd())
+                known = catalogued.insert(
+                    code,
+                    {r.text(3).trimmed(), common::RightTrimmed(r.text(4)), r.text(5).trimmed()});
+            AuthorisationLine l;
+            l.registration = registration.of(r, 0);
+            l.userName = userName.of(r, 1);
+            l.company = company.of(r, 2);
+            l.function = known->function;
+            l.description = known->description;
+            l.module = known->module;
+            l.observation = observation.of(r, 6);
+            l.updated = DateOf(r.text(7));
+            l.updatedBy = updatedBy.of(r, 8);
+            l.companyName = companyName.of(r, 9);
+            out.push_back(std::move(l));
+        });
     return out;
 }
 
@@ -222,22 +277,27 @@ common::ReportModel<AuthorisationLine> AuthorisationsReport() {
     report.groups = {user, company};
     report.add = [](std::array<double, 3>& sums, const AuthorisationLine&) { sums[0] += 1; };
 
-    report.detail = [](const AuthorisationLine& l) {
-        ResultRow row{emptyCells(AuthColumnCount)};
-        row.cells[AuthFunction] = l.function.trimmed();
-        QString description = l.description;
-        if (description.contains(u'&')) {
-            common::RemoveAmpersands(description);
-            row.style(AuthDescription).underline = true;
-        }
-        row.cells[AuthDescription] = description;
-        row.cells[AuthModule] = l.module;
-        row.cells[AuthObservation] = l.observation;
-        row.cells[AuthDate] =
-            l.updated.isValid() ? l.updated.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-        row.cells[AuthUpdatedBy] = l.updatedBy;
-        return row;
-    };
+    // Grants made at once share their date's text.
+    report.detail =
+        [shown = std::make_shared<std::pair<QDate, QString>>()](const AuthorisationLine& l) {
+            ResultRow row{emptyCells(AuthColumnCount)};
+            row.cells[AuthFunction] = l.function.trimmed();
+            QString description = l.description;
+            if (description.contains(u'&')) {
+                common::RemoveAmpersands(description);
+                row.style(AuthDescription).underline = true;
+            }
+            row.cells[AuthDescription] = description;
+            row.cells[AuthModule] = l.module;
+            row.cells[AuthObservation] = l.observation;
+            if (shown->first != l.updated)
+                *shown = {l.updated, l.updated.isValid()
+                                         ? l.updated.toString(QStringLiteral("dd/MM/yyyy"))
+                                         : QString()};
+            row.cells[AuthDate] = shown->second;
+            row.cells[AuthUpdatedBy] = l.updatedBy;
+            return row;
+        };
     // A row with column 0 (a heading, "Sem movimento") prints it and the name; any other
     // the function, its description (marked when it is a menu heading), module, date and
     // who wrote it, and its observation on a second line when it has one.
@@ -481,29 +541,36 @@ common::LookupRequest CatalogueDescriptionsLookup() {
 // ----- Connections
 
 bool ConnectionsExist(platform::Database& db, const ConnectionRange& range) {
-    const platform::RowSet rows =
-        db.read(QStringLiteral("SELECT DISTINCT CODIGOMATRICULA AS EMPRESA FROM INFOCONEX") +
-                    connectionRanges(QString()),
-                connectionValues(range));
-    for (const QVariantList& r : rows.rows())
-        if (!r[0].isNull()) return true;
-    return false;
+    // The first connection found answers.
+    const platform::RowSet rows = common::ReadBounded(
+        db,
+        QStringLiteral("SELECT CODIGOMATRICULA AS EMPRESA FROM INFOCONEX") +
+            connectionRanges(QString()) + QStringLiteral(" AND CODIGOMATRICULA IS NOT NULL"),
+        connectionValues(range), 1);
+    return !rows.isEmpty();
 }
 
 std::vector<Connection> ReadConnections(platform::Database& db, const ConnectionRange& range,
                                         int limit) {
     std::vector<Connection> out;
+    // The server's moment as its text: a driver that makes a time of the workstation's
+    // zone of it loses one that zone skips. Its order is the moment's. (Read on the
+    // session's own connection: a registry of a row a user is not worth a second one.)
+    const QString moment = db.isPostgres() ? QStringLiteral(
+                                                 "TO_CHAR(INFOCONEX.DATAATUAL, "
+                                                 "'YYYY-MM-DD HH24:MI:SS')")
+                                           : QStringLiteral("INFOCONEX.DATAATUAL");
     common::ReadBounded(
         db,
         QStringLiteral("SELECT INFOCONEX.CODIGOMATRICULA AS MATRICULA, "
                        "GRLAMATR.AMATR_NOME AS NOMEMATR, INFOCONEX.APLICACAO AS APLICATIVO, "
-                       "INFOCONEX.CONEXAO AS CONEXAO, INFOCONEX.DATAATUAL AS DATAATUAL "
-                       " FROM INFOCONEX, GRLAMATR ") +
+                       "INFOCONEX.CONEXAO AS CONEXAO, ") +
+            moment + QStringLiteral(" AS DATAATUAL FROM INFOCONEX, GRLAMATR ") +
             connectionRanges(QStringLiteral("INFOCONEX.")) +
             QStringLiteral("  AND  INFOCONEX.CODIGOMATRICULA = GRLAMATR.AMATR_MATRICULA "
                            " ORDER BY 1, 5 DESC "),
         connectionValues(range), limit, [&](const QVariantList& r) {
-            out.push_back({text(r[0]), text(r[1]), text(r[2]), text(r[3]), momentOf(r[4])});
+            out.push_back({text(r[0]), text(r[1]), text(r[2]), text(r[3]), momentOf(text(r[4]))});
         });
     return out;
 }

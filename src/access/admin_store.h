@@ -41,7 +41,7 @@ bool AuthorisationsExist(platform::Database& db, const AuthorisationRange& range
 struct AuthorisationLine {
     QString registration, userName;
     QString company, companyName;
-    QString function;
+    QString function;             // trimmed
     QString description, module;  // blank for a code the catalogue lacks
     QString observation;
     QDate updated;

@@ -144,8 +144,11 @@ AuthorisationRange frmTabQVConPer::range() const {
 
 void frmTabQVConPer::query(common::ResultTable& table) {
     const AuthorisationRange r = range();
-    AuthorisationsReport().fill(
-        table, ReadAuthorisations(common::session().db(), r, common::FillLimit(table)));
+    const std::vector<AuthorisationLine> lines =
+        ReadAuthorisations(common::session().db(), r, common::FillLimit(table));
+    // Every row the grid can hold at once, as the lines may fill it.
+    table.reserveRows(table.rowCount() + table.rowsLeft());
+    AuthorisationsReport().fill(table, lines);
     table.setParameters(r);
 }
 

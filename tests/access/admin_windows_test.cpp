@@ -6,6 +6,7 @@
 #include "access/admin_windows.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QAction>
 #include <QApplication>
@@ -14,7 +15,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QTemporaryDir>
+#include <ctime>
+#include <functional>
 #include <tuple>
 
 #include "access/admin_store.h"
@@ -26,6 +31,7 @@
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "support/expected_file.h"
+#include "support/scoped_env.h"
 
 using common::padTo;
 using testsupport::click;
@@ -151,7 +157,8 @@ TEST_F(AuthorisationInquiryTest, GroupsByUserAndCompanyWithTheNumberOfFunctions)
 QStringList statementsOn(const QStringList& trace, const QString& table) {
     QStringList found;
     for (const QString& sql : trace)
-        if (sql.contains(QStringLiteral("FROM ") + table) || sql.contains(table + u','))
+        if (sql.contains(QStringLiteral("FROM ") + table) || sql.contains(table + u',') ||
+            sql.contains(QStringLiteral("JOIN ") + table))
             found << sql;
     return found;
 }
@@ -183,6 +190,121 @@ TEST_F(AuthorisationInquiryTest, AGridThatCannotHoldEveryRowReadsOnlyWhatItShows
     click(w->cmdConsultar);
     EXPECT_EQ(shown(rows(w.get())), shown(all));
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join(u'\n').toStdString();
+}
+
+int countProgress(void* steps) {
+    ++*static_cast<long*>(steps);
+    return 0;
+}
+
+// What the database did while `act` ran, in its own measure: on SQLite the steps of its
+// machine, by the hundred, on every connection the program has; on PostgreSQL the
+// authorisations its plans fetched, counted by the server for a transaction of the
+// session's connection (the reads then go through it).
+long databaseWork(platform::Database& db, const std::function<void()>& act) {
+    if (testsupport::onPostgres()) {
+        platform::Transaction tx(db);
+        act();
+        return db
+            .read(QStringLiteral("SELECT SUM(COALESCE(seq_tup_read, 0) + "
+                                 "COALESCE(idx_tup_fetch, 0)) FROM pg_stat_xact_user_tables "
+                                 "WHERE relname = 'autorizamatqv'"))
+            .value(0, 0)
+            .toLongLong();
+    }
+    long steps = 0;
+    std::vector<sqlite3*> handles;
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        const QSqlDatabase d = QSqlDatabase::database(name, false);
+        const QVariant h = d.driver() ? d.driver()->handle() : QVariant();
+        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) continue;
+        sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+        if (!handle) continue;
+        sqlite3_progress_handler(handle, 100, &countProgress, &steps);
+        handles.push_back(handle);
+    }
+    act();
+    for (sqlite3* handle : handles) sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+    return steps;
+}
+
+TEST_F(AuthorisationInquiryTest, ACutGridCostsTheDatabaseWhatItShowsHoweverManyFollow) {
+    // Users after JOAO and MARIA, each with catalogue codes of one to three characters,
+    // and a last one with codes missing from the catalogue, as JOAO's 999 is.
+    const QStringList codes = {"1", "11", "111", "2", "21", "211", "3", "31", "311", "382"};
+    user("ZULU", "Zulu Souza");
+    grant("ZULU", "9");
+    grant("ZULU", "99999999", "01", "Código antigo");
+    int made = 0;
+    const auto addUsers = [&](int n) {
+        const int from = made;
+        made += n;
+        int u = from;
+        db().executeEach(
+            QStringLiteral("INSERT INTO GRLAMATR (AMATR_MATRICULA, AMATR_NOME, AMATR_STS_ATIVA) "
+                           "VALUES (?, ?, 'S')"),
+            [&](QVariantList& v) {
+                if (u == made) return false;
+                ++u;
+                v = {padTo(QStringLiteral("USR%1").arg(u, 4, 10, QChar(u'0')), 15),
+                     QStringLiteral("Usuário %1").arg(u)};
+                return true;
+            });
+        int at = from * static_cast<int>(codes.size());
+        db().executeEach(
+            QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, "
+                           "DATAATUAL, MATRATUAL) VALUES ('01', ?, ?, NULL, ?, ?)"),
+            [&](QVariantList& v) {
+                if (at == made * static_cast<int>(codes.size())) return false;
+                const int user = at / static_cast<int>(codes.size()) + 1;
+                v = {padTo(QStringLiteral("USR%1").arg(user, 4, 10, QChar(u'0')), 15),
+                     padTo(codes[at % codes.size()], 8), QDate(2024, 1, 2).addDays(at % 3),
+                     padTo(QStringLiteral("ADMIN"), 15)};
+                ++at;
+                return true;
+            });
+        // Statistics, as a database in use has them.
+        db().execute(QStringLiteral("ANALYZE"));
+    };
+    addUsers(10);
+    auto w = open<access_control::frmTabQVConPer>();
+    w->grdconsulta->setCapacity(1000 * access_control::AuthColumnCount);
+    click(w->cmdConsultar);
+    const QStringList all = rows(w.get());
+    ASSERT_EQ(all.size(), 14 + 10 * (3 + static_cast<int>(codes.size()) + 1) + 6);
+    EXPECT_EQ(shown(all.mid(14, 5)), shown(QStringList{
+                                         "||||||",
+                                         "USR0001||Usuário 1||||",
+                                         "01||METALEX||||",
+                                         "|1|1-. Tabelas|Custo Orçado||02/01/2024|ADMIN",
+                                         "|11|1.1-. Utilitários|Custo Orçado||03/01/2024|ADMIN",
+                                     }));
+    EXPECT_EQ(shown(all.mid(all.size() - 5)), shown(QStringList{
+                                                  "ZULU||Zulu Souza||||",
+                                                  "01||METALEX||||",
+                                                  "|9||||02/01/2024|ADMIN",
+                                                  "|99999999|||Código antigo|02/01/2024|ADMIN",
+                                                  "||Nº de Funções: 2||||",
+                                              }));
+
+    // Cut in the second user's functions: the first rows in their order and the message.
+    const int fit = 24;
+    w->grdconsulta->setCapacity((1 + fit) * access_control::AuthColumnCount);
+    const auto cutQuery = [&] {
+        dialogs->clear();
+        dialogs->expectMessage(platform::MsgAnswer::Ok, common::InquiryCapacityMessage);
+        const long work = databaseWork(db(), [&] { click(w->cmdConsultar); });
+        EXPECT_EQ(shown(rows(w.get())), shown(all.mid(0, fit)));
+        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
+        return work;
+    };
+    const long few = cutQuery();
+    // Ten times as many authorisations after the cut: the same rows at about the same cost
+    // (every authorisation read or sorted before the cut would cost ten times as much).
+    addUsers(90);
+    const long many = cutQuery();
+    EXPECT_GT(few, 0);
+    EXPECT_LT(many, 2 * few) << "few " << few << ", many " << many;
 }
 
 TEST_F(AuthorisationInquiryTest, RangesAreCheckedAndAnEmptyRangeLeavesTheGridHidden) {
@@ -476,6 +598,32 @@ TEST_F(ConnectionInquiryTest, AGridThatCannotHoldEveryRowCountsWhatItShows) {
         ASSERT_EQ(sent.size(), 1) << shown(sent);
         EXPECT_TRUE(sent[0].trimmed().endsWith(QStringLiteral("LIMIT ?"))) << sent[0].toStdString();
     }
+}
+
+TEST_F(ConnectionInquiryTest, AMomentShowsAsTheWorkstationWroteItWhateverTheClocksZone) {
+    // Written by workstations of another zone: São Paulo's clocks went from 00:00 to 01:00
+    // on 04/11/2018, and back from 00:00 to 23:00 on 17/02/2019.
+    const QString at =
+        testsupport::onPostgres() ? QStringLiteral("CAST(? AS TIMESTAMP)") : QStringLiteral("?");
+    for (const auto& [user, moment] :
+         {std::pair{"ANA", "2018-11-04 00:30:00"}, std::pair{"PEDRO", "2019-02-16 23:30:00"},
+          std::pair{"ADMIN", "2019-02-17 00:00:00"}})
+        db().execute(QStringLiteral("INSERT INTO INFOCONEX (CodigoMatricula, Aplicacao, Conexao, "
+                                    "DataAtual) VALUES (?, ?, ?, ") +
+                         at + u')',
+                     {padTo(user, 15), padTo("ZUZ/ID", 15), padTo("10.0.0.1", 15),
+                      QString::fromLatin1(moment)});
+    const testsupport::ScopedEnv zone("TZ", QStringLiteral("America/Sao_Paulo"));
+    tzset();
+    auto w = open<access_control::frmConTabCon>();
+    typeInto(w->txtMatriculaFinal, QStringLiteral("ANA"));
+    click(w->cmdConsultar);
+    tzset();
+    EXPECT_EQ(shown(rows(w.get())), shown((QStringList{
+                                        "ADMIN|Administrador do Sistema|ZUZ/ID|10.0.0.1|"
+                                        "17/02/2019 00:00",
+                                        "ANA|Ana Lima|ZUZ/ID|10.0.0.1|04/11/2018 00:30",
+                                    })));
 }
 
 TEST_F(ConnectionInquiryTest, RangesAreCheckedAndAnEmptyRangeIsTold) {

@@ -33,6 +33,17 @@ void ReadBounded(platform::Database& db, const QString& sql, const QVariantList&
     });
 }
 
+void ReadBoundedRows(platform::Database& db, const QString& sql, const QVariantList& params,
+                     int limit, const std::function<void(const platform::RowView& row)>& each) {
+    const Statement s = Bounded(db, {sql, params}, limit);
+    int taken = 0;
+    db.readEachRowInBulk(s.sql, s.params, [&](const platform::RowView& row) {
+        if (taken >= limit) return;
+        ++taken;
+        each(row);
+    });
+}
+
 platform::RowSet ReadBounded(platform::Database& db, const QString& sql, const QVariantList& params,
                              int limit) {
     const Statement s = Bounded(db, {sql, params}, limit);

@@ -36,6 +36,12 @@ Statement Bounded(const platform::Database& db, Statement statement, int limit);
 // The first `limit` rows of the read, each handed over as it comes.
 void ReadBounded(platform::Database& db, const QString& sql, const QVariantList& params, int limit,
                  const std::function<void(const QVariantList& row)>& each);
+// The same, each row a view of the database's values, read through the server's own
+// client library where there is one (platform::Database::readEachRowInBulk): for a grid
+// of many rows, where a value made for each cell the reader does not keep would cost
+// more than the read.
+void ReadBoundedRows(platform::Database& db, const QString& sql, const QVariantList& params,
+                     int limit, const std::function<void(const platform::RowView& row)>& each);
 // The same, kept (a pick list's rows).
 platform::RowSet ReadBounded(platform::Database& db, const QString& sql, const QVariantList& params,
                              int limit);
