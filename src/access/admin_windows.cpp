@@ -144,6 +144,8 @@ AuthorisationRange frmTabQVConPer::range() const {
 
 void frmTabQVConPer::query(common::ResultTable& table) {
     const AuthorisationRange r = range();
+    // An inquiry ("Sem movimento" when empty) that, cut, says what the browse grids say.
+    table.setCapacityMessage(common::BrowseCapacityMessage);
     const std::vector<AuthorisationLine> lines =
         ReadAuthorisations(common::session().db(), r, common::FillLimit(table));
     // Every row the grid can hold at once, as the lines may fill it.

@@ -173,13 +173,13 @@ TEST_F(AuthorisationInquiryTest, AGridThatCannotHoldEveryRowReadsOnlyWhatItShows
         SCOPED_TRACE(fit);
         w->grdconsulta->setCapacity((1 + fit) * access_control::AuthColumnCount);
         dialogs->clear();
-        dialogs->expectMessage(platform::MsgAnswer::Ok, common::InquiryCapacityMessage);
+        dialogs->expectMessage(platform::MsgAnswer::Ok, common::BrowseCapacityMessage);
         db().setTraceEnabled(true);
         click(w->cmdConsultar);
         const QStringList sent = statementsOn(db().trace(), QStringLiteral("ERPQVMENUSEL"));
         db().setTraceEnabled(false);
         EXPECT_EQ(shown(rows(w.get())), shown(all.mid(0, fit)));
-        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
+        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::BrowseCapacityMessage});
         // The database sends no more than the grid shows and one row more.
         ASSERT_EQ(sent.size(), 1) << shown(sent);
         EXPECT_TRUE(sent[0].trimmed().endsWith(QStringLiteral("LIMIT ?"))) << sent[0].toStdString();
@@ -292,10 +292,10 @@ TEST_F(AuthorisationInquiryTest, ACutGridCostsTheDatabaseWhatItShowsHoweverManyF
     w->grdconsulta->setCapacity((1 + fit) * access_control::AuthColumnCount);
     const auto cutQuery = [&] {
         dialogs->clear();
-        dialogs->expectMessage(platform::MsgAnswer::Ok, common::InquiryCapacityMessage);
+        dialogs->expectMessage(platform::MsgAnswer::Ok, common::BrowseCapacityMessage);
         const long work = databaseWork(db(), [&] { click(w->cmdConsultar); });
         EXPECT_EQ(shown(rows(w.get())), shown(all.mid(0, fit)));
-        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
+        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::BrowseCapacityMessage});
         return work;
     };
     const long few = cutQuery();

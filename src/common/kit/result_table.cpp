@@ -107,6 +107,7 @@ bool ResultTable::tellCapacity() {
 }
 
 QString ResultTable::capacityMessage() const {
+    if (!capacityMessage_.isEmpty()) return capacityMessage_;
     return kind_ == ResultKind::Inquiry ? InquiryCapacityMessage : BrowseCapacityMessage;
 }
 

@@ -221,6 +221,9 @@ class ResultTable {
     // it is shown, not again when it is shown grown or sorted.
     bool tellCapacity();
     QString capacityMessage() const;
+    // A capacity message other than the kind's (an inquiry that says what a browse grid
+    // says when it is cut).
+    void setCapacityMessage(const QString& text) { capacityMessage_ = text; }
     // ----- What the reader left out for a number read that is none, each with why
     // (common/read_checks.h): told once after the rows are shown.
     void setLeftOut(QStringList texts) {
@@ -267,6 +270,7 @@ class ResultTable {
     int fixedCols_ = 0;
     int capacity_ = DefaultResultCapacity;
     QString emptyText_ = NoMovementText;
+    QString capacityMessage_;
     int emptyColumn_ = -1;
     bool descriptionShrinks_ = false;
     std::vector<std::vector<int>> equalWidths_;
