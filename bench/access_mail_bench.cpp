@@ -297,15 +297,12 @@ void runStep(Step& step, Answers& answers, const QString& user) {
 }
 
 void openSession(const QString& kind, const QString& connect, const QString& user) {
-    auto& session = common::session();
-    session.ctx.dbKind = kind;
-    session.ctx.connectString = connect;
-    session.ctx.companyCode = Company;
-    session.ctx.decimalSeparator = QStringLiteral(",");
-    session.ctx.userMatricula = common::padTo(user, 15);
-    session.ctx.companyShortName = QStringLiteral("METALEX");
-    session.ctx.adjustResolution = QStringLiteral("N");
-    session.setDatabase(platform::Database::open(kind, connect));
+    bench::BenchDatabase database;
+    database.kind = kind;
+    database.connect = connect;
+    bench::openSession(database, user);
+    common::ctx().decimalSeparator = QStringLiteral(",");
+    common::ctx().companyShortName = QStringLiteral("METALEX");
 }
 
 const QStringList Steps = {QStringLiteral("1.1.4"),     QStringLiteral("1.1.5"),
@@ -342,6 +339,9 @@ int runOne(const QCommandLineParser& p, const QString& kind, const QString& conn
 
 }  // namespace
 
+// The database options access_mail_bench offers.
+constexpr unsigned Data = bench::SqliteOption | bench::ReuseOption;
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -351,19 +351,13 @@ int main(int argc, char** argv) {
     p.addOptions({
         {"users", "Users generated, each authorised to 52 functions.", "n", "10000"},
         {"messages", "Messages generated.", "n", "100000"},
-        {"sqlite", "Generate into this new SQLite file (default: a temporary one).", "file"},
-        {"postgres",
-         "Generate into a new PostgreSQL database on this ODBC server (connect string without "
-         "the database).",
-         "odbc"},
-        {"pg-name", "Name of the PostgreSQL database to create.", "name", "custo_access_bench"},
         {"no-trigram", "PostgreSQL: leave out the recipients' trigram index."},
-        {"reuse", "Take the database as it is (made by an earlier run), no generation."},
         {"generate-only", "Generate and stop."},
         {"step", "Run one step only (1.1.4, 1.1.5, functions, users, mail, body).", "name"},
         {"connect", "(internal) the database of --step.", "connect"},
         {"kind", "(internal) its kind.", "kind"},
     });
+    p.addOptions(bench::dataOptions(QStringLiteral("custo_access_bench"), Data));
     p.process(app);
     try {
         const bool postgres = p.isSet("postgres") || p.value("kind") == QLatin1String("ORACLE");
@@ -371,23 +365,7 @@ int main(int argc, char** argv) {
         if (p.isSet("step")) return runOne(p, kind, p.value("connect"));
 
         QTemporaryDir tmp;
-        QString connect;
-        if (postgres) {
-            connect = p.value("postgres") + QStringLiteral("Database=%1;").arg(p.value("pg-name"));
-            if (!p.isSet("reuse"))
-                connect = bench::freshPostgres(p.value("postgres"), p.value("pg-name"));
-        } else {
-            connect =
-                p.isSet("sqlite") ? p.value("sqlite") : tmp.filePath(QStringLiteral("bench.db"));
-            if (!p.isSet("reuse")) {
-                QFile::remove(connect);
-                QFile empty(connect);
-                if (!empty.open(QIODevice::WriteOnly))
-                    throw std::runtime_error("cannot create the SQLite file");
-                empty.close();
-                platform::Database::open(kind, connect)->runScript(dbscripts::schemaSql());
-            }
-        }
+        const QString connect = bench::chooseDatabase(p, Data, tmp).connect;
         if (!p.isSet("reuse")) {
             QElapsedTimer t;
             t.start();

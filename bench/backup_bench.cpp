@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -19,9 +18,6 @@
 #include "calculation/cost_engine.h"
 #include "calculation/dataset_generator.h"
 #include "calculation/memory_inputs.h"
-#include "common/services/session.h"
-#include "dbscripts.h"
-#include "platform/large_pages.h"
 #include "platform/system.h"
 
 using namespace calculation;
@@ -82,45 +78,18 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::useLargeHeapPages();  // the heap as the program has it
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::prepareProcess();
     QApplication app(argc, argv);
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Budget backup benchmark"));
-    p.addHelpOption();
-    p.addOptions({
-        {"size", "Data set size as a factor of the base shape (0.1, 1, 10).", "factor", "1"},
-        {"rounds", "Rounds of the floor and the backup.", "n", "3"},
-        {"postgres",
-         "Generate into a new PostgreSQL database on this ODBC server (connect string without "
-         "the database).",
-         "odbc"},
-        {"pg-name", "Name of the PostgreSQL database to create.", "name", "custo_backup_bench"},
-    });
+    bench::declareOptions(p, QStringLiteral("Budget backup benchmark"),
+                          QStringLiteral("custo_backup_bench"), bench::SizeOption);
+    p.addOption({"rounds", "Rounds of the floor and the backup.", "n", "3"});
     p.process(app);
     try {
-        QString kind = QStringLiteral("ACCESS"), connect;
         QTemporaryDir tmp;
-        if (p.isSet("postgres")) {
-            kind = QStringLiteral("ORACLE");
-            connect = bench::freshPostgres(p.value("postgres"), p.value("pg-name"));
-        } else {
-            connect = tmp.filePath(QStringLiteral("bench.db"));
-            {
-                QFile empty(connect);
-                if (!empty.open(QIODevice::WriteOnly))
-                    throw std::runtime_error("cannot create the SQLite file");
-            }
-            platform::Database::open(kind, connect)->runScript(dbscripts::schemaSql());
-        }
-        auto& session = common::session();
-        session.ctx.dbKind = kind;
-        session.ctx.connectString = connect;
-        session.ctx.companyCode = QStringLiteral("01");
-        session.ctx.userMatricula = common::padTo(QStringLiteral("BENCH"), 15);
-        session.ctx.decimalSeparator = QStringLiteral(".");
-        session.setDatabase(platform::Database::open(kind, connect));
-        platform::Database& db = session.db();
+        const bench::BenchDatabase target = bench::chooseDatabase(p, bench::SizeOption, tmp);
+        const QString kind = target.kind;
+        platform::Database& db = bench::openSession(target);
 
         const DatasetCounts c =
             GenerateDataset(db, DatasetShape::scaled(p.value("size").toDouble()));

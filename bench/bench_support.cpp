@@ -1,30 +1,152 @@
 #include "bench_support.h"
 
+#include <QCommandLineParser>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
 #include <stdexcept>
 
+#include "common/services/session.h"
+#include "common/services/text.h"
 #include "dbscripts.h"
 #include "platform/database.h"
+#include "platform/large_pages.h"
 
 namespace bench {
 
-QString freshPostgres(const QString& server, const QString& name) {
+void prepareProcess() {
+    platform::useLargeHeapPages();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void declareOptions(QCommandLineParser& p, const QString& description, const QString& pgName,
+                    unsigned offered) {
+    p.setApplicationDescription(description);
+    p.addHelpOption();
+    p.addOptions(dataOptions(pgName, offered));
+}
+
+QList<QCommandLineOption> dataOptions(const QString& pgName, unsigned offered) {
+    QList<QCommandLineOption> options;
+    if (offered & SizeOption)
+        options.append(
+            {"size", "Data set size as a factor of the base shape (0.1, 1, 10).", "factor", "1"});
+    if (offered & SqliteOption)
+        options.append(
+            {"sqlite", "Generate into this new SQLite file (default: a temporary one).", "file"});
+    options.append({"postgres",
+                    "Generate into a new PostgreSQL database on this ODBC server (connect string "
+                    "without the database).",
+                    "odbc"});
+    options.append({"pg-name", "Name of the PostgreSQL database to create.", "name", pgName});
+    if (offered & ConnectionOption)
+        options.append({"connection",
+                        "Use an existing database, as it is: a file with the lines "
+                        "kind=ACCESS|ORACLE and connect=...",
+                        "file"});
+    if (offered & ReuseOption)
+        options.append(QCommandLineOption(
+            QStringLiteral("reuse"),
+            QStringLiteral("Take the --sqlite file or the --pg-name database as an earlier run "
+                           "made it (--generate-only) instead of generating one.")));
+    return options;
+}
+
+BenchDatabase chooseDatabase(const QCommandLineParser& p, unsigned offered,
+                             const QTemporaryDir& tmp) {
+    if ((offered & ConnectionOption) && p.isSet("connection"))
+        return readConnectionFile(p.value("connection"));
+    BenchDatabase d;
+    d.fresh = !((offered & ReuseOption) && p.isSet("reuse"));
+    if (p.isSet("postgres")) {
+        d.kind = QStringLiteral("ORACLE");
+        d.connect =
+            d.fresh ? freshPostgres(p.value("postgres"), p.value("pg-name"))
+                    : p.value("postgres") + QStringLiteral("Database=%1;").arg(p.value("pg-name"));
+        return d;
+    }
+    d.connect = (offered & SqliteOption) && p.isSet("sqlite")
+                    ? p.value("sqlite")
+                    : tmp.filePath(QStringLiteral("bench.db"));
+    if (d.fresh)
+        freshSqlite(d.connect);
+    else if (!QFile::exists(d.connect))
+        throw std::runtime_error("no such database file");
+    return d;
+}
+
+BenchDatabase readConnectionFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw std::runtime_error("cannot read the connection file");
+    BenchDatabase d;
+    d.fresh = false;
+    d.given = true;
+    for (const QString& l : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        const qsizetype eq = l.indexOf(u'=');
+        if (eq < 0) continue;
+        const QString key = l.left(eq).trimmed(), value = l.mid(eq + 1).trimmed();
+        if (key == QLatin1String("kind")) d.kind = value;
+        if (key == QLatin1String("connect")) d.connect = value;
+    }
+    return d;
+}
+
+void serverStatement(const QString& server, const QString& sql) {
     {
         QSqlDatabase admin =
             QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bench-admin"));
         admin.setDatabaseName(server + QStringLiteral("Database=postgres;"));
         if (!admin.open()) throw std::runtime_error(admin.lastError().text().toStdString());
         QSqlQuery q(admin);
-        q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-        if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(name)))
-            throw std::runtime_error(q.lastError().text().toStdString());
+        if (!q.exec(sql)) throw std::runtime_error(q.lastError().text().toStdString());
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
+}
+
+QString freshPostgres(const QString& server, const QString& name) {
+    serverStatement(server, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    serverStatement(server, QStringLiteral("CREATE DATABASE %1").arg(name));
     const QString connect = server + QStringLiteral("Database=%1;").arg(name);
     platform::Database::open(QStringLiteral("ORACLE"), connect)->runScript(dbscripts::schemaSql());
     return connect;
+}
+
+void freshSqlite(const QString& path) {
+    QFile::remove(path);
+    {
+        QFile empty(path);  // an empty file is an empty SQLite database
+        if (!empty.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot create the SQLite file");
+    }
+    platform::Database::open(QStringLiteral("ACCESS"), path)->runScript(dbscripts::schemaSql());
+}
+
+platform::Database& openSession(const BenchDatabase& database, const QString& user) {
+    auto& session = common::session();
+    session.ctx.dbKind = database.kind;
+    session.ctx.connectString = database.connect;
+    session.ctx.companyCode = QStringLiteral("01");
+    session.ctx.userMatricula = common::padTo(user, 15);
+    session.ctx.companyName = QStringLiteral("BENCH");
+    session.ctx.companyShortName = QStringLiteral("BENCH");
+    session.ctx.decimalSeparator = QStringLiteral(".");
+    session.ctx.adjustResolution = QStringLiteral("N");
+    session.setDatabase(platform::Database::open(database.kind, database.connect));
+    return session.db();
+}
+
+platform::MsgAnswer Unattended::message(const platform::MessageRequest& request) {
+    std::printf("%-*s %s\n", width_, "message", qPrintable(request.text));
+    return platform::MsgAnswer::Ok;
+}
+
+bool Unattended::printSetup(platform::PrintSetup& setup) {
+    setup.orientation = platform::Orientation::Landscape;
+    return true;
 }
 
 }  // namespace bench

@@ -23,8 +23,6 @@
 #include "calculation/planned_run.h"
 #include "calculation/statement_inputs.h"
 #include "common/services/session.h"
-#include "dbscripts.h"
-#include "platform/large_pages.h"
 #include "platform/system.h"
 
 using namespace calculation;
@@ -227,25 +225,18 @@ int compareWithFloor(const bench::Target& base, const QString& folder,
 
 }  // namespace
 
+// The database options calc_bench offers.
+constexpr unsigned Data =
+    bench::SizeOption | bench::SqliteOption | bench::ConnectionOption | bench::ReuseOption;
+
 int main(int argc, char** argv) {
-    platform::useLargeHeapPages();  // the heap as the program has it
+    bench::prepareProcess();
     // The session's look-ups may show a message; there is no screen to show it on.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Range calculation benchmark"));
-    p.addHelpOption();
+    bench::declareOptions(p, QStringLiteral("Range calculation benchmark"),
+                          QStringLiteral("custo_bench"), Data);
     p.addOptions({
-        {"size", "Data set size as a factor of the base shape (0.1, 1, 10).", "factor", "1"},
-        {"sqlite", "Generate into this new SQLite file (default: a temporary one).", "file"},
-        {"postgres",
-         "Generate into a new PostgreSQL database on this ODBC server (connect string without "
-         "the database).",
-         "odbc"},
-        {"pg-name", "Name of the PostgreSQL database to create.", "name", "custo_bench"},
-        {"connection",
-         "Use an existing database: a file with the lines kind=ACCESS|ORACLE and connect=...",
-         "file"},
         {"type", "Budget type: P, E, U or M.", "type", "P"},
         {"date", "Budget date, YYYYMMDD.", "date", "20240630"},
         {"quantity", "Quantity of every product.", "quantity", "1"},
@@ -275,9 +266,6 @@ int main(int argc, char** argv) {
          "ODBC (setting postgres_native 0)."},
         {"hold-rows", "Rows the batch writer holds back before storing them (default its own).",
          "n"},
-        {"reuse",
-         "Take the --sqlite file or --postgres database as it is (made by --generate-only) "
-         "instead of generating one."},
         {"threads", "Threads the planned run works its writes out on (default one per core).", "n"},
     });
     p.process(app);
@@ -285,55 +273,19 @@ int main(int argc, char** argv) {
     SetPlannedRunThreads(p.value("threads").toInt());
 
     try {
-        QString kind = QStringLiteral("ACCESS"), connect;
         QTemporaryDir tmp;
-        bool generate = true;
+        bench::BenchDatabase target;
         if (p.isSet("add-to")) {
-            connect = p.value("add-to");
-            if (!QFile::exists(connect)) throw std::runtime_error("no such database file");
-        } else if (p.isSet("connection")) {
-            QFile f(p.value("connection"));
-            if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-                throw std::runtime_error("cannot read the connection file");
-            for (const QString& l : QString::fromUtf8(f.readAll()).split(u'\n')) {
-                const qsizetype eq = l.indexOf(u'=');
-                if (eq < 0) continue;
-                const QString key = l.left(eq).trimmed(), value = l.mid(eq + 1).trimmed();
-                if (key == QLatin1String("kind")) kind = value;
-                if (key == QLatin1String("connect")) connect = value;
-            }
-            generate = false;
-        } else if (p.isSet("reuse")) {
-            // The database a run with --generate-only made.
-            if (p.isSet("postgres")) {
-                kind = QStringLiteral("ORACLE");
-                connect =
-                    p.value("postgres") + QStringLiteral("Database=%1;").arg(p.value("pg-name"));
-            } else {
-                connect = p.value("sqlite");
-                if (!QFile::exists(connect)) throw std::runtime_error("no such database file");
-            }
-            generate = false;
-        } else if (p.isSet("postgres")) {
-            kind = QStringLiteral("ORACLE");
-            connect = bench::freshPostgres(p.value("postgres"), p.value("pg-name"));
+            // The demo database, to run the program on the set afterwards.
+            target.connect = p.value("add-to");
+            if (!QFile::exists(target.connect)) throw std::runtime_error("no such database file");
         } else {
-            connect =
-                p.isSet("sqlite") ? p.value("sqlite") : tmp.filePath(QStringLiteral("bench.db"));
-            QFile::remove(connect);
-            {
-                QFile empty(connect);  // an empty file is an empty SQLite database
-                if (!empty.open(QIODevice::WriteOnly))
-                    throw std::runtime_error("cannot create the SQLite file");
-            }
-            platform::Database::open(kind, connect)->runScript(dbscripts::schemaSql());
+            target = bench::chooseDatabase(p, Data, tmp);
         }
+        const QString kind = target.kind, connect = target.connect;
+        const bool generate = target.fresh;
         auto& session = common::session();
-        session.ctx.dbKind = kind;
-        session.ctx.connectString = connect;
-        session.ctx.companyCode = QStringLiteral("01");
-        session.ctx.decimalSeparator = QStringLiteral(".");
-        session.setDatabase(platform::Database::open(kind, connect));
+        bench::openSession(target);
         platform::Database* db = &session.db();
 
         if (generate) {

@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlDatabase>
@@ -37,9 +36,7 @@
 #include "comparisons/order_value_window.h"
 #include "comparisons/production_cost_window.h"
 #include "comparisons/sales_values.h"
-#include "dbscripts.h"
 #include "platform/grid.h"
-#include "platform/large_pages.h"
 #include "platform/system.h"
 
 using namespace calculation;
@@ -54,17 +51,6 @@ void line(const char* phase, double ms, const QString& extra = {}) {
     std::printf("%-28s %10.1f ms %s\n", phase, ms, qPrintable(extra));
     std::fflush(stdout);
 }
-
-class Unattended : public platform::DialogSeam {
-  public:
-    platform::MsgAnswer message(const platform::MessageRequest& request) override {
-        std::printf("%-28s %s\n", "message", qPrintable(request.text));
-        return platform::MsgAnswer::Ok;
-    }
-    std::optional<QString> openFile(const platform::FileRequest&) override { return {}; }
-    std::optional<QString> saveFile(const platform::FileRequest&) override { return {}; }
-    bool printSetup(platform::PrintSetup&) override { return true; }
-};
 
 QStringList valueColumns(const QString& prefix) {
     QStringList out;
@@ -272,50 +258,20 @@ double plainRead(platform::Database& db, const QStringList& tables, int* rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::useLargeHeapPages();  // the heap as the program has it
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::prepareProcess();
     QApplication app(argc, argv);
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Cost comparison benchmark"));
-    p.addHelpOption();
-    p.addOptions({
-        {"size", "Data set size as a factor of the base shape (0.1, 1, 10).", "factor", "1"},
-        {"postgres",
-         "Generate into a new PostgreSQL database on this ODBC server (connect string without "
-         "the database).",
-         "odbc"},
-        {"pg-name", "Name of the PostgreSQL database to create.", "name", "custo_cmp_bench"},
-        {"runs", "Times each phase this many times and prints the best.", "n", "3"},
-    });
+    bench::declareOptions(p, QStringLiteral("Cost comparison benchmark"),
+                          QStringLiteral("custo_cmp_bench"), bench::SizeOption);
+    p.addOption({"runs", "Times each phase this many times and prints the best.", "n", "3"});
     p.process(app);
 
     try {
-        QString kind = QStringLiteral("ACCESS"), connect;
         QTemporaryDir tmp;
-        if (p.isSet("postgres")) {
-            kind = QStringLiteral("ORACLE");
-            connect = bench::freshPostgres(p.value("postgres"), p.value("pg-name"));
-        } else {
-            connect = tmp.filePath(QStringLiteral("bench.db"));
-            {
-                QFile empty(connect);
-                if (!empty.open(QIODevice::WriteOnly))
-                    throw std::runtime_error("cannot create the SQLite file");
-            }
-            platform::Database::open(kind, connect)->runScript(dbscripts::schemaSql());
-        }
-        auto& session = common::session();
-        session.ctx.dbKind = kind;
-        session.ctx.connectString = connect;
-        session.ctx.companyCode = Company;
-        session.ctx.userMatricula = common::padTo(QStringLiteral("BENCH"), 15);
-        session.ctx.companyName = QStringLiteral("BENCH");
-        session.ctx.companyShortName = QStringLiteral("BENCH");
-        session.ctx.decimalSeparator = QStringLiteral(".");
-        session.ctx.adjustResolution = QStringLiteral("N");
-        session.setDatabase(platform::Database::open(kind, connect));
-        platform::Database& db = session.db();
-        Unattended unattended;
+        const bench::BenchDatabase target = bench::chooseDatabase(p, bench::SizeOption, tmp);
+        const QString kind = target.kind;
+        platform::Database& db = bench::openSession(target);
+        bench::Unattended unattended(28);
         platform::setDialogSeam(&unattended);
 
         const DatasetShape shape = DatasetShape::scaled(p.value("size").toDouble());

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,9 +20,7 @@
 #include "calculation/dataset_generator.h"
 #include "calculation/memory_inputs.h"
 #include "common/services/session.h"
-#include "dbscripts.h"
 #include "platform/dialogs.h"
-#include "platform/large_pages.h"
 #include "platform/system.h"
 #include "price_tables/price_creation.h"
 #include "price_tables/price_generation.h"
@@ -43,17 +40,6 @@ void untimedLine(const char* phase, const QString& extra = {}) {
     std::printf("%-26s %10s    %s\n", phase, "—", qPrintable(extra));
     std::fflush(stdout);
 }
-
-class Unattended : public platform::DialogSeam {
-  public:
-    platform::MsgAnswer message(const platform::MessageRequest& request) override {
-        std::printf("%-26s %s\n", "message", qPrintable(request.text));
-        return platform::MsgAnswer::Ok;
-    }
-    std::optional<QString> openFile(const platform::FileRequest&) override { return {}; }
-    std::optional<QString> saveFile(const platform::FileRequest&) override { return {}; }
-    bool printSetup(platform::PrintSetup&) override { return true; }
-};
 
 const QString Unit = QStringLiteral("01      ");
 
@@ -111,45 +97,18 @@ int priceIndex(platform::Database& db) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::useLargeHeapPages();  // the heap as the program has it
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::prepareProcess();
     QApplication app(argc, argv);
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Price table benchmark"));
-    p.addHelpOption();
-    p.addOptions({
-        {"size", "Data set size as a factor of the base shape (0.1, 1, 10).", "factor", "1"},
-        {"postgres",
-         "Generate into a new PostgreSQL database on this ODBC server (connect string without "
-         "the database).",
-         "odbc"},
-        {"pg-name", "Name of the PostgreSQL database to create.", "name", "custo_price_bench"},
-    });
+    bench::declareOptions(p, QStringLiteral("Price table benchmark"),
+                          QStringLiteral("custo_price_bench"), bench::SizeOption);
     p.process(app);
     try {
-        QString kind = QStringLiteral("ACCESS"), connect;
         QTemporaryDir tmp;
-        if (p.isSet("postgres")) {
-            kind = QStringLiteral("ORACLE");
-            connect = bench::freshPostgres(p.value("postgres"), p.value("pg-name"));
-        } else {
-            connect = tmp.filePath(QStringLiteral("bench.db"));
-            {
-                QFile empty(connect);
-                if (!empty.open(QIODevice::WriteOnly))
-                    throw std::runtime_error("cannot create the SQLite file");
-            }
-            platform::Database::open(kind, connect)->runScript(dbscripts::schemaSql());
-        }
-        auto& session = common::session();
-        session.ctx.dbKind = kind;
-        session.ctx.connectString = connect;
-        session.ctx.companyCode = QStringLiteral("01");
-        session.ctx.userMatricula = common::padTo(QStringLiteral("BENCH"), 15);
-        session.ctx.decimalSeparator = QStringLiteral(".");
-        session.setDatabase(platform::Database::open(kind, connect));
-        platform::Database& db = session.db();
-        Unattended unattended;
+        const bench::BenchDatabase target = bench::chooseDatabase(p, bench::SizeOption, tmp);
+        const QString kind = target.kind;
+        platform::Database& db = bench::openSession(target);
+        bench::Unattended unattended(26);
         platform::setDialogSeam(&unattended);
 
         const DatasetCounts c =

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,9 +28,7 @@
 #include "calculation/memory_inputs.h"
 #include "common/kit/print_layout.h"
 #include "common/services/session.h"
-#include "dbscripts.h"
 #include "platform/grid.h"
-#include "platform/large_pages.h"
 #include "platform/printer.h"
 #include "platform/system.h"
 #include "reports/budget_cost_window.h"
@@ -47,21 +44,6 @@ void line(const char* phase, double ms, const QString& extra = {}) {
     std::printf("%-22s %10.1f ms %s\n", phase, ms, qPrintable(extra));
     std::fflush(stdout);
 }
-
-// No one to answer: every box is taken as Ok, the print set-up as landscape.
-class Unattended : public platform::DialogSeam {
-  public:
-    platform::MsgAnswer message(const platform::MessageRequest& request) override {
-        std::printf("%-22s %s\n", "message", qPrintable(request.text));
-        return platform::MsgAnswer::Ok;
-    }
-    std::optional<QString> openFile(const platform::FileRequest&) override { return {}; }
-    std::optional<QString> saveFile(const platform::FileRequest&) override { return {}; }
-    bool printSetup(platform::PrintSetup& setup) override {
-        setup.orientation = platform::Orientation::Landscape;
-        return true;
-    }
-};
 
 // The budgets of the data set's products, stored by the range calculation of type P.
 void storeBudgets(platform::Database& db, const QString& kind) {
@@ -127,72 +109,28 @@ int pageModel(const common::ResultTable& table, const common::GridReport& report
 
 }  // namespace
 
+// The database options reports_bench offers.
+constexpr unsigned Data = bench::SizeOption | bench::SqliteOption | bench::ConnectionOption;
+
 int main(int argc, char** argv) {
-    platform::useLargeHeapPages();  // the heap as the program has it
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::prepareProcess();
     QApplication app(argc, argv);
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Budget report benchmark"));
-    p.addHelpOption();
+    bench::declareOptions(p, QStringLiteral("Budget report benchmark"),
+                          QStringLiteral("custo_reports_bench"), Data);
     p.addOptions({
-        {"size", "Data set size as a factor of the base shape (0.1, 1, 10).", "factor", "1"},
-        {"sqlite", "Generate into this new SQLite file (default: a temporary one).", "file"},
-        {"postgres",
-         "Generate into a new PostgreSQL database on this ODBC server (connect string without "
-         "the database).",
-         "odbc"},
-        {"pg-name", "Name of the PostgreSQL database to create.", "name", "custo_reports_bench"},
-        {"connection",
-         "Use an existing database that holds the budgets: a file with the lines "
-         "kind=ACCESS|ORACLE and connect=...",
-         "file"},
         {"runs", "Times each phase this many times and prints the best.", "n", "3"},
         {"no-window", "Leave out the phases through the window."},
     });
     p.process(app);
 
     try {
-        QString kind = QStringLiteral("ACCESS"), connect;
         QTemporaryDir tmp;
-        bool generate = true;
-        if (p.isSet("connection")) {
-            QFile f(p.value("connection"));
-            if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-                throw std::runtime_error("cannot read the connection file");
-            for (const QString& l : QString::fromUtf8(f.readAll()).split(u'\n')) {
-                const qsizetype eq = l.indexOf(u'=');
-                if (eq < 0) continue;
-                const QString key = l.left(eq).trimmed(), value = l.mid(eq + 1).trimmed();
-                if (key == QLatin1String("kind")) kind = value;
-                if (key == QLatin1String("connect")) connect = value;
-            }
-            generate = false;
-        } else if (p.isSet("postgres")) {
-            kind = QStringLiteral("ORACLE");
-            connect = bench::freshPostgres(p.value("postgres"), p.value("pg-name"));
-        } else {
-            connect =
-                p.isSet("sqlite") ? p.value("sqlite") : tmp.filePath(QStringLiteral("bench.db"));
-            QFile::remove(connect);
-            {
-                QFile empty(connect);
-                if (!empty.open(QIODevice::WriteOnly))
-                    throw std::runtime_error("cannot create the SQLite file");
-            }
-            platform::Database::open(kind, connect)->runScript(dbscripts::schemaSql());
-        }
-        auto& session = common::session();
-        session.ctx.dbKind = kind;
-        session.ctx.connectString = connect;
-        session.ctx.companyCode = QStringLiteral("01");
-        session.ctx.userMatricula = common::padTo(QStringLiteral("BENCH"), 15);
-        session.ctx.companyName = QStringLiteral("BENCH");
-        session.ctx.companyShortName = QStringLiteral("BENCH");
-        session.ctx.decimalSeparator = QStringLiteral(".");
-        session.ctx.adjustResolution = QStringLiteral("N");
-        session.setDatabase(platform::Database::open(kind, connect));
-        platform::Database& db = session.db();
-        Unattended unattended;
+        const bench::BenchDatabase target = bench::chooseDatabase(p, Data, tmp);
+        const QString kind = target.kind;
+        const bool generate = target.fresh;
+        platform::Database& db = bench::openSession(target);
+        bench::Unattended unattended(22);
         platform::setDialogSeam(&unattended);
 
         if (generate) {

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -25,10 +24,8 @@
 #include "common/kit/result_table.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
-#include "dbscripts.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
-#include "platform/large_pages.h"
 #include "platform/system.h"
 #include "structure_inquiries/budgeted_structure_window.h"
 
@@ -173,31 +170,11 @@ int runShape(const QCommandLineParser& p, bool chain) {
     const int capacity = p.value("capacity").toInt();
     // Enough items to fill the grid: one line each, the caption rows aside.
     const int lines = p.isSet("lines") ? p.value("lines").toInt() : capacity / 17 + 10;
-    QString kind = QStringLiteral("ACCESS"), connect;
     QTemporaryDir tmp;
-    if (p.isSet("postgres")) {
-        kind = QStringLiteral("ORACLE");
-        connect = bench::freshPostgres(p.value("postgres"), p.value("pg-name"));
-    } else {
-        connect = p.isSet("sqlite") ? p.value("sqlite") : tmp.filePath(QStringLiteral("bench.db"));
-        QFile::remove(connect);
-        {
-            QFile empty(connect);  // an empty file is an empty SQLite database
-            if (!empty.open(QIODevice::WriteOnly))
-                throw std::runtime_error("cannot create the SQLite file");
-        }
-        platform::Database::open(kind, connect)->runScript(dbscripts::schemaSql());
-    }
-    auto& session = common::session();
-    session.ctx.dbKind = kind;
-    session.ctx.connectString = connect;
-    session.ctx.companyCode = Company;
-    session.ctx.decimalSeparator = QStringLiteral(",");
-    session.ctx.userMatricula = common::padTo(QStringLiteral("BENCH"), 15);
-    session.ctx.companyShortName = QStringLiteral("BENCH");
-    session.ctx.adjustResolution = QStringLiteral("N");
-    session.setDatabase(platform::Database::open(kind, connect));
-    platform::Database& db = session.db();
+    const bench::BenchDatabase target = bench::chooseDatabase(p, bench::SqliteOption, tmp);
+    const QString kind = target.kind;
+    platform::Database& db = bench::openSession(target);
+    common::session().ctx.decimalSeparator = QStringLiteral(",");
 
     QElapsedTimer t;
     t.start();
@@ -256,24 +233,17 @@ int runShape(const QCommandLineParser& p, bool chain) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::useLargeHeapPages();  // the heap as the program has it
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::prepareProcess();
     QApplication app(argc, argv);
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Structure explosion benchmark"));
-    p.addHelpOption();
+    bench::declareOptions(p, QStringLiteral("Structure explosion benchmark"),
+                          QStringLiteral("custo_structure_bench"), bench::SqliteOption);
     p.addOptions({
         {"shape", "chain, flat, or both (each in a process of its own).", "shape", "both"},
         {"capacity", "The grid's capacity in cells.", "cells",
          QString::number(common::DefaultResultCapacity)},
         {"lines", "Items under the product (default: enough to fill the grid).", "n"},
         {"detailed", "Tick \"Detalhado\": a cost detail line under every line."},
-        {"sqlite", "Generate into this new SQLite file (default: a temporary one).", "file"},
-        {"postgres",
-         "Generate into a new PostgreSQL database on this ODBC server (connect string without "
-         "the database).",
-         "odbc"},
-        {"pg-name", "Name of the PostgreSQL database to create.", "name", "custo_structure_bench"},
     });
     p.process(app);
     try {

@@ -16,15 +16,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <cstdio>
 #include <memory>
 
+#include "bench_support.h"
 #include "calc_inquiries/calculation_inquiry_window.h"
 #include "calculation/cost_engine.h"
 #include "calculation/dataset_generator.h"
@@ -34,10 +32,8 @@
 #include "calculation/statement_inputs.h"
 #include "common/kit/text_viewer.h"
 #include "common/services/session.h"
-#include "dbscripts.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
-#include "platform/large_pages.h"
 #include "platform/system.h"
 
 using namespace calculation;
@@ -131,17 +127,7 @@ struct Target {
         common::session().ctx.connectString = connect;
         common::session().setDatabase(platform::Database::open(kind, connect));
     }
-    void admin(const QString& sql) const {
-        {
-            QSqlDatabase a =
-                QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bench-admin"));
-            a.setDatabaseName(server + QStringLiteral("Database=postgres;"));
-            if (!a.open()) throw std::runtime_error(a.lastError().text().toStdString());
-            QSqlQuery q(a);
-            if (!q.exec(sql)) throw std::runtime_error(q.lastError().text().toStdString());
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-    }
+    void admin(const QString& sql) const { bench::serverStatement(server, sql); }
 };
 
 struct Options {
@@ -275,25 +261,17 @@ double windowRun(const Options& o) {
 
 }  // namespace
 
+// The database options window_bench offers.
+constexpr unsigned Data =
+    bench::SizeOption | bench::SqliteOption | bench::ConnectionOption | bench::ReuseOption;
+
 int main(int argc, char** argv) {
-    platform::useLargeHeapPages();  // the heap as the program has it
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::prepareProcess();
     QApplication app(argc, argv);
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Calculation window benchmark"));
-    p.addHelpOption();
+    bench::declareOptions(p, QStringLiteral("Calculation window benchmark"),
+                          QStringLiteral("custo_wbench"), Data);
     p.addOptions({
-        {"size", "Data set size as a factor of the base shape (0.1, 1, 10).", "factor", "1"},
-        {"sqlite", "Generate into this new SQLite file (default: a temporary one).", "file"},
-        {"postgres",
-         "Generate into a new PostgreSQL database on this ODBC server (connect string without "
-         "the database).",
-         "odbc"},
-        {"pg-name", "Name of the PostgreSQL database to create.", "name", "custo_wbench"},
-        {"connection",
-         "Use an existing database, run on as it is: a file with the lines kind=ACCESS|ORACLE "
-         "and connect=...",
-         "file"},
         {"window",
          "range (2.2, the default), item (2.5) or inquiry (the calculation inquiry of one "
          "product).",
@@ -314,9 +292,6 @@ int main(int argc, char** argv) {
          "Instead of a window: the range run of the first n products (the deepest first) with "
          "the inputs read whole and for the selected products only, for each n of the list.",
          "n,n,..."},
-        {"reuse",
-         "Take the database --sqlite or --pg-name names as a generated one, without generating "
-         "it again."},
     });
     p.process(app);
 
@@ -340,62 +315,20 @@ int main(int argc, char** argv) {
         o.detailed = p.isSet("detailed");
 
         QTemporaryDir tmp;
+        const bench::BenchDatabase generated = bench::chooseDatabase(p, Data, tmp);
         Target target;
-        bool generate = true;
-        if (p.isSet("connection")) {
-            QFile f(p.value("connection"));
-            if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-                throw std::runtime_error("cannot read the connection file");
-            for (const QString& l : QString::fromUtf8(f.readAll()).split(u'\n')) {
-                const qsizetype eq = l.indexOf(u'=');
-                if (eq < 0) continue;
-                const QString key = l.left(eq).trimmed(), value = l.mid(eq + 1).trimmed();
-                if (key == QLatin1String("kind")) target.kind = value;
-                if (key == QLatin1String("connect")) target.base = value;
-            }
-            target.copies = false;
-            generate = false;
-        } else if (p.isSet("postgres")) {
-            target.kind = QStringLiteral("ORACLE");
-            target.server = p.value("postgres");
-            target.baseName = p.value("pg-name");
-            target.runName = target.baseName + QStringLiteral("_run");
-            target.base = target.server + QStringLiteral("Database=%1;").arg(target.baseName);
-            generate = !p.isSet("reuse");
-            if (generate) {
-                target.admin(
-                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(target.baseName));
-                target.admin(QStringLiteral("CREATE DATABASE %1").arg(target.baseName));
-                platform::Database::open(target.kind, target.base)
-                    ->runScript(dbscripts::schemaSql());
-            }
-        } else {
-            target.base =
-                p.isSet("sqlite") ? p.value("sqlite") : tmp.filePath(QStringLiteral("base.db"));
-            target.runFile = tmp.filePath(QStringLiteral("run.db"));
-            generate = !p.isSet("reuse");
-            if (generate) {
-                QFile::remove(target.base);
-                {
-                    QFile empty(target.base);
-                    if (!empty.open(QIODevice::WriteOnly))
-                        throw std::runtime_error("cannot create the SQLite file");
-                }
-                platform::Database::open(target.kind, target.base)
-                    ->runScript(dbscripts::schemaSql());
-            }
-        }
+        target.kind = generated.kind;
+        target.base = generated.connect;
+        // A database a connection file names is run on as it is; a generated one is copied
+        // for each run.
+        target.copies = !generated.given;
+        target.server = p.value("postgres");
+        target.baseName = p.value("pg-name");
+        target.runName = target.baseName + QStringLiteral("_run");
+        target.runFile = tmp.filePath(QStringLiteral("run.db"));
         auto& session = common::session();
-        session.ctx.dbKind = target.kind;
-        session.ctx.companyCode = QStringLiteral("01");
-        session.ctx.companyShortName = QStringLiteral("BENCH");
-        session.ctx.userMatricula = QStringLiteral("ADMIN");
-        session.ctx.decimalSeparator = QStringLiteral(".");
-        session.ctx.adjustResolution = QStringLiteral("N");
-
-        if (generate) {
-            session.ctx.connectString = target.base;
-            session.setDatabase(platform::Database::open(target.kind, target.base));
+        bench::openSession(generated);
+        if (generated.fresh) {
             DatasetShape shape = DatasetShape::scaled(p.value("size").toDouble());
             shape.stock = p.isSet("stock") || o.type != QLatin1String("P");
             QElapsedTimer t;
@@ -403,8 +336,10 @@ int main(int argc, char** argv) {
             const DatasetCounts c = GenerateDataset(session.db(), shape);
             line("generate", t.nsecsElapsed() / 1e6,
                  QStringLiteral("items %1, structure lines %2").arg(c.items).arg(c.structureLines));
-            session.setDatabase(nullptr);
         }
+        session.setDatabase(nullptr);
+        // As the range window's user: not filled with blanks.
+        session.ctx.userMatricula = QStringLiteral("ADMIN");
 
         const int runs = std::max(1, p.value("runs").toInt());
         if (p.isSet("break-even")) {

@@ -4,6 +4,7 @@
 #include "common/services/errors.h"
 #include "common/services/field_checks.h"
 #include "common/services/text.h"
+#include "platform/error_numbers.h"
 
 namespace budget_tables {
 
@@ -89,13 +90,28 @@ BackupResult RunBudgetBackup(platform::Database& db, const QDate& cutOff, const 
         db.execute(
             QStringLiteral("CREATE TEMPORARY TABLE budget_backup_copy (archived BIGINT, "
                            "selected BIGINT, snapshot TEXT) ON COMMIT DROP"));
-        db.execute(QStringLiteral("WITH copied AS ( %1 RETURNING 1 ) "
-                                  "INSERT INTO budget_backup_copy "
-                                  "SELECT (SELECT COUNT(*) FROM copied), "
-                                  "(SELECT COUNT(*) FROM ORCAORCA WHERE AORCA_DATA < ?), "
-                                  "CAST(pg_current_snapshot() AS TEXT)")
-                       .arg(copy),
-                   {dayAfter, dayAfter});
+        // The stale rows are gone, so no key of the budgets is in the archive and the
+        // copy needs no look-up of each key there (which took half again the insert's
+        // time). A key archived meanwhile by another workstation fails the plain copy:
+        // it is undone and the copy that skips held keys runs instead.
+        const QString counted = QStringLiteral(
+            "WITH copied AS ( %1 RETURNING 1 ) "
+            "INSERT INTO budget_backup_copy "
+            "SELECT (SELECT COUNT(*) FROM copied), "
+            "(SELECT COUNT(*) FROM ORCAORCA WHERE AORCA_DATA < ?), "
+            "CAST(pg_current_snapshot() AS TEXT)");
+        db.execute(QStringLiteral("SAVEPOINT budget_backup_copy"));
+        try {
+            db.execute(counted.arg(QStringLiteral("INSERT INTO LOGAORCA ( %1 ) SELECT %1 "
+                                                  "FROM ORCAORCA WHERE AORCA_DATA < ?")
+                                       .arg(kColumns)),
+                       {dayAfter, dayAfter});
+        } catch (const platform::Failure& f) {
+            if (f.number() != platform::dberr::DuplicateKey) throw;
+            db.execute(QStringLiteral("ROLLBACK TO SAVEPOINT budget_backup_copy"));
+            db.execute(counted.arg(copy), {dayAfter, dayAfter});
+        }
+        db.execute(QStringLiteral("RELEASE SAVEPOINT budget_backup_copy"));
         const platform::RowSet copied =
             db.read(QStringLiteral("SELECT archived, selected, snapshot FROM budget_backup_copy"));
         r.archived = copied.value(0, 0).toInt();

@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
-#include <QStyle>
 
 #include "frame/startup.h"
 #include "platform/system.h"
@@ -20,6 +19,28 @@ QString SplashVersionText() {
                                 .arg(VersionMinor())
                                 .arg(VersionRevision());
 }
+
+namespace {
+
+// A computer's screen on its stand, drawn: the splash is painted before the login window
+// is built, and the first look-up of a picture in the desktop's icon theme took longer
+// than all the rest of the splash.
+void drawPicture(QPainter& painter, const QRect& area) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor frame(0x40, 0x40, 0x40);
+    const QRect screen(area.left() + 8, area.top() + 12, 80, 56);
+    painter.setPen(QPen(frame, 3));
+    painter.setBrush(QColor(0x30, 0x60, 0xA0));
+    painter.drawRoundedRect(screen, 4, 4);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(frame);
+    painter.drawRect(area.left() + 42, screen.bottom() + 2, 12, 12);
+    painter.drawRoundedRect(area.left() + 24, screen.bottom() + 14, 48, 6, 2, 2);
+    painter.restore();
+}
+
+}  // namespace
 
 frmSplash::frmSplash(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::Tool) {
@@ -39,8 +60,7 @@ frmSplash::frmSplash(QWidget* parent)
 
 void frmSplash::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QPixmap picture = style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(96, 96);
-    painter.drawPixmap((width() - picture.width()) / 2, (height() - picture.height()) / 2, picture);
+    drawPicture(painter, QRect((width() - 96) / 2, (height() - 96) / 2, 96, 96));
     QFont font = painter.font();
     font.setPointSize(10);
     painter.setFont(font);

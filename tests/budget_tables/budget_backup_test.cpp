@@ -113,6 +113,34 @@ TEST_F(BudgetBackupTest, ABudgetTheArchiveDoesNotHoldIsNeverDeleted) {
     EXPECT_TRUE(budgetRows().contains("P|ITEM-B|01|20230615|001|5.000|7.00000|0.00000|0.00000"));
 }
 
+TEST_F(BudgetBackupTest, ABudgetWhoseKeyIsArchivedMeanwhileStaysWithTheArchivedRow) {
+    // Another workstation archives the key of a budget with other values just before the
+    // run's copy reaches it: the archive keeps that row, and the budget is not deleted.
+    if (testsupport::onPostgres()) {
+        db().execute(QStringLiteral(
+            "CREATE FUNCTION archive_p_first() RETURNS trigger AS $$ BEGIN "
+            "INSERT INTO LOGAORCA VALUES (NEW.AORCA_TIPO, NEW.AORCA_COD_ITEM, "
+            "NEW.AORCA_REV_ITEM, NEW.AORCA_DATA, NEW.AORCA_COMPONENTE, '20240101', 99, 1, 0, "
+            "0); RETURN NEW; END $$ LANGUAGE plpgsql"));
+        db().execute(
+            QStringLiteral("CREATE TRIGGER archive_p_first BEFORE INSERT ON LOGAORCA FOR EACH ROW "
+                           "WHEN (NEW.AORCA_TIPO = 'P' AND pg_trigger_depth() = 0) "
+                           "EXECUTE FUNCTION archive_p_first()"));
+    } else {
+        db().execute(QStringLiteral(
+            "CREATE TRIGGER archive_p_first BEFORE INSERT ON LOGAORCA "
+            "WHEN NEW.AORCA_TIPO = 'P' BEGIN INSERT OR IGNORE INTO LOGAORCA VALUES "
+            "(NEW.AORCA_TIPO, NEW.AORCA_COD_ITEM, NEW.AORCA_REV_ITEM, NEW.AORCA_DATA, "
+            "NEW.AORCA_COMPONENTE, '20240101', 99, 1, 0, 0); END"));
+    }
+    const BackupResult r = run(QDate(2023, 12, 31));
+    EXPECT_EQ(r.removed, 2);
+    EXPECT_EQ(r.leftInPlace, 1);
+    EXPECT_TRUE(budgetRows().contains("P|ITEM-B|01|20230615|001|5.000|7.00000|0.00000|0.00000"));
+    EXPECT_TRUE(archiveRows().contains("P|ITEM-B|01|20230615|001|20240101|99.000|1.00000"));
+    EXPECT_FALSE(db().inTransaction());
+}
+
 TEST_F(BudgetBackupTest, ABudgetAnotherWorkstationWritesBetweenCopyAndDeleteStaysAndIsCounted) {
     // Between the copy and the delete another workstation changes a budget the run has
     // just copied and enters again one whose key was archived long ago.
@@ -281,22 +309,26 @@ TEST_F(BudgetBackupTest, ThousandsOfBudgetsReachAFreshArchiveWithoutAScanOfItPer
     const QStringList budgets = rowsOf(QStringLiteral("ORCAORCA"));
     ASSERT_EQ(budgets.size(), Rows);
 
-    qlonglong archiveScans = -1;
+    qlonglong archiveScans = -1, archiveKeyLookUps = -1;
     const BackupResult r = RunBudgetBackup(db(), QDate(2023, 12, 31), "01", budgettest::kUnit, [&] {
-        if (testsupport::onPostgres())
-            archiveScans = db().read(QStringLiteral("SELECT seq_scan FROM pg_stat_xact_user_tables "
-                                                    " WHERE relname = 'logaorca'"))
-                               .value(0, 0)
-                               .toLongLong();
+        if (testsupport::onPostgres()) {
+            const platform::RowSet scans =
+                db().read(QStringLiteral("SELECT seq_scan, idx_scan FROM pg_stat_xact_user_tables "
+                                         " WHERE relname = 'logaorca'"));
+            archiveScans = scans.value(0, 0).toLongLong();
+            archiveKeyLookUps = scans.value(0, 1).toLongLong();
+        }
     });
     EXPECT_EQ(r.archived, Rows);
     EXPECT_EQ(r.removed, Rows);
     EXPECT_EQ(r.leftInPlace, 0);
     EXPECT_EQ(rowsOf(QStringLiteral("LOGAORCA")), budgets);
     EXPECT_TRUE(rowsOf(QStringLiteral("ORCAORCA")).isEmpty());
-    // The stale rows' removal may read the archive once; the copy never needs to.
+    // The stale rows' removal may read the archive once; the copy never needs to, nor
+    // to look each budget's key up in it (which cost half again the insert's time).
     if (testsupport::onPostgres()) {
         EXPECT_LE(archiveScans, 2);
+        EXPECT_LE(archiveKeyLookUps, 2);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include "common/services/connection_file.h"
@@ -13,6 +15,7 @@
 #include "frame/frame.h"
 #include "frame/login.h"
 #include "frame/main_window.h"
+#include "frame/splash.h"
 #include "platform/cp1252.h"
 #include "support/ordinary_user.h"
 #include "support/scoped_env.h"
@@ -60,6 +63,45 @@ TEST(CommandLine, ColumnsGoToTheirFields) {
 TEST(Version, TextHasNoLeadingZeros) {
     EXPECT_EQ(frame::VersionTextOf(1, 4, 1), QStringLiteral("1.4 Rev. 1"));
     EXPECT_EQ(frame::VersionTextOf(1, 12, 13), QStringLiteral("1.12 Rev. 13"));
+}
+
+// The splash is painted as soon as it is shown, before the login window is built: its
+// picture is drawn, not looked up in the desktop's icon theme (whose first look-up cost
+// more than all the rest of the splash). A theme whose computer is red shows nowhere.
+TEST(Splash, DrawsItsPictureWithoutTheDesktopsIconTheme) {
+    QTemporaryDir themes;
+    const QString folder = themes.filePath(QStringLiteral("red/16x16/devices"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile index(themes.filePath(QStringLiteral("red/index.theme")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(
+        "[Icon Theme]\nName=red\nDirectories=16x16/devices\n\n[16x16/devices]\n"
+        "Size=16\nType=Fixed\n");
+    index.close();
+    QImage red(16, 16, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(folder + QStringLiteral("/computer.png")));
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(QStringLiteral("red"));
+
+    frame::frmSplash splash;
+    splash.resize(480, 270);
+    const QImage shown = splash.grab().toImage();
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(theme);
+    int redPixels = 0, picturePixels = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++redPixels;
+            if (c != QColor(Qt::white)) ++picturePixels;
+        }
+    EXPECT_EQ(redPixels, 0);
+    // A picture all the same: the centre of the splash is not blank.
+    EXPECT_NE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::white));
+    EXPECT_GT(picturePixels, 1000);
 }
 
 TEST(ConnectionFiles, FoundWithoutRegardToCaseInTheFirstFolderThatHasThem) {
