@@ -42,4 +42,12 @@ platform::RowSet ReadBounded(platform::Database& db, const QString& sql, const Q
     return platform::RowSet(rows.columns(), std::move(kept));
 }
 
+void FillGrowing(ResultTable& table, int limit, const std::function<bool(int limit)>& fill) {
+    limit = std::max(limit, 1);
+    while (fill(limit) && table.complete() && limit != Unbounded) {
+        table.clearRows();
+        limit = limit > Unbounded / 4 ? Unbounded : limit * 4;
+    }
+}
+
 }  // namespace common
