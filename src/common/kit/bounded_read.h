@@ -44,8 +44,9 @@ platform::RowSet ReadBounded(platform::Database& db, const QString& sql, const Q
 // A fill whose records do not each make one row (several summed into one, some left
 // out) cannot tell from the grid how many records it needs. `fill` reads at most
 // `limit` records, writes their rows and returns whether the read was cut; while it was
-// cut and yet every row fitted, the rows are cleared and read again with four times the
-// bound, so the rows shown are those a whole read would show first.
+// cut and yet every row fitted, the rows are cleared and read again with a bound grown
+// by what the rows written say the room needs (twice at least), so the rows shown are
+// those a whole read would show first.
 void FillGrowing(ResultTable& table, int limit, const std::function<bool(int limit)>& fill);
 
 // A read of `limit` records cut by its bound: true, and its last group (the records
