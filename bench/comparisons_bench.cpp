@@ -7,8 +7,10 @@
 // other product) and a sales order with values in reais and dollars, and the budgeted
 // cost against invoiced value (frmConQvOrcCF) and against sales-order value
 // (frmConQvOrcCP) are timed the same way. The floor is
-// the plain read of the rows each comparison reads. Each phase runs --runs times; the
-// best is printed. Not a test: scripts/test runs it once on a small data set.
+// the plain read of the rows each comparison reads; a window, whose grid holds what the
+// program's holds, is also held against a plain read of as many rows of those tables
+// as it shows. Each phase runs --runs times; the best is printed. Not a test: scripts/test runs it
+// once on a small data set.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -255,6 +257,17 @@ double plainRead(platform::Database& db, const QStringList& tables, int* rows) {
     return t.nsecsElapsed() / 1e6;
 }
 
+// A plain read of as many rows of each of the tables as a grid shows: what the rows
+// shown cost the database and the connection alone.
+double plainReadShown(platform::Database& db, const QStringList& tables, int shown) {
+    QElapsedTimer t;
+    t.start();
+    for (const QString& table : tables)
+        db.read(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT ?"),
+                {std::max(shown, 1)});
+    return t.nsecsElapsed() / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -284,6 +297,10 @@ int main(int argc, char** argv) {
         }
         storeInputs(db, shape);
         storeSalesInputs(db, shape);
+        // The statistics of the tables just filled, as a server's own analysis keeps them:
+        // those the generator left say the orders and costs are empty, and PostgreSQL
+        // then joins every order with every cost (47 s for the production records).
+        db.execute(QStringLiteral("ANALYZE"));
         std::printf("%s\n", kind == QLatin1String("ACCESS") ? "SQLite" : "PostgreSQL");
         const int runs = std::max(1, p.value("runs").toInt());
 
@@ -307,13 +324,18 @@ int main(int argc, char** argv) {
              comparisons::ActualSource::Issue,
              {"ORCAORCA", "VNDANFCD", "VNDANFLN", "VNDANFTR", "ADMATRNS"}},
         };
-        // Each comparison's floor, for its window's ratio too.
+        // Each comparison's floor and tables, for its window's ratios too.
         std::map<std::string, double> floors;
+        std::map<std::string, QStringList> tablesOf;
         const auto windowLine = [&](const char* name, double ms, int rows, const char* floor) {
+            const double shownMs = plainReadShown(db, tablesOf[floor], rows);
             line(name, ms,
-                 QStringLiteral("grid rows %1, %2 x floor")
+                 QStringLiteral("grid rows %1, %2 x floor, %3 x plain read of the rows shown "
+                                "(%4 ms)")
                      .arg(rows)
-                     .arg(ms / floors[floor], 0, 'f', 2));
+                     .arg(ms / floors[floor], 0, 'f', 2)
+                     .arg(ms / shownMs, 0, 'f', 2)
+                     .arg(shownMs, 0, 'f', 1));
         };
         for (const Case& c : cases) {
             double floorMs = 1e18, bestMs = 1e18, slowest = 0;
@@ -384,6 +406,7 @@ int main(int argc, char** argv) {
                 tableRows = table.dataRows();
             }
             floors[c.name] = floorMs;
+            tablesOf[c.name] = c.floorTables;
             line(qPrintable(QStringLiteral("%1: floor").arg(QLatin1String(c.name))), floorMs,
                  QStringLiteral("rows %1").arg(floorRows));
             line(qPrintable(QStringLiteral("%1: to filled table").arg(QLatin1String(c.name))),
@@ -438,6 +461,7 @@ int main(int argc, char** argv) {
                 tableRows = table.dataRows();
             }
             floors[name] = floorMs;
+            tablesOf[name] = floorTables;
             line(qPrintable(QStringLiteral("%1: floor").arg(QLatin1String(name))), floorMs,
                  QStringLiteral("rows %1").arg(floorRows));
             line(qPrintable(QStringLiteral("%1: to filled table").arg(QLatin1String(name))), bestMs,
@@ -450,10 +474,10 @@ int main(int argc, char** argv) {
             line("  rows written", fillMs);
         }
 
-        // Through the windows: "Consultar" to the grid shown.
+        // Through the windows: "Consultar" to the grid shown, as large as the program's
+        // grid (a larger result stops there with the capacity message).
         {
             comparisons::frmConQvOrcCM w;
-            w.grdconsulta->setCapacity(INT_MAX);
             w.show();
             w.optMateriais->setChecked(true);
             w.chkDetalhado->setChecked(true);
@@ -468,7 +492,6 @@ int main(int argc, char** argv) {
         }
         for (bool production : {true, false}) {
             comparisons::frmConQvOrcCs w;
-            w.grdconsulta->setCapacity(INT_MAX);
             w.show();
             (production ? w.optProducao : w.optSaida)->setChecked(true);
             w.optMateriais->setChecked(true);
@@ -484,7 +507,6 @@ int main(int argc, char** argv) {
         }
         const auto salesWindow = [&](comparisons::ComparisonWindow* w, const char* name,
                                      const char* floor) {
-            w->grdconsulta->setCapacity(INT_MAX);
             w->show();
             w->txtTipoOrcInicial->setCurrentIndex(1);  // Custo Padrão
             QElapsedTimer t;

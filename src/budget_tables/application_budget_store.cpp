@@ -142,7 +142,7 @@ std::optional<ApplicationBudgetRow> ApplicationBudgetStore::neighbour(
 }
 
 std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& application,
-                                                                 bool all) const {
+                                                                 bool all, int limit) const {
     QString sql = QStringLiteral(
         "SELECT ORCAORPR.AORPR_APLICACAO AS APLICACAO, ORCAORPR.AORPR_COD_PRODUTO AS CODITEM, "
         "ORCAORPR.AORPR_REV_PRODUTO AS REVITEM, ORCAORPR.AORPR_QTD_ORCADA AS QUANTIDADE, "
@@ -156,7 +156,7 @@ std::vector<ApplicationBrowseRow> ApplicationBudgetStore::browse(const QString& 
         params << common::KeyText(application, ApplicationWidth);
     }
     sql += QStringLiteral(" ORDER BY 1, 2, 3");
-    const platform::RowSet rows = db_.read(sql, params);
+    const platform::RowSet rows = common::ReadBounded(db_, sql, params, limit);
     std::map<QString, bool> inactive;  // one status read per item
     std::vector<ApplicationBrowseRow> out;
     out.reserve(rows.rowCount());

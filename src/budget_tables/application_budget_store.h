@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "budget_tables/item_budget_store.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/result_table.h"
 #include "platform/database.h"
 
@@ -127,8 +128,9 @@ class ApplicationBudgetStore {
     std::optional<ApplicationBudgetRow> next(const ApplicationBudgetKey& key);
 
     // The browse grid: the lines of the application, or of every application when
-    // `all`, ordered by application, item and revision.
-    std::vector<ApplicationBrowseRow> browse(const QString& application, bool all) const;
+    // `all`, ordered by application, item and revision; at most `limit`.
+    std::vector<ApplicationBrowseRow> browse(const QString& application, bool all,
+                                             int limit = common::Unbounded) const;
 
     // ----- Writes (each under the application's lock, released on every path)
 

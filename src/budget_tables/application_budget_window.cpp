@@ -221,8 +221,9 @@ void frmMovQvTOrcApl::ShowApplicationBudget(const ApplicationBudgetRow& row) {
 
 void frmMovQvTOrcApl::fillBrowse(common::ResultTable& table) {
     if (!store_) return;
-    const common::ResultTable rows = ApplicationBrowseTable(
-        store_->browse(common::padTo(txtAplicacao->text(), ApplicationWidth), allKeysRequested()));
+    const common::ResultTable rows =
+        ApplicationBrowseTable(store_->browse(common::padTo(txtAplicacao->text(), ApplicationWidth),
+                                              allKeysRequested(), common::FillLimit(table)));
     for (int r = rows.fixedRows(); r < rows.rowCount(); ++r)
         if (!table.append(rows.row(r))) return;
 }

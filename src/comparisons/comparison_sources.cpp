@@ -46,8 +46,9 @@ ElementValues perUnit(const ElementValues& values, double quantity) {
 std::vector<calculation::StoredBudgetLine> ReadComparisonBudgets(platform::Database& db,
                                                                  const QString& company,
                                                                  const QString& unit,
-                                                                 const BudgetFilter& filter) {
-    return calculation::ReadBudgetCosts(db, company, unit, filter);
+                                                                 const BudgetFilter& filter,
+                                                                 int limit) {
+    return calculation::ReadBudgetCosts(db, company, unit, filter, limit);
 }
 
 QHash<QString, QString> ReadComponentNames(platform::Database& db, const QString& company,

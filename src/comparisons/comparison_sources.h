@@ -21,11 +21,12 @@ namespace comparisons {
 using BudgetFilter = calculation::BudgetCostFilter;
 
 // The budget lines of the selection in the order family, item, revision, budget date,
-// type, component; lines of quantity 0 are no budget and are left out.
+// type, component; lines of quantity 0 are no budget and are left out. At most `limit`.
 std::vector<calculation::StoredBudgetLine> ReadComparisonBudgets(platform::Database& db,
                                                                  const QString& company,
                                                                  const QString& unit,
-                                                                 const BudgetFilter& filter);
+                                                                 const BudgetFilter& filter,
+                                                                 int limit = common::Unbounded);
 
 // The short names of the company's cost components by code (ACMPC_ABREVIADA).
 QHash<QString, QString> ReadComponentNames(platform::Database& db, const QString& company,

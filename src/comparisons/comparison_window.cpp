@@ -11,6 +11,7 @@
 #include "calculation/calculation_checks.h"
 #include "calculation/cost_engine.h"
 #include "calculation/stored_budget_lines.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_layout.h"
@@ -226,12 +227,27 @@ QHash<QString, QString> ComparisonWindow::componentNames() const {
 void ComparisonWindow::runComparison(common::ResultTable& table, const BudgetFilter& filter,
                                      const ComparisonInput& input, const ActualOf& actual,
                                      const ComparisonReportParams& params) {
-    const std::vector<calculation::StoredBudgetLine> lines =
-        ReadComparisonBudgets(common::session().db(), common::ctx().companyCode, unit(), filter);
     const int capacity = table.capacity();
-    table = ComparisonTable(input.source, currencies(), input.view);
-    table.setCapacity(capacity);
-    FillComparison(table, lines, actual, input);
+    const auto shaped = [&] {
+        table = ComparisonTable(input.source, currencies(), input.view);
+        table.setCapacity(capacity);
+    };
+    shaped();
+    // A budget of several lines makes one row (detailed: a row a line and its total),
+    // one without an actual cost none: the read grows while its rows do not fill the
+    // grid. A cut read ends before the item it may have split.
+    common::FillGrowing(table, common::FillLimit(table), [&](int limit) {
+        std::vector<calculation::StoredBudgetLine> lines = ReadComparisonBudgets(
+            common::session().db(), common::ctx().companyCode, unit(), filter, limit);
+        const bool cut = common::TakeOffCutGroup(
+            lines, limit,
+            [](const calculation::StoredBudgetLine& a, const calculation::StoredBudgetLine& b) {
+                return a.family == b.family && a.item == b.item;
+            });
+        shaped();
+        FillComparison(table, lines, actual, input);
+        return cut;
+    });
     printLayout() = ComparisonReport(params, currencies(), &result());
 }
 
@@ -365,13 +381,24 @@ SalesValueFilter ComparisonWindow::salesFilter() const {
 
 void ComparisonWindow::runSalesComparison(common::ResultTable& table, SalesSource source,
                                           const SalesValueFilter& filter,
-                                          const std::vector<SalesValueRecord>& records) {
+                                          const SalesValueRead& read) {
     const budget_tables::BudgetHistory budgets = ReadSalesBudgets(common::session().db(), filter);
     const int capacity = table.capacity();
-    table = SalesValueTable(source, currencies()[0]);
-    table.setCapacity(capacity);
-    FillSalesValues(table, records, budgets,
-                    common::RangeInactiveTest(filter.itemFrom, filter.itemTo));
+    const auto shaped = [&] {
+        table = SalesValueTable(source, currencies()[0]);
+        table.setCapacity(capacity);
+    };
+    shaped();
+    const common::InactiveTest inactive = common::RangeInactiveTest(filter.itemFrom, filter.itemTo);
+    // A record without a budget in force makes no row: the read grows while its rows
+    // do not fill the grid.
+    common::FillGrowing(table, common::FillLimit(table), [&](int limit) {
+        bool cut = false;
+        const std::vector<SalesValueRecord> records = read(limit, cut);
+        shaped();
+        FillSalesValues(table, records, budgets, inactive);
+        return cut;
+    });
     SalesValueReportParams p;
     p.source = source;
     p.familyFrom = txtFamiliaInicial->text();

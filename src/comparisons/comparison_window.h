@@ -135,11 +135,13 @@ class ComparisonWindow : public common::ReportWindow {
     // The selection of the sales records from the fields.
     SalesValueFilter salesFilter() const;
     // The budgets of the filter read, the grid shaped in the first cost currency, a row
-    // written per record with a budget in force, and the query's parameters kept for
-    // the printout.
+    // written per record `read` with a budget in force, and the
+    // query's parameters kept for the printout.
+    // At most `limit` records; `cut` set when there may be more (the last day's records
+    // the cut may have split left out).
+    using SalesValueRead = std::function<std::vector<SalesValueRecord>(int limit, bool& cut)>;
     void runSalesComparison(common::ResultTable& table, SalesSource source,
-                            const SalesValueFilter& filter,
-                            const std::vector<SalesValueRecord>& records);
+                            const SalesValueFilter& filter, const SalesValueRead& read);
     // The printout of a sales comparison from the parameters its query kept.
     void salesPrintout();
 };

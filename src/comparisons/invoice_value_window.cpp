@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/kit/bounded_read.h"
 #include "common/kit/form_builder.h"
 #include "common/services/session.h"
 
@@ -46,9 +47,12 @@ frmConQvOrcCF::~frmConQvOrcCF() = default;
 
 void frmConQvOrcCF::query(common::ResultTable& table) {
     const SalesValueFilter filter = salesFilter();
-    runSalesComparison(
-        table, SalesSource::Invoice, filter,
-        ReadInvoiceValues(common::session().db(), common::ctx().companyCode, unit(), filter));
+    runSalesComparison(table, SalesSource::Invoice, filter, [&](int limit, bool& cut) {
+        std::vector<SalesValueRecord> records = ReadInvoiceValues(
+            common::session().db(), common::ctx().companyCode, unit(), filter, limit);
+        cut = common::TakeOffCutGroup(records, limit, SameSalesDay);
+        return records;
+    });
 }
 
 }  // namespace comparisons

@@ -45,9 +45,11 @@ frmConQvOrcCP::~frmConQvOrcCP() = default;
 
 void frmConQvOrcCP::query(common::ResultTable& table) {
     const SalesValueFilter filter = salesFilter();
-    runSalesComparison(table, SalesSource::Order, filter,
-                       ReadOrderValues(common::session().db(), common::ctx().companyCode, unit(),
-                                       filter, currencies()[0], SessionConversion()));
+    const CurrencyConversion convert = SessionConversion();
+    runSalesComparison(table, SalesSource::Order, filter, [&](int limit, bool& cut) {
+        return ReadOrderValues(common::session().db(), common::ctx().companyCode, unit(), filter,
+                               currencies()[0], convert, limit, &cut);
+    });
 }
 
 }  // namespace comparisons

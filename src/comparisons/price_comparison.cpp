@@ -65,7 +65,8 @@ QString latestValidity(const PriceComparisonFilter& f, QVariantList& params) {
 }  // namespace
 
 std::vector<PriceRecord> ReadPriceComparison(platform::Database& db, const QString& company,
-                                             const QString& unit, const PriceComparisonFilter& f) {
+                                             const QString& unit, const PriceComparisonFilter& f,
+                                             int limit, bool* cut) {
     // The prices of the table for the items' released revisions in the family range.
     const bool sales = f.salesFamily;
     QString sql =
@@ -119,7 +120,10 @@ std::vector<PriceRecord> ReadPriceComparison(platform::Database& db, const QStri
     // period (or only the latest): the period is part of the record, so two periods of
     // an item holding one date are two records.
     std::vector<PriceRecord> records;
-    db.readEach(sql, params, [&](const QVariantList& r) {
+    int prices = 0;
+    QString lastFamily, lastItem;
+    common::ReadBounded(db, sql, params, limit, [&](const QVariantList& r) {
+        ++prices;
         PriceRecord p;
         p.family = text(r[0]);
         p.familyDescription = text(r[1]);
@@ -130,6 +134,8 @@ std::vector<PriceRecord> ReadPriceComparison(platform::Database& db, const QStri
         p.price = number(r[6]);
         p.validFrom = text(r[7]);
         p.validTo = text(r[8]);
+        lastFamily = p.family;
+        lastItem = p.item;
         const auto* budgets = history.budgets(p.item, p.revision);
         if (!budgets) return;
         const size_t before = records.size();
@@ -143,6 +149,13 @@ std::vector<PriceRecord> ReadPriceComparison(platform::Database& db, const QStri
             records.push_back(std::move(with));
         }
     });
+    // A cut read leaves out the item it may have split.
+    const bool reached = limit != common::Unbounded && prices >= limit;
+    if (reached)
+        std::erase_if(records, [&](const PriceRecord& p) {
+            return p.family == lastFamily && p.item == lastItem;
+        });
+    if (cut) *cut = reached;
     // In the order family, item, revision, budget date, validity period.
     std::stable_sort(
         records.begin(), records.end(), [](const PriceRecord& a, const PriceRecord& b) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calculation/stored_budget_lines.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
 #include "common/services/lookups.h"
@@ -40,9 +41,12 @@ struct PriceRecord {
     CurrencyValues budget{};  // the unit budget in the three cost currencies
 };
 
-// The records in the order family, item, revision, budget date, validity period.
+// The records in the order family, item, revision, budget date, validity period. At
+// most `limit` prices are read: when they reach it, `*cut` is set and the last item's
+// records, which the cut may have split, are left out.
 std::vector<PriceRecord> ReadPriceComparison(platform::Database& db, const QString& company,
-                                             const QString& unit, const PriceComparisonFilter& f);
+                                             const QString& unit, const PriceComparisonFilter& f,
+                                             int limit = common::Unbounded, bool* cut = nullptr);
 
 // The grid's columns.
 enum PriceColumn {

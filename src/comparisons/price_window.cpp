@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "common/kit/bounded_read.h"
 #include "common/kit/form_builder.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -158,11 +159,17 @@ void frmConQvOrcPM::query(common::ResultTable& table) {
     f.type = budgetType(txtTipoOrcInicial);
     f.latestValidity = chkUltVigencia->isChecked();
     f.latestDate = chkUltData->isChecked();
-    const std::vector<PriceRecord> records =
-        ReadPriceComparison(common::session().db(), common::ctx().companyCode, unit(), f);
-    FillPriceComparison(table, records, currencies(), shownCurrencies(),
-                        price_tables::SessionConverter(),
-                        common::RangeInactiveTest(f.itemFrom, f.itemTo));
+    const auto convert = price_tables::SessionConverter();
+    const common::InactiveTest inactive = common::RangeInactiveTest(f.itemFrom, f.itemTo);
+    // A price makes a row per budget date inside its validity, none without one: the
+    // read grows while its rows do not fill the grid.
+    common::FillGrowing(table, common::FillLimit(table), [&](int limit) {
+        bool cut = false;
+        const std::vector<PriceRecord> records = ReadPriceComparison(
+            common::session().db(), common::ctx().companyCode, unit(), f, limit, &cut);
+        FillPriceComparison(table, records, currencies(), shownCurrencies(), convert, inactive);
+        return cut;
+    });
     PriceReportParams p;
     p.table = f.table;
     p.salesFamily = f.salesFamily;

@@ -82,18 +82,19 @@ SalesValueRecord recordOf(const QVariantList& r) {
     return rec;
 }
 
-bool sameDay(const SalesValueRecord& a, const SalesValueRecord& b) {
-    return a.family == b.family && a.item == b.item && a.revision == b.revision && a.date == b.date;
-}
-
 const QString GroupBy = QStringLiteral(
     " GROUP BY GRLAFAVE.AFAVE_CODIGO, GRLAFAVE.AFAVE_DESCRICAO, %1, %2,"
     " ENGAITCD.AITCD_DESCRICAO, %3");
 
 }  // namespace
 
+bool SameSalesDay(const SalesValueRecord& a, const SalesValueRecord& b) {
+    return a.family == b.family && a.item == b.item && a.revision == b.revision && a.date == b.date;
+}
+
 std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QString& company,
-                                                const QString& unit, const SalesValueFilter& f) {
+                                                const QString& unit, const SalesValueFilter& f,
+                                                int limit) {
     QString sql = QStringLiteral(
         "SELECT GRLAFAVE.AFAVE_CODIGO, GRLAFAVE.AFAVE_DESCRICAO, VNDANFLN.ANFLN_PRODUTO,"
         " VNDANFLN.ANFLN_REVISAO, ENGAITCD.AITCD_DESCRICAO, VNDANFCD.ANFCD_DATA_EMISSAO,"
@@ -118,7 +119,7 @@ std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QS
     customerParams(params, f);
     rangeParams(params, f);
     std::vector<SalesValueRecord> records;
-    db.readEach(sql, params, [&](const QVariantList& r) {
+    common::ReadBounded(db, sql, params, limit, [&](const QVariantList& r) {
         SalesValueRecord rec = recordOf(r);
         // The day's unit value; a day whose quantities add up to nothing has none.
         const double quantity = number(r[7]);
@@ -145,7 +146,8 @@ CurrencyConversion SessionConversion() {
 std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QString& company,
                                               const QString& unit, const SalesValueFilter& f,
                                               const QString& currency,
-                                              const CurrencyConversion& convert) {
+                                              const CurrencyConversion& convert, int limit,
+                                              bool* cut) {
     // Each value summed on its own, so that a value left empty counts as 0.
     QString sql = QStringLiteral(
         "SELECT GRLAFAVE.AFAVE_CODIGO, GRLAFAVE.AFAVE_DESCRICAO, VNDAPEIT.APEIT_COD_ITEM,"
@@ -180,19 +182,24 @@ std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QStr
                        QStringLiteral("VNDAPEPC.APEPC_DATA_CONTR")) +
            QStringLiteral(", VNDAPEPC.APEPC_MOEDA ORDER BY 1, 3, 4, 6");
     std::vector<SalesValueRecord> records;
-    db.readEach(sql, params, [&](const QVariantList& r) {
+    int sums = 0;
+    common::ReadBounded(db, sql, params, limit, [&](const QVariantList& r) {
+        ++sums;
         SalesValueRecord rec = recordOf(r);
         const double total = number(r[7]) - number(r[8]) + number(r[9]) + number(r[10]) +
                              number(r[11]) + number(r[12]) + number(r[13]);
         const double value = convert(currency, text(r[6]), total, rec.date);
         // The currencies of one day follow one another: their values add up.
-        if (!records.empty() && sameDay(records.back(), rec)) {
+        if (!records.empty() && SameSalesDay(records.back(), rec)) {
             *records.back().value += value;
             return;
         }
         rec.value = value;
         records.push_back(std::move(rec));
     });
+    const bool reached = limit != common::Unbounded && sums >= limit;
+    if (reached) records.pop_back();
+    if (cut) *cut = reached;
     return records;
 }
 

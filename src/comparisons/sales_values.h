@@ -7,6 +7,7 @@
 
 #include "budget_tables/budget_in_force.h"
 #include "calculation/stored_budget_lines.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
 #include "common/services/lookups.h"
@@ -44,9 +45,12 @@ struct SalesValueRecord {
 
 // The invoices of the company and unit flagged K of type S in the ranges: per family,
 // item, revision and issue date, the summed line values over the summed quantities.
-// In family, item, revision and date order.
+// In family, item, revision and date order; at most `limit`.
 std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QString& company,
-                                                const QString& unit, const SalesValueFilter& f);
+                                                const QString& unit, const SalesValueFilter& f,
+                                                int limit = common::Unbounded);
+// Two records of the same family, item, revision and day.
+bool SameSalesDay(const SalesValueRecord& a, const SalesValueRecord& b);
 
 // A value in a source currency at a date, in a target currency.
 using CurrencyConversion = std::function<double(const QString& target, const QString& source,
@@ -58,11 +62,14 @@ CurrencyConversion SessionConversion();
 // out the statuses C and S: per family, item, revision and contract date, the ordered
 // value less the discount plus the five further values, each currency's sum converted
 // into `currency` at the contract date and the conversions added up. In family, item,
-// revision and date order.
+// revision and date order. At most `limit` sums of one currency are read: when they
+// reach it, `*cut` is set and the last day, which may lack some of its currencies, is
+// left out.
 std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QString& company,
                                               const QString& unit, const SalesValueFilter& f,
                                               const QString& currency,
-                                              const CurrencyConversion& convert);
+                                              const CurrencyConversion& convert,
+                                              int limit = common::Unbounded, bool* cut = nullptr);
 
 // The pick lists of the customer codes ("Selecione uma Empresa"): the parties with
 // issued invoices of the company and unit, by code; those with sales orders, by name.

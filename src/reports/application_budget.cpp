@@ -43,7 +43,8 @@ void boldCode(common::ResultRow& row, int column, const QString& code) {
 std::vector<ApplicationBudgetLine> ReadApplicationBudget(platform::Database& db,
                                                          const QString& company,
                                                          const QString& unit,
-                                                         const ApplicationBudgetFilter& f) {
+                                                         const ApplicationBudgetFilter& f,
+                                                         int limit) {
     const QVariantList common = {padTo(company, 2), padTo(unit, 8), padTo(f.application, 15),
                                  padTo(f.itemFrom, 16), padTo(f.itemTo, 16)};
     QString sql = QStringLiteral(
@@ -118,7 +119,7 @@ std::vector<ApplicationBudgetLine> ReadApplicationBudget(platform::Database& db,
     params << padTo(company, 2) << padTo(unit, 8) << padTo(f.componentFrom, 3)
            << padTo(f.componentTo, 3);
     std::vector<ApplicationBudgetLine> lines;
-    db.readEach(sql, params, [&](const QVariantList& r) {
+    common::ReadBounded(db, sql, params, limit, [&](const QVariantList& r) {
         ApplicationBudgetLine l;
         l.item = text(r[0]);
         l.revision = text(r[1]);
@@ -163,8 +164,8 @@ common::ResultTable ApplicationBudgetTable(const std::array<QString, 3>& currenc
 
 bool FillApplicationBudget(common::ResultTable& table,
                            const std::vector<ApplicationBudgetLine>& lines,
-                           const ApplicationBudgetView& view,
-                           const common::InactiveTest& inactive) {
+                           const ApplicationBudgetView& view, const common::InactiveTest& inactive,
+                           bool cut) {
     std::array<double, 3> grand{};
     const auto productRow = [&](const ApplicationBudgetLine& l) {
         common::ResultRow row{emptyCells()};
@@ -230,7 +231,7 @@ bool FillApplicationBudget(common::ResultTable& table,
         for (int n = 0; n < 3; ++n) grand[n] += product[n];
         i = end;
     }
-    if (lines.empty()) return true;
+    if (lines.empty() || cut) return true;
     if (!view.detailed && !table.append(emptyCells())) return false;
     common::ResultRow total{emptyCells()};
     boldCode(total, AppItem, QStringLiteral("TOTAL ORÇADO"));

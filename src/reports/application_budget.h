@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calculation/stored_budget_lines.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
 #include "common/services/lookups.h"
@@ -40,10 +41,12 @@ struct ApplicationBudgetLine {
 
 // The lines by product, revision and component: the components in range of each
 // product's latest budget of the type in the period, and the products without one.
+// At most `limit` lines.
 std::vector<ApplicationBudgetLine> ReadApplicationBudget(platform::Database& db,
                                                          const QString& company,
                                                          const QString& unit,
-                                                         const ApplicationBudgetFilter& filter);
+                                                         const ApplicationBudgetFilter& filter,
+                                                         int limit = common::Unbounded);
 
 enum ApplicationBudgetColumn {
     AppItem = 0,
@@ -62,10 +65,12 @@ common::ResultTable ApplicationBudgetTable(const std::array<QString, 3>& currenc
                                            const ApplicationBudgetView& view);
 
 // A row per product (per component and a total when detailed), then the grand total
-// "TOTAL ORÇADO". False when the table was full.
+// "TOTAL ORÇADO", which lines `cut` by a bounded read do not get. False when the table
+// was full.
 bool FillApplicationBudget(common::ResultTable& table,
                            const std::vector<ApplicationBudgetLine>& lines,
-                           const ApplicationBudgetView& view, const common::InactiveTest& inactive);
+                           const ApplicationBudgetView& view, const common::InactiveTest& inactive,
+                           bool cut = false);
 
 // The parameters of the query that filled the grid, as the printout shows them.
 struct ApplicationBudgetReportParams {

@@ -197,9 +197,20 @@ void frmConQvOrcAP::query(common::ResultTable& table) {
     f.componentTo = txtComponenteFinal->text();
     const ApplicationBudgetView v = view();
 
-    const std::vector<ApplicationBudgetLine> lines =
-        ReadApplicationBudget(common::session().db(), common::ctx().companyCode, unit(), f);
-    FillApplicationBudget(table, lines, v, common::RangeInactiveTest(f.itemFrom, f.itemTo));
+    const common::InactiveTest inactive = common::RangeInactiveTest(f.itemFrom, f.itemTo);
+    // A product's components make one row unless detailed: the read grows while its rows
+    // do not fill the grid. A cut read ends before the product it may have split, and
+    // the grand total is written only after every product.
+    common::FillGrowing(table, common::FillLimit(table), [&](int limit) {
+        std::vector<ApplicationBudgetLine> lines = ReadApplicationBudget(
+            common::session().db(), common::ctx().companyCode, unit(), f, limit);
+        const bool cut = common::TakeOffCutGroup(
+            lines, limit, [](const ApplicationBudgetLine& a, const ApplicationBudgetLine& b) {
+                return a.item == b.item && a.revision == b.revision;
+            });
+        FillApplicationBudget(table, lines, v, inactive, cut);
+        return cut;
+    });
 
     ApplicationBudgetReportParams p;
     p.application = f.application;

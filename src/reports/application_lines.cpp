@@ -47,7 +47,7 @@ void boldCell(common::ResultRow& row, int column, const QString& value) {
 
 std::vector<ApplicationLine> ReadApplicationLines(platform::Database& db, const QString& company,
                                                   const QString& unit,
-                                                  const ApplicationLinesFilter& f) {
+                                                  const ApplicationLinesFilter& f, int limit) {
     const QString party = QStringLiteral("GRLAAPLC.AAPLC_TIPO_EMPR ") + common::SqlConcat() +
                           QStringLiteral(" GRLAAPLC.AAPLC_COD_EMPR");
     QString sql =
@@ -82,7 +82,7 @@ std::vector<ApplicationLine> ReadApplicationLines(platform::Database& db, const 
     }
     sql += QStringLiteral("ORDER BY 1, 2, 3, 10, 5, 6");
     std::vector<ApplicationLine> lines;
-    db.readEach(sql, params, [&](const QVariantList& r) {
+    common::ReadBounded(db, sql, params, limit, [&](const QVariantList& r) {
         ApplicationLine l;
         l.partyType = text(r[0]);
         l.partyCode = text(r[1]);

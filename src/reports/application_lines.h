@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "calculation/stored_budget_lines.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
 #include "common/services/lookups.h"
@@ -29,10 +30,12 @@ struct ApplicationLine {
     double quantity = 0.0;
 };
 
-// By party, application, budget date, product and revision.
+// By party, application, budget date, product and revision; at most `limit` (each is
+// a grid row).
 std::vector<ApplicationLine> ReadApplicationLines(platform::Database& db, const QString& company,
                                                   const QString& unit,
-                                                  const ApplicationLinesFilter& filter);
+                                                  const ApplicationLinesFilter& filter,
+                                                  int limit = common::Unbounded);
 
 enum ApplicationLinesColumn {
     LineParty = 0,

@@ -179,8 +179,8 @@ void frmConQvTOrcApl::query(common::ResultTable& table) {
     f.dateTo = common::StoredDate(txtFinal->text());
     p.dateFrom = common::DateDigits(txtInicial->text());
     p.dateTo = common::DateDigits(txtFinal->text());
-    const std::vector<ApplicationLine> lines =
-        ReadApplicationLines(common::session().db(), common::ctx().companyCode, unit(), f);
+    const std::vector<ApplicationLine> lines = ReadApplicationLines(
+        common::session().db(), common::ctx().companyCode, unit(), f, common::FillLimit(table));
     FillApplicationLines(
         table, lines,
         [](const QString& type, const QString& code) {

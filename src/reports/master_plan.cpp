@@ -32,7 +32,8 @@ QString numberKey(double value, int decimals) { return QString::number(value, 'f
 }  // namespace
 
 std::vector<MasterPlanLine> ReadMasterPlan(platform::Database& db, const QString& company,
-                                           const QString& unit, const MasterPlanFilter& f) {
+                                           const QString& unit, const MasterPlanFilter& f,
+                                           int limit) {
     QString sql = QStringLiteral(
         "SELECT VNDAMSET.AMSET_APLICACAO AS APLICACAO, VNDAMSET.AMSET_PRODUTO AS CODITEM, "
         "VNDAMSET.AMSET_REV AS REVITEM, ENGAITCD.AITCD_DESCRICAO AS DESCITEM, "
@@ -57,7 +58,7 @@ std::vector<MasterPlanLine> ReadMasterPlan(platform::Database& db, const QString
         "GROUP BY VNDAMSET.AMSET_APLICACAO, VNDAMSET.AMSET_PRODUTO, VNDAMSET.AMSET_REV, "
         "ENGAITCD.AITCD_DESCRICAO, VNDAMSET.AMSET_ENTRE_CONT ORDER BY 1, 2, 3, 5");
     std::vector<MasterPlanLine> lines;
-    db.readEach(sql, params, [&](const QVariantList& r) {
+    common::ReadBounded(db, sql, params, limit, [&](const QVariantList& r) {
         MasterPlanLine l;
         l.application = text(r[0]);
         l.item = text(r[1]);

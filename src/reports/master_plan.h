@@ -6,6 +6,7 @@
 
 #include "budget_tables/budget_in_force.h"
 #include "calculation/stored_budget_lines.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
 #include "common/services/lookups.h"
@@ -32,8 +33,10 @@ struct MasterPlanLine {
     double quantity = 0.0;
 };
 
+// At most `limit` sums (each is a grid row).
 std::vector<MasterPlanLine> ReadMasterPlan(platform::Database& db, const QString& company,
-                                           const QString& unit, const MasterPlanFilter& filter);
+                                           const QString& unit, const MasterPlanFilter& filter,
+                                           int limit = common::Unbounded);
 
 enum MasterPlanColumn {
     PlanApplication = 0,

@@ -155,7 +155,7 @@ void frmConQvTOrcMsv::query(common::ResultTable& table) {
 
     platform::Database& db = common::session().db();
     const std::vector<MasterPlanLine> lines =
-        ReadMasterPlan(db, common::ctx().companyCode, unit(), f);
+        ReadMasterPlan(db, common::ctx().companyCode, unit(), f, common::FillLimit(table));
     budget_tables::BudgetHistory budgets;
     if (!lines.empty()) {
         // Every budget up to the latest contractual date read.

@@ -47,7 +47,7 @@ void familyCells(common::ResultRow& row, const StockLine& line) {
 }  // namespace
 
 std::vector<StockLine> ReadStock(platform::Database& db, const QString& company,
-                                 const QString& unit, const StockFilter& f) {
+                                 const QString& unit, const StockFilter& f, int limit) {
     const bool sales = f.salesFamily;
     const QString family =
         sales ? QStringLiteral("GRLAFAVE.AFAVE_CODIGO") : QStringLiteral("GRLACOMC.ACOMC_COD_COMC");
@@ -85,20 +85,21 @@ std::vector<StockLine> ReadStock(platform::Database& db, const QString& company,
             "AND ENGAITDT.AITDT_EMPRESA = ESTQ.EMPRESA AND ENGAITDT.AITDT_UNIDADE = ESTQ.UNIDADE "
             "AND ENGAITDT.AITDT_COD_ITEM = ESTQ.COD_ITEM ORDER BY 1, 2");
     std::vector<StockLine> lines;
-    db.readEach(sql,
-                {padTo(company, 2), padTo(unit, 8), padTo(f.itemFrom, 16), padTo(f.itemTo, 16),
-                 f.date, padTo(f.familyFrom, 10), padTo(f.familyTo, 10)},
-                [&](const QVariantList& r) {
-                    StockLine l;
-                    l.family = text(r[0]);
-                    l.item = text(r[1]);
-                    l.revision = text(r[2]);
-                    l.quantity = r[3].toDouble();
-                    l.unitOfMeasure = text(r[4]);
-                    l.description = text(r[5]);
-                    l.familyDescription = text(r[6]);
-                    lines.push_back(std::move(l));
-                });
+    common::ReadBounded(
+        db, sql,
+        {padTo(company, 2), padTo(unit, 8), padTo(f.itemFrom, 16), padTo(f.itemTo, 16), f.date,
+         padTo(f.familyFrom, 10), padTo(f.familyTo, 10)},
+        limit, [&](const QVariantList& r) {
+            StockLine l;
+            l.family = text(r[0]);
+            l.item = text(r[1]);
+            l.revision = text(r[2]);
+            l.quantity = r[3].toDouble();
+            l.unitOfMeasure = text(r[4]);
+            l.description = text(r[5]);
+            l.familyDescription = text(r[6]);
+            lines.push_back(std::move(l));
+        });
     return lines;
 }
 
@@ -142,7 +143,7 @@ common::ResultTable StockTable(const std::array<QString, 3>& currencies, const S
 bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
                const BudgetHistory& budgets, const std::map<QString, QString>& components,
                const StockFilter& filter, const StockView& view,
-               const common::InactiveTest& inactive, StockTotals& totals) {
+               const common::InactiveTest& inactive, StockTotals& totals, bool cut) {
     bool open = false;
     QString family;
     CurrencyValues familyTotals{0.0, 0.0, 0.0};
@@ -226,6 +227,7 @@ bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
         }
         if (!table.append(blankRow())) return false;
     }
+    if (cut) return true;
     if (open && !closeFamily()) return false;
     if (!written && !lines.empty()) {
         // Stock rows were read, none of them positive: told as a row of the result.

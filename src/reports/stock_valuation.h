@@ -8,6 +8,7 @@
 
 #include "budget_tables/budget_in_force.h"
 #include "calculation/stored_budget_lines.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
 #include "common/services/lookups.h"
@@ -41,9 +42,10 @@ struct StockLine {
 };
 
 // The items of the company and unit in the ranges with their stock on the date, by
-// family and item; the revision is the item's released one.
+// family and item; the revision is the item's released one. At most `limit`.
 std::vector<StockLine> ReadStock(platform::Database& db, const QString& company,
-                                 const QString& unit, const StockFilter& filter);
+                                 const QString& unit, const StockFilter& filter,
+                                 int limit = common::Unbounded);
 
 // The company's cost components of the unit: code to abbreviation.
 std::map<QString, QString> ReadComponentNames(platform::Database& db, const QString& company,
@@ -81,11 +83,13 @@ struct StockTotals {
 // blank row; an item without a budget in force is valued at zero, in magenta. Items
 // without positive stock are left out; when none is left, "Sem movimento" stands as
 // a row of the result. False when the table was full (the family being written then
-// gets no total).
+// gets no total). Lines `cut` by a bounded read end with their last family open: it
+// gets no total, and no "Sem movimento" is told.
 bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
                const budget_tables::BudgetHistory& budgets,
                const std::map<QString, QString>& components, const StockFilter& filter,
-               const StockView& view, const common::InactiveTest& inactive, StockTotals& totals);
+               const StockView& view, const common::InactiveTest& inactive, StockTotals& totals,
+               bool cut = false);
 
 // The parameters of the query that filled the grid, as the printout shows them.
 struct StockReportParams {

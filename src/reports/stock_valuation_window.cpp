@@ -146,16 +146,27 @@ void frmConQvTOrcEstq::query(common::ResultTable& table) {
     const StockView v = view();
     platform::Database& db = common::session().db();
     const QString company = common::ctx().companyCode;
-    const std::vector<StockLine> lines = ReadStock(db, company, unit(), f);
     budget_tables::BudgetHistory budgets;
     std::map<QString, QString> components;
-    if (!lines.empty()) {
-        budgets = budget_tables::BudgetHistory::read(db, f.type, f.itemFrom, f.itemTo, f.date);
-        if (v.detailed) components = ReadComponentNames(db, company, unit());
-    }
+    bool budgetsRead = false;
+    const common::InactiveTest inactive = common::RangeInactiveTest(f.itemFrom, f.itemTo);
     StockTotals totals;
-    FillStock(table, lines, budgets, components, f, v,
-              common::RangeInactiveTest(f.itemFrom, f.itemTo), totals);
+    // An item read is a row at least, two when detailed (and a blank row), none without
+    // stock: the read grows while the rows do not fill the grid. The totals are those of
+    // the families shown whole, as the rows are.
+    const int rows = common::FillLimit(table);
+    common::FillGrowing(table, v.detailed ? rows / 2 + 1 : rows, [&](int limit) {
+        const std::vector<StockLine> lines = ReadStock(db, company, unit(), f, limit);
+        if (!lines.empty() && !budgetsRead) {
+            budgets = budget_tables::BudgetHistory::read(db, f.type, f.itemFrom, f.itemTo, f.date);
+            if (v.detailed) components = ReadComponentNames(db, company, unit());
+            budgetsRead = true;
+        }
+        const bool cut = std::ssize(lines) >= limit;
+        totals = StockTotals{};
+        FillStock(table, lines, budgets, components, f, v, inactive, totals, cut);
+        return cut;
+    });
     StockReportParams p;
     p.salesFamily = f.salesFamily;
     p.familyFrom = f.familyFrom;

@@ -351,6 +351,35 @@ TEST_F(ApplicationBudgetWindowTest, TheBrowseGridShowsInactiveItemsInRedAndADoub
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// A browse grid too small for every line reads the lines it can show and one more.
+TEST_F(ApplicationBudgetWindowTest, ABrowseGridThatCannotHoldEveryLineReadsOnlyWhatItShows) {
+    line("APL-OK", "ITEM-A", "01", 10, "20240105");
+    line("APL-OK", "ITEM-B", "01", 2.5, "20240106");
+    line("APL-FECHADA", "ITEM-A", "02", 4);
+    open();
+    typeInto(w->txtAplicacao, "APL-OK");
+    click(w->cmdTodos);
+    const QStringList all = browse();
+    ASSERT_EQ(all.size(), 3);
+    const int columns = w->grdconsulta->cols();
+    for (const int fit : {1, 2}) {
+        SCOPED_TRACE(fit);
+        w->grdconsulta->setCapacity(common::DefaultResultCapacity);
+        typeInto(w->txtAplicacao, "APL-OK");
+        w->grdconsulta->setCapacity((1 + fit) * columns);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, common::BrowseCapacityMessage);
+        db().setTraceEnabled(true);
+        click(w->cmdTodos);
+        const QStringList sent = db().trace().filter(QStringLiteral("FROM ORCAORPR, ENGAITCD"));
+        db().setTraceEnabled(false);
+        EXPECT_EQ(browse(), all.mid(0, fit));
+        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::BrowseCapacityMessage});
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_TRUE(sent[0].trimmed().endsWith(QStringLiteral("LIMIT ?"))) << sent[0].toStdString();
+    }
+}
+
 // The hidden sort keys are plain numbers, sorted as such whatever the regional setting.
 TEST_F(ApplicationBudgetWindowTest, EveryNumericColumnSortsByItsNumberWhateverTheRegionalSetting) {
     line("APL-OK", "ITEM-A", "01", 999, "20240315");

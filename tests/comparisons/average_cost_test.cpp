@@ -175,6 +175,36 @@ TEST_F(AverageCostTest, SummaryFiltersByTheGreaterValueAtTwoDecimals) {
     EXPECT_EQ(joined(gridRows(2)), joined({FamilyA, all[4], BlankRow}));
 }
 
+// A grid too small for every budget reads the lines it can show and one more, and more
+// while its rows do not fill it: a budget of three lines makes one row, and N1, without
+// stock, none. The rows and the message are those of a full read.
+TEST_F(AverageCostTest, AGridThatCannotHoldEveryBudgetReadsOnlyWhatItShows) {
+    openWindow();
+    for (const bool detailed : {false, true}) {
+        SCOPED_TRACE(detailed);
+        // The box queries a shown result again: at the grid's full size first.
+        grid()->setCapacity(common::DefaultResultCapacity);
+        dialogs->clear();
+        if (detailed != w->chkDetalhado->isChecked()) click(w->chkDetalhado);
+        click(w->cmdConsultar);
+        const QStringList all = gridRows(2);
+        ASSERT_GE(all.size(), 8);
+        const int columns = w->result().cols();
+        for (int fit = 1; fit < all.size(); ++fit) {
+            SCOPED_TRACE(fit);
+            const QStringList sent = consultCut(w->cmdConsultar, fit + 1, columns,
+                                                QStringLiteral("AORCA_QTD_ORCADA <> 0"),
+                                                {common::InquiryCapacityMessage});
+            EXPECT_EQ(joined(gridRows(2)), joined(all.mid(0, fit)));
+            EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
+            ASSERT_FALSE(sent.isEmpty());
+            for (const QString& statement : sent)
+                EXPECT_TRUE(statement.contains(QStringLiteral("LIMIT ?")))
+                    << statement.toStdString();
+        }
+    }
+}
+
 TEST_F(AverageCostTest, DetailedRowsShowUnbudgetedElementsInsideTheComponentRange) {
     openWindow();
     w->txtProdutoInicial->setFocus();

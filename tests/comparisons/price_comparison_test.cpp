@@ -103,6 +103,37 @@ TEST_F(PriceComparisonTest, BudgetsHeldAgainstThePriceOfTheirPeriod) {
 }
 
 // An item in two sales families is compared under each; by material family once.
+// A grid too small for every budget reads the prices it can show and one more, and more
+// while its rows do not fill it: a price is a row for each budget in its period, and P2,
+// without a budget, none. The rows and the message are those of a full read.
+TEST_F(PriceComparisonTest, AGridThatCannotHoldEveryBudgetReadsOnlyWhatItShows) {
+    item("P2", "FA", "MA");
+    price("P2", "20240101", "20241231", "R$   ", 50);
+    item("P3", "FA", "MA");
+    price("P3", "20240101", "20241231", "R$   ", 70);
+    budget("M", "P3", "01", "20240201", "001", 3, 100, 10, 10);
+    openWindow();
+    // Every period and every budget date in it.
+    w->chkUltVigencia->setChecked(false);
+    w->chkUltData->setChecked(false);
+    click(w->cmdConsultar);
+    const QStringList all = gridRows(2);
+    ASSERT_GE(all.size(), 6);
+    const int columns = w->result().cols();
+    for (int fit = 1; fit < all.size(); ++fit) {
+        SCOPED_TRACE(fit);
+        const QStringList sent =
+            consultCut(w->cmdConsultar, fit + 1, columns, QStringLiteral("ORDER BY 1, 3, 8, 9"),
+                       {common::InquiryCapacityMessage});
+        EXPECT_EQ(gridRows(2).join(u'\n').toStdString(), all.mid(0, fit).join(u'\n').toStdString());
+        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
+        ASSERT_FALSE(sent.isEmpty());
+        for (const QString& statement : sent)
+            EXPECT_TRUE(statement.trimmed().endsWith(QStringLiteral("LIMIT ?")))
+                << statement.toStdString();
+    }
+}
+
 TEST_F(PriceComparisonTest, AnItemInTwoSalesFamiliesIsComparedUnderEach) {
     insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"},
            {common::padTo("P1", 16), common::padTo("FB", 10)});

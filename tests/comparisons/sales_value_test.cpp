@@ -469,6 +469,36 @@ TEST_F(SalesValueTest, RefusedParametersInOrder) {
 
 // A result larger than the grid: one message, the rows read so far, and a printout
 // that says it is incomplete.
+// A grid too small for every day reads the sums it can show and one more, and more while
+// its rows do not fill it: a day of several currencies is several sums, and a day
+// without a budget in force (S4) makes no row. The rows and the message are those of a
+// full read.
+TEST_F(SalesValueTest, AGridThatCannotHoldEveryDayReadsOnlyWhatItShows) {
+    order("P1", "C00001", "S1",
+          {{"A", "20240510", "R$", 90.0, 10.0, 20.0}, {"B", "20240510", "US$", 10.0}});
+    order("P3", "C00002", "S1", {{"A", "20240510", "JPY", 7.0, QVariant(), QVariant()}});
+    order("P6", "C00001", "S4", {{"A", "20240615", "R$", 30.0}, {"B", "20240615", "US$", 3.0}});
+    order("P4", "C00001", "S1", {{"A", "20240615", "R$", 300.0}});
+    order("P5", "C00001", "S3", {{"A", "20240615", "R$", 30.0}, {"B", "20240615", "US$", 1.0}});
+    auto* w = openWith<frmConQvOrcCP>();
+    click(w->cmdConsultar);
+    const QStringList all = gridRows(2);
+    ASSERT_GE(all.size(), 5);
+    const int columns = w->result().cols();
+    for (int fit = 1; fit < all.size(); ++fit) {
+        SCOPED_TRACE(fit);
+        const QStringList sent =
+            consultCut(w->cmdConsultar, fit + 1, columns, QStringLiteral("VNDAPEPC.APEPC_MOEDA"),
+                       {common::InquiryCapacityMessage});
+        EXPECT_EQ(gridRows(2).join(u'\n').toStdString(), all.mid(0, fit).join(u'\n').toStdString());
+        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
+        ASSERT_FALSE(sent.isEmpty());
+        for (const QString& statement : sent)
+            EXPECT_TRUE(statement.trimmed().endsWith(QStringLiteral("LIMIT ?")))
+                << statement.toStdString();
+    }
+}
+
 TEST_F(SalesValueTest, ResultCutShortByTheGridsCapacity) {
     invoice("0000000001", "20240510", "C00001", {{"S1", 100, 4}, {"S2", 10, 1}});
     invoice("0000000003", "20240615", "C00001", {{"S1", 30, 2}, {"S3", 30, 1}});

@@ -98,6 +98,42 @@ TEST_F(ApplicationBudgetTest, EachProductAtItsLatestBudgetInThePeriod) {
 // The application confirmed, the focus is on the type: a date typed there too early
 // is not taken as the type's text (the box is a list), and Enter still confirms the
 // entry shown and moves on.
+// A grid too small for every product reads the lines it can show and one more, and more
+// while its rows do not fill it: a product's components make one row, and a product the
+// cut splits is not shown with a part of its value. The rows, the grand total only after
+// every product, and the message are those of a full read.
+TEST_F(ApplicationBudgetTest, AGridThatCannotHoldEveryProductReadsOnlyWhatItShows) {
+    item("P4", "FB", "MB");
+    for (const char* component : {"001", "002", "003"})
+        budget("M", "P4", "01", "20240301", component, 3, 10, 1, 1);
+    line("APL1", "P4", 7);
+    openWithApplication();
+    for (const bool detailed : {false, true}) {
+        SCOPED_TRACE(detailed);
+        // The box queries a shown result again: at the grid's full size first.
+        grid()->setCapacity(common::DefaultResultCapacity);
+        dialogs->clear();
+        if (detailed != w->chkDetalhado->isChecked()) click(w->chkDetalhado);
+        click(w->cmdConsultar);
+        const QStringList all = gridRows();
+        ASSERT_GE(all.size(), 6);
+        EXPECT_TRUE(all.last().startsWith("TOTAL ORÇADO|")) << all.last().toStdString();
+        const int columns = w->result().cols();
+        for (int fit = 1; fit < all.size(); ++fit) {
+            SCOPED_TRACE(fit);
+            const QStringList sent =
+                consultCut(w->cmdConsultar, fit, columns, QStringLiteral("UNION ALL"),
+                           {common::InquiryCapacityMessage});
+            EXPECT_EQ(joined(gridRows()), joined(all.mid(0, fit)));
+            EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
+            ASSERT_FALSE(sent.isEmpty());
+            for (const QString& statement : sent)
+                EXPECT_TRUE(statement.trimmed().endsWith(QStringLiteral("LIMIT ?")))
+                    << statement.toStdString();
+        }
+    }
+}
+
 TEST_F(ApplicationBudgetTest, TheTypeBoxTakesNoTypedText) {
     w = open<frmConQvOrcAP>();
     typeInto(w->txtAplicacao, "APL1");

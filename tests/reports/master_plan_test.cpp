@@ -107,6 +107,23 @@ TEST_F(MasterPlanTest, EachRowAtTheBudgetInForceOnItsContractualDate) {
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// A grid too small for every sum reads the sums it can show and one more.
+TEST_F(MasterPlanTest, AGridThatCannotHoldEveryRowReadsOnlyWhatItShows) {
+    w = open<frmConQvTOrcMsv>();
+    const int columns = w->result().cols();
+    // Two caption rows: room for `fit` rows is fit + 1 beyond the kit's one.
+    for (const int fit : {1, 2, 4}) {
+        SCOPED_TRACE(fit);
+        const QStringList sent =
+            consultCut(w->cmdConsultar, fit + 1, columns, QStringLiteral("VNDAMSET"),
+                       {common::InquiryCapacityMessage});
+        EXPECT_EQ(joined(shownRows()), joined(AllRows.mid(0, fit)));
+        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_TRUE(sent[0].trimmed().endsWith(QStringLiteral("LIMIT ?"))) << sent[0].toStdString();
+    }
+}
+
 TEST_F(MasterPlanTest, ACaptionClickSortsAndOneDirectionFlagServesThemAll) {
     w = open<frmConQvTOrcMsv>();
     click(w->cmdConsultar);

@@ -134,6 +134,44 @@ TEST_F(StockValuationTest, TheStockOnTheDateAtTheBudgetInForce) {
 
 // An item in two sales families is valued under each, each family's total with it,
 // but its stock counts once in the grand totals.
+// A grid too small for the valuation reads the items it can show and one more; items
+// with no stock make no row, so the read grows until the rows fill the grid. The
+// grand totals are those of the families shown whole, as a full read shows them.
+TEST_F(StockValuationTest, AGridThatCannotHoldEveryRowReadsOnlyWhatItShows) {
+    for (const bool negative : {false, true}) {
+        SCOPED_TRACE(negative);
+        issuesStoredNegative = negative;
+        // Six items of family A after P2 whose stock went out again: no rows.
+        for (int n = 1; n <= 6; ++n) {
+            const QString code = QStringLiteral("Z%1").arg(n) + (negative ? "N" : "");
+            item(code, "FA", "MA");
+            movement(code, "20240301", 1.5 * n);
+            movement(code, "20240302", -1.5 * n);
+        }
+        openWindow();
+        const int columns = w->result().cols();
+        const QStringList familyA = {"225,00", "45,00", "30,00"};
+        const QStringList none = {"0,00", "0,00", "0,00"};
+        // Cut on a heading, an item, the blank row after a family's total, the heading of
+        // the family after those items, before the last total.
+        for (const int fit : {1, 3, 5, 6, 8}) {
+            SCOPED_TRACE(fit);
+            const QStringList sent =
+                consultCut(w->cmdConsultar, fit + 1, columns, QStringLiteral("ADMATRNS"),
+                           {common::InquiryCapacityMessage});
+            EXPECT_EQ(joined(gridRows(2)), joined(BySalesFamily.mid(0, fit)));
+            EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
+            EXPECT_EQ(totals(), fit >= 5 ? familyA : none);
+            ASSERT_FALSE(sent.isEmpty());
+            for (const QString& statement : sent)
+                EXPECT_TRUE(statement.trimmed().endsWith(QStringLiteral("LIMIT ?")))
+                    << statement.toStdString();
+        }
+        w->close();
+        db().execute(QStringLiteral("DELETE FROM ADMATRNS WHERE ATRNS_COD_ITEM LIKE 'Z%'"));
+    }
+}
+
 TEST_F(StockValuationTest, AnItemInTwoSalesFamiliesCountsOnceInTheGrandTotals) {
     insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"},
            {common::padTo("P1", 16), common::padTo("FB", 10)});

@@ -4,6 +4,7 @@
 #include <QVariantList>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "common/services/statement.h"
 #include "platform/database.h"
@@ -45,5 +46,25 @@ void ReadBoundedRows(platform::Database& db, const QString& sql, const QVariantL
 // The same, kept (a pick list's rows).
 platform::RowSet ReadBounded(platform::Database& db, const QString& sql, const QVariantList& params,
                              int limit);
+
+// A fill whose records do not each make one row (several summed into one, some left
+// out) cannot tell from the grid how many records it needs. `fill` reads at most
+// `limit` records, writes their rows and returns whether the read was cut; while it was
+// cut and yet every row fitted, the rows are cleared and read again with a bound grown
+// by what the rows written say the room needs (twice at least), so the rows shown are
+// those a whole read would show first.
+void FillGrowing(ResultTable& table, int limit, const std::function<bool(int limit)>& fill);
+
+// A read of `limit` records cut by its bound: true, and its last group (the records
+// `sameGroup` as its last one, which the cut may have split) taken off; false for a
+// read that came whole. The rows written from a cut read stop at its groups: no
+// closing rows after them, as the groups that follow are not known.
+template <class Record, class SameGroup>
+bool TakeOffCutGroup(std::vector<Record>& records, int limit, SameGroup sameGroup) {
+    if (limit == Unbounded || static_cast<qsizetype>(records.size()) < limit) return false;
+    const Record last = records.back();
+    while (!records.empty() && sameGroup(records.back(), last)) records.pop_back();
+    return true;
+}
 
 }  // namespace common
