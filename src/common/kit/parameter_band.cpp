@@ -166,9 +166,16 @@ void ParameterBand::applicationFields(const Request& applications, QWidget* next
 
 void ParameterBand::dateFields(QWidget* next, const RangeWording& wording) {
     window_->dateField(txtInicial).hint(wording.initialHint).next(txtFinal);
-    leadTo(window_->dateField(txtFinal).hint(wording.finalHint).rangeFrom(txtInicial,
-                                                                          wording.message),
-           next);
+    leadTo(
+        window_->dateField(txtFinal).hint(wording.finalHint).rangeFrom(txtInicial, wording.message),
+        next);
+}
+
+FieldHost::Field& ParameterBand::typeField(QWidget* next, const QString& hint,
+                                           BudgetTypeList list) {
+    FieldHost::Field& type = window_->budgetTypeField(txtTipoOrcInicial, list).hint(hint);
+    leadTo(type, next);
+    return type;
 }
 
 void ParameterBand::typeRangeFields(QWidget* next) {
@@ -214,7 +221,9 @@ void ParameterBand::familyTest() {
                        txtFamiliaFinal);
 }
 
-void ParameterBand::itemTest() { window_->rangeTest(txtProdutoInicial, txtProdutoFinal, itemMessage_); }
+void ParameterBand::itemTest() {
+    window_->rangeTest(txtProdutoInicial, txtProdutoFinal, itemMessage_);
+}
 
 void ParameterBand::procedenceTest() {
     window_->rangeTest(txtProcedenciaInicial, txtProcedenciaFinal, procedenceMessage_);
@@ -227,6 +236,11 @@ void ParameterBand::applicationTest() {
 
 void ParameterBand::componentTest() {
     window_->rangeTest(txtComponenteInicial, txtComponenteFinal, componentMessage_);
+}
+
+void ParameterBand::resetType(const QString& code) {
+    txtTipoOrcInicial->setCurrentIndex(0);
+    window_->setBudgetType(txtTipoOrcInicial, code);
 }
 
 void ParameterBand::resetTypeRange() {

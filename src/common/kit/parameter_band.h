@@ -147,6 +147,10 @@ class ParameterBand {
     void applicationFields(const Request& applications, QWidget* next,
                            const RangeWording& wording = ApplicationWording);
     void dateFields(QWidget* next, const RangeWording& wording = DateWording);
+    // One budget type of `list`.
+    FieldHost::Field& typeField(
+        QWidget* next, const QString& hint = QStringLiteral("Selecione o tipo de orçamento."),
+        BudgetTypeList list = BudgetTypeList::Single);
     // The budget-type range, each on every type after "Limpar".
     void typeRangeFields(QWidget* next);
     void componentFields(const Request& components, QWidget* next,
@@ -163,6 +167,9 @@ class ParameterBand {
     void applicationTest();
     void componentTest();
 
+    // "Limpar": the one budget type on the first entry of its list, whose code is `code`,
+    // so that the query does not fail on an empty type.
+    void resetType(const QString& code);
     // "Limpar": the budget-type range back on every type.
     void resetTypeRange();
 
