@@ -13,8 +13,7 @@ frmConQvOrcCF::frmConQvOrcCF(QWidget* parent)
     : ComparisonWindow(QStringLiteral("frmConQvOrcCF"), 335,
                        QStringLiteral("Compara Custos Orçados x Valor Faturado"), parent) {
     common::FormBuilder form(this);
-    txtTipoOrcInicial =
-        form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo de Orçamento"));
+    addType(form, QStringLiteral("Tipo de Orçamento"));
     addDateRange(form, QStringLiteral("Emissão NF"));
     addCustomerRange(form);
     form.row();
@@ -27,10 +26,11 @@ frmConQvOrcCF::frmConQvOrcCF(QWidget* parent)
     fillCustomerCodes();
     singleTypeField(txtInicial);
     dateFields(txtTipoEmpresaInicial,
-               QStringLiteral("Informe a data de emissão da Nota Fiscal inicial, F2 - Consulta "
-                              "calendário."),
-               QStringLiteral("Informe a data de emissão da Nota Fiscal final, F2 - Consulta "
-                              "calendário."));
+               {QStringLiteral("Informe a data de emissão da Nota Fiscal inicial, F2 - Consulta "
+                               "calendário."),
+                QStringLiteral("Informe a data de emissão da Nota Fiscal final, F2 - Consulta "
+                               "calendário."),
+                QString()});
     customerFields(unitLookup(&InvoiceCustomerLookup), QStringLiteral("Notas Fiscais"),
                    txtFamiliaInicial);
     customerTests();

@@ -13,8 +13,7 @@ frmConQvOrcCP::frmConQvOrcCP(QWidget* parent)
     : ComparisonWindow(QStringLiteral("frmConQvOrcCP"), 336,
                        QStringLiteral("Compara Custos Orçados x Valor em PV"), parent) {
     common::FormBuilder form(this);
-    txtTipoOrcInicial =
-        form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo de Orçamento"));
+    addType(form, QStringLiteral("Tipo de Orçamento"));
     addDateRange(form, QStringLiteral("Contratual PV"));
     addCustomerRange(form);
     form.row();
@@ -27,10 +26,11 @@ frmConQvOrcCP::frmConQvOrcCP(QWidget* parent)
     fillCustomerCodes();
     singleTypeField(txtInicial);
     dateFields(txtTipoEmpresaInicial,
-               QStringLiteral("Informe a data contratual do PV inicial, F2 - Consulta "
-                              "calendário."),
-               QStringLiteral("Informe a data contratual do PV final, F2 - Consulta "
-                              "calendário."));
+               {QStringLiteral("Informe a data contratual do PV inicial, F2 - Consulta "
+                               "calendário."),
+                QStringLiteral("Informe a data contratual do PV final, F2 - Consulta "
+                               "calendário."),
+                QString()});
     customerFields(unitLookup(&OrderCustomerLookup), QStringLiteral("PV"), txtFamiliaInicial);
     customerTests();
     salesFamilyFields(nullptr);
