@@ -87,11 +87,12 @@ void ParameterBand::leadTo(FieldHost::Field& field, QWidget* next) const {
         field.next({window_->cmdConsultar, window_->cmdFim});
 }
 
-void ParameterBand::familyFields(const QString& hint) {
+void ParameterBand::familyFields(const QString& hint, std::function<void()> requery) {
     ChildWindow* w = window_;
+    if (!requery) requery = [w] { w->Consultar(); };
     window_->familyKind({optVendas, optMateriais, lblFamilia,
                          [w] { return w->cmdImprimir && w->cmdImprimir->isEnabled(); },
-                         [w] { w->Consultar(); }, txtFamiliaInicial, hint});
+                         std::move(requery), txtFamiliaInicial, hint});
 }
 
 FieldHost::Field& ParameterBand::familyRangeFields(const Request& families) {

@@ -129,9 +129,11 @@ class ParameterBand {
 
     // ----- Fields, each part's in the window's Enter order; `next` nullptr: on to
     // "Consultar" (or "Fim" when it is off).
-    // The family options: a switch runs the query again while a result is shown, and
-    // otherwise puts the focus in the initial family.
-    void familyFields(const QString& hint = QStringLiteral("Selecione uma opção para consulta."));
+    // The family options: a switch runs the query again while a result is shown
+    // (`requery`, "Consultar" when none is given), and otherwise puts the focus in the
+    // initial family.
+    void familyFields(const QString& hint = QStringLiteral("Selecione uma opção para consulta."),
+                      std::function<void()> requery = {});
     // The family range: F2 lists `families`; on to the item range.
     FieldHost::Field& familyRangeFields(const Request& families);
     FieldHost::Field& familyRangeFields(const Request& families, QWidget* next);
