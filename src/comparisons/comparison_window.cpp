@@ -291,4 +291,31 @@ void ComparisonWindow::salesPrintout() {
         });
 }
 
+void ComparisonWindow::declareSalesBand(
+    SalesSource source, const QString& dateCaption, const common::RangeWording& dates,
+    std::function<std::optional<common::LookupRequest>()> customers, const QString& codeHint) {
+    common::FormBuilder form(this);
+    addType(form, QStringLiteral("Tipo de Orçamento"));
+    addDateRange(form, dateCaption);
+    addCustomerRange(form);
+    form.row();
+    addFamilyRange(form);
+    addItemRange(form);
+    addResultArea(form, QStringLiteral("Consultando custos orçados conforme parâmetros "
+                                       "solicitados. F2-Copia seleção "));
+
+    // ----- Fields, in the order ValidateParams replays them
+    fillCustomerCodes();
+    singleTypeField(txtInicial);
+    dateFields(txtTipoEmpresaInicial, dates);
+    customerFields(std::move(customers), codeHint, txtFamiliaInicial);
+    customerTests();
+    salesFamilyFields(nullptr);
+    rangeTests();
+
+    loadCurrencyOptions({});
+    resultColumns(SalesValueTable(source, currencies()[0]).columns());
+    salesPrintout();
+}
+
 }  // namespace comparisons

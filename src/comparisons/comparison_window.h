@@ -115,6 +115,14 @@ class ComparisonWindow : public common::ReportWindow, public common::ParameterBa
                             const std::vector<SalesValueRecord>& records);
     // The printout of a sales comparison from the parameters its query kept.
     void salesPrintout();
+    // The whole form of a sales comparison, laid out and declared: the type, the dates
+    // (`dateCaption`, `dates`), the customers (F2 in a code lists `customers`, whose
+    // hints end with `codeHint`), the sales families and the items; the result in the
+    // first cost currency of `source` and its printout.
+    void declareSalesBand(SalesSource source, const QString& dateCaption,
+                          const common::RangeWording& dates,
+                          std::function<std::optional<common::LookupRequest>()> customers,
+                          const QString& codeHint);
 };
 
 }  // namespace comparisons
