@@ -2,6 +2,8 @@
 // runs through the parts in the order the window named them, F2 opens each part's
 // look-up, "Consultar" refuses a reversed range with the words the part was named
 // with, and "Limpar" puts every range end and type back.
+#include "common/kit/parameter_band.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,7 +18,6 @@
 #include "common/kit/child_window.h"
 #include "common/kit/field_options.h"
 #include "common/kit/form_builder.h"
-#include "common/kit/parameter_band.h"
 #include "common/services/session.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
@@ -54,8 +55,7 @@ class BandWindow : public common::ChildWindow, public common::ParameterBand {
 
         familyFields();
         familyRangeFields(request(QStringLiteral("Famílias")));
-        itemFields(txtProcedenciaInicial,
-                   Ticks{{ItemSearchPair::RecalculoPV, Presence::Without}});
+        itemFields(txtProcedenciaInicial, Ticks{{ItemSearchPair::RecalculoPV, Presence::Without}});
         procedenceFields(request(QStringLiteral("Procedências")), txtAplicacaoInicial);
         applicationFields(request(QStringLiteral("Aplicações")), txtInicial);
         rangeTests();
@@ -63,9 +63,9 @@ class BandWindow : public common::ChildWindow, public common::ParameterBand {
         applicationTest();
         dateFields(txtTipoOrcInicial);
         typeRangeFields(txtComponenteInicial);
-        componentFields(request(QStringLiteral("Índices")), nullptr,
-                        {QStringLiteral("Índice inicial"), QStringLiteral("Índice final"),
-                         IndexMessage});
+        componentFields(
+            request(QStringLiteral("Índices")), nullptr,
+            {QStringLiteral("Índice inicial"), QStringLiteral("Índice final"), IndexMessage});
         componentTest();
         resetTypeRange();
     }
@@ -118,11 +118,10 @@ class ParameterBandTest : public testsupport::DatabaseTest {
 TEST_F(ParameterBandTest, EnterRunsThroughThePartsInTheOrderTheWindowNamedThem) {
     w->txtFamiliaInicial->setFocus();
     for (QWidget* next : std::initializer_list<QWidget*>{
-             w->txtFamiliaFinal, w->txtProdutoInicial, w->txtProdutoFinal,
-             w->txtProcedenciaInicial, w->txtProcedenciaFinal, w->txtAplicacaoInicial,
-             w->txtAplicacaoFinal, w->txtInicial, w->txtFinal, w->txtTipoOrcInicial,
-             w->txtTipoOrcFinal, w->txtComponenteInicial, w->txtComponenteFinal,
-             w->cmdConsultar}) {
+             w->txtFamiliaFinal, w->txtProdutoInicial, w->txtProdutoFinal, w->txtProcedenciaInicial,
+             w->txtProcedenciaFinal, w->txtAplicacaoInicial, w->txtAplicacaoFinal, w->txtInicial,
+             w->txtFinal, w->txtTipoOrcInicial, w->txtTipoOrcFinal, w->txtComponenteInicial,
+             w->txtComponenteFinal, w->cmdConsultar}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
     }
