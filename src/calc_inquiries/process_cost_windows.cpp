@@ -183,17 +183,11 @@ void frmConQvCPre::query(common::ResultTable& table) {
 // ===================================================================== frmConQvCPro
 
 frmConQvCPro::frmConQvCPro(QWidget* parent)
-    : ChildWindow(QStringLiteral("frmConQvCPro"), 352, parent) {
+    : ChildWindow(QStringLiteral("frmConQvCPro"), 352, parent), ParameterBand(this) {
     common::FormBuilder form(this);
-    optVendas = form.option(QStringLiteral("OptTipoFamilia(0)"), QStringLiteral("de Vendas"), true);
-    optMateriais = form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"));
-    txtFamiliaInicial =
-        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
-    lblFamilia = common::CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
-    txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
-    txtProdutoInicial =
-        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
-    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
+    addFamilyOptions(form, true);
+    addFamilyRange(form);
+    addItemRange(form);
     form.row();
     txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data "));
     txtQuantidade =
@@ -203,8 +197,7 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
     // The options on a row of their own: beside the fields they would make the window
     // wider than the main window's area.
     form.row();
-    for (int n = 0; n < 3; ++n)
-        chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
+    addCurrencyBoxes(form);
     chkComponente = form.check(QStringLiteral("chkComponente"), QStringLiteral("Detalhado"), true);
     chkUltRevisao =
         form.check(QStringLiteral("chkUltRevisao"), QStringLiteral("Ult. Revisão do Item"), true);
@@ -215,9 +208,8 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
     common::AddInactiveLegend(this);
     form.hint();
 
-    familyKind({optVendas, optMateriais, lblFamilia, [this] { return cmdImprimir->isEnabled(); },
-                [this] { refresh_.optionClicked(); }, txtFamiliaInicial,
-                QStringLiteral("Selecione uma opção para consulta.")});
+    familyFields(QStringLiteral("Selecione uma opção para consulta."),
+                 [this] { refresh_.optionClicked(); });
     const auto families = [this]() -> std::optional<common::LookupRequest> {
         if (optVendas->isChecked())
             return common::LookupRequest{
@@ -229,7 +221,7 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
             QStringLiteral(" SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME FROM "
                            "GRLACOMC ORDER BY 1")};
     };
-    familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial);
+    familyRangeFields(families);
     const auto ticks = [this] {
         return std::vector<common::ItemSearchTick>{
             chkFOOrc->isChecked()
@@ -244,27 +236,12 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
     };
     const QString itemHint =
         QStringLiteral(" F2 - Consulta Itens. F3 - Consulta Itens com FO e taxa para o subcentro.");
-    field(txtProdutoInicial)
-        .hint(QStringLiteral("Informe o Código de Item inicial.") + itemHint)
-        .width(16)
-        .padded()
-        .itemSearch(ticks)
-        .pickList(ratedItems, Qt::Key_F3)
-        .next(txtProdutoFinal);
-    field(txtProdutoFinal)
-        .hint(QStringLiteral("Informe o Código de Item final.") + itemHint)
-        .rangeEnd(16)
-        .padded()
-        .itemSearch(ticks)
-        .pickList(ratedItems, Qt::Key_F3)
-        .next(txtDataOrc);
-    rangeTest(txtFamiliaInicial, txtFamiliaFinal,
-              QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
-                             "Verifique e corrija"),
-              txtFamiliaFinal);
-    rangeTest(txtProdutoInicial, txtProdutoFinal,
-              QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e "
-                             "corrija"));
+    itemFields(
+        txtDataOrc, ticks,
+        {QStringLiteral("Informe o Código de Item inicial.") + itemHint,
+         QStringLiteral("Informe o Código de Item final.") + itemHint, common::ItemWording.message})
+        .pickList(ratedItems, Qt::Key_F3);
+    rangeTests();
     dateField(txtDataOrc)
         .hint(QStringLiteral("Informe a data da taxa de custo orçado. F2 - Consulta Calendário."))
         .message(QStringLiteral("Data inválida. Corrija e tente novamente."))

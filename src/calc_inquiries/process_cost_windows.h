@@ -12,6 +12,7 @@
 #include "calc_inquiries/product_inquiry_window.h"
 #include "calculation/cost_settings.h"
 #include "common/kit/child_window.h"
+#include "common/kit/parameter_band.h"
 
 class QCheckBox;
 class QLabel;
@@ -49,22 +50,14 @@ class frmConQvCPre : public ProductInquiryWindow {
 
 // The process cost of the items of a family range and an item range (menu 3.5.2), per
 // sub-centre and cost component, grouped by sales or materials family.
-class frmConQvCPro : public common::ChildWindow {
+class frmConQvCPro : public common::ChildWindow, public common::ParameterBand {
     Q_OBJECT
   public:
     explicit frmConQvCPro(QWidget* parent = nullptr);
     ~frmConQvCPro() override;
 
-    QRadioButton* optVendas;     // OptTipoFamilia(0)
-    QRadioButton* optMateriais;  // OptTipoFamilia(1)
-    QLabel* lblFamilia;
-    QLineEdit* txtFamiliaInicial;
-    QLineEdit* txtFamiliaFinal;
-    QLineEdit* txtProdutoInicial;
-    QLineEdit* txtProdutoFinal;
     QLineEdit* txtDataOrc;
     QLineEdit* txtQuantidade;
-    std::array<QCheckBox*, 3> chkMoeda{};
     QCheckBox* chkComponente;
     QCheckBox* chkUltRevisao;
     QCheckBox* chkFOOrc;

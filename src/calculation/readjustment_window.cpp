@@ -44,39 +44,24 @@ std::optional<double> typedNumber(const QString& text) {
 }  // namespace
 
 frmMovQvRItem::frmMovQvRItem(QWidget* parent)
-    : ChildWindow(QStringLiteral("frmMovQvRItem"), 23, parent) {
+    : ChildWindow(QStringLiteral("frmMovQvRItem"), 23, parent), ParameterBand(this) {
     using common::FormBuilder;
     FormBuilder form(this);
-    optVendas = form.option(QStringLiteral("OptTipoFamilia(0)"), QStringLiteral("de Vendas"), true);
-    optMateriais = form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"));
-    txtFamiliaInicial =
-        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
-    lblFamilia = common::CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
-    txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
-    txtProdutoInicial =
-        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
-    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
+    addFamilyOptions(form, true);
+    addFamilyRange(form);
+    addItemRange(form);
     form.row();
-    txtProcedenciaInicial =
-        form.text(QStringLiteral("txtProcedenciaInicial"), QStringLiteral("Proc."), 1);
-    txtProcedenciaFinal = form.text(QStringLiteral("txtProcedenciaFinal"), QString(), 1);
-    txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data"));
-    txtFinal = form.text(QStringLiteral("txtFinal"), QString());
-    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
-    txtTipoOrcFinal = form.combo(QStringLiteral("txtTipoOrcFinal"), QString());
-    txtComponenteInicial =
-        form.text(QStringLiteral("txtComponenteInicial"), QStringLiteral("Comp. de Custo"), 3);
-    txtComponenteFinal = form.text(QStringLiteral("txtComponenteFinal"), QString(), 3);
+    addProcedenceRange(form);
+    addDateRange(form);
+    addTypeRange(form);
+    addComponentRange(form);
     form.row();
     txtPercReaj = form.text(QStringLiteral("txtPercReaj"), QStringLiteral("Perc. de Reajuste"), 23);
     txtPercReaj->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form.row();
-    for (int n = 0; n < 3; ++n)
-        chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
-    chkDataAtual =
-        form.check(QStringLiteral("chkDataAtual"), QStringLiteral("Cons. Data Ult. Atual."));
-    chkUltData = form.check(QStringLiteral("chkUltData"),
-                            QStringLiteral("Ult. Data no período informado"), true);
+    addCurrencyBoxes(form);
+    addLastUpdateBox(form);
+    addLatestDateBox(form);
 
     form.buttons(InquiryButtons);
     cmdCalcular =
@@ -88,84 +73,20 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
     form.hint();
 
     // ----- Fields, in the order of the checks
-    familyKind({optVendas, optMateriais, lblFamilia, [this] { return cmdImprimir->isEnabled(); },
-                [this] { Consultar(); }, txtFamiliaInicial});
-    const auto families = [this] { return RequestOf(FamilyLookup(optVendas->isChecked(), true)); };
-    familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial);
-    const std::vector<common::ItemSearchTick> anyBudget = {
-        {common::ItemSearchPair::Orcamento, common::Presence::With},
-        {common::ItemSearchPair::Orcamento, common::Presence::Without}};
-    field(txtProdutoInicial)
-        .hint(QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."))
-        .width(16)
-        .padded()
-        .itemSearch(anyBudget)
-        .next(txtProdutoFinal);
-    field(txtProdutoFinal)
-        .hint(QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."))
-        .rangeEnd(16)
-        .padded()
-        .itemSearch(anyBudget)
-        .next(txtProcedenciaInicial);
-    const auto procedences = [] { return RequestOf(ProcedenceLookup()); };
-    field(txtProcedenciaInicial)
-        .hint(QStringLiteral("Informe o código de Procedência inicial, F2- Consulta códigos de "
-                             "Procedência."))
-        .width(1)
-        .padded()
-        .pickList(procedences)
-        .next(txtProcedenciaFinal);
-    field(txtProcedenciaFinal)
-        .hint(QStringLiteral("Informe o código de Procedência final, F2- Consulta códigos de "
-                             "Procedência."))
-        .rangeEnd(1)
-        .padded()
-        .pickList(procedences)
-        .next(txtInicial);
-    rangeTest(txtFamiliaInicial, txtFamiliaFinal,
-              QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
-                             "Verifique e corrija"),
-              txtFamiliaFinal);
-    rangeTest(
-        txtProdutoInicial, txtProdutoFinal,
-        QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
-    rangeTest(txtProcedenciaInicial, txtProcedenciaFinal,
-              QStringLiteral("O Código da Procedência inicial deverá ser menor que a final. "
-                             "Verifique e corrija"));
-    dateField(txtInicial)
-        .hint(QStringLiteral("Informe a data do registro inicial, F2 - Consulta calendário."))
-        .next(txtFinal);
-    dateField(txtFinal)
-        .hint(QStringLiteral("Informe a data do registro final, F2 - Consulta calendário."))
-        .rangeFrom(txtInicial)
-        .next(txtTipoOrcInicial);
-    budgetTypeField(txtTipoOrcInicial, common::BudgetTypeList::RangeInitial)
-        .hint(QStringLiteral("Selecione o tipo de orçamento inicial."))
-        .next(txtTipoOrcFinal);
-    budgetTypeField(txtTipoOrcFinal, common::BudgetTypeList::RangeFinal)
-        .hint(QStringLiteral("Selecione o tipo de orçamento final."))
-        .rangeFrom(txtTipoOrcInicial)
-        .next(txtComponenteInicial);
+    familyFields(QString());
+    familyRangeFields([this] { return RequestOf(FamilyLookup(optVendas->isChecked(), true)); });
+    itemFields(txtProcedenciaInicial,
+               Ticks{{common::ItemSearchPair::Orcamento, common::Presence::With},
+                     {common::ItemSearchPair::Orcamento, common::Presence::Without}});
+    procedenceFields([] { return RequestOf(ProcedenceLookup()); }, txtInicial);
+    rangeTests();
+    procedenceTest();
+    dateFields(txtTipoOrcInicial);
+    typeRangeFields(txtComponenteInicial);
     txtTipoOrcInicial->setCurrentIndex(-1);
     txtTipoOrcFinal->setCurrentIndex(-1);
-    const auto components = [] { return RequestOf(ComponentLookup()); };
-    field(txtComponenteInicial)
-        .hint(QStringLiteral("Informe o Código do Componente de Custo inicial. F2 - Consulta "
-                             "Componente de Custo."))
-        .width(3)
-        .padded()
-        .pickList(components)
-        .next(txtComponenteFinal);
-    field(txtComponenteFinal)
-        .hint(QStringLiteral("Informe o Código do Componente de Custo final. F2 - Consulta "
-                             "Componente de Custo."))
-        .rangeEnd(3)
-        .padded()
-        .pickList(components)
-        .next(txtPercReaj);
-    rangeTest(txtComponenteInicial, txtComponenteFinal,
-              QStringLiteral("Componente de Custo inicial deverá ser menor que o final. "
-                             "Verifique e corrija"));
+    componentFields([] { return RequestOf(ComponentLookup()); }, txtPercReaj);
+    componentTest();
     field(txtPercReaj)
         .hint(QStringLiteral("Informe o percentual de reajuste."))
         .resetTo(QStringLiteral("0"))
@@ -340,7 +261,7 @@ void frmMovQvRItem::Calcular() {
 }
 
 void frmMovQvRItem::resetControls() {
-    resetBudgetTypeRange(txtTipoOrcInicial, txtTipoOrcFinal);
+    resetTypeRange();
     cmdCalcular->setEnabled(false);
     shownLines_.clear();
 }

@@ -6,43 +6,22 @@
 #include "calculation/calculation_reports.h"
 #include "calculation/readjustment.h"
 #include "common/kit/child_window.h"
+#include "common/kit/parameter_band.h"
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 
 namespace calculation {
 
 // The readjustment of stored budgeted costs (menu 2.3): "Consultar" shows the budgets
 // of the selection; "Calcular" raises or lowers exactly those rows by the percentage
 // in the ticked currencies.
-class frmMovQvRItem : public common::ChildWindow {
+class frmMovQvRItem : public common::ChildWindow, public common::ParameterBand {
     Q_OBJECT
   public:
     explicit frmMovQvRItem(QWidget* parent = nullptr);
     ~frmMovQvRItem() override;
 
-    QRadioButton* optVendas;     // OptTipoFamilia(0)
-    QRadioButton* optMateriais;  // OptTipoFamilia(1)
-    QLabel* lblFamilia;
-    QLineEdit* txtFamiliaInicial;
-    QLineEdit* txtFamiliaFinal;
-    QLineEdit* txtProdutoInicial;
-    QLineEdit* txtProdutoFinal;
-    QLineEdit* txtProcedenciaInicial;
-    QLineEdit* txtProcedenciaFinal;
-    QLineEdit* txtInicial;
-    QLineEdit* txtFinal;
-    QComboBox* txtTipoOrcInicial;
-    QComboBox* txtTipoOrcFinal;
-    QLineEdit* txtComponenteInicial;
-    QLineEdit* txtComponenteFinal;
-    std::array<QCheckBox*, 3> chkMoeda{};
-    QCheckBox* chkDataAtual;
-    QCheckBox* chkUltData;
     QLineEdit* txtPercReaj;
     QPushButton* cmdCalcular;
 

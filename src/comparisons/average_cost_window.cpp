@@ -27,8 +27,7 @@ frmConQvOrcCM::frmConQvOrcCM(QWidget* parent)
     addItemRange(form);
     form.row();
     addDateRange(form, QStringLiteral("Data"));
-    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
-    txtTipoOrcFinal = form.combo(QStringLiteral("txtTipoOrcFinal"), QString());
+    addTypeRange(form);
     addComponentRange(form, QStringLiteral("Comp. de Custo"));
     form.row();
     addCurrencyBoxes(form, {true, false, false});
@@ -55,13 +54,7 @@ frmConQvOrcCM::frmConQvOrcCM(QWidget* parent)
     rangeFields(txtInicial);
     rangeTests();
     dateFields(txtTipoOrcInicial);
-    budgetTypeField(txtTipoOrcInicial, common::BudgetTypeList::RangeInitial)
-        .hint(QStringLiteral("Selecione o tipo de orçamento inicial."))
-        .next(txtTipoOrcFinal);
-    budgetTypeField(txtTipoOrcFinal, common::BudgetTypeList::RangeFinal)
-        .hint(QStringLiteral("Selecione o tipo de orçamento final."))
-        .rangeFrom(txtTipoOrcInicial)
-        .next(txtComponenteInicial);
+    typeRangeFields(txtComponenteInicial);
     componentFields(nullptr);
     componentTest();
     currencyTest(
@@ -89,7 +82,7 @@ frmConQvOrcCM::frmConQvOrcCM(QWidget* parent)
             [this] { runAction([this] { openDetail(); }); });
 
     // The type lists on their blank entries: every type.
-    resetBudgetTypeRange(txtTipoOrcInicial, txtTipoOrcFinal);
+    resetTypeRange();
     loadCurrencyOptions(chkMoeda);
     resultColumns(ComparisonTable(ActualSource::Average, currencies(), currencyView()).columns());
 }
@@ -101,7 +94,7 @@ frmConQvOrcCM::~frmConQvOrcCM() {
 void frmConQvOrcCM::resetControls() {
     optVendas->setChecked(true);
     SwitchFamilyKind();
-    resetBudgetTypeRange(txtTipoOrcInicial, txtTipoOrcFinal);
+    resetTypeRange();
     for (QCheckBox* box : {chkCustoOrc, chkCustoMedio, chkIguais}) {
         box->setEnabled(true);
         box->setChecked(true);

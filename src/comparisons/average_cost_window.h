@@ -22,7 +22,6 @@ class frmConQvOrcCM : public ComparisonWindow {
     explicit frmConQvOrcCM(QWidget* parent = nullptr);
     ~frmConQvOrcCM() override;
 
-    QComboBox* txtTipoOrcFinal = nullptr;
     QCheckBox* chkCustoOrc = nullptr;
     QCheckBox* chkCustoMedio = nullptr;
     QCheckBox* chkIguais = nullptr;

@@ -25,49 +25,15 @@ namespace comparisons {
 
 ComparisonWindow::ComparisonWindow(const QString& formName, int functionCode, const QString& title,
                                    QWidget* parent)
-    : ReportWindow(formName, functionCode, title, parent) {}
+    : ReportWindow(formName, functionCode, title, parent), ParameterBand(this) {}
 
 ComparisonWindow::~ComparisonWindow() = default;
-
-void ComparisonWindow::addFamilyOptions(common::FormBuilder& form) {
-    optVendas = form.option(QStringLiteral("OptTipoFamilia(0)"), QStringLiteral("de Vendas"));
-    optMateriais = form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"));
-}
-
-void ComparisonWindow::addFamilyRange(common::FormBuilder& form) {
-    txtFamiliaInicial =
-        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
-    lblFamilia = common::CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
-    txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
-}
-
-void ComparisonWindow::addItemRange(common::FormBuilder& form) {
-    txtProdutoInicial =
-        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
-    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
-}
-
-void ComparisonWindow::addDateRange(common::FormBuilder& form, const QString& caption) {
-    txtInicial = form.text(QStringLiteral("txtInicial"), caption);
-    txtFinal = form.text(QStringLiteral("txtFinal"), QString());
-}
-
-void ComparisonWindow::addComponentRange(common::FormBuilder& form, const QString& caption) {
-    txtComponenteInicial = form.text(QStringLiteral("txtComponenteInicial"), caption, 3);
-    txtComponenteFinal = form.text(QStringLiteral("txtComponenteFinal"), QString(), 3);
-}
-
-void ComparisonWindow::addCurrencyBoxes(common::FormBuilder& form, std::array<bool, 3> checked) {
-    for (int n = 0; n < 3; ++n)
-        chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), checked[n]);
-}
 
 void ComparisonWindow::addModeBoxes(common::FormBuilder& form) {
     chkDetalhado = form.check(QStringLiteral("chkDetalhado"),
                               QStringLiteral("Detalhado por Comp. informado no orçamento"));
     form.span(chkDetalhado, 2);
-    chkUltData = form.check(QStringLiteral("chkUltData"),
-                            QStringLiteral("Ult. Data no período informado"), true);
+    addLatestDateBox(form);
 }
 
 void ComparisonWindow::addResultArea(common::FormBuilder& form, const QString& gridHint) {
@@ -76,12 +42,6 @@ void ComparisonWindow::addResultArea(common::FormBuilder& form, const QString& g
 }
 
 bool ComparisonWindow::resultShown() const { return cmdImprimir && cmdImprimir->isEnabled(); }
-
-void ComparisonWindow::familyFields() {
-    familyKind({optVendas, optMateriais, lblFamilia, [this] { return resultShown(); },
-                [this] { requery(); }, txtFamiliaInicial,
-                QStringLiteral("Selecione uma opção para consulta.")});
-}
 
 void ComparisonWindow::defaultFamilyKind() {
     finalCheck([this] {
@@ -99,72 +59,13 @@ void ComparisonWindow::rangeFields(QWidget* next) {
         if (!optVendas->isChecked() && !optMateriais->isChecked()) return std::nullopt;
         return common::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), true));
     };
-    familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial);
+    familyRangeFields(families);
     itemFields(next);
 }
 
-void ComparisonWindow::itemFields(QWidget* next) {
-    const std::vector<common::ItemSearchTick> budgeted = {
-        {common::ItemSearchPair::Orcamento, common::Presence::With}};
-    field(txtProdutoInicial)
-        .hint(QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."))
-        .width(16)
-        .padded()
-        .itemSearch(budgeted)
-        .next(txtProdutoFinal);
-    field(txtProdutoFinal)
-        .hint(QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."))
-        .rangeEnd(16)
-        .padded()
-        .itemSearch(budgeted)
-        .next(next);
-}
-
-void ComparisonWindow::rangeTests() {
-    rangeTest(txtFamiliaInicial, txtFamiliaFinal,
-              QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
-                             "Verifique e corrija"),
-              txtFamiliaFinal);
-    rangeTest(
-        txtProdutoInicial, txtProdutoFinal,
-        QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
-}
-
-void ComparisonWindow::dateFields(QWidget* next) {
-    dateField(txtInicial)
-        .hint(QStringLiteral("Informe a data do registro inicial, F2 - Consulta calendário."))
-        .next(txtFinal);
-    dateField(txtFinal)
-        .hint(QStringLiteral("Informe a data do registro final, F2 - Consulta calendário."))
-        .rangeFrom(txtInicial)
-        .next(next);
-}
-
 void ComparisonWindow::componentFields(QWidget* next) {
-    const auto components = [] { return common::RequestOf(calculation::ComponentLookup()); };
-    field(txtComponenteInicial)
-        .hint(QStringLiteral("Informe o Código do Componente de Custo inicial. F2 - Consulta "
-                             "Componente de Custo."))
-        .width(3)
-        .padded()
-        .pickList(components)
-        .next(txtComponenteFinal);
-    auto& last = field(txtComponenteFinal)
-                     .hint(QStringLiteral("Informe o Código do Componente de Custo final. F2 - "
-                                          "Consulta Componente de Custo."))
-                     .rangeEnd(3)
-                     .padded()
-                     .pickList(components);
-    if (next)
-        last.next(next);
-    else
-        last.next({cmdConsultar, cmdFim});
-}
-
-void ComparisonWindow::componentTest() {
-    rangeTest(txtComponenteInicial, txtComponenteFinal,
-              QStringLiteral("Componente de Custo inicial deverá ser menor que o final. "
-                             "Verifique e corrija"));
+    ParameterBand::componentFields([] { return common::RequestOf(calculation::ComponentLookup()); },
+                                   next);
 }
 
 void ComparisonWindow::currencyTest(const QString& message) {
@@ -264,12 +165,6 @@ void ComparisonWindow::addCustomerRange(common::FormBuilder& form) {
     txtCodigoEmpresaInicial->setText(QStringLiteral("00000"));
     txtTipoEmpresaFinal->setText(QStringLiteral("T"));
     txtCodigoEmpresaFinal->setText(QStringLiteral("99999"));
-}
-
-void ComparisonWindow::dateFields(QWidget* next, const QString& initialHint,
-                                  const QString& finalHint) {
-    dateField(txtInicial).hint(initialHint).next(txtFinal);
-    dateField(txtFinal).hint(finalHint).rangeFrom(txtInicial).next(next);
 }
 
 void ComparisonWindow::fillCustomerCodes() {
@@ -421,6 +316,33 @@ void ComparisonWindow::salesPrintout() {
         [](const SalesValueReportParams& p, const common::ResultTable& t) {
             return SalesValueReport(p, &t);
         });
+}
+
+void ComparisonWindow::declareSalesBand(
+    SalesSource source, const QString& dateCaption, const common::RangeWording& dates,
+    std::function<std::optional<common::LookupRequest>()> customers, const QString& codeHint) {
+    common::FormBuilder form(this);
+    addType(form, QStringLiteral("Tipo de Orçamento"));
+    addDateRange(form, dateCaption);
+    addCustomerRange(form);
+    form.row();
+    addFamilyRange(form);
+    addItemRange(form);
+    addResultArea(form, QStringLiteral("Consultando custos orçados conforme parâmetros "
+                                       "solicitados. F2-Copia seleção "));
+
+    // ----- Fields, in the order ValidateParams replays them
+    fillCustomerCodes();
+    singleTypeField(txtInicial);
+    dateFields(txtTipoEmpresaInicial, dates);
+    customerFields(std::move(customers), codeHint, txtFamiliaInicial);
+    customerTests();
+    salesFamilyFields(nullptr);
+    rangeTests();
+
+    loadCurrencyOptions({});
+    resultColumns(SalesValueTable(source, currencies()[0]).columns());
+    salesPrintout();
 }
 
 }  // namespace comparisons

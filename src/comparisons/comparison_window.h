@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "common/kit/parameter_band.h"
 #include "common/kit/report_window.h"
 #include "comparisons/comparison_print.h"
 #include "comparisons/comparison_rows.h"
@@ -28,54 +29,28 @@ namespace comparisons {
 // caption, currencies and unit read on opening (ReportWindow), the result area and
 // hints, and the query's frame. A window declares its own band in its own order with
 // the pieces below, and in its query gives the actual cost of each budget.
-class ComparisonWindow : public common::ReportWindow {
+class ComparisonWindow : public common::ReportWindow, public common::ParameterBand {
     Q_OBJECT
   public:
     ~ComparisonWindow() override;
 
-    QRadioButton* optVendas = nullptr;     // OptTipoFamilia(0)
-    QRadioButton* optMateriais = nullptr;  // OptTipoFamilia(1)
-    QLabel* lblFamilia = nullptr;
-    QLineEdit* txtFamiliaInicial = nullptr;
-    QLineEdit* txtFamiliaFinal = nullptr;
-    QLineEdit* txtProdutoInicial = nullptr;
-    QLineEdit* txtProdutoFinal = nullptr;
-    QLineEdit* txtInicial = nullptr;
-    QLineEdit* txtFinal = nullptr;
-    QComboBox* txtTipoOrcInicial = nullptr;
-    QLineEdit* txtComponenteInicial = nullptr;
-    QLineEdit* txtComponenteFinal = nullptr;
-    std::array<QCheckBox*, 3> chkMoeda{};
     QCheckBox* chkDetalhado = nullptr;
-    QCheckBox* chkUltData = nullptr;
 
   protected:
     ComparisonWindow(const QString& formName, int functionCode, const QString& title,
                      QWidget* parent = nullptr);
 
-    // ----- Controls (FormBuilder), each a group of the band
-    void addFamilyOptions(common::FormBuilder& form);
-    void addFamilyRange(common::FormBuilder& form);
-    void addItemRange(common::FormBuilder& form);
-    void addDateRange(common::FormBuilder& form, const QString& caption);
-    void addComponentRange(common::FormBuilder& form, const QString& caption);
-    void addCurrencyBoxes(common::FormBuilder& form, std::array<bool, 3> checked);
+    // ----- Controls (FormBuilder): the band's, and
     void addModeBoxes(common::FormBuilder& form);  // chkDetalhado, chkUltData
     // The button bar, grid, legend and hint line; the standard hints with the grid's.
     void addResultArea(common::FormBuilder& form, const QString& gridHint);
 
-    // ----- Fields (in the order ValidateParams replays them)
-    // The family options; with neither selected, F2 in a family field opens nothing.
-    void familyFields();
-    // The family and item ranges with their F2 look-ups; the item range leads to `next`.
+    // ----- Fields (in the order ValidateParams replays them): the band's, and
+    // the family and item ranges with their F2 look-ups (with neither family option
+    // selected, F2 in a family field opens nothing); the item range leads to `next`.
     void rangeFields(QWidget* next);
-    // The item range with its F2 item search, leading to `next`.
-    void itemFields(QWidget* next);
-    // The family and item range tests.
-    void rangeTests();
-    void dateFields(QWidget* next);
+    // The components of the budgets.
     void componentFields(QWidget* next);
-    void componentTest();
     // At least one currency box ticked, with the window's message.
     void currencyTest(const QString& message);
     // Before anything else is checked: "de Vendas" selected when neither option is.
@@ -110,8 +85,6 @@ class ComparisonWindow : public common::ReportWindow {
   protected:
     // Type and code of the first customer on one row, those of the last on the next.
     void addCustomerRange(common::FormBuilder& form);
-    // The date fields with hints of the window's own.
-    void dateFields(QWidget* next, const QString& initialHint, const QString& finalHint);
     // Before anything else is checked: the customer codes filled with zeros to 5.
     void fillCustomerCodes();
     // The customer fields: the types padded to 1; Enter runs down the columns (type
@@ -144,6 +117,14 @@ class ComparisonWindow : public common::ReportWindow {
                             const SalesValueFilter& filter, const SalesValueRead& read);
     // The printout of a sales comparison from the parameters its query kept.
     void salesPrintout();
+    // The whole form of a sales comparison, laid out and declared: the type, the dates
+    // (`dateCaption`, `dates`), the customers (F2 in a code lists `customers`, whose
+    // hints end with `codeHint`), the sales families and the items; the result in the
+    // first cost currency of `source` and its printout.
+    void declareSalesBand(SalesSource source, const QString& dateCaption,
+                          const common::RangeWording& dates,
+                          std::function<std::optional<common::LookupRequest>()> customers,
+                          const QString& codeHint);
 };
 
 }  // namespace comparisons

@@ -59,17 +59,13 @@ frmConQvOrcCC::frmConQvOrcCC(QWidget* parent)
               "Compara Custos Orçados x Custo de Consumo previsto/realizado de Componentes da OP"),
           parent) {
     common::FormBuilder form(this);
-    txtFamiliaInicial =
-        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Materiais"), 10);
-    txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
-    txtProdutoInicial =
-        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Produto"), 16);
-    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
+    addFamilyRange(form, QStringLiteral("Família de Materiais"));
+    addItemRange(form, QStringLiteral("Produto"));
     form.row();
     txtOPInicial = form.text(QStringLiteral("txtOPInicial"), QStringLiteral("OP"), 10);
     txtOPFinal = form.text(QStringLiteral("txtOPFinal"), QString(), 10);
     addDateRange(form, QStringLiteral("Término da OP"));
-    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
+    addType(form);
     form.row();
     form.label(QStringLiteral("lblCustoOrcado"), QStringLiteral("Custo Orçado pela "));
     optAFabricar =

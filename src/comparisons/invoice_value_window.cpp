@@ -5,7 +5,6 @@
 #include <QPushButton>
 
 #include "common/kit/bounded_read.h"
-#include "common/kit/form_builder.h"
 #include "common/services/session.h"
 
 namespace comparisons {
@@ -13,34 +12,14 @@ namespace comparisons {
 frmConQvOrcCF::frmConQvOrcCF(QWidget* parent)
     : ComparisonWindow(QStringLiteral("frmConQvOrcCF"), 335,
                        QStringLiteral("Compara Custos Orçados x Valor Faturado"), parent) {
-    common::FormBuilder form(this);
-    txtTipoOrcInicial =
-        form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo de Orçamento"));
-    addDateRange(form, QStringLiteral("Emissão NF"));
-    addCustomerRange(form);
-    form.row();
-    addFamilyRange(form);
-    addItemRange(form);
-    addResultArea(form, QStringLiteral("Consultando custos orçados conforme parâmetros "
-                                       "solicitados. F2-Copia seleção "));
-
-    // ----- Fields, in the order ValidateParams replays them
-    fillCustomerCodes();
-    singleTypeField(txtInicial);
-    dateFields(txtTipoEmpresaInicial,
-               QStringLiteral("Informe a data de emissão da Nota Fiscal inicial, F2 - Consulta "
-                              "calendário."),
-               QStringLiteral("Informe a data de emissão da Nota Fiscal final, F2 - Consulta "
-                              "calendário."));
-    customerFields(unitLookup(&InvoiceCustomerLookup), QStringLiteral("Notas Fiscais"),
-                   txtFamiliaInicial);
-    customerTests();
-    salesFamilyFields(nullptr);
-    rangeTests();
-
-    loadCurrencyOptions({});
-    resultColumns(SalesValueTable(SalesSource::Invoice, currencies()[0]).columns());
-    salesPrintout();
+    declareSalesBand(
+        SalesSource::Invoice, QStringLiteral("Emissão NF"),
+        {QStringLiteral(
+             "Informe a data de emissão da Nota Fiscal inicial, F2 - Consulta calendário."),
+         QStringLiteral(
+             "Informe a data de emissão da Nota Fiscal final, F2 - Consulta calendário."),
+         QString()},
+        unitLookup(&InvoiceCustomerLookup), QStringLiteral("Notas Fiscais"));
 }
 
 frmConQvOrcCF::~frmConQvOrcCF() = default;

@@ -44,7 +44,7 @@ frmConQvOrcPM::frmConQvOrcPM(QWidget* parent)
     form.row();
     addFamilyRange(form);
     addItemRange(form);
-    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
+    addType(form);
     form.row();
     addCurrencyBoxes(form, {true, true, true});
     chkUltVigencia = form.check(QStringLiteral("chkUltVigencia"),

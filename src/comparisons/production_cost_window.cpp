@@ -20,8 +20,7 @@ frmConQvOrcCs::frmConQvOrcCs(QWidget* parent)
     common::FormBuilder form(this);
     optProducao = form.option(QStringLiteral("OptTipoOper(0)"), QStringLiteral("de Produção"));
     optSaida = form.option(QStringLiteral("OptTipoOper(1)"), QStringLiteral("de Saída"));
-    txtTipoOrcInicial =
-        form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo Orc."));
+    addType(form, QStringLiteral("Tipo Orc."));
     addFamilyOptions(form);
     // Two pairs of options, each exclusive on its own.
     for (auto pair : {std::pair{optProducao, optSaida}, std::pair{optVendas, optMateriais}}) {

@@ -65,26 +65,20 @@ QString valueText(const QString& text) {
 frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
     : ReportWindow(QStringLiteral("frmMovQvTabPM"), 24,
                    QStringLiteral("Gera tabela de preços pelos Índices de preço valorizados"),
-                   parent) {
+                   parent),
+      ParameterBand(this) {
     common::FormBuilder form(this);
-    txtFamiliaInicial =
-        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
-    txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
+    addFamilyRange(form);
     txtTabPreco = form.text(QStringLiteral("txtTabPreco"), QStringLiteral("Tab. Preços"), 5);
-    txtProdutoInicial =
-        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
-    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
-    txtProcedenciaInicial =
-        form.text(QStringLiteral("txtProcedenciaInicial"), QStringLiteral("Proc."), 1);
-    txtProcedenciaFinal = form.text(QStringLiteral("txtProcedenciaFinal"), QString(), 1);
+    addItemRange(form);
+    addProcedenceRange(form);
     form.row();
-    txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data"));
-    txtFinal = form.text(QStringLiteral("txtFinal"), QString());
+    addDateRange(form);
     txtValorInicial =
         form.text(QStringLiteral("txtValorInicial"), QStringLiteral("Custo Orçado Unit."), 18);
     txtValorFinal = form.text(QStringLiteral("txtValorFinal"), QString(), 18);
     for (QLineEdit* box : {txtValorInicial, txtValorFinal}) box->setAlignment(Qt::AlignRight);
-    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
+    addType(form);
     form.row();
     for (int n = 0; n < 3; ++n)
         optMoeda[n] = form.option(QStringLiteral("optMoeda(%1)").arg(n), QString(), n == 0);
@@ -105,12 +99,8 @@ frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
     }
 
     // ----- Fields, in the order ValidateParams replays them
-    familyRange(txtFamiliaInicial, txtFamiliaFinal, unitLookup(&budget_tables::PercentFamilyLookup),
-                txtTabPreco);
-    rangeTest(txtFamiliaInicial, txtFamiliaFinal,
-              QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
-                             "Verifique e corrija"),
-              txtFamiliaFinal);
+    familyRangeFields(unitLookup(&budget_tables::PercentFamilyLookup), txtTabPreco);
+    familyTest();
     field(txtTabPreco)
         .hint(QStringLiteral("Informe o código da tabela de preços. F2 - Consulta tabelas de "
                              "preço"))
@@ -118,51 +108,20 @@ frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
         .pickList(unitLookup(&budget_tables::PercentTableLookup))
         .check([this] { return CheckIndexTable(*this, txtTabPreco, unit()); })
         .next(txtProdutoInicial);
-    const std::vector<common::ItemSearchTick> all = {
-        {common::ItemSearchPair::Orcamento, common::Presence::With},
-        {common::ItemSearchPair::Orcamento, common::Presence::Without},
-        {common::ItemSearchPair::RecalculoPV, common::Presence::With},
-        {common::ItemSearchPair::RecalculoPV, common::Presence::Without}};
-    field(txtProdutoInicial)
-        .hint(QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."))
-        .width(16)
-        .padded()
-        .itemSearch(all)
-        .next(txtProdutoFinal);
-    field(txtProdutoFinal)
-        .hint(QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."))
-        .rangeEnd(16)
-        .padded()
-        .itemSearch(all)
-        .next(txtProcedenciaInicial);
-    rangeTest(
-        txtProdutoInicial, txtProdutoFinal,
-        QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
-    const auto procedences = [] { return common::RequestOf(calculation::ProcedenceLookup()); };
-    field(txtProcedenciaInicial)
-        .hint(QStringLiteral("Informe o código de Procedência Inicial, F2- Consulta códigos de "
-                             "Procedência."))
-        .width(1)
-        .padded()
-        .pickList(procedences)
-        .next(txtProcedenciaFinal);
-    field(txtProcedenciaFinal)
-        .hint(QStringLiteral("Informe o código de Procedência Final, F2- Consulta códigos de "
-                             "Procedência."))
-        .rangeEnd(1)
-        .padded()
-        .pickList(procedences)
-        .next(txtInicial);
-    rangeTest(txtProcedenciaInicial, txtProcedenciaFinal,
-              QStringLiteral("O Código da Procedência inicial deverá ser menor que a final. "
-                             "Verifique e corrija"));
-    dateField(txtInicial)
-        .hint(QStringLiteral("Informe a data do registro inicial, F2 - Consulta calendário."))
-        .next(txtFinal);
-    dateField(txtFinal)
-        .hint(QStringLiteral("Informe a data do registro final, F2 - Consulta calendário."))
-        .rangeFrom(txtInicial)
-        .next(txtValorInicial);
+    itemFields(txtProcedenciaInicial,
+               Ticks{{common::ItemSearchPair::Orcamento, common::Presence::With},
+                     {common::ItemSearchPair::Orcamento, common::Presence::Without},
+                     {common::ItemSearchPair::RecalculoPV, common::Presence::With},
+                     {common::ItemSearchPair::RecalculoPV, common::Presence::Without}});
+    itemTest();
+    procedenceFields([] { return common::RequestOf(calculation::ProcedenceLookup()); }, txtInicial,
+                     {QStringLiteral("Informe o código de Procedência Inicial, F2- Consulta "
+                                     "códigos de Procedência."),
+                      QStringLiteral("Informe o código de Procedência Final, F2- Consulta "
+                                     "códigos de Procedência."),
+                      common::ProcedenceWording.message});
+    procedenceTest();
+    dateFields(txtValorInicial);
     field(txtValorInicial)
         .hint(QStringLiteral("Informe o valor inicial para seleção"))
         .resetTo(boxText(0.0))
@@ -175,9 +134,8 @@ frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
         .check([this] { return checkValue(txtValorFinal); })
         .onFocusOut([this] { txtValorFinal->setText(valueText(txtValorFinal->text())); })
         .next(txtTipoOrcInicial);
-    budgetTypeField(txtTipoOrcInicial, common::BudgetTypeList::SingleByCode)
-        .hint(QStringLiteral("Selecione o tipo de orçamento inicial."))
-        .next({cmdConsultar, cmdFim});
+    typeField(nullptr, QStringLiteral("Selecione o tipo de orçamento inicial."),
+              common::BudgetTypeList::SingleByCode);
     requeryOn({optMoeda[0], optMoeda[1], optMoeda[2], chkUltRevisao});
     declareStandardHints(QStringLiteral(
         "Consultando custos orçados conforme parâmetros solicitados. F2-Copia seleção "));
@@ -214,9 +172,7 @@ void frmMovQvTabPM::resultShown() {
 }
 
 void frmMovQvTabPM::resetControls() {
-    // "Valor Cotação", so that the query after "&Limpar" does not fail on an empty type.
-    txtTipoOrcInicial->setCurrentIndex(0);
-    setBudgetType(txtTipoOrcInicial, QStringLiteral("C"));
+    resetType(QStringLiteral("C"));  // "Valor Cotação"
     optMoeda[0]->setChecked(true);
     chkUltRevisao->setChecked(true);
 }

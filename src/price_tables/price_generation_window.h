@@ -3,12 +3,12 @@
 #include <QPointer>
 #include <array>
 
+#include "common/kit/parameter_band.h"
 #include "common/kit/report_window.h"
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_generation.h"
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -18,24 +18,15 @@ namespace price_tables {
 // Generation of a price table from the valued indices (menu 2.4): the items of the
 // families, items and procedências chosen whose unit budgeted cost lies in a range,
 // priced in one cost currency; "Cria tabela de preços " stores the prices shown.
-class frmMovQvTabPM : public common::ReportWindow {
+class frmMovQvTabPM : public common::ReportWindow, public common::ParameterBand {
     Q_OBJECT
   public:
     explicit frmMovQvTabPM(QWidget* parent = nullptr);
     ~frmMovQvTabPM() override;
 
-    QLineEdit* txtFamiliaInicial;
-    QLineEdit* txtFamiliaFinal;
     QLineEdit* txtTabPreco;
-    QLineEdit* txtProdutoInicial;
-    QLineEdit* txtProdutoFinal;
-    QLineEdit* txtProcedenciaInicial;
-    QLineEdit* txtProcedenciaFinal;
-    QLineEdit* txtInicial;
-    QLineEdit* txtFinal;
     QLineEdit* txtValorInicial;
     QLineEdit* txtValorFinal;
-    QComboBox* txtTipoOrcInicial;
     std::array<QRadioButton*, 3> optMoeda{};
     QCheckBox* chkUltRevisao;
     QPushButton* cmdCalcular;

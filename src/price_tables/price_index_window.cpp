@@ -37,34 +37,23 @@ bool CheckIndexTable(common::FieldHost& host, QLineEdit* box, const QString& uni
 
 frmConQvOrcFV::frmConQvOrcFV(QWidget* parent)
     : ReportWindow(QStringLiteral("frmConQvOrcFV"), 34,
-                   QStringLiteral(" Índices de preço valorizados"), parent) {
+                   QStringLiteral(" Índices de preço valorizados"), parent),
+      ParameterBand(this) {
     common::FormBuilder form(this);
-    txtFamiliaInicial =
-        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
-    txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
+    addFamilyRange(form);
     txtTabPreco = form.text(QStringLiteral("txtTabPreco"), QStringLiteral("Tab. Preços"), 5);
-    txtComponenteInicial =
-        form.text(QStringLiteral("txtComponenteInicial"), QStringLiteral("Índice"), 2);
-    txtComponenteFinal = form.text(QStringLiteral("txtComponenteFinal"), QString(), 2);
+    addComponentRange(form, QStringLiteral("Índice"), 2);
     form.row();
-    txtProdutoInicial =
-        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
-    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
-    txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data"));
-    txtFinal = form.text(QStringLiteral("txtFinal"), QString());
-    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
+    addItemRange(form);
+    addDateRange(form);
+    addType(form);
     form.row();
-    for (int n = 0; n < 3; ++n)
-        chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
+    addCurrencyBoxes(form);
     declareResultArea(form, QStringLiteral("Itens Inativos"));
 
     // ----- Fields, in the order ValidateParams replays them
-    familyRange(txtFamiliaInicial, txtFamiliaFinal, unitLookup(&budget_tables::PercentFamilyLookup),
-                txtTabPreco);
-    rangeTest(txtFamiliaInicial, txtFamiliaFinal,
-              QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
-                             "Verifique e corrija"),
-              txtFamiliaFinal);
+    familyRangeFields(unitLookup(&budget_tables::PercentFamilyLookup), txtTabPreco);
+    familyTest();
     field(txtTabPreco)
         .hint(QStringLiteral("Informe o código da tabela de preços. F2 - Consulta tabelas de "
                              "preço"))
@@ -72,51 +61,19 @@ frmConQvOrcFV::frmConQvOrcFV(QWidget* parent)
         .pickList(unitLookup(&budget_tables::PercentTableLookup))
         .check([this] { return CheckIndexTable(*this, txtTabPreco, unit()); })
         .next(txtComponenteInicial);
-    field(txtComponenteInicial)
-        .hint(QStringLiteral("Informe o Código do Índice de Preço inicial. F2 - Consulta Índice "
-                             "de Preço."))
-        .width(2)
-        .padded()
-        .pickList(unitLookup(&budget_tables::PercentLineLookup))
-        .next(txtComponenteFinal);
-    field(txtComponenteFinal)
-        .hint(QStringLiteral("Informe o Código do Índice de Preço final. F2 - Consulta Índice "
-                             "de Preço."))
-        .rangeEnd(2)
-        .padded()
-        .pickList(unitLookup(&budget_tables::PercentLineLookup))
-        .next(txtProdutoInicial);
-    rangeTest(txtComponenteInicial, txtComponenteFinal,
-              QStringLiteral("Índice de precos inicial deverá ser menor que o final. Verifique e "
-                             "corrija"));
-    const std::vector<common::ItemSearchTick> priced = {
-        {common::ItemSearchPair::Orcamento, common::Presence::With},
-        {common::ItemSearchPair::RecalculoPV, common::Presence::With}};
-    field(txtProdutoInicial)
-        .hint(QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."))
-        .width(16)
-        .padded()
-        .itemSearch(priced)
-        .next(txtProdutoFinal);
-    field(txtProdutoFinal)
-        .hint(QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."))
-        .rangeEnd(16)
-        .padded()
-        .itemSearch(priced)
-        .next(txtInicial);
-    rangeTest(
-        txtProdutoInicial, txtProdutoFinal,
-        QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
-    dateField(txtInicial)
-        .hint(QStringLiteral("Informe a data do registro inicial, F2 - Consulta calendário."))
-        .next(txtFinal);
-    dateField(txtFinal)
-        .hint(QStringLiteral("Informe a data do registro final, F2 - Consulta calendário."))
-        .rangeFrom(txtInicial)
-        .next(txtTipoOrcInicial);
-    budgetTypeField(txtTipoOrcInicial)
-        .hint(QStringLiteral("Selecione o tipo de orçamento inicial."))
-        .next({cmdConsultar, cmdFim});
+    componentFields(unitLookup(&budget_tables::PercentLineLookup), txtProdutoInicial,
+                    {QStringLiteral("Informe o Código do Índice de Preço inicial. F2 - Consulta "
+                                    "Índice de Preço."),
+                     QStringLiteral("Informe o Código do Índice de Preço final. F2 - Consulta "
+                                    "Índice de Preço."),
+                     QStringLiteral("Índice de precos inicial deverá ser menor que o final. "
+                                    "Verifique e corrija")});
+    componentTest();
+    itemFields(txtInicial, Ticks{{common::ItemSearchPair::Orcamento, common::Presence::With},
+                                 {common::ItemSearchPair::RecalculoPV, common::Presence::With}});
+    itemTest();
+    dateFields(txtTipoOrcInicial);
+    typeField(nullptr, QStringLiteral("Selecione o tipo de orçamento inicial."));
     currencyCheck(chkMoeda);
     requeryOn({chkMoeda[0], chkMoeda[1], chkMoeda[2]});
     declareStandardHints(QStringLiteral(
@@ -129,9 +86,7 @@ frmConQvOrcFV::frmConQvOrcFV(QWidget* parent)
 frmConQvOrcFV::~frmConQvOrcFV() = default;
 
 void frmConQvOrcFV::resetControls() {
-    // "Custo Médio", so that the query after "&Limpar" does not fail on an empty type.
-    txtTipoOrcInicial->setCurrentIndex(0);
-    setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
+    resetType(QStringLiteral("M"));  // "Custo Médio"
 }
 
 std::array<bool, 3> frmConQvOrcFV::ticked() const {

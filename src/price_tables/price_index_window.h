@@ -2,11 +2,10 @@
 
 #include <array>
 
+#include "common/kit/parameter_band.h"
 #include "common/kit/report_window.h"
 #include "price_tables/price_indices.h"
 
-class QCheckBox;
-class QComboBox;
 class QLineEdit;
 
 namespace price_tables {
@@ -19,23 +18,14 @@ bool CheckIndexTable(common::FieldHost& host, QLineEdit* box, const QString& uni
 // Valued price indices (menu 3.4): for every item of the families and items chosen,
 // its latest budgeted unit cost of one type built up to a sales price through the
 // index lines of a price table, in each ticked cost currency.
-class frmConQvOrcFV : public common::ReportWindow {
+class frmConQvOrcFV : public common::ReportWindow, public common::ParameterBand {
     Q_OBJECT
   public:
     explicit frmConQvOrcFV(QWidget* parent = nullptr);
     ~frmConQvOrcFV() override;
 
-    QLineEdit* txtFamiliaInicial;
-    QLineEdit* txtFamiliaFinal;
     QLineEdit* txtTabPreco;
-    QLineEdit* txtComponenteInicial;  // index line
-    QLineEdit* txtComponenteFinal;
-    QLineEdit* txtProdutoInicial;
-    QLineEdit* txtProdutoFinal;
-    QLineEdit* txtInicial;
-    QLineEdit* txtFinal;
-    QComboBox* txtTipoOrcInicial;
-    std::array<QCheckBox*, 3> chkMoeda{};
+    // txtComponenteInicial and txtComponenteFinal: the index lines.
 
   protected:
     void query(common::ResultTable& table) override;

@@ -36,26 +36,21 @@ calculation::LookupStatement ApplicationProductLookup(const QString& company, co
 
 frmConQvOrcAP::frmConQvOrcAP(QWidget* parent)
     : ReportWindow(QStringLiteral("frmConQvOrcAP"), 321, QStringLiteral("Orçamento da Aplicação"),
-                   parent) {
+                   parent),
+      ParameterBand(this) {
     common::FormBuilder form(this);
     txtAplicacao = form.text(QStringLiteral("txtAplicação"), QStringLiteral("Aplicação"), 15);
-    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
-    txtProdutoInicial =
-        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
-    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
-    txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data"));
-    txtFinal = form.text(QStringLiteral("txtFinal"), QString());
-    txtComponenteInicial =
-        form.text(QStringLiteral("txtComponenteInicial"), QStringLiteral("Comp. de Custo"), 3);
-    txtComponenteFinal = form.text(QStringLiteral("txtComponenteFinal"), QString(), 3);
+    addType(form);
+    addItemRange(form);
+    addDateRange(form);
+    addComponentRange(form);
     form.row();
     // The customer's name under the application and the type, cut rather than widen
     // them (read whole in its tooltip); the long check box over the last columns.
     lblDescAplicacao = form.label(QStringLiteral("lblDescAplicação"), QString(), true);
     lblDescAplicacao->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     form.span(lblDescAplicacao, 2);
-    for (int n = 0; n < 3; ++n)
-        chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
+    addCurrencyBoxes(form);
     chkDetalhado = form.check(QStringLiteral("chkDetalhado"),
                               QStringLiteral("Detalhado por Comp. informado no orçamento"));
     form.span(chkDetalhado, 3);
@@ -73,62 +68,28 @@ frmConQvOrcAP::frmConQvOrcAP(QWidget* parent)
         .applicationList(Qt::Key_F3)
         .check(&frmConQvOrcAP::checkApplication)
         .next(txtTipoOrcInicial);
-    budgetTypeField(txtTipoOrcInicial)
-        .hint(QStringLiteral("Selecione o tipo de orçamento."))
-        .next(txtProdutoInicial);
+    typeField(txtProdutoInicial);
     const auto products = [this] {
         return common::RequestOf(
             ApplicationProductLookup(common::ctx().companyCode, unit(), txtAplicacao->text()));
     };
-    const std::vector<common::ItemSearchTick> applicationBudget = {
-        {common::ItemSearchPair::OrcamentoApl, common::Presence::With}};
-    field(txtProdutoInicial)
-        .hint(QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens. F3 - "
-                             "Consulta Itens informados para a aplicação."))
-        .width(16)
-        .padded()
-        .itemSearch(applicationBudget)
-        .pickList(products, Qt::Key_F3)
-        .next(txtProdutoFinal);
-    field(txtProdutoFinal)
-        .hint(QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens. F3 - "
-                             "Consulta Itens informados para a aplicação."))
-        .rangeEnd(16)
-        .padded()
-        .itemSearch(applicationBudget)
-        .pickList(products, Qt::Key_F3)
-        .next(txtInicial);
-    rangeTest(
-        txtProdutoInicial, txtProdutoFinal,
-        QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
-    dateField(txtInicial)
-        .hint(QStringLiteral("Informe a data do registro de custo de orçamento inicial, F2 - "
-                             "Consulta calendário."))
-        .next(txtFinal);
-    dateField(txtFinal)
-        .hint(QStringLiteral("Informe a data do registro de custo de orçamento final, F2 - "
-                             "Consulta calendário."))
-        .rangeFrom(txtInicial)
-        .next(txtComponenteInicial);
+    itemFields(txtInicial, Ticks{{common::ItemSearchPair::OrcamentoApl, common::Presence::With}},
+               {QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens. F3 - "
+                               "Consulta Itens informados para a aplicação."),
+                QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens. F3 - "
+                               "Consulta Itens informados para a aplicação."),
+                common::ItemWording.message})
+        .pickList(products, Qt::Key_F3);
+    itemTest();
+    dateFields(txtComponenteInicial,
+               {QStringLiteral("Informe a data do registro de custo de orçamento inicial, F2 - "
+                               "Consulta calendário."),
+                QStringLiteral("Informe a data do registro de custo de orçamento final, F2 - "
+                               "Consulta calendário."),
+                QString()});
     currencyCheck(chkMoeda);
-    const auto components = [] { return common::RequestOf(calculation::ComponentLookup()); };
-    field(txtComponenteInicial)
-        .hint(QStringLiteral("Informe o Código do Componente de Custo inicial. F2 - Consulta "
-                             "Componente de Custo."))
-        .width(3)
-        .padded()
-        .pickList(components)
-        .next(txtComponenteFinal);
-    field(txtComponenteFinal)
-        .hint(QStringLiteral("Informe o Código do Componente de Custo final. F2 - Consulta "
-                             "Componente de Custo."))
-        .rangeEnd(3)
-        .padded()
-        .pickList(components)
-        .next({cmdConsultar, cmdFim});
-    rangeTest(txtComponenteInicial, txtComponenteFinal,
-              QStringLiteral("Componente de Custo inicial deverá ser menor que o final. "
-                             "Verifique e corrija"));
+    componentFields([] { return common::RequestOf(calculation::ComponentLookup()); }, nullptr);
+    componentTest();
     requeryOn({chkMoeda[0], chkMoeda[1], chkMoeda[2], chkDetalhado});
     declareStandardHints(
         QStringLiteral("Consultando conforme parâmetros solicitados. F2-Copia seleção "));
@@ -146,9 +107,7 @@ frmConQvOrcAP::frmConQvOrcAP(QWidget* parent)
 frmConQvOrcAP::~frmConQvOrcAP() = default;
 
 void frmConQvOrcAP::resetControls() {
-    // "Custo Médio", so that the first query does not fail on an empty type.
-    txtTipoOrcInicial->setCurrentIndex(0);
-    setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
+    resetType(QStringLiteral("M"));  // "Custo Médio"
     lblDescAplicacao->clear();
     lblDescAplicacao->setToolTip({});
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <array>
-
+#include "common/kit/parameter_band.h"
 #include "common/kit/report_window.h"
 #include "reports/application_budget.h"
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 
@@ -15,7 +13,7 @@ namespace reports {
 // Budget of one application (menu 3.2.1): every product of the application's budget
 // at the latest budget of the chosen type, per cost component, with the product
 // totals and the grand total "TOTAL ORÇADO".
-class frmConQvOrcAP : public common::ReportWindow {
+class frmConQvOrcAP : public common::ReportWindow, public common::ParameterBand {
     Q_OBJECT
   public:
     explicit frmConQvOrcAP(QWidget* parent = nullptr);
@@ -23,14 +21,6 @@ class frmConQvOrcAP : public common::ReportWindow {
 
     QLineEdit* txtAplicacao;   // txtAplicação
     QLabel* lblDescAplicacao;  // lblDescAplicação
-    QComboBox* txtTipoOrcInicial;
-    QLineEdit* txtProdutoInicial;
-    QLineEdit* txtProdutoFinal;
-    QLineEdit* txtInicial;
-    QLineEdit* txtFinal;
-    QLineEdit* txtComponenteInicial;
-    QLineEdit* txtComponenteFinal;
-    std::array<QCheckBox*, 3> chkMoeda{};
     QCheckBox* chkDetalhado;
 
   protected:

@@ -21,95 +21,33 @@ namespace reports {
 
 frmConQvTOrcItem::frmConQvTOrcItem(QWidget* parent)
     : ReportWindow(QStringLiteral("frmConQvTOrcItem"), 311,
-                   QStringLiteral("Custos Orçados por Família/Item"), parent) {
+                   QStringLiteral("Custos Orçados por Família/Item"), parent),
+      ParameterBand(this) {
     common::FormBuilder form(this);
-    optVendas = form.option(QStringLiteral("OptTipoFamilia(0)"), QStringLiteral("de Vendas"), true);
-    optMateriais = form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"));
-    txtFamiliaInicial =
-        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
-    lblFamilia = common::CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
-    txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
-    txtProdutoInicial =
-        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
-    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
+    addFamilyOptions(form, true);
+    addFamilyRange(form);
+    addItemRange(form);
     form.row();
-    txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data"));
-    txtFinal = form.text(QStringLiteral("txtFinal"), QString());
-    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
-    txtTipoOrcFinal = form.combo(QStringLiteral("txtTipoOrcFinal"), QString());
-    txtComponenteInicial =
-        form.text(QStringLiteral("txtComponenteInicial"), QStringLiteral("Comp. de Custo"), 3);
-    txtComponenteFinal = form.text(QStringLiteral("txtComponenteFinal"), QString(), 3);
+    addDateRange(form);
+    addTypeRange(form);
+    addComponentRange(form);
     form.row();
-    for (int n = 0; n < 3; ++n)
-        chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
-    chkDataAtual =
-        form.check(QStringLiteral("chkDataAtual"), QStringLiteral("Cons. Data Ult. Atual."));
-    chkUltData = form.check(QStringLiteral("chkUltData"),
-                            QStringLiteral("Ult. Data no período informado"), true);
+    addCurrencyBoxes(form);
+    addLastUpdateBox(form);
+    addLatestDateBox(form);
     declareResultArea(form, QStringLiteral("Itens Inativos"));
 
     // ----- Fields, in the order ValidateParams replays them
-    familyKind({optVendas, optMateriais, lblFamilia, [this] { return cmdImprimir->isEnabled(); },
-                [this] { Consultar(); }, txtFamiliaInicial,
-                QStringLiteral("Selecione uma opção para consulta.")});
-    const auto families = [this] {
+    familyFields();
+    familyRangeFields([this] {
         return common::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), true));
-    };
-    familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial);
-    const std::vector<common::ItemSearchTick> budgeted = {
-        {common::ItemSearchPair::Orcamento, common::Presence::With}};
-    field(txtProdutoInicial)
-        .hint(QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."))
-        .width(16)
-        .padded()
-        .itemSearch(budgeted)
-        .next(txtProdutoFinal);
-    field(txtProdutoFinal)
-        .hint(QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."))
-        .rangeEnd(16)
-        .padded()
-        .itemSearch(budgeted)
-        .next(txtInicial);
-    rangeTest(txtFamiliaInicial, txtFamiliaFinal,
-              QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
-                             "Verifique e corrija"),
-              txtFamiliaFinal);
-    rangeTest(
-        txtProdutoInicial, txtProdutoFinal,
-        QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
-    dateField(txtInicial)
-        .hint(QStringLiteral("Informe a data do registro inicial, F2 - Consulta calendário."))
-        .next(txtFinal);
-    dateField(txtFinal)
-        .hint(QStringLiteral("Informe a data do registro final, F2 - Consulta calendário."))
-        .rangeFrom(txtInicial)
-        .next(txtTipoOrcInicial);
-    budgetTypeField(txtTipoOrcInicial, common::BudgetTypeList::RangeInitial)
-        .hint(QStringLiteral("Selecione o tipo de orçamento inicial."))
-        .next(txtTipoOrcFinal);
-    budgetTypeField(txtTipoOrcFinal, common::BudgetTypeList::RangeFinal)
-        .hint(QStringLiteral("Selecione o tipo de orçamento final."))
-        .rangeFrom(txtTipoOrcInicial)
-        .next(txtComponenteInicial);
-    const auto components = [] { return common::RequestOf(calculation::ComponentLookup()); };
-    field(txtComponenteInicial)
-        .hint(QStringLiteral("Informe o Código do Componente de Custo inicial. F2 - Consulta "
-                             "Componente de Custo."))
-        .width(3)
-        .padded()
-        .pickList(components)
-        .next(txtComponenteFinal);
-    field(txtComponenteFinal)
-        .hint(QStringLiteral("Informe o Código do Componente de Custo final. F2 - Consulta "
-                             "Componente de Custo."))
-        .rangeEnd(3)
-        .padded()
-        .pickList(components)
-        .next({cmdConsultar, cmdFim});
-    rangeTest(txtComponenteInicial, txtComponenteFinal,
-              QStringLiteral("Componente de Custo inicial deverá ser menor que o final. "
-                             "Verifique e corrija"));
+    });
+    itemFields(txtInicial);
+    rangeTests();
+    dateFields(txtTipoOrcInicial);
+    typeRangeFields(txtComponenteInicial);
+    componentFields([] { return common::RequestOf(calculation::ComponentLookup()); }, nullptr);
+    componentTest();
     requeryOn({chkMoeda[0], chkMoeda[1], chkMoeda[2], chkDataAtual, chkUltData});
     declareStandardHints(QStringLiteral(
         "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
@@ -127,7 +65,7 @@ frmConQvTOrcItem::frmConQvTOrcItem(QWidget* parent)
 
 frmConQvTOrcItem::~frmConQvTOrcItem() = default;
 
-void frmConQvTOrcItem::resetControls() { resetBudgetTypeRange(txtTipoOrcInicial, txtTipoOrcFinal); }
+void frmConQvTOrcItem::resetControls() { resetTypeRange(); }
 
 BudgetCostFilter frmConQvTOrcItem::filter() const {
     BudgetCostFilter f;

@@ -21,28 +21,20 @@ namespace reports {
 
 frmConQvIteso::frmConQvIteso(QWidget* parent)
     : ReportWindow(QStringLiteral("frmConQvIteso"), 314, QStringLiteral("Itens sem orçamento"),
-                   parent) {
+                   parent),
+      ParameterBand(this) {
     common::FormBuilder form(this);
-    optVendas = form.option(QStringLiteral("OptTipoFamilia(0)"), QStringLiteral("de Vendas"), true);
-    optMateriais = form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"));
-    txtFamiliaInicial =
-        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
-    lblFamilia = common::CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
-    txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
-    txtProdutoInicial =
-        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
-    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
+    addFamilyOptions(form, true);
+    addFamilyRange(form);
+    addItemRange(form);
     form.row();
-    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
-    txtTipoOrcFinal = form.combo(QStringLiteral("txtTipoOrcFinal"), QString());
+    addTypeRange(form);
     chkDetalhado =
         form.check(QStringLiteral("chkDetalhado"), QStringLiteral("Na revisão atual do item"));
     declareResultArea(form, QStringLiteral("Itens Inativos"));
 
     // ----- Fields, in the order ValidateParams replays them
-    familyKind({optVendas, optMateriais, lblFamilia, [this] { return cmdImprimir->isEnabled(); },
-                [this] { Consultar(); }, txtFamiliaInicial,
-                QStringLiteral("Selecione uma opção para consulta.")});
+    familyFields();
     // F2 lists every family of the kind, F3 those with budgeted items.
     const auto families = [this]() -> std::optional<common::LookupRequest> {
         if (optVendas->isChecked())
@@ -77,35 +69,14 @@ frmConQvIteso::frmConQvIteso(QWidget* parent)
         .pickList(families)
         .pickList(budgetedFamilies, Qt::Key_F3)
         .next(txtProdutoInicial);
-    const std::vector<common::ItemSearchTick> unbudgeted = {
-        {common::ItemSearchPair::Orcamento, common::Presence::Without}};
-    field(txtProdutoInicial)
-        .hint(QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens sem "
-                             "orçamento."))
-        .width(16)
-        .padded()
-        .itemSearch(unbudgeted)
-        .next(txtProdutoFinal);
-    field(txtProdutoFinal)
-        .hint(QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens sem orçamento."))
-        .rangeEnd(16)
-        .padded()
-        .itemSearch(unbudgeted)
-        .next(txtTipoOrcInicial);
-    rangeTest(txtFamiliaInicial, txtFamiliaFinal,
-              QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
-                             "Verifique e corrija"),
-              txtFamiliaFinal);
-    rangeTest(
-        txtProdutoInicial, txtProdutoFinal,
-        QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
-    budgetTypeField(txtTipoOrcInicial, common::BudgetTypeList::RangeInitial)
-        .hint(QStringLiteral("Selecione o tipo de orçamento inicial."))
-        .next(txtTipoOrcFinal);
-    budgetTypeField(txtTipoOrcFinal, common::BudgetTypeList::RangeFinal)
-        .hint(QStringLiteral("Selecione o tipo de orçamento final."))
-        .rangeFrom(txtTipoOrcInicial)
-        .next({cmdConsultar, cmdFim});
+    itemFields(
+        txtTipoOrcInicial, Ticks{{common::ItemSearchPair::Orcamento, common::Presence::Without}},
+        {QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens sem "
+                        "orçamento."),
+         QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens sem orçamento."),
+         common::ItemWording.message});
+    rangeTests();
+    typeRangeFields(nullptr);
     requeryOn({chkDetalhado});
     declareStandardHints(QStringLiteral(
         "Consultando Itens sem orçamento conforme parâmetros solicitados. F2-Copia seleção "));
@@ -123,7 +94,7 @@ frmConQvIteso::frmConQvIteso(QWidget* parent)
 
 frmConQvIteso::~frmConQvIteso() = default;
 
-void frmConQvIteso::resetControls() { resetBudgetTypeRange(txtTipoOrcInicial, txtTipoOrcFinal); }
+void frmConQvIteso::resetControls() { resetTypeRange(); }
 
 ItemsWithoutBudgetFilter frmConQvIteso::filter() const {
     ItemsWithoutBudgetFilter f;

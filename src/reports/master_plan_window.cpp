@@ -36,72 +36,39 @@ calculation::LookupStatement MasterPlanApplicationLookup(const QString& company,
 
 frmConQvTOrcMsv::frmConQvTOrcMsv(QWidget* parent)
     : ReportWindow(QStringLiteral("frmConQvTOrcMsv"), 381,
-                   QStringLiteral("Plano Mestre valorizado por Custo Orçado"), parent) {
+                   QStringLiteral("Plano Mestre valorizado por Custo Orçado"), parent),
+      ParameterBand(this) {
     common::FormBuilder form(this);
-    txtAplicacaoInicial =
-        form.text(QStringLiteral("txtAplicacaoInicial"), QStringLiteral("Aplicação"), 15);
-    txtAplicacaoFinal = form.text(QStringLiteral("txtAplicacaoFinal"), QString(), 15);
-    txtProdutoInicial =
-        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Produto"), 16);
-    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
+    addApplicationRange(form);
+    addItemRange(form, QStringLiteral("Produto"));
     form.row();
-    txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data Contratual"));
-    txtFinal = form.text(QStringLiteral("txtFinal"), QString());
-    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
-    for (int n = 0; n < 3; ++n)
-        chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
+    addDateRange(form, QStringLiteral("Data Contratual"));
+    addType(form);
+    addCurrencyBoxes(form);
     declareResultArea(form, QStringLiteral("Itens Inativos"), true);
 
     // ----- Fields, in the order ValidateParams replays them
     const auto applications = [this] {
         return common::RequestOf(MasterPlanApplicationLookup(common::ctx().companyCode, unit()));
     };
-    field(txtAplicacaoInicial)
-        .hint(QStringLiteral("Informe o Código da Aplicação inicial. F2 - Consulta Aplicações no "
-                             "Plano Mestre."))
-        .width(15)
-        .padded()
-        .resetTo(QString())
-        .pickList(applications)
-        .next(txtAplicacaoFinal);
-    field(txtAplicacaoFinal)
-        .hint(QStringLiteral("Informe o Código da Aplicação final. F2 - Consulta Aplicações no "
-                             "Plano Mestre."))
-        .rangeEnd(15)
-        .padded()
-        .pickList(applications)
-        .next(txtProdutoInicial);
-    const std::vector<common::ItemSearchTick> budgeted = {
-        {common::ItemSearchPair::Orcamento, common::Presence::With}};
-    field(txtProdutoInicial)
-        .hint(QStringLiteral("Informe o Código do Produto inicial. F2 - Consulta Produtos."))
-        .width(16)
-        .padded()
-        .itemSearch(budgeted)
-        .next(txtProdutoFinal);
-    field(txtProdutoFinal)
-        .hint(QStringLiteral("Informe o Código do Produto final. F2 - Consulta Produtos."))
-        .rangeEnd(16)
-        .padded()
-        .itemSearch(budgeted)
-        .next(txtInicial);
-    rangeTest(txtAplicacaoInicial, txtAplicacaoFinal,
-              QStringLiteral("O Código da Aplicação inicial deverá ser menor ou igual a final. "
-                             "Verifique e corrija"),
-              txtAplicacaoFinal);
-    rangeTest(txtProdutoInicial, txtProdutoFinal,
-              QStringLiteral("O Código do Produto inicial deverá ser menor que o final. Verifique "
-                             "e corrija"));
-    dateField(txtInicial)
-        .hint(QStringLiteral("Informe a data contratual inicial, F2 - Consulta calendário."))
-        .next(txtFinal);
-    dateField(txtFinal)
-        .hint(QStringLiteral("Informe a data contratual final, F2 - Consulta calendário."))
-        .rangeFrom(txtInicial, QStringLiteral("Data final deve ser maior ou igual a data inicial"))
-        .next({cmdConsultar, cmdFim});
-    budgetTypeField(txtTipoOrcInicial)
-        .hint(QStringLiteral("Selecione o tipo de orçamento."))
-        .next({cmdConsultar, cmdFim});
+    applicationFields(applications, txtProdutoInicial,
+                      {QStringLiteral("Informe o Código da Aplicação inicial. F2 - Consulta "
+                                      "Aplicações no Plano Mestre."),
+                       QStringLiteral("Informe o Código da Aplicação final. F2 - Consulta "
+                                      "Aplicações no Plano Mestre."),
+                       common::ApplicationWording.message});
+    itemFields(txtInicial,
+               {QStringLiteral("Informe o Código do Produto inicial. F2 - Consulta Produtos."),
+                QStringLiteral("Informe o Código do Produto final. F2 - Consulta Produtos."),
+                QStringLiteral("O Código do Produto inicial deverá ser menor que o final. "
+                               "Verifique e corrija")});
+    applicationTest();
+    itemTest();
+    dateFields(nullptr,
+               {QStringLiteral("Informe a data contratual inicial, F2 - Consulta calendário."),
+                QStringLiteral("Informe a data contratual final, F2 - Consulta calendário."),
+                QStringLiteral("Data final deve ser maior ou igual a data inicial")});
+    typeField(nullptr);
     currencyCheck(chkMoeda);
     requeryOn({chkMoeda[0], chkMoeda[1], chkMoeda[2]});
     std::vector<common::SortColumn> sorts = {
@@ -127,9 +94,7 @@ frmConQvTOrcMsv::frmConQvTOrcMsv(QWidget* parent)
 frmConQvTOrcMsv::~frmConQvTOrcMsv() = default;
 
 void frmConQvTOrcMsv::resetControls() {
-    // "Custo Médio", so that the first query does not fail on an empty type.
-    txtTipoOrcInicial->setCurrentIndex(0);
-    setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
+    resetType(QStringLiteral("M"));  // "Custo Médio"
 }
 
 std::array<bool, 3> frmConQvTOrcMsv::shownCurrencies() const {

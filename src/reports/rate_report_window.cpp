@@ -19,23 +19,19 @@ namespace reports {
 
 frmConQvTOrcTaxa::frmConQvTOrcTaxa(QWidget* parent)
     : ReportWindow(QStringLiteral("frmConQvTOrcTaxa"), 312,
-                   QStringLiteral("Taxas de Custo Orçado por Subcentro"), parent) {
+                   QStringLiteral("Taxas de Custo Orçado por Subcentro"), parent),
+      ParameterBand(this) {
     common::FormBuilder form(this);
     txtSubcentroInicial =
         form.text(QStringLiteral("txtSubcentroInicial"), QStringLiteral("Subcentro"), 15);
     txtSubcentroFinal = form.text(QStringLiteral("txtSubcentroFinal"), QString(), 15);
     txtInicialI = form.text(QStringLiteral("txtInicialI"), QStringLiteral("Data Inicial"));
     txtFinalI = form.text(QStringLiteral("txtFinalI"), QString());
-    txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Data Final"));
-    txtFinal = form.text(QStringLiteral("txtFinal"), QString());
+    addDateRange(form, QStringLiteral("Data Final"));
     form.row();
-    txtComponenteInicial =
-        form.text(QStringLiteral("txtComponenteInicial"), QStringLiteral("Comp. de Custo"), 3);
-    txtComponenteFinal = form.text(QStringLiteral("txtComponenteFinal"), QString(), 3);
-    for (int n = 0; n < 3; ++n)
-        chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
-    chkDataAtual =
-        form.check(QStringLiteral("chkDataAtual"), QStringLiteral("Cons. Data Ult. Atual."));
+    addComponentRange(form);
+    addCurrencyBoxes(form);
+    addLastUpdateBox(form);
     declareResultArea(form, QStringLiteral("Subcentros Inativos"));
 
     // ----- Fields, in the order ValidateParams replays them
@@ -68,35 +64,18 @@ frmConQvTOrcTaxa::frmConQvTOrcTaxa(QWidget* parent)
                              "calendário."))
         .rangeFrom(txtInicialI)
         .next(txtInicial);
-    dateField(txtInicial)
-        .hint(QStringLiteral("Informe a data inicial da data final de vigência, F2 - Consulta "
-                             "calendário."))
-        .next(txtFinal);
-    dateField(txtFinal)
-        .hint(QStringLiteral("Informe a data final da data final de vigência, F2 - Consulta "
-                             "calendário."))
-        .rangeFrom(txtInicial)
-        .next(txtComponenteInicial);
-    const auto components = [this] {
-        return common::RequestOf(RatedComponentLookup(common::ctx().companyCode, unit()));
-    };
-    field(txtComponenteInicial)
-        .hint(QStringLiteral("Informe o Código do Componente de Custo inicial. F2 - Consulta "
-                             "Componente de Custo."))
-        .width(3)
-        .padded()
-        .pickList(components)
-        .next(txtComponenteFinal);
-    field(txtComponenteFinal)
-        .hint(QStringLiteral("Informe o Código do Componente de Custo final. F2 - Consulta "
-                             "Componente de Custo."))
-        .rangeEnd(3)
-        .padded()
-        .pickList(components)
-        .next({cmdConsultar, cmdFim});
-    rangeTest(txtComponenteInicial, txtComponenteFinal,
-              QStringLiteral("Componente de Custo inicial deverá ser menor que o final. "
-                             "Verifique e corrija"));
+    dateFields(txtComponenteInicial,
+               {QStringLiteral("Informe a data inicial da data final de vigência, F2 - Consulta "
+                               "calendário."),
+                QStringLiteral("Informe a data final da data final de vigência, F2 - Consulta "
+                               "calendário."),
+                QString()});
+    componentFields(
+        [this] {
+            return common::RequestOf(RatedComponentLookup(common::ctx().companyCode, unit()));
+        },
+        nullptr);
+    componentTest();
     requeryOn({chkMoeda[0], chkMoeda[1], chkMoeda[2], chkDataAtual});
     declareStandardHints(QStringLiteral(
         "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));

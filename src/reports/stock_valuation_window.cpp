@@ -25,23 +25,16 @@ using common::TwoDecimals;
 
 frmConQvTOrcEstq::frmConQvTOrcEstq(QWidget* parent)
     : ReportWindow(QStringLiteral("frmConQvTOrcEstq"), 382,
-                   QStringLiteral("Estoque valorizado por Custo Orçado"), parent) {
+                   QStringLiteral("Estoque valorizado por Custo Orçado"), parent),
+      ParameterBand(this) {
     common::FormBuilder form(this);
-    optVendas = form.option(QStringLiteral("OptTipoFamilia(0)"), QStringLiteral("de Vendas"), true);
-    optMateriais = form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"));
-    txtFamiliaInicial =
-        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Vendas"), 10);
-    lblFamilia = common::CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
-    txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
-    txtProdutoInicial =
-        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código de Item"), 16);
-    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
+    addFamilyOptions(form, true);
+    addFamilyRange(form);
+    addItemRange(form, QStringLiteral("Código de Item"));
     form.row();
     txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Posição do Estq. em:"));
-    txtTipoOrcInicial =
-        form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo de Orçamento"));
-    for (int n = 0; n < 3; ++n)
-        chkMoeda[n] = form.check(QStringLiteral("chkMoeda(%1)").arg(n), QString(), true);
+    addType(form, QStringLiteral("Tipo de Orçamento"));
+    addCurrencyBoxes(form);
     chkDetalhado = form.check(QStringLiteral("chkDetalhado"),
                               QStringLiteral("Detalhado por Comp. informado no orçamento"));
     form.row();
@@ -56,41 +49,21 @@ frmConQvTOrcEstq::frmConQvTOrcEstq(QWidget* parent)
     declareResultArea(form, QStringLiteral("Itens Inativos"), true);
 
     // ----- Fields, in the order ValidateParams replays them
-    familyKind({optVendas, optMateriais, lblFamilia, [this] { return cmdImprimir->isEnabled(); },
-                [this] { Consultar(); }, txtFamiliaInicial,
-                QStringLiteral("Selecione uma opção para consulta.")});
-    const auto families = [this] {
+    familyFields();
+    familyRangeFields([this] {
         return common::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), true));
-    };
-    familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial);
-    const std::vector<common::ItemSearchTick> budgeted = {
-        {common::ItemSearchPair::Orcamento, common::Presence::With}};
-    field(txtProdutoInicial)
-        .hint(QStringLiteral("Informe o Código do Item inicial. F2 - Consulta Itens."))
-        .width(16)
-        .padded()
-        .itemSearch(budgeted)
-        .next(txtProdutoFinal);
-    field(txtProdutoFinal)
-        .hint(QStringLiteral("Informe o Código do Item final. F2 - Consulta Itens."))
-        .rangeEnd(16)
-        .padded()
-        .itemSearch(budgeted)
-        .next(txtInicial);
-    rangeTest(txtFamiliaInicial, txtFamiliaFinal,
-              QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
-                             "Verifique e corrija"),
-              txtFamiliaFinal);
-    rangeTest(txtProdutoInicial, txtProdutoFinal,
-              QStringLiteral("O Código do Item inicial deverá ser menor que o final. Verifique e "
-                             "corrija"));
+    });
+    itemFields(txtInicial,
+               {QStringLiteral("Informe o Código do Item inicial. F2 - Consulta Itens."),
+                QStringLiteral("Informe o Código do Item final. F2 - Consulta Itens."),
+                QStringLiteral("O Código do Item inicial deverá ser menor que o final. Verifique e "
+                               "corrija")});
+    rangeTests();
     dateField(txtInicial)
         .hint(QStringLiteral("Informe a data da posição do estoque, F2 - Consulta calendário."))
         .blankRefused(QStringLiteral("A data deverá ser informada."))
         .next(txtTipoOrcInicial);
-    budgetTypeField(txtTipoOrcInicial)
-        .hint(QStringLiteral("Selecione o tipo de orçamento."))
-        .next({cmdConsultar, cmdFim});
+    typeField(nullptr);
     currencyCheck(chkMoeda);
     requeryOn({chkMoeda[0], chkMoeda[1], chkMoeda[2], chkDetalhado});
     declareStandardHints(QStringLiteral(
@@ -111,9 +84,7 @@ frmConQvTOrcEstq::frmConQvTOrcEstq(QWidget* parent)
 frmConQvTOrcEstq::~frmConQvTOrcEstq() = default;
 
 void frmConQvTOrcEstq::resetControls() {
-    // "Custo Médio", so that the first query does not fail on an empty type.
-    txtTipoOrcInicial->setCurrentIndex(0);
-    setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
+    resetType(QStringLiteral("M"));  // "Custo Médio"
     for (QLabel* total : lblTotalMoeda) total->setText(QStringLiteral("0"));
 }
 

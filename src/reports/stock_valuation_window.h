@@ -2,36 +2,25 @@
 
 #include <array>
 
+#include "common/kit/parameter_band.h"
 #include "common/kit/report_window.h"
 #include "reports/stock_valuation.h"
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
-class QLineEdit;
-class QRadioButton;
 
 namespace reports {
 
 // Stock valued at budgeted cost (menu 3.8.2): the stock of the company and unit on a
 // date, each item at its budget of the chosen type in force on that date, by sales or
 // material family, with the family totals and the grand totals.
-class frmConQvTOrcEstq : public common::ReportWindow {
+class frmConQvTOrcEstq : public common::ReportWindow, public common::ParameterBand {
     Q_OBJECT
   public:
     explicit frmConQvTOrcEstq(QWidget* parent = nullptr);
     ~frmConQvTOrcEstq() override;
 
-    QRadioButton* optVendas;     // OptTipoFamilia(0)
-    QRadioButton* optMateriais;  // OptTipoFamilia(1)
-    QLabel* lblFamilia;
-    QLineEdit* txtFamiliaInicial;
-    QLineEdit* txtFamiliaFinal;
-    QLineEdit* txtProdutoInicial;
-    QLineEdit* txtProdutoFinal;
-    QLineEdit* txtInicial;  // the position date
-    QComboBox* txtTipoOrcInicial;
-    std::array<QCheckBox*, 3> chkMoeda{};
+    // txtInicial: the position date.
     QCheckBox* chkDetalhado;
     std::array<QLabel*, 3> lblMoeda{};       // lblMoeda1 to 3
     std::array<QLabel*, 3> lblTotalMoeda{};  // lblTotalMoeda1 to 3

@@ -569,4 +569,20 @@ TEST_F(SalesValueTest, CustomerFieldsEnterDownTheColumns) {
     }
 }
 
+// Enter runs on from the family range through the item range to "Consultar", in both
+// windows: the last item code is no dead end.
+TEST_F(SalesValueTest, EnterRunsFromTheFamiliesThroughTheItemsToConsultar) {
+    const auto walk = [](auto* w) {
+        w->txtFamiliaInicial->setFocus();
+        for (QWidget* next : std::initializer_list<QWidget*>{
+                 w->txtFamiliaFinal, w->txtProdutoInicial, w->txtProdutoFinal, w->cmdConsultar}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), next) << w->objectName().toStdString();
+        }
+    };
+    walk(open<frmConQvOrcCF>());
+    walk(open<frmConQvOrcCP>());
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
 }  // namespace
