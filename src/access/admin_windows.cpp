@@ -49,6 +49,7 @@ frmTabQVConPer::frmTabQVConPer(QWidget* parent)
     : ChildWindow(QStringLiteral("frmTabQVConPer"), AuthorisationInquiryFunction, parent) {
     const QString title = QStringLiteral("Consulta Autorizações a Funções");
     setCaption(title);
+    setRangeEndsWhole();
     runAction([this, title] { setCaption(AccessCaption(title)); });
     common::FormBuilder form(this);
     txtEmpresaInicial =
@@ -282,6 +283,7 @@ frmConTabCon::frmConTabCon(QWidget* parent)
     : ChildWindow(QStringLiteral("frmConTabCon"), ConnectionInquiryFunction, parent) {
     const QString title = QStringLiteral("Consulta Conexões Ativas");
     setCaption(title);
+    setRangeEndsWhole();
     runAction([this, title] { setCaption(common::SessionCaption(title)); });
     common::FormBuilder form(this);
     txtMatriculaInicial =

@@ -89,6 +89,7 @@ AuthorisationDialog::AuthorisationDialog(const QString& formName, const QString&
                                          const QString& name, QWidget* parent)
     : ChildWindow(formName, 0, parent), form_(std::make_unique<common::FormBuilder>(this)) {
     setCaption(caption);
+    setRangeEndsWhole();
     txtCodigo = lockedBox(*form_, QStringLiteral("txtCódigo"), sourceCaption, UserWidth);
     txtNome = lockedBox(*form_, QStringLiteral("txtNome"), QString(), 0);
     txtCodigo->setText(user);

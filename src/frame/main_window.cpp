@@ -314,6 +314,7 @@ void mdiMain::fitIntoArea(QMdiSubWindow* sub) {
         size.setHeight(room.height());
     size = size.boundedTo(room);
     if (size != sub->size()) sub->resize(size);
+    common::WidenToCaption(sub);
     common::KeepInArea(sub);
 }
 

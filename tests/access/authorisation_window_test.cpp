@@ -299,6 +299,19 @@ TEST_F(AuthorisationWindowTest, IncluirAndAlterarStampTheDateAndTheAuthor) {
     EXPECT_EQ(r.text(0, "DESCRICAO"), padTo("outra", 30));
 }
 
+// The copy's range ends where its boxes have room: "Final" shows its default whole.
+TEST_F(AuthorisationWindowTest, TheCopysFinalShowsItsWholeDefault) {
+    grant("JOAO", "1");
+    typeInto(w->txtMatricula, "JOAO");
+    click(w->cmdCopia);
+    auto* copy = dialog<access_control::frmTabQVPerCop>();
+    ASSERT_NE(copy, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(copy->txtMatriculaFinal->text(), QString(15, u'Z'));
+    EXPECT_FALSE(testsupport::cutBox(copy->txtMatriculaFinal))
+        << copy->txtMatriculaFinal->width() << " px";
+}
+
 // The copy says how many users it changes and, at the end, how many it changed; the
 // working user in the range is left out, and a user not in the range is untouched.
 TEST_F(AuthorisationWindowTest, TheCopyCountsTheUsersItChanges) {

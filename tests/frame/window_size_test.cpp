@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionTitleBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
@@ -41,6 +42,7 @@
 #include "reports/report_windows.h"
 #include "structure_inquiries/structure_windows.h"
 #include "support/test_database.h"
+#include "support/window_driver.h"
 
 namespace {
 
@@ -98,6 +100,23 @@ QStringList smallerTexts(QWidget* window) {
                        .arg(size);
     }
     return out;
+}
+
+// The caption as the frame's title bar draws it: Fusion cuts it to its label less 14
+// pixels, in the title bar's font.
+QString drawnCaption(const QMdiSubWindow* sub) {
+    QStyleOptionTitleBar bar;
+    bar.initFrom(sub);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = sub->windowFlags();
+    bar.titleBarState = sub->windowState();
+    const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    bar.rect = QRect(border, border, sub->width() - 2 * border,
+                     sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub));
+    const QRect label =
+        sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, sub);
+    return QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+        .elidedText(sub->windowTitle(), Qt::ElideRight, label.width() - 14);
 }
 
 class WindowSizes : public testsupport::DatabaseTest {
@@ -243,6 +262,47 @@ TEST_F(WindowSizes, NoWindowIsLargerThanTheMainWindowsFreeArea) {
     EXPECT_LE(search.frameGeometry().width(), free.width()) << "item search";
     EXPECT_LE(search.frameGeometry().height(), free.height()) << "item search";
     search.hide();
+}
+
+// Every window opened from the menu reads its whole caption in its title bar where
+// the area leaves room for it; the range ends ("ZZZ…") of the windows whose boxes have
+// room beside them (access control's inquiries) show whole in their boxes.
+TEST_F(WindowSizes, EveryWindowShowsItsWholeCaptionAndItsRangeEnds) {
+    dialogs->acceptAllMessages();
+    const QSize room = main->mdiArea()->viewport()->size();
+    const QStringList roomy = {QStringLiteral("frmTabQVConPer"), QStringLiteral("frmConTabCon")};
+    int checked = 0, rangeEnds = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
+        ASSERT_NE(item, nullptr);
+        main->menuItem(item->name)->trigger();
+        const QPointer<QWidget> window = main->openWindow(registered.formName);
+        if (!window) continue;
+        QCoreApplication::processEvents();
+        if (!window) continue;  // closed itself for want of parameters
+        auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        const std::string name = registered.formName.toStdString();
+        if (sub->x() + sub->width() < room.width()) {
+            EXPECT_EQ(drawnCaption(sub), sub->windowTitle())
+                << name << " is " << sub->width() << " wide in " << room.width();
+        }
+        for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+            if (!roomy.contains(registered.formName)) break;
+            const QString text = box->text();
+            if (!box->isVisibleTo(window) || text.size() < 2 || text != QString(text.size(), u'Z'))
+                continue;
+            ++rangeEnds;
+            EXPECT_FALSE(testsupport::cutBox(box))
+                << name << ": " << box->objectName().toStdString() << " is " << box->width()
+                << " px for " << text.size() << " Z";
+        }
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ++checked;
+    }
+    EXPECT_GE(checked, 15);
+    EXPECT_GE(rangeEnds, 3);
 }
 
 // The compose window is of one size: its frame has the close button and neither the

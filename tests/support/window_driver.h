@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 #include "platform/dialogs.h"
@@ -176,6 +178,20 @@ inline bool inOrderEitherWay(const QStringList& got, const QStringList& ascendin
     QStringList descending;
     for (auto it = ascending.crbegin(); it != ascending.crend(); ++it) descending << *it;
     return got == ascending || got == descending;
+}
+
+// A box whose text is wider than the room it draws text in: the user sees it scrolled,
+// a part of it cut.
+inline bool cutBox(const QLineEdit* box) {
+    QStyleOptionFrame frame;
+    frame.initFrom(box);
+    frame.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box);
+    frame.rect = box->rect();
+    const QMargins margins = box->textMargins();
+    const int room =
+        box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box).width() -
+        margins.left() - margins.right() - 4;  // 2 pixels each side, as the box draws
+    return box->fontMetrics().horizontalAdvance(box->text()) + 1 > room;  // and the cursor
 }
 
 // The visible top-level window of a type (a dialog a window opened), or nullptr.

@@ -146,6 +146,7 @@ void ChildWindow::showEvent(QShowEvent* event) {
     if (shownOnce_) return;
     shownOnce_ = true;
     wireStandardButtons();
+    if (rangeEndsWhole_) keepRangeEndsWhole();
     // The design state of the check and option boxes, for ResetForm.
     for (QAbstractButton* box : findChildren<QAbstractButton*>())
         if (box->isCheckable()) designChecks_[box] = box->isChecked();

@@ -88,6 +88,9 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     // maximise buttons, only the close button.
     void setWithoutSizeButtons() { sizeButtons_ = false; }
     bool hasSizeButtons() const { return sizeButtons_; }
+    // A window whose boxes have room beside them: its range ends ("ZZZ…") show whole,
+    // the boxes widened to them once the window shows.
+    void setRangeEndsWhole() { rangeEndsWhole_ = true; }
     // The hint of a control that is no field (a button, the result grid) in lblComentário
     // while it has the focus, cleared when it loses it.
     void controlHint(QWidget* control, const QString& hint);
@@ -212,6 +215,7 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     QPushButton* actionButton_ = nullptr;
     QWidget* resetFocus_ = nullptr;
     bool sizeButtons_ = true;
+    bool rangeEndsWhole_ = false;
     std::map<QWidget*, bool> designChecks_;  // check and option boxes as first shown
     std::unique_ptr<QObject> buttonHints_;   // shows the hints of controlHint
     ResultTable resultShape_;                // the declared columns, no rows

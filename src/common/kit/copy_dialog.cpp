@@ -16,6 +16,7 @@ CopyDialog::CopyDialog(const QString& formName, const QString& caption, int mini
     : ChildWindow(formName, 0, parent) {
     setCaption(caption);
     setMinimumWidth(minimumWidth);
+    setRangeEndsWhole();
 }
 
 QLineEdit* CopyDialog::lockedBox(FormBuilder& form, const QString& name, const QString& caption,

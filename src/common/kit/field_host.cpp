@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "common/kit/calendar.h"
 #include "common/kit/child_window.h"
@@ -96,6 +97,41 @@ int selectedIndex(const QComboBox* combo) {
     if (current >= 0 && combo->itemText(current) == combo->currentText()) return current;
     return -1;
 }
+
+namespace {
+
+// Keeps a box wide enough to show a text of its own whole (a range end's "ZZZ…"), in
+// whatever font the box is given later (windows are rescaled after they are built).
+class RoomForText : public QObject {
+  public:
+    static constexpr QLatin1StringView Name{"roomForText"};
+
+    RoomForText(QLineEdit* box, QString text) : QObject(box), box_(box), text_(std::move(text)) {
+        setObjectName(Name);
+        box->installEventFilter(this);
+        fit();
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fit();
+        return false;
+    }
+
+  private:
+    void fit() {
+        // The box's own hint is 17 "x" and its frame and margins: the same frame and
+        // margins around the text, and the cursor's pixel.
+        const QFontMetrics metrics = box_->fontMetrics();
+        const int around = box_->sizeHint().width() - 17 * metrics.horizontalAdvance(u'x');
+        box_->setMinimumWidth(around + metrics.horizontalAdvance(text_) + 2);
+    }
+
+    QLineEdit* box_;
+    QString text_;
+};
+
+}  // namespace
 
 int sortOrder(SortKind kind, bool ascending) {
     using namespace platform::sortorder;
@@ -722,6 +758,22 @@ void FieldHost::resetFields() {
                 break;
         }
         f->failed_ = false;
+    }
+}
+
+void FieldHost::keepRangeEndsWhole() {
+    for (const auto& f : fields_) {
+        auto* edit = qobject_cast<QLineEdit*>(f->widget_);
+        if (!edit) continue;
+        QString end;
+        if (f->rangeEnd_)
+            end = RangeEndText(f->width_);
+        else if (f->resetText_ && f->resetText_->size() > 1 &&
+                 *f->resetText_ == RangeEndText(int(f->resetText_->size())))
+            end = *f->resetText_;
+        if (end.isEmpty()) continue;
+        delete edit->findChild<QObject*>(RoomForText::Name, Qt::FindDirectChildrenOnly);
+        new RoomForText(edit, end);
     }
 }
 

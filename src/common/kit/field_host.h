@@ -277,6 +277,9 @@ class FieldHost {
     QWidget* hostWidget() const { return host_; }
     // Every declared field back to its default, in verification mode.
     void resetFields();
+    // Every range end's box ("ZZZ…" by default) wide enough for that text, in whatever
+    // font the window gets; for the dialogs whose boxes have the room.
+    void keepRangeEndsWhole();
     // The window is on its way out: no key, focus or click of its controls starts a
     // handler any more.
     void stopHandlers() { stopped_ = true; }

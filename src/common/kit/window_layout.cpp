@@ -1,11 +1,13 @@
 #include "common/kit/window_layout.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <algorithm>
 
 #include "common/kit/focus.h"
@@ -77,6 +79,38 @@ void KeepInArea(QWidget* frame) {
     }
     if (QPoint(x, y) != sub->pos()) sub->move(x, y);
     if (QSize(w, h) != sub->size()) sub->resize(w, h);
+}
+
+int CaptionWidth(const QWidget* frame) {
+    const auto* sub = qobject_cast<const QMdiSubWindow*>(frame);
+    if (!sub || !sub->mdiArea() || sub->windowFlags() & Qt::FramelessWindowHint) return 0;
+    // The title bar as the frame draws it: the label is what its buttons and icon leave,
+    // and the caption is cut to the label's width in the title bar's font.
+    QStyleOptionTitleBar bar;
+    bar.initFrom(sub);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = sub->windowFlags();
+    bar.titleBarState = sub->windowState();
+    const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub);
+    bar.rect = QRect(border, border, sub->width() - 2 * border, height);
+    const int label = sub->style()
+                          ->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, sub)
+                          .width();
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    // More than the text: the styles draw the caption some pixels inside the label
+    // (Fusion 14).
+    const int text = metrics.horizontalAdvance(sub->windowTitle()) + 16;
+    return sub->width() - label + text;
+}
+
+void WidenToCaption(QWidget* frame) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+    if (!sub || sub->isMaximized() || sub->isMinimized()) return;
+    const QSize room = RoomInArea(sub);
+    if (!room.isValid()) return;
+    const int width = std::min(CaptionWidth(sub), room.width());
+    if (width > sub->width()) sub->resize(width, sub->height());
 }
 
 void CascadeWindows(QMdiArea* area) {

@@ -36,6 +36,14 @@ QSize RoomInArea(const QWidget* frame);
 // the corner.
 void KeepInArea(QWidget* frame);
 
+// The width a child window's frame needs for its title bar to show the whole caption
+// beside its buttons; 0 outside an area.
+int CaptionWidth(const QWidget* frame);
+
+// A child window's frame widened until its caption reads whole, as far as the room it
+// has where it stands allows; never narrowed.
+void WidenToCaption(QWidget* frame);
+
 // The area's windows cascaded from the top left corner, the active one last and on
 // top, each keeping its size (a window grown to its result stays so) as far as the
 // area leaves it room.

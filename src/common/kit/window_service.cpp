@@ -5,6 +5,7 @@
 #include <QMetaObject>
 
 #include "common/kit/child_window.h"
+#include "common/kit/window_layout.h"
 #include "common/kit/window_registry.h"
 #include "common/services/session.h"
 
@@ -90,6 +91,10 @@ void WindowService::openDetail(QWidget* master, QWidget* detail, QPoint offset) 
     if (QMdiSubWindow* sub = addChild(master, detail)) {
         sub->show();
         sub->move(master->parentWidget()->pos() + offset);
+        // Beside its master, within the area and with its caption whole where there
+        // is room.
+        WidenToCaption(sub);
+        KeepInArea(sub);
         sub->mdiArea()->setActiveSubWindow(sub);
     } else {
         detail->show();
