@@ -124,14 +124,23 @@ BackupResult RunBudgetBackup(platform::Database& db, const QDate& cutOff, const 
     // one again under a key archived long ago: only a row the archive holds as it
     // stands now is deleted; the others stay where they are and are counted.
     if (!copySnapshot.isEmpty()) {
-        // A row version is the one the copy read when its transaction had ended before
-        // the snapshot: older than the snapshot's horizon and not among those running.
+        // A row version written before the oldest transaction still running at the
+        // snapshot is one the copy read, and so one the archive holds. One written
+        // later but before the snapshot's horizon may still be the work of a running
+        // transaction: the snapshot lists only top-level transactions, and a version
+        // written under a savepoint carries its subtransaction's number. That one is
+        // deleted only when the archive holds it column for column; one written after
+        // the horizon stays without a look at the archive.
         r.removed = db.execute(
             QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_DATA < ? "
-                           "   AND age(xmin) > age(xid(pg_snapshot_xmax(CAST(? AS pg_snapshot)))) "
-                           "   AND xmin <> ALL (ARRAY(SELECT xid(x) FROM "
-                           "       pg_snapshot_xip(CAST(? AS pg_snapshot)) x))"),
-            {dayAfter, copySnapshot, copySnapshot});
+                           "   AND (age(xmin) > age(xid(pg_snapshot_xmin(CAST(? AS pg_snapshot)))) "
+                           "        OR (age(xmin) > age(xid(pg_snapshot_xmax(CAST(? AS "
+                           "pg_snapshot)))) "
+                           "            AND xmin <> ALL (ARRAY(SELECT xid(x) FROM "
+                           "                pg_snapshot_xip(CAST(? AS pg_snapshot)) x)) "
+                           "            AND EXISTS (SELECT 1 FROM LOGAORCA WHERE %1)))")
+                .arg(sameRow()),
+            {dayAfter, copySnapshot, copySnapshot, copySnapshot});
     } else {
         r.removed = db.execute(QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_DATA < ? "
                                               "   AND EXISTS (SELECT 1 FROM LOGAORCA WHERE %1)")

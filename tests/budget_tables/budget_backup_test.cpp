@@ -233,6 +233,40 @@ TEST_F(BudgetBackupTest, TheDeleteReadsNotTheArchiveWhenTheCopyTookEveryBudget) 
                            "U|ITEM-C|01|20240105|003|2.000|9.00000|0.00000|0.00000"}));
 }
 
+// A budget another workstation writes under a savepoint of a transaction that runs
+// across the copy carries its subtransaction's number, which the copy's snapshot does
+// not list as running. Committed between the copy and the delete, it is not in the
+// archive and must stay.
+TEST_F(BudgetBackupTest, ABudgetWrittenUnderASavepointAcrossTheCopyStays) {
+    if (!testsupport::onPostgres()) GTEST_SKIP() << "the run holds the whole SQLite file";
+    auto other = fresh->connect();
+    other->setLockTimeout(200);
+    other->begin();
+    other->execute(QStringLiteral("SAVEPOINT other_workstation"));
+    other->execute(QStringLiteral("INSERT INTO ORCAORCA (AORCA_TIPO, AORCA_COD_ITEM, "
+                                  "AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
+                                  "AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, "
+                                  "AORCA_VALOR_UNI_02, AORCA_VALOR_UNI_03) "
+                                  "VALUES ('P', ?, '01', '20230301', '001', '20230301', 3, "
+                                  "10.1, 0, 0)"),
+                   {padTo("ITEM-SUB", 16)});
+    other->execute(QStringLiteral("RELEASE SAVEPOINT other_workstation"));
+    // A third workstation's write that ends before the run: the server's horizon passes
+    // the subtransaction, as on a server in use.
+    budgetRow("M", "ITEM-D", "01", "20240201", "001", 1, 1);
+    const BackupResult r = RunBudgetBackup(db(), QDate(2023, 12, 31), "01", budgettest::kUnit,
+                                           [&] { other->commit(); });
+    EXPECT_EQ(r.archived, 3);
+    EXPECT_EQ(r.removed, 3);
+    EXPECT_EQ(r.leftInPlace, 1);
+    EXPECT_EQ(budgetRows(),
+              QStringList({"M|ITEM-A|01|20240101|001|10.000|300.00000|0.00000|0.00000",
+                           "M|ITEM-D|01|20240201|001|1.000|1.00000|0.00000|0.00000",
+                           "P|ITEM-SUB|01|20230301|001|3.000|10.10000|0.00000|0.00000",
+                           "U|ITEM-C|01|20240105|003|2.000|9.00000|0.00000|0.00000"}));
+    EXPECT_FALSE(archiveRows().join(u'\n').contains(QStringLiteral("ITEM-SUB")));
+}
+
 TEST_F(BudgetBackupTest, AFailureInAnyStepChangesNothing) {
     failResultsReset();
     const QStringList budgets = budgetRows();
