@@ -17,6 +17,10 @@ CUSTO_RUN_PACKAGES+=(libsqlite3-dev)
 CUSTO_RUN_PACKAGES+=(ccache)
 # lld: the linker the build uses when it is there, several times faster than the default.
 CUSTO_RUN_PACKAGES+=(lld)
+# ninja-build: a rebuild after one file changed takes seconds; make runs every test
+# program's moc step again each time and spends half a minute on a build with nothing
+# to do.
+CUSTO_RUN_PACKAGES+=(ninja-build)
 # And what the tests need besides (the sqlite3 shell: the calculation benchmark's floor;
 # python3: scripts/check-definitions).
 CUSTO_TEST_PACKAGES=(googletest libgtest-dev postgresql clang-format sqlite3 python3)
@@ -51,7 +55,11 @@ build_project() {
         shift
     done
     [ $# -gt 0 ] && shift
-    cmake -S "$CUSTO_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release "${configure[@]}" >/dev/null
+    # A new folder is built by Ninja; one configured before keeps its generator.
+    local generator=()
+    [ -f "$dir/CMakeCache.txt" ] || ! command -v ninja >/dev/null || generator=(-G Ninja)
+    cmake -S "$CUSTO_ROOT" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+        "${configure[@]}" >/dev/null
     cmake --build "$dir" -j"${CUSTO_JOBS:-$(nproc)}" ${1:+--target "$@"}
 }
 
