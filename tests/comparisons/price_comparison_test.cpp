@@ -15,6 +15,7 @@
 #include "common/services/session.h"
 #include "comparison_fixture.h"
 #include "comparisons/price_window.h"
+#include "support/bounded_reads.h"
 #include "support/window_driver.h"
 
 using comparisons::frmConQvOrcPM;
@@ -127,10 +128,7 @@ TEST_F(PriceComparisonTest, AGridThatCannotHoldEveryBudgetReadsOnlyWhatItShows) 
                        {common::InquiryCapacityMessage});
         EXPECT_EQ(gridRows(2).join(u'\n').toStdString(), all.mid(0, fit).join(u'\n').toStdString());
         EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
-        ASSERT_FALSE(sent.isEmpty());
-        for (const QString& statement : sent)
-            EXPECT_TRUE(statement.trimmed().endsWith(QStringLiteral("LIMIT ?")))
-                << statement.toStdString();
+        EXPECT_TRUE(testsupport::EveryReadBounded(sent));
     }
 }
 

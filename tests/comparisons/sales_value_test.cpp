@@ -14,6 +14,7 @@
 #include "comparison_fixture.h"
 #include "comparisons/invoice_value_window.h"
 #include "comparisons/order_value_window.h"
+#include "support/bounded_reads.h"
 #include "support/window_driver.h"
 
 using common::padTo;
@@ -492,10 +493,7 @@ TEST_F(SalesValueTest, AGridThatCannotHoldEveryDayReadsOnlyWhatItShows) {
                        {common::InquiryCapacityMessage});
         EXPECT_EQ(gridRows(2).join(u'\n').toStdString(), all.mid(0, fit).join(u'\n').toStdString());
         EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
-        ASSERT_FALSE(sent.isEmpty());
-        for (const QString& statement : sent)
-            EXPECT_TRUE(statement.trimmed().endsWith(QStringLiteral("LIMIT ?")))
-                << statement.toStdString();
+        EXPECT_TRUE(testsupport::EveryReadBounded(sent));
     }
 }
 

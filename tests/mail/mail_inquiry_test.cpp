@@ -22,6 +22,7 @@
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "platform/system.h"
+#include "support/bounded_reads.h"
 #include "support/expected_file.h"
 #include "support/window_driver.h"
 
@@ -213,9 +214,7 @@ TEST_F(InquiryTest, AGridThatCannotHoldEveryMessageReadsTheNewestItShows) {
         EXPECT_EQ(rows(3), both.mid(0, fit));
         EXPECT_EQ(dialogs->messageTexts(),
                   cut ? QStringList{common::InquiryCapacityMessage} : QStringList{});
-        ASSERT_FALSE(sent.isEmpty());
-        for (const QString& sql : sent)
-            EXPECT_TRUE(sql.trimmed().endsWith(QStringLiteral("LIMIT ?"))) << sql.toStdString();
+        EXPECT_TRUE(testsupport::EveryReadBounded(sent));
     }
 }
 

@@ -29,6 +29,7 @@
 #include "price_tables/price_generation_window.h"
 #include "price_tables/price_table_store.h"
 #include "price_tables/price_table_windows.h"
+#include "support/bounded_reads.h"
 #include "support/window_driver.h"
 
 using common::padTo;
@@ -350,10 +351,7 @@ TEST_F(PriceGenerationTest, AGridThatCannotHoldEveryItemReadsOnlyWhatItShows) {
         EXPECT_EQ(gridRows(), all.mid(0, fit));
         EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
         EXPECT_FALSE(w->cmdCalcular->isEnabled());
-        ASSERT_FALSE(sent.isEmpty());
-        for (const QString& statement : sent)
-            EXPECT_TRUE(statement.trimmed().endsWith(QStringLiteral("LIMIT ?")))
-                << statement.toStdString();
+        EXPECT_TRUE(testsupport::EveryReadBounded(sent));
     }
 }
 

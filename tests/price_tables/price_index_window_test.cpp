@@ -13,6 +13,7 @@
 
 #include "common/services/text.h"
 #include "price_fixture.h"
+#include "support/bounded_reads.h"
 #include "support/window_driver.h"
 
 using platform::MsgAnswer;
@@ -110,10 +111,7 @@ TEST_F(PriceIndexWindowTest, AGridThatCannotHoldEveryItemReadsOnlyWhatItShows) {
                        {common::InquiryCapacityMessage});
         EXPECT_EQ(gridRows(), all.mid(0, fit));
         EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
-        ASSERT_FALSE(sent.isEmpty());
-        for (const QString& statement : sent)
-            EXPECT_TRUE(statement.trimmed().endsWith(QStringLiteral("LIMIT ?")))
-                << statement.toStdString();
+        EXPECT_TRUE(testsupport::EveryReadBounded(sent));
     }
 }
 

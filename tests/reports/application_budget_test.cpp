@@ -14,6 +14,7 @@
 #include "common/services/session.h"
 #include "report_fixture.h"
 #include "reports/application_budget_window.h"
+#include "support/bounded_reads.h"
 #include "support/window_driver.h"
 
 using platform::MsgAnswer;
@@ -126,10 +127,7 @@ TEST_F(ApplicationBudgetTest, AGridThatCannotHoldEveryProductReadsOnlyWhatItShow
                            {common::InquiryCapacityMessage});
             EXPECT_EQ(joined(gridRows()), joined(all.mid(0, fit)));
             EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
-            ASSERT_FALSE(sent.isEmpty());
-            for (const QString& statement : sent)
-                EXPECT_TRUE(statement.trimmed().endsWith(QStringLiteral("LIMIT ?")))
-                    << statement.toStdString();
+            EXPECT_TRUE(testsupport::EveryReadBounded(sent));
         }
     }
 }

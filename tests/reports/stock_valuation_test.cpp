@@ -15,6 +15,7 @@
 #include "common/services/session.h"
 #include "report_fixture.h"
 #include "reports/stock_valuation_window.h"
+#include "support/bounded_reads.h"
 #include "support/window_driver.h"
 
 using platform::MsgAnswer;
@@ -162,10 +163,7 @@ TEST_F(StockValuationTest, AGridThatCannotHoldEveryRowReadsOnlyWhatItShows) {
             EXPECT_EQ(joined(gridRows(2)), joined(BySalesFamily.mid(0, fit)));
             EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
             EXPECT_EQ(totals(), fit >= 5 ? familyA : none);
-            ASSERT_FALSE(sent.isEmpty());
-            for (const QString& statement : sent)
-                EXPECT_TRUE(statement.trimmed().endsWith(QStringLiteral("LIMIT ?")))
-                    << statement.toStdString();
+            EXPECT_TRUE(testsupport::EveryReadBounded(sent));
         }
         w->close();
         db().execute(QStringLiteral("DELETE FROM ADMATRNS WHERE ATRNS_COD_ITEM LIKE 'Z%'"));
