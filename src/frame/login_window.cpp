@@ -494,6 +494,9 @@ void ShowLoginRoad() {
     auto* window = new MDIMainLog;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    // Asked for, not left to a window manager: without one the window would take no
+    // key until clicked, and its list would not be read.
+    window->activateWindow();
 }
 
 MDIMainLog* LoginWindow() { return theLoginWindow; }
