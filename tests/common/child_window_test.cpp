@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -645,6 +646,33 @@ TEST_F(ChildWindowTest, AClickAnywhereInAnEmptyDateBoxStartsTheTypingAtItsFirstP
     }
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 3, y));
     EXPECT_EQ(box->cursorPosition(), box->displayText().size());
+}
+
+// Back in the window after a refusal or another window, an empty date box takes the
+// date typed next, wherever its caret was left.
+TEST_F(ChildWindowTest, AnEmptyDateBoxTakesTheDigitsTypedWhenTheWindowComesBack) {
+    QLineEdit* box = w->txtData;
+    for (const Qt::FocusReason reason :
+         {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::TabFocusReason}) {
+        SCOPED_TRACE(reason);
+        box->clear();
+        focus(box);
+        box->setCursorPosition(box->displayText().size());
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(box, &out);
+        QFocusEvent in(QEvent::FocusIn, reason);
+        QApplication::sendEvent(box, &in);
+        QTest::keyClicks(box, "31122024");
+        EXPECT_EQ(box->text(), "31/12/2024");
+    }
+    // A box that holds a date keeps its caret where the typing stopped.
+    box->setText(QStringLiteral("31122024"));
+    box->setCursorPosition(3);
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(box, &out);
+    QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(box, &in);
+    EXPECT_EQ(box->cursorPosition(), 3);
 }
 
 // ----- Browse grid

@@ -364,12 +364,22 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
             // never lost the focus: it is not marked again, and the text keeps its
             // cursor where the typing stopped.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            // An empty masked box takes the digits typed next from its first position,
+            // however it got the focus (back from a refusal the caret was left at its
+            // end, where no digit goes).
+            auto* edit = qobject_cast<QLineEdit*>(watched);
+            const bool blank = edit && maskedBoxBlank(edit);
             if (f->widget_ == lastMarked_ &&
-                (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
-                return false;
+                (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)) {
+                if (!blank) return false;
+                watched->event(event);
+                edit->setCursorPosition(0);
+                return true;
+            }
             // The control takes the focus its own way first (Qt selects or places the
             // cursor), then the window marks it.
             static_cast<QObject*>(watched)->event(event);
+            if (blank) edit->setCursorPosition(0);
             focusIn(*f);
             return true;
         }
