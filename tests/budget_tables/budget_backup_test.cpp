@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include "budget_fixture.h"
 #include "common/services/session.h"
 #include "write_failure.h"
@@ -198,6 +201,18 @@ TEST_F(BudgetBackupTest, ABudgetAnotherWorkstationWritesBetweenCopyAndDeleteStay
 // PostgreSQL), and still leaves what another workstation wrote in between.
 TEST_F(BudgetBackupTest, TheDeleteReadsNotTheArchiveWhenTheCopyTookEveryBudget) {
     if (!testsupport::onPostgres()) GTEST_SKIP() << "the server's counts of reads";
+    // A budget written after the oldest transaction still running anywhere on the
+    // server is compared with the archive (it may be a running transaction's work):
+    // the other tests' transactions on this server end first.
+    QElapsedTimer waited;
+    waited.start();
+    while (db().read(QStringLiteral("SELECT COUNT(*) FROM ORCAORCA WHERE age(xmin) <= "
+                                    "age(xid(pg_snapshot_xmin(pg_current_snapshot())))"))
+               .value(0, 0)
+               .toInt() > 0) {
+        ASSERT_LT(waited.elapsed(), 60000) << "a transaction older than the budgets still runs";
+        QThread::msleep(20);
+    }
     // Reads of the archive so far, as the server counts them once this session's
     // counts are handed over.
     const auto archiveReads = [&] {
