@@ -115,7 +115,8 @@ struct ComponentBudgets {
 }  // namespace
 
 std::vector<OrderComponent> ReadOrderConsumption(platform::Database& db, const QString& company,
-                                                 const QString& unit, const ConsumptionFilter& f) {
+                                                 const QString& unit, const ConsumptionFilter& f,
+                                                 int limit, bool* cut) {
     const QVariantList scope = {padTo(company, 2), padTo(unit, 8), f.orderFrom, f.orderTo};
     QString sql =
         QStringLiteral(
@@ -154,7 +155,7 @@ std::vector<OrderComponent> ReadOrderConsumption(platform::Database& db, const Q
     }
     sql += QStringLiteral("ORDER BY 1, 3, 12");
     std::vector<OrderComponent> out;
-    db.readEach(sql, params, [&](const QVariantList& r) {
+    common::ReadBounded(db, sql, params, limit, [&](const QVariantList& r) {
         OrderComponent c;
         c.family = text(r[0]);
         c.familyDescription = text(r[1]);
@@ -189,16 +190,27 @@ std::vector<OrderComponent> ReadOrderConsumption(platform::Database& db, const Q
         c.invalid = issues.texts();
         out.push_back(std::move(c));
     });
+    const bool reached =
+        common::TakeOffCutGroup(out, limit, [](const OrderComponent& a, const OrderComponent& b) {
+            return a.family == b.family && a.order == b.order;
+        });
+    if (cut) *cut = reached;
     if (out.empty()) return out;
 
-    const QHash<QString, ConsumedCost> consumed = readConsumedCosts(db, scope);
-    // The budgets of the components read at once, up to the latest order's date.
+    // The costs consumed and the budgets of the components kept, at once: the moves of
+    // the orders between the first and the last kept, the budgets up to the latest
+    // order's date.
+    QString firstOrder = out.front().order, lastOrder = firstOrder;
     QString first = out.front().component, last = first, upTo;
     for (const OrderComponent& c : out) {
+        firstOrder = std::min(firstOrder, c.order);
+        lastOrder = std::max(lastOrder, c.order);
         first = std::min(first, c.component);
         last = std::max(last, c.component);
         upTo = std::max(upTo, c.effective);
     }
+    const QHash<QString, ConsumedCost> consumed =
+        readConsumedCosts(db, {scope[0], scope[1], firstOrder, lastOrder});
     ComponentBudgets budgets;
     const QStringList types =
         f.type.trimmed().isEmpty()

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
 #include "comparisons/comparison_rows.h"
@@ -46,9 +47,13 @@ struct OrderComponent {
 };
 
 // The components of the orders of the selection in the order family, order,
-// component, with their consumption and budget read in bulk.
+// component, with their consumption and budget read in bulk. At most `limit`
+// components are read: when they reach it, `*cut` is set and the last order's
+// components, which the cut may have split, are left out.
 std::vector<OrderComponent> ReadOrderConsumption(platform::Database& db, const QString& company,
-                                                 const QString& unit, const ConsumptionFilter& f);
+                                                 const QString& unit, const ConsumptionFilter& f,
+                                                 int limit = common::Unbounded,
+                                                 bool* cut = nullptr);
 
 // The items of the components read that are inactive (products and components).
 QSet<QString> InactiveOrderItems(const std::vector<OrderComponent>& components);

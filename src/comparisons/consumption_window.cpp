@@ -10,6 +10,7 @@
 
 #include "calculation/calculation_checks.h"
 #include "calculation/cost_engine.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
@@ -206,10 +207,17 @@ void frmConQvOrcCC::query(common::ResultTable& table) {
     f.endTo = common::StoredDate(txtFinal->text());
     f.type = anyType() ? QStringLiteral(" ") : budgetType(txtTipoOrcInicial);
     f.forProduced = optFabricada->isChecked();
-    const std::vector<OrderComponent> components =
-        ReadOrderConsumption(common::session().db(), common::ctx().companyCode, unit(), f);
-    FillConsumption(table, components, shownCurrencies(), anyType(),
-                    InactiveOrderItems(components));
+    // A component makes a row, its order and family rows and totals more: the read
+    // grows while its rows do not fill the grid. A cut read ends before the order it
+    // may have split.
+    common::FillGrowing(table, common::FillLimit(table), [&](int limit) {
+        bool cut = false;
+        const std::vector<OrderComponent> components = ReadOrderConsumption(
+            common::session().db(), common::ctx().companyCode, unit(), f, limit, &cut);
+        FillConsumption(table, components, shownCurrencies(), anyType(),
+                        InactiveOrderItems(components));
+        return cut;
+    });
     ConsumptionReportParams p;
     p.familyFrom = f.familyFrom;
     p.familyTo = f.familyTo;

@@ -17,6 +17,7 @@
 #include "comparison_fixture.h"
 #include "comparisons/comparison_rows.h"
 #include "comparisons/consumption_window.h"
+#include "support/bounded_reads.h"
 #include "support/window_driver.h"
 
 using comparisons::frmConQvOrcCC;
@@ -309,6 +310,36 @@ TEST_F(ConsumptionComparisonTest, AFullGridStopsWithOneMessageAndAnIncompletePri
     EXPECT_FALSE(w->result().complete());
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
     EXPECT_TRUE(print().contains(common::IncompleteResultLine));
+}
+
+// A grid too small for every order reads the components it can show and one more, and
+// more while its rows do not fill it: a component is a row, its family, order, totals
+// and the blank row between orders more, and a cut read ends before the order it may
+// have split. Orders of one, two and three components, codes of several lengths: at
+// every size the rows, totals and message are the first of a full read.
+TEST_F(ConsumptionComparisonTest, AGridThatCannotHoldEveryOrderReadsOnlyWhatItShows) {
+    item("C333", "", "MB");
+    item("C4444444444", "", "MB");
+    order("0000000102", "PB", 7, 3, "20240901", "20240915");
+    consumption("0000000102", "C1", 7, 3, 2);
+    consumption("0000000102", "C333", 14, 6, 7);
+    consumption("0000000102", "C4444444444", 3.5, 1.5, 1);
+    order("0000000103", "PA", 3, 1, "20240602", "20240625");
+    consumption("0000000103", "C2", 6, 2, 5);
+    w = open<frmConQvOrcCC>();
+    click(w->cmdConsultar);
+    const QStringList all = gridRows(2);
+    ASSERT_EQ(all.size(), 20);
+    const int columns = w->result().cols();
+    for (int fit = 1; fit < all.size(); ++fit) {
+        SCOPED_TRACE(fit);
+        const QStringList sent =
+            consultCut(w->cmdConsultar, fit + 1, columns, QStringLiteral("ORDER BY 1, 3, 12"),
+                       {common::InquiryCapacityMessage});
+        EXPECT_EQ(joined(gridRows(2)), joined(all.mid(0, fit)));
+        EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
+        EXPECT_TRUE(testsupport::EveryReadBounded(sent));
+    }
 }
 
 // What an order consumed is what its allocated moves took out: its issues, stored as
