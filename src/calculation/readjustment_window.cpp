@@ -157,29 +157,13 @@ void frmMovQvRItem::optionClicked() {
 
 ReadjustmentFilter frmMovQvRItem::filter() const {
     ReadjustmentFilter f;
-    f.salesFamily = optVendas->isChecked();
-    f.familyFrom = txtFamiliaInicial->text();
-    f.familyTo = txtFamiliaFinal->text();
-    f.itemFrom = txtProdutoInicial->text();
-    f.itemTo = txtProdutoFinal->text();
-    f.procedenceFrom = txtProcedenciaInicial->text();
-    f.procedenceTo = txtProcedenciaFinal->text();
-    f.dateFrom = common::StoredDate(txtInicial->text());
-    f.dateTo = common::StoredDate(txtFinal->text());
-    f.typeFrom = budgetType(txtTipoOrcInicial);
-    f.typeTo = budgetType(txtTipoOrcFinal);
-    if (f.typeFrom.isEmpty()) f.typeFrom = QStringLiteral(" ");
-    if (f.typeTo.isEmpty()) f.typeTo = QStringLiteral("Z");
-    f.componentFrom = txtComponenteInicial->text();
-    f.componentTo = txtComponenteFinal->text();
-    f.latestDateOnly = chkUltData->isChecked();
+    readRanges(f);
     return f;
 }
 
 ReadjustmentView frmMovQvRItem::view() const {
     ReadjustmentView v;
-    for (int n = 0; n < 3; ++n) v.currencies[n] = chkMoeda[n]->isChecked();
-    v.lastUpdate = chkDataAtual->isChecked();
+    readView(v);
     return v;
 }
 

@@ -1,20 +1,22 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QString>
 #include <array>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "common/kit/child_window.h"
 #include "common/kit/field_host.h"
 #include "common/kit/item_search_query.h"
+#include "common/services/field_checks.h"
 #include "common/services/statement.h"
 
-class QCheckBox;
-class QComboBox;
 class QLabel;
-class QLineEdit;
-class QRadioButton;
 
 namespace common {
 
@@ -174,6 +176,57 @@ class ParameterBand {
     void resetType(const QString& code);
     // "Limpar": the budget-type range back on every type.
     void resetTypeRange();
+
+    // ----- What the parts hold, read into a window's filter and view: each member the
+    // filter has (salesFamily, familyFrom/To, itemFrom/To, procedenceFrom/To, dateFrom/To
+    // as stored, typeFrom/To with " " and "Z" for every type, componentFrom/To,
+    // latestDateOnly) and the view has (currencies, lastUpdate) from its part, so that
+    // the windows of one band read it alike.
+    template <class Filter>
+    void readRanges(Filter& f) const {
+        if constexpr (requires { f.salesFamily; })
+            if (optVendas) f.salesFamily = optVendas->isChecked();
+        if constexpr (requires { f.familyFrom; })
+            if (txtFamiliaInicial) {
+                f.familyFrom = txtFamiliaInicial->text();
+                f.familyTo = txtFamiliaFinal->text();
+            }
+        if constexpr (requires { f.itemFrom; })
+            if (txtProdutoInicial) {
+                f.itemFrom = txtProdutoInicial->text();
+                f.itemTo = txtProdutoFinal->text();
+            }
+        if constexpr (requires { f.procedenceFrom; })
+            if (txtProcedenciaInicial) {
+                f.procedenceFrom = txtProcedenciaInicial->text();
+                f.procedenceTo = txtProcedenciaFinal->text();
+            }
+        if constexpr (requires { f.dateFrom; })
+            if (txtInicial) {
+                f.dateFrom = StoredDate(txtInicial->text());
+                f.dateTo = StoredDate(txtFinal->text());
+            }
+        if constexpr (requires { f.typeFrom; })
+            if (txtTipoOrcInicial && txtTipoOrcFinal) {
+                f.typeFrom = window_->budgetType(txtTipoOrcInicial);
+                f.typeTo = window_->budgetType(txtTipoOrcFinal);
+                if (f.typeFrom.isEmpty()) f.typeFrom = QStringLiteral(" ");
+                if (f.typeTo.isEmpty()) f.typeTo = QStringLiteral("Z");
+            }
+        if constexpr (requires { f.componentFrom; })
+            if (txtComponenteInicial) {
+                f.componentFrom = txtComponenteInicial->text();
+                f.componentTo = txtComponenteFinal->text();
+            }
+        if constexpr (requires { f.latestDateOnly; })
+            if (chkUltData) f.latestDateOnly = chkUltData->isChecked();
+    }
+    template <class View>
+    void readView(View& v) const {
+        for (int n = 0; n < 3; ++n)
+            if (chkMoeda[n]) v.currencies[n] = chkMoeda[n]->isChecked();
+        if (chkDataAtual) v.lastUpdate = chkDataAtual->isChecked();
+    }
 
   private:
     // `next`, or "Consultar" and then "Fim".
