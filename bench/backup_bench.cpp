@@ -69,12 +69,6 @@ void putBack(platform::Database& db) {
     budgetCount(db);  // read once, as both runs find it
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,10 +141,10 @@ int main(int argc, char** argv) {
                 putBack(db);
             }
         }
-        line("median floor", median(floors));
-        line("median backup", median(backups),
+        line("median floor", bench::median(floors));
+        line("median backup", bench::median(backups),
              QStringLiteral("x%1 the floor (median of the rounds' ratios)")
-                 .arg(median(ratios), 0, 'f', 2));
+                 .arg(bench::median(ratios), 0, 'f', 2));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "backup_bench: %s\n", e.what());
         return 1;

@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -147,6 +148,12 @@ platform::MsgAnswer Unattended::message(const platform::MessageRequest& request)
 bool Unattended::printSetup(platform::PrintSetup& setup) {
     setup.orientation = platform::Orientation::Landscape;
     return true;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace bench

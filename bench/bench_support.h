@@ -3,6 +3,7 @@
 #include <QCommandLineOption>
 #include <QList>
 #include <QString>
+#include <vector>
 
 #include "platform/dialogs.h"
 
@@ -82,5 +83,8 @@ class Unattended : public platform::DialogSeam {
   private:
     int width_;
 };
+
+// The median of a run's figures (0 when there are none).
+double median(std::vector<double> v);
 
 }  // namespace bench

@@ -109,17 +109,11 @@ EngineRun runEngine(platform::Database& db, const CostSettings& settings,
     return e;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // The median of the round-by-round ratios a / b.
 double medianRatio(const std::vector<double>& a, const std::vector<double>& b) {
     std::vector<double> r;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) r.push_back(a[i] / b[i]);
-    return median(r);
+    return bench::median(r);
 }
 
 // The engine, the floor and the SQL peer in turns, each round on fresh copies of
@@ -199,15 +193,16 @@ int compareWithFloor(const bench::Target& base, const QString& folder,
     }
     std::printf("medians of %d rounds (%s), ms:\n", rounds,
                 base.sqlite() ? "SQLite" : "PostgreSQL");
-    std::printf("engine   total %.0f  read %.0f  compute %.0f  write %.0f\n", median(total),
-                median(read), median(compute), median(write));
-    std::printf("floor    total %.0f  read %.0f  write %.0f\n", median(floor), median(floorRead),
-                median(floorWrite));
-    if (withPeer) std::printf("peer     total %.0f\n", median(peer));
+    std::printf("engine   total %.0f  read %.0f  compute %.0f  write %.0f\n", bench::median(total),
+                bench::median(read), bench::median(compute), bench::median(write));
+    std::printf("floor    total %.0f  read %.0f  write %.0f\n", bench::median(floor),
+                bench::median(floorRead), bench::median(floorWrite));
+    if (withPeer) std::printf("peer     total %.0f\n", bench::median(peer));
     if (enginePeak > 0) std::printf("peak memory of the first engine run %.0f MB\n", enginePeak);
     if (odbcToo) {
-        std::printf("odbc     total %.0f  read %.0f  compute %.0f  write %.0f\n", median(odbcTotal),
-                    median(odbcRead), median(odbcCompute), median(odbcWrite));
+        std::printf("odbc     total %.0f  read %.0f  compute %.0f  write %.0f\n",
+                    bench::median(odbcTotal), bench::median(odbcRead), bench::median(odbcCompute),
+                    bench::median(odbcWrite));
         std::printf(
             "ratios through ODBC   total / floor %.2f  read / floor read %.2f  "
             "write / floor write %.2f  total / peer %.2f\n",
@@ -334,7 +329,7 @@ int main(int argc, char** argv) {
                 std::printf("round %d: read inputs %.0f ms\n", round, times.back());
                 std::fflush(stdout);
             }
-            std::printf("read inputs median %.0f ms, peak memory %.0f MB\n", median(times),
+            std::printf("read inputs median %.0f ms, peak memory %.0f MB\n", bench::median(times),
                         peakMegabytes());
             return 0;
         }
