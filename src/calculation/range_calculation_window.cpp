@@ -23,10 +23,10 @@ namespace calculation {
 
 namespace {
 
-const QString NothingCalculatedBudget = QStringLiteral(
+const QString NothingCalculatedInRangeBudget = QStringLiteral(
     "Nada foi calculado: nenhum produto das faixas informadas tem estrutura na revisão "
     "liberada na Estrutura de Orçamento.");
-const QString NothingCalculatedEngineering = QStringLiteral(
+const QString NothingCalculatedInRangeEngineering = QStringLiteral(
     "Nada foi calculado: nenhum produto das faixas informadas tem estrutura na revisão "
     "liberada na Estrutura de Engenharia.");
 
@@ -153,7 +153,7 @@ void frmMovQvCor::Calcular() {
     calculationNanos_ = timer.nsecsElapsed();
     if (result.productsSelected == 0) {
         lastRun_.reset();
-        showNothingCalculated(NothingCalculatedBudget, NothingCalculatedEngineering);
+        showNothingCalculated(NothingCalculatedInRangeBudget, NothingCalculatedInRangeEngineering);
         return;
     }
     lastRun_ = run;
