@@ -11,6 +11,7 @@
 #include "access/access_store.h"
 #include "access/access_window.h"
 #include "common/kit/focus.h"
+#include "common/kit/folder_field.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_service.h"
 #include "common/services/permissions.h"
@@ -424,7 +425,7 @@ frmTabQVImp::frmTabQVImp(QWidget* parent)
     field(txtLocalAnexos)
         .hint(QStringLiteral("Informe o caminho 'default' dos arquivos a utilizar para "
                              "impressão."))
-        .check(&frmTabQVImp::checkFolder)
+        .check([this] { return common::CheckFolderBox(*this, txtLocalAnexos); })
         .next({cmdIncluir, cmdAlterar, cmdFim})
         .onFocusOut(quoteToSpace(txtLocalAnexos));
 
@@ -456,14 +457,6 @@ void frmTabQVImp::LoadPrintParams() {
     // folder's last character.
     txtLocalAnexos->setText(folder ? common::RightTrimmed(*folder) : QString());
     setRecordFound(folder.has_value());
-}
-
-bool frmTabQVImp::checkFolder() {
-    const QString folder = txtLocalAnexos->text().trimmed();
-    if (folder.isEmpty() || !common::FolderExists(folder))
-        return refuse(txtLocalAnexos, QStringLiteral("Diretorio inválido"),
-                      platform::MsgIcon::None);
-    return true;
 }
 
 std::optional<common::WriteRefusal> frmTabQVImp::includeRecord() {
