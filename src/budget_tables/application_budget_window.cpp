@@ -9,6 +9,7 @@
 #include "budget_tables/budget_records.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/item_boxes.h"
 #include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -42,10 +43,9 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
     lblStatusInativo = common::InactiveMark(form, QStringLiteral("lblStatusInativo"));
     form.row();
-    lblDescProcedencia = common::BoxLabel(this, QStringLiteral("lblDescProcedencia"));
-    form.place(lblDescProcedencia, QStringLiteral("Procedência"));
-    lblDescUnidMedida = common::BoxLabel(this, QStringLiteral("lblDescUnidMedida"));
-    form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
+    const common::ItemBoxes item = common::PlaceItemBoxes(form, this);
+    lblDescProcedencia = item.procedence;
+    lblDescUnidMedida = item.unitOfMeasure;
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
     txtQuantidade =
         form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade a Orçar"), 14);

@@ -11,6 +11,7 @@
 #include "budget_tables/item_budget_copy_window.h"
 #include "budget_tables/value_grid_view.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/item_boxes.h"
 #include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -39,10 +40,9 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
     form.row();
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
     txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
-    lblDescProcedencia = boxLabel(QStringLiteral("lblDescProcedencia"));
-    form.place(lblDescProcedencia, QStringLiteral("Procedência"));
-    lblDescUnidMedida = boxLabel(QStringLiteral("lblDescUnidMedida"));
-    form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
+    const common::ItemBoxes item = common::PlaceItemBoxes(form, this);
+    lblDescProcedencia = item.procedence;
+    lblDescUnidMedida = item.unitOfMeasure;
     txtQuantidade =
         form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
