@@ -13,6 +13,7 @@
 #include "common/kit/focus.h"
 #include "common/kit/folder_field.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/window_caption.h"
 #include "common/kit/window_service.h"
 #include "common/services/permissions.h"
 #include "common/services/session.h"
@@ -282,10 +283,8 @@ void frmGridConFun::openOption() {
 
 frmConTabCon::frmConTabCon(QWidget* parent)
     : ChildWindow(QStringLiteral("frmConTabCon"), ConnectionInquiryFunction, parent) {
-    const QString title = QStringLiteral("Consulta Conexões Ativas");
-    setCaption(title);
     setRangeEndsWhole();
-    runAction([this, title] { setCaption(common::SessionCaption(title)); });
+    common::OpenWithSessionCaption(*this, QStringLiteral("Consulta Conexões Ativas"), {});
     common::FormBuilder form(this);
     txtMatriculaInicial =
         form.text(QStringLiteral("txtMatriculaInicial"), QStringLiteral("Matrícula"), UserWidth);
@@ -403,9 +402,7 @@ void frmConTabCon::resetControls() {
 
 frmTabQVImp::frmTabQVImp(QWidget* parent)
     : RecordWindow(QStringLiteral("frmTabQVImp"), PrintParamsFunction, parent) {
-    const QString title = QStringLiteral("Parâmetros para Impressão");
-    setCaption(title);
-    runAction([this, title] { setCaption(common::SessionCaption(title)); });
+    common::OpenWithSessionCaption(*this, QStringLiteral("Parâmetros para Impressão"), {});
     common::FormBuilder form(this);
     txtLocalAnexos =
         form.text(QStringLiteral("txtLocalAnexos"), QStringLiteral("Diretório padrão para Anexos"));

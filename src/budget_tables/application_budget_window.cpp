@@ -10,6 +10,7 @@
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/item_boxes.h"
+#include "common/kit/window_caption.h"
 #include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -123,12 +124,10 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
         .next({cmdIncluir, cmdAlterar, cmdFim});
 
     // ----- Opening
-    runAction([this] {
+    common::OpenWithSessionCaption(*this, QStringLiteral("Orçamento por Aplicação"), [this] {
         store_ = std::make_unique<ApplicationBudgetStore>(
             common::session().db(), common::ctx().companyCode, common::DefaultUnit());
-        setCaption(common::SessionCaption(QStringLiteral("Orçamento por Aplicação")));
     });
-    if (caption().isEmpty()) setCaption(QStringLiteral("Orçamento por Aplicação"));
 }
 
 frmMovQvTOrcApl::~frmMovQvTOrcApl() = default;

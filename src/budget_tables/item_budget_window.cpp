@@ -12,6 +12,7 @@
 #include "budget_tables/value_grid_view.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/item_boxes.h"
+#include "common/kit/window_caption.h"
 #include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -144,13 +145,11 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
         .check(&frmMovQvTOrcItem::checkQuantity);
 
     // ----- Opening
-    runAction([this] {
+    common::OpenWithSessionCaption(*this, QStringLiteral("Custos orçados por Item"), [this] {
         store_ = std::make_unique<ItemBudgetStore>(
             common::session().db(), common::ctx().companyCode, common::DefaultUnit());
         loadValueGrid();
-        setCaption(common::SessionCaption(QStringLiteral("Custos orçados por Item")));
     });
-    if (caption().isEmpty()) setCaption(QStringLiteral("Custos orçados por Item"));
 }
 
 frmMovQvTOrcItem::~frmMovQvTOrcItem() = default;

@@ -17,6 +17,7 @@
 #include "common/kit/form_builder.h"
 #include "common/kit/item_boxes.h"
 #include "common/kit/print_layout.h"
+#include "common/kit/window_caption.h"
 #include "common/kit/window_layout.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -119,15 +120,11 @@ void StructureWindow::declareCommonFields() {
 }
 
 void StructureWindow::openStore() {
-    runAction([this] {
+    common::OpenWithSessionCaption(*this, title_, [this] {
         const QString unit = common::DefaultUnit();
         store_ = std::make_unique<StructureStore>(common::session().db(), common::ctx().companyCode,
                                                   unit, common::ctx().dbKind);
-        setCaption(title_ + QStringLiteral(" - ") + common::ctx().userMatricula.trimmed() +
-                   QStringLiteral(" (") + common::ctx().companyShortName + QStringLiteral(") - ") +
-                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     });
-    if (caption().isEmpty()) setCaption(title_);
 }
 
 bool StructureWindow::budgetStructure() const { return chkEstruturaOrc->isChecked(); }
