@@ -40,8 +40,6 @@ IndexTableWindow::IndexTableWindow(const QString& formName, int functionCode, co
                                    QWidget* parent)
     : ReportWindow(formName, functionCode, title, parent), ParameterBand(this) {}
 
-IndexTableWindow::~IndexTableWindow() = default;
-
 void IndexTableWindow::addFamilyAndTable(common::FormBuilder& form) {
     addFamilyRange(form);
     txtTabPreco = form.text(QStringLiteral("txtTabPreco"), QStringLiteral("Tab. Preços"), 5);

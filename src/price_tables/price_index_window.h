@@ -25,8 +25,6 @@ bool CheckIndexTable(common::FieldHost& host, QLineEdit* box, const QString& uni
 class IndexTableWindow : public common::ReportWindow, public common::ParameterBand {
     Q_OBJECT
   public:
-    ~IndexTableWindow() override;
-
     QLineEdit* txtTabPreco = nullptr;
 
   protected:

@@ -34,11 +34,9 @@ void ReadHeading(const ParameterBand& band, Params& p) {
         range(p.procedenceFrom, p.procedenceTo, band.txtProcedenciaInicial,
               band.txtProcedenciaFinal);
     if constexpr (requires { p.applicationFrom; })
-        range(p.applicationFrom, p.applicationTo, band.txtAplicacaoInicial,
-              band.txtAplicacaoFinal);
+        range(p.applicationFrom, p.applicationTo, band.txtAplicacaoInicial, band.txtAplicacaoFinal);
     if constexpr (requires { p.componentFrom; })
-        range(p.componentFrom, p.componentTo, band.txtComponenteInicial,
-              band.txtComponenteFinal);
+        range(p.componentFrom, p.componentTo, band.txtComponenteInicial, band.txtComponenteFinal);
     if constexpr (requires { p.dateFrom; })
         if (band.txtInicial) {
             p.dateFrom = DateDigits(band.txtInicial->text());
