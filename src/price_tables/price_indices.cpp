@@ -1,5 +1,6 @@
 #include "price_tables/price_indices.h"
 
+#include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
 #include "common/services/lookups.h"
 #include "common/services/read_checks.h"
@@ -13,8 +14,6 @@ namespace {
 using common::RightTrimmed;
 using common::ThreeDecimals;
 using common::TwoDecimals;
-
-const QColor InactiveColor = QColor(255, 0, 0);
 
 int unitCostColumn(int k) { return IndexUnitCost1 + 3 * k; }
 
@@ -38,17 +37,13 @@ common::ResultTable PriceIndexTable(const Currencies& currencies,
         {QStringLiteral("Data"), CenterCenter},
         {QStringLiteral("Qtd. Orçada"), RightCenter},
     };
-    for (int k = 0; k < 3; ++k) {
-        if (ticked[k]) {
-            columns.push_back({QStringLiteral("Cst.Orçado Unit."), RightCenter});
-            columns.push_back({QStringLiteral("Acréscimo"), RightCenter});
-            columns.push_back(
-                {QStringLiteral("Preço em ") + RightTrimmed(currencies[k]), RightCenter});
-        } else {
-            for (int c = 0; c < 3; ++c)
-                columns.push_back({QString(), RightCenter, common::HiddenWidth});
-        }
-    }
+    const std::array<QString, 3> codes = common::CurrencyCodes(currencies);
+    for (int k = 0; k < 3; ++k)
+        for (const ResultColumn& column :
+             {ResultColumn{QStringLiteral("Cst.Orçado Unit."), RightCenter},
+              ResultColumn{QStringLiteral("Acréscimo"), RightCenter},
+              ResultColumn{QStringLiteral("Preço em ") + codes[k], RightCenter}})
+            columns.push_back(common::ShownOrHidden(ticked[k], column));
     common::ResultTable table(std::move(columns));
     table.setDescriptionShrinks(true);
     table.setEmptyText(common::NoMovementText, IndexFamily);
@@ -104,7 +99,8 @@ bool fillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
                 cells[IndexDate] = common::ShownDate(item.date);
                 cells[IndexQuantity] = ThreeDecimals(item.quantity);
                 row.setBold({IndexItem, IndexRevision});
-                if (itemInactive) row.setForeColor(InactiveColor, {IndexItem, IndexDescription});
+                if (itemInactive)
+                    row.setForeColor(common::InactiveColor, {IndexItem, IndexDescription});
             } else {
                 cells[IndexItem] = QStringLiteral(" ");
                 cells[IndexRevision] = QStringLiteral(" ");
