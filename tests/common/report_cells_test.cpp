@@ -62,7 +62,9 @@ TEST(ReportCells, CurrencyCaptionsStandAtTheirStepsAndAnUntickedOneLeavesItsBlan
           {105, QStringLiteral("  VLR EM US$")},
           {117, QStringLiteral(" VLR EM EURO")}}},
         {{false, true, false},
-         {{93, QString(12, u' ')}, {105, QStringLiteral("  VLR EM US$")}, {117, QString(12, u' ')}}},
+         {{93, QString(12, u' ')},
+          {105, QStringLiteral("  VLR EM US$")},
+          {117, QString(12, u' ')}}},
         {{false, false, false},
          {{93, QString(12, u' ')}, {105, QString(12, u' ')}, {117, QString(12, u' ')}}},
     };
@@ -89,7 +91,8 @@ TEST(ReportCells, EachTickedCurrencyPrintsOnALineOfItsOwnAndNoneLeavesOneBlankLi
     } cases[] = {
         {{true, true, true},
          3,
-         {QStringLiteral("ITEM 0:R$"), QStringLiteral("     1:US$"), QStringLiteral("     2:EURO")}},
+         {QStringLiteral("ITEM 0:R$"), QStringLiteral("     1:US$"),
+          QStringLiteral("     2:EURO")}},
         {{false, true, true}, 2, {QStringLiteral("ITEM 0:US$"), QStringLiteral("     1:EURO")}},
         {{true, false, false}, 1, {QStringLiteral("ITEM 0:R$")}},
         {{false, false, false}, 1, {QStringLiteral("ITEM")}},
@@ -111,8 +114,8 @@ TEST(ReportCells, EachTickedCurrencyPrintsOnALineOfItsOwnAndNoneLeavesOneBlankLi
 }
 
 TEST(ReportCells, CodesLoseTheirTrailingBlanksOnly) {
-    EXPECT_EQ(common::CurrencyCodes({QStringLiteral("R$   "), QStringLiteral(" US$ "), QString()}),
-              (std::array<QString, 3>{QStringLiteral("R$"), QStringLiteral(" US$"), QString()}));
+    EXPECT_EQ(common::CurrencyCodes({QStringLiteral(" R$  "), QStringLiteral(" US$ "), QString()}),
+              (std::array<QString, 3>{QStringLiteral(" R$"), QStringLiteral(" US$"), QString()}));
 }
 
 TEST(ReportCells, ARangeReadsFromUntil) {
