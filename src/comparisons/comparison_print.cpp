@@ -151,9 +151,6 @@ common::GridReport ComparisonByFamilyReport(const QString& menuCaption, const QS
     common::GridReport report;
     report.menuCaption = menuCaption;
     report.title = title;
-    report.headingLineCount = 11;
-    report.pageReserve = 4;
-    report.firstRow = 2;
     report.headingLines = ComparisonFilterLines(
         {{1,
           common::RangeText(QStringLiteral("FAMÍLIA DE : "), ranges.familyFrom, ranges.familyTo)},
@@ -161,6 +158,9 @@ common::GridReport ComparisonByFamilyReport(const QString& menuCaption, const QS
          third},
         std::move(periodAndType), common::LeftIn(familyLine, 134));
     report.headingLines.push_back(std::move(captions));
+    report.headingLineCount = 11;
+    report.pageReserve = 4;
+    report.firstRow = 2;
     return report;
 }
 

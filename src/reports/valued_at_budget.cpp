@@ -22,12 +22,9 @@ common::ResultTable ValuedTable(const common::ResultColumn& group,
                                 const std::array<bool, 3>& shown) {
     using common::ResultColumn;
     using namespace platform::align;
-    std::vector<ResultColumn> columns = {group,
-                                         {QStringLiteral("Produto"), LeftCenter},
-                                         {QStringLiteral("Rv"), LeftCenter},
-                                         detail,
-                                         {QStringLiteral("Qtd."), RightCenter},
-                                         {QStringLiteral("Data"), CenterCenter}};
+    std::vector<ResultColumn> columns = {
+        group,  {QStringLiteral("Produto"), LeftCenter}, {QStringLiteral("Rv"), LeftCenter},
+        detail, {QStringLiteral("Qtd."), RightCenter},   {QStringLiteral("Data"), CenterCenter}};
     const int value1 = static_cast<int>(columns.size());
     for (const QString& caption : {QStringLiteral("Valor em"), QStringLiteral("Vlr.Unit. em")})
         for (int n = 0; n < 3; ++n)

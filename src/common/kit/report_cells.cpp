@@ -10,8 +10,7 @@ ResultColumn ShownOrHidden(bool shown, ResultColumn column) {
 }
 
 std::array<QString, 3> CurrencyCodes(const std::array<QString, 3>& currencies) {
-    return {RightTrimmed(currencies[0]), RightTrimmed(currencies[1]),
-            RightTrimmed(currencies[2])};
+    return {RightTrimmed(currencies[0]), RightTrimmed(currencies[1]), RightTrimmed(currencies[2])};
 }
 
 void AddCurrencyCaptions(PrintLine& line, int column, int step,
@@ -19,8 +18,8 @@ void AddCurrencyCaptions(PrintLine& line, int column, int step,
                          const std::array<bool, 3>& ticked,
                          const std::function<QString(const QString& code)>& caption) {
     for (int n = 0; n < 3; ++n)
-        line.push_back({column + step * n, ticked[n] ? caption(RightTrimmed(currencies[n]))
-                                                     : QString(step, u' ')});
+        line.push_back({column + step * n,
+                        ticked[n] ? caption(RightTrimmed(currencies[n])) : QString(step, u' ')});
 }
 
 int PrintCurrencyLines(ReportPage& page, const std::array<bool, 3>& ticked,

@@ -2,8 +2,8 @@
 
 namespace common {
 
-void AddDateBounds(QString& sql, QVariantList& params, const QString& column,
-                   const QString& from, const QString& to) {
+void AddDateBounds(QString& sql, QVariantList& params, const QString& column, const QString& from,
+                   const QString& to) {
     if (!from.isEmpty()) {
         sql += QStringLiteral(" AND ") + column + QStringLiteral(" >= ? ");
         params << from;

@@ -10,8 +10,8 @@ namespace common {
 // The bounds a selection puts on a date column: " AND <column> >= ? " for its first
 // date and " AND <column> <= ? " for its last, each value bound; an empty date bounds
 // nothing (an open end).
-void AddDateBounds(QString& sql, QVariantList& params, const QString& column,
-                   const QString& from, const QString& to);
+void AddDateBounds(QString& sql, QVariantList& params, const QString& column, const QString& from,
+                   const QString& to);
 
 // A text column's value as read: empty for a null (whose own text may be "0").
 QString text(const QVariant& value);
