@@ -1,6 +1,7 @@
 #include "price_tables/price_generation.h"
 
 #include "common/kit/report_texts.h"
+#include "common/kit/report_cells.h"
 #include "common/kit/row_marks.h"
 #include "common/services/lookups.h"
 #include "common/services/read_checks.h"
@@ -105,7 +106,7 @@ bool fillGeneration(common::ResultTable& table, const PriceIndexItems& items,
         if (!unknown.isEmpty()) row.data = unknown;
         row.setBold({GenItem, GenRevision});
         if (inactive && inactive(item.item))
-            row.setForeColor(common::InactiveItemColor, {GenItem, GenDescription});
+            row.setForeColor(common::InactiveColor, {GenItem, GenDescription});
         if (!table.append(std::move(row))) return false;
         lastWasItem = true;
     }

@@ -1,5 +1,6 @@
 #include "price_tables/price_indices.h"
 
+#include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
 #include "common/kit/row_marks.h"
 #include "common/services/lookups.h"
@@ -35,17 +36,13 @@ common::ResultTable PriceIndexTable(const Currencies& currencies,
         {QStringLiteral("Data"), CenterCenter},
         {QStringLiteral("Qtd. Orçada"), RightCenter},
     };
-    for (int k = 0; k < 3; ++k) {
-        if (ticked[k]) {
-            columns.push_back({QStringLiteral("Cst.Orçado Unit."), RightCenter});
-            columns.push_back({QStringLiteral("Acréscimo"), RightCenter});
-            columns.push_back(
-                {QStringLiteral("Preço em ") + RightTrimmed(currencies[k]), RightCenter});
-        } else {
-            for (int c = 0; c < 3; ++c)
-                columns.push_back({QString(), RightCenter, common::HiddenWidth});
-        }
-    }
+    const std::array<QString, 3> codes = common::CurrencyCodes(currencies);
+    for (int k = 0; k < 3; ++k)
+        for (const ResultColumn& column :
+             {ResultColumn{QStringLiteral("Cst.Orçado Unit."), RightCenter},
+              ResultColumn{QStringLiteral("Acréscimo"), RightCenter},
+              ResultColumn{QStringLiteral("Preço em ") + codes[k], RightCenter}})
+            columns.push_back(common::ShownOrHidden(ticked[k], column));
     common::ResultTable table(std::move(columns));
     table.setDescriptionShrinks(true);
     table.setEmptyText(common::NoMovementText, IndexFamily);
@@ -102,7 +99,7 @@ bool fillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
                 cells[IndexQuantity] = ThreeDecimals(item.quantity);
                 row.setBold({IndexItem, IndexRevision});
                 if (itemInactive)
-                    row.setForeColor(common::InactiveItemColor, {IndexItem, IndexDescription});
+                    row.setForeColor(common::InactiveColor, {IndexItem, IndexDescription});
             } else {
                 cells[IndexItem] = QStringLiteral(" ");
                 cells[IndexRevision] = QStringLiteral(" ");
