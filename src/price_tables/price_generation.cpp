@@ -1,7 +1,7 @@
 #include "price_tables/price_generation.h"
 
-#include "common/kit/report_texts.h"
 #include "common/kit/report_cells.h"
+#include "common/kit/report_texts.h"
 #include "common/kit/row_marks.h"
 #include "common/services/lookups.h"
 #include "common/services/read_checks.h"
