@@ -11,7 +11,9 @@
 #include "access/access_store.h"
 #include "access/access_window.h"
 #include "common/kit/focus.h"
+#include "common/kit/folder_field.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/window_caption.h"
 #include "common/kit/window_service.h"
 #include "common/services/permissions.h"
 #include "common/services/session.h"
@@ -281,10 +283,8 @@ void frmGridConFun::openOption() {
 
 frmConTabCon::frmConTabCon(QWidget* parent)
     : ChildWindow(QStringLiteral("frmConTabCon"), ConnectionInquiryFunction, parent) {
-    const QString title = QStringLiteral("Consulta Conexões Ativas");
-    setCaption(title);
     setRangeEndsWhole();
-    runAction([this, title] { setCaption(common::SessionCaption(title)); });
+    common::OpenWithSessionCaption(*this, QStringLiteral("Consulta Conexões Ativas"), {});
     common::FormBuilder form(this);
     txtMatriculaInicial =
         form.text(QStringLiteral("txtMatriculaInicial"), QStringLiteral("Matrícula"), UserWidth);
@@ -402,9 +402,7 @@ void frmConTabCon::resetControls() {
 
 frmTabQVImp::frmTabQVImp(QWidget* parent)
     : RecordWindow(QStringLiteral("frmTabQVImp"), PrintParamsFunction, parent) {
-    const QString title = QStringLiteral("Parâmetros para Impressão");
-    setCaption(title);
-    runAction([this, title] { setCaption(common::SessionCaption(title)); });
+    common::OpenWithSessionCaption(*this, QStringLiteral("Parâmetros para Impressão"), {});
     common::FormBuilder form(this);
     txtLocalAnexos =
         form.text(QStringLiteral("txtLocalAnexos"), QStringLiteral("Diretório padrão para Anexos"));
@@ -424,7 +422,7 @@ frmTabQVImp::frmTabQVImp(QWidget* parent)
     field(txtLocalAnexos)
         .hint(QStringLiteral("Informe o caminho 'default' dos arquivos a utilizar para "
                              "impressão."))
-        .check(&frmTabQVImp::checkFolder)
+        .check([this] { return common::CheckFolderBox(*this, txtLocalAnexos); })
         .next({cmdIncluir, cmdAlterar, cmdFim})
         .onFocusOut(quoteToSpace(txtLocalAnexos));
 
@@ -456,14 +454,6 @@ void frmTabQVImp::LoadPrintParams() {
     // folder's last character.
     txtLocalAnexos->setText(folder ? common::RightTrimmed(*folder) : QString());
     setRecordFound(folder.has_value());
-}
-
-bool frmTabQVImp::checkFolder() {
-    const QString folder = txtLocalAnexos->text().trimmed();
-    if (folder.isEmpty() || !common::FolderExists(folder))
-        return refuse(txtLocalAnexos, QStringLiteral("Diretorio inválido"),
-                      platform::MsgIcon::None);
-    return true;
 }
 
 std::optional<common::WriteRefusal> frmTabQVImp::includeRecord() {

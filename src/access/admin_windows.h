@@ -96,7 +96,6 @@ class frmTabQVImp : public common::RecordWindow {
 
   private:
     void LoadPrintParams();
-    bool checkFolder();
 };
 
 }  // namespace access_control

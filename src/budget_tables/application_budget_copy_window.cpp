@@ -9,6 +9,7 @@
 #include "budget_tables/budget_table.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/item_boxes.h"
 #include "common/kit/window_parts.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
@@ -29,13 +30,10 @@ frmMovQvTOrcAplC::frmMovQvTOrcAplC(QWidget* parent)
     txtQuantidade =
         common::LockedBox(form, QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade"), 30);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form.row();
-    lblDescricao = common::BoxLabel(this, QStringLiteral("lblDescrição"));
-    form.place(lblDescricao);
-    lblDescProcedencia = common::BoxLabel(this, QStringLiteral("lblDescProcedencia"));
-    form.place(lblDescProcedencia, QStringLiteral("Procedência"));
-    lblDescUnidMedida = common::BoxLabel(this, QStringLiteral("lblDescUnidMedida"));
-    form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
+    const common::ItemBoxes copied = common::PlaceCopiedItem(form, this);
+    lblDescricao = copied.description;
+    lblDescProcedencia = copied.procedence;
+    lblDescUnidMedida = copied.unitOfMeasure;
     // Where it goes.
     form.row();
     txtCodigoItemInicial = form.text(QStringLiteral("txtCodigoItemInicial"),

@@ -9,6 +9,8 @@
 #include "budget_tables/budget_records.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/item_boxes.h"
+#include "common/kit/window_caption.h"
 #include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -42,10 +44,9 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
     lblStatusInativo = common::InactiveMark(form, QStringLiteral("lblStatusInativo"));
     form.row();
-    lblDescProcedencia = common::BoxLabel(this, QStringLiteral("lblDescProcedencia"));
-    form.place(lblDescProcedencia, QStringLiteral("Procedência"));
-    lblDescUnidMedida = common::BoxLabel(this, QStringLiteral("lblDescUnidMedida"));
-    form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
+    const common::ItemBoxes item = common::PlaceItemBoxes(form, this);
+    lblDescProcedencia = item.procedence;
+    lblDescUnidMedida = item.unitOfMeasure;
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
     txtQuantidade =
         form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade a Orçar"), 14);
@@ -123,12 +124,10 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
         .next({cmdIncluir, cmdAlterar, cmdFim});
 
     // ----- Opening
-    runAction([this] {
+    common::OpenWithSessionCaption(*this, QStringLiteral("Orçamento por Aplicação"), [this] {
         store_ = std::make_unique<ApplicationBudgetStore>(
             common::session().db(), common::ctx().companyCode, common::DefaultUnit());
-        setCaption(common::SessionCaption(QStringLiteral("Orçamento por Aplicação")));
     });
-    if (caption().isEmpty()) setCaption(QStringLiteral("Orçamento por Aplicação"));
 }
 
 frmMovQvTOrcApl::~frmMovQvTOrcApl() = default;

@@ -9,6 +9,7 @@
 #include "budget_tables/item_budget_copy.h"
 #include "budget_tables/item_budget_store.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/item_boxes.h"
 #include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
 #include "common/services/session.h"
@@ -32,13 +33,10 @@ frmMovQvTOrcItemC::frmMovQvTOrcItemC(QWidget* parent)
     txtRevisao =
         common::LockedBox(form, QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
     txtDataOrc = common::LockedBox(form, QStringLiteral("txtDataOrc"), QStringLiteral("Data"), 30);
-    form.row();
-    lblDescricao = common::BoxLabel(this, QStringLiteral("lblDescrição"));
-    form.place(lblDescricao);
-    lblDescProcedencia = common::BoxLabel(this, QStringLiteral("lblDescProcedencia"));
-    form.place(lblDescProcedencia, QStringLiteral("Procedência"));
-    lblDescUnidMedida = common::BoxLabel(this, QStringLiteral("lblDescUnidMedida"));
-    form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
+    const common::ItemBoxes copied = common::PlaceCopiedItem(form, this);
+    lblDescricao = copied.description;
+    lblDescProcedencia = copied.procedence;
+    lblDescUnidMedida = copied.unitOfMeasure;
     // Where it goes.
     form.row();
     txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));

@@ -11,6 +11,8 @@
 #include "budget_tables/item_budget_copy_window.h"
 #include "budget_tables/value_grid_view.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/item_boxes.h"
+#include "common/kit/window_caption.h"
 #include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -39,10 +41,9 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
     form.row();
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
     txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
-    lblDescProcedencia = boxLabel(QStringLiteral("lblDescProcedencia"));
-    form.place(lblDescProcedencia, QStringLiteral("Procedência"));
-    lblDescUnidMedida = boxLabel(QStringLiteral("lblDescUnidMedida"));
-    form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
+    const common::ItemBoxes item = common::PlaceItemBoxes(form, this);
+    lblDescProcedencia = item.procedence;
+    lblDescUnidMedida = item.unitOfMeasure;
     txtQuantidade =
         form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -144,13 +145,11 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
         .check(&frmMovQvTOrcItem::checkQuantity);
 
     // ----- Opening
-    runAction([this] {
+    common::OpenWithSessionCaption(*this, QStringLiteral("Custos orçados por Item"), [this] {
         store_ = std::make_unique<ItemBudgetStore>(
             common::session().db(), common::ctx().companyCode, common::DefaultUnit());
         loadValueGrid();
-        setCaption(common::SessionCaption(QStringLiteral("Custos orçados por Item")));
     });
-    if (caption().isEmpty()) setCaption(QStringLiteral("Custos orçados por Item"));
 }
 
 frmMovQvTOrcItem::~frmMovQvTOrcItem() = default;

@@ -7,6 +7,7 @@
 
 #include "budget_tables/operation_sheet_copy_window.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/window_caption.h"
 #include "common/kit/window_parts.h"
 #include "common/services/errors.h"
 #include "common/services/field_checks.h"
@@ -207,13 +208,11 @@ void frmMovQvTabFop::declareOperationFields() {
 // ----- Opening
 
 void frmMovQvTabFop::openStore() {
-    runAction([this] {
-        store_ = std::make_unique<OperationSheetStore>(
-            common::session().db(), common::ctx().companyCode, common::DefaultUnit());
-        setCaption(
-            common::SessionCaption(QStringLiteral("Folha de Operação do Item para Orçamento")));
-    });
-    if (caption().isEmpty()) setCaption(QStringLiteral("Folha de Operação do Item para Orçamento"));
+    common::OpenWithSessionCaption(
+        *this, QStringLiteral("Folha de Operação do Item para Orçamento"), [this] {
+            store_ = std::make_unique<OperationSheetStore>(
+                common::session().db(), common::ctx().companyCode, common::DefaultUnit());
+        });
     if (store_) {
         const QString unit = common::UnitMeasurePair().left(UnitWidth);
         bool missing = true;

@@ -14,17 +14,6 @@
 
 namespace budget_tables {
 
-namespace {
-
-QLabel* boxLabel(QWidget* form, const QString& name) {
-    auto* label = new QLabel(form);
-    label->setObjectName(name);
-    label->setFrameShape(QFrame::Box);
-    return label;
-}
-
-}  // namespace
-
 frmMovQvTOrcPFamC::frmMovQvTOrcPFamC(QWidget* parent)
     : common::CopyDialog(QStringLiteral("frmMovQvTOrcPFamC"),
                          QStringLiteral("Copiar Informações de orçamento"), 620, parent) {
@@ -35,7 +24,7 @@ frmMovQvTOrcPFamC::frmMovQvTOrcPFamC(QWidget* parent)
     lblDescricao = form.label(QStringLiteral("lblDescrição"), {}, true);
     form.row();
     txtMoeda = lockedBox(form, QStringLiteral("txtMoeda"), QStringLiteral("Moeda"), CurrencyWidth);
-    lblMoedaPadrao = boxLabel(this, QStringLiteral("lblMoedaPadrao"));
+    lblMoedaPadrao = common::BoxLabel(this, QStringLiteral("lblMoedaPadrao"));
     lblMoedaPadrao->setMinimumWidth(60);
     form.place(lblMoedaPadrao, QStringLiteral("Moeda atual"));
     // Where it goes.

@@ -9,6 +9,7 @@
 #include "budget_tables/price_line_grid_view.h"
 #include "budget_tables/price_percent_copy_window.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/window_caption.h"
 #include "common/services/currency.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
@@ -112,15 +113,13 @@ frmMovQvTOrcPFam::frmMovQvTOrcPFam(QWidget* parent)
         txtMoeda, lblMoeda, [this] { currencyEntered(); }, false);
 
     // ----- Opening
-    runAction([this] {
-        store_ =
-            std::make_unique<PricePercentStore>(common::session().db(), common::ctx().companyCode,
-                                                common::DefaultUnit(), common::ctx().userMatricula);
-        loadValueGrid();
-        setCaption(
-            common::SessionCaption(QStringLiteral("Percentuais para formar preço de venda")));
-    });
-    if (caption().isEmpty()) setCaption(QStringLiteral("Percentuais para formar preço de venda"));
+    common::OpenWithSessionCaption(*this, QStringLiteral("Percentuais para formar preço de venda"),
+                                   [this] {
+                                       store_ = std::make_unique<PricePercentStore>(
+                                           common::session().db(), common::ctx().companyCode,
+                                           common::DefaultUnit(), common::ctx().userMatricula);
+                                       loadValueGrid();
+                                   });
 }
 
 frmMovQvTOrcPFam::~frmMovQvTOrcPFam() = default;

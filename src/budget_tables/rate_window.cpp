@@ -12,6 +12,7 @@
 #include "budget_tables/value_grid_view.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/window_caption.h"
 #include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -125,13 +126,12 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
     navigationKeys({txtSubcentro}, Recheck::Chained);
 
     // ----- Opening
-    runAction([this] {
-        store_ = std::make_unique<RateStore>(common::session().db(), common::ctx().companyCode,
-                                             common::DefaultUnit());
-        loadValueGrid();
-        setCaption(common::SessionCaption(QStringLiteral("Taxas de Custo Orçado por Subcentro")));
-    });
-    if (caption().isEmpty()) setCaption(QStringLiteral("Taxas de Custo Orçado por Subcentro"));
+    common::OpenWithSessionCaption(
+        *this, QStringLiteral("Taxas de Custo Orçado por Subcentro"), [this] {
+            store_ = std::make_unique<RateStore>(common::session().db(), common::ctx().companyCode,
+                                                 common::DefaultUnit());
+            loadValueGrid();
+        });
 }
 
 frmMovQvTOrcTaxa::~frmMovQvTOrcTaxa() = default;

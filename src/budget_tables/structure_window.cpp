@@ -9,6 +9,7 @@
 #include "budget_tables/structure_copy_window.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/window_caption.h"
 #include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -220,12 +221,11 @@ void frmMovQvTabEst::declareLineFields() {
 
 void frmMovQvTabEst::openStore() {
     cmdCopia->setEnabled(false);
-    runAction([this] {
-        store_ = std::make_unique<ProductStructureStore>(
-            common::session().db(), common::ctx().companyCode, common::DefaultUnit());
-        setCaption(common::SessionCaption(QStringLiteral("Estrutura de Produto para Orçamento")));
-    });
-    if (caption().isEmpty()) setCaption(QStringLiteral("Estrutura de Produto para Orçamento"));
+    common::OpenWithSessionCaption(
+        *this, QStringLiteral("Estrutura de Produto para Orçamento"), [this] {
+            store_ = std::make_unique<ProductStructureStore>(
+                common::session().db(), common::ctx().companyCode, common::DefaultUnit());
+        });
 }
 
 frmMovQvTabEst::~frmMovQvTabEst() = default;

@@ -10,6 +10,7 @@
 
 #include "calculation/calculation_checks.h"
 #include "calculation/window_support.h"
+#include "common/kit/band_heading.h"
 #include "common/kit/bounded_read.h"
 #include "common/kit/form_builder.h"
 #include "common/services/field_checks.h"
@@ -122,7 +123,7 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
         setCaption(common::SessionCaption(QStringLiteral("Reajuste de Custos Orçados")));
     });
     if (caption().isEmpty()) setCaption(QStringLiteral("Reajuste de Custos Orçados"));
-    resultColumns(ReadjustmentTable(currencies_, view()).columns());
+    resultColumns(ReadjustmentTable(currencies_, readView<ReadjustmentView>()).columns());
     printOf<ReadjustmentReportParams>(
         [this](const ReadjustmentReportParams& p, const common::ResultTable& table) {
             common::GridReport report = ReadjustmentReport(p, currencies_, &table);
@@ -155,51 +156,27 @@ void frmMovQvRItem::optionClicked() {
     if (!replaying() && cmdImprimir->isEnabled()) Consultar();
 }
 
-ReadjustmentFilter frmMovQvRItem::filter() const {
-    ReadjustmentFilter f;
-    readRanges(f);
-    return f;
-}
-
-ReadjustmentView frmMovQvRItem::view() const {
-    ReadjustmentView v;
-    readView(v);
-    return v;
-}
-
 common::ResultTable frmMovQvRItem::resultShape() const {
-    return ReadjustmentTable(currencies_, view());
+    return ReadjustmentTable(currencies_, readView<ReadjustmentView>());
 }
 
 void frmMovQvRItem::query(common::ResultTable& table) {
     cmdCalcular->setEnabled(false);
     // Once the rows are shown the frame makes room for them.
     QTimer::singleShot(0, this, [this] { GrowToFit(this); });
-    const ReadjustmentView v = view();
+    const auto v = readView<ReadjustmentView>();
     shownLines_.clear();
     // Each line is a grid row at least: the grid's room in lines bounds the read. A
     // budget with a number read that is none is neither shown nor readjusted.
     QStringList leftOut;
-    std::vector<StoredBudgetLine> lines =
-        SelectShownBudgetsToReadjust(common::session().db(), common::ctx().companyCode, unit_,
-                                     filter(), common::FillLimit(table), leftOut);
+    std::vector<StoredBudgetLine> lines = SelectShownBudgetsToReadjust(
+        common::session().db(), common::ctx().companyCode, unit_, readRanges<ReadjustmentFilter>(),
+        common::FillLimit(table), leftOut);
     const bool complete = FillReadjustmentLines(table, lines, v, SessionInactiveTest());
     table.setLeftOut(leftOut);
     // The heading of the printout shows the fields of this query.
     ReadjustmentReportParams p;
-    p.salesFamily = optVendas->isChecked();
-    p.familyFrom = txtFamiliaInicial->text();
-    p.familyTo = txtFamiliaFinal->text();
-    p.itemFrom = txtProdutoInicial->text();
-    p.itemTo = txtProdutoFinal->text();
-    p.procedenceFrom = txtProcedenciaInicial->text();
-    p.procedenceTo = txtProcedenciaFinal->text();
-    p.dateFrom = common::DateDigits(txtInicial->text());
-    p.dateTo = common::DateDigits(txtFinal->text());
-    p.typeFromText = txtTipoOrcInicial->currentText();
-    p.typeToText = txtTipoOrcFinal->currentText();
-    p.componentFrom = txtComponenteInicial->text();
-    p.componentTo = txtComponenteFinal->text();
+    common::ReadHeading(*this, p);
     p.view = v;
     table.setParameters(std::move(p));
     // Only a whole selection may be readjusted.
@@ -218,8 +195,8 @@ void frmMovQvRItem::Calcular() {
     const QString stamp = common::ServerNow().toString(QStringLiteral("yyyyMMdd"));
     ReadjustmentResult done;
     try {
-        done =
-            ReadjustBudgets(common::session().db(), shownLines_, percent, view().currencies, stamp);
+        done = ReadjustBudgets(common::session().db(), shownLines_, percent,
+                               readView<ReadjustmentView>().currencies, stamp);
     } catch (...) {
         cmdConsultar->setEnabled(true);
         cmdImprimir->setEnabled(true);

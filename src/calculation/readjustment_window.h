@@ -37,8 +37,6 @@ class frmMovQvRItem : public common::ChildWindow, public common::ParameterBand {
     bool checkPercent();
     void optionClicked();
     void fieldChanged();
-    ReadjustmentFilter filter() const;
-    ReadjustmentView view() const;
 
     QString unit_;
     std::array<QString, 3> currencies_;

@@ -1,5 +1,6 @@
 #include "comparisons/comparison_print.h"
 
+#include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
 #include "platform/printer.h"
 
@@ -68,29 +69,19 @@ common::GridReport ComparisonReport(const ComparisonReportParams& p,
                                     const std::array<QString, 3>& currencies,
                                     const common::ResultTable* table) {
     const bool average = p.source == ActualSource::Average;
-    common::GridReport report;
-    report.menuCaption = average ? AverageMenuCaption : ProductionMenuCaption;
-    report.title = titleOf(p);
-    report.headingLineCount = 11;
-    report.pageReserve = 4;
-    report.firstRow = 2;
-    report.headingLines = {
-        {},
-        {{1, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
-         {50, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
-         {110, QStringLiteral("COMPONENTE DE CUSTO DE: ") + p.componentFrom +
-                   QStringLiteral(" ATÉ ") + p.componentTo}},
+    common::GridReport report = ComparisonByFamilyReport(
+        average ? AverageMenuCaption : ProductionMenuCaption, titleOf(p),
+        {p.familyFrom, p.familyTo, p.itemFrom, p.itemTo},
+        {110, common::RangeText(QStringLiteral("COMPONENTE DE CUSTO DE: "), p.componentFrom,
+                                p.componentTo)},
         {{1, common::PeriodText(QStringLiteral("REGISTRO"), p.dateFrom, p.dateTo,
                                 QStringLiteral("TODOS OS REGISTRO"))},
-         {50, average ? QStringLiteral("TIPO    DE: ") + p.typeFromText + QStringLiteral(" ATÉ ") +
-                            p.typeToText
-                      : QStringLiteral("TIPO DE ORÇAMENTO: ") + p.typeFromText}},
-        {},
-        {{1, common::LeftIn(p.salesFamily ? QStringLiteral("FAMÍLIA DE VENDAS")
-                                          : QStringLiteral("FAMÍLIA DE MATERIAIS"),
-                            134)}},
-        captionLine(p),
-    };
+         {50, average
+                  ? common::RangeText(QStringLiteral("TIPO    DE: "), p.typeFromText, p.typeToText)
+                  : QStringLiteral("TIPO DE ORÇAMENTO: ") + p.typeFromText}},
+        p.salesFamily ? QStringLiteral("FAMÍLIA DE VENDAS")
+                      : QStringLiteral("FAMÍLIA DE MATERIAIS"),
+        captionLine(p));
 
     // Positions of the detail fields: the type (or budget date), the date, and the
     // currency code, budget, actual, margin and percentage with the percentage's width.
@@ -105,23 +96,14 @@ common::GridReport ComparisonReport(const ComparisonReportParams& p,
         page.at(at.first, t.text(r, CmpTypeOrBudgetDate));
         page.at(at.date, t.text(r, CmpDate));
         if (view.detailed) page.at(50, t.text(r, CmpComponent));
-        int lines = 0;
-        for (int n = 0; n < 3; ++n) {
-            if (!view.currencies[n]) continue;
+        return common::PrintCurrencyLines(page, view.currencies, [&](int n, int) {
             const int b = BudgetColumn(n);
             page.at(at.code, currencies[n]);
             page.amountAt(at.budget, 20, t.text(r, b));
             page.amountAt(at.actual, 20, t.text(r, b + 1));
             page.amountAt(at.margin, 20, t.text(r, b + 2));
             page.amountAt(at.percent, at.percentWidth, t.text(r, b + 3));
-            page.endLine();
-            ++lines;
-        }
-        if (lines == 0) {
-            page.endLine();
-            lines = 1;
-        }
-        return lines;
+        });
     };
     report.printRow = [table, detail](ReportPage& page, int r) {
         const common::ResultTable& t = *table;
@@ -131,17 +113,12 @@ common::GridReport ComparisonReport(const ComparisonReportParams& p,
             return 1;
         }
         if (!blank(t.text(r, CmpFamily))) {
-            page.at(1, t.text(r, CmpFamily));
-            // An empty description takes no line of its own.
-            if (!blank(t.text(r, CmpDescription))) page.at(12, t.text(r, CmpDescription));
-            page.endLine();
+            PrintFamilyLine(page, t.text(r, CmpFamily), t.text(r, CmpDescription));
             return 1;
         }
         if (!blank(t.text(r, CmpItem))) {
-            page.at(5, t.text(r, CmpItem));
-            page.at(22, t.text(r, CmpRevision));
-            page.at(25, RightTrimmed(t.text(r, CmpDescription)));
-            page.endLine();
+            PrintItemLine(page, t.text(r, CmpItem), t.text(r, CmpRevision),
+                          t.text(r, CmpDescription));
             return 1 + detail(page, r);
         }
         return detail(page, r);
@@ -164,6 +141,42 @@ void CountedLines::amountAt(int column, int width, const QString& amount) {
 void CountedLines::end() {
     page_.endLine();
     ++lines_;
+}
+
+common::GridReport ComparisonByFamilyReport(const QString& menuCaption, const QString& title,
+                                            const FamilyItemRanges& ranges,
+                                            const common::PrintField& third,
+                                            common::PrintLine periodAndType,
+                                            const QString& familyLine, common::PrintLine captions) {
+    common::GridReport report;
+    report.menuCaption = menuCaption;
+    report.title = title;
+    report.headingLines = ComparisonFilterLines(
+        {{1,
+          common::RangeText(QStringLiteral("FAMÍLIA DE : "), ranges.familyFrom, ranges.familyTo)},
+         {50, common::RangeText(QStringLiteral("PRODUTO DE: "), ranges.itemFrom, ranges.itemTo)},
+         third},
+        std::move(periodAndType), common::LeftIn(familyLine, 134));
+    report.headingLines.push_back(std::move(captions));
+    report.headingLineCount = 11;
+    report.pageReserve = 4;
+    report.firstRow = 2;
+    return report;
+}
+
+void PrintFamilyLine(common::ReportPage& page, const QString& family, const QString& description) {
+    page.at(1, family);
+    // An empty description takes no line of its own.
+    if (!blank(description)) page.at(12, description);
+    page.endLine();
+}
+
+void PrintItemLine(common::ReportPage& page, const QString& item, const QString& revision,
+                   const QString& description) {
+    page.at(5, item);
+    page.at(22, revision);
+    page.at(25, RightTrimmed(description));
+    page.endLine();
 }
 
 std::vector<common::PrintLine> ComparisonFilterLines(common::PrintLine ranges,

@@ -46,6 +46,27 @@ class CountedLines {
     int lines_ = 0;
 };
 
+// The ranges every comparison by family prints first in its heading.
+struct FamilyItemRanges {
+    QString familyFrom, familyTo, itemFrom, itemTo;
+};
+
+// The printout of a comparison by family of sales or materials: a heading of 11 lines
+// (ComparisonFilterLines with the family's range at 1, the product's at 50 and then
+// `third`, the `periodAndType` line, the family line and the `captions` line), rows from
+// the second caption row on, four lines kept on a page for a row.
+common::GridReport ComparisonByFamilyReport(const QString& menuCaption, const QString& title,
+                                            const FamilyItemRanges& ranges,
+                                            const common::PrintField& third,
+                                            common::PrintLine periodAndType,
+                                            const QString& familyLine, common::PrintLine captions);
+
+// A family row's line: its code at 1 and, when it has one, its description at 12.
+void PrintFamilyLine(common::ReportPage& page, const QString& family, const QString& description);
+// An item's line: its code at 5, its revision at 22 and its description at 25.
+void PrintItemLine(common::ReportPage& page, const QString& item, const QString& revision,
+                   const QString& description);
+
 // The filter and family lines of a comparison's heading: the blank line, the range line,
 // the period and type line, the blank line and the family line.
 std::vector<common::PrintLine> ComparisonFilterLines(common::PrintLine ranges,

@@ -10,6 +10,7 @@
 
 #include "calculation/calculation_checks.h"
 #include "calculation/cost_engine.h"
+#include "common/kit/band_heading.h"
 #include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
 #include "common/kit/focus.h"
@@ -178,34 +179,28 @@ frmConQvOrcCC::frmConQvOrcCC(QWidget* parent)
             return ConsumptionReport(p, currencies(), t);
         });
     loadCurrencyOptions(chkMoeda);
-    resultColumns(ConsumptionTable(currencies(), shownCurrencies(), false, true).columns());
+    resultColumns(
+        ConsumptionTable(currencies(), common::TickedCurrencies(*this), false, true).columns());
 }
 
 frmConQvOrcCC::~frmConQvOrcCC() = default;
 
 void frmConQvOrcCC::resetControls() { optAFabricar->setChecked(true); }
 
-std::array<bool, 3> frmConQvOrcCC::shownCurrencies() const {
-    return {chkMoeda[0]->isChecked(), chkMoeda[1]->isChecked(), chkMoeda[2]->isChecked()};
-}
-
 bool frmConQvOrcCC::anyType() const { return budgetType(txtTipoOrcInicial).trimmed().isEmpty(); }
 
 common::ResultTable frmConQvOrcCC::resultShape() const {
-    return ConsumptionTable(currencies(), shownCurrencies(), optFabricada->isChecked(), anyType());
+    return ConsumptionTable(currencies(), common::TickedCurrencies(*this),
+                            optFabricada->isChecked(), anyType());
 }
 
 void frmConQvOrcCC::query(common::ResultTable& table) {
-    ConsumptionFilter f;
-    f.familyFrom = txtFamiliaInicial->text();
-    f.familyTo = txtFamiliaFinal->text();
-    f.itemFrom = txtProdutoInicial->text();
-    f.itemTo = txtProdutoFinal->text();
+    ConsumptionFilter f = readRanges<ConsumptionFilter>();
     f.orderFrom = txtOPInicial->text();
     f.orderTo = txtOPFinal->text();
     f.endFrom = common::StoredDate(txtInicial->text());
     f.endTo = common::StoredDate(txtFinal->text());
-    f.type = anyType() ? QStringLiteral(" ") : budgetType(txtTipoOrcInicial);
+    if (anyType()) f.type = QStringLiteral(" ");
     f.forProduced = optFabricada->isChecked();
     // A component makes a row, its order and family rows and totals more: the read
     // grows while its rows do not fill the grid. A cut read ends before the order it
@@ -214,23 +209,16 @@ void frmConQvOrcCC::query(common::ResultTable& table) {
         bool cut = false;
         const std::vector<OrderComponent> components = ReadOrderConsumption(
             common::session().db(), common::ctx().companyCode, unit(), f, limit, &cut);
-        FillConsumption(table, components, shownCurrencies(), anyType(),
+        FillConsumption(table, components, common::TickedCurrencies(*this), anyType(),
                         InactiveOrderItems(components));
         return cut;
     });
     ConsumptionReportParams p;
-    p.familyFrom = f.familyFrom;
-    p.familyTo = f.familyTo;
-    p.itemFrom = f.itemFrom;
-    p.itemTo = f.itemTo;
+    common::ReadHeading(*this, p);
     p.orderFrom = f.orderFrom;
     p.orderTo = f.orderTo;
-    p.dateFrom = common::DateDigits(txtInicial->text());
-    p.dateTo = common::DateDigits(txtFinal->text());
-    p.typeText = txtTipoOrcInicial->currentText();
     p.anyType = anyType();
     p.forProduced = f.forProduced;
-    p.currencies = shownCurrencies();
     table.setParameters(p);
 }
 

@@ -28,7 +28,6 @@ class frmConQvOrcCC : public ComparisonWindow {
     void resetControls() override;
 
   private:
-    std::array<bool, 3> shownCurrencies() const;
     bool anyType() const;
 };
 

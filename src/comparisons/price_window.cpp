@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "common/kit/band_heading.h"
 #include "common/kit/bounded_read.h"
 #include "common/kit/form_builder.h"
 #include "common/services/field_checks.h"
@@ -94,7 +95,7 @@ frmConQvOrcPM::frmConQvOrcPM(QWidget* parent)
         return PriceComparisonReport(p, currencies(), t);
     });
     loadCurrencyOptions(chkMoeda);
-    resultColumns(PriceComparisonTable(currencies(), shownCurrencies()).columns());
+    resultColumns(PriceComparisonTable(currencies(), common::TickedCurrencies(*this)).columns());
 }
 
 frmConQvOrcPM::~frmConQvOrcPM() = default;
@@ -110,10 +111,6 @@ void frmConQvOrcPM::ResetForm() {
 void frmConQvOrcPM::resetControls() {
     optVendas->setChecked(true);
     SwitchFamilyKind();
-}
-
-std::array<bool, 3> frmConQvOrcPM::shownCurrencies() const {
-    return {chkMoeda[0]->isChecked(), chkMoeda[1]->isChecked(), chkMoeda[2]->isChecked()};
 }
 
 bool frmConQvOrcPM::checkPriceTable() {
@@ -143,20 +140,14 @@ bool frmConQvOrcPM::checkPriceTable() {
 }
 
 common::ResultTable frmConQvOrcPM::resultShape() const {
-    return PriceComparisonTable(currencies(), shownCurrencies());
+    return PriceComparisonTable(currencies(), common::TickedCurrencies(*this));
 }
 
 void frmConQvOrcPM::query(common::ResultTable& table) {
-    PriceComparisonFilter f;
+    PriceComparisonFilter f = readRanges<PriceComparisonFilter>();
     f.table = txtTabPreco->text();
     f.validFrom = common::StoredDate(txtInicial->text());
     f.validTo = common::StoredDate(txtFinal->text());
-    f.salesFamily = !optMateriais->isChecked();
-    f.familyFrom = txtFamiliaInicial->text();
-    f.familyTo = txtFamiliaFinal->text();
-    f.itemFrom = txtProdutoInicial->text();
-    f.itemTo = txtProdutoFinal->text();
-    f.type = budgetType(txtTipoOrcInicial);
     f.latestValidity = chkUltVigencia->isChecked();
     f.latestDate = chkUltData->isChecked();
     const auto convert = price_tables::SessionConverter();
@@ -167,20 +158,13 @@ void frmConQvOrcPM::query(common::ResultTable& table) {
         bool cut = false;
         const std::vector<PriceRecord> records = ReadPriceComparison(
             common::session().db(), common::ctx().companyCode, unit(), f, limit, &cut);
-        FillPriceComparison(table, records, currencies(), shownCurrencies(), convert, inactive);
+        FillPriceComparison(table, records, currencies(), common::TickedCurrencies(*this), convert,
+                            inactive);
         return cut;
     });
     PriceReportParams p;
+    common::ReadHeading(*this, p);
     p.table = f.table;
-    p.salesFamily = f.salesFamily;
-    p.familyFrom = f.familyFrom;
-    p.familyTo = f.familyTo;
-    p.itemFrom = f.itemFrom;
-    p.itemTo = f.itemTo;
-    p.dateFrom = common::DateDigits(txtInicial->text());
-    p.dateTo = common::DateDigits(txtFinal->text());
-    p.typeText = txtTipoOrcInicial->currentText();
-    p.currencies = shownCurrencies();
     table.setParameters(p);
 }
 

@@ -29,7 +29,6 @@ class frmConQvOrcPM : public ComparisonWindow {
     void resetControls() override;
 
   private:
-    std::array<bool, 3> shownCurrencies() const;
     bool checkPriceTable();
 };
 

@@ -1,13 +1,12 @@
 #include "comparisons/sales_values.h"
 
-#include <QHash>
-#include <memory>
-
+#include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
-#include "common/services/currency.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
+#include "common/services/statement_parts.h"
 #include "common/services/text.h"
+#include "comparisons/comparison_print.h"
 #include "comparisons/comparison_rows.h"
 #include "platform/grid.h"
 
@@ -17,13 +16,11 @@ namespace {
 
 using common::padTo;
 using common::RightTrimmed;
+using common::text;
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
-const QColor InactiveColor(255, 0, 0);
 const QString CustomerCaption = QStringLiteral("Selecione uma Empresa");
-const QString DateRoom = QStringLiteral("99/99/9999");
 
 // The conditions both sources share after their own: the sales family and its item.
 // `itemColumn` is the sales line's item code. The family range is put on the item's
@@ -42,19 +39,6 @@ QString familyJoin(const QString& itemColumn) {
 void rangeParams(QVariantList& params, const SalesValueFilter& f) {
     params << padTo(f.familyFrom, 10) << padTo(f.familyTo, 10) << padTo(f.itemFrom, 16)
            << padTo(f.itemTo, 16);
-}
-
-// The date bounds of `column`, those given.
-void dateBounds(QString& sql, QVariantList& params, const QString& column,
-                const SalesValueFilter& f) {
-    if (!f.dateFrom.isEmpty()) {
-        sql += QStringLiteral(" AND ") + column + QStringLiteral(" >= ?");
-        params << f.dateFrom;
-    }
-    if (!f.dateTo.isEmpty()) {
-        sql += QStringLiteral(" AND ") + column + QStringLiteral(" <= ?");
-        params << f.dateTo;
-    }
 }
 
 // The customer bounds on a party type of one character and its code: the same as
@@ -103,7 +87,8 @@ std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QS
         " WHERE VNDANFCD.ANFCD_EMPRESA = ? AND VNDANFCD.ANFCD_UNIDADE = ?"
         " AND VNDANFCD.ANFCD_FLAG_NOTA = 'K' AND VNDANFCD.ANFCD_TIPO_NOTA = 'S'");
     QVariantList params = {padTo(company, 2), padTo(unit, 8)};
-    dateBounds(sql, params, QStringLiteral("VNDANFCD.ANFCD_DATA_EMISSAO"), f);
+    common::AddDateBounds(sql, params, QStringLiteral("VNDANFCD.ANFCD_DATA_EMISSAO"), f.dateFrom,
+                          f.dateTo);
     sql += customerBounds(QStringLiteral("VNDANFCD.ANFCD_TIPO_EMPR"),
                           QStringLiteral("VNDANFCD.ANFCD_CLIENTE")) +
            QStringLiteral(
@@ -127,20 +112,6 @@ std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QS
         records.push_back(std::move(rec));
     });
     return records;
-}
-
-CurrencyConversion SessionConversion() {
-    auto known = std::make_shared<QHash<QString, double>>();
-    return
-        [known](const QString& target, const QString& source, double value, const QString& date) {
-            if (padTo(target, 5) == padTo(source, 5)) return value;
-            // The factor of one unit, kept per pair and date: the rates are read once.
-            const QString key = padTo(target, 5) + padTo(source, 5) + date;
-            auto found = known->constFind(key);
-            if (found == known->cend())
-                found = known->insert(key, common::ConvertCurrency(target, source, 1.0, date));
-            return value * *found;
-        };
 }
 
 std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QString& company,
@@ -176,7 +147,8 @@ std::vector<SalesValueRecord> ReadOrderValues(platform::Database& db, const QStr
     QVariantList params = {padTo(company, 2), padTo(unit, 8)};
     customerParams(params, f);
     rangeParams(params, f);
-    dateBounds(sql, params, QStringLiteral("VNDAPEPC.APEPC_DATA_CONTR"), f);
+    common::AddDateBounds(sql, params, QStringLiteral("VNDAPEPC.APEPC_DATA_CONTR"), f.dateFrom,
+                          f.dateTo);
     sql += GroupBy.arg(QStringLiteral("VNDAPEIT.APEIT_COD_ITEM"),
                        QStringLiteral("VNDAPEIT.APEIT_REV_ITEM"),
                        QStringLiteral("VNDAPEPC.APEPC_DATA_CONTR")) +
@@ -298,8 +270,8 @@ bool FillSalesValues(common::ResultTable& table, const std::vector<SalesValueRec
         row.setBold({SvItem, SvRevision, SvDescription});
         row.cells[SvBudgetDate] = common::ShownDate(budget->date);
         row.cells[SvSalesDate] = common::ShownDate(rec.date);
-        row.style(SvBudgetDate).fitText = DateRoom;
-        row.style(SvSalesDate).fitText = DateRoom;
+        row.style(SvBudgetDate).fitText = common::DateRoom;
+        row.style(SvSalesDate).fitText = common::DateRoom;
         row.cells[SvBudget] = ComparisonValueText(cost);
         if (rec.value) {
             const double margin = *rec.value - cost;
@@ -308,7 +280,7 @@ bool FillSalesValues(common::ResultTable& table, const std::vector<SalesValueRec
             row.cells[SvPercent] = ComparisonValueText(MarginPercent(margin, cost));
         }
         row.cells[SvDescription] = rec.description;
-        if (red) row.setForeColor(InactiveColor, {SvItem, SvDescription});
+        if (red) row.setForeColor(common::InactiveColor, {SvItem, SvDescription});
         if (!table.append(std::move(row))) return false;
     }
     return true;
@@ -317,35 +289,25 @@ bool FillSalesValues(common::ResultTable& table, const std::vector<SalesValueRec
 common::GridReport SalesValueReport(const SalesValueReportParams& p,
                                     const common::ResultTable* table) {
     const bool invoice = p.source == SalesSource::Invoice;
-    common::GridReport report;
-    report.menuCaption = invoice ? InvoiceValueMenuCaption : OrderValueMenuCaption;
-    report.title = invoice
-                       ? QStringLiteral(
-                             "COMPARA CUSTOS ORÇADOS X VALOR FATURADO POR FAMÍLIA DE "
-                             "VENDAS")
-                       : QStringLiteral("COMPARA CUSTOS ORÇADOS X VALOR PV POR FAMÍLIA DE VENDAS");
-    report.headingLineCount = 11;
-    report.pageReserve = 4;
-    report.firstRow = 2;
-    report.headingLines = {
-        {},
-        {{1, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
-         {50, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
-         {110, QStringLiteral("EMPRESA DE: ") + p.customerTypeFrom + u' ' + p.customerCodeFrom +
-                   QStringLiteral(" ATÉ ") + p.customerTypeTo + u' ' + p.customerCodeTo}},
+    common::GridReport report = ComparisonByFamilyReport(
+        invoice ? InvoiceValueMenuCaption : OrderValueMenuCaption,
+        invoice ? QStringLiteral("COMPARA CUSTOS ORÇADOS X VALOR FATURADO POR FAMÍLIA DE VENDAS")
+                : QStringLiteral("COMPARA CUSTOS ORÇADOS X VALOR PV POR FAMÍLIA DE VENDAS"),
+        {p.familyFrom, p.familyTo, p.itemFrom, p.itemTo},
+        {110, common::RangeText(QStringLiteral("EMPRESA DE: "),
+                                p.customerTypeFrom + u' ' + p.customerCodeFrom,
+                                p.customerTypeTo + u' ' + p.customerCodeTo)},
         {{1, common::PeriodText(
                  invoice ? QStringLiteral("EMISSÃO NF") : QStringLiteral("CONTRATUAL PV"),
                  p.dateFrom, p.dateTo, QStringLiteral("TODOS OS REGISTRO"))},
          {50, QStringLiteral("TIPO DE ORÇAMENTO: ") + p.typeText}},
-        {},
-        {{1, common::LeftIn(QStringLiteral("FAMÍLIA DE VENDAS"), 134)}},
+        QStringLiteral("FAMÍLIA DE VENDAS"),
         {{1, invoice ? QStringLiteral("    PRODUTO             DATA          EMISSÃO NF          "
                                       "                  MOEDA         CUSTO ORÇADO       VALOR "
                                       "FATURADO               MARGEM   % MARGEM")
                      : QStringLiteral("    PRODUTO             DATA          CONTRATUAL PV       "
                                       "                  MOEDA         CUSTO ORÇADO             "
-                                      "VALOR PV               MARGEM   % MARGEM")}},
-    };
+                                      "VALOR PV               MARGEM   % MARGEM")}});
     const QString currency = p.currency;
     report.printRow = [table, currency](common::ReportPage& page, int r) {
         const common::ResultTable& t = *table;
@@ -355,18 +317,12 @@ common::GridReport SalesValueReport(const SalesValueReportParams& p,
             return 1;
         }
         if (!blank(SvFamily)) {
-            page.at(1, t.text(r, SvFamily));
-            // An empty description takes no line of its own.
-            if (!blank(SvDescription)) page.at(12, t.text(r, SvDescription));
-            page.endLine();
+            PrintFamilyLine(page, t.text(r, SvFamily), t.text(r, SvDescription));
             return 1;
         }
         int lines = 0;
         if (!blank(SvItem)) {
-            page.at(5, t.text(r, SvItem));
-            page.at(22, t.text(r, SvRevision));
-            page.at(25, RightTrimmed(t.text(r, SvDescription)));
-            page.endLine();
+            PrintItemLine(page, t.text(r, SvItem), t.text(r, SvRevision), t.text(r, SvDescription));
             ++lines;
         }
         page.at(25, t.text(r, SvBudgetDate));

@@ -10,6 +10,7 @@
 #include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
+#include "common/services/currency_converter.h"
 #include "common/services/lookups.h"
 #include "common/services/statement.h"
 #include "platform/database.h"
@@ -53,10 +54,9 @@ std::vector<SalesValueRecord> ReadInvoiceValues(platform::Database& db, const QS
 bool SameSalesDay(const SalesValueRecord& a, const SalesValueRecord& b);
 
 // A value in a source currency at a date, in a target currency.
-using CurrencyConversion = std::function<double(const QString& target, const QString& source,
-                                                double value, const QString& date)>;
+using CurrencyConversion = common::CurrencyConverter;
 // ConvertCurrency of the session, the factor of each pair and date read once.
-CurrencyConversion SessionConversion();
+inline CurrencyConversion SessionConversion() { return common::SessionCurrencyConverter(); }
 
 // The values of the sales-order lines of the company and unit in the ranges, leaving
 // out the statuses C and S: per family, item, revision and contract date, the ordered

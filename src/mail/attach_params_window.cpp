@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "common/kit/focus.h"
+#include "common/kit/folder_field.h"
 #include "common/kit/form_builder.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
@@ -49,12 +50,12 @@ frmTabQVImpEmail::frmTabQVImpEmail(QWidget* parent)
     };
     field(txtLocalEmails)
         .hint(hint)
-        .check([this] { return checkFolder(txtLocalEmails); })
+        .check([this] { return common::CheckFolderBox(*this, txtLocalEmails); })
         .next(txtLocalAnexos)
         .onFocusOut(quoteToSpace(txtLocalEmails));
     field(txtLocalAnexos)
         .hint(hint)
-        .check([this] { return checkFolder(txtLocalAnexos); })
+        .check([this] { return common::CheckFolderBox(*this, txtLocalAnexos); })
         .next({cmdIncluir, cmdAlterar, cmdFim})
         .onFocusOut(quoteToSpace(txtLocalAnexos));
 
@@ -87,13 +88,6 @@ void frmTabQVImpEmail::LoadAttachParams() {
     txtLocalEmails->setText(folders ? common::RightTrimmed(folders->first) : QString());
     txtLocalAnexos->setText(folders ? common::RightTrimmed(folders->second) : QString());
     setRecordFound(folders.has_value());
-}
-
-bool frmTabQVImpEmail::checkFolder(QLineEdit* box) {
-    const QString folder = box->text().trimmed();
-    if (folder.isEmpty() || !common::FolderExists(folder))
-        return refuse(box, QStringLiteral("Diretorio inválido"), platform::MsgIcon::None);
-    return true;
 }
 
 std::optional<common::WriteRefusal> frmTabQVImpEmail::includeRecord() {

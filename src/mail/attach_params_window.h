@@ -29,8 +29,6 @@ class frmTabQVImpEmail : public common::RecordWindow {
   private:
     // The row shown and the record buttons set by what the table holds.
     void LoadAttachParams();
-    // A folder that exists on this workstation, else "Diretorio inválido".
-    bool checkFolder(QLineEdit* box);
 };
 
 }  // namespace mail

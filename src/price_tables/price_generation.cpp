@@ -1,6 +1,8 @@
 #include "price_tables/price_generation.h"
 
+#include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
+#include "common/kit/row_marks.h"
 #include "common/services/lookups.h"
 #include "common/services/read_checks.h"
 #include "common/services/text.h"
@@ -13,10 +15,6 @@ namespace {
 using common::RightTrimmed;
 using common::ThreeDecimals;
 using common::TwoDecimals;
-
-const QColor InactiveColor = QColor(255, 0, 0);
-
-bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
 // "#######0.00" in the regional form: the decimal comma, no thousands separator.
 QString plainTwoDecimals(double value) {
@@ -108,7 +106,7 @@ bool fillGeneration(common::ResultTable& table, const PriceIndexItems& items,
         if (!unknown.isEmpty()) row.data = unknown;
         row.setBold({GenItem, GenRevision});
         if (inactive && inactive(item.item))
-            row.setForeColor(InactiveColor, {GenItem, GenDescription});
+            row.setForeColor(common::InactiveColor, {GenItem, GenDescription});
         if (!table.append(std::move(row))) return false;
         lastWasItem = true;
     }
@@ -166,12 +164,13 @@ common::GridReport GenerationReport(const GenerationReportParams& p,
     report.printRow = [table](common::ReportPage& page, int r) {
         const common::ResultTable& t = *table;
         const auto cell = [&](int c) { return t.text(r, c); };
-        if (blank(cell(GenFamily)) && blank(cell(GenItem)) && blank(cell(GenDescription)) &&
-            blank(cell(GenDate)) && blank(cell(GenQuantity))) {
+        if (common::BlankText(cell(GenFamily)) && common::BlankText(cell(GenItem)) &&
+            common::BlankText(cell(GenDescription)) && common::BlankText(cell(GenDate)) &&
+            common::BlankText(cell(GenQuantity))) {
             page.endLine();
             return 1;
         }
-        if (!blank(cell(GenFamily))) {
+        if (!common::BlankText(cell(GenFamily))) {
             page.at(1, cell(GenFamily));
             page.at(12, cell(GenDescription));
             page.endLine();

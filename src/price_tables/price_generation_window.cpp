@@ -15,6 +15,7 @@
 #include "calculation/calculation_checks.h"
 #include "calculation/cost_engine.h"
 #include "calculation/stored_budget_lines.h"
+#include "common/kit/band_heading.h"
 #include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
@@ -63,13 +64,11 @@ QString valueText(const QString& text) {
 }  // namespace
 
 frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
-    : ReportWindow(QStringLiteral("frmMovQvTabPM"), 24,
-                   QStringLiteral("Gera tabela de preços pelos Índices de preço valorizados"),
-                   parent),
-      ParameterBand(this) {
+    : IndexTableWindow(QStringLiteral("frmMovQvTabPM"), 24,
+                       QStringLiteral("Gera tabela de preços pelos Índices de preço valorizados"),
+                       parent) {
     common::FormBuilder form(this);
-    addFamilyRange(form);
-    txtTabPreco = form.text(QStringLiteral("txtTabPreco"), QStringLiteral("Tab. Preços"), 5);
+    addFamilyAndTable(form);
     addItemRange(form);
     addProcedenceRange(form);
     form.row();
@@ -99,15 +98,7 @@ frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
     }
 
     // ----- Fields, in the order ValidateParams replays them
-    familyRangeFields(unitLookup(&budget_tables::PercentFamilyLookup), txtTabPreco);
-    familyTest();
-    field(txtTabPreco)
-        .hint(QStringLiteral("Informe o código da tabela de preços. F2 - Consulta tabelas de "
-                             "preço"))
-        .width(5)
-        .pickList(unitLookup(&budget_tables::PercentTableLookup))
-        .check([this] { return CheckIndexTable(*this, txtTabPreco, unit()); })
-        .next(txtProdutoInicial);
+    familyAndTableFields(txtProdutoInicial);
     itemFields(txtProcedenciaInicial,
                Ticks{{common::ItemSearchPair::Orcamento, common::Presence::With},
                      {common::ItemSearchPair::Orcamento, common::Presence::Without},
@@ -160,7 +151,7 @@ frmMovQvTabPM::~frmMovQvTabPM() = default;
 bool frmMovQvTabPM::eventFilter(QObject* watched, QEvent* event) {
     // The creation is offered with every result shown that was read whole.
     if (watched == cmdImprimir && event->type() == QEvent::EnabledChange) resultShown();
-    return ReportWindow::eventFilter(watched, event);
+    return IndexTableWindow::eventFilter(watched, event);
 }
 
 void frmMovQvTabPM::resultShown() {
@@ -178,7 +169,7 @@ void frmMovQvTabPM::resetControls() {
 }
 
 void frmMovQvTabPM::ResetForm() {
-    ReportWindow::ResetForm();
+    IndexTableWindow::ResetForm();
     cmdCalcular->setEnabled(false);
 }
 
@@ -199,18 +190,9 @@ bool frmMovQvTabPM::checkValue(QLineEdit* box) {
 }
 
 void frmMovQvTabPM::query(common::ResultTable& table) {
-    PriceIndexFilter f;
-    f.familyFrom = txtFamiliaInicial->text();
-    f.familyTo = txtFamiliaFinal->text();
+    PriceIndexFilter f = readRanges<PriceIndexFilter>();
     f.table = txtTabPreco->text();
-    f.itemFrom = txtProdutoInicial->text();
-    f.itemTo = txtProdutoFinal->text();
-    f.dateFrom = common::StoredDate(txtInicial->text());
-    f.dateTo = common::StoredDate(txtFinal->text());
-    f.type = budgetType(txtTipoOrcInicial);
     f.companyItems = true;
-    f.procedenceFrom = txtProcedenciaInicial->text();
-    f.procedenceTo = txtProcedenciaFinal->text();
     f.releasedRevisionOnly = chkUltRevisao->isChecked();
     ValueRange range;
     range.from = common::ReadTypedNumber(txtValorInicial->text()).value_or(0.0);
@@ -233,20 +215,12 @@ void frmMovQvTabPM::query(common::ResultTable& table) {
     table.setParameters(shown);
 
     GenerationReportParams p;
+    common::ReadHeading(*this, p);
     p.currencyCode = currencies()[chosen];
     p.table = f.table;
     p.releasedRevisionOnly = f.releasedRevisionOnly;
-    p.familyFrom = f.familyFrom;
-    p.familyTo = f.familyTo;
-    p.itemFrom = f.itemFrom;
-    p.itemTo = f.itemTo;
-    p.procedenceFrom = f.procedenceFrom;
-    p.procedenceTo = f.procedenceTo;
-    p.dateFrom = common::DateDigits(txtInicial->text());
-    p.dateTo = common::DateDigits(txtFinal->text());
     p.valueFrom = txtValorInicial->text();
     p.valueTo = txtValorFinal->text();
-    p.typeText = txtTipoOrcInicial->currentText();
     printLayout() = GenerationReport(p, &result());
     printLayout().actionButtons = {cmdCalcular};
 }

@@ -7,6 +7,7 @@
 #include "common/kit/report_window.h"
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_generation.h"
+#include "price_tables/price_index_window.h"
 
 class QCheckBox;
 class QLabel;
@@ -18,13 +19,12 @@ namespace price_tables {
 // Generation of a price table from the valued indices (menu 2.4): the items of the
 // families, items and procedências chosen whose unit budgeted cost lies in a range,
 // priced in one cost currency; "Cria tabela de preços " stores the prices shown.
-class frmMovQvTabPM : public common::ReportWindow, public common::ParameterBand {
+class frmMovQvTabPM : public IndexTableWindow {
     Q_OBJECT
   public:
     explicit frmMovQvTabPM(QWidget* parent = nullptr);
     ~frmMovQvTabPM() override;
 
-    QLineEdit* txtTabPreco;
     QLineEdit* txtValorInicial;
     QLineEdit* txtValorFinal;
     std::array<QRadioButton*, 3> optMoeda{};

@@ -9,6 +9,7 @@
 #include "calculation/calculation_checks.h"
 #include "calculation/cost_engine.h"
 #include "calculation/stored_budget_lines.h"
+#include "common/kit/band_heading.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_layout.h"
@@ -35,13 +36,32 @@ bool CheckIndexTable(common::FieldHost& host, QLineEdit* box, const QString& uni
     return true;
 }
 
-frmConQvOrcFV::frmConQvOrcFV(QWidget* parent)
-    : ReportWindow(QStringLiteral("frmConQvOrcFV"), 34,
-                   QStringLiteral(" Índices de preço valorizados"), parent),
-      ParameterBand(this) {
-    common::FormBuilder form(this);
+IndexTableWindow::IndexTableWindow(const QString& formName, int functionCode, const QString& title,
+                                   QWidget* parent)
+    : ReportWindow(formName, functionCode, title, parent), ParameterBand(this) {}
+
+void IndexTableWindow::addFamilyAndTable(common::FormBuilder& form) {
     addFamilyRange(form);
     txtTabPreco = form.text(QStringLiteral("txtTabPreco"), QStringLiteral("Tab. Preços"), 5);
+}
+
+void IndexTableWindow::familyAndTableFields(QWidget* next) {
+    familyRangeFields(unitLookup(&budget_tables::PercentFamilyLookup), txtTabPreco);
+    familyTest();
+    field(txtTabPreco)
+        .hint(QStringLiteral("Informe o código da tabela de preços. F2 - Consulta tabelas de "
+                             "preço"))
+        .width(5)
+        .pickList(unitLookup(&budget_tables::PercentTableLookup))
+        .check([this] { return CheckIndexTable(*this, txtTabPreco, unit()); })
+        .next(next);
+}
+
+frmConQvOrcFV::frmConQvOrcFV(QWidget* parent)
+    : IndexTableWindow(QStringLiteral("frmConQvOrcFV"), 34,
+                       QStringLiteral(" Índices de preço valorizados"), parent) {
+    common::FormBuilder form(this);
+    addFamilyAndTable(form);
     addComponentRange(form, QStringLiteral("Índice"), 2);
     form.row();
     addItemRange(form);
@@ -52,15 +72,7 @@ frmConQvOrcFV::frmConQvOrcFV(QWidget* parent)
     declareResultArea(form, QStringLiteral("Itens Inativos"));
 
     // ----- Fields, in the order ValidateParams replays them
-    familyRangeFields(unitLookup(&budget_tables::PercentFamilyLookup), txtTabPreco);
-    familyTest();
-    field(txtTabPreco)
-        .hint(QStringLiteral("Informe o código da tabela de preços. F2 - Consulta tabelas de "
-                             "preço"))
-        .width(5)
-        .pickList(unitLookup(&budget_tables::PercentTableLookup))
-        .check([this] { return CheckIndexTable(*this, txtTabPreco, unit()); })
-        .next(txtComponenteInicial);
+    familyAndTableFields(txtComponenteInicial);
     componentFields(unitLookup(&budget_tables::PercentLineLookup), txtProdutoInicial,
                     {QStringLiteral("Informe o Código do Índice de Preço inicial. F2 - Consulta "
                                     "Índice de Preço."),
@@ -80,7 +92,7 @@ frmConQvOrcFV::frmConQvOrcFV(QWidget* parent)
         "Consultando custos orçados conforme parâmetros solicitados. F2-Copia seleção "));
 
     loadCurrencyOptions(chkMoeda);
-    resultColumns(PriceIndexTable(currencies(), ticked()).columns());
+    resultColumns(PriceIndexTable(currencies(), common::TickedCurrencies(*this)).columns());
 }
 
 frmConQvOrcFV::~frmConQvOrcFV() = default;
@@ -89,23 +101,12 @@ void frmConQvOrcFV::resetControls() {
     resetType(QStringLiteral("M"));  // "Custo Médio"
 }
 
-std::array<bool, 3> frmConQvOrcFV::ticked() const {
-    return {chkMoeda[0]->isChecked(), chkMoeda[1]->isChecked(), chkMoeda[2]->isChecked()};
-}
-
 void frmConQvOrcFV::query(common::ResultTable& table) {
-    PriceIndexFilter f;
-    f.familyFrom = txtFamiliaInicial->text();
-    f.familyTo = txtFamiliaFinal->text();
+    PriceIndexFilter f = readRanges<PriceIndexFilter>();
     f.table = txtTabPreco->text();
     f.lineFrom = txtComponenteInicial->text();
     f.lineTo = txtComponenteFinal->text();
-    f.itemFrom = txtProdutoInicial->text();
-    f.itemTo = txtProdutoFinal->text();
-    f.dateFrom = common::StoredDate(txtInicial->text());
-    f.dateTo = common::StoredDate(txtFinal->text());
-    f.type = budgetType(txtTipoOrcInicial);
-    const std::array<bool, 3> t = ticked();
+    const std::array<bool, 3> t = common::TickedCurrencies(*this);
     const int capacity = table.capacity();
     table = PriceIndexTable(currencies(), t);
     table.setCapacity(capacity);
@@ -115,16 +116,10 @@ void frmConQvOrcFV::query(common::ResultTable& table) {
                      common::RangeInactiveTest(f.itemFrom, f.itemTo));
 
     PriceIndexReportParams p;
-    p.familyFrom = f.familyFrom;
-    p.familyTo = f.familyTo;
+    common::ReadHeading(*this, p);
     p.table = f.table;
     p.lineFrom = f.lineFrom;
     p.lineTo = f.lineTo;
-    p.itemFrom = f.itemFrom;
-    p.itemTo = f.itemTo;
-    p.dateFrom = common::DateDigits(txtInicial->text());
-    p.dateTo = common::DateDigits(txtFinal->text());
-    p.typeText = txtTipoOrcInicial->currentText();
     p.ticked = t;
     printLayout() = PriceIndexReport(p, currencies(), &result());
 }

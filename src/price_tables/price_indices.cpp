@@ -1,6 +1,8 @@
 #include "price_tables/price_indices.h"
 
+#include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
+#include "common/kit/row_marks.h"
 #include "common/services/lookups.h"
 #include "common/services/read_checks.h"
 #include "common/services/text.h"
@@ -14,11 +16,7 @@ using common::RightTrimmed;
 using common::ThreeDecimals;
 using common::TwoDecimals;
 
-const QColor InactiveColor = QColor(255, 0, 0);
-
 int unitCostColumn(int k) { return IndexUnitCost1 + 3 * k; }
-
-bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
 }  // namespace
 
@@ -38,17 +36,13 @@ common::ResultTable PriceIndexTable(const Currencies& currencies,
         {QStringLiteral("Data"), CenterCenter},
         {QStringLiteral("Qtd. Orçada"), RightCenter},
     };
-    for (int k = 0; k < 3; ++k) {
-        if (ticked[k]) {
-            columns.push_back({QStringLiteral("Cst.Orçado Unit."), RightCenter});
-            columns.push_back({QStringLiteral("Acréscimo"), RightCenter});
-            columns.push_back(
-                {QStringLiteral("Preço em ") + RightTrimmed(currencies[k]), RightCenter});
-        } else {
-            for (int c = 0; c < 3; ++c)
-                columns.push_back({QString(), RightCenter, common::HiddenWidth});
-        }
-    }
+    const std::array<QString, 3> codes = common::CurrencyCodes(currencies);
+    for (int k = 0; k < 3; ++k)
+        for (const ResultColumn& column :
+             {ResultColumn{QStringLiteral("Cst.Orçado Unit."), RightCenter},
+              ResultColumn{QStringLiteral("Acréscimo"), RightCenter},
+              ResultColumn{QStringLiteral("Preço em ") + codes[k], RightCenter}})
+            columns.push_back(common::ShownOrHidden(ticked[k], column));
     common::ResultTable table(std::move(columns));
     table.setDescriptionShrinks(true);
     table.setEmptyText(common::NoMovementText, IndexFamily);
@@ -104,7 +98,8 @@ bool fillPriceIndices(common::ResultTable& table, const PriceIndexItems& items,
                 cells[IndexDate] = common::ShownDate(item.date);
                 cells[IndexQuantity] = ThreeDecimals(item.quantity);
                 row.setBold({IndexItem, IndexRevision});
-                if (itemInactive) row.setForeColor(InactiveColor, {IndexItem, IndexDescription});
+                if (itemInactive)
+                    row.setForeColor(common::InactiveColor, {IndexItem, IndexDescription});
             } else {
                 cells[IndexItem] = QStringLiteral(" ");
                 cells[IndexRevision] = QStringLiteral(" ");
@@ -200,19 +195,20 @@ common::GridReport PriceIndexReport(const PriceIndexReportParams& p, const Curre
         const common::ResultTable& t = *table;
         const auto cell = [&](int c) { return t.text(r, c); };
         const auto code = [&](int k) { return RightTrimmed(currencies[k]); };
-        if (blank(cell(IndexFamily)) && blank(cell(IndexItem)) && blank(cell(IndexDescription)) &&
-            blank(cell(IndexCurrency)) && blank(cell(IndexLineName))) {
+        if (common::BlankText(cell(IndexFamily)) && common::BlankText(cell(IndexItem)) &&
+            common::BlankText(cell(IndexDescription)) && common::BlankText(cell(IndexCurrency)) &&
+            common::BlankText(cell(IndexLineName))) {
             page.endLine();
             return 1;
         }
         int lines = 0;
-        if (!blank(cell(IndexFamily))) {
+        if (!common::BlankText(cell(IndexFamily))) {
             page.at(1, cell(IndexFamily));
             page.at(12, t.row(r).data.toString());
             page.endLine();
             ++lines;
         }
-        if (!blank(cell(IndexItem))) {
+        if (!common::BlankText(cell(IndexItem))) {
             page.at(1, cell(IndexItem));
             page.at(18, cell(IndexRevision));
             page.at(21, cell(IndexDescription));
@@ -230,8 +226,9 @@ common::GridReport PriceIndexReport(const PriceIndexReportParams& p, const Curre
                 ++lines;
             }
             lines += 1;
-        } else if (!blank(cell(IndexDescription)) && blank(cell(IndexCurrency)) &&
-                   blank(cell(IndexLineName))) {
+        } else if (!common::BlankText(cell(IndexDescription)) &&
+                   common::BlankText(cell(IndexCurrency)) &&
+                   common::BlankText(cell(IndexLineName))) {
             bool first = true;
             for (int k : ticked) {
                 if (first) page.at(47, FinalPriceText);

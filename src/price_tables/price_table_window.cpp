@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "common/kit/form_builder.h"
+#include "common/kit/window_caption.h"
 #include "common/services/lookups.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
@@ -12,12 +13,6 @@
 #include "platform/grid.h"
 
 namespace price_tables {
-
-namespace {
-
-const QString Title = QStringLiteral("Cadastro de Tabela de Preços");
-
-}  // namespace
 
 frmMovQvTabPreco::frmMovQvTabPreco(QWidget* parent)
     : RecordWindow(QStringLiteral("frmMovQvTabPreco"), 215, parent) {
@@ -86,12 +81,10 @@ frmMovQvTabPreco::frmMovQvTabPreco(QWidget* parent)
         .next({cmdIncluir, cmdAlterar, cmdFim})
         .onFocusOut(quoteToSpace(txtDescricaoAbrev));
 
-    runAction([this] {
+    common::OpenWithSessionCaption(*this, QStringLiteral("Cadastro de Tabela de Preços"), [this] {
         store_ = std::make_unique<PriceTableStore>(
             common::session().db(), common::ctx().companyCode, common::DefaultUnit());
-        setCaption(common::SessionCaption(Title));
     });
-    if (caption().isEmpty()) setCaption(Title);
 }
 
 frmMovQvTabPreco::~frmMovQvTabPreco() = default;

@@ -1,11 +1,9 @@
 #include "price_tables/price_valuation.h"
 
 #include <cmath>
-#include <memory>
 
 #include "budget_tables/budget_in_force.h"
 #include "common/kit/bounded_read.h"
-#include "common/services/currency.h"
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "platform/database.h"
@@ -13,20 +11,6 @@
 namespace price_tables {
 
 using common::padTo;
-
-CurrencyConverter SessionConverter() {
-    auto known = std::make_shared<QHash<QString, double>>();
-    return
-        [known](const QString& target, const QString& source, double value, const QString& date) {
-            if (padTo(target, 5) == padTo(source, 5)) return value;
-            // The factor of one unit, kept per pair and date: the rates are read once.
-            const QString key = padTo(target, 5) + padTo(source, 5) + date;
-            auto found = known->constFind(key);
-            if (found == known->cend())
-                found = known->insert(key, common::ConvertCurrency(target, source, 1.0, date));
-            return value * *found;
-        };
-}
 
 PriceValuation PriceIndexValuation(const CurrencyValues& unitCost,
                                    const std::vector<IndexLine>& lines,

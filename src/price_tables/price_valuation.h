@@ -9,6 +9,7 @@
 
 #include "budget_tables/budget_table.h"
 #include "common/kit/bounded_read.h"
+#include "common/services/currency_converter.h"
 #include "common/services/statement.h"
 
 namespace platform {
@@ -35,11 +36,10 @@ struct IndexLine {
 
 // A value in one currency expressed in another at a date (YYYYMMDD): target, source,
 // value, date.
-using CurrencyConverter =
-    std::function<double(const QString&, const QString&, double, const QString&)>;
+using CurrencyConverter = common::CurrencyConverter;
 
 // common::ConvertCurrency, each pair of currencies and date read once per converter.
-CurrencyConverter SessionConverter();
+inline CurrencyConverter SessionConverter() { return common::SessionCurrencyConverter(); }
 
 // One index line valued: its increment and the running price after it, per currency.
 struct LineValue {

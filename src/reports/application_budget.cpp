@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
+#include "common/services/statement_parts.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
 
@@ -13,21 +15,16 @@ namespace reports {
 
 using common::PeriodText;
 using common::RightTrimmed;
-using common::ThreeDecimals;
 using common::TwoDecimals;
 
 namespace {
 
 using common::padTo;
+using common::text;
 
-const QColor InactiveColor = QColor(255, 0, 0);
-const QColor NoBudgetColor = QColor(255, 0, 255);
 const QString NoBudgetComponent = QStringLiteral("000");
-const QString DateRoom = QStringLiteral("99/99/9999");
-const QString BoldRoom = QStringLiteral("     ");
 const QString Blank = QStringLiteral(" ");
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 QStringList emptyCells() { return QStringList(ApplicationBudgetColumnCount, QString()); }
 
 // A bold code fitted with room to spare.
@@ -35,7 +32,7 @@ void boldCode(common::ResultRow& row, int column, const QString& code) {
     row.cells[column] = code;
     common::CellStyle& s = row.style(column);
     s.bold = true;
-    s.fitText = BoldRoom + code.trimmed();
+    s.fitText = common::BoldRoom + code.trimmed();
 }
 
 }  // namespace
@@ -81,18 +78,8 @@ std::vector<ApplicationBudgetLine> ReadApplicationBudget(platform::Database& db,
     QVariantList params = common;
     params << f.type << padTo(company, 2) << padTo(unit, 8) << padTo(f.componentFrom, 3)
            << padTo(f.componentTo, 3);
-    QString dates;
-    QVariantList dateParams;
-    if (!f.dateFrom.isEmpty()) dateParams << f.dateFrom;
-    if (!f.dateTo.isEmpty()) dateParams << f.dateTo;
-    const auto datesOf = [&f](const QString& column) {
-        QString s;
-        if (!f.dateFrom.isEmpty()) s += QStringLiteral("AND %1 >= ? ").arg(column);
-        if (!f.dateTo.isEmpty()) s += QStringLiteral("AND %1 <= ? ").arg(column);
-        return s;
-    };
-    sql += datesOf(QStringLiteral("ORNOVA.AORCA_DATA")) + QStringLiteral(") ");
-    params << dateParams;
+    common::AddDateBounds(sql, params, QStringLiteral("ORNOVA.AORCA_DATA"), f.dateFrom, f.dateTo);
+    sql += QStringLiteral(") ");
     sql += QStringLiteral(
         "UNION ALL "
         "SELECT ORCAORPR.AORPR_COD_PRODUTO AS CODITEM, ORCAORPR.AORPR_REV_PRODUTO AS REVITEM, "
@@ -109,8 +96,7 @@ std::vector<ApplicationBudgetLine> ReadApplicationBudget(platform::Database& db,
         "AND ORCAORCA.AORCA_REV_ITEM = ORCAORPR.AORPR_REV_PRODUTO "
         "AND ORCAORCA.AORCA_TIPO = ? AND ORCAORCA.AORCA_QTD_ORCADA <> 0 ");
     params << common << f.type;
-    sql += datesOf(QStringLiteral("ORCAORCA.AORCA_DATA"));
-    params << dateParams;
+    common::AddDateBounds(sql, params, QStringLiteral("ORCAORCA.AORCA_DATA"), f.dateFrom, f.dateTo);
     sql += QStringLiteral(
         "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
         "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
@@ -138,24 +124,23 @@ std::vector<ApplicationBudgetLine> ReadApplicationBudget(platform::Database& db,
 
 common::ResultTable ApplicationBudgetTable(const std::array<QString, 3>& currencies,
                                            const ApplicationBudgetView& view) {
-    using common::ResultColumn;
+    using common::ShownOrHidden;
     using namespace platform::align;
-    std::vector<ResultColumn> columns = {
+    const std::array<QString, 3> codes = common::CurrencyCodes(currencies);
+    common::ResultTable table({
         {QStringLiteral("Produto"), LeftCenter},
         {QStringLiteral("Rv"), LeftCenter},
         {QStringLiteral("Qtd. a Orçar"), RightCenter},
         {QStringLiteral("Data"), CenterCenter},
-        view.detailed ? ResultColumn{QStringLiteral("Componente"), LeftCenter}
-                      : ResultColumn{QString(), LeftCenter, common::HiddenWidth},
-    };
-    for (int n = 0; n < 3; ++n)
-        columns.push_back(
-            view.currencies[n]
-                ? ResultColumn{QStringLiteral("Vlr. Orçado em ") + RightTrimmed(currencies[n]),
-                               RightCenter}
-                : ResultColumn{QString(), RightCenter, common::HiddenWidth});
-    columns.push_back({QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true});
-    common::ResultTable table(std::move(columns));
+        ShownOrHidden(view.detailed, {QStringLiteral("Componente"), LeftCenter}),
+        ShownOrHidden(view.currencies[0],
+                      {QStringLiteral("Vlr. Orçado em ") + codes[0], RightCenter}),
+        ShownOrHidden(view.currencies[1],
+                      {QStringLiteral("Vlr. Orçado em ") + codes[1], RightCenter}),
+        ShownOrHidden(view.currencies[2],
+                      {QStringLiteral("Vlr. Orçado em ") + codes[2], RightCenter}),
+        {QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true},
+    });
     table.addEqualWidths({AppValue1, AppValue2, AppValue3});
     table.setDescriptionShrinks(true);
     table.setEmptyText(common::NoMovementText, AppItem);
@@ -171,16 +156,16 @@ bool FillApplicationBudget(common::ResultTable& table,
         common::ResultRow row{emptyCells()};
         boldCode(row, AppItem, l.item);
         boldCode(row, AppRevision, l.revision);
-        row.cells[AppQuantity] = ThreeDecimals(l.quantity);
+        row.cells[AppQuantity] = common::ThreeDecimals(l.quantity);
         row.cells[AppDate] = common::ShownDate(l.date);
-        row.style(AppDate).fitText = DateRoom;
+        row.style(AppDate).fitText = common::DateRoom;
         row.cells[AppDescription] = l.description;
         row.style(AppDescription).bold = true;
         row.style(AppDescription).fitText = l.description;
         if (l.componentCode == NoBudgetComponent)
-            row.setForeColor(NoBudgetColor, {AppItem, AppDescription});
+            row.setForeColor(common::NoBudgetColor, {AppItem, AppDescription});
         else if (inactive && inactive(l.item))
-            row.setForeColor(InactiveColor, {AppItem, AppDescription});
+            row.setForeColor(common::InactiveColor, {AppItem, AppDescription});
         return row;
     };
     const auto values = [&](common::ResultRow& row, const std::array<double, 3>& v, bool bold) {
@@ -254,18 +239,16 @@ common::GridReport ApplicationBudgetReport(const ApplicationBudgetReportParams& 
                                  "                            ")
                 : QStringLiteral("PRODUTO                 QTD. A ORÇAR DATA                       "
                                  "                            ")}};
-    for (int n = 0; n < 3; ++n)
-        captions.push_back({93 + 21 * n, p.view.currencies[n]
-                                             ? common::RightIn(QStringLiteral("VLR. ORÇADO EM ") +
-                                                                   RightTrimmed(currencies[n]),
-                                                               21)
-                                             : QString(21, u' ')});
+    common::AddCurrencyCaptions(
+        captions, 93, 21, currencies, p.view.currencies, [](const QString& code) {
+            return common::RightIn(QStringLiteral("VLR. ORÇADO EM ") + code, 21);
+        });
     report.headingLines = {
         {},
         {{1, QStringLiteral("TIPO: ") + p.typeText},
-         {50, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
-         {110, QStringLiteral("COMPONENTE DE CUSTO DE: ") + p.componentFrom +
-                   QStringLiteral(" ATÉ ") + p.componentTo}},
+         {50, common::RangeText(QStringLiteral("PRODUTO DE: "), p.itemFrom, p.itemTo)},
+         {110, common::RangeText(QStringLiteral("COMPONENTE DE CUSTO DE: "), p.componentFrom,
+                                 p.componentTo)}},
         {{1, PeriodText(QStringLiteral("REGISTRO"), p.dateFrom, p.dateTo,
                         QStringLiteral("TODOS OS REGISTRO"))}},
         {},

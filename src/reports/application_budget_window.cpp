@@ -8,6 +8,7 @@
 
 #include "calculation/calculation_checks.h"
 #include "calculation/cost_engine.h"
+#include "common/kit/band_heading.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_layout.h"
@@ -134,8 +135,7 @@ bool frmConQvOrcAP::checkApplication() {
 }
 
 ApplicationBudgetView frmConQvOrcAP::view() const {
-    ApplicationBudgetView v;
-    for (int n = 0; n < 3; ++n) v.currencies[n] = chkMoeda[n]->isChecked();
+    auto v = readView<ApplicationBudgetView>();
     v.detailed = chkDetalhado->isChecked();
     return v;
 }
@@ -145,15 +145,8 @@ common::ResultTable frmConQvOrcAP::resultShape() const {
 }
 
 void frmConQvOrcAP::query(common::ResultTable& table) {
-    ApplicationBudgetFilter f;
+    auto f = readRanges<ApplicationBudgetFilter>();
     f.application = txtAplicacao->text();
-    f.type = budgetType(txtTipoOrcInicial);
-    f.itemFrom = txtProdutoInicial->text();
-    f.itemTo = txtProdutoFinal->text();
-    f.dateFrom = common::StoredDate(txtInicial->text());
-    f.dateTo = common::StoredDate(txtFinal->text());
-    f.componentFrom = txtComponenteInicial->text();
-    f.componentTo = txtComponenteFinal->text();
     const ApplicationBudgetView v = view();
 
     const common::InactiveTest inactive = common::RangeInactiveTest(f.itemFrom, f.itemTo);
@@ -172,15 +165,9 @@ void frmConQvOrcAP::query(common::ResultTable& table) {
     });
 
     ApplicationBudgetReportParams p;
+    common::ReadHeading(*this, p);
     p.application = f.application;
     p.party = lblDescAplicacao->text();
-    p.typeText = txtTipoOrcInicial->currentText();
-    p.itemFrom = f.itemFrom;
-    p.itemTo = f.itemTo;
-    p.componentFrom = f.componentFrom;
-    p.componentTo = f.componentTo;
-    p.dateFrom = common::DateDigits(txtInicial->text());
-    p.dateTo = common::DateDigits(txtFinal->text());
     p.view = v;
     // The printout reads what this query ran with, kept with its rows.
     table.setParameters(std::move(p));

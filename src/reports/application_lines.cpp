@@ -1,9 +1,11 @@
 #include "reports/application_lines.h"
 
+#include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
+#include "common/services/statement_parts.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
 
@@ -12,18 +14,14 @@ namespace reports {
 using common::PeriodText;
 using common::Placed;
 using common::RightTrimmed;
-using common::ThreeDecimals;
 
 namespace {
 
 using common::padTo;
+using common::text;
 
-const QColor InactiveColor = QColor(255, 0, 0);
-const QString DateRoom = QStringLiteral("99/99/9999");
-const QString Room = QStringLiteral("     ");
 const QString Blank = QStringLiteral(" ");
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 QStringList emptyCells() { return QStringList(ApplicationLinesColumnCount, QString()); }
 
 QString typeName(const QString& code) {
@@ -40,7 +38,7 @@ void boldCell(common::ResultRow& row, int column, const QString& value) {
     row.cells[column] = value;
     common::CellStyle& s = row.style(column);
     s.bold = true;
-    s.fitText = Room + RightTrimmed(value);
+    s.fitText = common::BoldRoom + RightTrimmed(value);
 }
 
 }  // namespace
@@ -72,14 +70,8 @@ std::vector<ApplicationLine> ReadApplicationLines(platform::Database& db, const 
                            padTo(f.applicationTo, 15),
                            f.partyTypeFrom + f.partyCodeFrom,
                            f.partyTypeTo + f.partyCodeTo};
-    if (!f.dateFrom.isEmpty()) {
-        sql += QStringLiteral("AND ORCAORPR.AORPR_DT_ORCAMENTO >= ? ");
-        params << f.dateFrom;
-    }
-    if (!f.dateTo.isEmpty()) {
-        sql += QStringLiteral("AND ORCAORPR.AORPR_DT_ORCAMENTO <= ? ");
-        params << f.dateTo;
-    }
+    common::AddDateBounds(sql, params, QStringLiteral("ORCAORPR.AORPR_DT_ORCAMENTO"), f.dateFrom,
+                          f.dateTo);
     sql += QStringLiteral("ORDER BY 1, 2, 3, 10, 5, 6");
     std::vector<ApplicationLine> lines;
     common::ReadBounded(db, sql, params, limit, [&](const QVariantList& r) {
@@ -145,13 +137,13 @@ bool FillApplicationLines(
         row.cells[LineRevision] = l.revision;
         row.cells[LineType] = typeName(l.type);
         row.cells[LineDate] = common::ShownDate(l.budgetDate);
-        row.style(LineDate).fitText = DateRoom;
-        row.cells[LineQuantity] = ThreeDecimals(l.quantity);
+        row.style(LineDate).fitText = common::DateRoom;
+        row.cells[LineQuantity] = common::ThreeDecimals(l.quantity);
         row.cells[LineDescription] = l.description;
         row.cells[LineLastUpdate] = common::ShownDate(l.lastUpdate);
-        row.style(LineLastUpdate).fitText = DateRoom;
+        row.style(LineLastUpdate).fitText = common::DateRoom;
         if (inactive && inactive(l.item))
-            row.setForeColor(InactiveColor, {LineItem, LineDescription});
+            row.setForeColor(common::InactiveColor, {LineItem, LineDescription});
         if (!table.append(std::move(row))) return false;
         const bool last = i + 1 == lines.size();
         if (!last && (lines[i + 1].partyType + lines[i + 1].partyCode != partyKey ||
@@ -171,11 +163,12 @@ common::GridReport ApplicationLinesReport(const ApplicationLinesReportParams& p,
     report.headingLineCount = 12;
     report.headingLines = {
         {},
-        {{1, QStringLiteral("APLICAÇÃO DE: ") + f.applicationFrom + QStringLiteral(" ATÉ ") +
-                 f.applicationTo},
-         {61, QStringLiteral("EMPRESA DE: ") + f.partyTypeFrom + Blank + f.partyCodeFrom +
-                  QStringLiteral(" ATÉ ") + f.partyTypeTo + Blank + f.partyCodeTo},
-         {103, QStringLiteral("PRODUTO DE: ") + f.itemFrom + QStringLiteral(" ATÉ ") + f.itemTo}},
+        {{1,
+          common::RangeText(QStringLiteral("APLICAÇÃO DE: "), f.applicationFrom, f.applicationTo)},
+         {61, common::RangeText(QStringLiteral("EMPRESA DE: "),
+                                f.partyTypeFrom + Blank + f.partyCodeFrom,
+                                f.partyTypeTo + Blank + f.partyCodeTo)},
+         {103, common::RangeText(QStringLiteral("PRODUTO DE: "), f.itemFrom, f.itemTo)}},
         // Both dates: "REGISTRO  DE:", with two blanks.
         {{1, PeriodText(!p.dateFrom.trimmed().isEmpty() && !p.dateTo.trimmed().isEmpty()
                             ? QStringLiteral("REGISTRO ")

@@ -9,6 +9,7 @@
 
 #include "calculation/calculation_checks.h"
 #include "calculation/cost_engine.h"
+#include "common/kit/band_heading.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_layout.h"
@@ -56,7 +57,7 @@ frmConQvTOrcItem::frmConQvTOrcItem(QWidget* parent)
     setOpeningFocus(txtFamiliaInicial);
 
     loadCurrencyOptions(chkMoeda);
-    resultColumns(BudgetCostTable(currencies(), view()).columns());
+    resultColumns(BudgetCostTable(currencies(), readView<BudgetCostView>()).columns());
     printOf<BudgetCostReportParams>(
         [this](const BudgetCostReportParams& p, const common::ResultTable& table) {
             return BudgetCostReport(p, currencies(), &table);
@@ -67,25 +68,13 @@ frmConQvTOrcItem::~frmConQvTOrcItem() = default;
 
 void frmConQvTOrcItem::resetControls() { resetTypeRange(); }
 
-BudgetCostFilter frmConQvTOrcItem::filter() const {
-    BudgetCostFilter f;
-    readRanges(f);
-    return f;
-}
-
-BudgetCostView frmConQvTOrcItem::view() const {
-    BudgetCostView v;
-    readView(v);
-    return v;
-}
-
 common::ResultTable frmConQvTOrcItem::resultShape() const {
-    return BudgetCostTable(currencies(), view());
+    return BudgetCostTable(currencies(), readView<BudgetCostView>());
 }
 
 void frmConQvTOrcItem::query(common::ResultTable& table) {
-    const BudgetCostFilter f = filter();
-    const BudgetCostView v = view();
+    const auto f = readRanges<BudgetCostFilter>();
+    const auto v = readView<BudgetCostView>();
     // Each line is a grid row at least: the grid's room in lines bounds the read. A
     // budget with a number read that is none is left out, and named after the rows.
     QStringList leftOut;
@@ -97,17 +86,7 @@ void frmConQvTOrcItem::query(common::ResultTable& table) {
 
     // The printout's heading shows the parameters of this query.
     BudgetCostReportParams p;
-    p.salesFamily = f.salesFamily;
-    p.familyFrom = f.familyFrom;
-    p.familyTo = f.familyTo;
-    p.itemFrom = f.itemFrom;
-    p.itemTo = f.itemTo;
-    p.componentFrom = f.componentFrom;
-    p.componentTo = f.componentTo;
-    p.dateFrom = common::DateDigits(txtInicial->text());
-    p.dateTo = common::DateDigits(txtFinal->text());
-    p.typeFromText = txtTipoOrcInicial->currentText();
-    p.typeToText = txtTipoOrcFinal->currentText();
+    common::ReadHeading(*this, p);
     p.view = v;
     // The printout reads what this query ran with, kept with its rows.
     table.setParameters(std::move(p));

@@ -19,10 +19,6 @@ class frmConQvTOrcItem : public common::ReportWindow, public common::ParameterBa
     common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
     void resetControls() override;
-
-  private:
-    BudgetCostFilter filter() const;
-    BudgetCostView view() const;
 };
 
 }  // namespace reports

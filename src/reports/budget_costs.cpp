@@ -1,6 +1,7 @@
 #include "reports/budget_costs.h"
 
 #include "calculation/json_rows.h"
+#include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -20,10 +21,7 @@ namespace {
 using calculation::StoredBudgetLine;
 using common::padTo;
 
-const QColor InactiveColor = QColor(255, 0, 0);
 const QString Blank = QStringLiteral(" ");
-const QString DateRoom = QStringLiteral("99/99/9999");
-const QString BoldRoom = QStringLiteral("     ");  // a bold code is fitted with five blanks more
 
 QStringList emptyCells() { return QStringList(BudgetCostColumnCount, QString()); }
 
@@ -87,8 +85,8 @@ common::ReportModel<StoredBudgetLine, calculation::Money> BudgetCostsReport(
         ResultRow row{emptyCells()};
         row.cells[CostFamily] = l.family;
         row.cells[CostDescription] = l.familyDescription;
-        boldCell(row, CostFamily, BoldRoom + RightTrimmed(l.family));
-        boldCell(row, CostDescription, BoldRoom + RightTrimmed(l.familyDescription));
+        boldCell(row, CostFamily, common::BoldRoom + RightTrimmed(l.family));
+        boldCell(row, CostDescription, common::BoldRoom + RightTrimmed(l.familyDescription));
         return row;
     };
     family.headingLine = {{CostFamily, 1}, {CostDescription, 12}};
@@ -111,7 +109,7 @@ common::ReportModel<StoredBudgetLine, calculation::Money> BudgetCostsReport(
     budget.footer = [view](const StoredBudgetLine&, const Money& total) {
         ResultRow row{emptyCells()};
         row.cells[CostComponent] = QStringLiteral("TOTAL");
-        boldCell(row, CostComponent, BoldRoom + QStringLiteral("TOTAL"));
+        boldCell(row, CostComponent, common::BoldRoom + QStringLiteral("TOTAL"));
         for (int n = 0; n < 3; ++n) {
             if (!view.currencies[n]) continue;
             const QString value = calculation::BudgetValueText(total[n]);
@@ -131,14 +129,14 @@ common::ReportModel<StoredBudgetLine, calculation::Money> BudgetCostsReport(
         row.cells[CostItem] = l.item;
         row.cells[CostRevision] = l.revision;
         row.cells[CostDescription] = l.description;
-        boldCell(row, CostItem, BoldRoom + RightTrimmed(l.item));
-        boldCell(row, CostRevision, BoldRoom + RightTrimmed(l.revision));
+        boldCell(row, CostItem, common::BoldRoom + RightTrimmed(l.item));
+        boldCell(row, CostRevision, common::BoldRoom + RightTrimmed(l.revision));
         boldCell(row, CostDescription, RightTrimmed(l.description));
         if (inactive && inactive(l.item))
-            row.setForeColor(InactiveColor, {CostItem, CostDescription});
+            row.setForeColor(common::InactiveColor, {CostItem, CostDescription});
         row.cells[CostType] = calculation::BudgetTypeName(l.type);
         row.cells[CostDate] = common::ShownDate(l.date);
-        row.style(CostDate).fitText = DateRoom;
+        row.style(CostDate).fitText = common::DateRoom;
         row.cells[CostQuantity] = common::QuantityText(l.quantity);
         row.cells[CostComponent] = l.component;
         for (int n = 0; n < 3; ++n)
@@ -146,7 +144,7 @@ common::ReportModel<StoredBudgetLine, calculation::Money> BudgetCostsReport(
                 row.cells[CostValue1 + 2 * n] = calculation::BudgetValueText(l.values[n]);
         if (view.lastUpdate) {
             row.cells[CostLastUpdate] = common::ShownDate(l.lastUpdate);
-            row.style(CostLastUpdate).fitText = DateRoom;
+            row.style(CostLastUpdate).fitText = common::DateRoom;
         }
         return row;
     };
@@ -185,23 +183,20 @@ common::GridReport BudgetCostReport(const BudgetCostReportParams& p,
                                  "         ")
                 : QStringLiteral("  TIPO           DATA                      QUANTIDADE COMPONENTE "
                                  "         ")}};
-    for (int n = 0; n < 3; ++n)
-        currencyCaptions.push_back(
-            {75 + 27 * n,
-             p.view.currencies[n]
-                 ? common::RightIn(QStringLiteral("VALOR EM ") + RightTrimmed(currencies[n]), 18) +
-                       QStringLiteral(" PART.(%)")
-                 : QString(27, u' ')});
+    common::AddCurrencyCaptions(currencyCaptions, 75, 27, currencies, p.view.currencies,
+                                [](const QString& code) {
+                                    return common::RightIn(QStringLiteral("VALOR EM ") + code, 18) +
+                                           QStringLiteral(" PART.(%)");
+                                });
     report.headingLines = {
         {},
-        {{1, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
-         {50, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
-         {110, QStringLiteral("COMPONENTE DE CUSTO DE: ") + p.componentFrom +
-                   QStringLiteral(" ATÉ ") + p.componentTo}},
+        {{1, common::RangeText(QStringLiteral("FAMÍLIA DE : "), p.familyFrom, p.familyTo)},
+         {50, common::RangeText(QStringLiteral("PRODUTO DE: "), p.itemFrom, p.itemTo)},
+         {110, common::RangeText(QStringLiteral("COMPONENTE DE CUSTO DE: "), p.componentFrom,
+                                 p.componentTo)}},
         {{1, PeriodText(QStringLiteral("REGISTRO"), p.dateFrom, p.dateTo,
                         QStringLiteral("TODOS OS REGISTRO"))},
-         {50, QStringLiteral("TIPO    DE: ") + p.typeFromText + QStringLiteral(" ATÉ ") +
-                  p.typeToText}},
+         {50, common::RangeText(QStringLiteral("TIPO    DE: "), p.typeFromText, p.typeToText)}},
         {},
         {{1, common::LeftIn(p.salesFamily ? QStringLiteral("FAMÍLIA DE VENDAS")
                                           : QStringLiteral("FAMÍLIA DE MATERIAIS"),

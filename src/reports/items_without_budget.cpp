@@ -1,8 +1,11 @@
 #include "reports/items_without_budget.h"
 
+#include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
 #include "common/services/field_checks.h"
+#include "common/services/item_families.h"
 #include "common/services/session.h"
+#include "common/services/statement_parts.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
 
@@ -14,13 +17,9 @@ using common::RightTrimmed;
 namespace {
 
 using common::padTo;
-
-const QColor InactiveColor = QColor(255, 0, 0);
-const QString BoldRoom = QStringLiteral("     ");
+using common::text;
 
 QStringList emptyCells() { return QStringList(ItemsWithoutBudgetColumnCount, QString()); }
-
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 }  // namespace
 
@@ -28,26 +27,20 @@ std::vector<ItemWithoutBudget> ReadItemsWithoutBudget(platform::Database& db,
                                                       const QString& company, const QString& unit,
                                                       const ItemsWithoutBudgetFilter& f,
                                                       int limit) {
-    const bool sales = f.salesFamily;
+    const common::ItemFamilySql& family = common::ItemFamily(f.salesFamily);
     QString sql =
-        (sales ? QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO AS FAMILIA, "
-                                "GRLAFAVE.AFAVE_DESCRICAO AS DESCFAMILIA, ")
-               : QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS FAMILIA, "
-                                "GRLACOMC.ACOMC_DESCR_COMC AS DESCFAMILIA, ")) +
+        QStringLiteral("SELECT ") + family.code + QStringLiteral(" AS FAMILIA, ") +
+        family.description +
         QStringLiteral(
+            " AS DESCFAMILIA, "
             "ENGAITCD.AITCD_COD_ITEM AS CODITEM, ENGAITDT.AITDT_RV_LIB AS REVITEM, "
             "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ENGAITCD.AITCD_UNID_MEDIDA AS UNIDMED, "
             "ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA, ENGAITCD.AITCD_STS_DOCUM AS STATUS, "
-            "ADMAPEST.APEST_LT_ECONOMICO AS LOTEECONOMICO ") +
-        (sales ? QStringLiteral("FROM ADMAPEST, ENGAITDT, ENGAITCD, VNDADFIT, GRLAFAVE ")
-               : QStringLiteral("FROM ADMAPEST, ENGAITDT, ENGAITCD, GRLACOMC ")) +
-        QStringLiteral("WHERE ENGAITCD.AITCD_COD_ITEM >= ? AND ENGAITCD.AITCD_COD_ITEM <= ? ") +
-        (sales ? QStringLiteral("AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-                                "AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
-                                "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? ")
-               : QStringLiteral("AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
-                                "AND GRLACOMC.ACOMC_COD_COMC >= ? "
-                                "AND GRLACOMC.ACOMC_COD_COMC <= ? ")) +
+            "ADMAPEST.APEST_LT_ECONOMICO AS LOTEECONOMICO "
+            "FROM ADMAPEST, ENGAITDT, ENGAITCD, ") +
+        family.tables +
+        QStringLiteral(" WHERE ENGAITCD.AITCD_COD_ITEM >= ? AND ENGAITCD.AITCD_COD_ITEM <= ? ") +
+        family.join +
         QStringLiteral(
             "AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
             "AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
@@ -114,7 +107,7 @@ bool FillItemsWithoutBudget(common::ResultTable& table, const std::vector<ItemWi
             for (int c : {int(LackFamily), int(LackDescription)}) {
                 common::CellStyle& s = row.style(c);
                 s.bold = true;
-                s.fitText = BoldRoom + RightTrimmed(row.cells[c]);
+                s.fitText = common::BoldRoom + RightTrimmed(row.cells[c]);
             }
             if (!table.append(std::move(row))) return false;
         }
@@ -130,7 +123,7 @@ bool FillItemsWithoutBudget(common::ResultTable& table, const std::vector<ItemWi
             row.cells[LackEconomicLot] = common::QuantityText(common::ToCurrency(it.economicLot));
         row.cells[LackDescription] = it.description;
         if (inactive && inactive(it.item))
-            row.setForeColor(InactiveColor, {LackItem, LackDescription});
+            row.setForeColor(common::InactiveColor, {LackItem, LackDescription});
         if (!table.append(std::move(row))) return false;
     }
     return true;
@@ -154,10 +147,9 @@ common::GridReport ItemsWithoutBudgetReport(const ItemsWithoutBudgetReportParams
     report.pageReserve = 2;
     report.headingLines = {
         {},
-        {{1, QStringLiteral("FAMÍLIA DE : ") + p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
-         {42, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
-         {94,
-          QStringLiteral("TIPO DE: ") + p.typeFromText + QStringLiteral(" ATÉ ") + p.typeToText}},
+        {{1, common::RangeText(QStringLiteral("FAMÍLIA DE : "), p.familyFrom, p.familyTo)},
+         {42, common::RangeText(QStringLiteral("PRODUTO DE: "), p.itemFrom, p.itemTo)},
+         {94, common::RangeText(QStringLiteral("TIPO DE: "), p.typeFromText, p.typeToText)}},
         {},
         {{1, common::LeftIn(p.salesFamily ? QStringLiteral("FAMÍLIA DE VENDAS")
                                           : QStringLiteral("FAMÍLIA DE MATERIAIS"),

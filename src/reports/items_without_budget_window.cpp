@@ -10,6 +10,7 @@
 #include "calculation/calculation_checks.h"
 #include "calculation/cost_engine.h"
 #include "calculation/stored_budget_lines.h"
+#include "common/kit/band_heading.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_layout.h"
@@ -96,38 +97,18 @@ frmConQvIteso::~frmConQvIteso() = default;
 
 void frmConQvIteso::resetControls() { resetTypeRange(); }
 
-ItemsWithoutBudgetFilter frmConQvIteso::filter() const {
-    ItemsWithoutBudgetFilter f;
-    f.salesFamily = optVendas->isChecked();
-    f.familyFrom = txtFamiliaInicial->text();
-    f.familyTo = txtFamiliaFinal->text();
-    f.itemFrom = txtProdutoInicial->text();
-    f.itemTo = txtProdutoFinal->text();
-    f.typeFrom = budgetType(txtTipoOrcInicial);
-    f.typeTo = budgetType(txtTipoOrcFinal);
-    if (f.typeFrom.isEmpty()) f.typeFrom = QStringLiteral(" ");
-    if (f.typeTo.isEmpty()) f.typeTo = QStringLiteral("Z");
-    f.releasedRevisionOnly = chkDetalhado->isChecked();
-    return f;
-}
-
 common::ResultTable frmConQvIteso::resultShape() const { return ItemsWithoutBudgetTable(); }
 
 void frmConQvIteso::query(common::ResultTable& table) {
-    const ItemsWithoutBudgetFilter f = filter();
+    auto f = readRanges<ItemsWithoutBudgetFilter>();
+    f.releasedRevisionOnly = chkDetalhado->isChecked();
     const std::vector<ItemWithoutBudget> items = ReadItemsWithoutBudget(
         common::session().db(), common::ctx().companyCode, unit(), f, common::FillLimit(table));
     FillItemsWithoutBudget(table, items, common::RangeInactiveTest(f.itemFrom, f.itemTo));
 
     ItemsWithoutBudgetReportParams p;
-    p.salesFamily = f.salesFamily;
+    common::ReadHeading(*this, p);
     p.releasedRevisionOnly = f.releasedRevisionOnly;
-    p.familyFrom = f.familyFrom;
-    p.familyTo = f.familyTo;
-    p.itemFrom = f.itemFrom;
-    p.itemTo = f.itemTo;
-    p.typeFromText = txtTipoOrcInicial->currentText();
-    p.typeToText = txtTipoOrcFinal->currentText();
     // The printout reads what this query ran with, kept with its rows.
     table.setParameters(std::move(p));
 }

@@ -23,9 +23,6 @@ class frmConQvIteso : public common::ReportWindow, public common::ParameterBand 
     common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
     void resetControls() override;
-
-  private:
-    ItemsWithoutBudgetFilter filter() const;
 };
 
 }  // namespace reports

@@ -1,30 +1,26 @@
 #include "reports/master_plan.h"
 
+#include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
+#include "common/services/statement_parts.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
+#include "reports/valued_at_budget.h"
 
 namespace reports {
 
 using common::PeriodText;
 using common::Placed;
 using common::RightTrimmed;
-using common::ThreeDecimals;
-using common::TwoDecimals;
 
 namespace {
 
 using budget_tables::BudgetHistory;
 using budget_tables::CurrencyValues;
 using common::padTo;
-
-const QColor InactiveColor = QColor(255, 0, 0);
-const QColor NoBudgetColor = QColor(255, 0, 255);
-const QString DateRoom = QStringLiteral("99/99/9999");
-
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+using common::text;
 
 // A sort key of a number: fixed decimals, "." as decimal mark, no grouping.
 QString numberKey(double value, int decimals) { return QString::number(value, 'f', decimals); }
@@ -45,14 +41,8 @@ std::vector<MasterPlanLine> ReadMasterPlan(platform::Database& db, const QString
     QVariantList params = {
         padTo(company, 2),          padTo(unit, 8),        padTo(f.applicationFrom, 15),
         padTo(f.applicationTo, 15), padTo(f.itemFrom, 16), padTo(f.itemTo, 16)};
-    if (!f.dateFrom.isEmpty()) {
-        sql += QStringLiteral("AND VNDAMSET.AMSET_ENTRE_CONT >= ? ");
-        params << f.dateFrom;
-    }
-    if (!f.dateTo.isEmpty()) {
-        sql += QStringLiteral("AND VNDAMSET.AMSET_ENTRE_CONT <= ? ");
-        params << f.dateTo;
-    }
+    common::AddDateBounds(sql, params, QStringLiteral("VNDAMSET.AMSET_ENTRE_CONT"), f.dateFrom,
+                          f.dateTo);
     sql += QStringLiteral(
         "AND ENGAITCD.AITCD_COD_ITEM = VNDAMSET.AMSET_PRODUTO "
         "GROUP BY VNDAMSET.AMSET_APLICACAO, VNDAMSET.AMSET_PRODUTO, VNDAMSET.AMSET_REV, "
@@ -73,32 +63,13 @@ std::vector<MasterPlanLine> ReadMasterPlan(platform::Database& db, const QString
 
 common::ResultTable MasterPlanTable(const std::array<QString, 3>& currencies,
                                     const std::array<bool, 3>& shown) {
-    using common::ResultColumn;
     using namespace platform::align;
-    std::vector<ResultColumn> columns = {
-        {QStringLiteral("Aplicação"), LeftCenter}, {QStringLiteral("Produto"), LeftCenter},
-        {QStringLiteral("Rv"), LeftCenter},        {QStringLiteral("Data"), CenterCenter},
-        {QStringLiteral("Qtd."), RightCenter},     {QStringLiteral("Data"), CenterCenter},
-    };
-    for (const QString& caption : {QStringLiteral("Valor em"), QStringLiteral("Vlr.Unit. em")})
-        for (int n = 0; n < 3; ++n)
-            columns.push_back(shown[n] ? ResultColumn{caption, RightCenter}
-                                       : ResultColumn{QString(), RightCenter, common::HiddenWidth});
-    columns.push_back({QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true});
-    while (static_cast<int>(columns.size()) < MasterPlanColumnCount)
-        columns.push_back({QString(), LeftCenter, common::HiddenWidth});
-    common::ResultTable table(std::move(columns));
     QStringList second(MasterPlanColumnCount, QString());
     second[PlanDate] = QStringLiteral("Contratual");
     second[PlanBudgetDate] = QStringLiteral("Orçamento");
-    for (int n = 0; n < 3; ++n)
-        second[PlanValue1 + n] = second[PlanUnitCost1 + n] = RightTrimmed(currencies[n]);
-    table.addHeadingRow(second);
-    table.addEqualWidths({PlanValue1, PlanValue2, PlanValue3});
-    table.addEqualWidths({PlanUnitCost1, PlanUnitCost2, PlanUnitCost3});
-    table.setDescriptionShrinks(true);
-    table.setEmptyText(common::NoMovementText, PlanItem);
-    return table;
+    return ValuedTable({QStringLiteral("Aplicação"), LeftCenter},
+                       {QStringLiteral("Data"), CenterCenter}, second, MasterPlanColumnCount,
+                       currencies, shown);
 }
 
 bool FillMasterPlan(common::ResultTable& table, const std::vector<MasterPlanLine>& lines,
@@ -106,33 +77,27 @@ bool FillMasterPlan(common::ResultTable& table, const std::vector<MasterPlanLine
                     const common::InactiveTest& inactive) {
     for (const MasterPlanLine& line : lines) {
         const BudgetHistory::Budget* budget = budgets.inForce(line.item, line.revision, line.date);
-        const CurrencyValues unit = budget ? budget->unitCosts() : CurrencyValues{0.0, 0.0, 0.0};
         common::ResultRow row{QStringList(MasterPlanColumnCount, QString())};
         QStringList& cells = row.cells;
         cells[PlanApplication] = line.application;
         cells[PlanItem] = line.item;
         cells[PlanRevision] = line.revision;
         cells[PlanDate] = common::ShownDate(line.date);
-        row.style(PlanDate).fitText = DateRoom;
-        cells[PlanQuantity] = ThreeDecimals(line.quantity);
-        cells[PlanBudgetDate] = budget ? common::ShownDate(budget->date) : QString(10, u' ');
-        row.style(PlanBudgetDate).fitText = DateRoom;
+        row.style(PlanDate).fitText = common::DateRoom;
+        cells[PlanQuantity] = common::ThreeDecimals(line.quantity);
         cells[PlanDescription] = line.description;
+        const CurrencyValues unit =
+            ValueAtBudget(row, budget, line.item, line.quantity,
+                          {PlanItem, PlanBudgetDate, PlanValue1, PlanDescription}, shown, inactive);
         cells[PlanDateKey] = line.date;
         cells[PlanQuantityKey] = numberKey(line.quantity, 3);
         cells[PlanBudgetDateKey] = budget ? budget->date : QStringLiteral("00000000");
         for (int n = 0; n < 3; ++n) {
             cells[PlanValueKey1 + n] = cells[PlanUnitCostKey1 + n] = QStringLiteral("0");
             if (!shown[n]) continue;
-            cells[PlanValue1 + n] = TwoDecimals(line.quantity * unit[n]);
-            cells[PlanUnitCost1 + n] = TwoDecimals(unit[n]);
             cells[PlanValueKey1 + n] = numberKey(line.quantity * unit[n], 2);
             cells[PlanUnitCostKey1 + n] = numberKey(unit[n], 2);
         }
-        if (!budget)
-            row.setForeColor(NoBudgetColor, {PlanItem, PlanDescription});
-        else if (inactive && inactive(line.item))
-            row.setForeColor(InactiveColor, {PlanItem, PlanDescription});
         if (!table.append(std::move(row))) return false;
     }
     return true;
@@ -150,9 +115,9 @@ common::GridReport MasterPlanReport(const MasterPlanReportParams& p,
     report.headingLineCount = 9;
     report.headingLines = {
         {},
-        {{1, QStringLiteral("APLICAÇÃO DE: ") + p.applicationFrom + QStringLiteral(" ATÉ ") +
-                 p.applicationTo},
-         {54, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo},
+        {{1,
+          common::RangeText(QStringLiteral("APLICAÇÃO DE: "), p.applicationFrom, p.applicationTo)},
+         {54, common::RangeText(QStringLiteral("PRODUTO DE: "), p.itemFrom, p.itemTo)},
          {107, PeriodText(QStringLiteral("DATA CONTRATUAL"), p.dateFrom, p.dateTo,
                           QStringLiteral("TODAS AS DATAS CONTRATUAIS"))}},
         {},
@@ -168,8 +133,7 @@ common::GridReport MasterPlanReport(const MasterPlanReportParams& p,
                     common::ReportColumns)}},
     };
     const std::array<bool, 3> shown = p.shown;
-    const std::array<QString, 3> codes = {RightTrimmed(currencies[0]), RightTrimmed(currencies[1]),
-                                          RightTrimmed(currencies[2])};
+    const std::array<QString, 3> codes = common::CurrencyCodes(currencies);
     report.printRow = [table, shown, codes](common::ReportPage& page, int r) {
         const common::ResultTable& t = *table;
         page.at(1, RightTrimmed(t.text(r, PlanApplication)));
@@ -180,17 +144,11 @@ common::GridReport MasterPlanReport(const MasterPlanReportParams& p,
         page.at(104, t.text(r, PlanBudgetDate));
         // The description, cut before the currency part, starts the second line.
         const QString description = RightTrimmed(t.text(r, PlanDescription)).left(97);
-        int lines = 0;
-        for (int n = 0; n < 3; ++n) {
-            if (!shown[n]) continue;
-            if (lines == 1) page.at(17, description);
+        const int lines = common::PrintCurrencyLines(page, shown, [&](int n, int line) {
+            if (line == 1) page.at(17, description);
             page.at(115, codes[n]);
-            page.amountAt(121, 17, t.text(r, PlanUnitCost1 + n).trimmed());
-            page.amountAt(139, 17, t.text(r, PlanValue1 + n).trimmed());
-            page.endLine();
-            ++lines;
-        }
-        if (lines == 0) page.endLine();
+            PrintValuedAmounts(page, t, r, PlanValue1, n);
+        });
         if (lines <= 1) {
             page.at(17, description);
             page.endLine();

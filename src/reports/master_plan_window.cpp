@@ -8,6 +8,7 @@
 
 #include "calculation/calculation_checks.h"
 #include "calculation/cost_engine.h"
+#include "common/kit/band_heading.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_layout.h"
@@ -97,26 +98,13 @@ void frmConQvTOrcMsv::resetControls() {
     resetType(QStringLiteral("M"));  // "Custo Médio"
 }
 
-std::array<bool, 3> frmConQvTOrcMsv::shownCurrencies() const {
-    std::array<bool, 3> shown{};
-    for (int n = 0; n < 3; ++n) shown[n] = chkMoeda[n]->isChecked();
-    return shown;
-}
-
 common::ResultTable frmConQvTOrcMsv::resultShape() const {
-    return MasterPlanTable(currencies(), shownCurrencies());
+    return MasterPlanTable(currencies(), common::TickedCurrencies(*this));
 }
 
 void frmConQvTOrcMsv::query(common::ResultTable& table) {
-    MasterPlanFilter f;
-    f.applicationFrom = txtAplicacaoInicial->text();
-    f.applicationTo = txtAplicacaoFinal->text();
-    f.itemFrom = txtProdutoInicial->text();
-    f.itemTo = txtProdutoFinal->text();
-    f.dateFrom = common::StoredDate(txtInicial->text());
-    f.dateTo = common::StoredDate(txtFinal->text());
-    f.type = budgetType(txtTipoOrcInicial);
-    const std::array<bool, 3> shown = shownCurrencies();
+    const auto f = readRanges<MasterPlanFilter>();
+    const std::array<bool, 3> shown = common::TickedCurrencies(*this);
 
     platform::Database& db = common::session().db();
     const std::vector<MasterPlanLine> lines =
@@ -133,13 +121,7 @@ void frmConQvTOrcMsv::query(common::ResultTable& table) {
     FillMasterPlan(table, lines, budgets, shown, common::RangeInactiveTest(f.itemFrom, f.itemTo));
 
     MasterPlanReportParams p;
-    p.applicationFrom = f.applicationFrom;
-    p.applicationTo = f.applicationTo;
-    p.itemFrom = f.itemFrom;
-    p.itemTo = f.itemTo;
-    p.dateFrom = common::DateDigits(txtInicial->text());
-    p.dateTo = common::DateDigits(txtFinal->text());
-    p.typeText = txtTipoOrcInicial->currentText();
+    common::ReadHeading(*this, p);
     p.shown = shown;
     // The printout reads what this query ran with, kept with its rows.
     table.setParameters(std::move(p));

@@ -23,9 +23,6 @@ class frmConQvTOrcMsv : public common::ReportWindow, public common::ParameterBan
     common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
     void resetControls() override;
-
-  private:
-    std::array<bool, 3> shownCurrencies() const;
 };
 
 }  // namespace reports

@@ -1,27 +1,21 @@
 #include "reports/rate_report.h"
 
+#include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
 #include "common/services/session.h"
+#include "common/services/statement_parts.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
 
 namespace reports {
 
 using common::PeriodText;
-using common::Placed;
 using common::RightTrimmed;
-using common::TwoDecimals;
 
 namespace {
 
 using common::padTo;
-
-const QColor InactiveColor = QColor(255, 0, 0);
-const QString Blank = QStringLiteral(" ");
-const QString BoldRoom = QStringLiteral("     ");
-const QString DateRoom = QStringLiteral("99/99/9999");
-
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+using common::text;
 
 QStringList emptyCells() { return QStringList(RateColumnCount, QString()); }
 
@@ -48,17 +42,10 @@ std::vector<RateLine> ReadRates(platform::Database& db, const QString& company, 
                            padTo(f.componentFrom, 3),  padTo(f.componentTo, 3),
                            padTo(company, 2),          padTo(unit, 8)};
     // Each date bounds on its own.
-    const std::pair<const QString*, const char*> bounds[] = {
-        {&f.startFrom, "AND ORCATAXA.ATAXA_DATA_INICIO >= ? "},
-        {&f.startTo, "AND ORCATAXA.ATAXA_DATA_INICIO <= ? "},
-        {&f.endFrom, "AND ORCATAXA.ATAXA_DATA_FINAL >= ? "},
-        {&f.endTo, "AND ORCATAXA.ATAXA_DATA_FINAL <= ? "},
-    };
-    for (const auto& [date, condition] : bounds) {
-        if (date->isEmpty()) continue;
-        sql += QLatin1String(condition);
-        params << *date;
-    }
+    common::AddDateBounds(sql, params, QStringLiteral("ORCATAXA.ATAXA_DATA_INICIO"), f.startFrom,
+                          f.startTo);
+    common::AddDateBounds(sql, params, QStringLiteral("ORCATAXA.ATAXA_DATA_FINAL"), f.endFrom,
+                          f.endTo);
     sql += QStringLiteral("ORDER BY 1, 2, 4");
     const platform::RowSet rows = common::ReadBounded(db, sql, params, limit);
     std::vector<RateLine> out;
@@ -83,7 +70,6 @@ common::ReportModel<RateLine> RatesReport(const std::array<QString, 3>& currenci
                                           const std::function<bool(const QString&)>& inactive) {
     using common::AmountOf;
     using common::CutTo;
-    using common::ResultColumn;
     using common::ResultRow;
     using namespace platform::align;
     common::ReportModel<RateLine> report;
@@ -93,16 +79,15 @@ common::ReportModel<RateLine> RatesReport(const std::array<QString, 3>& currenci
         {{QStringLiteral("Fim"), CenterCenter}},
         {{QStringLiteral("Componente"), LeftCenter}, CutTo(29)},
     };
+    const std::array<QString, 3> codes = common::CurrencyCodes(currencies);
     for (int n = 0; n < 3; ++n)
-        report.columns.push_back({view.currencies[n]
-                                      ? ResultColumn{RightTrimmed(currencies[n]), RightCenter}
-                                      : ResultColumn{QString(), RightCenter, common::HiddenWidth},
-                                  AmountOf(16), Blank});
+        report.columns.push_back(
+            {common::ShownOrHidden(view.currencies[n], {codes[n], RightCenter}), AmountOf(16),
+             QStringLiteral(" ")});
     report.columns.push_back(
         {{QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true}, CutTo()});
-    report.columns.push_back({view.lastUpdate
-                                  ? ResultColumn{QStringLiteral("Ult. Atual."), CenterCenter}
-                                  : ResultColumn{QString(), CenterCenter, common::HiddenWidth}});
+    report.columns.push_back(
+        {common::ShownOrHidden(view.lastUpdate, {QStringLiteral("Ult. Atual."), CenterCenter})});
     report.detailLine = {{RateStart, 39},     {RateEnd, 50},     {RateLastUpdate, 61},
                          {RateComponent, 76}, {RateValue1, 106}, {RateValue2, 123},
                          {RateValue3, 140}};
@@ -122,21 +107,21 @@ common::ReportModel<RateLine> RatesReport(const std::array<QString, 3>& currenci
         row.cells[RateSubcentre] = l.subcentre;
         row.cells[RateDescription] = l.description;
         for (int c : {int(RateSubcentre), int(RateDescription)}) row.style(c).bold = true;
-        row.style(RateSubcentre).fitText = BoldRoom + RightTrimmed(l.subcentre);
+        row.style(RateSubcentre).fitText = common::BoldRoom + RightTrimmed(l.subcentre);
         row.style(RateDescription).fitText = RightTrimmed(l.description);
         if (inactive && inactive(l.subcentre))
-            row.setForeColor(InactiveColor, {RateSubcentre, RateDescription});
+            row.setForeColor(common::InactiveColor, {RateSubcentre, RateDescription});
         row.cells[RateStart] = common::ShownDate(l.start);
         row.cells[RateEnd] = common::ShownDate(l.end);
-        row.style(RateStart).fitText = DateRoom;
-        row.style(RateEnd).fitText = DateRoom;
+        row.style(RateStart).fitText = common::DateRoom;
+        row.style(RateEnd).fitText = common::DateRoom;
         row.cells[RateComponent] = l.component.trimmed();
         for (int n = 0; n < 3; ++n)
             if (view.currencies[n] && !l.values[n].isNull())
-                row.cells[RateValue1 + n] = TwoDecimals(l.values[n].toDouble());
+                row.cells[RateValue1 + n] = common::TwoDecimals(l.values[n].toDouble());
         if (view.lastUpdate) {
             row.cells[RateLastUpdate] = common::ShownDate(l.lastUpdate);
-            row.style(RateLastUpdate).fitText = DateRoom;
+            row.style(RateLastUpdate).fitText = common::DateRoom;
         }
         return row;
     };
@@ -165,25 +150,20 @@ common::GridReport RateReport(const RateReportParams& p, const std::array<QStrin
     report.pageReserve = 2;
 
     common::PrintLine captions = {
-        {1, Placed({{39, QStringLiteral("INÍCIO")},
-                    {50, QStringLiteral("FIM")},
-                    {61, p.view.lastUpdate ? QStringLiteral("ULT.ATUAL.") : QString()},
-                    {76, QStringLiteral("COMPONENTE")}},
-                   104)}};
-    for (int n = 0; n < 3; ++n)
-        captions.push_back(
-            {105 + 17 * n,
-             QString(4, u' ') +
-                 (p.view.currencies[n]
-                      ? common::RightIn(QStringLiteral("TAXA EM ") + RightTrimmed(currencies[n]),
-                                        13)
-                      : QString(13, u' '))});
+        {1, common::Placed({{39, QStringLiteral("INÍCIO")},
+                            {50, QStringLiteral("FIM")},
+                            {61, p.view.lastUpdate ? QStringLiteral("ULT.ATUAL.") : QString()},
+                            {76, QStringLiteral("COMPONENTE")}},
+                           104)}};
+    common::AddCurrencyCaptions(
+        captions, 105, 17, currencies, p.view.currencies, [](const QString& code) {
+            return QString(4, u' ') + common::RightIn(QStringLiteral("TAXA EM ") + code, 13);
+        });
     report.headingLines = {
         {},
-        {{1, QStringLiteral("SUBCENTRO DE: ") + p.subcentreFrom + QStringLiteral(" ATÉ ") +
-                 p.subcentreTo},
-         {63, QStringLiteral("COMPONENTE DE CUSTO DE: ") + p.componentFrom +
-                  QStringLiteral(" ATÉ ") + p.componentTo}},
+        {{1, common::RangeText(QStringLiteral("SUBCENTRO DE: "), p.subcentreFrom, p.subcentreTo)},
+         {63, common::RangeText(QStringLiteral("COMPONENTE DE CUSTO DE: "), p.componentFrom,
+                                p.componentTo)}},
         {{1, PeriodText(QStringLiteral("VIGÊNCIA INICIAL"), p.startFrom, p.startTo,
                         QStringLiteral("VIGÊNCIA INICIAL: TODOS OS REGISTRO"))},
          {63, PeriodText(QStringLiteral("VIGÊNCIA FINAL"), p.endFrom, p.endTo,

@@ -2,18 +2,21 @@
 
 #include <QSet>
 
+#include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
+#include "common/services/item_families.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
+#include "common/services/statement_parts.h"
 #include "common/services/stock_moves.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
+#include "reports/valued_at_budget.h"
 
 namespace reports {
 
 using common::FieldDate;
 using common::RightTrimmed;
-using common::ThreeDecimals;
 using common::TwoDecimals;
 
 namespace {
@@ -21,17 +24,13 @@ namespace {
 using budget_tables::BudgetHistory;
 using budget_tables::CurrencyValues;
 using common::padTo;
+using common::text;
 
-const QColor InactiveColor = QColor(255, 0, 0);
-const QColor NoBudgetColor = QColor(255, 0, 255);
-const QString DateRoom = QStringLiteral("99/99/9999");
 const QString FamilyRoom = QString(10, u' ');
 
 const QString GrandTotalText = QStringLiteral("TOTAL GERAL");
 
 QStringList emptyCells() { return QStringList(StockColumnCount, QString()); }
-
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 // A family's code and description in bold, fitted with room to spare.
 void familyCells(common::ResultRow& row, const StockLine& line) {
@@ -48,21 +47,17 @@ void familyCells(common::ResultRow& row, const StockLine& line) {
 
 std::vector<StockLine> ReadStock(platform::Database& db, const QString& company,
                                  const QString& unit, const StockFilter& f, int limit) {
-    const bool sales = f.salesFamily;
-    const QString family =
-        sales ? QStringLiteral("GRLAFAVE.AFAVE_CODIGO") : QStringLiteral("GRLACOMC.ACOMC_COD_COMC");
-    const QString familyDescription = sales ? QStringLiteral("GRLAFAVE.AFAVE_DESCRICAO")
-                                            : QStringLiteral("GRLACOMC.ACOMC_DESCR_COMC");
+    const common::ItemFamilySql& family = common::ItemFamily(f.salesFamily);
     // Each item's movements summed first, then joined to its data: the same rows as
     // summing the joined rows, without sorting every movement. An issue takes off
     // stock however it was stored.
     const QString sql =
-        QStringLiteral("SELECT ") + family +
+        QStringLiteral("SELECT ") + family.code +
         QStringLiteral(
             " AS FAMILIA, ESTQ.COD_ITEM AS COD_ITEM, ENGAITDT.AITDT_RV_LIB AS REV_ITEM, "
             "ESTQ.QTD_ESTQ AS QTD_ESTQ, ENGAITCD.AITCD_UNID_MEDIDA AS UNIDITEM, "
             "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ") +
-        familyDescription +
+        family.description +
         QStringLiteral(
             " AS DESCFAMILIA "
             "FROM (SELECT ATRNS_EMPRESA AS EMPRESA, ATRNS_UNIDADE AS UNIDADE, "
@@ -72,15 +67,9 @@ std::vector<StockLine> ReadStock(platform::Database& db, const QString& company,
             ") AS QTD_ESTQ FROM ADMATRNS "
             "WHERE ATRNS_EMPRESA = ? AND ATRNS_UNIDADE = ? "
             "AND ATRNS_COD_ITEM >= ? AND ATRNS_COD_ITEM <= ? AND ATRNS_DATA <= ? "
-            "GROUP BY ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM) ESTQ, ENGAITDT, ENGAITCD") +
-        (sales ? QStringLiteral(", VNDADFIT, GRLAFAVE ") : QStringLiteral(", GRLACOMC ")) +
-        QStringLiteral("WHERE ESTQ.COD_ITEM = ENGAITCD.AITCD_COD_ITEM ") +
-        (sales ? QStringLiteral("AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-                                "AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
-                                "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? ")
-               : QStringLiteral("AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
-                                "AND GRLACOMC.ACOMC_COD_COMC >= ? "
-                                "AND GRLACOMC.ACOMC_COD_COMC <= ? ")) +
+            "GROUP BY ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM) ESTQ, ENGAITDT, ENGAITCD, ") +
+        family.tables + QStringLiteral(" WHERE ESTQ.COD_ITEM = ENGAITCD.AITCD_COD_ITEM ") +
+        family.join +
         QStringLiteral(
             "AND ENGAITDT.AITDT_EMPRESA = ESTQ.EMPRESA AND ENGAITDT.AITDT_UNIDADE = ESTQ.UNIDADE "
             "AND ENGAITDT.AITDT_COD_ITEM = ESTQ.COD_ITEM ORDER BY 1, 2");
@@ -114,30 +103,11 @@ std::map<QString, QString> ReadComponentNames(platform::Database& db, const QStr
 }
 
 common::ResultTable StockTable(const std::array<QString, 3>& currencies, const StockView& view) {
-    using common::ResultColumn;
     using namespace platform::align;
-    std::vector<ResultColumn> columns = {
-        {QStringLiteral("Família"), LeftCenter}, {QStringLiteral("Produto"), LeftCenter},
-        {QStringLiteral("Rv"), LeftCenter},      {QStringLiteral("U/M"), LeftCenter},
-        {QStringLiteral("Qtd."), RightCenter},   {QStringLiteral("Data"), CenterCenter},
-    };
-    for (const QString& caption : {QStringLiteral("Valor em"), QStringLiteral("Vlr.Unit. em")})
-        for (int n = 0; n < 3; ++n)
-            columns.push_back(view.currencies[n]
-                                  ? ResultColumn{caption, RightCenter}
-                                  : ResultColumn{QString(), RightCenter, common::HiddenWidth});
-    columns.push_back({QStringLiteral("Descrição"), LeftCenter, common::FitWidth, true});
-    common::ResultTable table(std::move(columns));
     QStringList second = emptyCells();
     second[StockDate] = QStringLiteral("Orçamento");
-    for (int n = 0; n < 3; ++n)
-        second[StockValue1 + n] = second[StockUnitCost1 + n] = RightTrimmed(currencies[n]);
-    table.addHeadingRow(second);
-    table.addEqualWidths({StockValue1, StockValue2, StockValue3});
-    table.addEqualWidths({StockUnitCost1, StockUnitCost2, StockUnitCost3});
-    table.setDescriptionShrinks(true);
-    table.setEmptyText(common::NoMovementText, StockItem);
-    return table;
+    return ValuedTable({QStringLiteral("Família"), LeftCenter}, {QStringLiteral("U/M"), LeftCenter},
+                       second, StockColumnCount, currencies, view.currencies);
 }
 
 bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
@@ -184,28 +154,21 @@ bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
 
         const BudgetHistory::Budget* budget =
             budgets.inForce(line.item, line.revision, filter.date);
-        const CurrencyValues unit = budget ? budget->unitCosts() : CurrencyValues{0.0, 0.0, 0.0};
         const bool first = !counted.contains(line.item);
         if (first) counted.insert(line.item);
         common::ResultRow row{emptyCells()};
         row.cells[StockItem] = line.item;
         row.cells[StockRevision] = line.revision;
         row.cells[StockUnit] = line.unitOfMeasure;
-        row.cells[StockQuantity] = ThreeDecimals(line.quantity);
-        row.cells[StockDate] = budget ? common::ShownDate(budget->date) : QString(10, u' ');
-        row.style(StockDate).fitText = DateRoom;
+        row.cells[StockQuantity] = common::ThreeDecimals(line.quantity);
+        row.cells[StockDescription] = line.description;
+        const CurrencyValues unit = ValueAtBudget(
+            row, budget, line.item, line.quantity,
+            {StockItem, StockDate, StockValue1, StockDescription}, view.currencies, inactive);
         for (int n = 0; n < 3; ++n) {
             familyTotals[n] += line.quantity * unit[n];
             if (first) firstListed[n] += line.quantity * unit[n];
-            if (!view.currencies[n]) continue;
-            row.cells[StockValue1 + n] = TwoDecimals(line.quantity * unit[n]);
-            row.cells[StockUnitCost1 + n] = TwoDecimals(unit[n]);
         }
-        row.cells[StockDescription] = line.description;
-        if (!budget)
-            row.setForeColor(NoBudgetColor, {StockItem, StockDescription});
-        else if (inactive && inactive(line.item))
-            row.setForeColor(InactiveColor, {StockItem, StockDescription});
         if (!table.append(std::move(row))) return false;
 
         if (!view.detailed) continue;
@@ -260,10 +223,10 @@ common::GridReport StockReport(const StockReportParams& p, const std::array<QStr
     report.headingLineCount = p.view.detailed ? 11 : 10;
     report.headingLines = {
         {},
-        {{1, (p.salesFamily ? QStringLiteral("FAMÍLIA DE VENDAS DE: ")
-                            : QStringLiteral("FAMÍLIA DE MATERIAIS DE: ")) +
-                 p.familyFrom + QStringLiteral(" ATÉ ") + p.familyTo},
-         {65, QStringLiteral("PRODUTO DE: ") + p.itemFrom + QStringLiteral(" ATÉ ") + p.itemTo}},
+        {{1, common::RangeText(p.salesFamily ? QStringLiteral("FAMÍLIA DE VENDAS DE: ")
+                                             : QStringLiteral("FAMÍLIA DE MATERIAIS DE: "),
+                               p.familyFrom, p.familyTo)},
+         {65, common::RangeText(QStringLiteral("PRODUTO DE: "), p.itemFrom, p.itemTo)}},
         {},
         {{1, QStringLiteral("FAMÍLIA")}},
         {{5, QStringLiteral("PRODUTO")},
@@ -281,25 +244,14 @@ common::GridReport StockReport(const StockReportParams& p, const std::array<QStr
                                        {124, QStringLiteral("VALOR UNITÁRIO")},
                                        {144, QStringLiteral("VALOR ORÇADO")}});
     const StockView view = p.view;
-    const std::array<QString, 3> codes = {RightTrimmed(currencies[0]), RightTrimmed(currencies[1]),
-                                          RightTrimmed(currencies[2])};
-    // Each ticked currency on a line of its own, the first beside what went before;
-    // returns the lines used (one when no currency is ticked).
+    const std::array<QString, 3> codes = common::CurrencyCodes(currencies);
+    // Each ticked currency's code and amounts on a line of its own.
     const auto currencyPart = [view, codes](common::ReportPage& page,
                                             const std::function<void(int n)>& amounts) {
-        int lines = 0;
-        for (int n = 0; n < 3; ++n) {
-            if (!view.currencies[n]) continue;
+        return common::PrintCurrencyLines(page, view.currencies, [&](int n, int) {
             page.at(115, codes[n]);
             amounts(n);
-            page.endLine();
-            ++lines;
-        }
-        if (lines == 0) {
-            page.endLine();
-            lines = 1;
-        }
-        return lines;
+        });
     };
     report.printRow = [table, currencyPart](common::ReportPage& page, int r) {
         const common::ResultTable& t = *table;
@@ -308,10 +260,7 @@ common::GridReport StockReport(const StockReportParams& p, const std::array<QStr
             for (int c = from; c <= to; ++c) joined += t.text(r, c);
             return joined.trimmed().isEmpty();
         };
-        const auto both = [&](int n) {
-            page.amountAt(121, 17, t.text(r, StockUnitCost1 + n).trimmed());
-            page.amountAt(139, 17, t.text(r, StockValue1 + n).trimmed());
-        };
+        const auto both = [&](int n) { PrintValuedAmounts(page, t, r, StockValue1, n); };
         if (!blank(StockItem, StockQuantity)) {
             page.at(5, RightTrimmed(t.text(r, StockItem)));
             page.at(21, RightTrimmed(t.text(r, StockRevision)));

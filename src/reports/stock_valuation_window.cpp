@@ -9,6 +9,7 @@
 
 #include "calculation/calculation_checks.h"
 #include "calculation/cost_engine.h"
+#include "common/kit/band_heading.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/report_texts.h"
@@ -88,21 +89,8 @@ void frmConQvTOrcEstq::resetControls() {
     for (QLabel* total : lblTotalMoeda) total->setText(QStringLiteral("0"));
 }
 
-StockFilter frmConQvTOrcEstq::filter() const {
-    StockFilter f;
-    f.salesFamily = optVendas->isChecked();
-    f.familyFrom = txtFamiliaInicial->text();
-    f.familyTo = txtFamiliaFinal->text();
-    f.itemFrom = txtProdutoInicial->text();
-    f.itemTo = txtProdutoFinal->text();
-    f.date = common::StoredDate(txtInicial->text());
-    f.type = budgetType(txtTipoOrcInicial);
-    return f;
-}
-
 StockView frmConQvTOrcEstq::view() const {
-    StockView v;
-    for (int n = 0; n < 3; ++n) v.currencies[n] = chkMoeda[n]->isChecked();
+    auto v = readView<StockView>();
     v.detailed = chkDetalhado->isChecked();
     return v;
 }
@@ -113,7 +101,7 @@ common::ResultTable frmConQvTOrcEstq::resultShape() const {
 
 void frmConQvTOrcEstq::query(common::ResultTable& table) {
     for (QLabel* total : lblTotalMoeda) total->setText(QStringLiteral("0"));
-    const StockFilter f = filter();
+    const auto f = readRanges<StockFilter>();
     const StockView v = view();
     platform::Database& db = common::session().db();
     const QString company = common::ctx().companyCode;
@@ -139,13 +127,7 @@ void frmConQvTOrcEstq::query(common::ResultTable& table) {
         return cut;
     });
     StockReportParams p;
-    p.salesFamily = f.salesFamily;
-    p.familyFrom = f.familyFrom;
-    p.familyTo = f.familyTo;
-    p.itemFrom = f.itemFrom;
-    p.itemTo = f.itemTo;
-    p.dateDigits = common::DateDigits(txtInicial->text());
-    p.typeText = txtTipoOrcInicial->currentText();
+    common::ReadHeading(*this, p);
     p.view = v;
     for (int n = 0; n < 3; ++n) {
         p.totals[n] = TwoDecimals(totals.grand[n]);

@@ -31,7 +31,6 @@ class frmConQvTOrcEstq : public common::ReportWindow, public common::ParameterBa
     void resetControls() override;
 
   private:
-    StockFilter filter() const;
     StockView view() const;
 };
 

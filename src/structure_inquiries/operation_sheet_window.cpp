@@ -9,6 +9,7 @@
 #include "calculation/cost_engine.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/window_caption.h"
 #include "common/kit/window_layout.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
@@ -17,20 +18,14 @@
 
 namespace structure_inquiries {
 
-namespace {
-const QString Title = QStringLiteral("Consulta Folha de Operação");
-}  // namespace
-
 frmConQvFop::frmConQvFop(QWidget* parent)
     : ChildWindow(QStringLiteral("frmConQvFop"), 316, parent) {
     buildForm();
     declareFields();
     declarePrintout();
-    setCaption(Title);
-    runAction([this] {
+    common::OpenWithSessionCaption(*this, QStringLiteral("Consulta Folha de Operação"), [this] {
         unit_ = common::DefaultUnit();
         sheetTimeUnits_ = common::UnitMeasurePair();
-        setCaption(common::SessionCaption(Title));
     });
 }
 

@@ -15,7 +15,9 @@
 #include "common/kit/child_window.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/item_boxes.h"
 #include "common/kit/print_layout.h"
+#include "common/kit/window_caption.h"
 #include "common/kit/window_layout.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -27,17 +29,6 @@
 #include "platform/grid.h"
 
 namespace structure_inquiries {
-
-namespace {
-
-QLabel* boxLabel(QWidget* form, const QString& name) {
-    auto* label = new QLabel(form);
-    label->setObjectName(name);
-    label->setFrameShape(QFrame::Box);
-    return label;
-}
-
-}  // namespace
 
 bool WithValidNumbers(common::ResultTable& table, const std::function<void()>& work) {
     common::ResultTable before = table;
@@ -75,10 +66,9 @@ void StructureWindow::declareProductControls(common::FormBuilder& form,
     common::ColourLabel(lblStatusInativo, Qt::red, true);
     form.row();
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
-    lblDescProcedencia = boxLabel(this, QStringLiteral("lblDescProcedencia"));
-    form.place(lblDescProcedencia, QStringLiteral("Procedência"));
-    lblDescUnidMedida = boxLabel(this, QStringLiteral("lblDescUnidMedida"));
-    form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
+    const common::ItemBoxes item = common::PlaceItemBoxes(form, this);
+    lblDescProcedencia = item.procedence;
+    lblDescUnidMedida = item.unitOfMeasure;
     txtQuantidade = form.text(QStringLiteral("txtQuantidade"), quantityCaption, 14);
     txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtQuantidade->setText(QStringLiteral("1"));
@@ -130,15 +120,11 @@ void StructureWindow::declareCommonFields() {
 }
 
 void StructureWindow::openStore() {
-    runAction([this] {
+    common::OpenWithSessionCaption(*this, title_, [this] {
         const QString unit = common::DefaultUnit();
         store_ = std::make_unique<StructureStore>(common::session().db(), common::ctx().companyCode,
                                                   unit, common::ctx().dbKind);
-        setCaption(title_ + QStringLiteral(" - ") + common::ctx().userMatricula.trimmed() +
-                   QStringLiteral(" (") + common::ctx().companyShortName + QStringLiteral(") - ") +
-                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     });
-    if (caption().isEmpty()) setCaption(title_);
 }
 
 bool StructureWindow::budgetStructure() const { return chkEstruturaOrc->isChecked(); }

@@ -17,7 +17,10 @@
 #include <memory>
 
 #include "common/kit/pick_list.h"
+#include "common/kit/window_caption.h"
 #include "common/services/session.h"
+#include "platform/database.h"
+#include "platform/error_numbers.h"
 #include "platform/system.h"
 #include "support/test_database.h"
 #include "test_child_window.h"
@@ -807,6 +810,49 @@ TEST_F(ChildWindowTest, InsideTheMainWindowActivationAndCloseGoThroughTheFrame) 
     EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(!watchA || !watchA->isVisible());
     EXPECT_EQ(common::ctx().currentFormName, "frmJanelaB");
+}
+
+// A window opened with what it reads is captioned with who is at work; one whose opening
+// failed keeps its plain title, after the failure was told (or passed over, for 3021).
+TEST_F(ChildWindowTest, OpeningCaptionsTheWindowWithTheSessionOrKeepsThePlainTitle) {
+    const QString title = QStringLiteral("Tabela de Preços");
+    const QString session = title + " - " + common::ctx().userMatricula.trimmed() + " (" +
+                            common::ctx().companyShortName + ") - ";
+    struct Case {
+        const char* name;
+        int failure;          // 0: the opening runs to its end
+        const char* message;  // the box the failure shows, "" for none
+    };
+    const Case cases[] = {
+        {"opened", 0, ""},
+        {"failed", 3075, "Erro de sintaxe"},
+        {"no record", platform::dberr::NoCurrentRecord, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->setCaption(QString());
+        dialogs->clear();
+        if (*c.message) dialogs->expectMessage(MsgAnswer::Ok, c.message);
+        bool opened = false;
+        common::OpenWithSessionCaption(*w, title, [&] {
+            if (c.failure != 0) {
+                platform::ErrorInfo failure;
+                failure.number = c.failure;
+                failure.description = QStringLiteral("Erro de sintaxe");
+                throw platform::Failure(failure);
+            }
+            opened = true;
+        });
+        EXPECT_EQ(opened, c.failure == 0);
+        if (c.failure == 0) {
+            EXPECT_TRUE(w->caption().startsWith(session)) << w->caption().toStdString();
+            // The date and time the server's, as every caption shows them.
+            EXPECT_EQ(w->caption().size(), session.size() + 19) << w->caption().toStdString();
+        } else {
+            EXPECT_EQ(w->caption(), title);
+        }
+        EXPECT_EQ(dialogs->messages().size(), *c.message ? 1u : 0u);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "common/kit/band_heading.h"
 #include "common/kit/child_window.h"
 #include "common/kit/field_options.h"
 #include "common/kit/form_builder.h"
@@ -31,6 +32,32 @@ using platform::MsgAnswer;
 namespace {
 
 const QString IndexMessage = QStringLiteral("Índice inicial maior que o final");
+
+// A selection and a printout heading with every member the band fills, as a window's
+// query reads them.
+struct BandFilter {
+    bool salesFamily = true;
+    QString familyFrom, familyTo, itemFrom, itemTo, procedenceFrom, procedenceTo;
+    QString applicationFrom, applicationTo, dateFrom, dateTo, typeFrom, typeTo;
+    QString componentFrom, componentTo;
+    bool latestDateOnly = false;
+};
+struct BandHeading {
+    bool salesFamily = true;
+    QString familyFrom, familyTo, itemFrom, itemTo, procedenceFrom, procedenceTo;
+    QString applicationFrom, applicationTo, componentFrom, componentTo, dateFrom, dateTo;
+    QString typeFromText, typeToText;
+    std::array<bool, 3> currencies{};
+};
+// Those of a band with one date and one budget type.
+struct OneDateFilter {
+    QString itemFrom, itemTo, date;
+    QString type = QStringLiteral("?");
+};
+struct OneDateHeading {
+    QString itemFrom, itemTo, dateDigits, typeText;
+    std::array<bool, 3> currencies{};
+};
 
 // Every part of the band, the component range as two-character price indices.
 class BandWindow : public common::ChildWindow, public common::ParameterBand {
@@ -71,15 +98,55 @@ class BandWindow : public common::ChildWindow, public common::ParameterBand {
     }
 
     int queries = 0;
+    BandFilter filter;
+    BandHeading heading;
 
   protected:
-    void query(common::ResultTable&) override { ++queries; }
+    void query(common::ResultTable&) override {
+        ++queries;
+        filter = {};
+        readRanges(filter);
+        heading = {};
+        common::ReadHeading(*this, heading);
+    }
     void resetControls() override { resetTypeRange(); }
 
   private:
     static Request request(const QString& caption) {
         return [caption] { return std::optional<LookupRequest>(LookupRequest{caption, {}, {}}); };
     }
+};
+
+// The item range, one date and one budget type, as the stock window has them.
+class OneDateWindow : public common::ChildWindow, public common::ParameterBand {
+  public:
+    OneDateWindow() : ChildWindow(QStringLiteral("frmConQvData"), 312), ParameterBand(this) {
+        common::FormBuilder form(this);
+        addItemRange(form);
+        txtInicial = form.text(QStringLiteral("txtInicial"), QStringLiteral("Posição em:"));
+        addType(form);
+        addCurrencyBoxes(form, {false, true, false});
+        form.buttons(InquiryButtons);
+        form.hint();
+
+        itemFields(txtInicial);
+        itemTest();
+        dateField(txtInicial).next(txtTipoOrcInicial);
+        typeField(nullptr);
+        resetType(QStringLiteral("M"));
+    }
+
+    OneDateFilter filter;
+    OneDateHeading heading;
+
+  protected:
+    void query(common::ResultTable&) override {
+        filter = {};
+        readRanges(filter);
+        heading = {};
+        common::ReadHeading(*this, heading);
+    }
+    void resetControls() override { resetType(QStringLiteral("M")); }
 };
 
 class ParameterBandTest : public testsupport::DatabaseTest {
@@ -231,4 +298,102 @@ TEST_F(ParameterBandTest, LimparPutsEveryRangeEndAndTypeBack) {
     EXPECT_TRUE(w->chkMoeda[0]->isChecked() && w->chkMoeda[2]->isChecked());
     EXPECT_TRUE(w->chkUltData->isChecked());
     EXPECT_FALSE(w->chkDataAtual->isChecked());
+}
+
+// What "Consultar" reads from the band into the selection (dates as stored, types as
+// codes) and into the printout's heading (dates as typed, types as the lists show
+// them), each from its own part: a crossed range or a part left unread shows.
+TEST_F(ParameterBandTest, ConsultarReadsEachPartIntoTheSelectionAndTheHeading) {
+    struct Typed {
+        QLineEdit* box;
+        QString text;
+    };
+    // Codes of several lengths, each range end its own.
+    const std::vector<Typed> typed = {
+        {w->txtFamiliaInicial, QStringLiteral("1")},
+        {w->txtFamiliaFinal, QStringLiteral("9A")},
+        {w->txtProdutoInicial, QStringLiteral("ABC")},
+        {w->txtProdutoFinal, QStringLiteral("ABD1")},
+        {w->txtProcedenciaInicial, QStringLiteral("B")},
+        {w->txtProcedenciaFinal, QStringLiteral("F")},
+        {w->txtAplicacaoInicial, QStringLiteral("A7")},
+        {w->txtAplicacaoFinal, QStringLiteral("A777")},
+        {w->txtComponenteInicial, QStringLiteral("01")},
+        {w->txtComponenteFinal, QStringLiteral("9")},
+    };
+    testsupport::tick(w->optMateriais);
+    for (const Typed& t : typed) testsupport::typeInto(t.box, t.text);
+    testsupport::typeInto(w->txtInicial, QStringLiteral("05032024"));
+    w->txtTipoOrcInicial->setCurrentIndex(1);  // "Valor Cotação"
+    w->txtTipoOrcFinal->setCurrentIndex(4);    // "Custo Padrão"
+    testsupport::click(w->chkMoeda[1]);
+    testsupport::click(w->chkMoeda[2]);
+    testsupport::click(w->chkUltData);
+    dialogs->clear();
+    testsupport::click(w->cmdConsultar);
+    ASSERT_EQ(w->queries, 1) << dialogs->messageTexts().join('\n').toStdString();
+
+    const BandFilter& f = w->filter;
+    const BandHeading& h = w->heading;
+    EXPECT_FALSE(f.salesFamily);
+    EXPECT_FALSE(h.salesFamily);
+    struct Read {
+        QString filter, heading;
+        QLineEdit* box;
+    };
+    const std::vector<Read> read = {
+        {f.familyFrom, h.familyFrom, w->txtFamiliaInicial},
+        {f.familyTo, h.familyTo, w->txtFamiliaFinal},
+        {f.itemFrom, h.itemFrom, w->txtProdutoInicial},
+        {f.itemTo, h.itemTo, w->txtProdutoFinal},
+        {f.procedenceFrom, h.procedenceFrom, w->txtProcedenciaInicial},
+        {f.procedenceTo, h.procedenceTo, w->txtProcedenciaFinal},
+        {f.applicationFrom, h.applicationFrom, w->txtAplicacaoInicial},
+        {f.applicationTo, h.applicationTo, w->txtAplicacaoFinal},
+        {f.componentFrom, h.componentFrom, w->txtComponenteInicial},
+        {f.componentTo, h.componentTo, w->txtComponenteFinal},
+    };
+    for (const Typed& t : typed)
+        ASSERT_TRUE(t.box->text().startsWith(t.text)) << t.box->objectName().toStdString();
+    for (const Read& r : read) {
+        EXPECT_EQ(r.filter, r.box->text()) << r.box->objectName().toStdString();
+        EXPECT_EQ(r.heading, r.box->text()) << r.box->objectName().toStdString();
+    }
+    EXPECT_EQ(f.dateFrom, "20240305");
+    EXPECT_EQ(f.dateTo, "");
+    EXPECT_EQ(h.dateFrom, "05032024");
+    EXPECT_EQ(h.dateTo, "");
+    EXPECT_EQ(f.typeFrom, "C");
+    EXPECT_EQ(f.typeTo, "P");
+    EXPECT_EQ(h.typeFromText, "Valor Cotação");
+    EXPECT_EQ(h.typeToText, "Custo Padrão");
+    EXPECT_FALSE(f.latestDateOnly);
+    EXPECT_EQ(h.currencies, (std::array<bool, 3>{true, true, false}));
+
+    // The blank type range takes every type; the heading shows the lists as they are.
+    testsupport::click(w->cmdLimpar);
+    testsupport::click(w->cmdConsultar);
+    EXPECT_EQ(w->filter.typeFrom, " ");
+    EXPECT_EQ(w->filter.typeTo, "Z");
+    EXPECT_EQ(w->heading.typeFromText, w->txtTipoOrcInicial->currentText());
+    EXPECT_TRUE(w->filter.salesFamily && w->heading.salesFamily);
+}
+
+TEST_F(ParameterBandTest, ConsultarReadsTheOneDateAndTheOneType) {
+    auto one = std::make_unique<OneDateWindow>();
+    one->show();
+    testsupport::typeInto(one->txtProdutoInicial, QStringLiteral("X1"));
+    testsupport::typeInto(one->txtInicial, QStringLiteral("29022024"));
+    one->txtTipoOrcInicial->setCurrentIndex(4);  // "Valor Cotação"
+    dialogs->clear();
+    testsupport::click(one->cmdConsultar);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(one->filter.itemFrom, one->txtProdutoInicial->text());
+    EXPECT_EQ(one->filter.itemTo, QString(16, u'Z'));
+    EXPECT_EQ(one->filter.date, "20240229");
+    EXPECT_EQ(one->filter.type, "C");
+    EXPECT_EQ(one->heading.itemFrom, one->txtProdutoInicial->text());
+    EXPECT_EQ(one->heading.dateDigits, "29022024");
+    EXPECT_EQ(one->heading.typeText, "Valor Cotação");
+    EXPECT_EQ(one->heading.currencies, (std::array<bool, 3>{false, true, false}));
 }

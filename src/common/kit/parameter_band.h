@@ -178,10 +178,12 @@ class ParameterBand {
     void resetTypeRange();
 
     // ----- What the parts hold, read into a window's filter and view: each member the
-    // filter has (salesFamily, familyFrom/To, itemFrom/To, procedenceFrom/To, dateFrom/To
-    // as stored, typeFrom/To with " " and "Z" for every type, componentFrom/To,
+    // filter has (salesFamily, familyFrom/To, itemFrom/To, procedenceFrom/To,
+    // applicationFrom/To, dateFrom/To or the one date as stored, typeFrom/To with " " and
+    // "Z" for every type or the one type as its list holds it, componentFrom/To,
     // latestDateOnly) and the view has (currencies, lastUpdate) from its part, so that
-    // the windows of one band read it alike.
+    // the windows of one band read it alike. The heading of a printout reads the same
+    // parts (ReadHeading).
     template <class Filter>
     void readRanges(Filter& f) const {
         if constexpr (requires { f.salesFamily; })
@@ -201,11 +203,20 @@ class ParameterBand {
                 f.procedenceFrom = txtProcedenciaInicial->text();
                 f.procedenceTo = txtProcedenciaFinal->text();
             }
+        if constexpr (requires { f.applicationFrom; })
+            if (txtAplicacaoInicial) {
+                f.applicationFrom = txtAplicacaoInicial->text();
+                f.applicationTo = txtAplicacaoFinal->text();
+            }
         if constexpr (requires { f.dateFrom; })
             if (txtInicial) {
                 f.dateFrom = StoredDate(txtInicial->text());
                 f.dateTo = StoredDate(txtFinal->text());
             }
+        if constexpr (requires { f.date; })
+            if (txtInicial) f.date = StoredDate(txtInicial->text());
+        if constexpr (requires { f.type; })
+            if (txtTipoOrcInicial) f.type = window_->budgetType(txtTipoOrcInicial);
         if constexpr (requires { f.typeFrom; })
             if (txtTipoOrcInicial && txtTipoOrcFinal) {
                 f.typeFrom = window_->budgetType(txtTipoOrcInicial);
@@ -225,7 +236,21 @@ class ParameterBand {
     void readView(View& v) const {
         for (int n = 0; n < 3; ++n)
             if (chkMoeda[n]) v.currencies[n] = chkMoeda[n]->isChecked();
-        if (chkDataAtual) v.lastUpdate = chkDataAtual->isChecked();
+        if constexpr (requires { v.lastUpdate; })
+            if (chkDataAtual) v.lastUpdate = chkDataAtual->isChecked();
+    }
+    // The same into a new filter or view, the members the band lacks as they start.
+    template <class Filter>
+    Filter readRanges() const {
+        Filter f;
+        readRanges(f);
+        return f;
+    }
+    template <class View>
+    View readView() const {
+        View v;
+        readView(v);
+        return v;
     }
 
   private:

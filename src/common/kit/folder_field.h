@@ -1,0 +1,14 @@
+#pragma once
+
+class QLineEdit;
+
+namespace common {
+
+class FieldHost;
+
+// The check of a box that names a folder: one that exists on this workstation (blanks
+// around it ignored); otherwise "Diretorio inválido", without an icon, and the focus
+// back on the box.
+bool CheckFolderBox(FieldHost& host, QLineEdit* box);
+
+}  // namespace common

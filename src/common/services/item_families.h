@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace common {
+
+// The family a reader groups an item by: its sales family (VNDADFIT to GRLAFAVE) or its
+// material family (its commercial code in GRLACOMC). The parts of a statement over
+// ENGAITCD that joins the family and bounds it by a range of two "?".
+struct ItemFamilySql {
+    QString code;         // the family's code column
+    QString description;  // its description column
+    QString tables;       // what it adds to FROM, comma-separated
+    QString join;         // "AND ... ": the join to ENGAITCD and the bounds
+};
+
+const ItemFamilySql& ItemFamily(bool salesFamily);
+
+}  // namespace common

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// Parts of the readers' statements and of the rows they read, written once.
+namespace common {
+
+// The bounds a selection puts on a date column: " AND <column> >= ? " for its first
+// date and " AND <column> <= ? " for its last, each value bound; an empty date bounds
+// nothing (an open end).
+void AddDateBounds(QString& sql, QVariantList& params, const QString& column, const QString& from,
+                   const QString& to);
+
+// A text column's value as read: empty for a null (whose own text may be "0").
+QString text(const QVariant& value);
+
+}  // namespace common
