@@ -28,6 +28,11 @@ Money storedForm(const Money& values) {
             calculation::StoredAmount(values[2])};
 }
 
+// The grid's columns (count, caption, component, value and step, accumulated,
+// description): totals and the cycle mark stand in the component's column.
+const ProductColumns Layout = {InquiryColumnCount, ColComponent,  ColComponent, ColValue, 1,
+                               ColAccumulated,     ColDescription};
+
 // A writer that keeps nothing: the calculation run only to learn what it refuses.
 class NoWrites : public calculation::BudgetWriter {
   public:
@@ -40,17 +45,12 @@ common::ResultTable InquiryTable(const InquiryOptions& options,
                                  const std::array<QString, 3>& currencies) {
     using common::FitWidth;
     using common::HiddenWidth;
-    using common::ResultColumn;
     namespace align = platform::align;
     // The lines' alignments, and the captions' where they differ.
-    std::vector<ResultColumn> columns = {
-        {QStringLiteral("Código de Item"), align::LeftCenter},
-        {QStringLiteral("Rv"), align::LeftCenter},
-        {QStringLiteral("Proc."), align::CenterCenter, FitWidth, false, align::LeftCenter},
-        {QStringLiteral("Qtd. Estr."), align::RightCenter, FitWidth, false, align::RightTop},
-        {QStringLiteral("Nível"), align::CenterCenter},
-        {QStringLiteral("Qtd. Calc."), align::RightTop},
-        {QStringLiteral("Componente"), align::LeftCenter}};
+    std::vector<common::ResultColumn> columns = ProductLeadColumns();
+    columns[ProcedenceColumn].captionAlignment = align::LeftCenter;
+    columns[StructureQuantityColumn].captionAlignment = align::RightTop;
+    columns.push_back({QStringLiteral("Componente"), align::LeftCenter});
     for (int n = 0; n < CurrencyCount; ++n)
         columns.push_back({QStringLiteral("Valor em"), align::RightCenter,
                            options.currencies[n] ? FitWidth : HiddenWidth, false, align::RightTop});
@@ -58,20 +58,7 @@ common::ResultTable InquiryTable(const InquiryOptions& options,
         columns.push_back({QStringLiteral("Acumulado em"), align::RightCenter,
                            options.currencies[n] && options.accumulated ? FitWidth : HiddenWidth,
                            false, align::RightTop});
-    columns.push_back({QStringLiteral("Descrição"), align::LeftCenter, FitWidth, true});
-    columns.push_back({QString(), align::LeftCenter, HiddenWidth});
-    common::ResultTable table(std::move(columns));
-    QStringList second(InquiryColumnCount);
-    second[ColLevel] = QStringLiteral("Data");
-    second[ColCalculatedQuantity] = QStringLiteral("Demanda");
-    for (int n = 0; n < CurrencyCount; ++n) {
-        second[ColValue + n] = RightTrimmed(currencies[n]);
-        second[ColAccumulated + n] = RightTrimmed(currencies[n]);
-    }
-    table.addHeadingRow(second);
-    table.setDescriptionShrinks(true);
-    table.setEmptyText(common::NoMovementText, ColItem);
-    return table;
+    return ProductTable(std::move(columns), Layout, currencies);
 }
 
 // The grid starts with the six columns every product inquiry writes alike.
@@ -80,9 +67,7 @@ static_assert(static_cast<int>(ColCalculatedQuantity) == CalculatedQuantityColum
 CalculationInquiry::CalculationInquiry(const calculation::CostSettings& settings,
                                        calculation::CalculationInputs& inputs,
                                        ItemFactsReader facts)
-    : ProductCostInquiry(settings, inputs, std::move(facts),
-                         {InquiryColumnCount, ColComponent, ColComponent, ColValue, 1,
-                          ColAccumulated, ColDescription}) {}
+    : ProductCostInquiry(settings, inputs, std::move(facts), Layout) {}
 
 void CalculationInquiry::added(const QString& component, const Money& values, bool process) {
     ProductCostInquiry::added(component, values, process);

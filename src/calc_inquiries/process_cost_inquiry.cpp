@@ -18,22 +18,22 @@ using common::ResultRow;
 
 const QString TotalProcess = QStringLiteral("Total Processo");
 
+// The grid's columns (count, caption, component, value and step, accumulated,
+// description, rate): totals and the cycle mark stand in the sub-centre's column,
+// each currency's rate before its value.
+const ProductColumns Layout = {ProcessColumnCount, PcSubcentre,   PcComponent, PcValue, 2,
+                               PcAccumulated,      PcDescription, PcRate};
+
 }  // namespace
 
 common::ResultTable ProcessTable(const InquiryOptions& options,
                                  const std::array<QString, 3>& currencies) {
     using common::FitWidth;
     using common::HiddenWidth;
-    using common::ResultColumn;
     namespace align = platform::align;
-    std::vector<ResultColumn> columns = {{QStringLiteral("Código de Item"), align::LeftCenter},
-                                         {QStringLiteral("Rv"), align::LeftCenter},
-                                         {QStringLiteral("Proc."), align::CenterCenter},
-                                         {QStringLiteral("Qtd. Estr."), align::RightCenter},
-                                         {QStringLiteral("Nível"), align::CenterCenter},
-                                         {QStringLiteral("Qtd. Calc."), align::RightTop},
-                                         {QStringLiteral("Subcentro"), align::LeftCenter},
-                                         {QStringLiteral("Componente"), align::LeftCenter}};
+    std::vector<common::ResultColumn> columns = ProductLeadColumns();
+    columns.push_back({QStringLiteral("Subcentro"), align::LeftCenter});
+    columns.push_back({QStringLiteral("Componente"), align::LeftCenter});
     for (int n = 0; n < CurrencyCount; ++n) {
         const int width = options.currencies[n] ? FitWidth : HiddenWidth;
         columns.push_back({QStringLiteral("Taxa em"), align::RightTop, width});
@@ -42,22 +42,8 @@ common::ResultTable ProcessTable(const InquiryOptions& options,
     for (int n = 0; n < CurrencyCount; ++n)
         columns.push_back({QStringLiteral("Acumulado em"), align::RightTop,
                            options.currencies[n] && options.accumulated ? FitWidth : HiddenWidth});
-    columns.push_back({QStringLiteral("Descrição"), align::LeftCenter, FitWidth, true});
-    columns.push_back({QString(), align::LeftCenter, HiddenWidth});
-    common::ResultTable table(std::move(columns));
-    QStringList second(ProcessColumnCount);
-    second[PcLevel] = QStringLiteral("Data");
-    second[PcCalculatedQuantity] = QStringLiteral("Demanda");
-    for (int n = 0; n < CurrencyCount; ++n) {
-        const QString name = RightTrimmed(currencies[n]);
-        second[PcRate + 2 * n] = name;
-        second[PcValue + 2 * n] = name;
-        second[PcAccumulated + n] = name;
-    }
-    table.addHeadingRow(second);
-    table.setDescriptionShrinks(true);
+    common::ResultTable table = ProductTable(std::move(columns), Layout, currencies);
     table.addEqualWidths({PcStructureQuantity, PcCalculatedQuantity});
-    table.setEmptyText(common::NoMovementText, PcItem);
     return table;
 }
 
@@ -67,9 +53,7 @@ static_assert(static_cast<int>(PcCalculatedQuantity) == CalculatedQuantityColumn
 ProcessCostInquiry::ProcessCostInquiry(const calculation::CostSettings& settings,
                                        calculation::CalculationInputs& inputs,
                                        ItemFactsReader facts, SheetReadError sheetError)
-    : ProductCostInquiry(
-          settings, inputs, std::move(facts),
-          {ProcessColumnCount, PcSubcentre, PcComponent, PcValue, 2, PcAccumulated, PcDescription}),
+    : ProductCostInquiry(settings, inputs, std::move(facts), Layout),
       sheetError_(std::move(sheetError)) {}
 
 void ProcessCostInquiry::run(const ProcessParameters& parameters, common::ResultTable& table) {

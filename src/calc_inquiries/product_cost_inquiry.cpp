@@ -2,6 +2,7 @@
 
 #include "calculation/read_checks.h"
 #include "common/services/lookups.h"
+#include "platform/grid.h"
 
 namespace calc_inquiries {
 
@@ -28,6 +29,38 @@ ItemFactsReader CachedItemFacts(QHash<QString, ItemFacts>& known) {
         known.insert(item, facts);
         return facts;
     };
+}
+
+std::vector<common::ResultColumn> ProductLeadColumns() {
+    namespace align = platform::align;
+    return {{QStringLiteral("Código de Item"), align::LeftCenter},
+            {QStringLiteral("Rv"), align::LeftCenter},
+            {QStringLiteral("Proc."), align::CenterCenter},
+            {QStringLiteral("Qtd. Estr."), align::RightCenter},
+            {QStringLiteral("Nível"), align::CenterCenter},
+            {QStringLiteral("Qtd. Calc."), align::RightTop}};
+}
+
+common::ResultTable ProductTable(std::vector<common::ResultColumn> columns,
+                                 const ProductColumns& layout,
+                                 const std::array<QString, 3>& currencies) {
+    namespace align = platform::align;
+    columns.push_back({QStringLiteral("Descrição"), align::LeftCenter, common::FitWidth, true});
+    columns.push_back({QString(), align::LeftCenter, common::HiddenWidth});
+    common::ResultTable table(std::move(columns));
+    QStringList second(layout.count);
+    second[LevelColumn] = QStringLiteral("Data");
+    second[CalculatedQuantityColumn] = QStringLiteral("Demanda");
+    for (int n = 0; n < CurrencyCount; ++n) {
+        const QString name = RightTrimmed(currencies[n]);
+        if (layout.rate >= 0) second[layout.rateAt(n)] = name;
+        second[layout.valueAt(n)] = name;
+        second[layout.accumulatedAt(n)] = name;
+    }
+    table.addHeadingRow(second);
+    table.setDescriptionShrinks(true);
+    table.setEmptyText(common::NoMovementText, ItemColumn);
+    return table;
 }
 
 ProductCostInquiry::ProductCostInquiry(const calculation::CostSettings& settings,

@@ -74,10 +74,23 @@ struct ProductColumns {
     int valueStep = 1;
     int accumulated = 0;  // currency n's accumulated value at accumulated + n
     int description = 0;
+    int rate = -1;  // currency n's rate at rate + n * valueStep, where the grid shows rates
 
     int valueAt(int n) const { return value + n * valueStep; }
     int accumulatedAt(int n) const { return accumulated + n; }
+    int rateAt(int n) const { return rate + n * valueStep; }
 };
+
+// The six first columns of a product inquiry's grid, with the lines' alignments.
+std::vector<common::ResultColumn> ProductLeadColumns();
+// The empty result of a product inquiry from its columns up to the amounts: the
+// description and a hidden column after them, and a second caption row with "Data"
+// and "Demanda" over the level and the calculated quantity and each currency's name
+// over its amounts. The description shrinks as well as grows to fit the grid; an empty
+// result shows "Sem movimento" in the item's column.
+common::ResultTable ProductTable(std::vector<common::ResultColumn> columns,
+                                 const ProductColumns& layout,
+                                 const std::array<QString, 3>& currencies);
 
 // What the inquiries of one product's cost share: the query's frame, the parent and
 // item rows, the process cost at the sub-centres' rates and the totals per cost
