@@ -43,8 +43,6 @@ class NoWrites : public calculation::BudgetWriter {
 
 common::ResultTable InquiryTable(const InquiryOptions& options,
                                  const std::array<QString, 3>& currencies) {
-    using common::FitWidth;
-    using common::HiddenWidth;
     namespace align = platform::align;
     // The lines' alignments, and the captions' where they differ.
     std::vector<common::ResultColumn> columns = ProductLeadColumns();
@@ -53,11 +51,13 @@ common::ResultTable InquiryTable(const InquiryOptions& options,
     columns.push_back({QStringLiteral("Componente"), align::LeftCenter});
     for (int n = 0; n < CurrencyCount; ++n)
         columns.push_back({QStringLiteral("Valor em"), align::RightCenter,
-                           options.currencies[n] ? FitWidth : HiddenWidth, false, align::RightTop});
+                           options.currencies[n] ? common::FitWidth : common::HiddenWidth, false,
+                           align::RightTop});
     for (int n = 0; n < CurrencyCount; ++n)
-        columns.push_back({QStringLiteral("Acumulado em"), align::RightCenter,
-                           options.currencies[n] && options.accumulated ? FitWidth : HiddenWidth,
-                           false, align::RightTop});
+        columns.push_back(
+            {QStringLiteral("Acumulado em"), align::RightCenter,
+             options.currencies[n] && options.accumulated ? common::FitWidth : common::HiddenWidth,
+             false, align::RightTop});
     return ProductTable(std::move(columns), Layout, currencies);
 }
 

@@ -28,20 +28,19 @@ const ProductColumns Layout = {ProcessColumnCount, PcSubcentre,   PcComponent, P
 
 common::ResultTable ProcessTable(const InquiryOptions& options,
                                  const std::array<QString, 3>& currencies) {
-    using common::FitWidth;
-    using common::HiddenWidth;
     namespace align = platform::align;
     std::vector<common::ResultColumn> columns = ProductLeadColumns();
     columns.push_back({QStringLiteral("Subcentro"), align::LeftCenter});
     columns.push_back({QStringLiteral("Componente"), align::LeftCenter});
     for (int n = 0; n < CurrencyCount; ++n) {
-        const int width = options.currencies[n] ? FitWidth : HiddenWidth;
+        const int width = options.currencies[n] ? common::FitWidth : common::HiddenWidth;
         columns.push_back({QStringLiteral("Taxa em"), align::RightTop, width});
         columns.push_back({QStringLiteral("Valor em"), align::RightTop, width});
     }
     for (int n = 0; n < CurrencyCount; ++n)
         columns.push_back({QStringLiteral("Acumulado em"), align::RightTop,
-                           options.currencies[n] && options.accumulated ? FitWidth : HiddenWidth});
+                           options.currencies[n] && options.accumulated ? common::FitWidth
+                                                                        : common::HiddenWidth});
     common::ResultTable table = ProductTable(std::move(columns), Layout, currencies);
     table.addEqualWidths({PcStructureQuantity, PcCalculatedQuantity});
     return table;
