@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/kit/budget_fields.h"
 #include "common/kit/focus.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -40,10 +41,7 @@ void ProductInquiryWindow::placeProductFields(common::FormBuilder& form,
     lblDescUnidMedida = boxLabel(QStringLiteral("lblDescUnidMedida"));
     form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
     txtDataOrc = form.text(QStringLiteral("txtDataOrc"), dateCaption);
-    txtQuantidade =
-        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
-    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtQuantidade->setText(QStringLiteral("1"));
+    txtQuantidade = common::AddQuantityBox(form);
 }
 
 void ProductInquiryWindow::declareProductFields(const QString& dateHint) {
@@ -61,15 +59,8 @@ void ProductInquiryWindow::declareProductFields(const QString& dateHint) {
         })
         .check([this] { return guarded([this] { return checkRevision(); }); })
         .next(txtDataOrc);
-    dateField(txtDataOrc)
-        .hint(dateHint)
-        .message(QStringLiteral("Data inválida. Corrija e tente novamente."))
-        .blankRefused()
-        .next(txtQuantidade);
-    quantityField(txtQuantidade)
-        .hint(QStringLiteral("Informe a quantidade a orçar."))
-        .resetTo(QStringLiteral("1"))
-        .next({cmdConsultar, cmdFim});
+    common::BudgetDateAndQuantityFields(*this, txtDataOrc, txtQuantidade, {cmdConsultar, cmdFim},
+                                        dateHint);
 }
 
 void ProductInquiryWindow::resetProductControls() {

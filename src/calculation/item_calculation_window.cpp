@@ -23,22 +23,11 @@
 
 namespace calculation {
 
-namespace {
-
-const QString NothingCalculatedBudget = QStringLiteral(
-    "Nada foi calculado: não há produto com estrutura na revisão informada na Estrutura de "
-    "Orçamento.");
-const QString NothingCalculatedEngineering = QStringLiteral(
-    "Nada foi calculado: não há produto com estrutura na revisão informada na Estrutura de "
-    "Engenharia.");
-
-}  // namespace
-
 frmMovQvCoU::frmMovQvCoU(QWidget* parent)
     : CalculationWindow(QStringLiteral("frmMovQvCoU"), 25, parent) {
     using common::FormBuilder;
     FormBuilder form(this);
-    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
+    addType(form);
     txtCodigoItem =
         form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
@@ -62,10 +51,7 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent)
     addCalculationBar(form);
 
     // ----- Fields, in the order Enter and ValidateParams take them
-    budgetTypeField(txtTipoOrcInicial)
-        .hint(QStringLiteral("Selecione o tipo de orçamento a calcular."))
-        .next(txtCodigoItem);
-    txtTipoOrcInicial->setCurrentIndex(-1);
+    declareTypeField(txtCodigoItem);
     field(txtCodigoItem)
         .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item, F3 - "
                              "Consulta Item com custo de orçamento"))
@@ -176,7 +162,7 @@ void frmMovQvCoU::Calcular() {
     });
     calculationNanos_ = timer.nsecsElapsed();
     if (run.productsSelected == 0) {
-        showNothingCalculated(NothingCalculatedBudget, NothingCalculatedEngineering);
+        showNothingCalculated(QStringLiteral("não há produto com estrutura na revisão informada"));
         return;
     }
     ShowItemBudget();
