@@ -18,9 +18,9 @@
 #include "support/test_database.h"
 #include "support/window_driver.h"
 
-using platform::MsgAnswer;
-
 namespace {
+
+const QString InvalidDate = QStringLiteral("Data inválida. Corrija e tente novamente.");
 
 class DateQuantityWindow : public common::ChildWindow {
   public:
@@ -56,6 +56,11 @@ class DateQuantityWindow : public common::ChildWindow {
 
 class BudgetFieldsTest : public testsupport::DatabaseTest {
   protected:
+    void TearDown() override {
+        w.reset();
+        DatabaseTest::TearDown();
+    }
+    // The window shown and in front, as the user finds it.
     void SetUp() override {
         DatabaseTest::SetUp();
         w = std::make_unique<DateQuantityWindow>();
@@ -63,15 +68,9 @@ class BudgetFieldsTest : public testsupport::DatabaseTest {
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     }
-    void TearDown() override {
-        w.reset();
-        DatabaseTest::TearDown();
-    }
 
     std::unique_ptr<DateQuantityWindow> w;
 };
-
-const QString InvalidDate = QStringLiteral("Data inválida. Corrija e tente novamente.");
 
 }  // namespace
 
@@ -99,14 +98,17 @@ TEST_F(BudgetFieldsTest, ConsultarRefusesABlankOrImpossibleDate) {
         bool refused;
     };
     // 29/02 of a leap year and of a year that is not one; the last day of a month.
-    const std::vector<Case> cases = {
-        {"", true}, {"31022024", true}, {"29022023", true}, {"29022024", false}, {"31122024", false}};
+    const std::vector<Case> cases = {{"", true},
+                                     {"31022024", true},
+                                     {"29022023", true},
+                                     {"29022024", false},
+                                     {"31122024", false}};
     for (const Case& c : cases) {
         testsupport::click(w->cmdLimpar);
         dialogs->clear();
         const int before = w->queries;
         w->txtDataOrc->setText(QString::fromUtf8(c.typed));
-        if (c.refused) dialogs->expectMessage(MsgAnswer::Ok, InvalidDate);
+        if (c.refused) dialogs->expectMessage(platform::MsgAnswer::Ok, InvalidDate);
         testsupport::click(w->cmdConsultar);
         if (c.refused) {
             EXPECT_EQ(dialogs->messageTexts(), QStringList{InvalidDate}) << c.typed;
