@@ -64,8 +64,7 @@ void ProductInquiryWindow::declareProductFields(const QString& dateHint) {
 }
 
 void ProductInquiryWindow::resetProductControls() {
-    for (QLabel* label : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
-        label->clear();
+    clearProductLabels();
     txtQuantidade->setText(QStringLiteral("1"));
     chkUltData->setEnabled(true);
     chkUltData->setChecked(true);
@@ -101,8 +100,7 @@ void ProductInquiryWindow::openItemSearch() {
 }
 
 bool ProductInquiryWindow::checkItem() {
-    for (QLabel* label : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
-        label->clear();
+    clearProductLabels();
     QString code = txtCodigoItem->text();
     if (code.trimmed().isEmpty())
         return refuse(txtCodigoItem,
@@ -114,9 +112,7 @@ bool ProductInquiryWindow::checkItem() {
     if (!item)
         return refuse(txtCodigoItem, QStringLiteral("Código de item não cadastrado ou não possui "
                                                     "estrutura, verifique e corrija"));
-    lblDescricao->setText(item->description);
-    lblDescProcedencia->setText(item->procedence);
-    lblDescUnidMedida->setText(item->unitOfMeasure);
+    describeProduct(item->description, item->procedence, item->unitOfMeasure);
     if (lblCodigoItem) common::ColourLabel(lblCodigoItem, Qt::red);
     if (common::ItemInactiveFlag(code) == QLatin1String("S"))
         lblStatusInativo->setText(QStringLiteral("Item Inativo"));

@@ -85,13 +85,8 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent)
 
 frmMovQvCoU::~frmMovQvCoU() = default;
 
-void frmMovQvCoU::clearItemLabels() {
-    for (QLabel* l : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
-        l->clear();
-}
-
 bool frmMovQvCoU::checkItem() {
-    clearItemLabels();
+    clearProductLabels();
     if (txtCodigoItem->text().trimmed().isEmpty()) {
         txtCodigoItem->setFocus();
         platform::showMessage(ItemBlankMessage, platform::MsgButtons::Ok,
@@ -111,9 +106,7 @@ bool frmMovQvCoU::checkItem() {
     });
     if (!read) return false;
     if (!item) return refuse(txtCodigoItem, ItemNotCalculableMessage);
-    lblDescricao->setText(item->description);
-    lblDescProcedencia->setText(item->procedence);
-    lblDescUnidMedida->setText(item->unitOfMeasure);
+    describeProduct(item->description, item->procedence, item->unitOfMeasure);
     // Once an item was accepted the caption stays red.
     if (lblCodigoItem) {
         QPalette red = lblCodigoItem->palette();
@@ -196,7 +189,7 @@ void frmMovQvCoU::ShowItemBudget() {
 
 void frmMovQvCoU::resetControls() {
     CalculationWindow::resetControls();
-    clearItemLabels();
+    clearProductLabels();
 }
 
 }  // namespace calculation

@@ -227,11 +227,6 @@ void StructureWindow::openStore() {
 
 bool StructureWindow::budgetStructure() const { return chkEstruturaOrc->isChecked(); }
 
-void StructureWindow::clearProductLabels() {
-    for (QLabel* l : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
-        l->clear();
-}
-
 void StructureWindow::searchItem() {
     using common::ItemSearchPair;
     common::ctx().lookupCaption = QStringLiteral("Selecione um Código de Item");
@@ -256,9 +251,7 @@ bool StructureWindow::checkItem() {
     if (!runAction([&] { item = store_->findProduct(txtCodigoItem->text(), budgetStructure()); }))
         return false;
     if (!item) return refuse(txtCodigoItem, ItemWithoutStructureMessage);
-    lblDescricao->setText(item->description);
-    lblDescProcedencia->setText(item->procedence);
-    lblDescUnidMedida->setText(item->unitOfMeasure);
+    describeProduct(item->description, item->procedence, item->unitOfMeasure);
     if (lblCodigoItem) common::ColourLabel(lblCodigoItem, Qt::red);
     if (item->inactive) lblStatusInativo->setText(QStringLiteral("Item Inativo"));
     if (!replaying()) {

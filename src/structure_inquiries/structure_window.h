@@ -11,6 +11,7 @@
 #include "calculation/cost_settings.h"
 #include "common/kit/child_window.h"
 #include "common/kit/print_layout.h"
+#include "common/kit/product_fields.h"
 #include "structure_inquiries/row_expansion.h"
 #include "structure_inquiries/structure_store.h"
 
@@ -29,17 +30,10 @@ namespace structure_inquiries {
 // What the structure inquiries share: the product fields and their checks, the
 // structure source, the re-run of a shown result when an option changes, and the
 // expansion of a double-clicked line.
-class StructureWindow : public common::ChildWindow {
+class StructureWindow : public common::ChildWindow, public common::ProductFields {
     Q_OBJECT
   public:
-    QLineEdit* txtCodigoItem = nullptr;  // txtCódigoItem
-    QLineEdit* txtRevisao = nullptr;     // txtRevisão
     QLineEdit* txtQuantidade = nullptr;
-    QLabel* lblDescricao = nullptr;  // lblDescrição
-    QLabel* lblStatusInativo = nullptr;
-    QLabel* lblDescProcedencia = nullptr;
-    QLabel* lblDescUnidMedida = nullptr;
-    QLabel* lblCodigoItem = nullptr;  // lblCódigoItem
     QCheckBox* chkEstruturaOrc = nullptr;
 
   protected:
@@ -71,7 +65,6 @@ class StructureWindow : public common::ChildWindow {
     void makeRoomForResult();
     // Shows the result again with the line selected.
     void showAgainAt(int row);
-    void clearProductLabels();
 
     // The product as the query read its fields, for the printout's heading.
     struct QueryParameters {
