@@ -112,7 +112,7 @@ bool ProductInquiryWindow::checkItem() {
     if (!item)
         return refuse(txtCodigoItem, QStringLiteral("Código de item não cadastrado ou não possui "
                                                     "estrutura, verifique e corrija"));
-    describeProduct(item->description, item->procedence, item->unitOfMeasure);
+    describeProduct(*item);
     if (lblCodigoItem) common::ColourLabel(lblCodigoItem, Qt::red);
     if (common::ItemInactiveFlag(code) == QLatin1String("S"))
         lblStatusInativo->setText(QStringLiteral("Item Inativo"));

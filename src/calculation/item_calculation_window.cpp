@@ -106,7 +106,7 @@ bool frmMovQvCoU::checkItem() {
     });
     if (!read) return false;
     if (!item) return refuse(txtCodigoItem, ItemNotCalculableMessage);
-    describeProduct(item->description, item->procedence, item->unitOfMeasure);
+    describeProduct(*item);
     // Once an item was accepted the caption stays red.
     if (lblCodigoItem) {
         QPalette red = lblCodigoItem->palette();

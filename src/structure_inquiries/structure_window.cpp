@@ -251,7 +251,7 @@ bool StructureWindow::checkItem() {
     if (!runAction([&] { item = store_->findProduct(txtCodigoItem->text(), budgetStructure()); }))
         return false;
     if (!item) return refuse(txtCodigoItem, ItemWithoutStructureMessage);
-    describeProduct(item->description, item->procedence, item->unitOfMeasure);
+    describeProduct(*item);
     if (lblCodigoItem) common::ColourLabel(lblCodigoItem, Qt::red);
     if (item->inactive) lblStatusInativo->setText(QStringLiteral("Item Inativo"));
     if (!replaying()) {

@@ -9,11 +9,4 @@ void ProductFields::clearProductLabels() {
         label->clear();
 }
 
-void ProductFields::describeProduct(const QString& description, const QString& procedence,
-                                    const QString& unitOfMeasure) {
-    lblDescricao->setText(description);
-    lblDescProcedencia->setText(procedence);
-    lblDescUnidMedida->setText(unitOfMeasure);
-}
-
 }  // namespace common

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QLabel>
 #include <QString>
 
-class QLabel;
 class QLineEdit;
 
 namespace common {
@@ -30,8 +30,12 @@ class ProductFields {
     // Before the item is read again: no description, procedence, unit or inactive mark.
     void clearProductLabels();
     // The item read: its description, procedence and unit of measure.
-    void describeProduct(const QString& description, const QString& procedence,
-                         const QString& unitOfMeasure);
+    template <class Item>
+    void describeProduct(const Item& item) {
+        lblDescricao->setText(item.description);
+        lblDescProcedencia->setText(item.procedence);
+        lblDescUnidMedida->setText(item.unitOfMeasure);
+    }
 };
 
 }  // namespace common
