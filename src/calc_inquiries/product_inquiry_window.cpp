@@ -7,6 +7,7 @@
 
 #include "calc_inquiries/cost_rows.h"
 #include "calculation/window_runs.h"
+#include "common/kit/budget_fields.h"
 #include "common/kit/focus.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -117,10 +118,7 @@ void ProductInquiryWindow::placeProductFields(common::FormBuilder& form,
     lblDescUnidMedida = boxLabel(QStringLiteral("lblDescUnidMedida"));
     form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
     txtDataOrc = form.text(QStringLiteral("txtDataOrc"), dateCaption);
-    txtQuantidade =
-        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
-    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtQuantidade->setText(QStringLiteral("1"));
+    txtQuantidade = common::AddQuantityBox(form);
 }
 
 void ProductInquiryWindow::declareProductFields(const QString& dateHint) {
@@ -138,20 +136,12 @@ void ProductInquiryWindow::declareProductFields(const QString& dateHint) {
         })
         .check([this] { return guarded([this] { return checkRevision(); }); })
         .next(txtDataOrc);
-    dateField(txtDataOrc)
-        .hint(dateHint)
-        .message(QStringLiteral("Data inválida. Corrija e tente novamente."))
-        .blankRefused()
-        .next(txtQuantidade);
-    quantityField(txtQuantidade)
-        .hint(QStringLiteral("Informe a quantidade a orçar."))
-        .resetTo(QStringLiteral("1"))
-        .next({cmdConsultar, cmdFim});
+    common::BudgetDateAndQuantityFields(*this, txtDataOrc, txtQuantidade, {cmdConsultar, cmdFim},
+                                        dateHint);
 }
 
 void ProductInquiryWindow::resetProductControls() {
-    for (QLabel* label : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
-        label->clear();
+    clearProductLabels();
     txtQuantidade->setText(QStringLiteral("1"));
     chkUltData->setEnabled(true);
     chkUltData->setChecked(true);
@@ -190,8 +180,7 @@ void ProductInquiryWindow::openItemSearch() {
 }
 
 bool ProductInquiryWindow::checkItem() {
-    for (QLabel* label : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
-        label->clear();
+    clearProductLabels();
     QString code = txtCodigoItem->text();
     if (code.trimmed().isEmpty())
         return refuse(txtCodigoItem,
@@ -203,9 +192,7 @@ bool ProductInquiryWindow::checkItem() {
     if (!item)
         return refuse(txtCodigoItem, QStringLiteral("Código de item não cadastrado ou não possui "
                                                     "estrutura, verifique e corrija"));
-    lblDescricao->setText(item->description);
-    lblDescProcedencia->setText(item->procedence);
-    lblDescUnidMedida->setText(item->unitOfMeasure);
+    describeProduct(*item);
     if (lblCodigoItem) common::ColourLabel(lblCodigoItem, Qt::red);
     if (common::ItemInactiveFlag(code) == QLatin1String("S"))
         lblStatusInativo->setText(QStringLiteral("Item Inativo"));

@@ -15,6 +15,7 @@
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/print_layout.h"
+#include "common/kit/product_fields.h"
 
 class QCheckBox;
 class QLabel;
@@ -38,16 +39,9 @@ const P& ShownParameters(const common::ResultTable& result) {
 // What the inquiries of one product share: the product's fields and their checks
 // (the item with its description labels, the revision with its structure), the cost
 // settings and the look-ups of the product. Each window places the fields itself.
-class ProductInquiryWindow : public common::ChildWindow {
+class ProductInquiryWindow : public common::ChildWindow, public common::ProductFields {
     Q_OBJECT
   public:
-    QLineEdit* txtCodigoItem = nullptr;  // txtCódigoItem
-    QLabel* lblCodigoItem = nullptr;     // lblCódigoItem
-    QLineEdit* txtRevisao = nullptr;     // txtRevisão
-    QLabel* lblStatusInativo = nullptr;
-    QLabel* lblDescricao = nullptr;  // lblDescrição
-    QLabel* lblDescProcedencia = nullptr;
-    QLabel* lblDescUnidMedida = nullptr;
     QLineEdit* txtDataOrc = nullptr;
     QLineEdit* txtQuantidade = nullptr;
     QCheckBox* chkEstruturaOrc = nullptr;
