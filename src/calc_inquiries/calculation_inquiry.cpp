@@ -7,7 +7,6 @@
 #include "calculation/cost_engine.h"
 #include "calculation/read_checks.h"
 #include "calculation/run_issue.h"
-#include "common/services/lookups.h"
 #include "platform/grid.h"
 
 namespace calc_inquiries {
@@ -21,16 +20,18 @@ using calculation::Money;
 using calculation::OriginKind;
 using calculation::StockRecord;
 using calculation::WorkRow;
-using common::CellStyle;
 using common::ResultRow;
-
-void bold(ResultRow& row, int column) { row.style(column).bold = true; }
 
 // Values as the budget table holds them: a value not above zero as zero.
 Money storedForm(const Money& values) {
     return {calculation::StoredAmount(values[0]), calculation::StoredAmount(values[1]),
             calculation::StoredAmount(values[2])};
 }
+
+// The grid's columns (count, caption, component, value and step, accumulated,
+// description): totals and the cycle mark stand in the component's column.
+const ProductColumns Layout = {InquiryColumnCount, ColComponent,  ColComponent, ColValue, 1,
+                               ColAccumulated,     ColDescription};
 
 // A writer that keeps nothing: the calculation run only to learn what it refuses.
 class NoWrites : public calculation::BudgetWriter {
@@ -42,66 +43,34 @@ class NoWrites : public calculation::BudgetWriter {
 
 common::ResultTable InquiryTable(const InquiryOptions& options,
                                  const std::array<QString, 3>& currencies) {
-    using common::FitWidth;
-    using common::HiddenWidth;
-    using common::ResultColumn;
     namespace align = platform::align;
     // The lines' alignments, and the captions' where they differ.
-    std::vector<ResultColumn> columns = {
-        {QStringLiteral("Código de Item"), align::LeftCenter},
-        {QStringLiteral("Rv"), align::LeftCenter},
-        {QStringLiteral("Proc."), align::CenterCenter, FitWidth, false, align::LeftCenter},
-        {QStringLiteral("Qtd. Estr."), align::RightCenter, FitWidth, false, align::RightTop},
-        {QStringLiteral("Nível"), align::CenterCenter},
-        {QStringLiteral("Qtd. Calc."), align::RightTop},
-        {QStringLiteral("Componente"), align::LeftCenter}};
+    std::vector<common::ResultColumn> columns = ProductLeadColumns();
+    columns[ProcedenceColumn].captionAlignment = align::LeftCenter;
+    columns[StructureQuantityColumn].captionAlignment = align::RightTop;
+    columns.push_back({QStringLiteral("Componente"), align::LeftCenter});
     for (int n = 0; n < CurrencyCount; ++n)
         columns.push_back({QStringLiteral("Valor em"), align::RightCenter,
-                           options.currencies[n] ? FitWidth : HiddenWidth, false, align::RightTop});
+                           options.currencies[n] ? common::FitWidth : common::HiddenWidth, false,
+                           align::RightTop});
     for (int n = 0; n < CurrencyCount; ++n)
-        columns.push_back({QStringLiteral("Acumulado em"), align::RightCenter,
-                           options.currencies[n] && options.accumulated ? FitWidth : HiddenWidth,
-                           false, align::RightTop});
-    columns.push_back({QStringLiteral("Descrição"), align::LeftCenter, FitWidth, true});
-    columns.push_back({QString(), align::LeftCenter, HiddenWidth});
-    common::ResultTable table(std::move(columns));
-    QStringList second(InquiryColumnCount);
-    second[ColLevel] = QStringLiteral("Data");
-    second[ColCalculatedQuantity] = QStringLiteral("Demanda");
-    for (int n = 0; n < CurrencyCount; ++n) {
-        second[ColValue + n] = RightTrimmed(currencies[n]);
-        second[ColAccumulated + n] = RightTrimmed(currencies[n]);
-    }
-    table.addHeadingRow(second);
-    table.setDescriptionShrinks(true);
-    table.setEmptyText(common::NoMovementText, ColItem);
-    return table;
+        columns.push_back(
+            {QStringLiteral("Acumulado em"), align::RightCenter,
+             options.currencies[n] && options.accumulated ? common::FitWidth : common::HiddenWidth,
+             false, align::RightTop});
+    return ProductTable(std::move(columns), Layout, currencies);
 }
+
+// The grid starts with the six columns every product inquiry writes alike.
+static_assert(static_cast<int>(ColCalculatedQuantity) == CalculatedQuantityColumn);
 
 CalculationInquiry::CalculationInquiry(const calculation::CostSettings& settings,
                                        calculation::CalculationInputs& inputs,
                                        ItemFactsReader facts)
-    : settings_(settings), inputs_(inputs), facts_(std::move(facts)) {
-    cost_.setComponents(settings_.components);
-}
-
-void CalculationInquiry::note(const QString& text) {
-    if (!notes_.contains(text)) notes_ << text;
-}
-
-ResultRow CalculationInquiry::blankRow() const {
-    ResultRow row;
-    row.cells = QStringList(InquiryColumnCount);
-    return row;
-}
-
-bool CalculationInquiry::add(ResultRow row) { return table_->append(std::move(row)); }
+    : ProductCostInquiry(settings, inputs, std::move(facts), Layout) {}
 
 void CalculationInquiry::added(const QString& component, const Money& values, bool process) {
-    if (process)
-        cost_.addProcess(component, values);
-    else
-        cost_.addMaterial(component, values);
+    ProductCostInquiry::added(component, values, process);
     if (!additions_.empty()) additions_.back().push_back({component, values, process});
 }
 
@@ -127,56 +96,26 @@ CostTable CalculationInquiry::closingTable() const {
     return table;
 }
 
-const CostTable::Entry* CalculationInquiry::entryOf(const QString& component) const {
-    for (const CostTable::Entry& e : cost_.entries())
-        if (!e.component.isEmpty() && e.component == component) return &e;
-    return nullptr;
-}
-
-QString CalculationInquiry::abbreviationOf(const QString& component) const {
-    for (size_t k = 0; k < settings_.components.size(); ++k)
-        if (settings_.components[k] == component) return settings_.abbreviations[k];
-    return {};
-}
-
 void CalculationInquiry::run(const InquiryParameters& parameters, common::ResultTable& table) {
     p_ = parameters;
-    table_ = &table;
-    cost_.clear();
-    notes_.clear();
     additions_.clear();
     costedFirst_.clear();
-    componentRow_ = -1;
-    const std::optional<calculation::Product> product =
-        inputs_.findProduct(p_.item, p_.revision, p_.sources);
-    if (!product) return;
-    product_ = product->item;
-    cutOff_ = p_.budgetDate.toString(QStringLiteral("yyyyMMdd"));
-    // A work table the grid could not show is not worked out beyond what it can show:
-    // the walk then meets the grid's capacity and ends there.
-    const size_t rowLimit = static_cast<size_t>(table.capacity() / InquiryColumnCount) + 1;
-    const bool byStock = p_.budgetType == QLatin1String("U") || p_.budgetType == QLatin1String("M");
-    // A number read that is no number has no cost to show: the user reads why
-    // instead of the rows.
-    try {
-        walkProduct(*product, rowLimit, byStock);
-    } catch (const calculation::ProductStopped& stop) {
-        table.clearRows();
-        cost_.clear();
-        // Where the calculation meets the number before the inquiry does (it works
-        // from the lowest level up), the user reads the calculation's words.
-        const QString said = calculationStop(calculation::IssueKind::InvalidNumber);
-        note(said.isEmpty() ? stop.text() : said);
-    }
+    runProduct(p_, table);
 }
 
-void CalculationInquiry::walkProduct(const calculation::Product& product, size_t rowLimit,
-                                     bool byStock) {
+QString CalculationInquiry::stopText(const calculation::ProductStopped& stop) {
+    const QString said = calculationStop(calculation::IssueKind::InvalidNumber);
+    return said.isEmpty() ? stop.text() : said;
+}
+
+void CalculationInquiry::walkProduct(const calculation::Product& product) {
+    product_ = product.item;
+    const bool byStock = p_.budgetType == QLatin1String("U") || p_.budgetType == QLatin1String("M");
     const ShownExplosion explosion =
         byStock ? ExplodePhantomsShown(inputs_, p_.sources, product.item, p_.revision,
-                                       product.procedence, p_.quantity, rowLimit)
+                                       product.procedence, p_.quantity, rowLimit())
                 : ExplodeLevelsShown(inputs_, p_.sources, product.item, p_.revision,
-                                     product.procedence, p_.quantity, rowLimit);
+                                     product.procedence, p_.quantity, rowLimit());
     for (const QString& cycle : explosion.cycles) note(cycle);
     if (!walk(explosion)) return;
     const QString refusal = storeRefusal(explosion);
@@ -190,7 +129,7 @@ void CalculationInquiry::walkProduct(const calculation::Product& product, size_t
     if (add(blankRow())) {
         ResultRow row = blankRow();
         row.cells[ColStructureQuantity] = refusal;
-        bold(row, ColStructureQuantity);
+        row.setBold({ColStructureQuantity});
         add(std::move(row));
     }
 }
@@ -225,91 +164,31 @@ QString CalculationInquiry::calculationStop(calculation::IssueKind kind) {
 }
 
 bool CalculationInquiry::walk(const ShownExplosion& explosion) {
-    QString previousParent;
-    bool first = true;
     for (size_t r = 0; r < explosion.rows.size(); ++r) {
         const ShownRow& shown = explosion.rows[r];
-        const WorkRow& row = shown.work;
-        const QString parent = row.parent + u'\x1f' + row.parentRevision;
-        if (first || parent != previousParent) {
-            if (!headingRow(shown)) return false;
-            previousParent = parent;
-            first = false;
-        }
-        if (!itemRow(shown, static_cast<int>(r))) return false;
+        if (!parentRowIfNew(shown, r) || !itemRow(shown, static_cast<int>(r))) return false;
         additions_.emplace_back();
-        costedFirst_.push_back(row.level != QLatin1String("P"));
+        costedFirst_.push_back(shown.work.level != QLatin1String("P"));
         // A product met again below itself is shown, marked, and costed once only:
         // where it stands first.
-        if (shown.cycle) {
-            ResultRow& mark = table_->row(componentRow_);
-            mark.cells[ColComponent] = CycleMark;
-            mark.style(ColComponent).foreColor = InactiveItemColor;
-            continue;
-        }
-        const int before = table_->rowCount();
-        bool ok = true;
-        const QString& type = p_.budgetType;
-        if (type == QLatin1String("P") || type == QLatin1String("E")) {
-            ok = type == QLatin1String("P") ? standardCost(row) : stockCost(row, type);
-            ok = ok && processCost(row);
-        } else if (r > 0 && inputs_.originKind(row.procedence) != OriginKind::Phantom) {
-            ok = stockCost(row, type);
-        } else {
-            ok = processCost(row);
-        }
-        if (!ok) return false;
-        if (table_->rowCount() != before && !add(blankRow())) return false;
+        if (shown.cycle)
+            markCycle();
+        else if (!withBlankAfter([&] { return costRows(shown, r); }))
+            return false;
     }
     return true;
 }
 
-bool CalculationInquiry::headingRow(const ShownRow& shown) {
-    const ItemFacts facts = facts_(shown.work.parent);
-    ResultRow row = blankRow();
-    row.cells[ColItem] = shown.work.parent;
-    row.cells[ColRevision] = shown.work.parentRevision;
-    row.cells[ColDescription] = facts.description;
-    for (int c : {int(ColItem), int(ColRevision), int(ColDescription)})
-        row.cellStyles[c] = {true,
-                             facts.inactive && c != ColRevision ? InactiveItemColor : QColor()};
-    return add(std::move(row));
-}
-
-bool CalculationInquiry::itemRow(const ShownRow& shown, int r) {
-    const WorkRow& w = shown.work;
-    const ItemFacts facts = facts_(w.item);
-    ResultRow row = blankRow();
-    row.cells[ColItem] = w.item;
-    row.cells[ColRevision] = w.revision;
-    row.cells[ColProcedence] = w.procedence;
-    row.cells[ColStructureQuantity] = QuantityText(shown.lineQuantity);
-    row.cells[ColLevel] = r == 0 ? QStringLiteral("0") : QString::number(shown.depth);
-    row.cells[ColCalculatedQuantity] = QuantityText(w.quantity);
-    row.cells[ColDescription] = facts.description;
-    if (facts.inactive)
-        for (int c : {int(ColItem), int(ColDescription)})
-            row.style(c).foreColor = InactiveItemColor;
-    componentRow_ = table_->rowCount();
-    return add(std::move(row));
-}
-
-void CalculationInquiry::fillValues(ResultRow& row, const Money& values,
-                                    const CostTable::Entry& entry) const {
-    for (int n = 0; n < CurrencyCount; ++n) {
-        row.cells[ColValue + n] = ValueText(values[n]);
-        row.cells[ColAccumulated + n] = ValueText(entry.material[n] + entry.process[n]);
+bool CalculationInquiry::costRows(const ShownRow& shown, size_t r) {
+    const WorkRow& row = shown.work;
+    const QString& type = p_.budgetType;
+    if (type == QLatin1String("P") || type == QLatin1String("E")) {
+        const bool ok = type == QLatin1String("P") ? standardCost(row) : stockCost(row, type);
+        return ok && processCost(row, inputs_.sheetLines(row.item, row.revision, p_.sources));
     }
-}
-
-void CalculationInquiry::writeTotal(const QString& caption, const Money& sums) {
-    ResultRow& row = table_->row(componentRow_);
-    row.cells[ColComponent] = caption;
-    bold(row, ColComponent);
-    for (int n = 0; n < CurrencyCount; ++n) {
-        row.cells[ColValue + n] = ValueText(sums[n]);
-        bold(row, ColValue + n);
-    }
+    if (r > 0 && inputs_.originKind(row.procedence) != OriginKind::Phantom)
+        return stockCost(row, type);
+    return processCost(row, inputs_.sheetLines(row.item, row.revision, p_.sources));
 }
 
 bool CalculationInquiry::standardCost(const WorkRow& row) {
@@ -319,8 +198,8 @@ bool CalculationInquiry::standardCost(const WorkRow& row) {
          inputs_.standardCost(p_.budgetType, row.item, row.revision, cutOff_)) {
         Money v;
         for (int n = 0; n < CurrencyCount; ++n) v[n] = c.unitValues[n] * row.quantity;
-        const CostTable::Entry* entry = entryOf(c.component);
-        if (!entry) continue;
+        const int k = slotOf(c.component);
+        if (k < 0) continue;
         calculation::CheckStandardCost(c, row.item);
         added(c.component, v, false);
         for (int n = 0; n < CurrencyCount; ++n) sums[n] += v[n];
@@ -330,8 +209,8 @@ bool CalculationInquiry::standardCost(const WorkRow& row) {
         detail.cells[ColStructureQuantity] = QStringLiteral("Item");
         detail.cells[ColLevel] = ShownDate(c.date);
         if (IsOldCost(p_.budgetDate, c.date)) detail.style(ColLevel).backColor = OldCostColor;
-        detail.cells[ColComponent] = abbreviationOf(c.component);
-        fillValues(detail, v, *entry);
+        detail.cells[ColComponent] = settings_.abbreviations[k];
+        valueCells(detail, v, cost_.entries()[k]);
         if (!add(std::move(detail))) return false;
     }
     if (AnyNonZero(sums)) writeTotal(QStringLiteral("Total"), sums);
@@ -372,7 +251,7 @@ bool CalculationInquiry::detailRows(const StockRecord& record, double quantity) 
                 first = false;
             }
             detail.cells[ColComponent] = abbreviationOf(entry.component);
-            fillValues(detail, kept, entry);
+            valueCells(detail, kept, entry);
             if (!add(std::move(detail))) return false;
         }
     }
@@ -380,108 +259,45 @@ bool CalculationInquiry::detailRows(const StockRecord& record, double quantity) 
     return true;
 }
 
-bool CalculationInquiry::processCost(const WorkRow& row) {
-    QStringList zeroBatch;
-    const std::vector<SubcentreDemand> demands =
-        SubcentreDemands(inputs_.sheetLines(row.item, row.revision, p_.sources), row.item,
-                         row.quantity, settings_.timeFactor, p_.sources, &zeroBatch);
-    for (const QString& text : zeroBatch) note(text);
-    Money sums{};
-    for (const SubcentreDemand& d : demands) {
-        for (const calculation::RateRow& rate : inputs_.rates(d.subcentre, cutOff_)) {
-            const Money v{rate.values[0] * d.demand, rate.values[1] * d.demand,
-                          rate.values[2] * d.demand};
-            const CostTable::Entry* entry = entryOf(rate.component);
-            if (!entry) continue;
-            calculation::CheckRate(rate, row.item, d.subcentre);
-            added(rate.component, v, true);
-            for (int n = 0; n < CurrencyCount; ++n) sums[n] += v[n];
-            bool shown = false;
-            for (int n = 0; n < CurrencyCount; ++n)
-                shown = shown || (p_.options.currencies[n] && v[n] != 0.0);
-            if (!shown) continue;
-            const QString abbreviation = abbreviationOf(rate.component);
-            ResultRow rateRow = blankRow();
-            rateRow.hidden = !p_.options.detailed;
-            rateRow.cells[ColStructureQuantity] =
-                QStringLiteral("Taxas de: ") + RightTrimmed(d.subcentre);
-            rateRow.cells[ColLevel] = ShownDate(rate.from);
-            if (IsOldCost(p_.budgetDate, rate.from))
-                rateRow.style(ColLevel).backColor = OldCostColor;
-            rateRow.cells[ColCalculatedQuantity] = QuantityText(d.demand);
-            rateRow.cells[ColComponent] = abbreviation;
-            for (int n = 0; n < CurrencyCount; ++n)
-                rateRow.cells[ColValue + n] = ValueText(rate.values[n]);
-            if (!add(std::move(rateRow))) return false;
-            ResultRow valueRow = blankRow();
-            valueRow.hidden = !p_.options.detailed;
-            valueRow.cells[ColComponent] = abbreviation;
-            fillValues(valueRow, v, *entry);
-            if (!add(std::move(valueRow))) return false;
-        }
-    }
-    if (AnyNonZero(sums)) writeTotal(QStringLiteral("Total Processo"), sums);
-    return true;
+bool CalculationInquiry::rateLines(const SubcentreDemand& d, const calculation::RateRow& rate,
+                                   const Money& v, const CostTable::Entry& entry,
+                                   const QString& abbreviation) {
+    ResultRow rateRow = blankRow();
+    rateRow.hidden = !p_.options.detailed;
+    rateRow.cells[ColStructureQuantity] = QStringLiteral("Taxas de: ") + RightTrimmed(d.subcentre);
+    rateRow.cells[ColLevel] = ShownDate(rate.from);
+    if (IsOldCost(p_.budgetDate, rate.from)) rateRow.style(ColLevel).backColor = OldCostColor;
+    rateRow.cells[ColCalculatedQuantity] = QuantityText(d.demand);
+    rateRow.cells[ColComponent] = abbreviation;
+    for (int n = 0; n < CurrencyCount; ++n) rateRow.cells[ColValue + n] = ValueText(rate.values[n]);
+    if (!add(std::move(rateRow))) return false;
+    ResultRow valueRow = blankRow();
+    valueRow.hidden = !p_.options.detailed;
+    valueRow.cells[ColComponent] = abbreviation;
+    valueCells(valueRow, v, entry);
+    return add(std::move(valueRow));
 }
 
 bool CalculationInquiry::totals() {
-    if (!add(blankRow())) return false;
-    // A component with any value takes part, so that each section's total is the sum
-    // of the lines above it.
-    const CostTable closing = closingTable();
-    std::vector<const CostTable::Entry*> parts;
-    for (const CostTable::Entry& e : closing.entries())
-        if (!e.component.isEmpty() && (AnyNonZero(e.material) || AnyNonZero(e.process)))
-            parts.push_back(&e);
     // The cost total is the product's budget as stored: a component whose total is
     // not above zero has none, and a negative amount is held as zero.
+    const CostTable closing = closingTable();
+    const std::vector<const CostTable::Entry*> parts = CostedEntries(closing);
     std::vector<const CostTable::Entry*> stored;
     for (const CostTable::Entry* e : parts)
         if (calculation::StoredAsCost(e->total())) stored.push_back(e);
     const QString captions[] = {QStringLiteral("Total Itens"), QStringLiteral("Total Processo"),
                                 QStringLiteral("Custo Total")};
     for (int section = 0; section < 3; ++section) {
-        Money sums{};
-        bool first = true;
-        for (const CostTable::Entry* e : section == 2 ? stored : parts) {
-            const Money values = section == 0   ? e->material
-                                 : section == 1 ? e->process
-                                                : storedForm(e->total());
-            for (int n = 0; n < CurrencyCount; ++n) sums[n] += values[n];
-            ResultRow line = blankRow();
-            line.hidden = !p_.options.detailed;
-            if (first) {
-                line.cells[ColStructureQuantity] = captions[section];
-                line.cells[ColLevel] = p_.budgetDate.toString(QStringLiteral("dd/MM/yyyy"));
-                line.cells[ColCalculatedQuantity] = QuantityText(p_.quantity);
-                first = false;
-            }
-            line.cells[ColComponent] = abbreviationOf(e->component);
-            for (int n = 0; n < CurrencyCount; ++n) {
-                line.cells[ColAccumulated + n] = ValueText(values[n]);
-                if (!p_.options.accumulated) line.cells[ColValue + n] = ValueText(values[n]);
-            }
-            if (!add(std::move(line))) return false;
-        }
-        ResultRow total = blankRow();
-        total.cells[ColComponent] = captions[section];
-        bold(total, ColComponent);
-        for (int n = 0; n < CurrencyCount; ++n) {
-            total.cells[ColValue + n] = ValueText(sums[n]);
-            bold(total, ColValue + n);
-        }
-        if (!add(std::move(total))) return false;
-        if (section < 2 && !add(blankRow())) return false;
+        std::vector<ComponentAmount> amounts;
+        for (const CostTable::Entry* e : section == 2 ? stored : parts)
+            amounts.push_back({abbreviationOf(e->component), section == 0 ? e->material
+                                                             : section == 1
+                                                                 ? e->process
+                                                                 : storedForm(e->total())});
+        if (!componentTotals(captions[section], amounts)) return false;
     }
     return true;
-}
-
-QHash<QString, ItemFacts> ItemFactsOf(const QSet<QString>& items) {
-    QHash<QString, ItemFacts> facts;
-    const auto read = common::ItemsDescriptionAndFlag(QStringList(items.begin(), items.end()));
-    for (auto it = read.constBegin(); it != read.constEnd(); ++it)
-        facts.insert(it.key(), {it->description, it->inactiveFlag == QLatin1String("S")});
-    return facts;
 }
 
 }  // namespace calc_inquiries

@@ -56,7 +56,7 @@ QWidget* legendItem(QWidget* parent, const QString& shape, const QString& label,
 }  // namespace
 
 frmConQvCor::frmConQvCor(QWidget* parent)
-    : ProductInquiryWindow(QStringLiteral("frmConQvCor"), 351, parent) {
+    : ProductInquiryWindow(QStringLiteral("frmConQvCor"), 351, parent, [this] { layColumns(); }) {
     common::FormBuilder form(this);
     txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
     placeProductFields(form, QStringLiteral("Data Orçamento"));
@@ -116,71 +116,28 @@ frmConQvCor::frmConQvCor(QWidget* parent)
     onChoice(txtTipoOrcInicial, [this] { enter(txtTipoOrcInicial); });
     declareProductFields(QStringLiteral("Informe a data do orçamento. F2 - Consulta Calendário."));
     // The option boxes: a click, or Enter, refreshes a result shown.
-    for (QCheckBox* box :
-         {chkEstruturaOrc, chkFOOrc, chkMoeda[0], chkMoeda[1], chkMoeda[2], chkUltData}) {
-        connect(box, &QCheckBox::clicked, this, [this] { refresh_.optionClicked(); });
-        field(box).onEnter([this] { refresh_.optionClicked(); });
-    }
-    connect(chkComponente, &QCheckBox::clicked, this, &frmConQvCor::detailClicked);
-    field(chkComponente).onEnter([this] { detailClicked(); });
-    field(grdconsulta)
-        .hint(QStringLiteral(
-            "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
-    field(cmdLimpar).hint(QStringLiteral("Cancelar a operação em andamento"));
-    field(cmdFim).hint(QStringLiteral("Termina o programa"));
+    declareOptionBoxes(
+        {chkEstruturaOrc, chkFOOrc, chkMoeda[0], chkMoeda[1], chkMoeda[2], chkUltData});
     finalCheck([this] { return finalChecks(); });
 
     // ----- Opening
-    setCaption(Caption);
-    runAction([this] {
-        settings_ =
-            calculation::LoadCostSettings(common::session().db(), common::ctx().companyCode);
-        checks_ = std::make_unique<ProductChecks>(common::session().db(), common::ctx().companyCode,
-                                                  settings_.unit);
-        if (!settings_.message.isEmpty()) {
-            settings_.costCurrencies = {};
-            platform::showMessage(settings_.message);
-            return;
-        }
-        for (int n = 0; n < 3; ++n) chkMoeda[n]->setText(RightTrimmed(settings_.costCurrencies[n]));
-        setCaption(Caption + QStringLiteral(" - ") + common::ctx().userMatricula.trimmed() +
-                   QStringLiteral(" (") + common::ctx().companyShortName + QStringLiteral(") - ") +
-                   common::ServerNow().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-    });
-    // The printout reads what the query shown ran with, kept with its rows.
-    printOf<InquiryParameters>([this](const InquiryParameters& p, const common::ResultTable& t) {
-        common::GridReport report = CalculationInquiryReport(p, settings_.costCurrencies, t);
-        report.checkBeforePrinting = [this] { return ValidateParams(); };
-        return report;
-    });
+    openWith(Caption);
+    printWith(&CalculationInquiryReport);
 }
 
 frmConQvCor::~frmConQvCor() = default;
-
-void frmConQvCor::showEvent(QShowEvent* event) {
-    ProductInquiryWindow::showEvent(event);
-    refresh_.wire();
-}
 
 bool frmConQvCor::finalChecks() {
     if (budgetType(txtTipoOrcInicial) == QLatin1String("C"))
         return refuse(txtTipoOrcInicial,
                       QStringLiteral("Tipo de orçamento para calculo ainda não disponível"));
-    if (!chkMoeda[0]->isChecked() && !chkMoeda[1]->isChecked() && !chkMoeda[2]->isChecked())
-        return refuse(nullptr, QStringLiteral("Pelo menos um tipo de valor deverá ser "
-                                              "selecionado. Verifique e corrija"));
-    return true;
+    return checkCurrencies();
 }
 
 void frmConQvCor::resetControls() {
     txtTipoOrcInicial->setCurrentIndex(0);
     setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
     resetProductControls();
-}
-
-void frmConQvCor::detailClicked() {
-    followDetail();
-    refresh_.optionClicked();
 }
 
 // The quantities' columns as wide as each other, the amounts' columns shown as wide as
@@ -216,27 +173,12 @@ InquiryParameters frmConQvCor::parameters() const {
     InquiryParameters p;
     p.budgetType = budgetType(txtTipoOrcInicial);
     p.typeCaption = txtTipoOrcInicial->currentText();
-    p.item = common::padTo(txtCodigoItem->text(), 16);
-    p.revision = common::padTo(txtRevisao->text(), 2);
-    p.description = lblDescricao->text();
-    p.procedence = lblDescProcedencia->text();
-    p.unitOfMeasure = lblDescUnidMedida->text();
-    if (const auto date = common::ReadDateDigits(common::DateDigits(txtDataOrc->text())))
-        p.budgetDate = *date;
-    common::ReadQuantity(txtQuantidade->text(), &p.quantity);
-    p.quantityText = txtQuantidade->text();
-    p.sources.budgetStructure = chkEstruturaOrc->isChecked();
-    p.sources.budgetSheet = chkFOOrc->isChecked();
-    for (int n = 0; n < 3; ++n) p.options.currencies[n] = chkMoeda[n]->isChecked();
-    p.options.detailed = chkComponente->isChecked();
-    p.options.accumulated = chkUltData->isChecked();
+    readProductParameters(p);
     return p;
 }
 
 const InquiryParameters& frmConQvCor::shownParameters() const {
-    static const InquiryParameters none;
-    const InquiryParameters* shown = result().parameters<InquiryParameters>();
-    return shown ? *shown : none;
+    return ShownParameters<InquiryParameters>(result());
 }
 
 common::ResultTable frmConQvCor::resultShape() const {
@@ -244,26 +186,8 @@ common::ResultTable frmConQvCor::resultShape() const {
 }
 
 void frmConQvCor::query(common::ResultTable& table) {
-    refresh_.started();
     const InquiryParameters p = parameters();
-    // For one product its closure read into memory is the fastest way.
-    calculation::MemoryInputs inputs(common::session().db(), common::ctx().companyCode,
-                                     settings_.unit, common::ctx().dbKind);
-    calculation::LimitToProduct(inputs, p.item, p.revision, p.sources);
-    inputs.preload(p.budgetType, p.sources);
-    // The items' descriptions and status read at once, any other once per query.
-    QHash<QString, ItemFacts> known = ItemFactsOf(inputs.heldItems());
-    CalculationInquiry inquiry(settings_, inputs, [&known](const QString& item) {
-        const auto it = known.constFind(item);
-        if (it != known.constEnd()) return *it;
-        const ItemFacts facts{common::ItemInfo(item),
-                              common::ItemInactiveFlag(item) == QLatin1String("S")};
-        known.insert(item, facts);
-        return facts;
-    });
-    inquiry.run(p, table);
-    refresh_.setNotes(inquiry.notes());
-    table.setParameters(p);
+    queryProduct<CalculationInquiry>(table, p, p.budgetType);
 }
 
 }  // namespace calc_inquiries

@@ -38,14 +38,10 @@ class frmConQvCor : public ProductInquiryWindow {
     void query(common::ResultTable& table) override;
     bool finalChecks();
     void resetControls() override;
-    void showEvent(QShowEvent* event) override;
 
   private:
-    void detailClicked();
     void layColumns();
     InquiryParameters parameters() const;
-
-    OptionRefresh refresh_{*this, [this] { layColumns(); }};
 };
 
 }  // namespace calc_inquiries

@@ -32,16 +32,9 @@ enum ProcessColumn : int {
     ProcessColumnCount = 19
 };
 
-// What a process-cost query was asked, as the fields stood when it ran.
-struct ProcessParameters {
-    QString item;      // 16
-    QString revision;  // 2
-    QString description, procedence, unitOfMeasure;
-    QDate budgetDate;
-    double quantity = 1.0;
-    QString quantityText;  // as the field shows it
-    calculation::Sources sources;
-    InquiryOptions options;
+// What a process-cost query was asked: the product's parameters and whether the
+// items without an operation sheet are left out.
+struct ProcessParameters : ProductParameters {
     bool onlyWithSheet = true;  // "Só Itens com FO"
 };
 
@@ -58,7 +51,7 @@ using SheetReadError = std::function<void(const std::exception& failure, const Q
 // explodes it: a bold line for each parent, a line for each structure row with its
 // process lines under it (one per sub-centre rate) and its "Total Processo", then the
 // process cost per cost component and the closing "Total Processo". Nothing is stored.
-class ProcessCostInquiry {
+class ProcessCostInquiry : public ProductCostInquiry {
   public:
     ProcessCostInquiry(const calculation::CostSettings& settings,
                        calculation::CalculationInputs& inputs, ItemFactsReader facts,
@@ -68,34 +61,17 @@ class ProcessCostInquiry {
     // calculated at that revision. A full table ends the query with the rows so far.
     void run(const ProcessParameters& parameters, common::ResultTable& table);
 
-    const QStringList& notes() const { return notes_; }
-    const calculation::CostTable& costTable() const { return cost_; }
-
   private:
-    common::ResultRow blankRow() const;
-    bool add(common::ResultRow row);
-    void walkProduct(const calculation::Product& product);
-    bool parentLine(const ShownRow& row);
-    bool itemLine(const ShownRow& row, int r);
-    bool processLines(const calculation::WorkRow& row,
-                      const std::vector<calculation::SheetLine>& lines);
-    bool totals();
+    void walkProduct(const calculation::Product& product) override;
+    bool rateLines(const calculation::SubcentreDemand& demand, const calculation::RateRow& rate,
+                   const calculation::Money& values, const calculation::CostTable::Entry& entry,
+                   const QString& abbreviation) override;
     // ItemLacksOperationSheet: the lines of the row's sheet, none when it has none or
     // they could not be read.
-    std::vector<calculation::SheetLine> sheetOf(const calculation::WorkRow& row, bool* failed);
-    void note(const QString& text);
+    std::vector<calculation::SheetLine> sheetOf(const calculation::WorkRow& row);
 
-    calculation::CostSettings settings_;
-    calculation::CalculationInputs& inputs_;
-    ItemFactsReader facts_;
     SheetReadError sheetError_;
-
     ProcessParameters p_;
-    common::ResultTable* table_ = nullptr;
-    calculation::CostTable cost_;
-    QString cutOff_;
-    int itemRow_ = -1;
-    QStringList notes_;
 };
 
 }  // namespace calc_inquiries

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "calc_inquiries/cost_rows.h"
+#include "calc_inquiries/product_print.h"
 
 namespace calc_inquiries {
 
@@ -13,53 +14,19 @@ using common::ReportPage;
 using common::ResultTable;
 using common::RightIn;
 
-bool blank(const ResultTable& t, int r, int c) { return t.text(r, c).trimmed().isEmpty(); }
-
-std::vector<int> ticked(const InquiryOptions& o) {
-    std::vector<int> out;
-    for (int n = 0; n < 3; ++n)
-        if (o.currencies[n]) out.push_back(n);
-    return out;
-}
-
-QString sourcesTitle(const calculation::Sources& s) {
-    return (s.budgetStructure ? QStringLiteral(" PELA ESTRUTURA DE ORÇAMENTO")
-                              : QStringLiteral(" PELA ESTRUTURA DE ENGENHARIA")) +
-           (s.budgetSheet ? QStringLiteral(" E A FOLHA DE OPER. DE ORÇAMENTO")
-                          : QStringLiteral(" E A FOLHA DE OPER. DE ENGENHARIA"));
-}
-
 // The rows of the product's printout.
 class ProcessRowPrinter {
   public:
-    explicit ProcessRowPrinter(InquiryOptions o) : o_(o), shown_(ticked(o)) {}
+    explicit ProcessRowPrinter(InquiryOptions o) : o_(o), shown_(TickedCurrencies(o)) {}
 
     int operator()(ReportPage& page, const ResultTable& t, int r) const {
-        if (!blank(t, r, PcItem) && !blank(t, r, PcProcedence)) {
-            page.at(1, t.text(r, PcItem));
-            page.at(18, t.text(r, PcRevision));
-            page.at(21, t.text(r, PcProcedence));
-            page.at(23, t.text(r, PcLevel));
-            page.amountAt(30, 15, t.text(r, PcStructureQuantity));
-            page.amountAt(46, 15, t.text(r, PcCalculatedQuantity));
-            page.at(62, t.text(r, PcDescription));
-            page.endLine();
-            page.at(30, t.text(r, PcSubcentre));
-            values(page, t, r, false);
-            if (!o_.accumulated) return 2;
-            values(page, t, r, true);
-            return 3;
-        }
-        if (!blank(t, r, PcItem)) {
-            page.at(1, t.text(r, PcItem));
-            page.at(18, t.text(r, PcRevision));
-            page.at(62, t.text(r, PcDescription));
-            page.endLine();
-            return 1;
-        }
-        const bool componentTotal = !blank(t, r, PcStructureQuantity) ||
-                                    (blank(t, r, PcSubcentre) && !blank(t, r, PcComponent));
-        if (componentTotal || !blank(t, r, PcLevel)) {
+        if (const int lines =
+                PrintProductRow(page, t, r, PcDescription, PcSubcentre, 30, o_.accumulated,
+                                [&](bool accumulated) { values(page, t, r, accumulated); }))
+            return lines;
+        const bool componentTotal = !BlankCell(t, r, PcStructureQuantity) ||
+                                    (BlankCell(t, r, PcSubcentre) && !BlankCell(t, r, PcComponent));
+        if (componentTotal || !BlankCell(t, r, PcLevel)) {
             page.at(3, t.text(r, PcLevel));
             page.amountAt(14, 15, t.text(r, PcCalculatedQuantity));
             page.at(30, componentTotal ? RightTrimmed(t.text(r, PcStructureQuantity))
@@ -72,7 +39,7 @@ class ProcessRowPrinter {
             }
             page.endLine();
             bool accumulated = false;
-            for (int n : shown_) accumulated = accumulated || !blank(t, r, PcAccumulated + n);
+            for (int n : shown_) accumulated = accumulated || !BlankCell(t, r, PcAccumulated + n);
             if (!o_.accumulated || !accumulated) return 1;
             for (size_t i = 0; i < shown_.size(); ++i)
                 page.amountAt(75 + 32 * static_cast<int>(i), 17,
@@ -80,7 +47,7 @@ class ProcessRowPrinter {
             page.endLine();
             return 2;
         }
-        if (!blank(t, r, PcSubcentre)) {
+        if (!BlankCell(t, r, PcSubcentre)) {
             page.at(30, t.text(r, PcSubcentre));
             values(page, t, r, false);
             if (!o_.accumulated) return 1;
@@ -112,26 +79,16 @@ class ProcessRowPrinter {
 common::GridReport ProcessCostReport(const ProcessParameters& p,
                                      const std::array<QString, 3>& currencies,
                                      const ResultTable& table) {
-    common::GridReport report;
-    report.menuCaption = ProductProcessMenuCaption;
-    report.title = QStringLiteral("CONSULTA CALCULO DE CUSTO DE PROCESSO") +
-                   sourcesTitle(p.sources) +
-                   (p.onlyWithSheet ? QStringLiteral(" - SÓ ITENS COM FO") : QString());
     const InquiryOptions& o = p.options;
-    const std::vector<int> shown = ticked(o);
+    common::GridReport report = ProductReport(
+        p, ProductProcessMenuCaption,
+        QStringLiteral("CONSULTA CALCULO DE CUSTO DE PROCESSO") + SourcesTitle(p.sources) +
+            (p.onlyWithSheet ? QStringLiteral(" - SÓ ITENS COM FO") : QString()),
+        QStringLiteral("PRODUTO          RV DESCRIÇÃO                               "
+                       "                PROC. U/M   DATA DA TAXA          QUANTIDADE"),
+        {}, 1, ProcessRowPrinter(o), table);
+    const std::vector<int> shown = TickedCurrencies(o);
     std::vector<PrintLine>& h = report.headingLines;
-    h.push_back({});
-    h.push_back(
-        {{1, QStringLiteral("PRODUTO          RV DESCRIÇÃO                               "
-                            "                PROC. U/M   DATA DA TAXA          QUANTIDADE")}});
-    h.push_back({{1, p.item + u' ' + p.revision + u' ' + p.description},
-                 {77, p.procedence},
-                 {83, p.unitOfMeasure},
-                 {89, p.budgetDate.toString(QStringLiteral("dd/MM/yyyy"))},
-                 common::AmountField(106, 15, p.quantityText)});
-    h.push_back({});
-    h.push_back(
-        {{1, QStringLiteral("CÓDIGO DO ITEM   RV P NÍVEL        QTD.ESTR.       QTD.CALC.")}});
     auto name = [&](int n) { return RightTrimmed(currencies[n]); };
     if (o.detailed) {
         PrintLine b{
@@ -158,13 +115,6 @@ common::GridReport ProcessCostReport(const ProcessParameters& p,
         h.push_back(b);
         if (o.accumulated) h.push_back(d);
     }
-    report.headingLineCount = 12;
-    report.pageReserve = 5;
-    report.firstRow = 3;
-    report.skipHiddenRows = true;
-    report.printRow = [printer = ProcessRowPrinter(o), &table](ReportPage& page, int row) {
-        return printer(page, table, row);
-    };
     return report;
 }
 
@@ -224,10 +174,10 @@ common::GridReport FamilyProcessReport(const FamilyParameters& p,
                     page.at(97 + 20 * n, QStringLiteral(" "));
             }
         };
-        if (!blank(table, r, FcFamily)) {
+        if (!BlankCell(table, r, FcFamily)) {
             page.at(1, table.text(r, FcFamily));
             page.at(12, table.text(r, FcDescription));
-        } else if (!blank(table, r, FcItem)) {
+        } else if (!BlankCell(table, r, FcItem)) {
             page.at(3, table.text(r, FcItem));
             page.at(20, table.text(r, FcRevision));
             page.at(23, table.text(r, FcSheetRevision));
@@ -238,7 +188,7 @@ common::GridReport FamilyProcessReport(const FamilyParameters& p,
             if (!o.detailed) return 0;
             page.at(21, table.text(r, FcSubcentre));
             page.at(47, table.text(r, FcDate));
-            if (!blank(table, r, FcDemand)) page.amountAt(58, 17, table.text(r, FcDemand));
+            if (!BlankCell(table, r, FcDemand)) page.amountAt(58, 17, table.text(r, FcDemand));
             page.at(76, table.text(r, FcComponent));
             values();
         }

@@ -30,33 +30,6 @@
 
 namespace calc_inquiries {
 
-namespace {
-
-// The description and status of each item, read once per query.
-ItemFactsReader cachedFacts(QHash<QString, ItemFacts>& known) {
-    return [&known](const QString& item) {
-        const auto it = known.constFind(item);
-        if (it != known.constEnd()) return *it;
-        const ItemFacts facts{common::ItemInfo(item),
-                              common::ItemInactiveFlag(item) == QLatin1String("S")};
-        known.insert(item, facts);
-        return facts;
-    };
-}
-
-// The settings a window loads when it opens; the currency boxes take their captions.
-void loadSettings(calculation::CostSettings& settings, const std::array<QCheckBox*, 3>& boxes) {
-    settings = calculation::LoadCostSettings(common::session().db(), common::ctx().companyCode);
-    if (!settings.message.isEmpty()) {
-        settings.costCurrencies = {};
-        platform::showMessage(settings.message);
-        return;
-    }
-    for (int n = 0; n < 3; ++n) boxes[n]->setText(RightTrimmed(settings.costCurrencies[n]));
-}
-
-}  // namespace
-
 // ===================================================================== frmConQvCPre
 
 frmConQvCPre::frmConQvCPre(QWidget* parent)
@@ -82,79 +55,28 @@ frmConQvCPre::frmConQvCPre(QWidget* parent)
 
     declareProductFields(
         QStringLiteral("Informe a data da taxa de custo orçado. F2 - Consulta Calendário."));
-    for (QCheckBox* box : {chkMoeda[0], chkMoeda[1], chkMoeda[2], chkEstruturaOrc, chkFOOrc,
-                           chkItensFO, chkUltData}) {
-        connect(box, &QCheckBox::clicked, this, [this] { refresh_.optionClicked(); });
-        field(box).onEnter([this] { refresh_.optionClicked(); });
-    }
-    connect(chkComponente, &QCheckBox::clicked, this, &frmConQvCPre::detailClicked);
-    field(chkComponente).onEnter([this] { detailClicked(); });
-    field(grdconsulta)
-        .hint(QStringLiteral(
-            "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
-    field(cmdLimpar).hint(QStringLiteral("Cancelar a operação em andamento"));
-    field(cmdFim).hint(QStringLiteral("Termina o programa"));
-    finalCheck([this] {
-        if (chkMoeda[0]->isChecked() || chkMoeda[1]->isChecked() || chkMoeda[2]->isChecked())
-            return true;
-        return refuse(nullptr, QStringLiteral("Pelo menos um tipo de valor deverá ser "
-                                              "selecionado. Verifique e corrija"));
-    });
+    declareOptionBoxes(
+        {chkMoeda[0], chkMoeda[1], chkMoeda[2], chkEstruturaOrc, chkFOOrc, chkItensFO, chkUltData});
+    finalCheck([this] { return checkCurrencies(); });
 
-    const QString caption = QStringLiteral("Cálculo do Custo de Processo do Produto");
-    setCaption(caption);
-    runAction([this, caption] {
-        loadSettings(settings_, chkMoeda);
-        checks_ = std::make_unique<ProductChecks>(common::session().db(), common::ctx().companyCode,
-                                                  settings_.unit);
-        if (settings_.message.isEmpty()) setCaption(common::SessionCaption(caption));
-    });
+    openWith(QStringLiteral("Cálculo do Custo de Processo do Produto"));
     // The printout reads what the query shown ran with, kept with its rows.
-    printOf<ProcessParameters>([this](const ProcessParameters& p, const common::ResultTable& t) {
-        common::GridReport report = ProcessCostReport(p, settings_.costCurrencies, t);
-        report.checkBeforePrinting = [this] { return ValidateParams(); };
-        return report;
-    });
+    printWith(&ProcessCostReport);
 }
 
 frmConQvCPre::~frmConQvCPre() = default;
 
-void frmConQvCPre::showEvent(QShowEvent* event) {
-    ProductInquiryWindow::showEvent(event);
-    refresh_.wire();
-}
-
 void frmConQvCPre::resetControls() { resetProductControls(); }
-
-void frmConQvCPre::detailClicked() {
-    followDetail();
-    refresh_.optionClicked();
-}
 
 ProcessParameters frmConQvCPre::parameters() const {
     ProcessParameters p;
-    p.item = common::padTo(txtCodigoItem->text(), 16);
-    p.revision = common::padTo(txtRevisao->text(), 2);
-    p.description = lblDescricao->text();
-    p.procedence = lblDescProcedencia->text();
-    p.unitOfMeasure = lblDescUnidMedida->text();
-    if (const auto date = common::ReadDateDigits(common::DateDigits(txtDataOrc->text())))
-        p.budgetDate = *date;
-    common::ReadQuantity(txtQuantidade->text(), &p.quantity);
-    p.quantityText = txtQuantidade->text();
-    p.sources.budgetStructure = chkEstruturaOrc->isChecked();
-    p.sources.budgetSheet = chkFOOrc->isChecked();
-    for (int n = 0; n < 3; ++n) p.options.currencies[n] = chkMoeda[n]->isChecked();
-    p.options.detailed = chkComponente->isChecked();
-    p.options.accumulated = chkUltData->isChecked();
+    readProductParameters(p);
     p.onlyWithSheet = chkItensFO->isChecked();
     return p;
 }
 
 const ProcessParameters& frmConQvCPre::shownParameters() const {
-    static const ProcessParameters none;
-    const ProcessParameters* shown = result().parameters<ProcessParameters>();
-    return shown ? *shown : none;
+    return ShownParameters<ProcessParameters>(result());
 }
 
 common::ResultTable frmConQvCPre::resultShape() const {
@@ -162,22 +84,12 @@ common::ResultTable frmConQvCPre::resultShape() const {
 }
 
 void frmConQvCPre::query(common::ResultTable& table) {
-    refresh_.started();
-    const ProcessParameters p = parameters();
-    // For one product its closure read into memory is the fastest way.
-    calculation::MemoryInputs inputs(common::session().db(), common::ctx().companyCode,
-                                     settings_.unit, common::ctx().dbKind);
-    calculation::LimitToProduct(inputs, p.item, p.revision, p.sources);
-    inputs.preload(QString(), p.sources);
-    QHash<QString, ItemFacts> known = ItemFactsOf(inputs.heldItems());
     // A sheet that could not be read: its error box, and the item taken as having none.
-    ProcessCostInquiry inquiry(settings_, inputs, cachedFacts(known),
-                               [](const std::exception& failure, const QString& context) {
-                                   common::ShowError(failure, context);
-                               });
-    inquiry.run(p, table);
-    refresh_.setNotes(inquiry.notes());
-    table.setParameters(p);
+    queryProduct<ProcessCostInquiry>(
+        table, parameters(), QString(),
+        SheetReadError([](const std::exception& failure, const QString& context) {
+            common::ShowError(failure, context);
+        }));
 }
 
 // ===================================================================== frmConQvCPro
@@ -267,7 +179,7 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
     setCaption(caption);
     runAction([this, caption] {
         txtDataOrc->setText(common::ServerNow().toString(QStringLiteral("ddMMyyyy")));
-        loadSettings(settings_, chkMoeda);
+        LoadInquirySettings(settings_, chkMoeda);
         if (settings_.message.isEmpty()) setCaption(common::SessionCaption(caption));
     });
     // The printout reads what the query shown ran with, kept with its rows.
@@ -309,9 +221,7 @@ FamilyParameters frmConQvCPro::parameters() const {
 }
 
 const FamilyParameters& frmConQvCPro::shownParameters() const {
-    static const FamilyParameters none;
-    const FamilyParameters* shown = result().parameters<FamilyParameters>();
-    return shown ? *shown : none;
+    return ShownParameters<FamilyParameters>(result());
 }
 
 common::ResultTable frmConQvCPro::resultShape() const {
@@ -325,7 +235,7 @@ void frmConQvCPro::query(common::ResultTable& table) {
                                         settings_.unit, common::ctx().dbKind);
     QHash<QString, ItemFacts> known;
     FamilyProcessInquiry inquiry(settings_, common::session().db(), inputs,
-                                 common::ctx().companyCode, cachedFacts(known));
+                                 common::ctx().companyCode, CachedItemFacts(known));
     inquiry.run(p, table);
     refresh_.setNotes(inquiry.notes());
     table.setParameters(p);

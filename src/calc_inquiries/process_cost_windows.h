@@ -39,13 +39,9 @@ class frmConQvCPre : public ProductInquiryWindow {
     common::ResultTable resultShape() const override;
     void query(common::ResultTable& table) override;
     void resetControls() override;
-    void showEvent(QShowEvent* event) override;
 
   private:
-    void detailClicked();
     ProcessParameters parameters() const;
-
-    OptionRefresh refresh_{*this};
 };
 
 // The process cost of the items of a family range and an item range (menu 3.5.2), per

@@ -5,19 +5,97 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "calc_inquiries/cost_rows.h"
+#include "calculation/window_runs.h"
+#include "common/kit/budget_fields.h"
 #include "common/kit/focus.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
+#include "platform/dialogs.h"
+#include "platform/grid.h"
 
 namespace calc_inquiries {
 
+void LoadInquirySettings(calculation::CostSettings& settings,
+                         const std::array<QCheckBox*, 3>& boxes) {
+    settings = calculation::LoadCostSettings(common::session().db(), common::ctx().companyCode);
+    if (!settings.message.isEmpty()) {
+        settings.costCurrencies = {};
+        platform::showMessage(settings.message);
+        return;
+    }
+    for (int n = 0; n < 3; ++n) boxes[n]->setText(RightTrimmed(settings.costCurrencies[n]));
+}
+
 ProductInquiryWindow::ProductInquiryWindow(const QString& formName, int functionCode,
-                                           QWidget* parent)
-    : ChildWindow(formName, functionCode, parent) {}
+                                           QWidget* parent, std::function<void()> afterQuery)
+    : ChildWindow(formName, functionCode, parent), refresh_(*this, std::move(afterQuery)) {}
 
 ProductInquiryWindow::~ProductInquiryWindow() = default;
+
+void ProductInquiryWindow::showEvent(QShowEvent* event) {
+    ChildWindow::showEvent(event);
+    refresh_.wire();
+}
+
+void ProductInquiryWindow::declareOptionBoxes(std::initializer_list<QCheckBox*> boxes) {
+    for (QCheckBox* box : boxes) {
+        connect(box, &QCheckBox::clicked, this, [this] { refresh_.optionClicked(); });
+        field(box).onEnter([this] { refresh_.optionClicked(); });
+    }
+    connect(chkComponente, &QCheckBox::clicked, this, &ProductInquiryWindow::detailClicked);
+    field(chkComponente).onEnter([this] { detailClicked(); });
+    field(grdconsulta)
+        .hint(QStringLiteral(
+            "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
+    field(cmdLimpar).hint(QStringLiteral("Cancelar a operação em andamento"));
+    field(cmdFim).hint(QStringLiteral("Termina o programa"));
+}
+
+void ProductInquiryWindow::openWith(const QString& caption) {
+    setCaption(caption);
+    runAction([this, caption] {
+        LoadInquirySettings(settings_, chkMoeda);
+        checks_ = std::make_unique<ProductChecks>(common::session().db(), common::ctx().companyCode,
+                                                  settings_.unit);
+        if (settings_.message.isEmpty()) setCaption(common::SessionCaption(caption));
+    });
+}
+
+bool ProductInquiryWindow::checkCurrencies() {
+    if (chkMoeda[0]->isChecked() || chkMoeda[1]->isChecked() || chkMoeda[2]->isChecked())
+        return true;
+    return refuse(nullptr, QStringLiteral("Pelo menos um tipo de valor deverá ser "
+                                          "selecionado. Verifique e corrija"));
+}
+
+void ProductInquiryWindow::readProductParameters(ProductParameters& p) const {
+    p.item = common::padTo(txtCodigoItem->text(), 16);
+    p.revision = common::padTo(txtRevisao->text(), 2);
+    p.description = lblDescricao->text();
+    p.procedence = lblDescProcedencia->text();
+    p.unitOfMeasure = lblDescUnidMedida->text();
+    if (const auto date = common::ReadDateDigits(common::DateDigits(txtDataOrc->text())))
+        p.budgetDate = *date;
+    common::ReadQuantity(txtQuantidade->text(), &p.quantity);
+    p.quantityText = txtQuantidade->text();
+    p.sources.budgetStructure = chkEstruturaOrc->isChecked();
+    p.sources.budgetSheet = chkFOOrc->isChecked();
+    for (int n = 0; n < 3; ++n) p.options.currencies[n] = chkMoeda[n]->isChecked();
+    p.options.detailed = chkComponente->isChecked();
+    p.options.accumulated = chkUltData->isChecked();
+}
+
+std::unique_ptr<calculation::MemoryInputs> ProductInquiryWindow::productInputs(
+    const ProductParameters& p, const QString& budgetType) const {
+    auto inputs = std::make_unique<calculation::MemoryInputs>(
+        common::session().db(), common::ctx().companyCode, settings_.unit, common::ctx().dbKind);
+    calculation::LimitToProduct(*inputs, p.item, p.revision, p.sources);
+    inputs->preload(budgetType, p.sources);
+    return inputs;
+}
 
 void ProductInquiryWindow::placeProductFields(common::FormBuilder& form,
                                               const QString& dateCaption) {
@@ -40,10 +118,7 @@ void ProductInquiryWindow::placeProductFields(common::FormBuilder& form,
     lblDescUnidMedida = boxLabel(QStringLiteral("lblDescUnidMedida"));
     form.place(lblDescUnidMedida, QStringLiteral("Unid. Medida"));
     txtDataOrc = form.text(QStringLiteral("txtDataOrc"), dateCaption);
-    txtQuantidade =
-        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
-    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtQuantidade->setText(QStringLiteral("1"));
+    txtQuantidade = common::AddQuantityBox(form);
 }
 
 void ProductInquiryWindow::declareProductFields(const QString& dateHint) {
@@ -61,33 +136,28 @@ void ProductInquiryWindow::declareProductFields(const QString& dateHint) {
         })
         .check([this] { return guarded([this] { return checkRevision(); }); })
         .next(txtDataOrc);
-    dateField(txtDataOrc)
-        .hint(dateHint)
-        .message(QStringLiteral("Data inválida. Corrija e tente novamente."))
-        .blankRefused()
-        .next(txtQuantidade);
-    quantityField(txtQuantidade)
-        .hint(QStringLiteral("Informe a quantidade a orçar."))
-        .resetTo(QStringLiteral("1"))
-        .next({cmdConsultar, cmdFim});
+    common::BudgetDateAndQuantityFields(*this, txtDataOrc, txtQuantidade, {cmdConsultar, cmdFim},
+                                        dateHint);
 }
 
 void ProductInquiryWindow::resetProductControls() {
-    for (QLabel* label : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
-        label->clear();
+    clearProductLabels();
     txtQuantidade->setText(QStringLiteral("1"));
     chkUltData->setEnabled(true);
     chkUltData->setChecked(true);
 }
 
-void ProductInquiryWindow::followDetail() {
-    ReplayScope scope(this);
-    if (chkComponente->isChecked()) {
-        chkUltData->setEnabled(true);
-    } else {
-        chkUltData->setChecked(false);
-        chkUltData->setEnabled(false);
+void ProductInquiryWindow::detailClicked() {
+    {
+        ReplayScope scope(this);
+        if (chkComponente->isChecked()) {
+            chkUltData->setEnabled(true);
+        } else {
+            chkUltData->setChecked(false);
+            chkUltData->setEnabled(false);
+        }
     }
+    refresh_.optionClicked();
 }
 
 void ProductInquiryWindow::openItemSearch() {
@@ -110,8 +180,7 @@ void ProductInquiryWindow::openItemSearch() {
 }
 
 bool ProductInquiryWindow::checkItem() {
-    for (QLabel* label : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
-        label->clear();
+    clearProductLabels();
     QString code = txtCodigoItem->text();
     if (code.trimmed().isEmpty())
         return refuse(txtCodigoItem,
@@ -123,9 +192,7 @@ bool ProductInquiryWindow::checkItem() {
     if (!item)
         return refuse(txtCodigoItem, QStringLiteral("Código de item não cadastrado ou não possui "
                                                     "estrutura, verifique e corrija"));
-    lblDescricao->setText(item->description);
-    lblDescProcedencia->setText(item->procedence);
-    lblDescUnidMedida->setText(item->unitOfMeasure);
+    describeProduct(*item);
     if (lblCodigoItem) common::ColourLabel(lblCodigoItem, Qt::red);
     if (common::ItemInactiveFlag(code) == QLatin1String("S"))
         lblStatusInativo->setText(QStringLiteral("Item Inativo"));

@@ -48,8 +48,6 @@ inline const QString RevisionNotFoundMessage =
     QStringLiteral("Revisão para o Código de Item não cadastrada, verifique e corrija");
 inline const QString StructureNotFoundMessage =
     QStringLiteral("Estrutura não cadastrada para revisão informada, verifique e corrija");
-inline const QString CalculationDateMessage =
-    QStringLiteral("Data inválida. Corrija e tente novamente.");
 inline const QString QuotationTypeMessage =
     QStringLiteral("Tipo de orçamento para calculo ainda não disponível");
 

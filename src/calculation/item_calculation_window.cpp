@@ -23,22 +23,11 @@
 
 namespace calculation {
 
-namespace {
-
-const QString NothingCalculatedBudget = QStringLiteral(
-    "Nada foi calculado: não há produto com estrutura na revisão informada na Estrutura de "
-    "Orçamento.");
-const QString NothingCalculatedEngineering = QStringLiteral(
-    "Nada foi calculado: não há produto com estrutura na revisão informada na Estrutura de "
-    "Engenharia.");
-
-}  // namespace
-
 frmMovQvCoU::frmMovQvCoU(QWidget* parent)
     : CalculationWindow(QStringLiteral("frmMovQvCoU"), 25, parent) {
     using common::FormBuilder;
     FormBuilder form(this);
-    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
+    addType(form);
     txtCodigoItem =
         form.text(QStringLiteral("txtCódigoItem"), QStringLiteral("Código do Item"), 16);
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), 2);
@@ -62,10 +51,7 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent)
     addCalculationBar(form);
 
     // ----- Fields, in the order Enter and ValidateParams take them
-    budgetTypeField(txtTipoOrcInicial)
-        .hint(QStringLiteral("Selecione o tipo de orçamento a calcular."))
-        .next(txtCodigoItem);
-    txtTipoOrcInicial->setCurrentIndex(-1);
+    declareTypeField(txtCodigoItem);
     field(txtCodigoItem)
         .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item, F3 - "
                              "Consulta Item com custo de orçamento"))
@@ -99,13 +85,8 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent)
 
 frmMovQvCoU::~frmMovQvCoU() = default;
 
-void frmMovQvCoU::clearItemLabels() {
-    for (QLabel* l : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
-        l->clear();
-}
-
 bool frmMovQvCoU::checkItem() {
-    clearItemLabels();
+    clearProductLabels();
     if (txtCodigoItem->text().trimmed().isEmpty()) {
         txtCodigoItem->setFocus();
         platform::showMessage(ItemBlankMessage, platform::MsgButtons::Ok,
@@ -125,9 +106,7 @@ bool frmMovQvCoU::checkItem() {
     });
     if (!read) return false;
     if (!item) return refuse(txtCodigoItem, ItemNotCalculableMessage);
-    lblDescricao->setText(item->description);
-    lblDescProcedencia->setText(item->procedence);
-    lblDescUnidMedida->setText(item->unitOfMeasure);
+    describeProduct(*item);
     // Once an item was accepted the caption stays red.
     if (lblCodigoItem) {
         QPalette red = lblCodigoItem->palette();
@@ -176,7 +155,7 @@ void frmMovQvCoU::Calcular() {
     });
     calculationNanos_ = timer.nsecsElapsed();
     if (run.productsSelected == 0) {
-        showNothingCalculated(NothingCalculatedBudget, NothingCalculatedEngineering);
+        showNothingCalculated(QStringLiteral("não há produto com estrutura na revisão informada"));
         return;
     }
     ShowItemBudget();
@@ -210,7 +189,7 @@ void frmMovQvCoU::ShowItemBudget() {
 
 void frmMovQvCoU::resetControls() {
     CalculationWindow::resetControls();
-    clearItemLabels();
+    clearProductLabels();
 }
 
 }  // namespace calculation

@@ -4,6 +4,7 @@
 
 #include "calculation/calculation_reports.h"
 #include "calculation/window_support.h"
+#include "common/kit/product_fields.h"
 
 class QCheckBox;
 class QComboBox;
@@ -16,19 +17,11 @@ namespace calculation {
 // The calculation of one item and revision (menu 2.5): the budget type, item,
 // revision, budget date and quantity, the two sources; "Calcular" works the
 // budget out, stores it and shows what is stored.
-class frmMovQvCoU : public CalculationWindow {
+class frmMovQvCoU : public CalculationWindow, public common::ProductFields {
     Q_OBJECT
   public:
     explicit frmMovQvCoU(QWidget* parent = nullptr);
     ~frmMovQvCoU() override;
-
-    QLineEdit* txtCodigoItem;  // txtCódigoItem
-    QLabel* lblCodigoItem;     // lblCódigoItem
-    QLineEdit* txtRevisao;     // txtRevisão
-    QLabel* lblStatusInativo;
-    QLabel* lblDescricao;  // lblDescrição
-    QLabel* lblDescProcedencia;
-    QLabel* lblDescUnidMedida;
 
     // "&Calcular".
     void Calcular();
@@ -40,7 +33,6 @@ class frmMovQvCoU : public CalculationWindow {
     bool checkItem();
     bool checkRevision();
     void ShowItemBudget();
-    void clearItemLabels();
 };
 
 }  // namespace calculation

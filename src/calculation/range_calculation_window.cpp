@@ -21,37 +21,16 @@
 
 namespace calculation {
 
-namespace {
-
-const QString NothingCalculatedInRangeBudget = QStringLiteral(
-    "Nada foi calculado: nenhum produto das faixas informadas tem estrutura na revisão "
-    "liberada na Estrutura de Orçamento.");
-const QString NothingCalculatedInRangeEngineering = QStringLiteral(
-    "Nada foi calculado: nenhum produto das faixas informadas tem estrutura na revisão "
-    "liberada na Estrutura de Engenharia.");
-
-}  // namespace
-
 frmMovQvCor::frmMovQvCor(QWidget* parent)
     : CalculationWindow(QStringLiteral("frmMovQvCor"), 22, parent) {
-    using common::FormBuilder;
-    FormBuilder form(this);
-    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
-    optVendas = form.option(QStringLiteral("OptTipoFamilia(0)"), QStringLiteral("de Vendas"));
-    optMateriais =
-        form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"), true);
+    common::FormBuilder form(this);
+    addType(form);
+    addFamilyOptions(form);
     form.row();
-    txtFamiliaInicial =
-        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Materiais"), 10);
-    lblFamilia = common::CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
-    txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
-    txtProdutoInicial =
-        form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
-    txtProdutoFinal = form.text(QStringLiteral("txtProdutoFinal"), QString(), 16);
+    addFamilyRange(form, QStringLiteral("Família de Materiais"));
+    addItemRange(form);
     form.row();
-    txtAplicacaoInicial =
-        form.text(QStringLiteral("txtAplicacaoInicial"), QStringLiteral("Aplicação"), 15);
-    txtAplicacaoFinal = form.text(QStringLiteral("txtAplicacaoFinal"), QString(), 15);
+    addApplicationRange(form);
     addRunControls(form);
     chkTipoConsulta =
         form.check(QStringLiteral("chkTipoConsulta"), QStringLiteral("Resultado Resumido"), true);
@@ -59,15 +38,14 @@ frmMovQvCor::frmMovQvCor(QWidget* parent)
     addCalculationBar(form);
 
     // ----- Fields
-    budgetTypeField(txtTipoOrcInicial)
-        .hint(QStringLiteral("Selecione o tipo de orçamento a calcular."))
-        .next(txtFamiliaInicial);
-    txtTipoOrcInicial->setCurrentIndex(-1);
+    declareTypeField(txtFamiliaInicial);
+    // The material families at first; a switch of the family kind only renames the
+    // family range.
+    optMateriais->setChecked(true);
     familyKind({optVendas, optMateriais, lblFamilia, {}, {}, nullptr});
-    const auto families = [this] { return RequestOf(FamilyLookup(optVendas->isChecked(), false)); };
-    familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial).resetTo(QString());
+    familyRangeFields([this] { return RequestOf(FamilyLookup(optVendas->isChecked(), false)); });
     const auto ticks = [this] {
-        return std::vector<common::ItemSearchTick>{
+        return Ticks{
             {chkEstruturaOrc->isChecked() ? common::ItemSearchPair::EstruturaOrc
                                           : common::ItemSearchPair::EstruturaEng,
              common::Presence::With},
@@ -75,39 +53,19 @@ frmMovQvCor::frmMovQvCor(QWidget* parent)
                 ? common::ItemSearchTick{common::ItemSearchPair::FOOrc, common::Presence::With}
                 : common::ItemSearchTick{common::ItemSearchPair::FOEng, common::Presence::Without}};
     };
-    const auto items = [this] {
-        return RequestOf(
-            CalculableItemLookup(settings_.company, settings_.unit, chkEstruturaOrc->isChecked()));
-    };
-    field(txtProdutoInicial)
-        .hint(QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."))
-        .width(16)
-        .padded()
-        .resetTo(QString())
-        .itemSearch(ticks)
-        .pickList(items, Qt::Key_F3)
-        .next(txtProdutoFinal);
-    field(txtProdutoFinal)
-        .hint(QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."))
-        .rangeEnd(16)
-        .padded()
-        .itemSearch(ticks)
-        .pickList(items, Qt::Key_F3)
-        .next(txtAplicacaoInicial);
-    const auto applications = [this] {
-        return RequestOf(ApplicationLookup(settings_.company, settings_.unit));
-    };
-    applicationRange(txtAplicacaoInicial, txtAplicacaoFinal, applications, txtDataOrc);
-    rangeTest(txtFamiliaInicial, txtFamiliaFinal,
-              QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
-                             "Verifique e corrija"),
-              txtFamiliaFinal);
-    rangeTest(
-        txtProdutoInicial, txtProdutoFinal,
-        QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
-    rangeTest(txtAplicacaoInicial, txtAplicacaoFinal,
-              QStringLiteral("O Código da Aplicação inicial deverá ser menor ou igual a final. "
-                             "Verifique e corrija"));
+    itemFields(txtAplicacaoInicial, ticks)
+        .pickList(
+            [this] {
+                return RequestOf(CalculableItemLookup(settings_.company, settings_.unit,
+                                                      chkEstruturaOrc->isChecked()));
+            },
+            Qt::Key_F3);
+    applicationFields(
+        [this] { return RequestOf(ApplicationLookup(settings_.company, settings_.unit)); },
+        txtDataOrc);
+    rangeTests();
+    // The application range puts the focus back on its initial code.
+    rangeTest(txtAplicacaoInicial, txtAplicacaoFinal, common::ApplicationWording.message);
     declareRunFields();
     action(cmdCalcular, &frmMovQvCor::Calcular);
     connect(chkTipoConsulta, &QCheckBox::clicked, this, &frmMovQvCor::summaryToggled);
@@ -121,11 +79,7 @@ void frmMovQvCor::Calcular() {
     resultsShown_ = false;
     if (!startRun()) return;
     Run run;
-    run.ranges.salesFamily = optVendas->isChecked();
-    run.ranges.familyFrom = txtFamiliaInicial->text();
-    run.ranges.familyTo = txtFamiliaFinal->text();
-    run.ranges.itemFrom = txtProdutoInicial->text();
-    run.ranges.itemTo = txtProdutoFinal->text();
+    readRanges(run.ranges);
     run.ranges.applicationFrom = txtAplicacaoInicial->text();
     run.ranges.applicationTo = txtAplicacaoFinal->text();
     run.type = budgetType(txtTipoOrcInicial);
@@ -153,7 +107,8 @@ void frmMovQvCor::Calcular() {
     calculationNanos_ = timer.nsecsElapsed();
     if (result.productsSelected == 0) {
         lastRun_.reset();
-        showNothingCalculated(NothingCalculatedInRangeBudget, NothingCalculatedInRangeEngineering);
+        showNothingCalculated(QStringLiteral(
+            "nenhum produto das faixas informadas tem estrutura na revisão liberada"));
         return;
     }
     lastRun_ = run;

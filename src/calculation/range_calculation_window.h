@@ -23,15 +23,8 @@ class frmMovQvCor : public CalculationWindow {
     explicit frmMovQvCor(QWidget* parent = nullptr);
     ~frmMovQvCor() override;
 
-    QRadioButton* optVendas;     // OptTipoFamilia(0)
-    QRadioButton* optMateriais;  // OptTipoFamilia(1)
-    QLabel* lblFamilia;
-    QLineEdit* txtFamiliaInicial;
-    QLineEdit* txtFamiliaFinal;
-    QLineEdit* txtProdutoInicial;
-    QLineEdit* txtProdutoFinal;
-    QLineEdit* txtAplicacaoInicial;
-    QLineEdit* txtAplicacaoFinal;
+    // The family kind, the family, item and application ranges are its parts of the
+    // parameter band.
     QCheckBox* chkTipoConsulta;
 
     void Calcular();

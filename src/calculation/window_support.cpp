@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "calculation/budget_display.h"
+#include "common/kit/budget_fields.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/text_viewer.h"
@@ -68,14 +69,14 @@ void ReportRunIssues(QWidget* window, const std::vector<RunIssue>& issues) {
     common::ShowText(QStringLiteral("Ocorrências do cálculo"), IssuesText(issues), window);
 }
 
+CalculationWindow::CalculationWindow(const QString& formName, int functionCode, QWidget* parent)
+    : ChildWindow(formName, functionCode, parent), ParameterBand(this) {}
+
 CalculationWindow::~CalculationWindow() = default;
 
 void CalculationWindow::addRunControls(common::FormBuilder& form) {
     txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
-    txtQuantidade =
-        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
-    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtQuantidade->setText(QStringLiteral("1"));
+    txtQuantidade = common::AddQuantityBox(form);
     form.row();
     chkEstruturaOrc = form.check(QStringLiteral("chkEstruturaOrc"),
                                  QStringLiteral("Usa Estrutura de Orçamento"), true);
@@ -92,16 +93,13 @@ void CalculationWindow::addCalculationBar(common::FormBuilder& form) {
     form.hint();
 }
 
+void CalculationWindow::declareTypeField(QWidget* next) {
+    typeField(next, QStringLiteral("Selecione o tipo de orçamento a calcular."));
+    txtTipoOrcInicial->setCurrentIndex(-1);
+}
+
 void CalculationWindow::declareRunFields() {
-    dateField(txtDataOrc)
-        .hint(QStringLiteral("Informe a data do orçamento. F2 - Consulta Calendário."))
-        .message(CalculationDateMessage)
-        .blankRefused()
-        .next(txtQuantidade);
-    quantityField(txtQuantidade)
-        .hint(QStringLiteral("Informe a quantidade a orçar."))
-        .resetTo(QStringLiteral("1"))
-        .next({cmdCalcular, cmdFim});
+    common::BudgetDateAndQuantityFields(*this, txtDataOrc, txtQuantidade, {cmdCalcular, cmdFim});
 }
 
 void CalculationWindow::openEngine(const QString& title) {
@@ -123,8 +121,7 @@ void CalculationWindow::openEngine(const QString& title) {
 }
 
 void CalculationWindow::resetControls() {
-    txtTipoOrcInicial->setCurrentIndex(0);
-    setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
+    resetType(QStringLiteral("M"));
     cmdCalcular->setEnabled(settingsLoaded_);
 }
 
@@ -154,13 +151,14 @@ CalculationRequest CalculationWindow::runRequest() const {
     return request;
 }
 
-void CalculationWindow::showNothingCalculated(const QString& budgetStructureMessage,
-                                              const QString& engineeringStructureMessage) {
+void CalculationWindow::showNothingCalculated(const QString& why) {
     mutableResult() = BudgetDisplayTable(settings_.costCurrencies);
     grdconsulta->hide();
     cmdCalcular->setEnabled(true);
     platform::showMessage(
-        chkEstruturaOrc->isChecked() ? budgetStructureMessage : engineeringStructureMessage,
+        QStringLiteral("Nada foi calculado: ") + why +
+            (chkEstruturaOrc->isChecked() ? QStringLiteral(" na Estrutura de Orçamento.")
+                                          : QStringLiteral(" na Estrutura de Engenharia.")),
         platform::MsgButtons::Ok, platform::MsgIcon::Warning);
 }
 

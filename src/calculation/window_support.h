@@ -9,6 +9,7 @@
 #include "calculation/cost_engine.h"
 #include "calculation/run_issue.h"
 #include "common/kit/child_window.h"
+#include "common/kit/parameter_band.h"
 #include "common/kit/window_layout.h"
 
 class QCheckBox;
@@ -39,16 +40,16 @@ QString IssuesText(const std::vector<RunIssue>& issues);
 void ReportRunIssues(QWidget* window, const std::vector<RunIssue>& issues);
 
 // A window that works budgets out with the cost engine: the company's cost settings
-// and the engine over them, the budget date, the quantity and the two sources each
-// run asks, "&Calcular" in the button bar and the stored budget shown in the grid.
-class CalculationWindow : public common::ChildWindow {
+// and the engine over them, the budget type, date and quantity and the two sources
+// each run asks, "&Calcular" in the button bar and the stored budget shown in the grid.
+// The budget type (txtTipoOrcInicial, placed first with addType) and the ranges a
+// window has are its parts of the parameter band.
+class CalculationWindow : public common::ChildWindow, public common::ParameterBand {
     Q_OBJECT
   public:
     ~CalculationWindow() override;
 
-    // The budget type (the window places it first); the other controls
-    // addRunControls places.
-    QComboBox* txtTipoOrcInicial = nullptr;
+    // The controls addRunControls places.
     QLineEdit* txtDataOrc = nullptr;
     QLineEdit* txtQuantidade = nullptr;
     QCheckBox* chkEstruturaOrc = nullptr;
@@ -60,7 +61,7 @@ class CalculationWindow : public common::ChildWindow {
     qint64 calculationNanos() const { return calculationNanos_; }
 
   protected:
-    using ChildWindow::ChildWindow;
+    CalculationWindow(const QString& formName, int functionCode, QWidget* parent);
 
     // The type back to "M"; "Calcular" on when the engine is there.
     void resetControls() override;
@@ -70,6 +71,8 @@ class CalculationWindow : public common::ChildWindow {
     void addRunControls(common::FormBuilder& form);
     // The button bar with "&Calcular", the result grid and the legend of its colours.
     void addCalculationBar(common::FormBuilder& form);
+    // The budget type's field, blank until chosen, on to `next`.
+    void declareTypeField(QWidget* next);
     // The date and quantity fields, the last two the checks take.
     void declareRunFields();
     // Reads the company's cost settings; the caption then names the user and
@@ -90,9 +93,9 @@ class CalculationWindow : public common::ChildWindow {
     template <class Work>
     auto calculationStep(Work step) -> decltype(step());
     // Nothing was calculated: what is stored is no result of this run, so the grid
-    // goes and the user is told why, by the structure the run used.
-    void showNothingCalculated(const QString& budgetStructureMessage,
-                               const QString& engineeringStructureMessage);
+    // goes and the user is told why, "Nada foi calculado: `why` na Estrutura de ...",
+    // naming the structure the run used.
+    void showNothingCalculated(const QString& why);
     // The stored budget the fill routine puts in the grid's table, shown.
     void showBudget(const std::function<void(common::ResultTable&)>& fill);
 

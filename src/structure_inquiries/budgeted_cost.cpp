@@ -2,6 +2,15 @@
 
 namespace structure_inquiries {
 
+CostComponents ComponentsOf(const calculation::CostSettings& settings) {
+    CostComponents c;
+    for (int p = 0; p < 8; ++p) {
+        c.codes[p] = settings.components[p];
+        c.abbreviations[p] = settings.abbreviations[p].trimmed();
+    }
+    return c;
+}
+
 LineCost BudgetedCost(const std::vector<calculation::StandardCostRow>& budget, double quantity,
                       const CostComponents& components) {
     LineCost cost;

@@ -18,6 +18,9 @@ struct CostComponents {
     std::array<QString, 8> abbreviations;  // trailing blanks removed
 };
 
+// The components of the company's cost settings.
+CostComponents ComponentsOf(const calculation::CostSettings& settings);
+
 // One component of a line's budget, matched to its position.
 struct ComponentCost {
     int position = 0;  // 0 to 7

@@ -11,8 +11,10 @@
 #include <algorithm>
 
 #include "calculation/cost_settings.h"
+#include "common/kit/budget_fields.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/print_layout.h"
+#include "common/kit/requery.h"
 #include "common/services/field_checks.h"
 #include "common/services/session.h"
 #include "platform/dialogs.h"
@@ -27,10 +29,6 @@ namespace {
 const ExpansionColumns Columns{costed_structure::Level, costed_structure::CalcQuantity,
                                costed_structure::Detail};
 
-const QString TypeNotAvailableMessage =
-    QStringLiteral("Tipo de orçamento para calculo ainda não disponível");
-const QString NoCurrencyMessage =
-    QStringLiteral("Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija");
 const QString PrintLinesOnlyMessage =
     QStringLiteral("A opção de impressão é restrita a visualização por linhas");
 
@@ -90,13 +88,7 @@ frmConQvCoC::frmConQvCoC(QWidget* parent)
     page->addWidget(options);
     page->addLayout(second);
     form.resultGrid();
-    auto* legend = form.note(QStringLiteral("lblLegenda"),
-                             QStringLiteral("■ Itens Inativos    ■ Itens sem custo orçado"));
-    legend->setTextFormat(Qt::RichText);
-    legend->setText(
-        QStringLiteral("<span style=\"color:#FF8080\">■</span> Itens Inativos "
-                       "&nbsp;&nbsp;<span style=\"color:#FF80FF\">■</span> Itens sem "
-                       "custo orçado"));
+    AddCostLegend(form);
     form.buttons(InquiryButtons);
     form.hint();
 
@@ -106,21 +98,11 @@ frmConQvCoC::frmConQvCoC(QWidget* parent)
     declareProductFields(
         QStringLiteral("Informe um código de item. F2 - Consulta Código de item, F3 - Consulta "
                        "Item com custo de orçamento"),
-        txtDataOrc,
-        [this] {
-            dateField(txtDataOrc)
-                .hint(QStringLiteral("Informe a data do orçamento. F2 - Consulta Calendário."))
-                .message(QStringLiteral("Data inválida. Corrija e tente novamente."))
-                .blankRefused()
-                .next(txtQuantidade);
-        },
-        QStringLiteral("Informe a quantidade a orçar."));
-    finalCheck([this] { return finalChecks(); });
+        txtDataOrc, [this] { common::BudgetDateField(*this, txtDataOrc).next(txtQuantidade); },
+        common::BudgetQuantityHint);
+    finalCheck([this] { return CostChecks(*this, txtTipoOrcInicial, chkMoeda); });
 
-    for (QCheckBox* box : {chkEstruturaOrc, chkMoeda[0], chkMoeda[1], chkMoeda[2], chkExplodir}) {
-        field(box).onEnter([this] { optionClicked(); });
-        connect(box, &QCheckBox::clicked, this, &frmConQvCoC::optionClicked);
-    }
+    common::RequeryOn(*this, {chkEstruturaOrc, chkMoeda[0], chkMoeda[1], chkMoeda[2], chkExplodir});
     field(chkComponente).onEnter([this] { detailClicked(); });
     connect(chkComponente, &QCheckBox::clicked, this, &frmConQvCoC::detailClicked);
     for (QRadioButton* option : OptVer) {
@@ -153,46 +135,22 @@ void frmConQvCoC::loadCostSettings() {
     // Without the unit (the user has been told) there is nothing to read.
     if (!hasStore() || store().unit().isEmpty()) return;
     const QString title = caption();
-    bool loaded = false;
-    calculation::CostSettings settings;
-    runAction([&] {
-        settings = calculation::LoadCostSettings(common::session().db(), common::ctx().companyCode);
-        loaded = true;
-    });
-    if (!loaded) return;
-    for (int p = 0; p < 8; ++p) {
-        components_.codes[p] = settings.components[p];
-        components_.abbreviations[p] = settings.abbreviations[p].trimmed();
-    }
-    if (!settings.message.isEmpty()) {
-        platform::showMessage(settings.message, platform::MsgButtons::Ok, platform::MsgIcon::None);
+    const std::optional<calculation::CostSettings> settings = ReadCostSettings(*this);
+    if (!settings) return;
+    components_ = ComponentsOf(*settings);
+    if (!settings->message.isEmpty()) {
+        platform::showMessage(settings->message, platform::MsgButtons::Ok, platform::MsgIcon::None);
         // Without them the caption keeps its design text.
         setCaption(QStringLiteral("Consulta Estrutura do produto com Custo orçado calculado"));
         return;
     }
-    for (int k = 0; k < 3; ++k) {
-        currencies_[k] = settings.costCurrencies[k].trimmed();
-        chkMoeda[k]->setText(currencies_[k]);
-    }
+    currencies_ = NameCurrencyBoxes(*settings, chkMoeda);
     setCaption(title);
 }
 
 costed_structure::CostLayout frmConQvCoC::currentLayout() const {
-    costed_structure::CostLayout l;
-    l.columns = OptVer[1]->isChecked();
-    l.detailed = chkComponente->isChecked();
-    for (int k = 0; k < 3; ++k) l.ticked[k] = chkMoeda[k]->isChecked();
-    l.currencies = currencies_;
-    l.components = components_;
-    return l;
-}
-
-bool frmConQvCoC::finalChecks() {
-    if (budgetType(txtTipoOrcInicial) == QLatin1String("C"))
-        return refuse(txtTipoOrcInicial, TypeNotAvailableMessage);
-    for (QCheckBox* box : chkMoeda)
-        if (box->isChecked()) return true;
-    return refuse(nullptr, NoCurrencyMessage);
+    return {OptVer[1]->isChecked(), chkComponente->isChecked(), Ticked(chkMoeda), currencies_,
+            components_};
 }
 
 bool frmConQvCoC::printable() {
@@ -242,17 +200,7 @@ std::vector<common::ResultRow> frmConQvCoC::costedRows(CostQuery& q, const calcu
     if (firstPass && !budget.empty() && w.item == q.product.item &&
         w.revision == q.product.revision)
         q.cutOff = cost.date;
-    costed_structure::WriteCost(line, cost, q.layout);
-    if (!cost.found()) costed_structure::MarkWithoutBudget(line);
-    std::vector<common::ResultRow> details =
-        costed_structure::DetailLines(cost, q.layout, !firstPass);
-    const bool separated = firstPass && !details.empty();
-    std::vector<common::ResultRow> rows;
-    rows.reserve(1 + details.size() + (separated ? 1 : 0));
-    rows.push_back(std::move(line));
-    for (common::ResultRow& d : details) rows.push_back(std::move(d));
-    if (separated) rows.push_back(costed_structure::BlankLine(q.layout));
-    return rows;
+    return costed_structure::CostedLines(std::move(line), cost, q.layout, firstPass);
 }
 
 ExplodeLine frmConQvCoC::exploder(const CostQuery& q) {

@@ -45,7 +45,6 @@ class frmConQvCoC : public StructureWindow {
     };
 
     void loadCostSettings();
-    bool finalChecks();
     bool printable();
     void detailClicked();
     void layoutClicked();

@@ -9,12 +9,14 @@
 #include "calculation/cost_engine.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/requery.h"
 #include "common/kit/window_caption.h"
 #include "common/kit/window_layout.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
 #include "platform/grid.h"
+#include "structure_inquiries/structure_window.h"
 
 namespace structure_inquiries {
 
@@ -52,12 +54,8 @@ void frmConQvFop::buildForm() {
     form.buttons(InquiryButtons);
     form.resultGrid();
     grdconsulta->setMinimumHeight(common::DesignGridHeight);
-    auto* legend = form.note(QStringLiteral("lblLegenda"), QString());
-    legend->setTextFormat(Qt::RichText);
-    legend->setText(
-        QStringLiteral("<span style=\"color:#FF8080\">■</span> Itens Inativos "
-                       "&nbsp;&nbsp;<span style=\"color:#FF00FF\">■</span> Subcentros "
-                       "Inativos"));
+    AddColourLegend(form, {{QStringLiteral("#FF8080"), QStringLiteral("Itens Inativos")},
+                           {QStringLiteral("#FF00FF"), QStringLiteral("Subcentros Inativos")}});
     form.hint();
 }
 
@@ -70,10 +68,8 @@ void frmConQvFop::declareFields() {
                                                         : common::ItemSearchPair::FOEng,
                                                     common::Presence::With}};
     };
-    const auto revisions = []() -> std::optional<common::LookupRequest> {
-        return common::LookupRequest{QStringLiteral("Selecione uma revisão"),
-                                     QStringLiteral("SELECT DISTINCT AIREV_REV_ITEM as Codigo, "
-                                                    "' ' as Nome FROM ENGAIREV ORDER BY 1 ")};
+    const auto revisions = [] {
+        return common::RequestOf(AllRevisions(QStringLiteral("Selecione uma revisão")));
     };
     const auto subcentres = [this] { return subcentreLookup(); };
     field(txtFamiliaInicial)
@@ -91,32 +87,14 @@ void frmConQvFop::declareFields() {
         .padded()
         .pickList(families)
         .next(txtCodigoItemInicial);
-    field(txtCodigoItemInicial)
+    ItemRangeField(*this, txtCodigoItemInicial, false, ticks)
         .hint(QStringLiteral("Informe código de item inicial. F2 - Consulta códigos de itens."))
-        .width(16)
-        .padded()
-        .resetTo(QString())
-        .itemSearch(ticks)
         .next(txtCodigoItemFinal);
-    field(txtCodigoItemFinal)
+    ItemRangeField(*this, txtCodigoItemFinal, true, ticks)
         .hint(QStringLiteral("Informe código de item Final. F2 - Consulta códigos de itens."))
-        .rangeEnd(16)
-        .padded()
-        .itemSearch(ticks)
         .next(txtRevisaoInicial);
-    field(txtRevisaoInicial)
-        .hint(QStringLiteral("Informe a revisão inicial. F2 - Consulta códigos de revisão."))
-        .width(2)
-        .padded()
-        .resetTo(QString())
-        .pickList(revisions)
-        .next(txtRevisaoFinal);
-    field(txtRevisaoFinal)
-        .hint(QStringLiteral("Informe a revisão final. F2 - Consulta códigos de revisão."))
-        .rangeEnd(2)
-        .padded()
-        .pickList(revisions)
-        .next(txtSubcentroInicial);
+    RevisionRangeField(*this, txtRevisaoInicial, false, revisions).next(txtRevisaoFinal);
+    RevisionRangeField(*this, txtRevisaoFinal, true, revisions).next(txtSubcentroInicial);
     // Up to 8 characters typed; the range reads the first 2.
     txtRevisaoInicial->setMaxLength(8);
     txtRevisaoFinal->setMaxLength(8);
@@ -147,15 +125,8 @@ void frmConQvFop::declareFields() {
     rangeTest(
         txtSubcentroInicial, txtSubcentroFinal,
         QStringLiteral("Subcentro inicial deverá ser menor que o final. Verifique e corrija"));
-    for (QCheckBox* box : {chkUltRev, chkFolhaOrc}) {
-        field(box).onEnter([this] { optionClicked(); });
-        connect(box, &QCheckBox::clicked, this, &frmConQvFop::optionClicked);
-    }
-    field(grdconsulta)
-        .hint(QStringLiteral(
-            "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
-    controlHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
-    controlHint(cmdFim, QStringLiteral("Termina o programa"));
+    common::RequeryOn(*this, {chkUltRev, chkFolhaOrc});
+    DeclareRangeInquiryHints(*this);
 }
 
 void frmConQvFop::declarePrintout() {
@@ -241,11 +212,6 @@ fop::OperationRanges frmConQvFop::currentRanges() const {
     r.subcentreFrom = txtSubcentroInicial->text();
     r.subcentreTo = txtSubcentroFinal->text();
     return r;
-}
-
-void frmConQvFop::optionClicked() {
-    if (replaying() || !cmdImprimir->isEnabled()) return;
-    Consultar();
 }
 
 common::ResultTable frmConQvFop::resultShape() const {

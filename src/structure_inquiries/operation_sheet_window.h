@@ -47,7 +47,6 @@ class frmConQvFop : public common::ChildWindow {
     std::optional<common::LookupRequest> familyLookup() const;
     std::optional<common::LookupRequest> subcentreLookup() const;
     fop::OperationRanges currentRanges() const;
-    void optionClicked();
 
     QString unit_;
     QString sheetTimeUnits_;  // UnitMeasurePair

@@ -64,11 +64,7 @@ void frmConQvCoF::query(common::ResultTable& table) {
     params.layout = currentLayout();
     ProductRanges& r = params.ranges;
     r.budgetType = budgetType(txtTipoOrcInicial);
-    r.salesFamily = optVendas->isChecked();
-    r.familyFrom = txtFamiliaInicial->text();
-    r.familyTo = txtFamiliaFinal->text();
-    r.itemFrom = txtProdutoInicial->text();
-    r.itemTo = txtProdutoFinal->text();
+    readRanges(r);
     r.revisionFrom = txtRevisaoInicial->text();
     r.revisionTo = txtRevisaoFinal->text();
     r.applicationFrom = txtAplicacaoInicial->text();

@@ -11,9 +11,11 @@
 #include "calculation/calculation_checks.h"
 #include "calculation/cost_engine.h"
 #include "calculation/cost_settings.h"
+#include "common/kit/budget_fields.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/print_layout.h"
+#include "common/kit/requery.h"
 #include "common/kit/window_layout.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -34,30 +36,21 @@ const QString Title =
     QStringLiteral("Consulta Estrutura explodida com Custo orçado por faixa de Itens");
 const QString ProductOrderMessage =
     QStringLiteral("Produto inicial deve ser menor ou igual a final.");
-const QString TypeNotAvailableMessage =
-    QStringLiteral("Tipo de orçamento para calculo ainda não disponível");
-const QString NoCurrencyMessage =
-    QStringLiteral("Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija");
 
 }  // namespace
 
-frmConQvCoF::frmConQvCoF(QWidget* parent) : ChildWindow(QStringLiteral("frmConQvCoF"), 37, parent) {
+frmConQvCoF::frmConQvCoF(QWidget* parent)
+    : ChildWindow(QStringLiteral("frmConQvCoF"), 37, parent), ParameterBand(this) {
     common::FormBuilder form(this);
-    txtTipoOrcInicial = form.combo(QStringLiteral("txtTipoOrcInicial"), QStringLiteral("Tipo"));
-    optVendas = form.option(QStringLiteral("OptTipoFamilia(0)"), QStringLiteral("de Vendas"));
-    optMateriais =
-        form.option(QStringLiteral("OptTipoFamilia(1)"), QStringLiteral("de Materiais"), true);
+    addType(form);
+    addFamilyOptions(form);
+    optMateriais->setChecked(true);
     form.row();
     // Families and applications, then the products with their revisions, then the
     // date and quantity: the controls are made row by row, the Enter order is the
     // fields' declaration below.
-    txtFamiliaInicial =
-        form.text(QStringLiteral("txtFamiliaInicial"), QStringLiteral("Família de Materiais"), 10);
-    lblFamilia = common::CaptionLabel(this, txtFamiliaInicial, QStringLiteral("lblFamilia"));
-    txtFamiliaFinal = form.text(QStringLiteral("txtFamiliaFinal"), QString(), 10);
-    txtAplicacaoInicial =
-        form.text(QStringLiteral("txtAplicacaoInicial"), QStringLiteral("Aplicação"), 15);
-    txtAplicacaoFinal = form.text(QStringLiteral("txtAplicacaoFinal"), QString(), 15);
+    addFamilyRange(form, QStringLiteral("Família de Materiais"));
+    addApplicationRange(form);
     form.row();
     txtProdutoInicial =
         form.text(QStringLiteral("txtProdutoInicial"), QStringLiteral("Código do Item"), 16);
@@ -66,33 +59,23 @@ frmConQvCoF::frmConQvCoF(QWidget* parent) : ChildWindow(QStringLiteral("frmConQv
     txtRevisaoFinal = form.text(QStringLiteral("txtRevisãoFinal"), QString(), 2);
     form.row();
     txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data Orçamento"));
-    txtQuantidade =
-        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
-    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtQuantidade->setText(QStringLiteral("1"));
+    txtQuantidade = common::AddQuantityBox(form);
     form.row();
     chkEstruturaOrc = form.check(QStringLiteral("chkEstruturaOrc"),
                                  QStringLiteral("Usa Estrutura de Orçamento"), true);
     chkEstruturaOrc->setToolTip(QStringLiteral("Selecionar Estrutura de Orçamento ou Engenharia"));
     chkComponente = form.check(QStringLiteral("chkComponente"), QStringLiteral("Detalhado"), true);
-    for (int k = 0; k < 3; ++k)
-        chkMoeda[k] = form.check(QStringLiteral("chkMoeda(%1)").arg(k), QString(), true);
+    addCurrencyBoxes(form);
     form.buttons(InquiryButtons);
     form.resultGrid();
     grdconsulta->setMinimumHeight(common::DesignGridHeight);
-    auto* legend = form.note(QStringLiteral("lblLegenda"), QString());
-    legend->setTextFormat(Qt::RichText);
-    legend->setText(
-        QStringLiteral("<span style=\"color:#FF8080\">■</span> Itens Inativos "
-                       "&nbsp;&nbsp;<span style=\"color:#FF80FF\">■</span> Itens sem "
-                       "custo orçado"));
+    AddCostLegend(form);
     form.hint();
 
     // ----- Fields, in check order
-    budgetTypeField(txtTipoOrcInicial)
-        .hint(QStringLiteral("Selecione o tipo de orçamento."))
-        .next(txtFamiliaInicial);
+    typeField(txtFamiliaInicial);
     txtTipoOrcInicial->setCurrentIndex(-1);
+    // A switch of the family kind only renames the family range.
     familyKind({optVendas,
                 optMateriais,
                 lblFamilia,
@@ -100,75 +83,43 @@ frmConQvCoF::frmConQvCoF(QWidget* parent) : ChildWindow(QStringLiteral("frmConQv
                 {},
                 nullptr,
                 QStringLiteral("Selecione uma opção para consulta.")});
-    const auto families = [this] {
+    familyRangeFields([this] {
         return common::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), false));
-    };
-    familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial).resetTo(QString());
+    });
     const auto ticks = [this] {
-        return std::vector<common::ItemSearchTick>{{chkEstruturaOrc->isChecked()
-                                                        ? common::ItemSearchPair::EstruturaOrc
-                                                        : common::ItemSearchPair::EstruturaEng,
-                                                    common::Presence::With}};
+        return Ticks{{chkEstruturaOrc->isChecked() ? common::ItemSearchPair::EstruturaOrc
+                                                   : common::ItemSearchPair::EstruturaEng,
+                      common::Presence::With}};
     };
-    field(txtProdutoInicial)
-        .hint(QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."))
-        .width(16)
-        .padded()
-        .resetTo(QString())
-        .itemSearch(ticks)
+    ItemRangeField(*this, txtProdutoInicial, false, ticks)
+        .hint(common::ItemWording.initialHint)
         .next(txtRevisaoInicial);
-    field(txtRevisaoInicial)
-        .hint(QStringLiteral("Informe a revisão inicial. F2 - Consulta códigos de revisão."))
-        .width(2)
-        .padded()
-        .resetTo(QString())
-        .pickList([this] { return revisionList(false); })
-        .next(txtProdutoFinal);
-    field(txtProdutoFinal)
-        .hint(QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."))
-        .rangeEnd(16)
-        .padded()
-        .itemSearch(ticks)
+    RevisionRangeField(*this, txtRevisaoInicial, false, [this] {
+        return revisionList(false);
+    }).next(txtProdutoFinal);
+    ItemRangeField(*this, txtProdutoFinal, true, ticks)
+        .hint(common::ItemWording.finalHint)
         .next(txtRevisaoFinal);
-    field(txtRevisaoFinal)
-        .hint(QStringLiteral("Informe a revisão final. F2 - Consulta códigos de revisão."))
-        .rangeEnd(2)
-        .padded()
-        .pickList([this] { return revisionList(true); })
-        .next(txtAplicacaoInicial);
-    const auto applications = [this]() -> std::optional<common::LookupRequest> {
-        if (!store_) return std::nullopt;
-        return common::RequestOf(calculation::ApplicationLookup(store_->company(), store_->unit()));
-    };
-    applicationRange(txtAplicacaoInicial, txtAplicacaoFinal, applications, txtDataOrc);
-    rangeTest(txtFamiliaInicial, txtFamiliaFinal,
-              QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. "
-                             "Verifique e corrija"),
-              txtFamiliaFinal);
+    RevisionRangeField(*this, txtRevisaoFinal, true, [this] {
+        return revisionList(true);
+    }).next(txtAplicacaoInicial);
+    applicationFields(
+        [this]() -> std::optional<common::LookupRequest> {
+            if (!store_) return std::nullopt;
+            return common::RequestOf(
+                calculation::ApplicationLookup(store_->company(), store_->unit()));
+        },
+        txtDataOrc);
+    familyTest();
     rangeTest(txtProdutoInicial, txtProdutoFinal, ProductOrderMessage);
     finalCheck([this] { return productRevisionInOrder(); });
-    rangeTest(txtAplicacaoInicial, txtAplicacaoFinal,
-              QStringLiteral("O Código da Aplicação inicial deverá ser menor ou igual a final. "
-                             "Verifique e corrija"));
-    dateField(txtDataOrc)
-        .hint(QStringLiteral("Informe a data do orçamento. F2 - Consulta Calendário."))
-        .message(QStringLiteral("Data inválida. Corrija e tente novamente."))
-        .blankRefused()
-        .next(txtQuantidade);
-    quantityField(txtQuantidade)
-        .hint(QStringLiteral("Informe a quantidade a orçar."))
-        .resetTo(QStringLiteral("1"))
-        .next({cmdConsultar, cmdFim});
-    finalCheck([this] { return finalChecks(); });
-    for (QCheckBox* box : {chkEstruturaOrc, chkComponente, chkMoeda[0], chkMoeda[1], chkMoeda[2]}) {
-        field(box).onEnter([this] { optionClicked(); });
-        connect(box, &QCheckBox::clicked, this, &frmConQvCoF::optionClicked);
-    }
-    field(grdconsulta)
-        .hint(QStringLiteral(
-            "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
-    controlHint(cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
-    controlHint(cmdFim, QStringLiteral("Termina o programa"));
+    // The application range puts the focus back on its initial code.
+    rangeTest(txtAplicacaoInicial, txtAplicacaoFinal, common::ApplicationWording.message);
+    common::BudgetDateAndQuantityFields(*this, txtDataOrc, txtQuantidade, {cmdConsultar, cmdFim});
+    finalCheck([this] { return CostChecks(*this, txtTipoOrcInicial, chkMoeda); });
+    common::RequeryOn(*this,
+                      {chkEstruturaOrc, chkComponente, chkMoeda[0], chkMoeda[1], chkMoeda[2]});
+    DeclareRangeInquiryHints(*this);
 
     resultColumns(range_structure::ResultColumns(currentLayout()));
 
@@ -195,37 +146,20 @@ void frmConQvCoF::loadCostSettings() {
         setCaption(Title);
         return;
     }
-    bool loaded = false;
-    calculation::CostSettings settings;
-    runAction([&] {
-        settings = calculation::LoadCostSettings(common::session().db(), common::ctx().companyCode);
-        loaded = true;
-    });
+    const std::optional<calculation::CostSettings> settings = ReadCostSettings(*this);
     setCaption(Title);
-    if (!loaded) return;
-    for (int p = 0; p < 8; ++p) {
-        components_.codes[p] = settings.components[p];
-        components_.abbreviations[p] = settings.abbreviations[p].trimmed();
-    }
-    if (!settings.message.isEmpty()) {
-        platform::showMessage(settings.message, platform::MsgButtons::Ok, platform::MsgIcon::None);
+    if (!settings) return;
+    components_ = ComponentsOf(*settings);
+    if (!settings->message.isEmpty()) {
+        platform::showMessage(settings->message, platform::MsgButtons::Ok, platform::MsgIcon::None);
         return;
     }
-    for (int k = 0; k < 3; ++k) {
-        currencies_[k] = settings.costCurrencies[k].trimmed();
-        chkMoeda[k]->setText(currencies_[k]);
-    }
+    currencies_ = NameCurrencyBoxes(*settings, chkMoeda);
     runAction([this] { setCaption(common::SessionCaption(Title)); });
 }
 
 costed_structure::CostLayout frmConQvCoF::currentLayout() const {
-    costed_structure::CostLayout l;
-    l.columns = false;
-    l.detailed = chkComponente->isChecked();
-    for (int k = 0; k < 3; ++k) l.ticked[k] = chkMoeda[k]->isChecked();
-    l.currencies = currencies_;
-    l.components = components_;
-    return l;
+    return {false, chkComponente->isChecked(), Ticked(chkMoeda), currencies_, components_};
 }
 
 std::optional<common::LookupRequest> frmConQvCoF::revisionList(bool final) const {
@@ -234,12 +168,7 @@ std::optional<common::LookupRequest> frmConQvCoF::revisionList(bool final) const
     common::LookupRequest r;
     r.caption = final ? QStringLiteral("Selecione uma revisão")
                       : QStringLiteral("Selecione uma revisão para o item");
-    if (item.trimmed().isEmpty()) {
-        r.sql = QStringLiteral(
-            "SELECT DISTINCT AIREV_REV_ITEM as Codigo, ' ' as Nome "
-            " FROM ENGAIREV ORDER BY 1 ");
-        return r;
-    }
+    if (item.trimmed().isEmpty()) return AllRevisions(r.caption);
     // The item's revisions with their dates, in the database's own text functions.
     const QString caption = r.caption;
     r = StructureStore::revisions(item);
@@ -254,22 +183,8 @@ bool frmConQvCoF::productRevisionInOrder() {
     return true;
 }
 
-bool frmConQvCoF::finalChecks() {
-    if (budgetType(txtTipoOrcInicial) == QLatin1String("C"))
-        return refuse(txtTipoOrcInicial, TypeNotAvailableMessage);
-    for (QCheckBox* box : chkMoeda)
-        if (box->isChecked()) return true;
-    return refuse(nullptr, NoCurrencyMessage);
-}
-
-void frmConQvCoF::optionClicked() {
-    if (replaying() || !cmdImprimir->isEnabled()) return;
-    Consultar();
-}
-
 void frmConQvCoF::resetControls() {
-    txtTipoOrcInicial->setCurrentIndex(0);
-    setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
+    resetType(QStringLiteral("M"));
     optMateriais->setChecked(true);
     SwitchFamilyKind();
     txtDataOrc->clear();
@@ -288,18 +203,11 @@ std::vector<common::ResultRow> frmConQvCoF::costedRows(RangeQuery& q, const calc
         s.latestBudget(q.ranges.budgetType, w.item, w.revision, q.cutOff);
     const LineCost cost = BudgetedCost(budget, w.quantity, components_);
     if (productLine && !budget.empty()) q.cutOff = cost.date;
-    costed_structure::WriteCost(line, cost, q.layout);
-    if (!cost.found()) costed_structure::MarkWithoutBudget(line);
-    std::vector<common::ResultRow> details =
-        costed_structure::DetailLines(cost, q.layout, !firstPass);
-    const bool separated = firstPass && !details.empty();
-    std::vector<common::ResultRow> rows;
-    rows.reserve(1 + details.size() + (separated ? 1 : 0));
-    rows.push_back(range_structure::WithBlockKey(std::move(line), blockKey));
-    for (common::ResultRow& d : details)
-        rows.push_back(range_structure::WithBlockKey(std::move(d), {}));
-    if (separated)
-        rows.push_back(range_structure::WithBlockKey(costed_structure::BlankLine(q.layout), {}));
+    std::vector<common::ResultRow> rows =
+        costed_structure::CostedLines(std::move(line), cost, q.layout, firstPass);
+    // The block key on the line itself only.
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = range_structure::WithBlockKey(std::move(rows[i]), i == 0 ? blockKey : QString());
     return rows;
 }
 

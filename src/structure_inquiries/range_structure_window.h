@@ -5,42 +5,32 @@
 #include <memory>
 
 #include "common/kit/child_window.h"
+#include "common/kit/parameter_band.h"
 #include "structure_inquiries/row_expansion.h"
 #include "structure_inquiries/structure_rows.h"
 #include "structure_inquiries/structure_store.h"
 
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
-class QRadioButton;
 
 namespace structure_inquiries {
 
 // Exploded structures by item range (menu 3.7): every product of a range of families,
 // products and applications with a budget of the type and a structure in the chosen
-// source, exploded to its last level, each line with its stored budgeted cost.
-class frmConQvCoF : public common::ChildWindow {
+// source, exploded to its last level, each line with its stored budgeted cost. The
+// budget type, the family kind, the family, item and application ranges and the
+// currency boxes are its parts of the parameter band.
+class frmConQvCoF : public common::ChildWindow, public common::ParameterBand {
     Q_OBJECT
   public:
     explicit frmConQvCoF(QWidget* parent = nullptr);
 
-    QComboBox* txtTipoOrcInicial = nullptr;
-    QRadioButton* optVendas = nullptr;     // OptTipoFamilia(0)
-    QRadioButton* optMateriais = nullptr;  // OptTipoFamilia(1)
-    QLabel* lblFamilia = nullptr;
-    QLineEdit* txtFamiliaInicial = nullptr;
-    QLineEdit* txtFamiliaFinal = nullptr;
-    QLineEdit* txtProdutoInicial = nullptr;
     QLineEdit* txtRevisaoInicial = nullptr;  // txtRevisãoInicial
-    QLineEdit* txtProdutoFinal = nullptr;
-    QLineEdit* txtRevisaoFinal = nullptr;  // txtRevisãoFinal
-    QLineEdit* txtAplicacaoInicial = nullptr;
-    QLineEdit* txtAplicacaoFinal = nullptr;
+    QLineEdit* txtRevisaoFinal = nullptr;    // txtRevisãoFinal
     QLineEdit* txtDataOrc = nullptr;
     QLineEdit* txtQuantidade = nullptr;
     QCheckBox* chkEstruturaOrc = nullptr;
     QCheckBox* chkComponente = nullptr;
-    std::array<QCheckBox*, 3> chkMoeda{};
 
   protected:
     common::ResultTable resultShape() const override;
@@ -62,9 +52,7 @@ class frmConQvCoF : public common::ChildWindow {
     };
 
     void loadCostSettings();
-    bool finalChecks();
     bool productRevisionInOrder();
-    void optionClicked();
     costed_structure::CostLayout currentLayout() const;
     std::optional<common::LookupRequest> revisionList(bool final) const;
     // A line of the structure with its cost and the lines under it; the block key is

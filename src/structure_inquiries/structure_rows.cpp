@@ -305,6 +305,20 @@ void MarkWithoutBudget(ResultRow& line) {
     line.style(Description).foreColor = WithoutBudgetColor;
 }
 
+std::vector<ResultRow> CostedLines(ResultRow line, const LineCost& cost, const CostLayout& layout,
+                                   bool firstPass) {
+    WriteCost(line, cost, layout);
+    if (!cost.found()) MarkWithoutBudget(line);
+    std::vector<ResultRow> details = DetailLines(cost, layout, !firstPass);
+    const bool separated = firstPass && !details.empty();
+    std::vector<ResultRow> rows;
+    rows.reserve(1 + details.size() + (separated ? 1 : 0));
+    rows.push_back(std::move(line));
+    for (ResultRow& d : details) rows.push_back(std::move(d));
+    if (separated) rows.push_back(BlankLine(layout));
+    return rows;
+}
+
 // The sizing both cost windows give their grid: the empty text in the first column,
 // a description that shrinks, the quantities and each currency's block equally wide.
 void SizeCostGrid(common::ResultTable& table) {

@@ -115,6 +115,11 @@ std::vector<common::ResultRow> DetailLines(const LineCost& cost, const CostLayou
 common::ResultRow BlankLine(const CostLayout& layout);
 // Code and description of a line without budget in magenta.
 void MarkWithoutBudget(common::ResultRow& line);
+// An item line with its cost written (in magenta when it has none) and what goes below
+// it: its detail lines, and in a query's first pass a blank line after them; under an
+// expanded line (`firstPass` false) the details read the other way round.
+std::vector<common::ResultRow> CostedLines(common::ResultRow line, const LineCost& cost,
+                                           const CostLayout& layout, bool firstPass);
 }  // namespace costed_structure
 
 // ----- The exploded structures of a range of products (frmConQvCoF): the "Linhas" columns of

@@ -1,6 +1,7 @@
 #include "structure_inquiries/structure_window.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -12,11 +13,13 @@
 #include "calculation/calculation_checks.h"
 #include "calculation/cost_engine.h"
 #include "calculation/run_issue.h"
+#include "common/kit/budget_fields.h"
 #include "common/kit/child_window.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/item_boxes.h"
 #include "common/kit/print_layout.h"
+#include "common/kit/requery.h"
 #include "common/kit/window_caption.h"
 #include "common/kit/window_layout.h"
 #include "common/services/field_checks.h"
@@ -53,6 +56,92 @@ QString ReportLine(const std::vector<common::PrintField>& fields) {
     return line;
 }
 
+QLabel* AddColourLegend(common::FormBuilder& form,
+                        const std::vector<std::pair<QString, QString>>& colourTexts) {
+    QStringList marks;
+    for (const auto& [colour, text] : colourTexts)
+        marks << QStringLiteral("<span style=\"color:%1\">■</span> %2").arg(colour, text);
+    QLabel* legend = form.note(QStringLiteral("lblLegenda"), QString());
+    legend->setTextFormat(Qt::RichText);
+    legend->setText(marks.join(QStringLiteral(" &nbsp;&nbsp;")));
+    return legend;
+}
+
+void DeclareRangeInquiryHints(common::ChildWindow& window) {
+    window.field(window.grdconsulta)
+        .hint(QStringLiteral(
+            "Consultando informações conforme parâmetros solicitados. F2-Copia seleção "));
+    window.controlHint(window.cmdLimpar, QStringLiteral("Cancelar a operação em andamento"));
+    window.controlHint(window.cmdFim, QStringLiteral("Termina o programa"));
+}
+
+common::FieldHost::Field& ItemRangeField(
+    common::FieldHost& window, QLineEdit* box, bool final,
+    const std::function<std::vector<common::ItemSearchTick>()>& ticks) {
+    common::FieldHost::Field& f = window.field(box);
+    if (final)
+        f.rangeEnd(ItemWidth);
+    else
+        f.width(ItemWidth);
+    return f.padded().itemSearch(ticks);
+}
+
+common::FieldHost::Field& RevisionRangeField(
+    common::FieldHost& window, QLineEdit* box, bool final,
+    const std::function<std::optional<common::LookupRequest>()>& revisions) {
+    common::FieldHost::Field& f = window.field(box);
+    if (final)
+        f.hint(QStringLiteral("Informe a revisão final. F2 - Consulta códigos de revisão."))
+            .rangeEnd(RevisionWidth);
+    else
+        f.hint(QStringLiteral("Informe a revisão inicial. F2 - Consulta códigos de revisão."))
+            .width(RevisionWidth);
+    return f.padded().pickList(revisions);
+}
+
+common::LookupRequest AllRevisions(const QString& caption) {
+    return {caption, QStringLiteral("SELECT DISTINCT AIREV_REV_ITEM as Codigo, ' ' as Nome "
+                                    " FROM ENGAIREV ORDER BY 1 ")};
+}
+
+std::optional<calculation::CostSettings> ReadCostSettings(common::FieldHost& window) {
+    std::optional<calculation::CostSettings> settings;
+    window.runAction([&] {
+        settings = calculation::LoadCostSettings(common::session().db(), common::ctx().companyCode);
+    });
+    return settings;
+}
+
+std::array<QString, 3> NameCurrencyBoxes(const calculation::CostSettings& settings,
+                                         const std::array<QCheckBox*, 3>& boxes) {
+    std::array<QString, 3> currencies;
+    for (int k = 0; k < 3; ++k) {
+        currencies[k] = settings.costCurrencies[k].trimmed();
+        boxes[k]->setText(currencies[k]);
+    }
+    return currencies;
+}
+
+std::array<bool, 3> Ticked(const std::array<QCheckBox*, 3>& boxes) {
+    return {boxes[0]->isChecked(), boxes[1]->isChecked(), boxes[2]->isChecked()};
+}
+
+bool CostChecks(common::FieldHost& window, QComboBox* type,
+                const std::array<QCheckBox*, 3>& currencies) {
+    if (window.budgetType(type) == QLatin1String("C"))
+        return window.refuse(type, calculation::QuotationTypeMessage);
+    for (QCheckBox* box : currencies)
+        if (box->isChecked()) return true;
+    return window.refuse(nullptr, QStringLiteral("Pelo menos um tipo de valor deverá ser "
+                                                 "selecionado. Verifique e corrija"));
+}
+
+QLabel* AddCostLegend(common::FormBuilder& form) {
+    return AddColourLegend(form,
+                           {{QStringLiteral("#FF8080"), QStringLiteral("Itens Inativos")},
+                            {QStringLiteral("#FF80FF"), QStringLiteral("Itens sem custo orçado")}});
+}
+
 StructureWindow::StructureWindow(const QString& formName, int functionCode, const QString& title,
                                  QWidget* parent)
     : ChildWindow(formName, functionCode, parent), title_(title) {}
@@ -69,9 +158,7 @@ void StructureWindow::declareProductControls(common::FormBuilder& form,
     const common::ItemBoxes item = common::PlaceItemBoxes(form, this);
     lblDescProcedencia = item.procedence;
     lblDescUnidMedida = item.unitOfMeasure;
-    txtQuantidade = form.text(QStringLiteral("txtQuantidade"), quantityCaption, 14);
-    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtQuantidade->setText(QStringLiteral("1"));
+    txtQuantidade = common::AddQuantityBox(form, quantityCaption);
     lblCodigoItem = common::CaptionLabel(this, txtCodigoItem, QStringLiteral("lblCódigoItem"));
 }
 
@@ -98,10 +185,7 @@ void StructureWindow::declareProductFields(const QString& itemHint, QWidget* aft
         })
         .check(&StructureWindow::checkRevision);
     if (between) between();
-    quantityField(txtQuantidade)
-        .hint(quantityHint)
-        .resetTo(QStringLiteral("1"))
-        .next({cmdConsultar, cmdFim});
+    common::BudgetQuantityField(*this, txtQuantidade, quantityHint).next({cmdConsultar, cmdFim});
 }
 
 void StructureWindow::declareCommonFields() {
@@ -129,11 +213,6 @@ void StructureWindow::openStore() {
 
 bool StructureWindow::budgetStructure() const { return chkEstruturaOrc->isChecked(); }
 
-void StructureWindow::clearProductLabels() {
-    for (QLabel* l : {lblDescricao, lblDescProcedencia, lblDescUnidMedida, lblStatusInativo})
-        l->clear();
-}
-
 void StructureWindow::searchItem() {
     using common::ItemSearchPair;
     common::ctx().lookupCaption = QStringLiteral("Selecione um Código de Item");
@@ -158,9 +237,7 @@ bool StructureWindow::checkItem() {
     if (!runAction([&] { item = store_->findProduct(txtCodigoItem->text(), budgetStructure()); }))
         return false;
     if (!item) return refuse(txtCodigoItem, ItemWithoutStructureMessage);
-    lblDescricao->setText(item->description);
-    lblDescProcedencia->setText(item->procedence);
-    lblDescUnidMedida->setText(item->unitOfMeasure);
+    describeProduct(*item);
     if (lblCodigoItem) common::ColourLabel(lblCodigoItem, Qt::red);
     if (item->inactive) lblStatusInativo->setText(QStringLiteral("Item Inativo"));
     if (!replaying()) {
@@ -191,10 +268,7 @@ bool StructureWindow::checkRevision() {
     return true;
 }
 
-void StructureWindow::optionClicked() {
-    if (replaying() || !cmdImprimir || !cmdImprimir->isEnabled()) return;
-    Consultar();
-}
+void StructureWindow::optionClicked() { common::Requery(*this); }
 
 void StructureWindow::gridDoubleClicked() {
     if (grdconsulta->mouseRow() <= 0) return;

@@ -1,14 +1,22 @@
 #pragma once
 
 #include <QString>
+#include <array>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "calculation/cost_settings.h"
 #include "common/kit/child_window.h"
 #include "common/kit/print_layout.h"
+#include "common/kit/product_fields.h"
 #include "structure_inquiries/row_expansion.h"
 #include "structure_inquiries/structure_store.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 
@@ -22,17 +30,10 @@ namespace structure_inquiries {
 // What the structure inquiries share: the product fields and their checks, the
 // structure source, the re-run of a shown result when an option changes, and the
 // expansion of a double-clicked line.
-class StructureWindow : public common::ChildWindow {
+class StructureWindow : public common::ChildWindow, public common::ProductFields {
     Q_OBJECT
   public:
-    QLineEdit* txtCodigoItem = nullptr;  // txtCódigoItem
-    QLineEdit* txtRevisao = nullptr;     // txtRevisão
     QLineEdit* txtQuantidade = nullptr;
-    QLabel* lblDescricao = nullptr;  // lblDescrição
-    QLabel* lblStatusInativo = nullptr;
-    QLabel* lblDescProcedencia = nullptr;
-    QLabel* lblDescUnidMedida = nullptr;
-    QLabel* lblCodigoItem = nullptr;  // lblCódigoItem
     QCheckBox* chkEstruturaOrc = nullptr;
 
   protected:
@@ -64,7 +65,6 @@ class StructureWindow : public common::ChildWindow {
     void makeRoomForResult();
     // Shows the result again with the line selected.
     void showAgainAt(int row);
-    void clearProductLabels();
 
     // The product as the query read its fields, for the printout's heading.
     struct QueryParameters {
@@ -93,5 +93,39 @@ bool WithValidNumbers(common::ResultTable& table, const std::function<void()>& w
 
 // The report line of texts at their columns, 155 characters.
 QString ReportLine(const std::vector<common::PrintField>& fields);
+
+// The legend under a grid: each colour's mark, then its text.
+QLabel* AddColourLegend(common::FormBuilder& form,
+                        const std::vector<std::pair<QString, QString>>& colourTexts);
+// The grid's hint and those of "Limpar" and "Fim", as the range inquiries show them.
+void DeclareRangeInquiryHints(common::ChildWindow& window);
+
+// ----- The item and revision ranges of the range inquiries
+// An item code: 16 characters padded, F2 the item search with the boxes `ticks` gives
+// when pressed; the final one a range end.
+common::FieldHost::Field& ItemRangeField(
+    common::FieldHost& window, QLineEdit* box, bool final,
+    const std::function<std::vector<common::ItemSearchTick>()>& ticks);
+// A revision: 2 characters padded, F2 listing `revisions`; the final one a range end.
+common::FieldHost::Field& RevisionRangeField(
+    common::FieldHost& window, QLineEdit* box, bool final,
+    const std::function<std::optional<common::LookupRequest>()>& revisions);
+// Every revision registered, whatever its item.
+common::LookupRequest AllRevisions(const QString& caption);
+
+// ----- The windows of the structure with budgeted cost
+// The company's cost settings, read by the window's handler policy; none when the
+// read failed (the user has been told).
+std::optional<calculation::CostSettings> ReadCostSettings(common::FieldHost& window);
+// The cost currencies of the settings, trailing blanks removed, each the caption of
+// its box.
+std::array<QString, 3> NameCurrencyBoxes(const calculation::CostSettings& settings,
+                                         const std::array<QCheckBox*, 3>& boxes);
+std::array<bool, 3> Ticked(const std::array<QCheckBox*, 3>& boxes);
+// The last checks before a query: a quotation's type refused, a currency ticked.
+bool CostChecks(common::FieldHost& window, QComboBox* type,
+                const std::array<QCheckBox*, 3>& currencies);
+// The colours the costed lines are shown in.
+QLabel* AddCostLegend(common::FormBuilder& form);
 
 }  // namespace structure_inquiries

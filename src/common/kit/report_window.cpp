@@ -9,6 +9,7 @@
 
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/requery.h"
 #include "common/kit/window_layout.h"
 #include "common/services/currency.h"
 #include "common/services/lookups.h"
@@ -71,16 +72,10 @@ void ReportWindow::declareStandardHints(const QString& gridHint) {
 }
 
 void ReportWindow::requeryOn(std::initializer_list<QAbstractButton*> boxes) {
-    for (QAbstractButton* box : boxes) {
-        connect(box, &QAbstractButton::clicked, this, &ReportWindow::requery);
-        field(box).onEnter([this] { requery(); });
-    }
+    RequeryOn(*this, boxes);
 }
 
-void ReportWindow::requery() {
-    if (replaying() || !cmdImprimir || !cmdImprimir->isEnabled()) return;
-    Consultar();
-}
+void ReportWindow::requery() { Requery(*this); }
 
 void ReportWindow::currencyCheck(const std::array<QCheckBox*, 3>& boxes) {
     finalCheck([this, boxes] {
