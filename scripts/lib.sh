@@ -79,7 +79,7 @@ build_sanitized() {
     # The test programs: the tests' names without the database they run on.
     local targets
     targets=$(ctest --test-dir "$dir" -N -R "$pattern" |
-        sed -n 's/^ *Test *#[0-9]*: \(.*\)$/\1/p' | sed 's/_\(sqlite\|postgresql\)$//' | sort -u)
+        sed -n 's/^ *Test *#[0-9]*: \(.*\)$/\1/p' | sed 's/_\(sqlite\|postgresql\)$//; s/_[0-9]*of[0-9]*$//' | sort -u)
     # shellcheck disable=SC2086
     cmake --build "$dir" -j"${CUSTO_JOBS:-$(nproc)}" --target $targets
 }

@@ -16,7 +16,7 @@ namespace access_control {
 
 namespace {
 
-const QString Title = QStringLiteral("Cadastro de Autorizações");
+const QString AuthorisationTitle = QStringLiteral("Cadastro de Autorizações");
 
 QPushButton* barButton(QWidget* bar, const QString& name, const QString& caption, int at) {
     auto* button = new QPushButton(caption, bar);
@@ -29,7 +29,8 @@ QPushButton* barButton(QWidget* bar, const QString& name, const QString& caption
 }  // namespace
 
 frmTabQVPer::frmTabQVPer(QWidget* parent)
-    : AccessWindow(QStringLiteral("frmTabQVPer"), AuthorisationFunction, Title, parent) {
+    : AccessWindow(QStringLiteral("frmTabQVPer"), AuthorisationFunction, AuthorisationTitle,
+                   parent) {
     common::FormBuilder form(this);
     QLabel* Label15 =
         form.note(QStringLiteral("Label15"),

@@ -12,12 +12,13 @@ namespace access_control {
 
 namespace {
 
-const QString Title = QStringLiteral("Permissão de Acesso a Empresas");
+const QString CompanyAccessTitle = QStringLiteral("Permissão de Acesso a Empresas");
 
 }  // namespace
 
 frmTabQVPerEmp::frmTabQVPerEmp(QWidget* parent)
-    : AccessWindow(QStringLiteral("frmTabQVPerEmp"), CompanyAccessFunction, Title, parent) {
+    : AccessWindow(QStringLiteral("frmTabQVPerEmp"), CompanyAccessFunction, CompanyAccessTitle,
+                   parent) {
     common::FormBuilder form(this);
     declareUserKey(
         form, QStringLiteral("Sigla do Usuário (até 15 caracteres). F2 - Consulta Usuários"), [] {

@@ -14,12 +14,12 @@ namespace access_control {
 
 namespace {
 
-const QString Title = QStringLiteral("Códigos de Funções do Sistema");
+const QString FunctionTitle = QStringLiteral("Códigos de Funções do Sistema");
 
 }  // namespace
 
 frmTabQVFun::frmTabQVFun(QWidget* parent)
-    : AccessWindow(QStringLiteral("frmTabQVFun"), CatalogueFunction, Title, parent) {
+    : AccessWindow(QStringLiteral("frmTabQVFun"), CatalogueFunction, FunctionTitle, parent) {
     common::FormBuilder form(this);
     QLabel* Label15 = form.note(
         QStringLiteral("Label15"),

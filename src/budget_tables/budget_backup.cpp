@@ -10,7 +10,7 @@ namespace budget_tables {
 
 namespace {
 
-const QString kColumns = QStringLiteral(
+const QString kBudgetColumns = QStringLiteral(
     "AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, AORCA_COMPONENTE, "
     "AORCA_DT_ULT_ATUAL, AORCA_QTD_ORCADA, AORCA_VALOR_UNI_01, AORCA_VALOR_UNI_02, "
     "AORCA_VALOR_UNI_03");
@@ -76,7 +76,7 @@ BackupResult RunBudgetBackup(platform::Database& db, const QDate& cutOff, const 
                              " WHERE AORCA_DATA < ? "
                              "ON CONFLICT (AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM, AORCA_DATA, "
                              "AORCA_COMPONENTE) DO NOTHING")
-                             .arg(kColumns);
+                             .arg(kBudgetColumns);
     // On PostgreSQL the copy also counts what it selected and keeps the snapshot it
     // read by: when it archived every row it selected, a budget still in the version
     // the copy read is the one the archive holds, and a plain delete of those versions
@@ -104,7 +104,7 @@ BackupResult RunBudgetBackup(platform::Database& db, const QDate& cutOff, const 
         try {
             db.execute(counted.arg(QStringLiteral("INSERT INTO LOGAORCA ( %1 ) SELECT %1 "
                                                   "FROM ORCAORCA WHERE AORCA_DATA < ?")
-                                       .arg(kColumns)),
+                                       .arg(kBudgetColumns)),
                        {dayAfter, dayAfter});
         } catch (const platform::Failure& f) {
             if (f.number() != platform::dberr::DuplicateKey) throw;

@@ -17,11 +17,11 @@ using common::padTo;
 
 namespace {
 
-const QString kKeyCondition = QStringLiteral(
+const QString kSheetKeyCondition = QStringLiteral(
     " WHERE CodigoEmp = ? AND CodigoUnidade = ? AND CodigoItem = ? AND RevItem = ? "
     "   AND Operacao = ? ");
 
-OperationLine lineOf(const platform::RowSet& rows, int i) {
+OperationLine sheetLineOf(const platform::RowSet& rows, int i) {
     OperationLine l;
     l.key = {rows.text(i, QStringLiteral("CodigoItem")), rows.text(i, QStringLiteral("RevItem")),
              rows.text(i, QStringLiteral("Operacao"))};
@@ -157,11 +157,11 @@ QString OperationSheetStore::LimitMessage(const OperationLine& line) {
 
 std::optional<OperationLine> OperationSheetStore::find(const OperationKey& key) const {
     const platform::RowSet rows =
-        db_.read(QStringLiteral("SELECT * FROM FolhaOperOrc") + kKeyCondition +
+        db_.read(QStringLiteral("SELECT * FROM FolhaOperOrc") + kSheetKeyCondition +
                      QStringLiteral(" ORDER BY 1, 2, 3, 4, 5"),
                  keyValues(key));
     if (rows.isEmpty()) return std::nullopt;
-    return lineOf(rows, 0);
+    return sheetLineOf(rows, 0);
 }
 
 std::vector<OperationBrowseRow> OperationSheetStore::browse(const QString& item,
@@ -222,7 +222,7 @@ std::optional<OperationLine> OperationSheetStore::neighbour(const QString& item,
                        "   AND CodigoItem = ? AND RevItem = ? ORDER BY 1, 2, 3, 4, 5"),
         {company_, unit_, found.left(ItemWidth), padTo(found.mid(ItemWidth), RevisionWidth)});
     if (rows.isEmpty()) return std::nullopt;
-    return lineOf(rows, 0);
+    return sheetLineOf(rows, 0);
 }
 
 void OperationSheetStore::insertLine(const OperationLine& line, const QString& stamp) {
@@ -250,7 +250,7 @@ int OperationSheetStore::updateLine(const OperationLine& line, const QString& st
         QStringLiteral("UPDATE FolhaOperOrc SET LoteProducao = ?, Preparacao = ?, Execucao = ?, "
                        "NroOperador = ?, Subcentro = ?, DataAtual = %1, CodigoMatricula = ?")
                 .arg(stamp) +
-            kKeyCondition,
+            kSheetKeyCondition,
         params);
 }
 
@@ -287,8 +287,8 @@ WriteResult OperationSheetStore::alter(const OperationLine& line) {
 WriteResult OperationSheetStore::remove(const OperationKey& key) {
     WriteResult r;
     platform::Transaction tx(db_);
-    r.deleted =
-        db_.execute(QStringLiteral("DELETE FROM FolhaOperOrc") + kKeyCondition, keyValues(key));
+    r.deleted = db_.execute(QStringLiteral("DELETE FROM FolhaOperOrc") + kSheetKeyCondition,
+                            keyValues(key));
     tx.commit();
     return r;
 }

@@ -13,12 +13,7 @@ using common::padTo;
 
 namespace {
 
-const QString kZero = QStringLiteral("0");
-
-QString trimmedRight(QString text) {
-    while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
-    return text;
-}
+const QString kZeroPercent = QStringLiteral("0");
 
 const QString kPairCondition =
     QStringLiteral(" EMPRESA = ? AND UNIDADE = ? AND FAMILIA = ? AND TABELA_PRECO = ? ");
@@ -55,13 +50,14 @@ void PriceLineGrid::load(platform::Database& db, const QString& company, const Q
         {padTo(company, 2), padTo(unit, 8)});
     noLines_ = lines.isEmpty();
     for (int i = 0; i < lines.rowCount(); ++i)
-        rows_.push_back({{lines.text(i, QStringLiteral("ADPCO_LINHA")),
-                          trimmedRight(lines.text(i, QStringLiteral("ADPCO_DESCRICAO")))},
-                         {kZero, kZero}});
+        rows_.push_back(
+            {{lines.text(i, QStringLiteral("ADPCO_LINHA")),
+              common::WhiteSpaceTrimmedRight(lines.text(i, QStringLiteral("ADPCO_DESCRICAO")))},
+             {kZeroPercent, kZeroPercent}});
 }
 
 void PriceLineGrid::clear() {
-    for (Row& row : rows_) row.cells = {kZero, kZero};
+    for (Row& row : rows_) row.cells = {kZeroPercent, kZeroPercent};
 }
 
 int PriceLineGrid::rowOf(const QString& lineCode) const {

@@ -10,12 +10,7 @@ namespace budget_tables {
 
 namespace {
 
-const QString kZero = QStringLiteral("0");
-
-QString trimmedRight(QString text) {
-    while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
-    return text;
-}
+const QString kZeroValue = QStringLiteral("0");
 
 }  // namespace
 
@@ -92,7 +87,8 @@ void BudgetValueGrid::load(platform::Database& db, const QString& company, const
         parametersMissing_ = true;
     } else {
         for (int c = 0; c < 3; ++c)
-            currencies_[c] = trimmedRight(currencies.text(0, QStringLiteral("MOEDA%1").arg(c + 1)));
+            currencies_[c] = common::WhiteSpaceTrimmedRight(
+                currencies.text(0, QStringLiteral("MOEDA%1").arg(c + 1)));
     }
 
     const platform::RowSet components = db.read(
@@ -102,15 +98,16 @@ void BudgetValueGrid::load(platform::Database& db, const QString& company, const
     if (components.isEmpty()) parametersMissing_ = true;
     for (int i = 0; i < components.rowCount() && i < MaxCostComponents; ++i) {
         Row row;
-        row.component = {components.text(i, QStringLiteral("CODIGOCMPC")),
-                         trimmedRight(components.text(i, QStringLiteral("DESCRICAO")))};
-        row.cells = {kZero, kZero, kZero};
+        row.component = {
+            components.text(i, QStringLiteral("CODIGOCMPC")),
+            common::WhiteSpaceTrimmedRight(components.text(i, QStringLiteral("DESCRICAO")))};
+        row.cells = {kZeroValue, kZeroValue, kZeroValue};
         rows_.push_back(std::move(row));
     }
 }
 
 void BudgetValueGrid::clear() {
-    for (Row& row : rows_) row.cells = {kZero, kZero, kZero};
+    for (Row& row : rows_) row.cells = {kZeroValue, kZeroValue, kZeroValue};
 }
 
 int BudgetValueGrid::rowOf(const QString& componentCode) const {

@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "common/services/text.h"
+
 namespace calculation {
 
 namespace {
@@ -37,14 +39,8 @@ QString columnCaptions(bool lastUpdate, bool component) {
         {{5, "PRODUTO"}, {24, "TIPO"}, {39, "DATA"}, {65, "QUANTIDADE"}, {76, "COMPONENTE"}}, 101);
 }
 
-QString trimmedRight(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
-}
-
 QString currencyCaption(const QString& currency) {
-    return RightIn(QStringLiteral("VALOR EM ") + trimmedRight(currency), 14);
+    return RightIn(QStringLiteral("VALOR EM ") + common::RightTrimmed(currency), 14);
 }
 
 // The captions line: the words, then the ticked currencies' captions.
@@ -111,7 +107,7 @@ common::GridReport ItemCalculationReport(const ItemReportParams& p,
                      {135, "QUANTIDADE"}},
                     144)}},
         {{1, p.typeText},
-         {25, trimmedRight(itemText)},
+         {25, common::RightTrimmed(itemText)},
          {101, p.procedence},
          {107, p.unitOfMeasure},
          {113, fieldDate(p.date)},

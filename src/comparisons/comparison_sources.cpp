@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "common/services/session.h"
+#include "common/services/statement_parts.h"
 #include "common/services/stock_moves.h"
 #include "platform/system.h"
 
@@ -12,8 +13,8 @@ namespace {
 
 using common::padTo;
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+using common::number;
+using common::text;
 
 // The 24 value columns "<prefix>MAP_01<suffix>, ..." in the order MAP ... DBD within
 // currency 1, then 2, then 3.

@@ -10,6 +10,7 @@
 #include "common/services/lookups.h"
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
+#include "common/services/statement_parts.h"
 #include "common/services/text.h"
 #include "comparisons/comparison_print.h"
 #include "comparisons/comparison_sources.h"
@@ -26,8 +27,8 @@ using common::RightTrimmed;
 const QColor Red(255, 0, 0);
 const QColor Magenta(255, 0, 255);
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+using common::number;
+using common::text;
 
 QStringList emptyCells() { return QStringList(ConsumptionColumnCount, QString()); }
 

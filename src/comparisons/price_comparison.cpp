@@ -7,6 +7,7 @@
 #include "common/kit/report_texts.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
+#include "common/services/statement_parts.h"
 #include "common/services/text.h"
 #include "comparisons/comparison_print.h"
 #include "platform/grid.h"
@@ -21,8 +22,8 @@ using common::RightTrimmed;
 const QColor Red(255, 0, 0);
 const QString Blank = QStringLiteral(" ");
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+using common::number;
+using common::text;
 
 QStringList emptyCells() { return QStringList(PriceColumnCount, QString()); }
 

@@ -18,7 +18,7 @@ using common::padTo;
 using common::RightTrimmed;
 using common::text;
 
-double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+using common::number;
 
 const QString CustomerCaption = QStringLiteral("Selecione uma Empresa");
 

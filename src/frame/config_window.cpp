@@ -22,7 +22,6 @@ namespace {
 
 // Device, path and file failures, numbered as the runtime numbers them.
 constexpr int kPathNotFound = platform::PathNotFound;
-constexpr int kFileNotFound = platform::FileNotFound;
 
 bool isBlank(const QLineEdit* box) { return box->text().trimmed().isEmpty(); }
 
@@ -247,7 +246,7 @@ void frmConfiguracao::onAlteraClick() {
     try {
         // The editor rewrites existing files only.
         if (!QFileInfo::exists(file_))
-            throw platform::Failure({kFileNotFound,
+            throw platform::Failure({platform::FileNotFound,
                                      QStringLiteral("Arquivo não encontrado: ") + file_,
                                      QStringLiteral("custo-orcado"),
                                      {}});

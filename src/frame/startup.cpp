@@ -35,8 +35,6 @@ namespace {
 
 bool startedByHand = true;
 
-constexpr int kFileNotFound = platform::FileNotFound;
-
 void letEventsRun() { QCoreApplication::processEvents(); }
 
 // The busy arrow from the end of the file reading until the hand-over.
@@ -276,7 +274,7 @@ StartOutcome Main(const QString& commandLine, const StartHooks& given) {
         try {
             const QString path = FindConnectionFile(c.configFileName, hooks.folders);
             if (path.isEmpty())
-                throw platform::Failure({kFileNotFound,
+                throw platform::Failure({platform::FileNotFound,
                                          QStringLiteral("Arquivo não encontrado: ") +
                                              withoutTrailingBlanks(c.configFileName),
                                          QStringLiteral("custo-orcado"),

@@ -20,17 +20,13 @@ namespace {
 using common::padTo;
 using common::text;
 
-const QString Blank = QStringLiteral(" ");
-
-QStringList emptyCells() { return QStringList(ApplicationLinesColumnCount, QString()); }
-
 QString typeName(const QString& code) {
     if (code == QLatin1String("P")) return QStringLiteral("Custo Padrão");
     if (code == QLatin1String("U")) return QStringLiteral("Último Custo");
     if (code == QLatin1String("M")) return QStringLiteral("Custo Médio");
     if (code == QLatin1String("C")) return QStringLiteral("Valor Cotação");
     if (code == QLatin1String("E")) return QStringLiteral("Última Entrada");
-    return Blank;
+    return common::BlankCell;
 }
 
 // A bold cell fitted to its text with five blanks more.
@@ -120,19 +116,19 @@ bool FillApplicationLines(
         const bool newParty = i == 0 || lines[i - 1].partyType + lines[i - 1].partyCode != partyKey;
         const bool newApplication = newParty || lines[i - 1].application != l.application;
         if (newParty) {
-            common::ResultRow row{emptyCells()};
+            common::ResultRow row{common::EmptyCells(ApplicationLinesColumnCount)};
             boldCell(row, LineParty, partyKey);
             boldCell(row, LineDescription, partyName ? partyName(l.partyType, l.partyCode) : "");
             if (!table.append(std::move(row))) return false;
         }
         if (newApplication) {
-            common::ResultRow row{emptyCells()};
+            common::ResultRow row{common::EmptyCells(ApplicationLinesColumnCount)};
             boldCell(row, LineApplication, l.application);
             boldCell(row, LineDescription, l.applicationDescription);
             if (!table.append(std::move(row))) return false;
         }
-        common::ResultRow row{emptyCells()};
-        row.cells[LineParty] = row.cells[LineApplication] = Blank;
+        common::ResultRow row{common::EmptyCells(ApplicationLinesColumnCount)};
+        row.cells[LineParty] = row.cells[LineApplication] = common::BlankCell;
         row.cells[LineItem] = l.item;
         row.cells[LineRevision] = l.revision;
         row.cells[LineType] = typeName(l.type);
@@ -148,7 +144,7 @@ bool FillApplicationLines(
         const bool last = i + 1 == lines.size();
         if (!last && (lines[i + 1].partyType + lines[i + 1].partyCode != partyKey ||
                       lines[i + 1].application != l.application))
-            if (!table.append(emptyCells())) return false;
+            if (!table.append(common::EmptyCells(ApplicationLinesColumnCount))) return false;
     }
     return true;
 }
@@ -166,8 +162,8 @@ common::GridReport ApplicationLinesReport(const ApplicationLinesReportParams& p,
         {{1,
           common::RangeText(QStringLiteral("APLICAÇÃO DE: "), f.applicationFrom, f.applicationTo)},
          {61, common::RangeText(QStringLiteral("EMPRESA DE: "),
-                                f.partyTypeFrom + Blank + f.partyCodeFrom,
-                                f.partyTypeTo + Blank + f.partyCodeTo)},
+                                f.partyTypeFrom + common::BlankCell + f.partyCodeFrom,
+                                f.partyTypeTo + common::BlankCell + f.partyCodeTo)},
          {103, common::RangeText(QStringLiteral("PRODUTO DE: "), f.itemFrom, f.itemTo)}},
         // Both dates: "REGISTRO  DE:", with two blanks.
         {{1, PeriodText(!p.dateFrom.trimmed().isEmpty() && !p.dateTo.trimmed().isEmpty()

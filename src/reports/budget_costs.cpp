@@ -21,10 +21,6 @@ namespace {
 using calculation::StoredBudgetLine;
 using common::padTo;
 
-const QString Blank = QStringLiteral(" ");
-
-QStringList emptyCells() { return QStringList(BudgetCostColumnCount, QString()); }
-
 // A cell in bold, its column fitted to `fit`.
 void boldCell(common::ResultRow& row, int column, const QString& fit) {
     common::CellStyle& s = row.style(column);
@@ -56,11 +52,11 @@ common::ReportModel<StoredBudgetLine, calculation::Money> BudgetCostsReport(
     for (int n = 0; n < 3; ++n) {
         if (view.currencies[n]) {
             report.columns.push_back(
-                {{RightTrimmed(currencies[n]), RightCenter}, AmountOf(17), Blank});
+                {{RightTrimmed(currencies[n]), RightCenter}, AmountOf(17), common::BlankCell});
             report.columns.push_back({{QStringLiteral("% Part."), RightCenter}, AmountOf(8)});
         } else {
             report.columns.push_back(
-                {{QString(), RightCenter, common::HiddenWidth}, AmountOf(17), Blank});
+                {{QString(), RightCenter, common::HiddenWidth}, AmountOf(17), common::BlankCell});
             report.columns.push_back({{QString(), RightCenter, common::HiddenWidth}, AmountOf(8)});
         }
     }
@@ -82,7 +78,7 @@ common::ReportModel<StoredBudgetLine, calculation::Money> BudgetCostsReport(
     Group family;
     family.key = [](const StoredBudgetLine& l) { return l.family; };
     family.heading = [](const StoredBudgetLine& l) {
-        ResultRow row{emptyCells()};
+        ResultRow row{common::EmptyCells(BudgetCostColumnCount)};
         row.cells[CostFamily] = l.family;
         row.cells[CostDescription] = l.familyDescription;
         boldCell(row, CostFamily, common::BoldRoom + RightTrimmed(l.family));
@@ -107,7 +103,7 @@ common::ReportModel<StoredBudgetLine, calculation::Money> BudgetCostsReport(
                 row.cells[CostShare1 + 2 * n] = ShareText(l.values[n], total[n]);
     };
     budget.footer = [view](const StoredBudgetLine&, const Money& total) {
-        ResultRow row{emptyCells()};
+        ResultRow row{common::EmptyCells(BudgetCostColumnCount)};
         row.cells[CostComponent] = QStringLiteral("TOTAL");
         boldCell(row, CostComponent, common::BoldRoom + QStringLiteral("TOTAL"));
         for (int n = 0; n < 3; ++n) {
@@ -124,8 +120,8 @@ common::ReportModel<StoredBudgetLine, calculation::Money> BudgetCostsReport(
     report.groups = {family, item, budget};
 
     report.detail = [view, inactive](const StoredBudgetLine& l) {
-        ResultRow row{emptyCells()};
-        row.cells[CostFamily] = Blank;
+        ResultRow row{common::EmptyCells(BudgetCostColumnCount)};
+        row.cells[CostFamily] = common::BlankCell;
         row.cells[CostItem] = l.item;
         row.cells[CostRevision] = l.revision;
         row.cells[CostDescription] = l.description;

@@ -19,8 +19,6 @@ namespace {
 using common::padTo;
 using common::text;
 
-QStringList emptyCells() { return QStringList(ItemsWithoutBudgetColumnCount, QString()); }
-
 }  // namespace
 
 std::vector<ItemWithoutBudget> ReadItemsWithoutBudget(platform::Database& db,
@@ -99,9 +97,11 @@ bool FillItemsWithoutBudget(common::ResultTable& table, const std::vector<ItemWi
     for (size_t i = 0; i < items.size(); ++i) {
         const ItemWithoutBudget& it = items[i];
         if (i == 0 || it.family != family) {
-            if (i > 0 && !table.append(common::ResultRow{emptyCells()})) return false;
+            if (i > 0 &&
+                !table.append(common::ResultRow{common::EmptyCells(ItemsWithoutBudgetColumnCount)}))
+                return false;
             family = it.family;
-            common::ResultRow row{emptyCells()};
+            common::ResultRow row{common::EmptyCells(ItemsWithoutBudgetColumnCount)};
             row.cells[LackFamily] = it.family;
             row.cells[LackDescription] = it.familyDescription;
             for (int c : {int(LackFamily), int(LackDescription)}) {
@@ -111,7 +111,7 @@ bool FillItemsWithoutBudget(common::ResultTable& table, const std::vector<ItemWi
             }
             if (!table.append(std::move(row))) return false;
         }
-        common::ResultRow row{emptyCells()};
+        common::ResultRow row{common::EmptyCells(ItemsWithoutBudgetColumnCount)};
         row.cells[LackFamily] = QStringLiteral(" ");
         row.cells[LackItem] = it.item;
         row.cells[LackRevision] = it.revision;

@@ -1,7 +1,9 @@
 #include "reports/price_percent_report.h"
 
+#include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
 #include "common/services/session.h"
+#include "common/services/statement_parts.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
 
@@ -15,12 +17,9 @@ namespace {
 
 using common::padTo;
 
-const QString Blank = QStringLiteral(" ");
 const QString BoldRoom = QStringLiteral("     ");
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
-QStringList emptyCells() { return QStringList(PricePercentColumnCount, QString()); }
+using common::text;
 
 QString amount(const QVariant& v) { return v.isNull() ? QString() : TwoDecimals(v.toDouble()); }
 
@@ -103,9 +102,11 @@ bool FillPricePercents(common::ResultTable& table, const std::vector<PricePercen
         const PricePercentLine& l = lines[i];
         const bool newGroup =
             i == 0 || lines[i - 1].family != l.family || lines[i - 1].table != l.table;
-        if (newGroup && i > 0 && !table.append(common::ResultRow{emptyCells()})) return false;
+        if (newGroup && i > 0 &&
+            !table.append(common::ResultRow{common::EmptyCells(PricePercentColumnCount)}))
+            return false;
 
-        common::ResultRow row{emptyCells()};
+        common::ResultRow row{common::EmptyCells(PricePercentColumnCount)};
         if (newGroup) {
             const QString description = RightTrimmed(l.familyDescription) + QStringLiteral(" - ") +
                                         RightTrimmed(l.tableDescription);
@@ -118,7 +119,7 @@ bool FillPricePercents(common::ResultTable& table, const std::vector<PricePercen
             row.setBold({PercentFamily, PercentTable, PercentDescription});
         } else {
             row.cells[PercentFamily] = row.cells[PercentTable] = row.cells[PercentDescription] =
-                Blank;
+                common::BlankCell;
         }
         row.cells[PercentLine] = l.line.trimmed();
         if (view.percentage) row.cells[PercentValue] = amount(l.percentage);
@@ -171,12 +172,12 @@ common::GridReport PricePercentReport(const PricePercentReportParams& p,
         if (view.percentage)
             page.amountAt(127, 6, t.text(r, PercentValue));
         else
-            page.at(127, Blank);
+            page.at(127, common::BlankCell);
         if (view.added) {
             page.at(134, RightTrimmed(t.text(r, PercentCurrency)).left(5));
             page.amountAt(140, 16, t.text(r, PercentAdded).trimmed());
         } else {
-            page.at(134, Blank);
+            page.at(134, common::BlankCell);
         }
         page.endLine();
         if (!view.lastUpdate) return 1;

@@ -17,8 +17,6 @@ namespace {
 using common::padTo;
 using common::text;
 
-QStringList emptyCells() { return QStringList(RateColumnCount, QString()); }
-
 }  // namespace
 
 std::vector<RateLine> ReadRates(platform::Database& db, const QString& company, const QString& unit,
@@ -103,7 +101,7 @@ common::ReportModel<RateLine> RatesReport(const std::array<QString, 3>& currenci
     report.groups = {subcentre, period};
 
     report.detail = [view, inactive](const RateLine& l) {
-        ResultRow row{emptyCells()};
+        ResultRow row{common::EmptyCells(RateColumnCount)};
         row.cells[RateSubcentre] = l.subcentre;
         row.cells[RateDescription] = l.description;
         for (int c : {int(RateSubcentre), int(RateDescription)}) row.style(c).bold = true;

@@ -30,8 +30,6 @@ const QString FamilyRoom = QString(10, u' ');
 
 const QString GrandTotalText = QStringLiteral("TOTAL GERAL");
 
-QStringList emptyCells() { return QStringList(StockColumnCount, QString()); }
-
 // A family's code and description in bold, fitted with room to spare.
 void familyCells(common::ResultRow& row, const StockLine& line) {
     row.cells[StockFamily] = line.family;
@@ -104,7 +102,7 @@ std::map<QString, QString> ReadComponentNames(platform::Database& db, const QStr
 
 common::ResultTable StockTable(const std::array<QString, 3>& currencies, const StockView& view) {
     using namespace platform::align;
-    QStringList second = emptyCells();
+    QStringList second = common::EmptyCells(StockColumnCount);
     second[StockDate] = QStringLiteral("Orçamento");
     return ValuedTable({QStringLiteral("Família"), LeftCenter}, {QStringLiteral("U/M"), LeftCenter},
                        second, StockColumnCount, currencies, view.currencies);
@@ -122,9 +120,9 @@ bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
     CurrencyValues firstListed{0.0, 0.0, 0.0};
     QSet<QString> counted;
     const StockLine* last = nullptr;
-    const auto blankRow = [] { return common::ResultRow{emptyCells()}; };
+    const auto blankRow = [] { return common::ResultRow{common::EmptyCells(StockColumnCount)}; };
     const auto closeFamily = [&]() -> bool {
-        common::ResultRow row{emptyCells()};
+        common::ResultRow row{common::EmptyCells(StockColumnCount)};
         familyCells(row, *last);
         for (int n = 0; n < 3; ++n) {
             if (!view.currencies[n]) continue;
@@ -145,7 +143,7 @@ bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
             family = line.family;
             familyTotals = {0.0, 0.0, 0.0};
             firstListed = {0.0, 0.0, 0.0};
-            common::ResultRow heading{emptyCells()};
+            common::ResultRow heading{common::EmptyCells(StockColumnCount)};
             familyCells(heading, line);
             if (!table.append(std::move(heading))) return false;
         }
@@ -156,7 +154,7 @@ bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
             budgets.inForce(line.item, line.revision, filter.date);
         const bool first = !counted.contains(line.item);
         if (first) counted.insert(line.item);
-        common::ResultRow row{emptyCells()};
+        common::ResultRow row{common::EmptyCells(StockColumnCount)};
         row.cells[StockItem] = line.item;
         row.cells[StockRevision] = line.revision;
         row.cells[StockUnit] = line.unitOfMeasure;
@@ -177,7 +175,7 @@ bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
                 const auto name = components.find(component.component);
                 if (name == components.end()) continue;
                 const std::optional<CurrencyValues> cost = budget_tables::UnitCosts(component);
-                common::ResultRow c{emptyCells()};
+                common::ResultRow c{common::EmptyCells(StockColumnCount)};
                 c.cells[StockDate] = name->second;
                 c.style(StockDate).alignment = platform::align::LeftCenter;
                 for (int n = 0; n < 3; ++n) {
@@ -194,7 +192,7 @@ bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
     if (open && !closeFamily()) return false;
     if (!written && !lines.empty()) {
         // Stock rows were read, none of them positive: told as a row of the result.
-        common::ResultRow none{emptyCells()};
+        common::ResultRow none{common::EmptyCells(StockColumnCount)};
         none.cells[StockItem] = common::NoMovementText;
         return table.append(std::move(none));
     }
@@ -203,12 +201,12 @@ bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
 
 std::vector<common::ResultRow> StockClosingRows(const std::array<QString, 3>& totals,
                                                 const StockView& view) {
-    common::ResultRow total{emptyCells()};
+    common::ResultRow total{common::EmptyCells(StockColumnCount)};
     total.cells[StockDate] = GrandTotalText;
     total.style(StockDate).alignment = platform::align::LeftCenter;
     for (int n = 0; n < 3; ++n)
         if (view.currencies[n]) total.cells[StockValue1 + n] = totals[n];
-    return {common::ResultRow{emptyCells()}, std::move(total)};
+    return {common::ResultRow{common::EmptyCells(StockColumnCount)}, std::move(total)};
 }
 
 common::GridReport StockReport(const StockReportParams& p, const std::array<QString, 3>& currencies,

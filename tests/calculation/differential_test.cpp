@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <sstream>
 
@@ -268,14 +269,28 @@ class DifferentialTest : public testsupport::DatabaseTest {
     }
 };
 
-TEST_F(DifferentialTest, BothImplementationsStoreTheSameBudgets) {
-    for (const Shape& shape : Shapes) {
-        SCOPED_TRACE(shape.name);
-        TearDown();
-        SetUp();
-        compareRuns(shape);
+// A test of each shape, so that the shapes can run side by side.
+class DifferentialShapeTest : public DifferentialTest,
+                              public ::testing::WithParamInterface<Shape> {};
+
+TEST_P(DifferentialShapeTest, BothImplementationsStoreTheSameBudgets) { compareRuns(GetParam()); }
+
+// "shared, plain" is the test sharedPlain.
+std::string shapeTestName(const ::testing::TestParamInfo<Shape>& info) {
+    std::string name;
+    bool upper = false;
+    for (const char* c = info.param.name; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) {
+            upper = !name.empty();
+            continue;
+        }
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        upper = false;
     }
+    return name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, DifferentialShapeTest, ::testing::ValuesIn(Shapes), shapeTestName);
 
 // Through ODBC ("postgres_native" 0) every value of a row comes from Qt's driver and
 // is made into text as it is asked for: several values of each row are held at once.

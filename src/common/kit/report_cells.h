@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -21,6 +22,11 @@ inline const QColor NoBudgetColor = QColor(255, 0, 255);
 inline const QString DateRoom = QStringLiteral("99/99/9999");
 // What a bold code is fitted with beyond its own text.
 inline const QString BoldRoom = QStringLiteral("     ");
+// The cell of one blank that a row shows where a code or a caption stands apart.
+inline const QString BlankCell = QStringLiteral(" ");
+
+// A row of `columns` empty cells.
+inline QStringList EmptyCells(int columns) { return QStringList(columns, QString()); }
 
 // The column when shown; otherwise hidden, without a caption, aligned as it is.
 ResultColumn ShownOrHidden(bool shown, ResultColumn column);

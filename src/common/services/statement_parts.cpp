@@ -15,5 +15,6 @@ void AddDateBounds(QString& sql, QVariantList& params, const QString& column, co
 }
 
 QString text(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
+double number(const QVariant& value) { return value.isNull() ? 0.0 : value.toDouble(); }
 
 }  // namespace common

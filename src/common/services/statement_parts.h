@@ -15,5 +15,7 @@ void AddDateBounds(QString& sql, QVariantList& params, const QString& column, co
 
 // A text column's value as read: empty for a null (whose own text may be "0").
 QString text(const QVariant& value);
+// A number column's value as read: zero for a null.
+double number(const QVariant& value);
 
 }  // namespace common

@@ -389,6 +389,11 @@ QString ShownDate(const QString& yyyymmdd) {
     return yyyymmdd.mid(6, 2) + u'/' + yyyymmdd.mid(4, 2) + u'/' + yyyymmdd.left(4);
 }
 
+QString WhiteSpaceTrimmedRight(QString text) {
+    while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+    return text;
+}
+
 QString RightTrimmed(const QString& text) {
     qsizetype n = text.size();
     while (n > 0 && text[n - 1] == u' ') --n;

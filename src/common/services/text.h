@@ -7,6 +7,8 @@ namespace common {
 
 // The text without the blanks at its end (only blanks: a tab or a line end stays).
 QString RightTrimmed(const QString& text);
+// The text without any white space at its end (blanks, tabs, line ends).
+QString WhiteSpaceTrimmedRight(QString text);
 
 // What a count counts, as the message says it after the number: the singular for
 // one, the plural for any other count, none included ("1 registro incluído.",
