@@ -55,7 +55,7 @@ TEST(QtFileDialogs, TheListIsInPortuguese) {
         ASSERT_NE(list, nullptr);
         auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
         ASSERT_NE(view, nullptr);
-        QTest::qWaitFor([&] { return list->rowCount(view->rootIndex()) >= 2; }, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->rowCount(view->rootIndex()) >= 2; }, 5000));
         for (int r = 0; r < list->rowCount(view->rootIndex()); ++r) {
             QStringList cells;
             for (int c = 0; c < 4; ++c)
