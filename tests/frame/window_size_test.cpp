@@ -361,6 +361,27 @@ TEST_F(WindowSizes, LongHintsReadWhole) {
     }
 }
 
+// The application budget's code box shows a picked code whole, and the longest one its
+// column holds.
+TEST_F(WindowSizes, TheApplicationCodeReadsWhole) {
+    dialogs->acceptAllMessages();
+    main->menuItem(QStringLiteral("mnuConQvOrcAP"))->trigger();
+    QWidget* window = main->openWindow(QStringLiteral("frmConQvOrcAP"));
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::processEvents();
+    auto* box = window->findChild<QLineEdit*>(QStringLiteral("txtAplicação"));
+    ASSERT_NE(box, nullptr);
+    for (const QString& code : {QStringLiteral("APL-2024-001"), QString(15, u'Z')}) {
+        box->setText(code);
+        EXPECT_FALSE(testsupport::cutBox(box)) << box->width() << " px for " << code.toStdString();
+    }
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_LE(sub->geometry().right(), main->mdiArea()->viewport()->width());
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The compose window is of one size: its frame has the close button and neither the
 // minimise nor the maximise button; an inquiry keeps all three.
 TEST_F(WindowSizes, TheComposeWindowHasOnlyTheCloseButton) {
