@@ -67,7 +67,9 @@ frmTabQVFun::frmTabQVFun(QWidget* parent)
                      return std::optional<common::LookupRequest>(
                          {QStringLiteral("Selecione um Código"),
                           QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM "
-                                         "ERPQVMENUSEL ORDER BY FUNCAO ")});
+                                         "ERPQVMENUSEL ORDER BY FUNCAO "),
+                          {},
+                          true});
                  })
                  .check(&frmTabQVFun::checkCode),
              txtCodigo, lblCodigo, [this] { LoadGrid(); });

@@ -203,7 +203,20 @@ void ValueGridView::onKey(QKeyEvent* event) {
             setTextMatrix(row(), col(), cells_->cellText(row() - 1, col() - FirstValueColumn));
         }
         event->accept();
+    } else if (startsTyping(*event) && isValueCell(row(), col())) {
+        // A key typed on a cell starts its value, as a user types down a column after
+        // Enter; the keys that follow reach the editor, which now has the focus.
+        openEditor();
+        txtValor1->insert(event->text());
+        event->accept();
     }
+}
+
+bool ValueGridView::startsTyping(const QKeyEvent& event) {
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event.text();
+    return !text.isEmpty() && text.at(0).isPrint();
 }
 
 void ValueGridView::openEditor() {

@@ -39,9 +39,10 @@ class ValueGridCells {
 
 // grdCadOrca: the cost-component value grid of a maintenance window, one row per cost
 // component and one value column per cost currency, over a BudgetValueGrid. A value is
-// typed into txtValor1, a text box that opens over the current cell on Enter or a
-// double-click; Delete empties the cell. Row 0 holds the headers; column 0 the hidden
-// component code, column 1 the component's abbreviation, columns 2 to 4 the values.
+// typed into txtValor1, a text box that opens over the current cell on Enter, a
+// double-click or a typed character, which it keeps; Delete empties the cell. Row 0 holds the
+// headers; column 0 the hidden component code, column 1 the component's abbreviation, columns 2 to
+// 4 the values.
 class ValueGridView : public platform::Grid {
     Q_OBJECT
   public:
@@ -94,6 +95,8 @@ class ValueGridView : public platform::Grid {
     void leaveEditor(ArrowKey key);
     bool isValueCell(int r, int c) const;
     void onKey(QKeyEvent* event);
+    // A key that types a character rather than moving or commanding.
+    static bool startsTyping(const QKeyEvent& event);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     BudgetValueGrid values_;

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <algorithm>
 #include <optional>
 
 #include "common/kit/focus.h"
@@ -56,6 +57,8 @@ bool isWindowSwitch(const QEvent* event) {
     const auto reason = static_cast<const QFocusEvent*>(event)->reason();
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
+
+constexpr int CompanyNameWidth = 260;
 
 }  // namespace
 
@@ -114,7 +117,7 @@ MDIMainLog::MDIMainLog(Hooks hooks, QWidget* parent)
     cboEmpresa_ = form.combo(QStringLiteral("cboEmpresa"), {});
     cboEmpresa_->setEditable(false);
     lblNomeEmpresa_ = form.label(QStringLiteral("lblNomeEmpresa"), {}, true);
-    lblNomeEmpresa_->setMinimumWidth(260);
+    lblNomeEmpresa_->setMinimumWidth(CompanyNameWidth);
     QLabel* hint = form.hint();
 
     // Tab order as declared, after the list; neither text box is first in it, so
@@ -390,9 +393,12 @@ bool MDIMainLog::enterPassword() {
 }
 
 void MDIMainLog::showCompanyName() {
-    if (databaseOpen_)
-        lblNomeEmpresa_->setText(
-            common::CompanyNameOf(cboEmpresa_->currentText(), QStringLiteral("N")));
+    if (!databaseOpen_) return;
+    lblNomeEmpresa_->setText(
+        common::CompanyNameOf(cboEmpresa_->currentText(), QStringLiteral("N")));
+    // The whole name: the label, and the window with it, widen to a long one.
+    lblNomeEmpresa_->setMinimumWidth(
+        std::max(CompanyNameWidth, lblNomeEmpresa_->minimumSizeHint().width()));
 }
 
 void MDIMainLog::nextCompany() {

@@ -11,6 +11,7 @@
 #include "common/kit/band_heading.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/room_for_text.h"
 #include "common/kit/window_layout.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -69,6 +70,8 @@ frmConQvOrcAP::frmConQvOrcAP(QWidget* parent)
         .applicationList(Qt::Key_F3)
         .check(&frmConQvOrcAP::checkApplication)
         .next(txtTipoOrcInicial);
+    // A picked code reads whole, the longest the column holds as well.
+    common::KeepTextWhole(txtAplicacao, common::RangeEndText(15));
     typeField(txtProdutoInicial);
     const auto products = [this] {
         return common::RequestOf(

@@ -10,6 +10,8 @@
 
 #include "access/access_store.h"
 #include "access_fixture.h"
+#include "common/kit/field_options.h"
+#include "common/kit/pick_list.h"
 #include "platform/grid.h"
 
 using common::padTo;
@@ -66,6 +68,32 @@ TEST_F(FunctionWindowTest, ListsTheCatalogueWithHeadingsUnderlinedAndWithoutThei
     EXPECT_TRUE(w->grdconsulta->cellFontUnderline(1, 1));
     EXPECT_FALSE(w->grdconsulta->cellFontUnderline(3, 1));
     EXPECT_EQ(recordButtons(), "---");
+}
+
+// F2 shows the catalogue as the window's grid does, headings without their "&"; the
+// code picked is the stored one.
+TEST_F(FunctionWindowTest, ThePickListShowsHeadingsWithoutTheirMark) {
+    QString caption;
+    QStringList shown;
+    common::pickers().pickList = [&](QWidget* caller) -> std::optional<QString> {
+        common::frmGridAll list(caller);
+        list.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&list));
+        caption = list.windowTitle();
+        for (int r = 1; r < list.grid()->rows(); ++r)
+            shown << list.grid()->textMatrix(r, 0).trimmed() + '|' +
+                         list.grid()->textMatrix(r, 1).trimmed();
+        QTest::mouseDClick(list.grid()->viewport(), Qt::LeftButton, {},
+                           list.grid()->visualRect(list.grid()->model()->index(2, 1)).center());
+        caller->activateWindow();
+        return list.picked();
+    };
+    QTest::keyClick(w->txtCodigo, Qt::Key_F2);
+    common::resetPickers();
+    EXPECT_EQ(caption, QStringLiteral("Selecione um Código"));
+    EXPECT_EQ(shown, QStringList({"1|1-. Tabelas", "11|1.1-. Utilitários", "111|1.1.1-. Funções"}));
+    EXPECT_EQ(w->txtCodigo->text().trimmed(), QStringLiteral("11"));
+    EXPECT_EQ(w->txtDescricao->text().trimmed(), QStringLiteral("1.1-. &Utilitários"));
 }
 
 TEST_F(FunctionWindowTest, ACodeTypedShortIsStoredPaddedAndShownAtOnce) {

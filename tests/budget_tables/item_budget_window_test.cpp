@@ -22,6 +22,7 @@
 #include "common/services/sqldialect.h"
 #include "platform/grid.h"
 #include "platform/system.h"
+#include "support/typing.h"
 #include "support/window_driver.h"
 
 using namespace budget_tables;
@@ -533,6 +534,24 @@ TEST_F(ItemBudgetWindowTest, RefusedValuesLeaveTheCellAsItWas) {
     // Enter on the last value of the last row goes on to the first enabled record button.
     typeValue(3, 4, "1");
     EXPECT_EQ(QApplication::focusWidget(), w->cmdIncluir);
+}
+
+TEST_F(ItemBudgetWindowTest, KeysTypedOnACellStartItsValueAndNoneIsLost) {
+    open();
+    typeKey(1, "ITEM-A", "01", "01012024");
+    ValueGridView* grid = w->grdCadOrca;
+    grid->setFocus();
+    // Typed straight on the cells, each value confirmed with Enter, which moves on.
+    for (const char* typed : {"1234567,891", "7", "0,33333"}) {
+        testsupport::typeKeys(QString::fromUtf8(typed));
+        testsupport::pressKey(Qt::Key_Return);
+    }
+    EXPECT_EQ(cell(1, 2), QStringLiteral("1234567,891"));
+    EXPECT_EQ(cell(1, 3), QStringLiteral("7"));
+    EXPECT_EQ(cell(1, 4), QStringLiteral("0,33333"));
+    EXPECT_EQ(grid->row(), 2);
+    EXPECT_EQ(grid->col(), 2);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
 TEST_F(ItemBudgetWindowTest, SmallValuesAreStoredAsTypedAndOnesFiveDecimalsCannotHoldRefused) {

@@ -20,6 +20,7 @@
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "platform/grid.h"
+#include "support/typing.h"
 #include "support/window_driver.h"
 
 using namespace budget_tables;
@@ -259,6 +260,38 @@ TEST_F(PricePercentWindowTest, ALineHoldsAPercentageOrAnAddedValueNotBoth) {
     // Enter on the last line's added value goes on to Incluir.
     typeValue(3, 3, "7");
     EXPECT_EQ(QApplication::focusWidget(), w->cmdIncluir);
+}
+
+TEST_F(PricePercentWindowTest, KeysTypedOnACellStartItsValueAndNoneIsLost) {
+    open();
+    typeKey("FAM1", "T1");
+    ASSERT_EQ(QApplication::focusWidget(), w->grdCadOrca);
+    // Typed straight on the current cell, Enter after each value, no Enter to open it.
+    testsupport::typeKeys("12,5");
+    testsupport::pressKey(Qt::Key_Return);
+    EXPECT_EQ(cell(1, 2), QStringLiteral("12,5"));
+    EXPECT_EQ(w->grdCadOrca->col(), 3);
+    testsupport::pressKey(Qt::Key_Down);
+    testsupport::typeKeys("1234567,89");
+    testsupport::pressKey(Qt::Key_Return);
+    EXPECT_EQ(cell(2, 3), QStringLiteral("1234567,89"));
+    EXPECT_EQ(w->grdCadOrca->row(), 3);
+    EXPECT_EQ(w->grdCadOrca->col(), 2);
+    // The key after an Enter starts the next cell; the confirmed one keeps its value.
+    testsupport::typeKeys("5");
+    testsupport::pressKey(Qt::Key_Return);
+    testsupport::typeKeys("2");
+    EXPECT_EQ(cell(3, 2), QStringLiteral("5"));
+    EXPECT_TRUE(w->grdCadOrca->editor()->isVisible());
+    EXPECT_EQ(w->grdCadOrca->editor()->text(), QStringLiteral("2"));
+    // An arrow drops it, as it drops any typing.
+    testsupport::pressKey(Qt::Key_Left);
+    EXPECT_EQ(cell(3, 3), QStringLiteral("0"));
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    w->txtMoeda->setFocus();  // the company's currency, as in every new pair
+    click(w->cmdIncluir);
+    EXPECT_EQ(priceRows(), QStringList({"FAM1|T1|01|R$|12.50|0.00", "FAM1|T1|02|R$|0.00|1234567.89",
+                                        "FAM1|T1|03|R$|5.00|0.00"}));
 }
 
 // ----- Writes

@@ -644,11 +644,21 @@ TEST_F(LoginRoad, CompanyNameFollowsTheListMovedByAKey) {
     typeUserAndPassword("ADMIN", "admin1");
     ASSERT_EQ(empresa->count(), 2);
     auto* nomeEmpresa = child<QLabel>("lblNomeEmpresa");
+    // The whole name, "Ltda" too, inside the label's border and the window.
+    const auto readsWhole = [this, nomeEmpresa] {
+        QCoreApplication::processEvents();
+        const int need = nomeEmpresa->fontMetrics().horizontalAdvance(nomeEmpresa->text());
+        return nomeEmpresa->contentsRect().width() >= need &&
+               nomeEmpresa->mapTo(window.get(), QPoint(nomeEmpresa->width(), 0)).x() <=
+                   window->width();
+    };
     EXPECT_EQ(nomeEmpresa->text(), QStringLiteral("Metalúrgica Exemplo Indústria e Comércio Ltda"));
+    EXPECT_TRUE(readsWhole()) << nomeEmpresa->width();
 
     QTest::keyClick(empresa, Qt::Key_X);
     EXPECT_EQ(empresa->currentText(), "02");
     EXPECT_EQ(nomeEmpresa->text(), QStringLiteral("Fundição Segunda Unidade S.A."));
+    EXPECT_TRUE(readsWhole()) << nomeEmpresa->width();
     // Past the last entry nothing moves.
     QTest::keyClick(empresa, Qt::Key_1);
     EXPECT_EQ(empresa->currentText(), "02");

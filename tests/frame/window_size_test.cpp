@@ -29,6 +29,7 @@
 #include "calc_inquiries/calc_inquiry_windows.h"
 #include "calculation/calculation_windows.h"
 #include "common/kit/child_window.h"
+#include "common/kit/export_window.h"
 #include "common/kit/item_search.h"
 #include "common/kit/window_registry.h"
 #include "common/services/session.h"
@@ -303,6 +304,82 @@ TEST_F(WindowSizes, EveryWindowShowsItsWholeCaptionAndItsRangeEnds) {
     }
     EXPECT_GE(checked, 15);
     EXPECT_GE(rangeEnds, 3);
+}
+
+// A hint line shows its hint whole: every word inside the lines it has room for.
+bool readsWhole(const QLabel* line) {
+    const int margin = line->margin();
+    const QRect room = line->contentsRect().adjusted(margin + 2, margin, -margin - 2, -margin);
+    const QRect need =
+        line->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100 * room.height()),
+                                         Qt::AlignLeft | Qt::TextWordWrap, line->text());
+    return need.width() <= room.width() && need.height() <= room.height();
+}
+
+// The long hints a new user met: the price-formation family's, the mail inquiry's grid
+// after a query and the export's file name, each read whole where the window shows it.
+TEST_F(WindowSizes, LongHintsReadWhole) {
+    dialogs->acceptAllMessages();
+    // An index line, without which the price-formation window closes.
+    insert("GRLADPCO", {"ADPCO_EMPRESA", "ADPCO_UNIDADE", "ADPCO_LINHA", "ADPCO_DESCRICAO"},
+           {"01", "01      ", "01", "Margem Percentual"});
+    const struct {
+        const char *item, *form, *control;
+        bool query;
+    } cases[] = {{"mnuMovQvTOrcPFam", "frmMovQvTOrcPFam", "txtFamilia", false},
+                 {"mnuConEMLGer", "frmConEMLGer", "grdconsulta", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        main->menuItem(QString::fromLatin1(c.item))->trigger();
+        const QPointer<common::ChildWindow> window =
+            qobject_cast<common::ChildWindow*>(main->openWindow(QString::fromLatin1(c.form)));
+        ASSERT_NE(window, nullptr);
+        QCoreApplication::processEvents();
+        ASSERT_NE(window, nullptr) << "closed itself";
+        if (c.query) QTest::mouseClick(window->cmdConsultar, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        auto* control = window->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr);
+        control->setFocus();
+        QCoreApplication::processEvents();
+        QLabel* hint = window->hintLabel();
+        EXPECT_GT(hint->text().size(), 90) << hint->text().toStdString();
+        EXPECT_TRUE(readsWhole(hint)) << hint->width() << " px: " << hint->text().toStdString();
+        if (c.query) {
+            common::frmTabExpGrid* exporting = common::frmTabExpGrid::load(window);
+            ASSERT_NE(exporting, nullptr);
+            exporting->findChild<QLineEdit*>(QStringLiteral("txtArqLog"))->setFocus();
+            QCoreApplication::processEvents();
+            QLabel* line = exporting->hintLabel();
+            EXPECT_TRUE(line->text().startsWith(QStringLiteral("Clique duas vezes")));
+            EXPECT_TRUE(readsWhole(line)) << line->width() << " px: " << line->text().toStdString();
+            QWidget* frame = exporting->parentWidget() ? exporting->parentWidget() : exporting;
+            frame->close();
+        }
+        window->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The application budget's code box shows a picked code whole, and the longest one its
+// column holds.
+TEST_F(WindowSizes, TheApplicationCodeReadsWhole) {
+    dialogs->acceptAllMessages();
+    main->menuItem(QStringLiteral("mnuConQvOrcAP"))->trigger();
+    QWidget* window = main->openWindow(QStringLiteral("frmConQvOrcAP"));
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::processEvents();
+    auto* box = window->findChild<QLineEdit*>(QStringLiteral("txtAplicação"));
+    ASSERT_NE(box, nullptr);
+    for (const QString& code : {QStringLiteral("APL-2024-001"), QString(15, u'Z')}) {
+        box->setText(code);
+        EXPECT_FALSE(testsupport::cutBox(box)) << box->width() << " px for " << code.toStdString();
+    }
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_LE(sub->geometry().right(), main->mdiArea()->viewport()->width());
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The compose window is of one size: its frame has the close button and neither the

@@ -31,6 +31,7 @@
 #include "common/kit/grid_cells.h"
 #include "common/kit/item_search.h"
 #include "common/kit/pick_list.h"
+#include "common/kit/room_for_text.h"
 #include "common/services/errors.h"
 #include "common/services/field_checks.h"
 #include "common/services/session.h"
@@ -97,41 +98,6 @@ int selectedIndex(const QComboBox* combo) {
     if (current >= 0 && combo->itemText(current) == combo->currentText()) return current;
     return -1;
 }
-
-namespace {
-
-// Keeps a box wide enough to show a text of its own whole (a range end's "ZZZ…"), in
-// whatever font the box is given later (windows are rescaled after they are built).
-class RoomForText : public QObject {
-  public:
-    static constexpr QLatin1StringView Name{"roomForText"};
-
-    RoomForText(QLineEdit* box, QString text) : QObject(box), box_(box), text_(std::move(text)) {
-        setObjectName(Name);
-        box->installEventFilter(this);
-        fit();
-    }
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fit();
-        return false;
-    }
-
-  private:
-    void fit() {
-        // The box's own hint is 17 "x" and its frame and margins: the same frame and
-        // margins around the text, and the cursor's pixel.
-        const QFontMetrics metrics = box_->fontMetrics();
-        const int around = box_->sizeHint().width() - 17 * metrics.horizontalAdvance(u'x');
-        box_->setMinimumWidth(around + metrics.horizontalAdvance(text_) + 2);
-    }
-
-    QLineEdit* box_;
-    QString text_;
-};
-
-}  // namespace
 
 int sortOrder(SortKind kind, bool ascending) {
     using namespace platform::sortorder;
@@ -782,8 +748,7 @@ void FieldHost::keepRangeEndsWhole() {
                  *f->resetText_ == RangeEndText(int(f->resetText_->size())))
             end = *f->resetText_;
         if (end.isEmpty()) continue;
-        delete edit->findChild<QObject*>(RoomForText::Name, Qt::FindDirectChildrenOnly);
-        new RoomForText(edit, end);
+        KeepTextWhole(edit, end);
     }
 }
 

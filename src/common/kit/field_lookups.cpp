@@ -81,7 +81,9 @@ void FieldHost::openPickList(Field& f,
     const std::optional<LookupRequest> r = request();
     if (!r) return;
     SetLookup(r->caption, r->sql, r->params);
+    ShowNamesAsMenuCaptions(r->menuCaptions);
     const std::optional<QString> pick = pickers().pickList(host_);
+    ShowNamesAsMenuCaptions(false);
     deliver(f, pick);
 }
 

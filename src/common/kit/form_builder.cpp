@@ -11,9 +11,11 @@
 #include <QRadioButton>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "common/kit/child_window.h"
 #include "platform/grid.h"
@@ -48,10 +50,12 @@ class HintLine : public QLabel {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
 
+    // Two lines high whatever it shows, so a hint wider than the window wraps rather
+    // than being cut, and the controls above never move.
     QSize sizeHint() const override {
         const int frame = 2 * frameWidth();
         return {fontMetrics().averageCharWidth() * 20 + frame,
-                fontMetrics().height() + frame + 2 * margin() + 2};
+                HintLines * fontMetrics().lineSpacing() + frame + 2 * margin() + 2};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -59,21 +63,24 @@ class HintLine : public QLabel {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         drawFrame(&painter);
-        const QRect room =
-            contentsRect().adjusted(margin() + 2, margin(), -margin() - 2, -margin());
+        const QRect room = textRoom();
+        const QStringList lines = shownLines(room.width());
+        const int spacing = fontMetrics().lineSpacing();
+        int top = room.top() + (room.height() - int(lines.size()) * spacing) / 2;
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(shown(), Qt::ElideRight, room.width()));
+        for (const QString& line : lines) {
+            painter.drawText(QRect(room.left(), top, room.width(), spacing),
+                             Qt::AlignLeft | Qt::AlignVCenter, line);
+            top += spacing;
+        }
     }
 
     bool event(QEvent* event) override {
         // The whole hint when the line shows it cut.
         if (event->type() == QEvent::ToolTip) {
-            const QString text = shown();
-            const int room = contentsRect().width() - 2 * margin() - 4;
             auto* help = static_cast<QHelpEvent*>(event);
-            if (fontMetrics().horizontalAdvance(text) > room)
-                QToolTip::showText(help->globalPos(), text, this);
+            if (isCut(textRoom().width()))
+                QToolTip::showText(help->globalPos(), shown(), this);
             else
                 QToolTip::hideText();
             return true;
@@ -82,11 +89,46 @@ class HintLine : public QLabel {
     }
 
   private:
-    // One line: the line breaks of a hint become blanks.
+    static constexpr int HintLines = 2;
+
+    QRect textRoom() const {
+        return contentsRect().adjusted(margin() + 2, margin(), -margin() - 2, -margin());
+    }
+
+    // The line breaks of a hint become blanks; it wraps at the line's width.
     QString shown() const {
         QString t = text();
         t.replace(u'\r', u' ').replace(u'\n', u' ');
         return t;
+    }
+
+    // The hint laid out in the line's width: its first line, and what is left for the
+    // second, which may not fit.
+    std::pair<QString, QString> split(int width) const {
+        const QString text = shown();
+        QTextLayout layout(text, font());
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        if (!first.isValid()) {
+            layout.endLayout();
+            return {};
+        }
+        first.setLineWidth(width);
+        layout.endLayout();
+        const int end = first.textStart() + first.textLength();
+        return {text.left(end).trimmed(), text.mid(end).trimmed()};
+    }
+
+    QStringList shownLines(int width) const {
+        const auto [first, rest] = split(width);
+        if (rest.isEmpty()) return {fontMetrics().elidedText(first, Qt::ElideRight, width)};
+        return {first, fontMetrics().elidedText(rest, Qt::ElideRight, width)};
+    }
+
+    bool isCut(int width) const {
+        const auto [first, rest] = split(width);
+        return fontMetrics().horizontalAdvance(first) > width ||
+               fontMetrics().horizontalAdvance(rest) > width;
     }
 };
 

@@ -21,10 +21,10 @@ namespace common {
 
 class ChildWindow;
 
-// The bordered hint line at the foot of a window (lblComentário): one line high
-// whatever it shows, so that the controls above it never move; a hint longer than
-// the line is cut with an ellipsis and read whole in its tooltip. It asks for no
-// width of its own.
+// The bordered hint line at the foot of a window (lblComentário): two lines high
+// whatever it shows, so that the controls above it never move; a hint wraps to the
+// second line, and one longer than both is cut with an ellipsis and read whole in its
+// tooltip. It asks for no width of its own.
 QLabel* NewHintLine(QWidget* parent);
 
 // The caption label FormBuilder put above a control, renamed to the documents' name;

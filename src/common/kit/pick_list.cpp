@@ -18,11 +18,14 @@
 #include "common/services/errors.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
+#include "common/services/text.h"
 #include "platform/grid.h"
 
 namespace common {
 
 namespace {
+
+bool namesAreMenuCaptions = false;
 
 // Hourglass while a list is read, back to normal on every way out.
 struct WaitCursor {
@@ -116,7 +119,9 @@ bool frmGridAll::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-ResultTable PickListResult(const platform::RowSet& rows, int capacity) {
+void ShowNamesAsMenuCaptions(bool on) { namesAreMenuCaptions = on; }
+
+ResultTable PickListResult(const platform::RowSet& rows, int capacity, bool menuCaptions) {
     using platform::align::LeftCenter;
     ResultTable table({{QStringLiteral("Código"), LeftCenter},
                        {QStringLiteral("Descrição"), LeftCenter, FitWidth, true}},
@@ -124,9 +129,9 @@ ResultTable PickListResult(const platform::RowSet& rows, int capacity) {
     table.setCapacity(capacity);
     for (int i = 0; i < rows.rowCount(); ++i) {
         const QVariant name = rows.value(i, QStringLiteral("NOME"));
-        if (!table.append({rows.text(i, QStringLiteral("CODIGO")),
-                           name.isNull() ? QStringLiteral(" ") : name.toString()}))
-            break;
+        QString shown = name.isNull() ? QStringLiteral(" ") : name.toString();
+        if (menuCaptions) RemoveAmpersands(shown);
+        if (!table.append({rows.text(i, QStringLiteral("CODIGO")), shown})) break;
     }
     return table;
 }
@@ -138,7 +143,7 @@ void frmGridAll::LoadList() {
         const platform::RowSet rows =
             ReadBounded(session().db(), ctx().lookupSql, ctx().lookupParams,
                         FillLimit(grdconsulta_->capacity(), 2));
-        ResultTable table = PickListResult(rows, grdconsulta_->capacity());
+        ResultTable table = PickListResult(rows, grdconsulta_->capacity(), namesAreMenuCaptions);
         ShowResult(*grdconsulta_, table);
         firstLoad_ = false;
     });

@@ -58,9 +58,14 @@ class frmGridAll : public QDialog, public FieldHost {
 FieldHost::Field& PickRowsOf(FieldHost& host, platform::Grid* grid,
                              std::function<void(const QString&)> pick);
 
+// Whether the general pick list opened next shows its names as menu captions,
+// without their "&" (the look-up that opens it says so, and clears it after).
+void ShowNamesAsMenuCaptions(bool on);
+
 // The general pick list's result: codes and names of the rows read (a name that is
-// null shows as one blank), the name column taking the room left.
-ResultTable PickListResult(const platform::RowSet& rows, int capacity);
+// null shows as one blank; menu captions without their "&"), the name column taking the
+// room left.
+ResultTable PickListResult(const platform::RowSet& rows, int capacity, bool menuCaptions = false);
 
 // What the application list is filtered by, as typed.
 struct ApplicationFilter {

@@ -19,6 +19,8 @@ struct LookupRequest {
     QString caption;
     QString sql;
     QVariantList params = {};
+    // Names that are menu captions are shown without their accelerator "&".
+    bool menuCaptions = false;
 };
 
 // A look-up as the field declarations take it (a window whose look-up depends on
