@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QTimer>
 #include <cstdio>
 
 #include "access/access_windows.h"
@@ -17,12 +18,15 @@
 #include "common/services/session.h"
 #include "comparisons/comparison_windows.h"
 #include "dbscripts.h"
+#include "frame/frame.h"
 #include "frame/frame_windows.h"
+#include "frame/login_window.h"
 #include "frame/startup.h"
 #include "mail/mail_windows.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
+#include "platform/termination.h"
 #include "price_tables/price_table_windows.h"
 #include "reports/report_windows.h"
 #include "structure_inquiries/structure_windows.h"
@@ -102,6 +106,22 @@ class SessionCloser {
     SessionCloser& operator=(const SessionCloser&) = delete;
 };
 
+// A request to end the process (SIGTERM, SIGHUP: a desktop session logging out) ends
+// it as "Sair" does: the main window closes its windows and removes the user's
+// connection row; before a login, the login window closes. Asked before either
+// window is there, the request waits for one.
+void endAsSair() {
+    if (QWidget* main = frame::MainWindow()) {
+        main->close();
+        return;
+    }
+    if (QWidget* login = frame::LoginWindow()) {
+        login->close();
+        return;
+    }
+    QTimer::singleShot(50, qApp, &endAsSair);
+}
+
 }  // namespace
 
 QString UsageText() {
@@ -144,6 +164,7 @@ int RunProgram(int argc, char** argv) {
     // the last window closing must not end it before them.
     QApplication::setQuitOnLastWindowClosed(false);
     const SessionCloser closer;
+    platform::onTerminationRequest(&endAsSair);
     platform::applyRegionalFormats();
     platform::installQtTranslations();
     platform::setApplicationTitle(frame::ApplicationTitle());

@@ -101,9 +101,52 @@ QString DirectStartOffMessage() {
         "identificação com usuário e senha.");
 }
 
-bool DirectStartAllowed() {
-    return platform::settingValue(QStringLiteral("direct_start"), QStringLiteral("1")).trimmed() !=
-           QLatin1String("0");
+namespace {
+
+// "0" or "1" and their usual spellings, in any case; nothing for any other text.
+std::optional<bool> switchValue(const QString& text) {
+    const QString value = text.trimmed();
+    for (const char* on : {"1", "true", "yes", "on"})
+        if (value.compare(QLatin1String(on), Qt::CaseInsensitive) == 0) return true;
+    for (const char* off : {"0", "false", "no", "off"})
+        if (value.compare(QLatin1String(off), Qt::CaseInsensitive) == 0) return false;
+    return std::nullopt;
+}
+
+QString directStartOffTail() {
+    return QStringLiteral(
+        " A entrada sem senha pelo menu do sistema fica desativada: inicie o programa sem "
+        "argumentos e entre na janela de identificação com usuário e senha.");
+}
+
+}  // namespace
+
+std::optional<QString> DirectStartRefusal() {
+    // The first source that gives a value decides: the workstation's file cannot be
+    // overridden by the user's environment or his own file.
+    for (const platform::SettingGiven& given :
+         platform::workstationSettingGiven(QStringLiteral("direct_start"))) {
+        if (!given.readable)
+            return QStringLiteral("O arquivo de configuração da estação %1 não pode ser lido.")
+                       .arg(given.origin) +
+                   directStartOffTail();
+        if (given.value.trimmed().isEmpty()) continue;
+        const std::optional<bool> on = switchValue(given.value);
+        if (!on) {
+            const QString where =
+                given.fromEnvironment
+                    ? QStringLiteral("da variável de ambiente %1").arg(given.origin)
+                    : QStringLiteral("do arquivo %1").arg(given.origin);
+            return QStringLiteral(
+                       "Valor inválido \"%1\" da configuração direct_start %2: use 0 ou 1 "
+                       "(ou false ou true, no ou yes, off ou on).")
+                       .arg(given.value.trimmed(), where) +
+                   directStartOffTail();
+        }
+        if (!*on) return DirectStartOffMessage();
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 LoginRefusal StandingOf(const QString& activeFlag, const QString& renewal,

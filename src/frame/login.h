@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "frame/startup.h"
 
@@ -30,9 +31,12 @@ int LeadingNumber(const QString& text);
 // date, means it must be changed now.
 bool PasswordExpired(const QString& renewal, const QDate& today);
 
-// The setting that lets the suite's menu start the program without a password
-// ("direct_start", on unless set to 0).
-bool DirectStartAllowed();
+// Why the setting "direct_start" refuses the start from the suite's menu, which asks
+// no password; nothing where it lets it in (on unless set off). It is 0 or 1, false or
+// true, no or yes, off or on, in any case; the workstation's settings file wins over
+// the environment and the user's file, and a value that is none of those, or a
+// workstation's file that cannot be read, refuses the start and says why.
+std::optional<QString> DirectStartRefusal();
 
 // The companies (CODIGOEMP) the user may enter, in order. Throws on a failure.
 QStringList CompaniesOfUser(const QString& userName15);

@@ -262,8 +262,8 @@ StartOutcome Main(const QString& commandLine, const StartHooks& given) {
     BusyPointer busy;
     if (!startedByHand) {
         // The argument names a user and asks no password: a workstation may refuse it.
-        if (!DirectStartAllowed()) {
-            platform::showMessage(DirectStartOffMessage());
+        if (const std::optional<QString> refusal = DirectStartRefusal()) {
+            platform::showMessage(*refusal);
             return ended(0);
         }
         const CommandLine line = ParseCommandLine(commandLine);

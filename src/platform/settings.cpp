@@ -39,34 +39,48 @@ QHash<QString, QString> parseSettings(const QByteArray& bytes) {
     return values;
 }
 
-// The settings file is read once and kept; it is read again only when another file
-// is named (another configuration folder) or the file has changed on disk.
+// A settings file is read once and kept; it is read again only when it has changed
+// on disk. The user's file and the system-wide one are kept apart.
 int fileReads = 0;
+
+// Where the build put the system-wide settings file.
+#ifndef CUSTO_SYSTEM_SETTINGS_FILE
+#define CUSTO_SYSTEM_SETTINGS_FILE "/etc/custo-orcado/custo-orcado.conf"
+#endif
+QString systemFileForTests;
 
 struct CachedFile {
     QString path;
     bool exists = false;
+    bool readable = false;
     QDateTime modified;
     qint64 size = -1;
     QHash<QString, QString> values;
 };
 
-const QHash<QString, QString>& fileValues(const QString& path) {
-    static CachedFile cache;
+const CachedFile& readFile(CachedFile& cache, const QString& path) {
     const QFileInfo info(path);
-    const bool exists = info.isFile();
+    const bool exists = info.exists();
     const QDateTime modified = exists ? info.lastModified() : QDateTime();
     const qint64 size = exists ? info.size() : -1;
     if (cache.path == path && cache.exists == exists && cache.modified == modified &&
         cache.size == size)
-        return cache.values;
-    cache = CachedFile{path, exists, modified, size, {}};
+        return cache;
+    cache = CachedFile{path, exists, false, modified, size, {}};
     QFile file(path);
-    if (exists && file.open(QIODevice::ReadOnly)) {
+    if (exists && info.isFile() && file.open(QIODevice::ReadOnly)) {
+        cache.readable = true;
         cache.values = parseSettings(file.readAll());
         ++fileReads;
     }
-    return cache.values;
+    return cache;
+}
+
+CachedFile userCache;
+CachedFile systemCache;
+
+const CachedFile& userFile() {
+    return readFile(userCache, QDir(configDir()).filePath(QStringLiteral("custo-orcado.conf")));
 }
 
 }  // namespace
@@ -84,10 +98,36 @@ QString settingValue(const QString& key, const QString& fallback) {
     if (qEnvironmentVariableIsSet(envName.constData()))
         return qEnvironmentVariable(envName.constData());
 
-    const auto& values =
-        fileValues(QDir(configDir()).filePath(QStringLiteral("custo-orcado.conf")));
+    const auto& values = userFile().values;
     const auto found = values.constFind(key.toLower());
     return found == values.constEnd() ? fallback : *found;
+}
+
+QString systemSettingsFile() {
+    return systemFileForTests.isEmpty() ? QStringLiteral(CUSTO_SYSTEM_SETTINGS_FILE)
+                                        : systemFileForTests;
+}
+
+void setSystemSettingsFileForTests(const QString& path) { systemFileForTests = path; }
+
+QList<SettingGiven> workstationSettingGiven(const QString& key) {
+    QList<SettingGiven> given;
+    const QString name = key.toLower();
+    const CachedFile& system = readFile(systemCache, systemSettingsFile());
+    if (system.exists && !system.readable)
+        given.append({QString(), system.path, false, false});
+    else if (const auto found = system.values.constFind(name); found != system.values.constEnd())
+        given.append({*found, system.path, false, true});
+
+    const QByteArray envName = "CUSTO_ORCADO_" + key.toUpper().toUtf8();
+    if (qEnvironmentVariableIsSet(envName.constData()))
+        given.append(
+            {qEnvironmentVariable(envName.constData()), QString::fromUtf8(envName), true, true});
+
+    const CachedFile& user = userFile();
+    if (const auto found = user.values.constFind(name); found != user.values.constEnd())
+        given.append({*found, user.path, false, true});
+    return given;
 }
 
 int settingsFileReads() { return fileReads; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace platform {
@@ -21,7 +22,30 @@ QString configDir();
 // folder is named.
 QString settingValue(const QString& key, const QString& fallback = {});
 
-// How many times the settings file has been read, for tests.
+// The workstation's settings file, which its administrator keeps and its users
+// cannot change: where the build put it (CMake's CUSTO_SYSTEM_SETTINGS_FILE,
+// /etc/custo-orcado/custo-orcado.conf by default). Same form as the user's file.
+QString systemSettingsFile();
+// Puts the workstation's settings file elsewhere, for tests; an empty path puts it
+// back where the build put it.
+void setSystemSettingsFileForTests(const QString& path);
+
+// One value given to a setting, and where: the environment variable's name or the
+// settings file's path. A workstation's settings file that is there but cannot be
+// read gives no value and is not `readable`.
+struct SettingGiven {
+    QString value;
+    QString origin;
+    bool fromEnvironment = false;
+    bool readable = true;
+};
+
+// The values given to a setting the workstation's administrator may fix, strongest
+// first: the workstation's settings file, then the environment variable, then the
+// user's custo-orcado.conf. Sources that do not name the key give nothing.
+QList<SettingGiven> workstationSettingGiven(const QString& key);
+
+// How many times a settings file has been read, for tests.
 int settingsFileReads();
 
 }  // namespace platform

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -125,6 +126,12 @@ bool clickMenu(QWidget* window, const char* name) {
 
 void drive();
 
+// The program is where a way that waits leaves it: the test may act on it now.
+void ready() {
+    std::fprintf(stderr, "ready\n");
+    std::fflush(stderr);
+}
+
 // Comes back to the driver later: the program is not where the user acts yet.
 void driveLater() {
     static int waits = 0;
@@ -214,6 +221,15 @@ void drive() {
         if (!clickMenu(login, "mnuSai")) driverFailed("login window");
     } else if (way == QLatin1String("direct-sair")) {
         if (!clickMenu(frame::MainWindow(), "mnuSai")) driverFailed("main window");
+    } else if (way == QLatin1String("login-wait")) {
+        ready();
+    } else if (way == QLatin1String("login-main-wait")) {
+        if (!logIn(login, QStringLiteral("ADMIN"), QStringLiteral("admin1")))
+            return driverFailed("login");
+        ready();
+    } else if (way == QLatin1String("direct-wait")) {
+        if (!frame::MainWindow()) return driveLater();
+        ready();
     } else if (way != QLatin1String("direct-refused")) {
         driverFailed("unknown way");
     }
@@ -301,6 +317,16 @@ class WaysOut : public testsupport::DatabaseTest {
         return left;
     }
 
+    // ADMIN's connection rows of this program, read on a connection that closes at once.
+    int connectionRows() const {
+        return fresh->connect()
+            ->read(QStringLiteral("SELECT COUNT(*) FROM INFOCONEX WHERE CodigoMatricula = ? "
+                                  "AND Aplicacao = ?"),
+                   {padTo(QStringLiteral("ADMIN"), 15), padTo(QStringLiteral("ZUZ/ID"), 15)})
+            .value(0, 0)
+            .toInt();
+    }
+
     QTemporaryDir home;
 };
 
@@ -345,6 +371,58 @@ TEST_F(WaysOut, EveryWayOutEndsTheProgramInOrder) {
             EXPECT_EQ(r.messages, c.messages) << label;
             EXPECT_EQ(leftBeside(), QStringList()) << label;
         }
+    }
+}
+
+// A desktop session that logs out ends its programs with SIGTERM or SIGHUP: the
+// program ends as "Sair" does, its connection row removed, with exit code 0.
+TEST_F(WaysOut, AnEndAskedBySignalEndsAsSairDoes) {
+    const struct {
+        const char* way;
+        QStringList arguments;
+        int signal;
+        bool connected;  // a row of the user's is there until the end
+    } cases[] = {
+        {"login-wait", {}, SIGTERM, false},
+        {"login-main-wait", {}, SIGTERM, true},
+        {"login-main-wait", {}, SIGHUP, true},
+        {"direct-wait", {directStart("01", "ADMIN")}, SIGTERM, true},
+        {"direct-wait", {directStart("01", "ADMIN")}, SIGHUP, true},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.way) + " signal " + std::to_string(c.signal);
+        SCOPED_TRACE(label);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CUSTO_ORCADO_HOME"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(
+            QCoreApplication::applicationFilePath(),
+            QStringList{QStringLiteral("--drive"), QString::fromUtf8(c.way)} + c.arguments);
+        ASSERT_TRUE(process.waitForStarted(60000));
+        QString output;
+        while (!output.contains(QStringLiteral("ready\n")) &&
+               process.state() == QProcess::Running && process.waitForReadyRead(120000))
+            output += QString::fromLocal8Bit(process.readAllStandardOutput());
+        ASSERT_TRUE(output.contains(QStringLiteral("ready\n"))) << output.toStdString();
+        // The main window writes its row as it first becomes active.
+        for (int wait = 0; c.connected && connectionRows() == 0 && wait < 1200; ++wait)
+            QThread::msleep(50);
+        EXPECT_EQ(connectionRows(), c.connected ? 1 : 0);
+
+        ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), c.signal), 0);
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            FAIL() << "did not end";
+        }
+        output += QString::fromLocal8Bit(process.readAllStandardOutput());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+        EXPECT_EQ(leftBeside(), QStringList());
+        EXPECT_EQ(connectionRows(), 0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
@@ -17,6 +18,7 @@
 #include "frame/main_window.h"
 #include "frame/splash.h"
 #include "platform/cp1252.h"
+#include "platform/settings.h"
 #include "support/ordinary_user.h"
 #include "support/scoped_env.h"
 #include "support/test_database.h"
@@ -132,6 +134,12 @@ class DirectStart : public testsupport::DatabaseTest {
         DatabaseTest::SetUp();
         db().runScript(dbscripts::demoSql());
         writeConnectionFile(QStringLiteral("DEMO.INI"), fresh->connectString());
+        // Whatever this machine's workstation file says stays out of the tests.
+        platform::setSystemSettingsFileForTests(folder.filePath(QStringLiteral("estacao.conf")));
+    }
+    void TearDown() override {
+        platform::setSystemSettingsFileForTests(QString());
+        DatabaseTest::TearDown();
     }
 
     void writeConnectionFile(const QString& name, const QString& connect) {
@@ -313,6 +321,113 @@ TEST_F(DirectStart, TheSettingTurnsThePasswordlessStartOff) {
         EXPECT_FALSE(start(commandLine("DEMO.INI", "01", "MENU", "ADMIN")).ended) << value;
     }
     EXPECT_EQ(mainShown, 2);
+}
+
+// "direct_start" in its usual spellings, from the workstation's file, the environment
+// and the user's own file: the workstation's file decides whatever the other two say;
+// a value that is no switch, or a workstation's file that cannot be read, refuses the
+// start and says which value of which source is at fault. Blanks give no value.
+TEST_F(DirectStart, TheWorkstationsSettingWinsAndOnlyTheUsualSpellingsAreRead) {
+    QTemporaryDir home;
+    testsupport::ScopedEnv homeVar("CUSTO_ORCADO_HOME", home.path());
+    const QString userFile = home.filePath(QStringLiteral("custo-orcado.conf"));
+    const QString systemFile = folder.filePath(QStringLiteral("estacao.conf"));
+    // Each file written gets a time of its own, as files changed by hand do.
+    QDateTime changed = QDateTime::currentDateTime();
+    const auto write = [&changed](const QString& path, const char* value) {
+        QFile::remove(path);
+        if (!value) return;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[settings]\ndirect_start = ") + value + "\n");
+        file.flush();
+        changed = changed.addSecs(1);
+        file.setFileTime(changed, QFileDevice::FileModificationTime);
+    };
+    const char* const none = nullptr;
+    enum Verdict { On, Off, Invalid };
+    const struct {
+        const char* system;
+        const char* environment;
+        const char* user;
+        Verdict verdict;
+        char faulty;  // the source an invalid value is named from: 's', 'e' or 'u'
+    } cases[] = {
+        {none, none, none, On, ' '},
+        {none, none, "false", Off, ' '},
+        {none, none, "OFF", Off, ' '},
+        {none, none, " No ", Off, ' '},
+        {none, none, "0", Off, ' '},
+        {none, "False", none, Off, ' '},
+        {none, " off ", "1", Off, ' '},
+        {none, none, "Yes", On, ' '},
+        {none, none, "TRUE", On, ' '},
+        {none, "on", "0", On, ' '},  // the user's own two sources: his environment wins
+        {none, "", "no", Off, ' '},  // a blank variable gives nothing
+        {none, none, "00", Invalid, 'u'},
+        {none, none, "desligado", Invalid, 'u'},
+        {none, "nao", "1", Invalid, 'e'},
+        {none, "2", none, Invalid, 'e'},
+        // The workstation's file wins over the user's environment and file.
+        {"0", "1", "1", Off, ' '},
+        {"false", "1", none, Off, ' '},
+        {"Off", none, "yes", Off, ' '},
+        {"0", "talvez", "quem sabe", Off, ' '},
+        {"1", "0", "0", On, ' '},
+        {"talvez", "1", "1", Invalid, 's'},
+        {"", "1", "no", On, ' '},  // a blank value gives nothing
+        {"", none, "no", Off, ' '},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string("system ") + (c.system ? c.system : "-") +
+                                  ", environment " + (c.environment ? c.environment : "-") +
+                                  ", user " + (c.user ? c.user : "-");
+        SCOPED_TRACE(label);
+        write(systemFile, c.system);
+        write(userFile, c.user);
+        testsupport::ScopedEnv env("CUSTO_ORCADO_DIRECT_START",
+                                   c.environment ? QString::fromLatin1(c.environment) : QString());
+        dialogs->clear();
+        const int shownBefore = mainShown;
+        if (c.verdict == Off) dialogs->expectMessage(MsgAnswer::Ok, frame::DirectStartOffMessage());
+        if (c.verdict == Invalid)
+            dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("direct_start"));
+        const auto outcome = start(commandLine("DEMO.INI", "01", "MENU", "JOAO"));
+        if (c.verdict == On) {
+            EXPECT_FALSE(outcome.ended);
+            EXPECT_EQ(mainShown, shownBefore + 1);
+            EXPECT_TRUE(dialogs->messages().empty())
+                << dialogs->messageTexts().join('|').toStdString();
+            continue;
+        }
+        EXPECT_TRUE(outcome.ended);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(mainShown, shownBefore);
+        EXPECT_FALSE(common::session().hasDatabase());
+        ASSERT_EQ(dialogs->messages().size(), 1u);
+        if (c.verdict != Invalid) continue;
+        // The value, the setting and where it came from.
+        const QString text = dialogs->messageTexts().front();
+        const char* value = c.faulty == 's' ? c.system : c.faulty == 'e' ? c.environment : c.user;
+        const QString origin = c.faulty == 's'   ? systemFile
+                               : c.faulty == 'e' ? QStringLiteral("CUSTO_ORCADO_DIRECT_START")
+                                                 : userFile;
+        EXPECT_TRUE(text.contains(u'"' + QString::fromLatin1(value) + u'"')) << text.toStdString();
+        EXPECT_TRUE(text.contains(origin)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("janela de identificação"))) << text.toStdString();
+    }
+    EXPECT_EQ(loginShown, 0);
+
+    // A workstation's file that is there but cannot be read lets nobody in this way.
+    write(userFile, "1");
+    write(systemFile, nullptr);
+    ASSERT_TRUE(QDir().mkpath(systemFile));
+    dialogs->clear();
+    dialogs->expectMessage(MsgAnswer::Ok, systemFile);
+    const auto outcome = start(commandLine("DEMO.INI", "01", "MENU", "JOAO"));
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_FALSE(common::session().hasDatabase());
 }
 
 TEST_F(DirectStart, VersionRowIsInsertedThenUpdatedAndCutToTen) {

@@ -14,9 +14,12 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <functional>
+#include <vector>
 
 #include "common/kit/limited_text.h"
 #include "common/kit/window_service.h"
+#include "common/services/field_checks.h"
 #include "common/services/session.h"
 #include "mail/address_book_window.h"
 #include "mail/mail_store.h"
@@ -24,7 +27,9 @@
 #include "platform/grid.h"
 #include "support/window_driver.h"
 
+using common::ControlCharacterMessage;
 using common::padTo;
+using common::TooLongMessage;
 using testsupport::click;
 using testsupport::typeInto;
 
@@ -176,7 +181,9 @@ TEST_F(ComposeTest, TextsTheOutboxCannotHoldWholeAreRefusedAsTheyAreTyped) {
     w->txtMensagem->setPlainText(QString(1990, u'x'));
     w->txtMensagem->moveCursor(QTextCursor::End);
     QApplication::clipboard()->setText(QString(20, u'p'));
+    dialogs->expectMessage(platform::MsgAnswer::Ok, QStringLiteral("(2000 caracteres)"));
     w->txtMensagem->paste();
+    EXPECT_TRUE(dialogs->allAnswered());
     EXPECT_EQ(w->txtMensagem->toPlainText(), QString(1990, u'x'));
     QApplication::clipboard()->setText(QString(10, u'p'));
     w->txtMensagem->paste();
@@ -281,11 +288,87 @@ TEST_F(ComposeTest, APasteTheFieldCannotHoldWholeIsRefusedWithItsMessage) {
     w->txtMensagem->setFocus();
     w->txtMensagem->moveCursor(QTextCursor::End);
     QApplication::clipboard()->setText(QStringLiteral("b") + QChar(0) + QStringLiteral("c"));
+    dialogs->expectMessage(platform::MsgAnswer::Ok, QStringLiteral("caracteres de controle"));
     w->txtMensagem->paste();
+    EXPECT_TRUE(dialogs->allAnswered());
     EXPECT_EQ(w->txtMensagem->toPlainText(), QStringLiteral("a"));
     QApplication::clipboard()->setText(QStringLiteral("b\nc"));
     w->txtMensagem->paste();
     EXPECT_EQ(w->txtMensagem->toPlainText(), QStringLiteral("ab\nc"));
+    EXPECT_EQ(outboxRows(), 0);
+}
+
+// A paste the message body cannot take whole says why, with the one-line boxes'
+// messages, and leaves the body as it was. In every box, the invisible characters
+// that change how a text shows (direction overrides and isolates, zero-width marks,
+// line and paragraph separators) are refused as control characters are; accented
+// letters and the other printable characters pass.
+TEST_F(ComposeTest, EveryBoxSaysWhyAPasteIsRefusedAndRefusesInvisibleFormatCharacters) {
+    mail::frmMovEMLEn* w = compose();
+    const QString control = ControlCharacterMessage;
+    const auto with = [](char32_t c) {
+        return QStringLiteral("abc").append(QChar::fromUcs4(c)).append(QStringLiteral("def"));
+    };
+    struct Case {
+        QString pasted;
+        QString refusal;  // empty: taken
+    };
+    std::vector<Case> cases;
+    for (const char32_t c : {U'\x202A', U'\x202B',     U'\x202C', U'\x202D', U'\x202E', U'\x2066',
+                             U'\x2067', U'\x2068',     U'\x2069', U'\x2028', U'\x2029', U'\x200B',
+                             U'\x200C', U'\x200D',     U'\x200E', U'\x200F', U'\x2060', U'\xFEFF',
+                             U'\x00AD', U'\U000E0001', U'\t',     U'\x7F',   U'\x85'})
+        cases.push_back({with(c), control});
+    for (const QString& taken :
+         {QStringLiteral("Orçamento de ação: São João, Conceição, 1º/2ª, € 10,50"),
+          QStringLiteral("ÁÉÍÓÚ áéíóú ÂÊÔ âêô ÃÕ ãõ À à Ü ü Ç ç"),
+          QStringLiteral("«aspas» – “curvas” ‘simples’ … • ° ½")})
+        cases.push_back({taken, QString()});
+
+    struct Box {
+        QWidget* widget;
+        std::function<QString()> text;
+    };
+    const Box boxes[] = {
+        {w->txtAssunto, [w] { return w->txtAssunto->text(); }},
+        {w->txtPara, [w] { return w->txtPara->text(); }},
+        {w->txtMensagem, [w] { return w->txtMensagem->toPlainText(); }},
+    };
+    for (const Box& box : boxes) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(box.widget->objectName().toStdString() + ' ' +
+                         QString::number(c.pasted.at(3).unicode(), 16).toStdString());
+            if (auto* line = qobject_cast<QLineEdit*>(box.widget))
+                line->setText(QStringLiteral("x"));
+            else
+                w->txtMensagem->setPlainText(QStringLiteral("x"));
+            box.widget->setFocus();
+            if (w->txtMensagem == box.widget) w->txtMensagem->moveCursor(QTextCursor::End);
+            QApplication::clipboard()->setText(c.pasted);
+            dialogs->clear();
+            if (!c.refusal.isEmpty()) dialogs->expectMessage(platform::MsgAnswer::Ok, c.refusal);
+            QTest::keyClick(box.widget, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_TRUE(dialogs->allAnswered());
+            EXPECT_EQ(dialogs->messages().size(), c.refusal.isEmpty() ? 0u : 1u);
+            EXPECT_EQ(box.text(),
+                      c.refusal.isEmpty() ? QStringLiteral("x") + c.pasted : QStringLiteral("x"));
+            EXPECT_EQ(QApplication::focusWidget(), box.widget);
+        }
+    }
+
+    // Past the body's 2000 characters, with the one-line boxes' message; lines stay.
+    w->txtMensagem->setPlainText(QString(1995, u'x'));
+    w->txtMensagem->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QStringLiteral("12\n456"));
+    dialogs->clear();
+    dialogs->expectMessage(platform::MsgAnswer::Ok, TooLongMessage(2000));
+    QTest::keyClick(w->txtMensagem, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(dialogs->allAnswered());
+    EXPECT_EQ(w->txtMensagem->toPlainText(), QString(1995, u'x'));
+    QApplication::clipboard()->setText(QStringLiteral("12\n45"));
+    QTest::keyClick(w->txtMensagem, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->txtMensagem->toPlainText(), QString(1995, u'x') + QStringLiteral("12\n45"));
+    EXPECT_EQ(dialogs->messages().size(), 1u);
     EXPECT_EQ(outboxRows(), 0);
 }
 

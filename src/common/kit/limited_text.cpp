@@ -5,6 +5,7 @@
 #include <QTextCursor>
 
 #include "common/services/field_checks.h"
+#include "platform/dialogs.h"
 #include "platform/ui.h"
 
 namespace common {
@@ -15,12 +16,12 @@ LimitedTextEdit::LimitedTextEdit(int maxLength, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
-bool LimitedTextEdit::fits(const QString& inserted) const {
+std::optional<QString> LimitedTextEdit::refusal(const QString& inserted) const {
     const QTextCursor cursor = textCursor();
     QString after = toPlainText();
     after.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(),
                   inserted);
-    return !RefusedEntry(after, maxLength_, true);
+    return RefusedEntry(after, maxLength_, true);
 }
 
 void LimitedTextEdit::keyPressEvent(QKeyEvent* event) {
@@ -30,7 +31,7 @@ void LimitedTextEdit::keyPressEvent(QKeyEvent* event) {
         const bool typing = !inserted.isEmpty() && !inserted.at(0).isNull() &&
                             (inserted == QStringLiteral("\n") || inserted.at(0).isPrint());
         if (typing && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-            !fits(inserted)) {
+            refusal(inserted)) {
             event->accept();
             return;
         }
@@ -43,8 +44,15 @@ bool LimitedTextEdit::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void LimitedTextEdit::insertFromMimeData(const QMimeData* source) {
-    // A paste that does not fit whole is refused whole, never cut.
-    if (!source->hasText() || !fits(source->text())) return;
+    if (!source->hasText()) return;
+    // A paste that does not fit whole is refused whole, never cut, and the user is
+    // told why, as in a one-line box.
+    if (const std::optional<QString> refused = refusal(source->text())) {
+        platform::showMessage(*refused, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        activateWindow();
+        setFocus();
+        return;
+    }
     QPlainTextEdit::insertFromMimeData(source);
 }
 

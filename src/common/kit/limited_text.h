@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <optional>
 
 namespace common {
 
 // A text box of several lines that holds at most `maxLength` characters, as a
 // one-line box does: typing or pasting that would pass the limit is refused whole and
 // the text stays as it was; so is one that brings a control character other than a
-// line break (RefusedEntry). A line break counts as one character. Tab moves the focus
+// line break (RefusedEntry). A refused paste says why, with the one-line boxes'
+// messages; a refused key says nothing. A line break counts as one character. Tab moves the focus
 // on; Enter breaks the line at the caret.
 class LimitedTextEdit : public QPlainTextEdit {
     Q_OBJECT
@@ -21,9 +23,9 @@ class LimitedTextEdit : public QPlainTextEdit {
     void insertFromMimeData(const QMimeData* source) override;
 
   private:
-    // True when the text would stay within the limit with `inserted` typed over the
-    // selection.
-    bool fits(const QString& inserted) const;
+    // Why the text with `inserted` typed over the selection would be refused, or
+    // nothing when it may take it.
+    std::optional<QString> refusal(const QString& inserted) const;
 
     int maxLength_;
 };

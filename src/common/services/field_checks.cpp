@@ -99,9 +99,21 @@ QString TooLongMessage(int maxLength) {
 }
 
 std::optional<QString> RefusedEntry(const QString& resulting, int maxLength, bool lineBreaks) {
-    for (const QChar c : resulting)
-        if (c.category() == QChar::Other_Control && !(lineBreaks && c == u'\n'))
-            return ControlCharacterMessage;
+    for (const char32_t c : resulting.toUcs4()) {
+        if (lineBreaks && c == U'\n') continue;
+        // Besides the control characters, the invisible ones that change how a text
+        // shows: direction overrides and isolates, zero-width marks, line and paragraph
+        // separators. A subject could show reversed, a name look like another.
+        switch (QChar::category(c)) {
+            case QChar::Other_Control:
+            case QChar::Other_Format:
+            case QChar::Separator_Line:
+            case QChar::Separator_Paragraph:
+                return ControlCharacterMessage;
+            default:
+                break;
+        }
+    }
     if (maxLength > 0 && resulting.size() > maxLength) return TooLongMessage(maxLength);
     return std::nullopt;
 }

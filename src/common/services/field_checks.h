@@ -61,7 +61,9 @@ QString CodeOrderBudgetTypeCode(int index);
 // ----- Text typed or pasted into a field
 
 // A text entry refused because it holds a control character (NUL, a line break, a
-// tab, ...): the database would cut or keep what nobody can see.
+// tab, ...) or an invisible format character (a direction override, a zero-width
+// mark, a line or paragraph separator: Unicode's Cc, Cf, Zl and Zp): the database
+// would cut or keep what nobody can see, or the text would show other than it is.
 inline const QString ControlCharacterMessage =
     QStringLiteral("Texto inválido: contém caracteres de controle. Digite o texto novamente.");
 // A text entry refused because the field would hold more than it can.
