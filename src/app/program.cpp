@@ -109,7 +109,8 @@ class SessionCloser {
 // A request to end the process (SIGTERM, SIGHUP: a desktop session logging out) ends
 // it as "Sair" does: the main window closes its windows and removes the user's
 // connection row; before a login, the login window closes. Asked before either
-// window is there, the request waits for one.
+// window is there, it ends what runs (a refusal's message box, after which the start
+// ends) and waits for a window, should the start go on.
 void endAsSair() {
     if (QWidget* main = frame::MainWindow()) {
         main->close();
@@ -119,6 +120,7 @@ void endAsSair() {
         login->close();
         return;
     }
+    QCoreApplication::exit(0);
     QTimer::singleShot(50, qApp, &endAsSair);
 }
 
