@@ -444,6 +444,12 @@ bool MDIMainLog::ValidateLogin() {
         cboEmpresa_->setItemText(cboEmpresa_->currentIndex(), check.company);
         lblNomeEmpresa_->setText(check.access.name);
         ApplyLogin(check);
+        // A failure that ends the session was told while the login was applied: the
+        // program ends here, without a main window that would fail for it again.
+        if (common::session().endingAfterFailure()) {
+            close();
+            return false;
+        }
         return true;
     } catch (const std::exception& e) {
         common::ShowError(e);

@@ -44,7 +44,12 @@ QString ShowError(const std::exception& failure, const QString& context) {
 }
 
 void ShowErrorAndCloseMain(const platform::ErrorInfo& failure, const QString& context) {
-    ShowError(failure, context);
+    // One failure that ends the session is told once: the writes of the way out
+    // fail for the same cause.
+    if (!session().endingAfterFailure()) {
+        session().markEndingAfterFailure();
+        ShowError(failure, context);
+    }
     session().requestMainWindowClose();
 }
 
