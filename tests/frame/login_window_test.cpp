@@ -31,6 +31,7 @@
 #include "frame/password_window.h"
 #include "frame/startup.h"
 #include "platform/system.h"
+#include "support/ordinary_user.h"
 #include "support/test_database.h"
 
 using common::padTo;
@@ -553,6 +554,47 @@ TEST_F(LoginRoad, AServerThatRefusesTheConnectionIsToldWhyInPortuguese) {
         EXPECT_EQ(mainShown, 0);
         window.reset();
     }
+}
+
+// A database in a folder that cannot be written: the login reads it, and the first
+// write of the login (the user's old locks) fails. The user is told once and the
+// program ends there, without a main window that would fail for it again.
+TEST_F(LoginRoad, ADatabaseThatTakesNoWritesIsToldOnceAndTheLoginEnds) {
+    if (testsupport::onPostgres()) GTEST_SKIP() << "a database file";
+    QTemporaryDir place;
+    const auto reachable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                           QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const QString readOnly = place.filePath(QStringLiteral("somente-leitura"));
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    db().read(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const QString copy = QDir(readOnly).filePath(QStringLiteral("custo.db"));
+    ASSERT_TRUE(QFile::copy(fresh->connectString(), copy));
+    QFile::setPermissions(
+        copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    QFile::setPermissions(place.path(), reachable);
+    QFile::setPermissions(readOnly, reachable & ~QFileDevice::WriteOwner);
+    QFile::setPermissions(folder.path(), reachable);
+    writeFile(QStringLiteral("DEMO.INI"), copy);
+    QFile::setPermissions(folder.filePath(QStringLiteral("DEMO.INI")), QFileDevice::ReadOwner |
+                                                                           QFileDevice::WriteOwner |
+                                                                           QFileDevice::ReadOther);
+    dialogs->acceptAllMessages();
+    {
+        testsupport::AsOrdinaryUser ordinary;
+        open();
+        typeUserAndPassword("ADMIN", "ADMIN1");
+        enter(empresa);
+        QCoreApplication::processEvents();
+        common::session().closeDatabase();
+    }
+    const QStringList shown = dialogs->messageTexts();
+    EXPECT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown.filter(QStringLiteral("somente para leitura")).size(), 1)
+        << shown.join(u'|').toStdString();
+    EXPECT_EQ(mainShown, 0);
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+    QFile::setPermissions(readOnly, reachable);
+    common::session().setDatabase(fresh->connect());
 }
 
 TEST_F(LoginRoad, ConfigurationModeOpensNoDatabase) {

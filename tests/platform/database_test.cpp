@@ -597,6 +597,54 @@ TEST_F(TwoWorkstations, AConnectionTheServerEndsDuringAnActionIsToldAsLost) {
              w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
          },
          [](Database& w) { w.commit(); }},
+        {"the statement after a first failure in the transaction",
+         [](Database& w) {
+             w.begin();
+             w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
+         },
+         [](Database& w) {
+             try {
+                 w.read(QStringLiteral("SELECT K FROM TLAYER"));
+             } catch (const DbException&) {
+             }
+             w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('C')"));
+         }},
+        {"a write the server ends while running it, in a transaction",
+         [](Database& w) {
+             w.begin();
+             w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
+         },
+         [](Database& w) {
+             w.execute(
+                 QStringLiteral("INSERT INTO TLAYER (K) SELECT 'C' FROM (SELECT "
+                                "pg_terminate_backend(pg_backend_pid()) AS T) S"));
+         }},
+        {"a read the server ends while running it, in a transaction",
+         [](Database& w) {
+             w.begin();
+             w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
+         },
+         [](Database& w) {
+             w.read(QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())"));
+         }},
+        {"a write after a savepoint of the action's own",
+         [](Database& w) {
+             w.begin();
+             w.execute(QStringLiteral("CREATE TEMPORARY TABLE TCOPY (K VARCHAR(4))"));
+             w.execute(QStringLiteral("SAVEPOINT copia"));
+         },
+         [](Database& w) { w.execute(QStringLiteral("INSERT INTO TCOPY (K) VALUES ('C')")); }},
+        {"a write the server ends while running it, after a savepoint",
+         [](Database& w) {
+             w.begin();
+             w.execute(QStringLiteral("CREATE TEMPORARY TABLE TCOPY (K VARCHAR(4))"));
+             w.execute(QStringLiteral("SAVEPOINT copia"));
+         },
+         [](Database& w) {
+             w.execute(
+                 QStringLiteral("INSERT INTO TCOPY (K) SELECT 'C' FROM (SELECT "
+                                "pg_terminate_backend(pg_backend_pid()) AS T) S"));
+         }},
         {"a read", [](Database& w) { w.read(QStringLiteral("SELECT K FROM TLAYER")); },
          [](Database& w) { w.read(QStringLiteral("SELECT K FROM TLAYER")); }},
         {"a read through the server's own client", [](Database&) {},
