@@ -443,10 +443,9 @@ bool MDIMainLog::ValidateLogin() {
         txtNome_->setText(check.name);
         cboEmpresa_->setItemText(cboEmpresa_->currentIndex(), check.company);
         lblNomeEmpresa_->setText(check.access.name);
-        ApplyLogin(check);
-        // A failure that ends the session was told while the login was applied: the
-        // program ends here, without a main window that would fail for it again.
-        if (common::session().endingAfterFailure()) {
+        // A failure that ends the session, told while the login was applied, ends the
+        // program here.
+        if (!ApplyLogin(check)) {
             close();
             return false;
         }

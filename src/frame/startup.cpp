@@ -315,9 +315,7 @@ StartOutcome Main(const QString& commandLine, const StartHooks& given) {
             }
         }
         RegisterAppVersion(common::ApplicationCode);
-        common::ClearUserLocks();
-        // A failure that ends the session was told already: no main window to fail again.
-        if (common::session().endingAfterFailure()) return ended(0);
+        if (!ClearStaleLocks()) return ended(0);
         hooks.showMainWindow();
         return {};
     }

@@ -44,12 +44,7 @@ QString ShowError(const std::exception& failure, const QString& context) {
 }
 
 void ShowErrorAndCloseMain(const platform::ErrorInfo& failure, const QString& context) {
-    // One failure that ends the session is told once: the writes of the way out
-    // fail for the same cause.
-    if (!session().endingAfterFailure()) {
-        session().markEndingAfterFailure();
-        ShowError(failure, context);
-    }
+    ShowError(failure, context);
     session().requestMainWindowClose();
 }
 

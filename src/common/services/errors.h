@@ -40,8 +40,7 @@ QString ShowError(const std::exception& failure, const QString& context = {});
 platform::ErrorInfo ErrorInfoOf(const std::exception& failure);
 
 // The reaction to an unexpected failure in a shared routine: the error box, then
-// the main window closes, which ends the program. Once the session ends so, a further
-// failure shows no box (Session::endingAfterFailure).
+// the main window closes, which ends the program.
 void ShowErrorAndCloseMain(const platform::ErrorInfo& failure, const QString& context = {});
 
 // The warning for a record locked by another user (exclamation icon, OK).

@@ -15,7 +15,6 @@ platform::Database& Session::db() {
 
 void Session::setDatabase(std::unique_ptr<platform::Database> db) {
     db_ = std::move(db);
-    endingAfterFailure_ = false;
     // Every write of a window's action asks again for the right it needs.
     if (db_) db_->setTransactionCheck(CheckWriteRight);
     permissions_.reset();

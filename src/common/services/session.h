@@ -61,11 +61,6 @@ class Session {
     void requestMainWindowClose() {
         if (closeMainWindow) closeMainWindow();
     }
-    // A fatal failure was told and the session ends for it: what fails after it on
-    // the way out (the connection's row, the user's locks) is not told again, and a
-    // start or login that met it goes no further. A new database starts afresh.
-    bool endingAfterFailure() const { return endingAfterFailure_; }
-    void markEndingAfterFailure() { endingAfterFailure_ = true; }
 
     // Opens the help topic of a function code (F1). The frame installs it.
     std::function<void(int functionCode)> showHelp;
@@ -81,7 +76,6 @@ class Session {
     void loadPermissions();
 
   private:
-    bool endingAfterFailure_ = false;
     std::unique_ptr<platform::Database> db_;
     std::optional<Permissions> permissions_;
 };
