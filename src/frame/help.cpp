@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "common/services/errors.h"
+#include "platform/dialogs.h"
 #include "platform/system.h"
 
 namespace frame {
@@ -20,8 +21,17 @@ QString entryOf(const QDir& dir, const QString& name, QDir::Filters filters) {
 }  // namespace
 
 QString HelpFolder() {
-    return entryOf(QDir(QCoreApplication::applicationDirPath()), QStringLiteral("HELP"),
-                   QDir::Dirs | QDir::NoDotAndDotDot);
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString found =
+        entryOf(programDir, QStringLiteral("HELP"), QDir::Dirs | QDir::NoDotAndDotDot);
+    return found.isEmpty() ? programDir.filePath(QStringLiteral("HELP")) : found;
+}
+
+QString HelpMissingMessage(const QString& folder) {
+    return QStringLiteral(
+               "Nenhum documento de ajuda está instalado. O programa procura os documentos "
+               "de ajuda na pasta: %1")
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 QString HelpDocument(const QString& folder, const QString& topic) {
@@ -35,7 +45,13 @@ QString HelpDocument(const QString& folder, const QString& topic) {
 
 void ShowHelp(const QString& topic, const QString& folder, const HelpStarter& start) {
     const QString name = topic.trimmed();
-    if (name.isEmpty() || folder.isEmpty() || !QDir(folder).exists()) return;
+    if (name.isEmpty()) return;
+    // Asked for help and given none: the user learns why, and where it would be.
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        platform::showMessage(HelpMissingMessage(folder), platform::MsgButtons::Ok,
+                              platform::MsgIcon::Information);
+        return;
+    }
     const QString document = HelpDocument(folder, name);
     if (document.isEmpty()) return;
     if (const auto failure = start(QDir::toNativeSeparators(document)))

@@ -14,16 +14,18 @@ namespace frame {
 using HelpStarter = std::function<std::optional<platform::ErrorInfo>(const QString& document)>;
 
 // The HELP folder in the program's folder (its name matched without regard to
-// case); empty when there is none.
+// case); where there is none, the path it would have (HELP beside the program).
 QString HelpFolder();
 
 // The document of the topic in the folder: the first of .DOC, .TXT, .PDF and .CHM
 // that exists (names matched without regard to case); empty when none does.
 QString HelpDocument(const QString& folder, const QString& topic);
 
-// Opens the help document of the topic (trimmed). A blank topic, a missing folder
-// or document does nothing and says nothing; a viewer that will not start shows the
-// standard error box with "Erro na Instalação do Aplicativo".
+// Opens the help document of the topic (trimmed). A blank topic or a missing
+// document does nothing; without the folder the user is told that no help is
+// installed and where it is looked for (HelpMissingMessage); a viewer that will not
+// start shows the standard error box with "Erro na Instalação do Aplicativo".
+QString HelpMissingMessage(const QString& folder);
 void ShowHelp(const QString& topic);
 void ShowHelp(const QString& topic, const QString& folder, const HelpStarter& start);
 

@@ -1,5 +1,6 @@
 #include "frame/login.h"
 
+#include "common/services/errors.h"
 #include "common/services/locks.h"
 #include "common/services/password.h"
 #include "common/services/session.h"
@@ -222,7 +223,22 @@ LoginCheck CheckLogin(const QString& name, const QString& password, const QStrin
     return check;
 }
 
-void ApplyLogin(const LoginCheck& check) {
+bool ClearStaleLocks() {
+    bool ends = false;
+    {
+        const common::ScopedReporter reporter(
+            {{},
+             [&ends](const platform::ErrorInfo& failure, const QString& context) {
+                 ends = true;
+                 common::ShowError(failure, context);
+             },
+             {}});
+        common::ClearUserLocks();
+    }
+    return !ends;
+}
+
+bool ApplyLogin(const LoginCheck& check) {
     common::UserContext& c = common::ctx();
     c.companyCode = check.access.code;
     c.companyName = check.access.name;
@@ -231,7 +247,7 @@ void ApplyLogin(const LoginCheck& check) {
     c.userMatricula = check.userMatricula;
     LoadUserParameters();
     RegisterAppVersion(common::ApplicationCode);
-    common::ClearUserLocks();
+    return ClearStaleLocks();
 }
 
 }  // namespace frame

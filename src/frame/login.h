@@ -98,7 +98,14 @@ LoginCheck CheckLogin(const QString& name, const QString& password, const QStrin
                       const QDate& today);
 
 // The context of an accepted login: company, user and their parameters; then the
-// version row and the user's stale locks. Throws on a database failure.
-void ApplyLogin(const LoginCheck& check);
+// version row and the user's stale locks (ClearStaleLocks, whose answer it gives).
+// Throws on a database failure.
+bool ApplyLogin(const LoginCheck& check);
+
+// The user's locks left by an earlier run cleared as a start or login ends
+// (ClearUserLocks). False when that met a failure that ends the session, whose box
+// was shown: the start goes no further, rather than open a main window whose first
+// write would fail for the same cause and tell it again.
+bool ClearStaleLocks();
 
 }  // namespace frame

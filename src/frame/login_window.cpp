@@ -443,7 +443,12 @@ bool MDIMainLog::ValidateLogin() {
         txtNome_->setText(check.name);
         cboEmpresa_->setItemText(cboEmpresa_->currentIndex(), check.company);
         lblNomeEmpresa_->setText(check.access.name);
-        ApplyLogin(check);
+        // A failure that ends the session, told while the login was applied, ends the
+        // program here.
+        if (!ApplyLogin(check)) {
+            close();
+            return false;
+        }
         return true;
     } catch (const std::exception& e) {
         common::ShowError(e);

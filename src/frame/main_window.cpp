@@ -177,7 +177,7 @@ void mdiMain::changeEvent(QEvent* event) {
 }
 
 void mdiMain::Activate() {
-    if (activating_ || closing_) return;
+    if (activating_ || closing_ || handedOver_) return;
     activating_ = true;
     try {
         platform::WaitCursor busy;
@@ -349,10 +349,18 @@ void mdiMain::onVolta() {
         if (closeChildWindows()) ShowLoginWindowAgain();
         return;
     }
+    // Without a menu program to take the session the user is told so and goes on
+    // where he was: nothing is closed before the hand-over is known to be possible.
+    if (const auto missing = platform::suiteMenuMissing()) {
+        platform::showMessage(missing->description, platform::MsgButtons::Ok,
+                              platform::MsgIcon::Warning);
+        return;
+    }
     // The children go while the database they may still write to is open.
     if (!closeChildWindows()) return;
     connectionRemoved_ = true;
     UnregisterConnection();
+    handedOver_ = true;
     try {
         const QString line = SetParam();
         if (const auto failure = platform::startSuiteMenu({line}))

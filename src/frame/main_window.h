@@ -86,6 +86,9 @@ class mdiMain : public QMainWindow {
     bool activating_ = false;
     bool closing_ = false;
     bool connectionRemoved_ = false;
+    // The session went to the suite's menu program: its database is closed, and
+    // the window's activation no longer touches it.
+    bool handedOver_ = false;
 };
 
 }  // namespace frame

@@ -12,7 +12,8 @@ namespace frame {
 bool RegisterConnection(const QString& address);
 
 // Deletes the user's row, in a transaction of its own. A failure shows the standard
-// error box and closes the main window; the answer is then false.
+// error box and closes the main window; the answer is then false. After a failed
+// RegisterConnection, told already, its failure closes the main window silently.
 bool UnregisterConnection();
 
 }  // namespace frame

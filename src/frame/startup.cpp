@@ -315,7 +315,7 @@ StartOutcome Main(const QString& commandLine, const StartHooks& given) {
             }
         }
         RegisterAppVersion(common::ApplicationCode);
-        common::ClearUserLocks();
+        if (!ClearStaleLocks()) return ended(0);
         hooks.showMainWindow();
         return {};
     }

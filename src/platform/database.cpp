@@ -411,14 +411,37 @@ std::unique_ptr<Database> Database::open(const QString& kind, const QString& con
         e.number = dberr::ConnectionFailed;
         const int limit = self->timeouts_.connectSeconds;
         const QString all = db.lastError().text();
+        const QString driverText = db.lastError().databaseText().isEmpty()
+                                       ? db.lastError().text()
+                                       : db.lastError().databaseText();
         if (!sqlite && limit > 0 &&
             (clock.elapsed() >= qint64(limit) * 1000 - 500 ||
              containsAny(all, {"timeout expired", "timed out", "HYT00", "HYT01"})))
             e.description = QStringLiteral(
                                 "O servidor de banco de dados não respondeu em %1 ao conectar. "
                                 "Verifique a rede e o servidor e tente de novo. (%2)")
-                                .arg(durationText(limit), e.description.trimmed());
+                                .arg(durationText(limit), driverText.trimmed());
         throw DbException(e);
+    }
+    if (sqlite && !readOnlyFolder) {
+        // SQLite opens any file and learns what it holds at the first read: a file that
+        // is no database, or one another process keeps locked, is told here, once,
+        // rather than by each step of the start that reads it.
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) || !probe.next()) {
+            const QSqlError failure = probe.lastError();
+            DbError e = self->errorFrom(failure, {});
+            const int code = failure.nativeErrorCode().toInt() & 0xff;
+            if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+                e.description = QStringLiteral(
+                                    "O arquivo %1 não é um banco de dados que o programa possa "
+                                    "ler (está danificado ou é de outro tipo). Verifique o "
+                                    "arquivo de conexão e o banco de dados.\nMensagem do driver: ")
+                                    .arg(QDir::toNativeSeparators(sqlitePath)) +
+                                failure.databaseText();
+            e.number = dberr::ConnectionFailed;
+            throw DbException(e);
+        }
     }
     if (sqlite) {
         QSqlQuery q(db);
@@ -511,6 +534,24 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const {
                           QStringLiteral("; a operação foi cancelada e nada dela ficou gravado. ") +
                           advice;
     };
+    // A failure to reach the server, told in the user's words with the driver's own
+    // text below them, for whoever has to look into it.
+    const QString driverText = out.description.trimmed();
+    auto withDetail = [&out, &driverText](int number, const QString& text) {
+        out.number = number;
+        out.description = text;
+        if (!driverText.isEmpty())
+            out.description += QStringLiteral("\nMensagem do driver: ") + driverText;
+    };
+    // The server's answers to a login it refuses.
+    static const QRegularExpression missingRole(QStringLiteral("role \"[^\"]*\" does not exist"));
+    static const QRegularExpression missingBase(
+        QStringLiteral("database \"[^\"]*\" does not exist"));
+    const bool refusedLogin =
+        containsAny(all, {"password authentication failed", "authentication failed",
+                          "no password supplied", "no pg_hba.conf entry", "28P01"}) ||
+        missingRole.match(all).hasMatch();
+    const bool missingDatabase = containsAny(all, {"3D000"}) || missingBase.match(all).hasMatch();
     if (watchdog_ && watchdog_->fired()) {
         // Whatever fails on a connection the watchdog shut, the cause is the same.
         out.number = dberr::StatementTimeout;
@@ -541,14 +582,39 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const {
                QStringLiteral("O banco de dados está aberto somente para leitura e não aceita "
                               "gravações"),
                QStringLiteral("Verifique as permissões de gravação do banco de dados."));
+    } else if (!isSqlite() && refusedLogin) {
+        withDetail(dberr::ConnectionFailed,
+                   QStringLiteral("O servidor de banco de dados recusou o usuário ou a senha do "
+                                  "arquivo de conexão. Verifique-os e entre de novo."));
+    } else if (!isSqlite() && missingDatabase) {
+        withDetail(dberr::ConnectionFailed,
+                   QStringLiteral("O banco de dados informado no arquivo de conexão não existe "
+                                  "no servidor. Verifique o nome do banco de dados e entre de "
+                                  "novo."));
+    } else if (!isSqlite() &&
+               containsAny(all,
+                           {"Connection refused", "could not connect to server", "No route to host",
+                            "Network is unreachable", "could not translate host name",
+                            "Name or service not known", "the database system is starting up",
+                            "the database system is shutting down", "57P03"})) {
+        withDetail(dberr::ConnectionFailed,
+                   QStringLiteral("Não foi possível conectar ao servidor de banco de dados: ele "
+                                  "não está acessível (desligado, ou o endereço ou a porta do "
+                                  "arquivo de conexão estão errados). Verifique o servidor e o "
+                                  "arquivo de conexão e entre de novo."));
     } else if (!isSqlite() &&
                containsAny(all, {"server closed the connection", "no connection to the server",
                                  "terminating connection", "connection lost",
                                  "connection has been lost", "could not send data",
-                                 "could not receive data", "57P01", "08S01", "08006", "08003"})) {
-        common(dberr::ConnectionFailed,
-               QStringLiteral("A conexão com o servidor de banco de dados foi perdida"),
-               QStringLiteral("Saia do programa e entre de novo."));
+                                 "could not receive data", "57P01", "08S01", "08006", "08003",
+                                 // psqlODBC's own step before each statement in a
+                                 // transaction, which is what fails first once the server
+                                 // ended the session.
+                                 "internal SAVEPOINT failed"})) {
+        withDetail(dberr::ConnectionFailed,
+                   QStringLiteral("A conexão com o servidor de banco de dados foi perdida; a "
+                                  "operação foi cancelada e nada dela ficou gravado. Saia do "
+                                  "programa e entre de novo."));
     } else if (containsAny(all,
                            {"FOREIGN KEY constraint failed", "violates foreign key", "23503"})) {
         out.number = dberr::RelatedRecordsExist;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
@@ -332,6 +333,12 @@ class Database {
     // RecordLocked (3158).
     void setLockTimeout(int milliseconds);
 
+    // Statements the server refused that their callers do not send again on this
+    // connection (the server's clock where the server has no such clock): a caller
+    // asks refusedBefore first and, after a failure, rememberRefused.
+    void rememberRefused(const QString& sql) { refused_.insert(sql); }
+    bool refusedBefore(const QString& sql) const { return refused_.contains(sql); }
+
     // The statements sent so far, for tests that check what reached the database.
     void setTraceEnabled(bool on);
     const QStringList& trace() const { return trace_; }
@@ -407,6 +414,7 @@ class Database {
     bool checking_ = false;
     bool trace_on_ = false;
     QStringList trace_;
+    QSet<QString> refused_;
     std::mutex traceMutex_;  // the native connections may trace from other threads
     void note(const QString& text);
     std::unique_ptr<NativeConnection> openNative();

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostAddress>
@@ -46,16 +47,23 @@ ErrorInfo programFailure(int number, const QString& description) {
 
 }  // namespace
 
+namespace {
+
+// The program file a name stands for (looked up in the PATH unless it holds a "/");
+// empty when there is none that may be run.
+QString executableOf(const QString& program) {
+    if (program.trimmed().isEmpty()) return {};
+    if (!program.contains(u'/')) return QStandardPaths::findExecutable(program);
+    const QFileInfo info(program);
+    return info.isFile() && info.isExecutable() ? program : QString();
+}
+
+}  // namespace
+
 std::optional<ErrorInfo> startProgram(const QString& program, const QStringList& arguments) {
     if (program.trimmed().isEmpty())
         return programFailure(ProgramNotFound, QStringLiteral("Arquivo não encontrado"));
-    QString executable = program;
-    if (!program.contains(u'/')) {
-        executable = QStandardPaths::findExecutable(program);
-    } else {
-        const QFileInfo info(program);
-        if (!info.isFile() || !info.isExecutable()) executable.clear();
-    }
+    const QString executable = executableOf(program);
     if (executable.isEmpty())
         return programFailure(ProgramNotFound,
                               QStringLiteral("Arquivo não encontrado: %1").arg(program));
@@ -86,6 +94,29 @@ std::optional<ErrorInfo> startHelpViewer(const QString& document) {
 
 std::optional<ErrorInfo> startSuiteMenu(const QStringList& arguments) {
     return startConfiguredCommand(QStringLiteral("suite_menu_command"), QString(), arguments);
+}
+
+std::optional<ErrorInfo> suiteMenuMissing() {
+    const QString key = QStringLiteral("suite_menu_command");
+    const QStringList parts = QProcess::splitCommand(settingValue(key));
+    const QString where =
+        QStringLiteral(
+            "Informe o comando que o inicia em %1 no grupo [settings] do arquivo %2 "
+            "ou na variável de ambiente CUSTO_ORCADO_SUITE_MENU_COMMAND. O programa "
+            "continua aberto.")
+            .arg(key, QDir(configDir()).filePath(QStringLiteral("custo-orcado.conf")));
+    if (parts.isEmpty())
+        return programFailure(
+            ProgramNotFound,
+            QStringLiteral("O programa do menu do sistema não está configurado (%1). ").arg(key) +
+                where);
+    if (executableOf(parts.first()).isEmpty())
+        return programFailure(
+            ProgramNotFound,
+            QStringLiteral("O programa do menu do sistema não foi encontrado: %1. ")
+                    .arg(parts.first()) +
+                where);
+    return std::nullopt;
 }
 
 namespace {

@@ -31,6 +31,11 @@ inline const QString DefaultCalculatorCommand = QStringLiteral("galculator");
 std::optional<ErrorInfo> startCalculator();
 std::optional<ErrorInfo> startHelpViewer(const QString& document);
 std::optional<ErrorInfo> startSuiteMenu(const QStringList& arguments);
+// Whether startSuiteMenu has a program to start: nothing when it has, otherwise the
+// failure (ProgramNotFound), told in words that name the setting and where it is
+// given; asked before the session is handed over, so that a missing program costs
+// the session nothing.
+std::optional<ErrorInfo> suiteMenuMissing();
 
 // Opens a document with the program the desktop associates with its type (never a
 // command line of the program's own making). False when the desktop could not: on

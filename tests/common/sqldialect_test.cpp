@@ -219,18 +219,29 @@ TEST_F(ServerClock, ReadsTheClockFromTheGeneralParameterRow) {
     Kind kind(QStringLiteral("ORACLE"));
     db().setTraceEnabled(true);
     const QDateTime before = QDateTime::currentDateTime();
-    // Neither SQLite nor PostgreSQL knows Oracle's SYSDATE: the statement is refused
-    // and the workstation's clock stands in, silently.
-    expectWorkstationClock(before, ServerNow());
+    const QDateTime now = ServerNow();
     ASSERT_EQ(db().trace().size(), 1);
-    EXPECT_EQ(
-        db().trace().first(),
-        QStringLiteral("SELECT  DISTINCT SYSDATE as Agora   FROM GRLATABS  WHERE "
-                       "ATABS_TABELA = 'PDRA'   AND  ATABS_CODIGO_ALFA = 'PARAM-SIS      ' "));
+    if (db().isPostgres()) {
+        // PostgreSQL has no SYSDATE: it is asked for its own clock.
+        EXPECT_EQ(db().trace().first(),
+                  QStringLiteral("SELECT  DISTINCT LOCALTIMESTAMP(0) as Agora   FROM GRLATABS  "
+                                 "WHERE ATABS_TABELA = 'PDRA'   AND  ATABS_CODIGO_ALFA = "
+                                 "'PARAM-SIS      ' "));
+    } else {
+        // SQLite does not know Oracle's SYSDATE: the statement is refused and the
+        // workstation's clock stands in, silently.
+        expectWorkstationClock(before, now);
+        EXPECT_EQ(
+            db().trace().first(),
+            QStringLiteral("SELECT  DISTINCT SYSDATE as Agora   FROM GRLATABS  WHERE "
+                           "ATABS_TABELA = 'PDRA'   AND  ATABS_CODIGO_ALFA = 'PARAM-SIS      ' "));
+    }
     EXPECT_TRUE(dialogs->messageTexts().isEmpty());
 }
 
 TEST_F(ServerClock, TakesTheServersValueWhenTheQueryAnswers) {
+    // PostgreSQL answers with its own clock (below), whatever the table holds.
+    if (db().isPostgres()) GTEST_SKIP() << "SYSDATE stands for Oracle's clock on SQLite only";
     // A SYSDATE column on the parameter table answers the query the way Oracle's
     // SYSDATE would, so the server's value must come back, not the workstation's.
     db().execute(QStringLiteral("ALTER TABLE GRLATABS ADD SYSDATE TIMESTAMP"));
@@ -238,6 +249,63 @@ TEST_F(ServerClock, TakesTheServersValueWhenTheQueryAnswers) {
     db().execute(QStringLiteral("UPDATE GRLATABS SET SYSDATE = '2031-05-06 07:08:09'"));
     Kind kind(QStringLiteral("ORACLE"));
     EXPECT_EQ(ServerNow(), QDateTime(QDate(2031, 5, 6), QTime(7, 8, 9)));
+}
+
+// On PostgreSQL the stamps and dates come from the server's clock, not the
+// workstation's: a session whose server clock is thirteen hours off the workstation's
+// gets the server's time, from a statement the server runs without failing, whichever
+// way the bulk reads go.
+TEST_F(ServerClock, OnPostgresqlTheServersOwnClockAnswers) {
+    if (!db().isPostgres()) GTEST_SKIP() << "PostgreSQL only";
+    addParameterRow();
+    Kind kind(QStringLiteral("ORACLE"));
+    const QString zone = QDateTime::currentDateTime().offsetFromUtc() >= 0
+                             ? QStringLiteral("'-11:00'")
+                             : QStringLiteral("'+13:00'");
+    db().execute(QStringLiteral("SET TIME ZONE INTERVAL %1 HOUR TO MINUTE").arg(zone));
+    auto serverClock = [this] {
+        return db().read(QStringLiteral("SELECT LOCALTIMESTAMP(0) AS T")).value(0, 0).toDateTime();
+    };
+    for (const char* native : {"1", "0"}) {
+        SCOPED_TRACE(native);
+        const testsupport::ScopedEnv path("CUSTO_ORCADO_POSTGRES_NATIVE",
+                                          QString::fromLatin1(native));
+        db().setTraceEnabled(true);
+        const QDateTime before = serverClock();
+        const QDateTime now = ServerNow();
+        const QDateTime after = serverClock();
+        EXPECT_GE(now, before);
+        EXPECT_LE(now, after);
+        EXPECT_GT(std::abs(now.secsTo(QDateTime::currentDateTime())), 3600);
+        // Asked at every call, and never refused.
+        ServerNow();
+        EXPECT_EQ(db().trace().size(), 4) << db().trace().join(u';').toStdString();
+        for (const QString& sent : db().trace())
+            EXPECT_FALSE(db().refusedBefore(sent)) << sent.toStdString();
+        db().setTraceEnabled(false);
+    }
+    EXPECT_TRUE(dialogs->messageTexts().isEmpty());
+}
+
+// A kind whose clock statement the server refuses is asked once per connection, not
+// at every date field and stamp; a new connection asks again, once.
+TEST_F(ServerClock, AClockTheServerRefusesIsAskedOncePerConnection) {
+    addParameterRow();
+    QStringList refusing = {QStringLiteral("SYBASEANY"), QStringLiteral("SQLSERVER")};
+    if (!db().isPostgres()) refusing << QStringLiteral("ORACLE");
+    for (const QString& k : refusing) {
+        SCOPED_TRACE(k.toStdString());
+        Kind kind(k);
+        for (int connection = 0; connection < 2; ++connection) {
+            if (connection > 0) common::session().setDatabase(fresh->connect());
+            db().setTraceEnabled(true);
+            const QDateTime before = QDateTime::currentDateTime();
+            for (int field = 0; field < 3; ++field) expectWorkstationClock(before, ServerNow());
+            EXPECT_EQ(db().trace().size(), 1) << db().trace().join(u';').toStdString();
+            db().setTraceEnabled(false);
+        }
+    }
+    EXPECT_TRUE(dialogs->messageTexts().isEmpty());
 }
 
 TEST_F(ServerClock, MissingParameterRowGivesTheWorkstationClock) {

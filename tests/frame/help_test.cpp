@@ -61,11 +61,20 @@ TEST_F(HelpTest, OpensTheFirstDocumentOfTheTopicByKind) {
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
-TEST_F(HelpTest, WithoutAHelpFolderNothingHappens) {
-    frame::ShowHelp(QStringLiteral("311"), folder.filePath(QStringLiteral("HELP")), recorder());
-    frame::ShowHelp(QStringLiteral("311"), QString(), recorder());
+// Asked for help where none is installed, the user is told so and where the
+// program looks for it; a blank topic still asks nothing.
+TEST_F(HelpTest, WithoutAHelpFolderTheUserIsToldWhereItIsLookedFor) {
+    const QString missing = folder.filePath(QStringLiteral("HELP"));
+    for (const QString& topic : {QStringLiteral("311"), QStringLiteral("ZuzId")}) {
+        dialogs.expectMessage(MsgAnswer::Ok,
+                              QStringLiteral("Nenhum documento de ajuda está instalado. O programa "
+                                             "procura os documentos de ajuda na pasta: ") +
+                                  missing);
+        frame::ShowHelp(topic, missing, recorder());
+    }
+    frame::ShowHelp(QStringLiteral("  "), missing, recorder());
     EXPECT_TRUE(started.isEmpty());
-    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.messages().size(), 2u);
 }
 
 TEST_F(HelpTest, AViewerThatWillNotStartIsReported) {

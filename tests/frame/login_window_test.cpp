@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +14,9 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +31,7 @@
 #include "frame/password_window.h"
 #include "frame/startup.h"
 #include "platform/system.h"
+#include "support/ordinary_user.h"
 #include "support/test_database.h"
 
 using common::padTo;
@@ -490,6 +494,107 @@ TEST_F(LoginRoad, ADecimalSeparatorTheDatabaseDoesNotReadEndsTheProgramNamingFil
     EXPECT_EQ(endCodes, std::vector<int>{0});
     EXPECT_FALSE(common::session().hasDatabase());
     EXPECT_EQ(mainShown, 0);
+}
+
+// A server that cannot be reached, a user or password it refuses and a database it
+// does not have are each told in the user's words, with the driver's own text below
+// them; the program then ends with 0.
+TEST_F(LoginRoad, AServerThatRefusesTheConnectionIsToldWhyInPortuguese) {
+    if (!testsupport::onPostgres()) GTEST_SKIP() << "a database server";
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
+    auto variant = [this](const char* key, const QString& value) {
+        QString connect = fresh->connectString();
+        const QRegularExpression re(QStringLiteral("(^|;)%1=[^;]*").arg(QLatin1String(key)),
+                                    QRegularExpression::CaseInsensitiveOption);
+        EXPECT_TRUE(re.match(connect).hasMatch()) << key;
+        connect.replace(re, QStringLiteral("\\1%1=%2").arg(QLatin1String(key), value));
+        return connect;
+    };
+    const struct {
+        const char* what;
+        QString connect;
+        QString message;
+        const char* driverSays;
+    } cases[] = {
+        {"closed port", variant("Port", QString::number(closedPort)),
+         QStringLiteral("Não foi possível conectar ao servidor de banco de dados: ele não está "
+                        "acessível (desligado, ou o endereço ou a porta do arquivo de conexão "
+                        "estão errados). Verifique o servidor e o arquivo de conexão e entre de "
+                        "novo."),
+         "Connection refused"},
+        {"wrong password", variant("Pwd", QStringLiteral("senha-errada")),
+         QStringLiteral("O servidor de banco de dados recusou o usuário ou a senha do arquivo de "
+                        "conexão. Verifique-os e entre de novo."),
+         "password authentication failed"},
+        {"missing database", variant("Database", QStringLiteral("custo_nao_existe")),
+         QStringLiteral("O banco de dados informado no arquivo de conexão não existe no "
+                        "servidor. Verifique o nome do banco de dados e entre de novo."),
+         "does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder.path()).removeRecursively();
+        QDir().mkpath(folder.path());
+        writeFile(QStringLiteral("SERVIDOR.INI"), c.connect);
+        dialogs->clear();
+        endCodes.clear();
+        dialogs->expectMessage(MsgAnswer::Ok, c.message + QStringLiteral("\nMensagem do driver: "));
+        open(false);
+        ASSERT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join('|').toStdString();
+        const QString shown = dialogs->messages().at(0).text;
+        EXPECT_TRUE(shown.startsWith(c.message)) << shown.toStdString();
+        EXPECT_TRUE(shown.section(u'\n', 1).contains(QLatin1String(c.driverSays)))
+            << shown.toStdString();
+        EXPECT_EQ(endCodes, std::vector<int>{0});
+        EXPECT_FALSE(common::session().hasDatabase());
+        EXPECT_EQ(mainShown, 0);
+        window.reset();
+    }
+}
+
+// A database in a folder that cannot be written: the login reads it, and the first
+// write of the login (the user's old locks) fails. The user is told once and the
+// program ends there, without a main window that would fail for it again.
+TEST_F(LoginRoad, ADatabaseThatTakesNoWritesIsToldOnceAndTheLoginEnds) {
+    if (testsupport::onPostgres()) GTEST_SKIP() << "a database file";
+    QTemporaryDir place;
+    const auto reachable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                           QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const QString readOnly = place.filePath(QStringLiteral("somente-leitura"));
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    db().read(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const QString copy = QDir(readOnly).filePath(QStringLiteral("custo.db"));
+    ASSERT_TRUE(QFile::copy(fresh->connectString(), copy));
+    QFile::setPermissions(
+        copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    QFile::setPermissions(place.path(), reachable);
+    QFile::setPermissions(readOnly, reachable & ~QFileDevice::WriteOwner);
+    QFile::setPermissions(folder.path(), reachable);
+    writeFile(QStringLiteral("DEMO.INI"), copy);
+    QFile::setPermissions(folder.filePath(QStringLiteral("DEMO.INI")), QFileDevice::ReadOwner |
+                                                                           QFileDevice::WriteOwner |
+                                                                           QFileDevice::ReadOther);
+    dialogs->acceptAllMessages();
+    {
+        testsupport::AsOrdinaryUser ordinary;
+        open();
+        typeUserAndPassword("ADMIN", "ADMIN1");
+        enter(empresa);
+        QCoreApplication::processEvents();
+        common::session().closeDatabase();
+    }
+    const QStringList shown = dialogs->messageTexts();
+    EXPECT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown.filter(QStringLiteral("somente para leitura")).size(), 1)
+        << shown.join(u'|').toStdString();
+    EXPECT_EQ(mainShown, 0);
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+    QFile::setPermissions(readOnly, reachable);
+    common::session().setDatabase(fresh->connect());
 }
 
 TEST_F(LoginRoad, ConfigurationModeOpensNoDatabase) {

@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 #include "common/kit/window_registry.h"
 #include "common/services/connection_file.h"
@@ -407,16 +410,42 @@ TEST_F(MainWindowTest, VoltaOnADirectStartHandsOverToTheSuiteMenuAndEnds) {
     EXPECT_EQ(QString::fromUtf8(f.readAll()), frame::ReturnCommandLine(common::ctx()));
 }
 
-TEST_F(MainWindowTest, VoltaWithoutTheMenuProgramSaysSoAndStillEnds) {
-    ScopedSetting menuProgram("CUSTO_ORCADO_SUITE_MENU_COMMAND", "/nonexistent/zuzid");
+// Without the suite's menu program to hand the session to, "Volta" says so once,
+// naming the setting, and the session goes on as it was: the database open, the
+// connection registered, the children still there. The window taking the activation
+// back afterwards tells nothing more.
+TEST_F(MainWindowTest, VoltaWithoutTheMenuProgramSaysSoOnceAndTheSessionStays) {
+    const struct {
+        const char* what;
+        std::optional<QByteArray> command;
+        const char* message;
+    } cases[] = {
+        {"not configured", std::nullopt,
+         "O programa do menu do sistema não está configurado (suite_menu_command)"},
+        {"configured but missing", QByteArray("/nonexistent/zuzid"),
+         "O programa do menu do sistema não foi encontrado: /nonexistent/zuzid"},
+    };
+    registerTestWindow(QStringLiteral("frmConQvIteso"));
     window->Activate();
     window->show();
-    dialogs->expectMessage(MsgAnswer::Ok,
-                           QStringLiteral("Função não está instalada corretamente, verifique e "
-                                          "corrija antes de tentar novamente"));
-    click(QStringLiteral("mnuVolta"));
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(connectionRows(*fresh->connect()), 0);
+    click(QStringLiteral("mnuConQvIteso"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<ScopedSetting> menuProgram;
+        if (c.command) menuProgram.emplace("CUSTO_ORCADO_SUITE_MENU_COMMAND", *c.command);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, QString::fromUtf8(c.message));
+        click(QStringLiteral("mnuVolta"));
+        settle();
+        window->Activate();
+        ASSERT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join('|').toStdString();
+        EXPECT_TRUE(dialogs->messages()[0].text.contains(QStringLiteral("suite_menu_command")));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(common::session().hasDatabase());
+        EXPECT_EQ(window->mdiArea()->subWindowList().size(), 1);
+        EXPECT_EQ(connectionRows(db()), 1);
+    }
 }
 
 TEST_F(MainWindowTest, VoltaAfterALoginByHandClosesTheChildrenAndKeepsTheSession) {
@@ -434,6 +463,27 @@ TEST_F(MainWindowTest, VoltaAfterALoginByHandClosesTheChildrenAndKeepsTheSession
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(common::session().hasDatabase());
     EXPECT_EQ(connectionRows(db()), 1);
+}
+
+// No help documents are shipped: "? › Ajuda" and F1 in a function's window (the help
+// the main window hands the windows) say so and name the folder they look in.
+TEST_F(MainWindowTest, AjudaAndF1WithoutHelpInstalledSayWhereTheyLook) {
+    const QString expected = QDir(QCoreApplication::applicationDirPath()).filePath("HELP");
+    ASSERT_FALSE(QFileInfo::exists(expected));
+    const QString told = QStringLiteral(
+                             "Nenhum documento de ajuda está instalado. O programa procura os "
+                             "documentos de ajuda na pasta: ") +
+                         QDir::toNativeSeparators(expected);
+    window->Activate();
+    window->show();
+    dialogs->expectMessage(MsgAnswer::Ok, told);
+    click(QStringLiteral("mnuAjudaAjuda"));
+    ASSERT_TRUE(common::session().showHelp);
+    dialogs->expectMessage(MsgAnswer::Ok, told);
+    common::session().showHelp(311);
+    ASSERT_EQ(dialogs->messages().size(), 2u);
+    EXPECT_EQ(dialogs->messages()[0].text, told);
+    EXPECT_EQ(dialogs->messages()[1].text, told);
 }
 
 TEST_F(MainWindowTest, SobreOpensTheAboutWindowModally) {

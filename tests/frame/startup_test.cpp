@@ -9,6 +9,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
+#include <optional>
 
 #include "common/services/connection_file.h"
 #include "common/services/session.h"
@@ -18,6 +20,7 @@
 #include "frame/main_window.h"
 #include "frame/splash.h"
 #include "platform/cp1252.h"
+#include "platform/database.h"
 #include "platform/settings.h"
 #include "support/ordinary_user.h"
 #include "support/scoped_env.h"
@@ -555,6 +558,118 @@ TEST_F(DirectStart, AFileThatCannotBeTakenIsReportedWithItsReason) {
     EXPECT_EQ(mainShown + loginShown, 0);
     for (const auto& m : dialogs->messages())
         EXPECT_FALSE(m.text.contains(QStringLiteral("não encontrado")));
+}
+
+// A database the session reads but cannot write (read-only, or locked by another
+// workstation's write) or cannot read at all (a file that is no database): the start,
+// the main window and its way out fail for the same cause, and the user is told once.
+TEST_F(DirectStart, ADatabaseThatFailsIsToldOnceForTheWholeStart) {
+    const bool pg = testsupport::onPostgres();
+    QTemporaryDir place;
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const QString readOnlyFolder = place.filePath(QStringLiteral("somente-leitura"));
+    std::unique_ptr<platform::Database> admin = fresh->connect();
+    std::unique_ptr<platform::Database> holder;
+    struct Case {
+        const char* what;
+        const char* told;
+        std::function<QString()> prepare;  // the connect string; empty: not here
+        std::function<void()> undo;
+        bool asOrdinaryUser = false;
+    };
+    const Case cases[] = {
+        {"read-only", "somente para leitura",
+         [&] {
+             if (pg) {
+                 admin->execute(QStringLiteral("ALTER DATABASE %1 SET "
+                                               "default_transaction_read_only = on")
+                                    .arg(fresh->serverDatabaseName()));
+                 return fresh->connectString();
+             }
+             // The file whole, its log folded back, copied where it cannot be written.
+             admin->read(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+             EXPECT_TRUE(QDir().mkpath(readOnlyFolder));
+             const QString copy = QDir(readOnlyFolder).filePath(QStringLiteral("custo.db"));
+             EXPECT_TRUE(QFile::copy(fresh->connectString(), copy));
+             QFile::setPermissions(place.path(), open);
+             QFile::setPermissions(
+                 copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+             QFile::setPermissions(readOnlyFolder, open & ~QFileDevice::WriteOwner);
+             return copy;
+         },
+         [&] {
+             if (pg)
+                 admin->execute(QStringLiteral("ALTER DATABASE %1 RESET "
+                                               "default_transaction_read_only")
+                                    .arg(fresh->serverDatabaseName()));
+             else
+                 QFile::setPermissions(readOnlyFolder, open);
+         },
+         true},
+        {"locked by another workstation", "bloqueado",
+         [&] {
+             holder = fresh->connect();
+             holder->begin();
+             if (pg)
+                 holder->execute(QStringLiteral("LOCK TABLE INFOCONEX IN ACCESS EXCLUSIVE MODE"));
+             else
+                 holder->execute(QStringLiteral("DELETE FROM INFOCONEX"));
+             return fresh->connectString();
+         },
+         [&] {
+             holder->rollback();
+             holder.reset();
+         }},
+        {"no database", "não é um banco de dados",
+         [&] {
+             if (pg) return QString();
+             const QString path = place.filePath(QStringLiteral("texto.db"));
+             QFile f(path);
+             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(4096, 'x'));
+             return path;
+         },
+         [] {}},
+    };
+    QFile::setPermissions(folder.path(), open);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString connect = c.prepare();
+        if (connect.isEmpty()) continue;
+        writeConnectionFile(QStringLiteral("FALHA.INI"), connect);
+        QFile::setPermissions(
+            folder.filePath(QStringLiteral("FALHA.INI")),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+        dialogs->clear();
+        dialogs->acceptAllMessages();
+        {
+            std::optional<testsupport::AsOrdinaryUser> ordinary;
+            if (c.asOrdinaryUser) ordinary.emplace();
+            common::session().closeDatabase();
+            common::session().ctx = common::UserContext{};
+            frame::StartHooks hooks;
+            hooks.folders = {folder.path()};
+            const auto outcome = frame::Main(commandLine("FALHA.INI", "01", "MENU", "JOAO"), hooks);
+            if (!outcome.ended) {
+                // As the user meets it: the main window activated, then left.
+                if (auto* main = qobject_cast<frame::mdiMain*>(frame::MainWindow())) {
+                    main->Activate();
+                    if (frame::MainWindow()) main->menuItem(QStringLiteral("mnuSai"))->trigger();
+                }
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            EXPECT_EQ(frame::MainWindow(), nullptr);
+            common::session().closeDatabase();
+        }
+        dialogs->acceptAllMessages(false);
+        const QStringList shown = dialogs->messageTexts();
+        EXPECT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+        EXPECT_EQ(shown.filter(QString::fromUtf8(c.told)).size(), 1)
+            << shown.join(u'|').toStdString();
+        c.undo();
+    }
+    common::session().setDatabase(fresh->connect());
 }
 
 TEST_F(DirectStart, RelativeSqliteFileLiesBesideTheConnectionFile) {

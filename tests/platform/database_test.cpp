@@ -538,10 +538,11 @@ TEST_F(TwoWorkstations, ConnectionLostDuringGroupedWriteStoresNone) {
             ADD_FAILURE() << "wrote on a connection the server dropped";
         } catch (const DbException& e) {
             EXPECT_EQ(e.number(), dberr::ConnectionFailed) << e.error().description.toStdString();
-            EXPECT_EQ(e.error().description,
-                      QStringLiteral("A conexão com o servidor de banco de dados foi perdida; a "
-                                     "operação foi cancelada e nada dela ficou gravado. Saia do "
-                                     "programa e entre de novo."));
+            EXPECT_TRUE(e.error().description.startsWith(
+                QStringLiteral("A conexão com o servidor de banco de dados foi perdida; a "
+                               "operação foi cancelada e nada dela ficou gravado. Saia do "
+                               "programa e entre de novo.\nMensagem do driver: ")))
+                << e.error().description.toStdString();
         }
         other->rollback();
         common::session().setDatabase(fresh->connect());
@@ -561,6 +562,121 @@ TEST_F(TwoWorkstations, ConnectionLostDuringGroupedWriteStoresNone) {
     }
     auto after = fresh->connect();
     EXPECT_EQ(after->read(QStringLiteral("SELECT K FROM TLAYER ORDER BY K")).rowCount(), 1);
+}
+
+// The server ends the session's process (pg_terminate_backend from another
+// connection) in the middle of an action: whatever the driver says first (psqlODBC's
+// own SAVEPOINT inside a transaction, the server's notice, a closed socket), on ODBC
+// and on the server's own client library, the user reads that the connection was
+// lost, with the driver's text below.
+TEST_F(TwoWorkstations, AConnectionTheServerEndsDuringAnActionIsToldAsLost) {
+    if (!testsupport::onPostgres()) GTEST_SKIP() << "a database server";
+    const QString lost = QStringLiteral(
+        "A conexão com o servidor de banco de dados foi perdida; a operação foi cancelada e "
+        "nada dela ficou gravado. Saia do programa e entre de novo.\nMensagem do driver: ");
+    const struct {
+        const char* what;
+        std::function<void(Database& w)> before;  // on the workstation, before the end
+        std::function<void(Database& w)> after;   // what then fails
+    } cases[] = {
+        {"a write in a transaction",
+         [](Database& w) {
+             w.begin();
+             w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
+         },
+         [](Database& w) { w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('C')")); }},
+        {"a read in a transaction",
+         [](Database& w) {
+             w.begin();
+             w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
+         },
+         [](Database& w) { w.read(QStringLiteral("SELECT K FROM TLAYER")); }},
+        {"the commit",
+         [](Database& w) {
+             w.begin();
+             w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
+         },
+         [](Database& w) { w.commit(); }},
+        {"the statement after a first failure in the transaction",
+         [](Database& w) {
+             w.begin();
+             w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
+         },
+         [](Database& w) {
+             try {
+                 w.read(QStringLiteral("SELECT K FROM TLAYER"));
+             } catch (const DbException&) {
+             }
+             w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('C')"));
+         }},
+        {"a write the server ends while running it, in a transaction",
+         [](Database& w) {
+             w.begin();
+             w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
+         },
+         [](Database& w) {
+             w.execute(
+                 QStringLiteral("INSERT INTO TLAYER (K) SELECT 'C' FROM (SELECT "
+                                "pg_terminate_backend(pg_backend_pid()) AS T) S"));
+         }},
+        {"a read the server ends while running it, in a transaction",
+         [](Database& w) {
+             w.begin();
+             w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
+         },
+         [](Database& w) {
+             w.read(QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())"));
+         }},
+        {"a write after a savepoint of the action's own",
+         [](Database& w) {
+             w.begin();
+             w.execute(QStringLiteral("CREATE TEMPORARY TABLE TCOPY (K VARCHAR(4))"));
+             w.execute(QStringLiteral("SAVEPOINT copia"));
+         },
+         [](Database& w) { w.execute(QStringLiteral("INSERT INTO TCOPY (K) VALUES ('C')")); }},
+        {"a write the server ends while running it, after a savepoint",
+         [](Database& w) {
+             w.begin();
+             w.execute(QStringLiteral("CREATE TEMPORARY TABLE TCOPY (K VARCHAR(4))"));
+             w.execute(QStringLiteral("SAVEPOINT copia"));
+         },
+         [](Database& w) {
+             w.execute(
+                 QStringLiteral("INSERT INTO TCOPY (K) SELECT 'C' FROM (SELECT "
+                                "pg_terminate_backend(pg_backend_pid()) AS T) S"));
+         }},
+        {"a read", [](Database& w) { w.read(QStringLiteral("SELECT K FROM TLAYER")); },
+         [](Database& w) { w.read(QStringLiteral("SELECT K FROM TLAYER")); }},
+        {"a read through the server's own client", [](Database&) {},
+         [](Database& w) {
+             ASSERT_NE(w.native(), nullptr);
+             w.readEachRowInBulk(QStringLiteral("SELECT K FROM TLAYER"), {},
+                                 [](const platform::RowView&) {});
+         }},
+    };
+    common::session().closeDatabase();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto workstation = fresh->connect();
+        // The server's own client where the program uses it (not with "postgres_native" 0).
+        if (std::string(c.what).find("own client") != std::string::npos && !workstation->native())
+            continue;
+        c.before(*workstation);
+        testsupport::terminateConnections(*fresh);
+        try {
+            c.after(*workstation);
+            ADD_FAILURE() << "went on on a connection the server ended";
+        } catch (const DbException& e) {
+            EXPECT_EQ(e.number(), dberr::ConnectionFailed) << e.error().description.toStdString();
+            EXPECT_TRUE(e.error().description.startsWith(lost))
+                << e.error().description.toStdString();
+            EXPECT_GT(e.error().description.size(), lost.size());
+        }
+        workstation->rollback();
+    }
+    other.reset();
+    common::session().setDatabase(fresh->connect());
+    EXPECT_EQ(db().read(QStringLiteral("SELECT K FROM TLAYER")).rowCount(), 1);
 }
 
 // The common failures of a write, each told in the user's words, with nothing of

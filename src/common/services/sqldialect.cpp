@@ -85,8 +85,13 @@ QString SqlDateTime(const QString& ddmmyyyyhhmmss) {
 
 QDateTime ServerNow() {
     const QString& k = kind();
+    const bool postgres = session().hasDatabase() && session().db().isPostgres();
     QString selectList;
-    if (k == dbkind::Oracle)
+    if (k == dbkind::Oracle && postgres)
+        // PostgreSQL, which stands in for Oracle, has no SYSDATE: its own clock, as
+        // the server's wall-clock time without a zone, as the stored stamps are.
+        selectList = QStringLiteral(" DISTINCT LOCALTIMESTAMP(0) as Agora ");
+    else if (k == dbkind::Oracle)
         selectList = QStringLiteral(" DISTINCT SYSDATE as Agora ");
     else if (k == dbkind::SybaseAny)
         selectList = QStringLiteral(" DISTINCT NOW(*) as Agora ");
@@ -95,12 +100,17 @@ QDateTime ServerNow() {
     else
         return QDateTime::currentDateTime();
 
+    if (!session().hasDatabase()) return QDateTime::currentDateTime();
+    platform::Database& db = session().db();
+    const QString sql = QStringLiteral("SELECT ") + selectList +
+                        QStringLiteral("  FROM GRLATABS ") +
+                        QStringLiteral(" WHERE ATABS_TABELA = 'PDRA' ") +
+                        QStringLiteral("  AND  ATABS_CODIGO_ALFA = 'PARAM-SIS      ' ");
+    // A server that refused its clock once refuses it every time: it is not asked at
+    // every field and stamp again.
+    if (db.refusedBefore(sql)) return QDateTime::currentDateTime();
     try {
-        if (!session().hasDatabase()) return QDateTime::currentDateTime();
-        const platform::RowSet rows = session().db().read(
-            QStringLiteral("SELECT ") + selectList + QStringLiteral("  FROM GRLATABS ") +
-            QStringLiteral(" WHERE ATABS_TABELA = 'PDRA' ") +
-            QStringLiteral("  AND  ATABS_CODIGO_ALFA = 'PARAM-SIS      ' "));
+        const platform::RowSet rows = db.read(sql);
         if (rows.isEmpty()) return QDateTime::currentDateTime();
         const QVariant v = rows.value(0, QStringLiteral("Agora"));
         QDateTime at;
@@ -112,8 +122,16 @@ QDateTime ServerNow() {
         else
             at = v.toDateTime();
         return at.isValid() ? at : QDateTime::currentDateTime();
+    } catch (const platform::Failure& f) {
+        // The clock is a convenience: any failure falls back to the workstation's. A
+        // statement the server refuses is not sent again; a server that was only busy
+        // or out of reach is asked the next time.
+        const int n = f.number();
+        if (n != platform::dberr::RecordLocked && n != platform::dberr::StatementTimeout &&
+            n != platform::dberr::ConnectionFailed)
+            db.rememberRefused(sql);
+        return QDateTime::currentDateTime();
     } catch (...) {
-        // The clock is a convenience: any failure falls back to the workstation's.
         return QDateTime::currentDateTime();
     }
 }
