@@ -13,8 +13,9 @@ std::optional<ItemRecord> ReadItem(platform::Database& db, const QString& compan
     QString sql = QStringLiteral(
         "SELECT ENGAITCD.AITCD_DESCRICAO AS DESCRICAO, ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA, "
         "ENGAITCD.AITCD_UNID_MEDIDA AS UNID_MEDIDA, ENGAITDT.AITDT_RV_LIB AS RV_LIB");
-    sql += conditions.stockData ? QStringLiteral(", ADMAPEST.APEST_LT_ECONOMICO AS LT_ECONOMICO "
-                                                 "FROM ADMAPEST, ENGAITDT, ENGAITCD ")
+    sql += conditions.stockData ? QStringLiteral(
+                                      ", ADMAPEST.APEST_LT_ECONOMICO AS LT_ECONOMICO "
+                                      "FROM ADMAPEST, ENGAITDT, ENGAITCD ")
                                 : QStringLiteral(" FROM ENGAITDT, ENGAITCD ");
     sql += QStringLiteral(
         "WHERE ENGAITCD.AITCD_COD_ITEM = ? AND ENGAITDT.AITDT_EMPRESA = ? "

@@ -15,8 +15,8 @@ struct ItemRecord {
     QString code;  // 16 characters, as bound
     QString description;
     QString procedence;
-    QString unitOfMeasure;     // the stock unit
-    QString releasedRevision;  // AITDT_RV_LIB
+    QString unitOfMeasure;       // the stock unit
+    QString releasedRevision;    // AITDT_RV_LIB
     double economicBatch = 0.0;  // APEST_LT_ECONOMICO; 0 when NULL or not read
 };
 
