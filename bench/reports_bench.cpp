@@ -4,7 +4,9 @@
 // Then the stock valued at budgeted cost (frmConQvTOrcEstq) over the data set's
 // purchased items, each with ten stock movements: to its filled result table and
 // through the window. Each phase runs --runs times; the best is printed, with the
-// slowest run beside it.
+// slowest run beside it. Every table and grid keeps the program's capacity (350,000
+// cells: 23,333 rows of the budgeted costs' 15 columns), so a result that passes it
+// stops there as the window's does, and the rows read are those the window reads.
 // See the README.
 #include <QApplication>
 #include <QComboBox>
@@ -17,7 +19,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <climits>
 #include <cstdio>
 
 #include "bench_support.h"
@@ -26,6 +27,7 @@
 #include "calculation/cost_engine.h"
 #include "calculation/dataset_generator.h"
 #include "calculation/memory_inputs.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/services/session.h"
 #include "platform/grid.h"
@@ -172,19 +174,20 @@ int main(int argc, char** argv) {
         }
         line("floor: plain read", floorMs, QStringLiteral("rows %1").arg(floorRows));
 
-        // Widget-free: the statement, the rows of the table, the page model.
+        // Widget-free: the statement, the rows of the table, the page model, read as the
+        // window reads them: no more lines than its table can show.
         double readMs = 1e18, fillMs = 1e18, printMs = 1e18, slowestTotal = 0, slowestPrint = 0;
         int lines = 0, tableRows = 0, pages = 0;
         for (int i = 0; i < runs; ++i) {
             QElapsedTimer t, total;
             t.start();
             total.start();
-            const std::vector<StoredBudgetLine> read =
-                calculation::ReadBudgetCosts(db, QStringLiteral("01"), unit, filter);
+            common::ResultTable table = reports::BudgetCostTable(currencies, view);
+            QStringList leftOut;
+            const std::vector<StoredBudgetLine> read = calculation::ReadShownBudgetCosts(
+                db, QStringLiteral("01"), unit, filter, common::FillLimit(table), leftOut);
             readMs = std::min(readMs, t.nsecsElapsed() / 1e6);
             t.restart();
-            common::ResultTable table = reports::BudgetCostTable(currencies, view);
-            table.setCapacity(INT_MAX);
             reports::FillBudgetCosts(table, read, view,
                                      RangeInactiveTest(filter.itemFrom, filter.itemTo));
             fillMs = std::min(fillMs, t.nsecsElapsed() / 1e6);
@@ -201,7 +204,10 @@ int main(int argc, char** argv) {
             slowestPrint = std::max(slowestPrint, t.nsecsElapsed() / 1e6);
         }
         line("read", readMs, QStringLiteral("budget lines %1").arg(lines));
-        line("fill table", fillMs, QStringLiteral("rows %1").arg(tableRows));
+        line("fill table", fillMs,
+             QStringLiteral("rows %1 (capacity %2 cells)")
+                 .arg(tableRows)
+                 .arg(common::DefaultResultCapacity));
         line("to filled table", readMs + fillMs,
              QStringLiteral("%1 x floor, slowest run %2 ms")
                  .arg((readMs + fillMs) / floorMs, 0, 'f', 2)
@@ -209,13 +215,12 @@ int main(int argc, char** argv) {
         line("page model", printMs,
              QStringLiteral("pages %1, slowest run %2 ms").arg(pages).arg(slowestPrint, 0, 'f', 1));
 
-        // The window: Consultar to the grid shown, Imprimir to the printer's pages. The
-        // grid holds the whole result here; the program's stops at its capacity.
+        // The window: Consultar to the grid shown, Imprimir to the printer's pages, the
+        // grid with its own capacity, as in the program.
         double windowMs = 1e18, windowPrintMs = 1e18;
-        int shownRows = 0, printedPages = 0;
+        int shownRows = 0, printedPages = 0, gridCapacity = 0;
         for (int i = 0; i < (p.isSet("no-window") ? 0 : runs); ++i) {
             reports::frmConQvTOrcItem w;
-            w.grdconsulta->setCapacity(INT_MAX);
             w.show();
             w.optMateriais->setChecked(true);
             w.txtProdutoInicial->setText(filter.itemFrom);
@@ -225,6 +230,7 @@ int main(int argc, char** argv) {
             w.Consultar();
             windowMs = std::min(windowMs, t.nsecsElapsed() / 1e6);
             shownRows = w.grdconsulta->rows() - 1;
+            gridCapacity = w.grdconsulta->capacity();
             platform::setPrintSink([&printedPages](const platform::PrintJob& j) {
                 printedPages = static_cast<int>(j.pages().size());
             });
@@ -235,8 +241,9 @@ int main(int argc, char** argv) {
         }
         if (!p.isSet("no-window")) {
             line("window: Consultar", windowMs,
-                 QStringLiteral("grid rows %1, %2 x floor")
+                 QStringLiteral("grid rows %1 (capacity %2 cells), %3 x floor")
                      .arg(shownRows)
+                     .arg(gridCapacity)
                      .arg(windowMs / floorMs, 0, 'f', 2));
             line("window: Imprimir", windowPrintMs, QStringLiteral("pages %1").arg(printedPages));
         }
@@ -271,7 +278,6 @@ int main(int argc, char** argv) {
             const budget_tables::BudgetHistory budgets = budget_tables::BudgetHistory::read(
                 db, stock.type, stock.itemFrom, stock.itemTo, stock.date);
             common::ResultTable table = reports::StockTable(currencies, {});
-            table.setCapacity(INT_MAX);
             reports::StockTotals totals;
             reports::FillStock(table, lines, budgets, {}, stock, {},
                                RangeInactiveTest(stock.itemFrom, stock.itemTo), totals);
@@ -289,7 +295,6 @@ int main(int argc, char** argv) {
         int stockShown = 0;
         for (int i = 0; i < (p.isSet("no-window") ? 0 : runs); ++i) {
             reports::frmConQvTOrcEstq w;
-            w.grdconsulta->setCapacity(INT_MAX);
             w.show();
             w.optMateriais->setChecked(true);
             w.txtProdutoInicial->setText(stock.itemFrom);

@@ -11,6 +11,7 @@
 #include "common/kit/form_builder.h"
 #include "common/kit/item_boxes.h"
 #include "common/kit/window_caption.h"
+#include "common/kit/window_layout.h"
 #include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -68,17 +69,9 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
                               QStringLiteral("&Copiar"), true);
     declareBrowse(form, ApplicationBrowseTable({}).columns(), BudgetGridSortColumns());
     // The legend of the browse grid's red lines.
-    auto* legend = new QHBoxLayout;
-    auto* xDescritivo = new QLabel(this);
-    xDescritivo->setObjectName(QStringLiteral("xDescritivo"));
-    xDescritivo->setFixedSize(24, 12);
-    common::FillSwatch(xDescritivo, QColor(0xff, 0xb0, 0xb0), Qt::gray);
-    auto* label11 = new QLabel(QStringLiteral("Itens Inativos"), this);
-    label11->setObjectName(QStringLiteral("Label11"));
-    legend->addWidget(xDescritivo);
-    legend->addWidget(label11);
-    legend->addStretch();
-    static_cast<QBoxLayout*>(layout())->addLayout(legend);
+    common::AddLegend(
+        this, {QStringLiteral("xDescritivo"), QColor(0xff, 0xb0, 0xb0), Qt::gray, QSize(24, 12),
+               QStringLiteral("Label11"), QStringLiteral("Itens Inativos")});
     form.hint();
 
     // ----- Keys and their checks

@@ -6,6 +6,7 @@
 #include "budget_tables/record_writes.h"
 #include "common/services/errors.h"
 #include "common/services/field_checks.h"
+#include "common/services/item_records.h"
 #include "common/services/locks.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
@@ -27,28 +28,11 @@ ItemBudgetStore::ItemBudgetStore(platform::Database& db, QString company, QStrin
 
 std::optional<BudgetItem> ItemBudgetStore::findItem(const QString& item) const {
     const QString code = common::KeyText(item, ItemWidth);
-    const platform::RowSet rows = db_.read(
-        QStringLiteral("SELECT AITCD_COD_ITEM AS COD_ITEM, AITCD_DESCRICAO AS DESCRICAO, "
-                       "AITCD_UNID_MEDIDA AS UNID_MEDIDA, AITDT_PROCEDENCIA AS PROCEDENCIA, "
-                       "AITDT_RV_LIB AS RV_LIB, APEST_LT_ECONOMICO AS LT_ECONOMICO "
-                       "FROM ADMAPEST, ENGAITDT, ENGAITCD "
-                       "WHERE ENGAITCD.AITCD_COD_ITEM = ? "
-                       "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
-                       "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-                       "  AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
-                       "  AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
-                       "  AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM ORDER BY 1"),
-        {code, company_, unit_});
-    if (rows.isEmpty()) return std::nullopt;
-    BudgetItem found;
-    found.code = code;
-    found.description = rows.text(0, QStringLiteral("DESCRICAO"));
-    found.unitOfMeasure = rows.text(0, QStringLiteral("UNID_MEDIDA"));
-    found.procedence = rows.text(0, QStringLiteral("PROCEDENCIA"));
-    found.releasedRevision = rows.text(0, QStringLiteral("RV_LIB"));
-    found.economicBatch = common::NumberOf(rows.value(0, QStringLiteral("LT_ECONOMICO")));
-    found.inactive = common::ItemInactiveFlag(code) == QLatin1String("S");
-    return found;
+    // Any item with stock data: a budget may be kept for a purchased one too.
+    const std::optional<common::ItemRecord> read =
+        common::ReadItem(db_, company_, unit_, code, {true, false, common::StructureRequired::No});
+    if (!read) return std::nullopt;
+    return BudgetItem{*read, common::ItemInactiveFlag(code) == QLatin1String("S")};
 }
 
 bool ItemBudgetStore::revisionExists(const QString& item, const QString& revision) const {

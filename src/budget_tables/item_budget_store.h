@@ -8,6 +8,7 @@
 #include "budget_tables/budget_table.h"
 #include "budget_tables/record_writes.h"
 #include "budget_tables/value_grid.h"
+#include "common/services/item_records.h"
 #include "common/services/statement.h"
 #include "platform/database.h"
 
@@ -34,13 +35,7 @@ inline const QString RevisionNotFoundMessage =
 
 // An item as the budget window accepts it: kept by the company and unit, with
 // stock data.
-struct BudgetItem {
-    QString code;  // 16 characters
-    QString description;
-    QString unitOfMeasure;
-    QString procedence;
-    QString releasedRevision;  // AITDT_RV_LIB
-    double economicBatch = 0.0;
+struct BudgetItem : common::ItemRecord {
     bool inactive = false;  // ItemInactiveFlag "S": accepted, but marked
 };
 

@@ -12,7 +12,9 @@
 #include "budget_tables/value_grid_view.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/report_cells.h"
 #include "common/kit/window_caption.h"
+#include "common/kit/window_layout.h"
 #include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -34,13 +36,10 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
     txtDataIni = form.text(QStringLiteral("txtDataIni"), QStringLiteral("Data Inicial"));
     txtDataFin = form.text(QStringLiteral("txtDataFin"), QStringLiteral("Data Final"));
     // The legend of the browse grid's red lines.
-    auto* xDescritivo = new QLabel(this);
-    xDescritivo->setObjectName(QStringLiteral("xDescritivo"));
-    xDescritivo->setFixedSize(24, 14);
-    common::FillSwatch(xDescritivo, QColor(0xff, 0xc0, 0xc0), Qt::red);
+    const auto [xDescritivo, Label11] = common::MakeLegendMark(
+        this, {QStringLiteral("xDescritivo"), QColor(0xff, 0xc0, 0xc0), Qt::red, QSize(24, 14),
+               QStringLiteral("Label11"), QStringLiteral("Subcentros Inativos")});
     form.place(xDescritivo);
-    auto* Label11 = new QLabel(QStringLiteral("Subcentros Inativos"), this);
-    Label11->setObjectName(QStringLiteral("Label11"));
     form.place(Label11);
     // The end date keeps the start's width under the stretching description.
     txtDataFin->setMaximumWidth(txtDataIni->sizeHint().width());
@@ -240,8 +239,8 @@ void frmMovQvTOrcTaxa::fillBrowse(common::ResultTable& table) {
                                 row.lastUpdate}};
         // Inactive sub-centres stand out in red, in their code and description.
         if (row.inactive) {
-            line.style(0).foreColor = QColor(255, 0, 0);
-            line.style(3).foreColor = QColor(255, 0, 0);
+            line.style(0).foreColor = common::InactiveColor;
+            line.style(3).foreColor = common::InactiveColor;
         }
         if (!table.append(std::move(line))) return;
     }

@@ -69,28 +69,11 @@ QVariantList ProductStructureStore::keyValues(const StructureKey& key) const {
 std::optional<StructureItem> ReadStructureItem(platform::Database& db, const QString& company,
                                                const QString& unit, const QString& code,
                                                bool onlyWithStructure) {
-    QString sql = QStringLiteral(
-        "SELECT AITCD_COD_ITEM AS COD_ITEM, AITCD_DESCRICAO AS DESCRICAO, "
-        "AITCD_UNID_MEDIDA AS UNID_MEDIDA, AITDT_PROCEDENCIA AS PROCEDENCIA, "
-        "AITDT_RV_LIB AS RV_LIB FROM ENGAITCD, ENGAITDT "
-        " WHERE ENGAITCD.AITCD_COD_ITEM = ? AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-        "   AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? ");
     // Only fabricated and phantom items have a structure of their own.
-    if (onlyWithStructure)
-        sql += QStringLiteral(
-            " AND EXISTS (SELECT 1 FROM GRLAPROC WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA "
-            "             AND APROC_TIPO IN ('F', 'X')) ");
-    sql += QStringLiteral(" ORDER BY 1");
-    const platform::RowSet rows = db.read(sql, {code, company, unit});
-    if (rows.isEmpty()) return std::nullopt;
-    StructureItem item;
-    item.code = code;
-    item.description = rows.text(0, QStringLiteral("DESCRICAO"));
-    item.unitOfMeasure = rows.text(0, QStringLiteral("UNID_MEDIDA"));
-    item.procedence = rows.text(0, QStringLiteral("PROCEDENCIA"));
-    item.releasedRevision = rows.text(0, QStringLiteral("RV_LIB"));
-    item.inactive = common::ItemInactiveFlag(code) == QLatin1String("S");
-    return item;
+    const std::optional<common::ItemRecord> read = common::ReadItem(
+        db, company, unit, code, {false, onlyWithStructure, common::StructureRequired::No});
+    if (!read) return std::nullopt;
+    return StructureItem{*read, common::ItemInactiveFlag(code) == QLatin1String("S")};
 }
 
 StructureItemCheck ProductStructureStore::checkProduct(const QString& text) const {

@@ -8,6 +8,7 @@
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/item_budget_store.h"
+#include "common/services/item_records.h"
 
 namespace platform {
 class Database;
@@ -38,13 +39,9 @@ inline const QString StructureLineExistsMessage =
     QStringLiteral("Linha de estrutura já cadastrada por outro usuário, verifique.");
 
 // An item as the structure window shows it, product or component.
-struct StructureItem {
-    QString code;  // 16 characters
-    QString description;
-    QString procedence;
-    QString unitOfMeasure;     // the stock unit, 4 characters
-    QString releasedRevision;  // AITDT_RV_LIB
-    bool inactive = false;     // accepted, but marked
+// Read without its stock data: the economic batch stays 0.
+struct StructureItem : common::ItemRecord {
+    bool inactive = false;  // accepted, but marked
 };
 
 // The item of the code (filled to 16) as the company and unit keep it; with

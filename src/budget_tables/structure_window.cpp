@@ -9,7 +9,9 @@
 #include "budget_tables/structure_copy_window.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/report_cells.h"
 #include "common/kit/window_caption.h"
+#include "common/kit/window_layout.h"
 #include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
@@ -24,7 +26,6 @@ namespace budget_tables {
 namespace {
 
 // The red of the inactive components in the browse grid.
-const QColor InactiveColor(0xFF, 0x00, 0x00);
 
 QString withoutTrailingBlanks(QString text) {
     while (text.endsWith(u' ')) text.chop(1);
@@ -76,11 +77,13 @@ void frmMovQvTabEst::placeFields(common::FormBuilder& form) {
         form.text(QStringLiteral("txtUnidMedida"), QStringLiteral("Unid. Medida"), UnitWidth);
     lblDescUnidMedida = boxLabel(QStringLiteral("lblDescUnidMedida"));
     form.place(lblDescUnidMedida);
-    auto* xDescritivo = new QFrame(this);
-    xDescritivo->setObjectName(QStringLiteral("xDescritivo"));
-    xDescritivo->setFixedSize(24, 14);
-    common::FillSwatch(xDescritivo, QColor(0xff, 0x80, 0x80), QColor(0xff, 0x80, 0x80));
-    form.place(xDescritivo);
+    form.place(common::MakeLegendMark(this, {QStringLiteral("xDescritivo"),
+                                             QColor(0xff, 0x80, 0x80),
+                                             QColor(0xff, 0x80, 0x80),
+                                             QSize(24, 14),
+                                             {},
+                                             {}})
+                   .first);
     form.label(QStringLiteral("Label11"), QStringLiteral("Itens Inativos"));
     keyCaption(txtQuantidade, QStringLiteral("lblQuantidade"));
     keyCaption(txtUnidMedida, QStringLiteral("lblUnidMedida"));
@@ -399,8 +402,8 @@ void frmMovQvTabEst::fillBrowse(common::ResultTable& table) {
                                   SortKeyNumber(row.quantity, 10),
                                   row.lastWrite.toString(QStringLiteral("yyyyMMddHHmm"))};
         if (row.inactive) {
-            shown.style(1).foreColor = InactiveColor;
-            shown.style(6).foreColor = InactiveColor;
+            shown.style(1).foreColor = common::InactiveColor;
+            shown.style(6).foreColor = common::InactiveColor;
         }
         if (!table.append(shown)) return;
     }

@@ -41,12 +41,8 @@ QWidget* legendItem(QWidget* parent, const QString& shape, const QString& label,
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* swatch = new QLabel(box);
-    swatch->setObjectName(shape);
-    swatch->setFixedSize(24, 12);
-    common::FillSwatch(swatch, QColor(colour), Qt::black);
-    auto* caption = new QLabel(text, box);
-    caption->setObjectName(label);
+    const auto [swatch, caption] =
+        common::MakeLegendMark(box, {shape, QColor(colour), Qt::black, QSize(24, 12), label, text});
     row->addWidget(swatch);
     row->addWidget(caption);
     row->addStretch();

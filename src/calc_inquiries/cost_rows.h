@@ -13,8 +13,7 @@
 namespace calc_inquiries {
 
 // The marks of the inquiries' result grids.
-inline const QColor InactiveItemColor = QColor(255, 0, 0);  // code and description
-inline const QColor OldCostColor = QColor(255, 255, 0);     // a date cell (&HFFFF)
+inline const QColor OldCostColor = QColor(255, 255, 0);  // a date cell (&HFFFF)
 
 // "##,###,##0.00000" and "##,###,##0.000" in the regional form; a value that rounds to
 // zero is shown without a sign.

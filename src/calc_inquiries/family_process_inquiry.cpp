@@ -5,6 +5,7 @@
 #include "calc_inquiries/cost_rows.h"
 #include "calculation/read_checks.h"
 #include "calculation/run_issue.h"
+#include "common/kit/report_cells.h"
 #include "platform/grid.h"
 
 namespace calc_inquiries {
@@ -229,7 +230,8 @@ void FamilyProcessInquiry::run(const FamilyParameters& parameters, common::Resul
         row.cells[FcRevision] = it.revision;
         row.cells[FcSheetRevision] = p_.budgetSheet ? QString() : it.sheetRevision;
         row.cells[FcDescription] = it.description;
-        if (facts_(it.item).inactive) row.setForeColor(InactiveItemColor, {FcItem, FcDescription});
+        if (facts_(it.item).inactive)
+            row.setForeColor(common::InactiveColor, {FcItem, FcDescription});
         if (p_.options.detailed) row.setBold({FcItem, FcRevision, FcSheetRevision, FcDescription});
         const int itemRow = table_->rowCount();
         if (!add(std::move(row))) return;

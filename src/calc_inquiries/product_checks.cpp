@@ -10,42 +10,8 @@ ProductChecks::ProductChecks(platform::Database& db, QString company, QString un
 
 std::optional<ProductItem> ProductChecks::findItem(const QString& code,
                                                    bool budgetStructure) const {
-    QString sql = QStringLiteral(
-        "SELECT ENGAITCD.AITCD_COD_ITEM AS COD_ITEM, ENGAITCD.AITCD_DESCRICAO AS DESCRICAO, "
-        " ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA, ENGAITCD.AITCD_UNID_MEDIDA AS UNID_MEDIDA, "
-        " ENGAITDT.AITDT_RV_LIB AS RV_LIB, ADMAPEST.APEST_LT_ECONOMICO AS LT_ECONOMICO "
-        " FROM ADMAPEST, ENGAITDT, ENGAITCD "
-        " WHERE ENGAITCD.AITCD_COD_ITEM = ? "
-        "  AND  ENGAITDT.AITDT_EMPRESA  = ? "
-        "  AND  ENGAITDT.AITDT_UNIDADE  = ? "
-        "  AND  ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
-    sql += budgetStructure ? QStringLiteral(
-                                 "  AND  EXISTS (SELECT 1 FROM EstruturaOrc "
-                                 " WHERE CodigoEmp     = ENGAITDT.AITDT_EMPRESA "
-                                 "  AND  CodigoUnidade = ENGAITDT.AITDT_UNIDADE "
-                                 "  AND  Produto       = ENGAITDT.AITDT_COD_ITEM) ")
-                           : QStringLiteral(
-                                 "  AND  EXISTS (SELECT 1 FROM ENGAESTE "
-                                 " WHERE AESTE_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM) ");
-    sql += QStringLiteral(
-        "  AND  EXISTS (SELECT 1 FROM GRLAPROC "
-        " WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA "
-        "  AND  APROC_TIPO IN ('F','X')) "
-        "  AND  ADMAPEST.APEST_EMPRESA  = ENGAITDT.AITDT_EMPRESA "
-        "  AND  ADMAPEST.APEST_UNIDADE  = ENGAITDT.AITDT_UNIDADE "
-        "  AND  ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM "
-        " ORDER BY 1 ");
-    const platform::RowSet rows = db_.read(sql, {common::padTo(code, 16), company_, unit_});
-    if (rows.isEmpty()) return std::nullopt;
-    ProductItem item;
-    item.code = rows.text(0, QStringLiteral("COD_ITEM"));
-    item.description = rows.text(0, QStringLiteral("DESCRICAO"));
-    item.procedence = rows.text(0, QStringLiteral("PROCEDENCIA"));
-    item.unitOfMeasure = rows.text(0, QStringLiteral("UNID_MEDIDA"));
-    item.releasedRevision = rows.text(0, QStringLiteral("RV_LIB"));
-    const QVariant batch = rows.value(0, QStringLiteral("LT_ECONOMICO"));
-    item.economicBatch = batch.isNull() ? 0.0 : batch.toDouble();
-    return item;
+    return common::ReadItem(db_, company_, unit_, code,
+                            common::CalculableConditions(budgetStructure));
 }
 
 bool ProductChecks::revisionExists(const QString& item, const QString& revision) const {

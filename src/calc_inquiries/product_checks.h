@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/kit/child_window.h"
+#include "common/services/item_records.h"
 #include "platform/database.h"
 
 namespace calc_inquiries {
@@ -11,14 +12,7 @@ namespace calc_inquiries {
 // What the item check of an inquiry of one product reads of the item: it must be an
 // item of the company and unit with stock data, origin class F or X and a structure
 // in the chosen source.
-struct ProductItem {
-    QString code;  // 16
-    QString description;
-    QString procedence;
-    QString unitOfMeasure;
-    QString releasedRevision;
-    double economicBatch = 0.0;
-};
+using ProductItem = common::ItemRecord;
 
 // The statements of the product fields (item, revision) of the calculation inquiries,
 // every value bound.

@@ -1,6 +1,7 @@
 #include "calc_inquiries/product_cost_inquiry.h"
 
 #include "calculation/read_checks.h"
+#include "common/kit/report_cells.h"
 #include "common/services/lookups.h"
 #include "platform/grid.h"
 
@@ -123,7 +124,7 @@ bool ProductCostInquiry::parentRowIfNew(const ShownRow& shown, size_t r) {
     row.cells[RevisionColumn] = w.parentRevision;
     row.cells[columns_.description] = facts.description;
     row.setBold({ItemColumn, RevisionColumn, columns_.description});
-    if (facts.inactive) row.setForeColor(InactiveItemColor, {ItemColumn, columns_.description});
+    if (facts.inactive) row.setForeColor(common::InactiveColor, {ItemColumn, columns_.description});
     return add(std::move(row));
 }
 
@@ -138,7 +139,7 @@ bool ProductCostInquiry::itemRow(const ShownRow& shown, int r) {
     row.cells[LevelColumn] = r == 0 ? QStringLiteral("0") : QString::number(shown.depth);
     row.cells[CalculatedQuantityColumn] = QuantityText(w.quantity);
     row.cells[columns_.description] = facts.description;
-    if (facts.inactive) row.setForeColor(InactiveItemColor, {ItemColumn, columns_.description});
+    if (facts.inactive) row.setForeColor(common::InactiveColor, {ItemColumn, columns_.description});
     itemRow_ = table_->rowCount();
     return add(std::move(row));
 }
@@ -146,7 +147,7 @@ bool ProductCostInquiry::itemRow(const ShownRow& shown, int r) {
 void ProductCostInquiry::markCycle() {
     ResultRow& mark = table_->row(itemRow_);
     mark.cells[columns_.caption] = CycleMark;
-    mark.setForeColor(InactiveItemColor, {columns_.caption});
+    mark.setForeColor(common::InactiveColor, {columns_.caption});
 }
 
 bool ProductCostInquiry::withBlankAfter(const std::function<bool()>& write) {

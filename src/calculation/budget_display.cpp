@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "calculation/json_rows.h"
+#include "common/kit/report_cells.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
 #include "common/services/read_checks.h"
@@ -18,8 +19,6 @@ namespace calculation {
 namespace {
 
 using common::padTo;
-
-const QColor InactiveColor = QColor(255, 0, 0);
 
 QStringList emptyCells() { return QStringList(BudgetColumnCount, QString()); }
 
@@ -121,7 +120,8 @@ common::ReportModel<StoredBudgetLine, Money> BudgetLinesReport(
             row.cells[ColDescription] = first.description;
             row.cells[ColLastUpdate] = ShownDate(first.lastUpdate);
             row.setBold({ColItem, ColRevision, ColComponent, ColValue1, ColValue2, ColValue3});
-            if (isInactive(first.item)) row.setForeColor(InactiveColor, {ColItem, ColDescription});
+            if (isInactive(first.item))
+                row.setForeColor(common::InactiveColor, {ColItem, ColDescription});
             return row;
         };
         report.groups = {family, item};
@@ -142,7 +142,7 @@ common::ReportModel<StoredBudgetLine, Money> BudgetLinesReport(
             if (cells.values[n]) row.cells[ColValue1 + n] = BudgetValueText(l.values[n]);
         if (cells.lastUpdate) row.cells[ColLastUpdate] = ShownDate(l.lastUpdate);
         row.setBold({ColItem, ColRevision, ColDescription});
-        if (isInactive(l.item)) row.setForeColor(InactiveColor, {ColItem, ColDescription});
+        if (isInactive(l.item)) row.setForeColor(common::InactiveColor, {ColItem, ColDescription});
         return row;
     };
     return report;

@@ -7,43 +7,6 @@ namespace calculation {
 
 using common::padTo;
 
-std::optional<CalculableItem> FindCalculableItem(platform::Database& db, const QString& company,
-                                                 const QString& unit, const QString& item,
-                                                 bool budgetStructure) {
-    QString sql = QStringLiteral(
-        "SELECT ENGAITCD.AITCD_COD_ITEM AS COD_ITEM, ENGAITCD.AITCD_DESCRICAO AS DESCRICAO, "
-        "ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA, ENGAITCD.AITCD_UNID_MEDIDA AS UNID_MEDIDA, "
-        "ENGAITDT.AITDT_RV_LIB AS RV_LIB, ADMAPEST.APEST_LT_ECONOMICO AS LT_ECONOMICO "
-        "FROM ADMAPEST, ENGAITDT, ENGAITCD "
-        "WHERE ENGAITCD.AITCD_COD_ITEM = ? AND ENGAITDT.AITDT_EMPRESA = ? "
-        "AND ENGAITDT.AITDT_UNIDADE = ? AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
-    sql += budgetStructure ? QStringLiteral(
-                                 "AND EXISTS (SELECT 1 FROM EstruturaOrc "
-                                 "WHERE EstruturaOrc.CodigoEmp = ENGAITDT.AITDT_EMPRESA "
-                                 "AND EstruturaOrc.CodigoUnidade = ENGAITDT.AITDT_UNIDADE "
-                                 "AND EstruturaOrc.Produto = ENGAITDT.AITDT_COD_ITEM) ")
-                           : QStringLiteral(
-                                 "AND EXISTS (SELECT 1 FROM ENGAESTE "
-                                 "WHERE ENGAESTE.AESTE_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM) ");
-    sql += QStringLiteral(
-        "AND EXISTS (SELECT 1 FROM GRLAPROC WHERE GRLAPROC.APROC_CODIGO = "
-        "ENGAITDT.AITDT_PROCEDENCIA AND GRLAPROC.APROC_TIPO IN ('F','X')) "
-        "AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
-        "AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
-        "AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM ORDER BY 1");
-    const platform::RowSet rows =
-        db.read(sql, {padTo(item, 16), padTo(company, 2), padTo(unit, 8)});
-    if (rows.isEmpty()) return std::nullopt;
-    CalculableItem found;
-    found.code = rows.text(0, QStringLiteral("COD_ITEM"));
-    found.description = rows.text(0, QStringLiteral("DESCRICAO"));
-    found.procedence = rows.text(0, QStringLiteral("PROCEDENCIA"));
-    found.unitOfMeasure = rows.text(0, QStringLiteral("UNID_MEDIDA"));
-    found.releasedRevision = rows.text(0, QStringLiteral("RV_LIB"));
-    found.economicBatch = rows.value(0, QStringLiteral("LT_ECONOMICO")).toDouble();
-    return found;
-}
-
 bool RevisionExists(platform::Database& db, const QString& item, const QString& revision) {
     return !db.read(QStringLiteral("SELECT AIREV_REV_ITEM FROM ENGAIREV "
                                    "WHERE AIREV_COD_ITEM = ? AND AIREV_REV_ITEM = ?"),

@@ -9,16 +9,6 @@
 
 namespace calculation {
 
-// An item that may be calculated: of the company and unit, fabricated or phantom,
-// with stock planning data and a structure in the chosen source.
-struct CalculableItem {
-    QString code, description, procedence, unitOfMeasure, releasedRevision;
-    double economicBatch = 0.0;
-};
-
-std::optional<CalculableItem> FindCalculableItem(platform::Database& db, const QString& company,
-                                                 const QString& unit, const QString& item,
-                                                 bool budgetStructure);
 bool RevisionExists(platform::Database& db, const QString& item, const QString& revision);
 bool StructureExists(platform::Database& db, const QString& company, const QString& unit,
                      const QString& item, const QString& revision, bool budgetStructure);

@@ -24,7 +24,8 @@ struct DatasetShape {
     bool oddities = false;     // sheet lines without a batch, budgets after the cut-off...
     unsigned seed = 1;
 
-    // The base shape times a factor (0.1, 1, 10).
+    // The benchmarks' base shape (the members' defaults, size 1) times a factor (0.1, 1,
+    // 10).
     static DatasetShape scaled(double factor);
 };
 

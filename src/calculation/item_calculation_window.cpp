@@ -15,6 +15,7 @@
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/services/field_checks.h"
+#include "common/services/item_records.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
@@ -97,11 +98,12 @@ bool frmMovQvCoU::checkItem() {
     QString code = txtCodigoItem->text();
     common::QuoteToSpace(code);
     txtCodigoItem->setText(common::padTo(code, 16));
-    std::optional<CalculableItem> item;
+    std::optional<common::ItemRecord> item;
     bool read = false;
     runAction([&] {
-        item = FindCalculableItem(common::session().db(), settings_.company, settings_.unit,
-                                  txtCodigoItem->text(), chkEstruturaOrc->isChecked());
+        item = common::ReadItem(common::session().db(), settings_.company, settings_.unit,
+                                txtCodigoItem->text(),
+                                common::CalculableConditions(chkEstruturaOrc->isChecked()));
         read = true;
     });
     if (!read) return false;

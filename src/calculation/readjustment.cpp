@@ -24,81 +24,11 @@ QString keyOf(const StoredBudgetLine& l) {
 std::vector<StoredBudgetLine> SelectBudgetsToReadjust(platform::Database& db,
                                                       const QString& company, const QString& unit,
                                                       const ReadjustmentFilter& f, int limit) {
-    const bool sales = f.salesFamily;
-    QString sql =
-        (sales ? QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO AS FAMILIA, ")
-               : QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS FAMILIA, ")) +
-        QStringLiteral(
-            "ORCAORCA.AORCA_COD_ITEM AS CODITEM, ORCAORCA.AORCA_REV_ITEM AS REVITEM, "
-            "ORCAORCA.AORCA_TIPO AS TIPOORC, ORCAORCA.AORCA_DATA AS DATAORC, "
-            "GRLACMPC.ACMPC_CODIGO AS CODCOMPONENTE, GRLACMPC.ACMPC_ABREVIADA AS COMPONENTE, "
-            "ORCAORCA.AORCA_QTD_ORCADA AS QTD_ORCADA, ORCAORCA.AORCA_VALOR_UNI_01 AS VALOR_UNI_01, "
-            "ORCAORCA.AORCA_VALOR_UNI_02 AS VALOR_UNI_02, "
-            "ORCAORCA.AORCA_VALOR_UNI_03 AS VALOR_UNI_03, "
-            "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ORCAORCA.AORCA_DT_ULT_ATUAL AS DATAATUAL, ") +
-        (sales ? QStringLiteral("GRLAFAVE.AFAVE_DESCRICAO AS DESCFAMILIA, ")
-               : QStringLiteral("GRLACOMC.ACOMC_DESCR_COMC AS DESCFAMILIA, ")) +
-        QStringLiteral("ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA ") +
-        (sales ? QStringLiteral("FROM ORCAORCA, ENGAITDT, ENGAITCD, VNDADFIT, GRLAFAVE, GRLACMPC ")
-               : QStringLiteral("FROM ORCAORCA, ENGAITDT, ENGAITCD, GRLACOMC, GRLACMPC ")) +
-        QStringLiteral(
-            "WHERE ORCAORCA.AORCA_TIPO >= ? AND ORCAORCA.AORCA_TIPO <= ? "
-            "AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
-            "AND ORCAORCA.AORCA_COMPONENTE >= ? AND ORCAORCA.AORCA_COMPONENTE <= ? "
-            "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
-            "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE ") +
-        (sales ? QStringLiteral("AND VNDADFIT.ADFIT_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-                                "AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ")
-               : QStringLiteral("AND ENGAITCD.AITCD_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-                                "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC ")) +
-        QStringLiteral(
-            "AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
-            "AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-            "AND ENGAITDT.AITDT_PROCEDENCIA >= ? AND ENGAITDT.AITDT_PROCEDENCIA <= ? ") +
-        (sales ? QStringLiteral("AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
-                                "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? ")
-               : QStringLiteral("AND GRLACOMC.ACOMC_COD_COMC >= ? "
-                                "AND GRLACOMC.ACOMC_COD_COMC <= ? "));
-    QVariantList params = {f.typeFrom,
-                           f.typeTo,
-                           padTo(f.itemFrom, 16),
-                           padTo(f.itemTo, 16),
-                           padTo(f.componentFrom, 3),
-                           padTo(f.componentTo, 3),
-                           padTo(company, 2),
-                           padTo(unit, 8),
-                           padTo(company, 2),
-                           padTo(unit, 8),
-                           padTo(f.procedenceFrom, 1),
-                           padTo(f.procedenceTo, 1),
-                           padTo(f.familyFrom, 10),
-                           padTo(f.familyTo, 10)};
-    if (f.latestDateOnly) {
-        sql += QStringLiteral(
-            "AND ORCAORCA.AORCA_DATA = (SELECT MAX(ORNOVA.AORCA_DATA) FROM ORCAORCA ORNOVA "
-            "WHERE ORNOVA.AORCA_TIPO = ORCAORCA.AORCA_TIPO "
-            "AND ORNOVA.AORCA_COD_ITEM = ORCAORCA.AORCA_COD_ITEM ");
-        if (!f.dateFrom.isEmpty()) {
-            sql += QStringLiteral("AND ORNOVA.AORCA_DATA >= ? ");
-            params << f.dateFrom;
-        }
-        if (!f.dateTo.isEmpty()) {
-            sql += QStringLiteral("AND ORNOVA.AORCA_DATA <= ? ");
-            params << f.dateTo;
-        }
-        sql += QStringLiteral("AND ORNOVA.AORCA_REV_ITEM = ORCAORCA.AORCA_REV_ITEM) ");
-    } else {
-        if (!f.dateFrom.isEmpty()) {
-            sql += QStringLiteral("AND ORCAORCA.AORCA_DATA >= ? ");
-            params << f.dateFrom;
-        }
-        if (!f.dateTo.isEmpty()) {
-            sql += QStringLiteral("AND ORCAORCA.AORCA_DATA <= ? ");
-            params << f.dateTo;
-        }
-    }
-    sql += QStringLiteral("ORDER BY 1, 2, 3, 5, 4, 6");
-    return StoredBudgetLines(common::ReadBounded(db, sql, params, limit));
+    // Lines of quantity 0 are readjusted too: their unit values are stored like any other.
+    const FamilyBudgetLines readjusted{true, std::pair{f.procedenceFrom, f.procedenceTo}};
+    const common::Statement statement = FamilyBudgetLinesStatement(company, unit, f, readjusted);
+    return StoredBudgetLines(
+        common::ReadBounded(db, statement.sql + FamilyBudgetLinesOrder, statement.params, limit));
 }
 
 std::vector<StoredBudgetLine> SelectShownBudgetsToReadjust(platform::Database& db,

@@ -5,23 +5,17 @@
 #include <vector>
 
 #include "calculation/budget_display.h"
+#include "calculation/stored_budget_lines.h"
 #include "common/kit/bounded_read.h"
 #include "common/kit/result_table.h"
 #include "platform/database.h"
 
 namespace calculation {
 
-// The selection of the readjustment window: texts padded to their widths, types as
-// codes (" " to "Z" takes every type), dates YYYYMMDD or empty for an open end.
-struct ReadjustmentFilter {
-    bool salesFamily = true;  // "de Vendas"; else "de Materiais"
-    QString familyFrom, familyTo = QString(10, u'Z');
-    QString itemFrom, itemTo = QString(16, u'Z');
+// The selection of the readjustment window: that of the cost reports and a range of
+// procedences.
+struct ReadjustmentFilter : BudgetCostFilter {
     QString procedenceFrom = QStringLiteral(" "), procedenceTo = QStringLiteral("Z");
-    QString dateFrom, dateTo;
-    QString typeFrom = QStringLiteral(" "), typeTo = QStringLiteral("Z");
-    QString componentFrom = QStringLiteral("   "), componentTo = QStringLiteral("ZZZ");
-    bool latestDateOnly = true;  // "Ult. Data no período informado"
 };
 
 // What the grid shows of each row: the ticked currencies and the last update.

@@ -240,10 +240,11 @@ QString BudgetTypeName(const QString& code) {
 
 QString BudgetValueText(double value) { return common::FixedNumberText(value, 5); }
 
-std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QString& company,
-                                              const QString& unit, const BudgetCostFilter& f,
-                                              int limit) {
+common::Statement FamilyBudgetLinesStatement(const QString& company, const QString& unit,
+                                             const BudgetCostFilter& f,
+                                             const FamilyBudgetLines& kind) {
     const bool sales = f.salesFamily;
+    const bool procedence = kind.procedence.has_value();
     QString sql =
         (sales ? QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO AS FAMILIA, ")
                : QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS FAMILIA, ")) +
@@ -257,7 +258,8 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
             "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ORCAORCA.AORCA_DT_ULT_ATUAL AS DATAATUAL, ") +
         (sales ? QStringLiteral("GRLAFAVE.AFAVE_DESCRICAO AS DESCFAMILIA ")
                : QStringLiteral("GRLACOMC.ACOMC_DESCR_COMC AS DESCFAMILIA ")) +
-        QStringLiteral("FROM %1, ") +
+        (procedence ? QStringLiteral(", ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA ") : QString()) +
+        QStringLiteral("FROM %1, ") + (procedence ? QStringLiteral("ENGAITDT, ") : QString()) +
         (sales ? QStringLiteral("ENGAITCD, VNDADFIT, GRLAFAVE, GRLACMPC ")
                : QStringLiteral("ENGAITCD, GRLACOMC, GRLACMPC ")) +
         QStringLiteral(
@@ -273,8 +275,7 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
                : QStringLiteral("AND ENGAITCD.AITCD_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
                                 "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
                                 "AND GRLACOMC.ACOMC_COD_COMC >= ? "
-                                "AND GRLACOMC.ACOMC_COD_COMC <= ? ")) +
-        QStringLiteral("AND ORCAORCA.AORCA_QTD_ORCADA <> 0 ");
+                                "AND GRLACOMC.ACOMC_COD_COMC <= ? "));
     QVariantList params = {f.typeFrom,
                            f.typeTo,
                            padTo(f.itemFrom, 16),
@@ -285,22 +286,36 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
                            padTo(unit, 8),
                            padTo(f.familyFrom, 10),
                            padTo(f.familyTo, 10)};
+    if (procedence) {
+        sql += QStringLiteral(
+            "AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
+            "AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+            "AND ENGAITDT.AITDT_PROCEDENCIA >= ? AND ENGAITDT.AITDT_PROCEDENCIA <= ? ");
+        params << padTo(company, 2) << padTo(unit, 8) << padTo(kind.procedence->first, 1)
+               << padTo(kind.procedence->second, 1);
+    }
+    if (!kind.zeroQuantity) sql += QStringLiteral("AND ORCAORCA.AORCA_QTD_ORCADA <> 0 ");
     QVariantList latest;
     if (f.latestDateOnly) {
         // The latest budget date inside the period, over every component of the type,
         // item and revision, beside each line in the same pass over the budgets: a
         // grouped read joined back to the lines read them twice and left the database
-        // guessing how many lines the join keeps.
-        QString latestDate = QStringLiteral("CASE WHEN AORCA_QTD_ORCADA <> 0 ");
+        // guessing how many lines the join keeps. A line left out by its quantity
+        // gives no date either.
+        QStringList counted;
+        if (!kind.zeroQuantity) counted << QStringLiteral("AORCA_QTD_ORCADA <> 0");
         if (!f.dateFrom.isEmpty()) {
-            latestDate += QStringLiteral("AND AORCA_DATA >= ? ");
+            counted << QStringLiteral("AORCA_DATA >= ?");
             latest << f.dateFrom;
         }
         if (!f.dateTo.isEmpty()) {
-            latestDate += QStringLiteral("AND AORCA_DATA <= ? ");
+            counted << QStringLiteral("AORCA_DATA <= ?");
             latest << f.dateTo;
         }
-        latestDate += QStringLiteral("THEN AORCA_DATA END");
+        const QString latestDate = counted.isEmpty() ? QStringLiteral("AORCA_DATA")
+                                                     : QStringLiteral("CASE WHEN ") +
+                                                           counted.join(QStringLiteral(" AND ")) +
+                                                           QStringLiteral(" THEN AORCA_DATA END");
         sql = sql.arg(
             QStringLiteral("(SELECT ORCAORCA.*, MAX(") + latestDate +
             QStringLiteral(") OVER (PARTITION BY AORCA_TIPO, AORCA_COD_ITEM, AORCA_REV_ITEM) "
@@ -321,20 +336,26 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
         }
     }
     // The latest dates' lines stand first in the statement: their values are bound first.
-    params = latest + params;
+    return {sql, latest + params};
+}
+
+std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QString& company,
+                                              const QString& unit, const BudgetCostFilter& f,
+                                              int limit) {
+    const auto [sql, params] = FamilyBudgetLinesStatement(company, unit, f, CostedBudgetLines);
     std::vector<StoredBudgetLine> lines;
-    const QString order = QStringLiteral("ORDER BY 1, 2, 3, 5, 4, 6");
     if (!db.isPostgres()) {
-        common::ReadBounded(db, sql + order, params, limit,
+        common::ReadBounded(db, sql + FamilyBudgetLinesOrder, params, limit,
                             [&](const QVariantList& r) { lines.push_back(lineOfDisplayRow(r)); });
         return lines;
     }
     // Through ODBC every value fetched costs a call: on PostgreSQL the lines of one
     // family and item come together as one JSON array, in the same order. A bound
     // takes the first lines in that order before they are grouped.
-    const common::Statement bounded = limit == common::Unbounded
-                                          ? common::Statement{sql, params}
-                                          : common::Bounded(db, {sql + order, params}, limit);
+    const common::Statement bounded =
+        limit == common::Unbounded
+            ? common::Statement{sql, params}
+            : common::Bounded(db, {sql + FamilyBudgetLinesOrder, params}, limit);
     const QString grouped =
         QStringLiteral(
             "SELECT FAMILIA, CODITEM, MAX(DESCFAMILIA), MAX(DESCITEM), "

@@ -3,10 +3,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "calculation/calculation_inputs.h"
 #include "common/kit/bounded_read.h"
+#include "common/services/statement.h"
 #include "common/services/text.h"
 #include "platform/database.h"
 
@@ -66,9 +69,31 @@ struct BudgetCostFilter {
     bool latestDateOnly = true;  // "Ult. Data no período informado"
 };
 
-// The stored budget lines of the selection in the order of the grid: family, item,
-// revision, budget date, type, component. A line with quantity 0 is no budget and is
-// left out. At most `limit` lines.
+// What sets apart the readers of a family selection's budget lines.
+struct FamilyBudgetLines {
+    // A line of quantity 0 is no budget for the cost reports: it is left out, and a
+    // date with only such lines is no item's latest. The readjustment keeps it, and
+    // counts its date: its unit values are stored and readjusted like any other.
+    bool zeroQuantity = false;
+    // When set, only the items with data of the company and unit (ENGAITDT) whose
+    // procedence is in this range (from, to), read with it (PROCEDENCIA).
+    std::optional<std::pair<QString, QString>> procedence;
+};
+// The cost reports' choice: lines of quantity 0 left out, any procedence.
+inline const FamilyBudgetLines CostedBudgetLines{false, std::nullopt};
+
+// The statement of the stored budget lines of the selection (its order apart), with
+// the display's column names (FAMILIA, CODITEM ..., PROCEDENCIA when asked); with the
+// latest date only, the latest budget date of each type, item and revision inside the
+// period.
+common::Statement FamilyBudgetLinesStatement(const QString& company, const QString& unit,
+                                             const BudgetCostFilter& filter,
+                                             const FamilyBudgetLines& kind);
+// The grid's order of them: family, item, revision, budget date, type, component.
+inline const QString FamilyBudgetLinesOrder = QStringLiteral("ORDER BY 1, 2, 3, 5, 4, 6");
+
+// The lines of FamilyBudgetLinesStatement as the cost reports read them
+// (CostedBudgetLines), in the grid's order; at most `limit` lines.
 std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QString& company,
                                               const QString& unit, const BudgetCostFilter& filter,
                                               int limit = common::Unbounded);

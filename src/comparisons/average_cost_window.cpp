@@ -10,6 +10,7 @@
 
 #include "calculation/stored_budget_lines.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/report_cells.h"
 #include "common/kit/window_service.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
@@ -154,7 +155,7 @@ void frmConQvOrcCM::openDetail() {
     const QString item = t.text(r, CmpItem);
     if (item.trimmed().isEmpty()) return;
     const common::CellStyle* style = t.row(r).styleOf(CmpItem);
-    const bool inactive = style && style->foreColor == QColor(255, 0, 0);
+    const bool inactive = style && style->foreColor == common::InactiveColor;
     TChaveRel->setText(common::padTo(item, 16));
     setEnabled(false);
     auto* window = new frmConQvOrcCMD(TChaveRel->text(), t.text(r, CmpDescription), inactive);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/kit/report_cells.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
 #include "platform/system.h"
@@ -13,7 +14,6 @@ namespace {
 using calculation::StoredBudgetLine;
 using common::RightTrimmed;
 
-const QColor InactiveColor(255, 0, 0);
 const QString Blank = QStringLiteral(" ");
 const QString DateRoom = QStringLiteral("99/99/9999");
 
@@ -238,7 +238,7 @@ bool FillComparison(common::ResultTable& table, const std::vector<StoredBudgetLi
             boldCell(row, CmpItem, head.item);
             boldCell(row, CmpRevision, head.revision);
             boldCell(row, CmpDescription, head.description);
-            if (red) row.setForeColor(InactiveColor, {CmpItem, CmpDescription});
+            if (red) row.setForeColor(common::InactiveColor, {CmpItem, CmpDescription});
         };
         auto budgetCells = [&](common::ResultRow& row) {
             if (average) {

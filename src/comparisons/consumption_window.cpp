@@ -79,10 +79,8 @@ frmConQvOrcCC::frmConQvOrcCC(QWidget* parent)
     group->addButton(optFabricada);
     optAFabricar->setChecked(true);
     addCurrencyBoxes(form, {true, false, false});
-    declareResultArea(form, QStringLiteral("Itens Inativos"));
     // This window marks its inactive items in magenta.
-    if (auto* mark = findChild<QLabel*>(QStringLiteral("xDescritivo")))
-        common::FillSwatch(mark, QColor(255, 0, 255), Qt::black);
+    declareResultArea(form, QStringLiteral("Itens Inativos"), false, QColor(255, 0, 255));
     declareStandardHints(
         QStringLiteral("Consultando conforme parâmetros solicitados. F2-Copia seleção "));
     txtOPFinal->setText(QStringLiteral("9999999999"));

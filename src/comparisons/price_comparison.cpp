@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "budget_tables/budget_in_force.h"
+#include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
@@ -245,7 +246,8 @@ bool FillPriceComparison(common::ResultTable& table, const std::vector<PriceReco
             row.cells[PrcRevision] = p.revision;
             row.cells[PrcDescription] = p.description;
             row.setBold({PrcItem, PrcRevision, PrcDescription});
-            if (inactive && inactive(p.item)) row.setForeColor(Red, {PrcItem, PrcDescription});
+            if (inactive && inactive(p.item))
+                row.setForeColor(common::InactiveColor, {PrcItem, PrcDescription});
         } else {
             row.cells[PrcItem] = Blank;
             row.cells[PrcRevision] = Blank;

@@ -1032,10 +1032,28 @@ void Database::readRows(const QString& sql, const QVariantList& params, QStringL
     giveBack.failed = false;
 }
 
-int Database::execute(const QString& sql, const QVariantList& params) {
-    const bool own = txDepth_ == 0;
-    if (own) begin();
+namespace {
+
+// A write in a transaction of its own when none is open: committed after it, rolled
+// back when it fails. Inside the caller's transaction it only runs: the caller ends it.
+template <class Write>
+int InOwnTransaction(Database& database, const Write& write) {
+    if (database.inTransaction()) return write();
+    database.begin();
     try {
+        const int affected = write();
+        database.commit();
+        return affected;
+    } catch (...) {
+        database.rollback();
+        throw;
+    }
+}
+
+}  // namespace
+
+int Database::execute(const QString& sql, const QVariantList& params) {
+    return InOwnTransaction(*this, [&] {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         const QString text = prepareText(sql);
         note(text);
@@ -1052,21 +1070,14 @@ int Database::execute(const QString& sql, const QVariantList& params) {
             }
         }
         if (!ok) throw DbException(errorFrom(q.lastError(), text));
-        const int affected = q.numRowsAffected();
-        if (own) commit();
-        return affected;
-    } catch (...) {
-        if (own) rollback();
-        throw;
-    }
+        return q.numRowsAffected();
+    });
 }
 
 int Database::writeEachRow(const QString& sql,
                            const std::function<bool(const QString& text, int& affected)>& step,
                            const std::function<bool(QSqlQuery& q)>& bindNext) {
-    const bool own = txDepth_ == 0;
-    if (own) begin();
-    try {
+    return InOwnTransaction(*this, [&] {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         const QString text = prepareText(sql);
         note(text);
@@ -1080,12 +1091,8 @@ int Database::writeEachRow(const QString& sql,
                 affected += q.numRowsAffected();
             }
         }
-        if (own) commit();
         return affected;
-    } catch (...) {
-        if (own) rollback();
-        throw;
-    }
+    });
 }
 
 int Database::executeEach(const QString& sql,

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "budget_tables/budget_records.h"
+#include "common/kit/report_cells.h"
 #include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/grid.h"
@@ -202,7 +203,7 @@ bool WriteOperationLines(common::ResultTable& table, const std::vector<Operation
             bold(row, 0, o.item);
             bold(row, 1, o.revision);
             bold(row, Description, o.itemDescription);
-            if (itemRed) row.setForeColor(InactiveItemColor, {0, Description});
+            if (itemRed) row.setForeColor(common::InactiveColor, {0, Description});
             if (!table.append(std::move(row))) return false;
         }
         ResultRow line = blankRow();
@@ -230,7 +231,7 @@ bool WriteOperationLines(common::ResultTable& table, const std::vector<Operation
                  count(operations) +
                      (operations > 1 ? QStringLiteral(" operações") : QStringLiteral(" operação")));
             bold(row, Description, o.itemDescription);
-            if (itemRed) row.setForeColor(InactiveItemColor, {0, Description});
+            if (itemRed) row.setForeColor(common::InactiveColor, {0, Description});
             if (!table.append(std::move(row))) return false;
         }
         if (familyEnds) {

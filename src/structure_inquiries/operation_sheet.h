@@ -7,6 +7,7 @@
 
 #include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
+#include "common/kit/report_cells.h"
 #include "common/kit/result_table.h"
 
 namespace platform {
@@ -23,7 +24,7 @@ constexpr int Count = 3;
 constexpr int Description = 8;
 
 // An inactive item's code and description; an inactive sub-centre's.
-inline const QColor InactiveItemColor = QColor(255, 0, 0);
+inline const QColor& InactiveItemColor = common::InactiveColor;
 inline const QColor InactiveSubcentreColor = QColor(255, 0, 255);
 
 // The ranges as ValidateParams padded them.

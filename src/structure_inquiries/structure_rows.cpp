@@ -4,6 +4,7 @@
 #include <QStringBuilder>
 #include <bit>
 
+#include "common/kit/report_cells.h"
 #include "common/services/field_checks.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
@@ -121,8 +122,8 @@ void boldCell(ResultRow& row, int c, const QString& text, const QString& fit) {
 }
 
 void markInactive(ResultRow& row, int descriptionColumn) {
-    row.style(0).foreColor = InactiveColor;
-    row.style(descriptionColumn).foreColor = InactiveColor;
+    row.style(0).foreColor = common::InactiveColor;
+    row.style(descriptionColumn).foreColor = common::InactiveColor;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calculation/explosion.h"
+#include "common/kit/report_cells.h"
 #include "common/kit/result_table.h"
 #include "structure_inquiries/budgeted_cost.h"
 #include "structure_inquiries/structure_store.h"
@@ -17,7 +18,7 @@
 namespace structure_inquiries {
 
 // An inactive item's code and description.
-inline const QColor InactiveColor = QColor(255, 0, 0);
+using common::InactiveColor;
 // A line without stored budgeted cost.
 inline const QColor WithoutBudgetColor = QColor(255, 0, 255);
 

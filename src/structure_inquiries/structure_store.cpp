@@ -9,6 +9,7 @@
 #include "calculation/repeated_text.h"
 #include "calculation/statement_inputs.h"
 #include "common/kit/bounded_read.h"
+#include "common/services/item_records.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
@@ -58,37 +59,10 @@ QString StructureStore::structureCondition(bool budgetStructure, bool withRevisi
 
 std::optional<ProductItem> StructureStore::findProduct(const QString& code, bool budgetStructure) {
     const QString item = key(code, ItemWidth);
-    const platform::RowSet rows =
-        db_.read(QStringLiteral(" SELECT ENGAITCD.AITCD_COD_ITEM AS COD_ITEM, "
-                                "        ENGAITCD.AITCD_DESCRICAO AS DESCRICAO, "
-                                "        ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA, "
-                                "        ENGAITCD.AITCD_UNID_MEDIDA AS UNID_MEDIDA, "
-                                "        ENGAITDT.AITDT_RV_LIB AS RV_LIB, "
-                                "        ADMAPEST.APEST_LT_ECONOMICO AS LT_ECONOMICO "
-                                " FROM ADMAPEST, ENGAITDT, ENGAITCD "
-                                " WHERE ENGAITCD.AITCD_COD_ITEM = ? "
-                                "  AND ENGAITDT.AITDT_EMPRESA = ? "
-                                "  AND ENGAITDT.AITDT_UNIDADE = ? "
-                                "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ") +
-                     structureCondition(budgetStructure, false) +
-                     QStringLiteral("  AND EXISTS (SELECT 1 FROM GRLAPROC "
-                                    " WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA "
-                                    "  AND APROC_TIPO IN ('F','X')) "
-                                    "  AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
-                                    "  AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
-                                    "  AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM "
-                                    " ORDER BY 1 "),
-                 {item, company_, unit_});
-    if (rows.isEmpty()) return std::nullopt;
-    ProductItem found;
-    found.code = item;
-    found.description = rows.text(0, QStringLiteral("DESCRICAO"));
-    found.procedence = rows.text(0, QStringLiteral("PROCEDENCIA"));
-    found.unitOfMeasure = rows.text(0, QStringLiteral("UNID_MEDIDA"));
-    found.releasedRevision = rows.text(0, QStringLiteral("RV_LIB"));
-    found.economicBatch = common::NumberOf(rows.value(0, QStringLiteral("LT_ECONOMICO")));
-    found.inactive = inactive(item);
-    return found;
+    const std::optional<common::ItemRecord> read =
+        common::ReadItem(db_, company_, unit_, item, common::CalculableConditions(budgetStructure));
+    if (!read) return std::nullopt;
+    return ProductItem{*read, inactive(item)};
 }
 
 bool StructureStore::revisionExists(const QString& item, const QString& revision) {

@@ -12,6 +12,7 @@
 #include "calculation/explosion.h"
 #include "calculation/statement_inputs.h"
 #include "common/kit/child_window.h"
+#include "common/services/item_records.h"
 #include "common/services/record_keys.h"
 
 namespace platform {
@@ -35,13 +36,7 @@ inline const QString StructureNotFoundMessage =
 
 // A product the structure inquiries accept: an item of the company and unit with stock
 // data, an origin class F or X and a structure in the chosen source.
-struct ProductItem {
-    QString code;
-    QString description;
-    QString procedence;
-    QString unitOfMeasure;
-    QString releasedRevision;
-    double economicBatch = 0.0;
+struct ProductItem : common::ItemRecord {
     bool inactive = false;
 };
 

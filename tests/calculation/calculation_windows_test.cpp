@@ -915,6 +915,31 @@ TEST_F(ReadjustmentTest, TheLatestDateOnlyOrEveryDateAndNothingFound) {
     EXPECT_FALSE(w->cmdImprimir->isEnabled());
 }
 
+// A line of quantity 0 is readjusted like any other, and its date counts as the latest;
+// the cost reports, reading the same selection, leave it out and keep the date before.
+TEST_F(ReadjustmentTest, ALineOfQuantityZeroIsReadjustedAndItsDateIsTheLatest) {
+    budget("M", "P1", "20240201", "002", 0, 10, 10, 10);
+    auto* w = open<frmMovQvRItem>();
+    typeInto(w->txtPercReaj, "10");
+    click(w->cmdConsultar);
+    const QString rows = gridRows().join(u'\n');
+    EXPECT_TRUE(rows.contains("01/02/2024|0,000|MOD|10,00000")) << rows.toStdString();
+    EXPECT_FALSE(rows.contains("01/01/2024")) << rows.toStdString();
+    dialogs->expectMessage(MsgAnswer::Ok, "1 registro(s) reajustado(s).");
+    click(w->cmdCalcular);
+    const platform::RowSet zero = db().read(
+        QStringLiteral("SELECT AORCA_VALOR_UNI_01 FROM ORCAORCA WHERE AORCA_DATA = '20240201'"));
+    ASSERT_EQ(zero.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(zero.value(0, 0).toDouble(), 11.0);
+    EXPECT_DOUBLE_EQ(stored("M", "P1", "001", 1), 200.0);
+
+    BudgetCostFilter costs;
+    const std::vector<StoredBudgetLine> costed =
+        ReadBudgetCosts(db(), QStringLiteral("01"), calctest::kUnit, costs);
+    ASSERT_EQ(costed.size(), 2u);
+    for (const StoredBudgetLine& l : costed) EXPECT_EQ(l.date, "20240101");
+}
+
 // ----- Printouts without a window
 
 TEST(CalculationReports, AnEmptyGridPrintsNoPageAndAWideAmountIsMarkedNotCut) {

@@ -167,7 +167,7 @@ void ChildWindow::wireStandardButtons() {
 QWidget* ChildWindow::declareButtons(unsigned buttons) {
     struct Design {
         StandardButton which;
-        QPushButton* ChildWindow::*member;
+        QPushButton* WindowButtons::*member;
         const char16_t* name;
         const char16_t* caption;
     };
@@ -210,11 +210,6 @@ std::vector<QPushButton*> ChildWindow::standardButtons() const {
                            cmdProximo, cmdImprimir, cmdGeraArq, cmdLimpar, cmdFim})
         if (b) all.push_back(b);
     return all;
-}
-
-WindowButtons ChildWindow::windowButtons() const {
-    return {cmdConsultar, cmdImprimir, cmdGeraArq, cmdIncluir,  cmdAlterar,
-            cmdExcluir,   cmdLimpar,   cmdFim,     cmdAnterior, cmdProximo};
 }
 
 platform::Grid* ChildWindow::declareResultGrid() {

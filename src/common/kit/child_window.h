@@ -49,7 +49,7 @@ inline const QString NoInformationMessage =
 // query (which fills a ResultTable in widget-free code) and its print layout; the
 // base runs Consultar, Imprimir, Gera Arq., Limpar and Fim, and every button handler
 // through one policy (runAction).
-class ChildWindow : public QWidget, public FieldHost, public ResultSource {
+class ChildWindow : public QWidget, public WindowButtons, public FieldHost, public ResultSource {
     Q_OBJECT
   public:
     // The standard buttons, created on request by the window's declaration.
@@ -130,24 +130,15 @@ class ChildWindow : public QWidget, public FieldHost, public ResultSource {
     template <class W>
     void action(QPushButton* button, void (W::*handler)());
 
-    // The standard buttons the window declared (nullptr when it has not). Object names
-    // keep the documents' form ("cmdPróximo").
-    QPushButton* cmdConsultar = nullptr;
-    QPushButton* cmdImprimir = nullptr;
-    QPushButton* cmdGeraArq = nullptr;
-    QPushButton* cmdIncluir = nullptr;
-    QPushButton* cmdAlterar = nullptr;
-    QPushButton* cmdExcluir = nullptr;
-    QPushButton* cmdLimpar = nullptr;
-    QPushButton* cmdFim = nullptr;
-    QPushButton* cmdAnterior = nullptr;
-    QPushButton* cmdProximo = nullptr;
+    // The standard buttons the window declared (nullptr when it has not) are its
+    // WindowButtons (cmdConsultar ... cmdProximo). Object names keep the documents'
+    // form ("cmdPróximo").
     // The result grid, when the window declared one.
     platform::Grid* grdconsulta = nullptr;
     // The standard buttons in the order they stand in the button row.
     std::vector<QPushButton*> standardButtons() const;
     // The same by name, for the button-group routines.
-    WindowButtons windowButtons() const;
+    const WindowButtons& windowButtons() const { return *this; }
 
   signals:
     // The window has closed: its menu item loses its check mark.

@@ -35,21 +35,22 @@ void ReportWindow::showEvent(QShowEvent* event) {
     if (openingFocus_) openingFocus_->setFocus();
 }
 
-void ReportWindow::declareResultArea(FormBuilder& form, const QString& legend,
-                                     bool noBudgetLegend) {
+void ReportWindow::declareResultArea(FormBuilder& form, const QString& legend, bool noBudgetLegend,
+                                     const QColor& legendFill) {
     form.buttons(InquiryButtons);
     form.resultGrid();
     grdconsulta->setMinimumHeight(DesignGridHeight);
-    if (!legend.isEmpty()) AddInactiveLegend(this, legend);
+    if (!legend.isEmpty()) AddInactiveLegend(this, legend, legendFill);
     if (noBudgetLegend) {
         // Beside the red mark, the magenta one.
         auto* page = static_cast<QBoxLayout*>(layout());
         auto* row = static_cast<QBoxLayout*>(page->itemAt(page->count() - 1)->layout());
-        auto* mark = new QLabel(this);
-        mark->setObjectName(QStringLiteral("Shape1"));
-        mark->setFixedSize(16, 10);
-        FillSwatch(mark, QColor(0xff, 0x80, 0xff), Qt::black);
-        auto* text = new QLabel(QStringLiteral("Itens sem custo orçado"), this);
+        const auto [mark, text] = MakeLegendMark(this, {QStringLiteral("Shape1"),
+                                                        QColor(0xff, 0x80, 0xff),
+                                                        Qt::black,
+                                                        QSize(16, 10),
+                                                        {},
+                                                        QStringLiteral("Itens sem custo orçado")});
         row->insertWidget(row->count() - 1, mark);
         row->insertWidget(row->count() - 1, text);
     }

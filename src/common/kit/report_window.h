@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/kit/child_window.h"
+#include "common/kit/window_layout.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -35,9 +36,11 @@ class ReportWindow : public ChildWindow {
                  QWidget* parent = nullptr);
 
     // The button bar, the result grid, the legend of the grid's red (none when the
-    // text is empty) and, when asked, of its magenta for items without a budget, and
-    // the hint line, below the fields declared so far.
-    void declareResultArea(FormBuilder& form, const QString& legend, bool noBudgetLegend = false);
+    // text is empty; `legendFill` for a window that marks them otherwise) and, when
+    // asked, of its magenta for items without a budget, and the hint line, below the
+    // fields declared so far.
+    void declareResultArea(FormBuilder& form, const QString& legend, bool noBudgetLegend = false,
+                           const QColor& legendFill = InactiveLegendFill);
     // The hints of Consultar, Limpar and Fim, and the grid's.
     void declareStandardHints(const QString& gridHint);
     // A click on, or Enter on, one of the boxes runs the query again when a result is

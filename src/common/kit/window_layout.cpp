@@ -24,19 +24,32 @@ QPushButton* AddBarButton(QPushButton* before, const QString& name, const QStrin
     return b;
 }
 
-void AddInactiveLegend(QWidget* form, const QString& legend) {
+std::pair<QLabel*, QLabel*> MakeLegendMark(QWidget* parent, const LegendMark& mark) {
+    auto* rectangle = new QLabel(parent);
+    if (!mark.markName.isEmpty()) rectangle->setObjectName(mark.markName);
+    rectangle->setFixedSize(mark.size);
+    FillSwatch(rectangle, mark.fill, mark.border);
+    QLabel* text = nullptr;
+    if (!mark.text.isEmpty()) {
+        text = new QLabel(mark.text, parent);
+        if (!mark.textName.isEmpty()) text->setObjectName(mark.textName);
+    }
+    return {rectangle, text};
+}
+
+void AddLegend(QWidget* form, const LegendMark& mark) {
     auto* page = static_cast<QBoxLayout*>(form->layout());
     auto* row = new QHBoxLayout;
-    auto* mark = new QLabel(form);
-    mark->setObjectName(QStringLiteral("xDescritivo"));
-    mark->setFixedSize(16, 10);
-    common::FillSwatch(mark, QColor(0xff, 0x80, 0x80), Qt::black);
-    auto* text = new QLabel(legend, form);
-    text->setObjectName(QStringLiteral("Label11"));
-    row->addWidget(mark);
-    row->addWidget(text);
+    const auto [rectangle, text] = MakeLegendMark(form, mark);
+    row->addWidget(rectangle);
+    if (text) row->addWidget(text);
     row->addStretch();
     page->addLayout(row);
+}
+
+void AddInactiveLegend(QWidget* form, const QString& legend, const QColor& fill) {
+    AddLegend(form, {QStringLiteral("xDescritivo"), fill, Qt::black, QSize(16, 10),
+                     QStringLiteral("Label11"), legend});
 }
 
 void GrowToFit(QWidget* window) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QColor>
+#include <QSize>
 #include <QString>
+#include <utility>
 
 class QLabel;
 class QMdiArea;
@@ -18,9 +21,28 @@ inline constexpr int DesignWidth = 1000;
 
 // A button of the window's own in its bar of standard buttons, before `before`.
 QPushButton* AddBarButton(QPushButton* before, const QString& name, const QString& caption);
+// One colour of a grid's legend: a small rectangle filled with it, with a border, and
+// the text beside it, under the documents' object names (xDescritivo, Label11).
+struct LegendMark {
+    QString markName;
+    QColor fill;
+    QColor border;
+    QSize size;
+    QString textName;  // none when empty
+    QString text;      // no text label when empty
+};
+// The mark's rectangle and its text label (nullptr without a text), children of
+// `parent`, for the caller to place.
+std::pair<QLabel*, QLabel*> MakeLegendMark(QWidget* parent, const LegendMark& mark);
+// The mark and its text in a row of their own under the form's controls.
+void AddLegend(QWidget* form, const LegendMark& mark);
+
+// The fill of the inactive items' mark.
+inline const QColor InactiveLegendFill = QColor(0xff, 0x80, 0x80);
 // The legend of the grids' colours: a red mark beside "Itens Inativos" (or what else
 // the grid shows in red).
-void AddInactiveLegend(QWidget* form, const QString& text = QStringLiteral("Itens Inativos"));
+void AddInactiveLegend(QWidget* form, const QString& text = QStringLiteral("Itens Inativos"),
+                       const QColor& fill = InactiveLegendFill);
 
 // Grows the window's frame to what its controls ask (the result grid once shown) and to
 // the design width, within the room the main window has; never shrinks it.

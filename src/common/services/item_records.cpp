@@ -1,0 +1,61 @@
+#include "common/services/item_records.h"
+
+#include "common/services/record_keys.h"
+#include "common/services/session.h"
+#include "platform/database.h"
+
+namespace common {
+
+std::optional<ItemRecord> ReadItem(platform::Database& db, const QString& company,
+                                   const QString& unit, const QString& code,
+                                   const ItemConditions& conditions) {
+    const QString item = padTo(code, ItemWidth);
+    QString sql = QStringLiteral(
+        "SELECT ENGAITCD.AITCD_DESCRICAO AS DESCRICAO, ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA, "
+        "ENGAITCD.AITCD_UNID_MEDIDA AS UNID_MEDIDA, ENGAITDT.AITDT_RV_LIB AS RV_LIB");
+    sql += conditions.stockData ? QStringLiteral(
+                                      ", ADMAPEST.APEST_LT_ECONOMICO AS LT_ECONOMICO "
+                                      "FROM ADMAPEST, ENGAITDT, ENGAITCD ")
+                                : QStringLiteral(" FROM ENGAITDT, ENGAITCD ");
+    sql += QStringLiteral(
+        "WHERE ENGAITCD.AITCD_COD_ITEM = ? AND ENGAITDT.AITDT_EMPRESA = ? "
+        "AND ENGAITDT.AITDT_UNIDADE = ? AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
+    switch (conditions.structure) {
+        case StructureRequired::No:
+            break;
+        case StructureRequired::Engineering:
+            sql += QStringLiteral(
+                "AND EXISTS (SELECT 1 FROM ENGAESTE "
+                "WHERE ENGAESTE.AESTE_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM) ");
+            break;
+        case StructureRequired::Budget:
+            sql += QStringLiteral(
+                "AND EXISTS (SELECT 1 FROM EstruturaOrc "
+                "WHERE EstruturaOrc.CodigoEmp = ENGAITDT.AITDT_EMPRESA "
+                "AND EstruturaOrc.CodigoUnidade = ENGAITDT.AITDT_UNIDADE "
+                "AND EstruturaOrc.Produto = ENGAITDT.AITDT_COD_ITEM) ");
+            break;
+    }
+    if (conditions.fabricatedOnly)
+        sql += QStringLiteral(
+            "AND EXISTS (SELECT 1 FROM GRLAPROC WHERE GRLAPROC.APROC_CODIGO = "
+            "ENGAITDT.AITDT_PROCEDENCIA AND GRLAPROC.APROC_TIPO IN ('F','X')) ");
+    if (conditions.stockData)
+        sql += QStringLiteral(
+            "AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
+            "AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
+            "AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM ");
+    const platform::RowSet rows = db.read(sql, {item, padTo(company, 2), padTo(unit, 8)});
+    if (rows.isEmpty()) return std::nullopt;
+    ItemRecord found;
+    found.code = item;
+    found.description = rows.text(0, QStringLiteral("DESCRICAO"));
+    found.procedence = rows.text(0, QStringLiteral("PROCEDENCIA"));
+    found.unitOfMeasure = rows.text(0, QStringLiteral("UNID_MEDIDA"));
+    found.releasedRevision = rows.text(0, QStringLiteral("RV_LIB"));
+    if (conditions.stockData)
+        found.economicBatch = NumberOf(rows.value(0, QStringLiteral("LT_ECONOMICO")));
+    return found;
+}
+
+}  // namespace common

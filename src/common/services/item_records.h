@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace platform {
+class Database;
+}
+
+namespace common {
+
+// An item of a company and unit as the item tables keep it (ENGAITCD, ENGAITDT and,
+// with its stock data, ADMAPEST).
+struct ItemRecord {
+    QString code;  // 16 characters, as bound
+    QString description;
+    QString procedence;
+    QString unitOfMeasure;       // the stock unit
+    QString releasedRevision;    // AITDT_RV_LIB
+    double economicBatch = 0.0;  // APEST_LT_ECONOMICO; 0 when NULL or not read
+};
+
+// Where the item must have a structure to be read: anywhere or nowhere, in the
+// engineering structures (ENGAESTE) or in the budget structures of the company and
+// unit (EstruturaOrc).
+enum class StructureRequired { No, Engineering, Budget };
+
+// What an item must have besides its data of the company and unit. The defaults are
+// those of a calculable item: stock data, an origin class F or X.
+struct ItemConditions {
+    // Stock planning data (ADMAPEST) of the company and unit; the economic batch is
+    // read from it. Without it the item needs none and the batch stays 0.
+    bool stockData = true;
+    // An origin class (GRLAPROC) fabricated or phantom: only they have structures.
+    bool fabricatedOnly = true;
+    StructureRequired structure = StructureRequired::No;
+};
+
+// The item of the code (company, unit and code filled to their widths; the code keyed
+// by the caller) that meets the conditions; none when there is no such item.
+std::optional<ItemRecord> ReadItem(platform::Database& db, const QString& company,
+                                   const QString& unit, const QString& code,
+                                   const ItemConditions& conditions);
+
+// The conditions of an item the calculation and its inquiries accept: stock data, F
+// or X, and a structure in the chosen source.
+inline ItemConditions CalculableConditions(bool budgetStructure) {
+    return {true, true,
+            budgetStructure ? StructureRequired::Budget : StructureRequired::Engineering};
+}
+
+}  // namespace common

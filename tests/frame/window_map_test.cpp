@@ -1,0 +1,155 @@
+// The map of the windows in docs/subsystems.md against the program: one row for each
+// registered window, in menu order, with the menu's number (or menu and item) and form,
+// a file that holds the window and names that the source tree holds.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
+#include "access/access_windows.h"
+#include "budget_tables/budget_windows.h"
+#include "calc_inquiries/calc_inquiry_windows.h"
+#include "calculation/calculation_windows.h"
+#include "common/kit/window_registry.h"
+#include "comparisons/comparison_windows.h"
+#include "frame/frame_windows.h"
+#include "frame/menu_table.h"
+#include "mail/mail_windows.h"
+#include "price_tables/price_table_windows.h"
+#include "reports/report_windows.h"
+#include "structure_inquiries/structure_windows.h"
+
+namespace {
+
+const QString SourceDir = QStringLiteral(CUSTO_SOURCE_DIR);
+
+struct MapRow {
+    QString menu, form, file, query, printout;
+};
+
+QString textOf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// A cell's text without its backticks.
+QString bare(QString cell) { return cell.remove(u'`').trimmed(); }
+
+// The rows of the table under "## The windows at a glance".
+std::vector<MapRow> mapRows() {
+    const QString doc = textOf(SourceDir + QStringLiteral("/docs/subsystems.md"));
+    const qsizetype start = doc.indexOf(QStringLiteral("## The windows at a glance"));
+    if (start < 0) return {};
+    std::vector<MapRow> rows;
+    bool inTable = false;
+    for (const QString& line : doc.mid(start).split(u'\n')) {
+        if (!line.startsWith(u'|')) {
+            if (inTable) break;
+            continue;
+        }
+        inTable = true;
+        const QStringList cells = line.split(u'|');
+        // "| a | b | c | d | e |" splits into seven parts, the outer two empty.
+        if (cells.size() != 7 || cells[1].trimmed() == u"Menu" || cells[1].startsWith(u"---") ||
+            cells[1].trimmed().startsWith(u"---"))
+            continue;
+        rows.push_back({cells[1].trimmed(), bare(cells[2]), bare(cells[3]), cells[4].trimmed(),
+                        cells[5].trimmed()});
+    }
+    return rows;
+}
+
+// What the map's menu cell says of an item: its number, or its menu and its caption.
+QString menuCell(const frame::MenuEntry& entry) {
+    const auto& table = frame::menuTable();
+    if (entry.code != 0) return entry.caption.section(QStringLiteral("-."), 0, 0);
+    const auto at = std::find_if(table.begin(), table.end(),
+                                 [&](const frame::MenuEntry& e) { return &e == &entry; });
+    for (auto it = std::make_reverse_iterator(at); it != table.rend(); ++it)
+        if (it->depth < entry.depth)
+            return QString(it->caption).remove(u'&') + QStringLiteral(" › ") + entry.caption;
+    return entry.caption;
+}
+
+// Every .h and .cpp under src/, read once.
+const QString& allSources() {
+    static const QString text = [] {
+        QString all;
+        QDirIterator it(SourceDir + QStringLiteral("/src"), {"*.h", "*.cpp"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) all += textOf(it.next()) + u'\n';
+        return all;
+    }();
+    return text;
+}
+
+// The names in backticks in a cell, each without its class or namespace.
+QStringList namesIn(const QString& cell) {
+    QStringList names;
+    static const QRegularExpression quoted(QStringLiteral("`([^`]+)`"));
+    for (auto m = quoted.globalMatch(cell); m.hasNext();)
+        names << m.next().captured(1).section(QStringLiteral("::"), -1);
+    return names;
+}
+
+bool sourcesName(const QString& name) {
+    return allSources().contains(QRegularExpression(
+        QStringLiteral("\\b") + QRegularExpression::escape(name) + QStringLiteral("\\b")));
+}
+
+class WindowMap : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        frame::RegisterFrameWindows();
+        budget_tables::RegisterWindows();
+        calc_inquiries::RegisterWindows();
+        structure_inquiries::RegisterWindows();
+        reports::RegisterWindows();
+        calculation::RegisterWindows();
+        price_tables::RegisterWindows();
+        mail::RegisterWindows();
+        comparisons::RegisterWindows();
+        access_control::RegisterWindows();
+    }
+};
+
+TEST_F(WindowMap, HasOneRowPerRegisteredWindowInMenuOrder) {
+    const std::vector<MapRow> rows = mapRows();
+    ASSERT_FALSE(rows.empty()) << "no table under \"## The windows at a glance\"";
+    // What the rows must say: the registered windows in the menu's order.
+    QStringList expected, found;
+    for (const frame::MenuEntry& e : frame::menuTable())
+        if (e.kind == frame::MenuKind::Function && common::RegisteredWindowOf(e.formName))
+            expected << menuCell(e) + QStringLiteral(" | ") + e.formName;
+    for (const MapRow& r : rows) found << r.menu + QStringLiteral(" | ") + r.form;
+    EXPECT_EQ(found.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    for (const common::RegisteredWindow& w : common::RegisteredWindows())
+        EXPECT_TRUE(frame::findMenuEntryByForm(w.formName))
+            << w.formName.toStdString() << " is registered but no menu item opens it";
+}
+
+TEST_F(WindowMap, EachRowNamesAFileOfItsWindowAndNamesTheSourcesHold) {
+    for (const MapRow& r : mapRows()) {
+        const QString file = textOf(SourceDir + u'/' + r.file);
+        EXPECT_FALSE(file.isEmpty())
+            << r.form.toStdString() << ": no file " << r.file.toStdString();
+        EXPECT_TRUE(file.contains(r.form))
+            << r.file.toStdString() << " does not hold " << r.form.toStdString();
+        EXPECT_FALSE(namesIn(r.query).isEmpty()) << r.form.toStdString() << ": no reader";
+        const QStringList names = namesIn(r.query) + namesIn(r.printout);
+        for (const QString& name : names) {
+            EXPECT_TRUE(sourcesName(name))
+                << r.form.toStdString() << ": " << name.toStdString() << " is in no source";
+        }
+        if (namesIn(r.printout).isEmpty()) {
+            EXPECT_EQ(r.printout, QStringLiteral("—")) << r.form.toStdString();
+        }
+    }
+}
+
+}  // namespace
