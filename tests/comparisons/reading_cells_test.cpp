@@ -20,7 +20,8 @@ class ConsumptionCellsTest : public comparisontest::ComparisonFixture {};
 
 TEST_F(ConsumptionCellsTest, ACutDescriptionReadsWhole) {
     ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1024, 768));
-    const QString description = QStringLiteral("Hélice plástica de 40 cm com cubo de alumínio fundido");
+    const QString description =
+        QStringLiteral("Hélice plástica de 40 cm com cubo de alumínio fundido");
     item("PA", "FA", "MA");
     item("C1", "", "MB");
     db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_DESCRICAO = ? WHERE AITCD_COD_ITEM = ?"),
@@ -29,8 +30,8 @@ TEST_F(ConsumptionCellsTest, ACutDescriptionReadsWhole) {
            {"AOPSF_EMPRESA", "AOPSF_UNIDADE", "AOPSF_NUM_OP", "AOPSF_COD_ITEM", "AOPSF_REVISAO",
             "AOPSF_QTD_FABRICAR", "AOPSF_QTD_FABRICAD", "AOPSF_DATA_EFET", "AOPSF_DATA_ENC",
             "AOPSF_DATA_TER"},
-           {"01", reporttest::kUnit, "0000000100", common::padTo("PA", 16), "01", 10, 8,
-            "20240601", "20240620", "20240620"});
+           {"01", reporttest::kUnit, "0000000100", common::padTo("PA", 16), "01", 10, 8, "20240601",
+            "20240620", "20240620"});
     insert("VIEWQVGQTDOP",
            {"EMPRESA", "UNIDADE", "OP", "COD_ITEM", "QTDFABRICAR", "QTDFABRICADA", "QTDCONSUMIDA"},
            {"01", reporttest::kUnit, "0000000100", common::padTo("C1", 16), 20, 16, 18});

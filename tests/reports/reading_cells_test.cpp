@@ -19,7 +19,8 @@ class StockCellsTest : public reporttest::ReportFixture {};
 
 TEST_F(StockCellsTest, ACutDescriptionReadsWhole) {
     ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1024, 768));
-    const QString description = QStringLiteral("Ventilador com hélice plástica de 40 cm e grade cromada");
+    const QString description =
+        QStringLiteral("Ventilador com hélice plástica de 40 cm e grade cromada");
     item("P1", "FA", "MA");
     db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_DESCRICAO = ? WHERE AITCD_COD_ITEM = ?"),
                  {description, common::padTo("P1", 16)});

@@ -26,7 +26,8 @@ TEST_F(StructureCellsTest, ADescriptionReadsWhole) {
     // scrolls to it.
     const QSize screen = QGuiApplication::primaryScreen()->size();
     ASSERT_TRUE(screen == QSize(1024, 768) || screen == QSize(1280, 1024));
-    const QString description = QStringLiteral("Motor elétrico 1/4 CV monofásico 220 V blindado IP55");
+    const QString description =
+        QStringLiteral("Motor elétrico 1/4 CV monofásico 220 V blindado IP55");
     factory();
     db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_DESCRICAO = ? WHERE AITCD_COD_ITEM = ?"),
                  {description, common::padTo("B", 16)});

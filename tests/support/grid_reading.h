@@ -21,8 +21,8 @@ namespace testsupport {
 inline QString CellTip(platform::Grid& grid, int row, int col) {
     QToolTip::hideText();
     (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
-    const QRect cell = grid.visualRect(grid.model()->index(row, col))
-                           .intersected(grid.viewport()->rect());
+    const QRect cell =
+        grid.visualRect(grid.model()->index(row, col)).intersected(grid.viewport()->rect());
     if (cell.isEmpty()) return {};
     QHelpEvent help(QEvent::ToolTip, cell.center(), grid.viewport()->mapToGlobal(cell.center()));
     QApplication::sendEvent(grid.viewport(), &help);
@@ -49,13 +49,14 @@ inline int CellNeeds(const platform::Grid& grid, int row, int col) {
 inline ::testing::AssertionResult widenCutCell(platform::Grid& grid, int row, int col, int need) {
     const QString text = grid.textMatrix(row, col);
     QScrollBar* bar = grid.horizontalScrollBar();
-    const auto border = [&] { return grid.columnViewportPosition(col) + grid.columnWidth(col) - 1; };
+    const auto border = [&] {
+        return grid.columnViewportPosition(col) + grid.columnWidth(col) - 1;
+    };
     grid.scrollTo(grid.model()->index(row, col));
     QCoreApplication::processEvents();
     if (const QString tip = CellTip(grid, row, col); tip != text)
-        return ::testing::AssertionFailure()
-               << "the cut cell's tooltip is \"" << tip.toStdString() << "\", not \""
-               << text.toStdString() << "\"";
+        return ::testing::AssertionFailure() << "the cut cell's tooltip is \"" << tip.toStdString()
+                                             << "\", not \"" << text.toStdString() << "\"";
 
     // The column's border in view, then dragged on the heading row.
     if (border() >= grid.viewport()->width()) {
@@ -72,9 +73,8 @@ inline ::testing::AssertionResult widenCutCell(platform::Grid& grid, int row, in
     QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, QPoint(to, y));
     QCoreApplication::processEvents();
     if (grid.columnWidth(col) < need)
-        return ::testing::AssertionFailure()
-               << "the dragged border left the column " << grid.columnWidth(col) << " px for "
-               << need;
+        return ::testing::AssertionFailure() << "the dragged border left the column "
+                                             << grid.columnWidth(col) << " px for " << need;
 
     return ::testing::AssertionSuccess();
 }
@@ -92,7 +92,9 @@ inline ::testing::AssertionResult ReadsCellWhole(platform::Grid& grid, int row, 
     const QString text = grid.textMatrix(row, col);
     const int need = CellNeeds(grid, row, col);
     QScrollBar* bar = grid.horizontalScrollBar();
-    const auto border = [&] { return grid.columnViewportPosition(col) + grid.columnWidth(col) - 1; };
+    const auto border = [&] {
+        return grid.columnViewportPosition(col) + grid.columnWidth(col) - 1;
+    };
     if (grid.columnWidth(col) >= need) {
         if (mustBeCut)
             return ::testing::AssertionFailure()
@@ -113,9 +115,9 @@ inline ::testing::AssertionResult ReadsCellWhole(platform::Grid& grid, int row, 
     const QRect cell = grid.visualRect(grid.model()->index(row, col));
     if (cell.left() < 0 || cell.right() >= grid.viewport()->width())
         return ::testing::AssertionFailure()
-               << "the cell lies at " << cell.left() << " to " << cell.right()
-               << " in a view " << grid.viewport()->width() << " wide (scrolled " << bar->value()
-               << " of " << bar->maximum() << ", " << past << " past)";
+               << "the cell lies at " << cell.left() << " to " << cell.right() << " in a view "
+               << grid.viewport()->width() << " wide (scrolled " << bar->value() << " of "
+               << bar->maximum() << ", " << past << " past)";
     if (const QString tip = CellTip(grid, row, col); !tip.isEmpty())
         return ::testing::AssertionFailure()
                << "the cell read whole still shows a tooltip: " << tip.toStdString();
