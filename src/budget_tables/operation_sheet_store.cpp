@@ -124,13 +124,12 @@ QString OperationSheetStore::NumberMessage(SheetNumber field, const QString& typ
 }
 
 QString OperationSheetStore::NumberText(SheetNumber field, double value) {
-    const QLocale locale = platform::regionalLocale();
     switch (field) {
         case SheetNumber::Batch:
-            return locale.toString(value, 'f', 3);
+            return common::FixedNumberText(value, 3);
         case SheetNumber::SetupTime:
         case SheetNumber::RunTime:
-            return locale.toString(value, 'f', 2);
+            return common::FixedNumberText(value, 2);
         case SheetNumber::Operators:
             return QString::number(static_cast<long long>(std::round(value)));
     }

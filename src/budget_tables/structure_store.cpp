@@ -116,7 +116,7 @@ QString ProductStructureStore::QuantityMessage(const QString& typed, double* val
 }
 
 QString ProductStructureStore::QuantityText(double value) {
-    return platform::regionalLocale().toString(value, 'f', 10);
+    return common::FixedNumberText(value, 10);
 }
 
 UnitCheck ProductStructureStore::checkUnit(const QString& unit, const QString& stockUnit) const {

@@ -92,30 +92,7 @@ QString ElementCode(int element) {
     return codes[element];
 }
 
-QString ComparisonValueText(double value) {
-    // The regional form written digit by digit: the rows of a large comparison format
-    // hundreds of thousands of values. A value that rounds to nothing shows no sign. One
-    // whose cents pass what a double holds exactly (or no number) goes the kit's way.
-    if (!(std::abs(value) < 1e13)) return common::FixedNumberText(value, 2);
-    long long cents = std::llround(std::abs(value) * 100.0);
-    const bool negative = value < 0 && cents != 0;
-    char16_t buffer[40];
-    int at = 40;
-    buffer[--at] = u'0' + cents % 10;
-    cents /= 10;
-    buffer[--at] = u'0' + cents % 10;
-    cents /= 10;
-    buffer[--at] = u',';
-    int digits = 0;
-    do {
-        if (digits > 0 && digits % 3 == 0) buffer[--at] = u'.';
-        buffer[--at] = u'0' + cents % 10;
-        cents /= 10;
-        ++digits;
-    } while (cents > 0);
-    if (negative) buffer[--at] = u'-';
-    return QString(reinterpret_cast<const QChar*>(buffer + at), 40 - at);
-}
+QString ComparisonValueText(double value) { return common::FixedNumberText(value, 2); }
 
 double MarginPercent(double margin, double budget) {
     return budget != 0.0 ? margin * 100.0 / budget : 0.0;

@@ -5,6 +5,7 @@
 #include "common/services/session.h"
 #include "common/services/statement_parts.h"
 #include "common/services/stock_moves.h"
+#include "common/services/text.h"
 #include "platform/system.h"
 
 namespace comparisons {
@@ -206,10 +207,7 @@ std::optional<ActualCost> LatestActualCost(const std::vector<CostRecord>* record
     return ActualCost{};
 }
 
-QString UnitCostText(double value) {
-    static const QLocale regional = platform::regionalLocale();
-    return regional.toString(value, 'f', 5);
-}
+QString UnitCostText(double value) { return common::FixedNumberText(value, 5); }
 
 ComponentCosts ReadComponentCosts(platform::Database& db, const QString& company,
                                   const QString& unit, const QString& item) {

@@ -374,8 +374,7 @@ bool FillConsumption(common::ResultTable& table, const std::vector<OrderComponen
                 row.cells[b + 1] = ComparisonValueText(c.budgetUnitCost[n]);
                 row.cells[a] = ComparisonValueText(cost);
                 row.cells[a + 1] = ComparisonValueText(c.consumedUnitCost[n]);
-                if (QString::number(budget, 'f', 2) != QString::number(cost, 'f', 2))
-                    row.setForeColor(Red, {b, a});
+                if (row.cells[b] != row.cells[a]) row.setForeColor(Red, {b, a});
             }
             row.cells[ConDescription] = c.componentDescription;
             if (inactive.contains(c.component))

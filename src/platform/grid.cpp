@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
@@ -297,6 +298,11 @@ Grid::Grid(QWidget* parent) : QTableView(parent), cells_(new GridModel(this)) {
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
+    // A column wider than the view (one the user widened to read it) scrolls into
+    // view bit by bit, to its end, instead of column by column.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The pointer over a column border of the heading rows says it can be dragged.
+    viewport()->setMouseTracking(true);
     // A new grid has a heading row and one data row of two columns.
     cells_->setColumnCount(2);
     cells_->setRowCount(2);
@@ -844,14 +850,59 @@ void Grid::noteMouse(const QPoint& pos) {
     mouseCol_ = columnAt(pos.x());
 }
 
+// The heading rows hold the captions, as a header would: a column's right border
+// there, within a few pixels, is a handle that widens or narrows the column.
+int Grid::borderAt(const QPoint& pos) const {
+    constexpr int Grip = 3;
+    const int r = rowAt(pos.y());
+    if (r < 0 || r >= fixedRows_) return -1;
+    int found = -1;
+    int nearest = Grip + 1;
+    for (int c = 0; c < cols(); ++c) {
+        if (isColumnHidden(c) || columnWidth(c) <= 0) continue;
+        const int edge = columnViewportPosition(c) + columnWidth(c);
+        const int distance = std::abs(pos.x() - edge);
+        // The later of two borders at one place: the one the pointer reaches first
+        // when it comes from the right is the one seen.
+        if (distance <= Grip && distance <= nearest) {
+            nearest = distance;
+            found = c;
+        }
+    }
+    return found;
+}
+
+void Grid::startResize(int c, const QPoint& pos) {
+    resizing_ = c;
+    resizeFromX_ = pos.x();
+    resizeFromWidth_ = columnWidth(c);
+    pressedOnGrid_ = false;
+}
+
 void Grid::mousePressEvent(QMouseEvent* event) {
-    noteMouse(event->position().toPoint());
+    const QPoint pos = event->position().toPoint();
+    noteMouse(pos);
+    if (event->button() == Qt::LeftButton) {
+        if (const int c = borderAt(pos); c >= 0) {
+            startResize(c, pos);
+            event->accept();
+            return;
+        }
+    }
     pressedOnGrid_ = true;
     QTableView::mousePressEvent(event);
 }
 
 void Grid::mouseReleaseEvent(QMouseEvent* event) {
     noteMouse(event->position().toPoint());
+    if (resizing_ >= 0) {
+        const int c = resizing_;
+        resizing_ = -1;
+        if (borderAt(event->position().toPoint()) < 0) viewport()->unsetCursor();
+        event->accept();
+        emit columnResizedByUser(c);
+        return;
+    }
     QTableView::mouseReleaseEvent(event);
     if (!pressedOnGrid_) return;
     pressedOnGrid_ = false;
@@ -860,13 +911,33 @@ void Grid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void Grid::mouseDoubleClickEvent(QMouseEvent* event) {
-    noteMouse(event->position().toPoint());
+    const QPoint pos = event->position().toPoint();
+    noteMouse(pos);
+    // The second press of a quick pair on a border drags it as the first did.
+    if (event->button() == Qt::LeftButton) {
+        if (const int c = borderAt(pos); c >= 0) {
+            startResize(c, pos);
+            event->accept();
+            return;
+        }
+    }
     QTableView::mouseDoubleClickEvent(event);
     emit mouseDoubleClicked();
 }
 
 void Grid::mouseMoveEvent(QMouseEvent* event) {
-    noteMouse(event->position().toPoint());
+    const QPoint pos = event->position().toPoint();
+    noteMouse(pos);
+    if (resizing_ >= 0) {
+        const int px = std::max(1, resizeFromWidth_ + pos.x() - resizeFromX_);
+        if (px != columnWidth(resizing_)) setColWidth(resizing_, px * TwipsPerPixel);
+        event->accept();
+        return;
+    }
+    if (borderAt(pos) >= 0)
+        viewport()->setCursor(Qt::SplitHCursor);
+    else
+        viewport()->unsetCursor();
     QTableView::mouseMoveEvent(event);
 }
 
@@ -881,8 +952,16 @@ bool Grid::viewportEvent(QEvent* event) {
     const QModelIndex index = indexAt(help->pos());
     const QString text = index.isValid() ? textMatrix(index.row(), index.column()) : QString();
     const QRect cell = index.isValid() ? visualRect(index) : QRect();
-    // Cut where the column is narrower than the text itself.
-    if (!text.trimmed().isEmpty() && textWidth(text) > cell.width() * TwipsPerPixel)
+    // Cut where the room the cell draws its text in (the cell less the style's margin
+    // on each side) is narrower than the text, in the cell's own font (a bold total
+    // is wider); blanks at the end are no loss.
+    qsizetype shown = text.size();
+    while (shown > 0 && text[shown - 1] == u' ') --shown;
+    const QVariant own = index.isValid() ? index.data(Qt::FontRole) : QVariant();
+    const QFont cellFont = own.isValid() ? qvariant_cast<QFont>(own) : font();
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    if (shown > 0 && !text.trimmed().isEmpty() &&
+        QFontMetricsF(cellFont).horizontalAdvance(text.left(shown)) > cell.width() - 2 * margin)
         QToolTip::showText(help->globalPos(), text, viewport(), cell);
     else
         QToolTip::hideText();

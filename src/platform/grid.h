@@ -170,6 +170,8 @@ class Grid : public QTableView {
     void mouseDoubleClicked();
     // A click released on a fixed row, with the column under the mouse.
     void headerClicked(int col);
+    // The user dragged the border of column col on a fixed row to a new width.
+    void columnResizedByUser(int col);
     // A slot that handles the key accepts the event; the grid then ignores it.
     void keyPressed(QKeyEvent* event);
 
@@ -199,6 +201,9 @@ class Grid : public QTableView {
     void clampCurrent();
     void refreshMerges();
     bool isFixed(int r, int c) const { return r < fixedRows_ || c < fixedCols_; }
+    // The column whose right border on a fixed row lies under the point; -1 if none.
+    int borderAt(const QPoint& pos) const;
+    void startResize(int c, const QPoint& pos);
 
     GridModel* cells_;
     // The text widths of the grid's font (kept with the font they were made for).
@@ -222,6 +227,11 @@ class Grid : public QTableView {
         Grid* grid;
     };
     bool pressedOnGrid_ = false;
+    // A column border being dragged: the column, where the drag began and its width
+    // then, in pixels.
+    int resizing_ = -1;
+    int resizeFromX_ = 0;
+    int resizeFromWidth_ = 0;
 };
 
 }  // namespace platform

@@ -17,10 +17,7 @@ using common::ThreeDecimals;
 using common::TwoDecimals;
 
 // "#######0.00" in the regional form: the decimal comma, no thousands separator.
-QString plainTwoDecimals(double value) {
-    if (!common::IsNumber(value)) return {};
-    return QString::number(value, 'f', 2).replace(u'.', u',');
-}
+QString plainTwoDecimals(double value) { return common::PlainNumberText(value, 2); }
 
 }  // namespace
 

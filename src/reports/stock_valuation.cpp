@@ -1,5 +1,6 @@
 #include "reports/stock_valuation.h"
 
+#include <QHash>
 #include <QSet>
 
 #include "common/kit/report_cells.h"
@@ -29,6 +30,8 @@ using common::text;
 const QString FamilyRoom = QString(10, u' ');
 
 const QString GrandTotalText = QStringLiteral("TOTAL GERAL");
+const QString CountedOnceText =
+    QStringLiteral("Itens em mais de uma família, contados uma vez no TOTAL GERAL:");
 
 // A family's code and description in bold, fitted with room to spare.
 void familyCells(common::ResultRow& row, const StockLine& line) {
@@ -119,6 +122,9 @@ bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
     // grand totals: with the family that lists it first.
     CurrencyValues firstListed{0.0, 0.0, 0.0};
     QSet<QString> counted;
+    // The items listed under more than one family, in the order first seen again.
+    QStringList repeated;
+    QHash<QString, QString> repeatedText;
     const StockLine* last = nullptr;
     const auto blankRow = [] { return common::ResultRow{common::EmptyCells(StockColumnCount)}; };
     const auto closeFamily = [&]() -> bool {
@@ -153,7 +159,13 @@ bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
         const BudgetHistory::Budget* budget =
             budgets.inForce(line.item, line.revision, filter.date);
         const bool first = !counted.contains(line.item);
-        if (first) counted.insert(line.item);
+        if (first) {
+            counted.insert(line.item);
+        } else if (!repeatedText.contains(line.item)) {
+            repeated << line.item;
+            repeatedText.insert(line.item, RightTrimmed(line.item) + QStringLiteral(" - ") +
+                                               RightTrimmed(line.description));
+        }
         common::ResultRow row{common::EmptyCells(StockColumnCount)};
         row.cells[StockItem] = line.item;
         row.cells[StockRevision] = line.revision;
@@ -190,6 +202,18 @@ bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
     }
     if (cut) return true;
     if (open && !closeFamily()) return false;
+    // The family totals of such an item add up to more than the grand total: the rows
+    // say which items those are, on the screen, the page and in the file alike.
+    if (!repeated.isEmpty()) {
+        common::ResultRow heading{common::EmptyCells(StockColumnCount)};
+        heading.cells[StockDescription] = CountedOnceText;
+        if (!table.append(std::move(heading))) return false;
+        for (const QString& item : repeated) {
+            common::ResultRow row{common::EmptyCells(StockColumnCount)};
+            row.cells[StockDescription] = repeatedText.value(item);
+            if (!table.append(std::move(row))) return false;
+        }
+    }
     if (!written && !lines.empty()) {
         // Stock rows were read, none of them positive: told as a row of the result.
         common::ResultRow none{common::EmptyCells(StockColumnCount)};

@@ -84,7 +84,10 @@ struct StockTotals {
 // without positive stock are left out; when none is left, "Sem movimento" stands as
 // a row of the result. False when the table was full (the family being written then
 // gets no total). Lines `cut` by a bounded read end with their last family open: it
-// gets no total, and no "Sem movimento" is told.
+// gets no total, and no "Sem movimento" is told. An item listed under more than one
+// family counts once in the grand totals; after the last family a row says so
+// ("Itens em mais de uma família, contados uma vez no TOTAL GERAL:") and one row per
+// such item names it (code and description).
 bool FillStock(common::ResultTable& table, const std::vector<StockLine>& lines,
                const budget_tables::BudgetHistory& budgets,
                const std::map<QString, QString>& components, const StockFilter& filter,

@@ -36,11 +36,7 @@ class WrittenNumbers {
     QHash<quint64, QString> texts_;
 };
 
-QString regionalValue(double value) {
-    // Made once: making the locale costs more than writing the number.
-    static const QLocale regional = platform::regionalLocale();
-    return regional.toString(value, 'f', 5);
-}
+QString regionalValue(double value) { return common::FixedNumberText(value, 5); }
 
 // The quantity's text, as common::QuantityText writes it.
 const QString& quantityText(double value) {

@@ -170,6 +170,56 @@ TEST(RegionalText, FixedDecimalsForEveryValueAndNothingForANonNumber) {
     for (const double v : {nan, inf, -inf}) EXPECT_EQ(regionalNumberText(v), QString()) << v;
 }
 
+// Every figure shown, printed or exported is rounded from the value's 15 significant
+// digits (the decimal it was written from), half away from zero, not from the binary
+// value just below or above that decimal; no digit past those 15 is made up.
+TEST(RegionalText, FixedDecimalsRoundTheFifteenDigitDecimalHalfAwayFromZero) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double value;
+        int decimals;
+        const char* expected;
+        const char* plain;
+    } cases[] = {
+        // A tie at each decimal count, the binary value below the decimal.
+        {44.45 - 55.755, 2, "-11,31", "-11,31"},  // -11.305, held as -11.30499999...
+        {1.45, 1, "1,5", "1,5"},
+        {-2.675, 2, "-2,68", "-2,68"},
+        {1.0005, 3, "1,001", "1,001"},
+        {0.00015, 4, "0,0002", "0,0002"},
+        {1.234565, 5, "1,23457", "1,23457"},
+        {2.5, 0, "3", "3"},
+        {-0.5, 0, "-1", "-1"},
+        // Below a tie, and the carry through nines into a new digit.
+        {1.23449999, 2, "1,23", "1,23"},
+        {9.995, 2, "10,00", "10,00"},
+        {-999999.5, 0, "-1.000.000", "-1000000"},
+        {0.006, 2, "0,01", "0,01"},
+        // Rounding to zero: no sign.
+        {-0.004, 2, "0,00", "0,00"},
+        {-0.0, 3, "0,000", "0,000"},
+        {0.0, 0, "0", "0"},
+        {1e-20, 5, "0,00000", "0,00000"},
+        {-0.000005, 5, "-0,00001", "-0,00001"},
+        // The 15 digits held and zeros past them.
+        {12345678901234.56789, 5, "12.345.678.901.234,60000", "12345678901234,60000"},
+        {100000000000002133.20, 2, "100.000.000.000.002.000,00", "100000000000002000,00"},
+        {-123456789012345678.0, 0, "-123.456.789.012.346.000", "-123456789012346000"},
+        {0.1 + 0.2, 17, "0,30000000000000000", "0,30000000000000000"},
+        // The decimals asked, none to ten.
+        {1234.5, 2, "1.234,50", "1234,50"},
+        {1234.5, 0, "1.235", "1235"},
+        {99999999.9999999999, 10, "100.000.000,0000000000", "100000000,0000000000"},
+        {nan, 2, "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FixedNumberText(c.value, c.decimals), QString::fromLatin1(c.expected))
+            << c.value << " to " << c.decimals;
+        EXPECT_EQ(PlainNumberText(c.value, c.decimals), QString::fromLatin1(c.plain))
+            << c.value << " to " << c.decimals;
+    }
+}
+
 TEST(RegionalText, ReadsTypedNumbers) {
     const struct {
         const char* text;

@@ -175,6 +175,36 @@ TEST_F(AverageCostTest, SummaryFiltersByTheGreaterValueAtTwoDecimals) {
     EXPECT_EQ(joined(gridRows(2)), joined({FamilyA, all[4], BlankRow}));
 }
 
+// A margin of 44,45 - 55,755 = -11,305 rounds as the decimal it is, half away from
+// zero: -11,31, not -11,30 of the binary value just above it; the budget 55,755 shows
+// 55,76. The grid, the page and the file alike.
+TEST_F(AverageCostTest, AMarginOnAHalfRoundsAwayFromZero) {
+    item("MOTOR-01", "FB", "MB");
+    stockMove("MOTOR-01", "20240301", "+", 1, {{0, {44.45, 2, 1}}});
+    budget("P", "MOTOR-01", "01", "20240601", "001", 1, 55.755, 2, 1);
+    openWindow();
+    click(w->cmdConsultar);
+    const QString motor = row({{1, "MOTOR-01"},
+                               {2, "01"},
+                               {3, "Custo Padrão"},
+                               {4, "01/06/2024"},
+                               {6, "55,76"},
+                               {7, "44,45"},
+                               {8, "-11,31"},
+                               {9, "-20,28"},
+                               {18, "Item MOTOR-01"}});
+    EXPECT_TRUE(gridRows(2).contains(motor)) << joined(gridRows(2));
+    const QString pages = print();
+    EXPECT_TRUE(pages.contains(QStringLiteral("-11,31"))) << pages.toStdString();
+    EXPECT_FALSE(pages.contains(QStringLiteral("-11,30"))) << pages.toStdString();
+    QStringList lines;
+    for (const QString& line : exported()) lines << fields(line);
+    EXPECT_TRUE(
+        lines.contains("|MOTOR-01|01|Custo Padrão|01/06/2024|55,76|44,45|-11,31|-20,28|Item "
+                       "MOTOR-01"))
+        << lines.join('\n').toStdString();
+}
+
 // A grid too small for every budget reads the lines it can show and one more, and more
 // while its rows do not fill it: a budget of three lines makes one row, and N1, without
 // stock, none. The rows and the message are those of a full read.

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <limits>
 
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "comparison_fixture.h"
 #include "comparisons/comparison_rows.h"
@@ -268,9 +269,35 @@ TEST_F(ConsumptionComparisonTest, ANumberReadThatIsNoneLeavesItsCellsEmptyAndIsN
               row({{1, "0000000101"}, {2, "Nº de Comp."}, {3, "1"}, {10, "15,00"}, {17, "0,00"}}));
     const QString pages = print();
     EXPECT_FALSE(pages.contains(QStringLiteral("92.233.720"))) << pages.toStdString();
-    EXPECT_FALSE(pages.contains(
+    // No figure reads "nan" or "inf"; the closing lines name the value read.
+    const QString figures = pages.left(pages.indexOf(common::LeftOutHeading));
+    EXPECT_TRUE(pages.contains(common::LeftOutHeading));
+    EXPECT_FALSE(figures.contains(
         QRegularExpression("\\b(nan|inf)\\b", QRegularExpression::CaseInsensitiveOption)))
         << pages.toStdString();
+}
+
+// The order whose total lacks a component's cost prints and exports with the reason:
+// the page and the file end with the lines the screen told, once.
+TEST_F(ConsumptionComparisonTest, ThePrintoutAndTheFileSayWhatTheTotalsLeftOut) {
+    const QString bad =
+        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    db().execute(QStringLiteral("UPDATE VIEWQVGQTDOP SET QTDCONSUMIDA = ") + bad +
+                     QStringLiteral(" WHERE COD_ITEM = ?"),
+                 {common::padTo("C2", 16)});
+    w = open<frmConQvOrcCC>();
+    tick(w->optFabricada);
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("VIEWQVGQTDOP.QTDCONSUMIDA"));
+    click(w->cmdConsultar);
+    ASSERT_EQ(dialogs->messageTexts().size(), 1);
+    const QStringList told = dialogs->messageTexts().front().split(u'\n');
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told[0], QStringLiteral("Itens não considerados por valores inválidos nas tabelas:"));
+    const QString pages = print();
+    EXPECT_EQ(lastLines(pages, 2), told);
+    EXPECT_EQ(pages.count(told[0]), 1);
+    const QStringList file = exported();
+    EXPECT_EQ(file.mid(file.size() - 2), told);
 }
 
 TEST_F(ConsumptionComparisonTest, OrderRangeAndMessagesInOrder) {

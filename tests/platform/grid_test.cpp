@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -150,6 +151,84 @@ TEST(Grid, TextWidthIsTheWidthOfTheWholeText) {
                 << t.toStdString() << " in " << font.key().toStdString();
         }
     }
+}
+
+// A narrow grid whose description its column cuts: the user drags the column's border
+// on the heading row to widen it (no heading cell is selected nor clicked), the grid
+// then scrolls sideways to the column's end, and the cell, whole now, needs no tooltip.
+// Before, the cut cell showed its whole text as a tooltip, a bold one too.
+TEST(Grid, AUserWidensAColumnByItsHeadingBorderAndScrollsToReadIt) {
+    Grid g;
+    g.setCols(3);
+    g.setRows(3);
+    const QString longText = QStringLiteral("Ventilador com hélice plástica de 40 cm e grade");
+    const QStringList captions = {QStringLiteral("Código"), QStringLiteral("Descrição"),
+                                  QStringLiteral("Qtd.")};
+    for (int c = 0; c < 3; ++c) g.setTextMatrix(0, c, captions[c]);
+    g.setTextMatrix(1, 0, QStringLiteral("P1"));
+    g.setTextMatrix(1, 1, longText);
+    g.setTextMatrix(1, 2, QStringLiteral("1,000"));
+    g.setTextMatrix(2, 1, longText);
+    g.setCellFontBold(2, 1, true);
+    for (int c = 0; c < 3; ++c) g.setColWidth(c, 80 * platform::TwipsPerPixel);
+    g.resize(300, 150);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    g.setRow(1);
+    g.setCol(0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g.horizontalScrollBar()->maximum(), 0);
+
+    const auto tipOn = [&g](int r, int c) {
+        QToolTip::hideText();
+        (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+        const QPoint at = cellCentre(g, r, c);
+        QHelpEvent help(QEvent::ToolTip, at, g.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(g.viewport(), &help);
+        QTest::qWait(20);
+        const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return tip;
+    };
+    EXPECT_EQ(tipOn(1, 1), longText);
+    EXPECT_EQ(tipOn(2, 1), longText);
+
+    QSignalSpy headerClicks(&g, &Grid::headerClicked);
+    QSignalSpy resized(&g, &Grid::columnResizedByUser);
+    const int y = g.visualRect(g.model()->index(0, 1)).center().y();
+    const int border = g.columnViewportPosition(1) + g.columnWidth(1) - 1;
+    const int wanted = QFontMetrics(g.font()).horizontalAdvance(longText) + 40;
+    QTest::mouseMove(g.viewport(), QPoint(border, y));
+    EXPECT_EQ(g.viewport()->cursor().shape(), Qt::SplitHCursor);
+    QTest::mousePress(g.viewport(), Qt::LeftButton, {}, QPoint(border, y));
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(g.viewport(), QPoint(border + (wanted - 80) * step / 4, y));
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, QPoint(border + wanted - 80, y));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(g.colWidth(1), wanted * platform::TwipsPerPixel);
+    EXPECT_EQ(g.columnWidth(1), wanted);
+    EXPECT_EQ(resized.count(), 1);
+    EXPECT_EQ(headerClicks.count(), 0);
+    EXPECT_EQ(g.row(), 1);  // the heading cell was not selected
+    EXPECT_EQ(g.col(), 0);
+
+    // Wider than the view: the scroll bar is there and brings the column's end in.
+    QScrollBar* bar = g.horizontalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible(); }, 2000));
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    const QRect cell = g.visualRect(g.model()->index(1, 1));
+    EXPECT_LE(cell.right(), g.viewport()->width());
+    EXPECT_LT(g.columnViewportPosition(1), 0);  // scrolled by pixels, into the column
+    EXPECT_EQ(tipOn(1, 1), QString());
+
+    // A press beside the border is a click on the heading, as before.
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {},
+                      g.visualRect(g.model()->index(0, 2)).center());
+    EXPECT_EQ(headerClicks.count(), 1);
+    EXPECT_EQ(resized.count(), 1);
 }
 
 // A cell filled whole reads and draws as one written by setTextMatrix and the per-cell

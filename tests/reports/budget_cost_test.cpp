@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "report_fixture.h"
 #include "reports/budget_cost_window.h"
@@ -170,9 +171,66 @@ TEST_F(BudgetCostTest, ABudgetWithANumberThatIsNoneIsLeftOutAndNamed) {
     EXPECT_EQ(joined(gridRows()), joined(expected));
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
     const QString pages = print();
-    EXPECT_FALSE(pages.contains(
+    // No figure reads "nan" or "inf"; the closing lines name the value read.
+    const QString figures = pages.left(pages.indexOf(common::LeftOutHeading));
+    EXPECT_TRUE(pages.contains(common::LeftOutHeading));
+    EXPECT_FALSE(figures.contains(
         QRegularExpression("\\b(nan|inf)\\b", QRegularExpression::CaseInsensitiveOption)))
         << pages.toStdString();
+}
+
+// A budget PostgreSQL holds to the last of its 19 digits shows the 15 significant
+// digits the program holds, rounded, and zeros past them, on the screen, the page and
+// in the file alike, never digits of the binary value the database never held.
+TEST_F(BudgetCostTest, AHugeBudgetShowsTheFifteenDigitsItHolds) {
+    db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = 12345678901234.56789 "
+                                "WHERE AORCA_COD_ITEM = ? AND AORCA_TIPO = 'M'"),
+                 {common::padTo("A1", 16)});
+    openWindow();
+    click(w->cmdConsultar);
+    const QString shown = QStringLiteral("12.345.678.901.234,60000");
+    ASSERT_GE(grid()->rows(), 4);
+    EXPECT_EQ(grid()->textMatrix(2, 7).trimmed(), shown);  // A1's Custo Médio
+    EXPECT_EQ(grid()->textMatrix(3, 7).trimmed(), shown);  // its total
+    const QString pages = print();
+    EXPECT_TRUE(pages.contains(shown)) << pages.toStdString();
+    EXPECT_FALSE(pages.contains(QStringLiteral("234,56"))) << pages.toStdString();
+    const QStringList file = exported();
+    EXPECT_TRUE(file.join(u'\n').contains(shown));
+    EXPECT_FALSE(file.join(u'\n').contains(QStringLiteral("234,56")));
+}
+
+// The printout and the file of a result that left a budget out end with the lines the
+// screen told, once: a reader of the paper knows the result is not whole.
+TEST_F(BudgetCostTest, ThePrintoutAndTheFileOfAResultThatLeftABudgetOutSaySo) {
+    const QString bad =
+        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_02 = ") + bad +
+                     QStringLiteral(" WHERE AORCA_COD_ITEM = ? AND AORCA_TIPO = 'P' "
+                                    "AND AORCA_DATA = '20240601' AND AORCA_COMPONENTE = '002'"),
+                 {common::padTo("A1", 16)});
+    openWindow();
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_02"));
+    click(w->cmdConsultar);
+    ASSERT_EQ(dialogs->messageTexts().size(), 1);
+    const QStringList told = dialogs->messageTexts().front().split(u'\n');
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told[0], QStringLiteral("Itens não considerados por valores inválidos nas tabelas:"));
+    const QString pages = print();
+    EXPECT_EQ(lastLines(pages, 2), told);
+    EXPECT_EQ(pages.count(told[0]), 1);
+    const QStringList file = exported();
+    EXPECT_EQ(file.mid(file.size() - 2), told);
+    // A result that left nothing out ends as ever.
+    db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_02 = 50 WHERE "
+                                "AORCA_COD_ITEM = ? AND AORCA_TIPO = 'P' AND AORCA_DATA = "
+                                "'20240601' AND AORCA_COMPONENTE = '002'"),
+                 {common::padTo("A1", 16)});
+    dialogs->clear();
+    click(w->cmdConsultar);
+    EXPECT_TRUE(dialogs->messages().empty());
+    EXPECT_FALSE(print().contains(told[0]));
+    EXPECT_FALSE(exported().join(u'\n').contains(told[0]));
 }
 
 // A grid too small for the result reads the lines it can show and one more: the rows

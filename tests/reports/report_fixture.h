@@ -84,6 +84,17 @@ class ReportFixture : public testsupport::DatabaseTest {
     QStringList exported();
     // A line of that file as its fields, trimmed and joined by "|".
     static QString fields(const QString& line);
+    // The last n lines of a text that are not blank, without their trailing blanks.
+    static QStringList lastLines(const QString& text, qsizetype n) {
+        QStringList out;
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype i = lines.size() - 1; i >= 0 && out.size() < n; --i) {
+            QString line = lines[i];
+            while (line.endsWith(u' ')) line.chop(1);
+            if (!line.isEmpty()) out.prepend(line);
+        }
+        return out;
+    }
     ::testing::AssertionResult matchesExpected(const QString& name, const QString& text);
 
     std::unique_ptr<common::ChildWindow> window;

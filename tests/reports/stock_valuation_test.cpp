@@ -188,9 +188,27 @@ TEST_F(StockValuationTest, AnItemInTwoSalesFamiliesCountsOnceInTheGrandTotals) {
                   "|P3|01|PC|2,000|01/05/2024|14,00|2,00|2,00|7,00|1,00|1,00|Item P3",
                   "FB||||||239,00|47,00|32,00||||Familia B",
                   "||||||||||||",
+                  // The family totals add up to more than the grand totals: which item
+                  // counts once, on the screen as on the page and in the file.
+                  "||||||||||||Itens em mais de uma família, contados uma vez no TOTAL GERAL:",
+                  "||||||||||||P1 - Item P1",
               }));
     EXPECT_EQ(totals(), QStringList({"239,00", "47,00", "32,00"}));
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(matchesExpected(QStringLiteral("stock_two_families.txt"), print()));
+    const QStringList file = exported();
+    QStringList rows;
+    for (const QString& line : file.mid(file.size() - 4)) rows << fields(line);
+    EXPECT_EQ(joined(rows),
+              joined({"||||||||||||Itens em mais de uma família, contados uma vez no TOTAL GERAL:",
+                      "||||||||||||P1 - Item P1", "||||||||||||",
+                      "|||||TOTAL GERAL|239,00|47,00|32,00||||"}));
+    // Each item in one family: no such rows.
+    db().execute(QStringLiteral("DELETE FROM VNDADFIT WHERE ADFIT_COD_ITEM = ? AND "
+                                "ADFIT_FAM_VENDA = ?"),
+                 {common::padTo("P1", 16), common::padTo("FB", 10)});
+    click(w->cmdConsultar);
+    EXPECT_EQ(joined(gridRows(2)), joined(BySalesFamily));
 }
 
 TEST_F(StockValuationTest, MaterialFamiliesDetailedByComponentOneCurrencyLess) {

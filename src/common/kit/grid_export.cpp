@@ -167,6 +167,7 @@ ExportGridData ExportDataOf(const ResultTable& table) {
                                     : table.column(c).alignment};
     }
     data.incomplete = !table.complete();
+    data.leftOut = table.leftOutLines();
     return data;
 }
 
@@ -182,6 +183,7 @@ QStringList ExportLines(const ExportGridData& grid, const ExportOptions& options
         lines << line;
     }
     if (grid.incomplete) lines << IncompleteResultLine;
+    lines << grid.leftOut;
     return lines;
 }
 

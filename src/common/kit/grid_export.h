@@ -23,6 +23,7 @@ struct ExportGridData {
     std::vector<bool> rowHidden;
     std::vector<std::vector<ExportCell>> cells;  // [row][col]
     bool incomplete = false;  // cut short by the grid's capacity: said on the last line
+    QStringList leftOut;      // the lines saying what was left out, at the end
 
     int rows() const { return static_cast<int>(cells.size()); }
     int cols() const { return static_cast<int>(colWidths.size()); }
@@ -40,11 +41,11 @@ struct ExportOptions {
 };
 
 // The lines of the export file without their line ends: one line per visible row
-// (the table's closing rows included, as the printout has them), and the line of a
-// result cut short. Nothing comes before the captions, whatever the file's name: a
-// spreadsheet would read a "sep=" line as a row of data. A delimited cell holds the
-// text as the grid shows it (the trailing blanks of a padded code are not written)
-// and the delimiter stands between cells, not after the last one.
+// (the table's closing rows included, as the printout has them), the line of a
+// result cut short and the lines saying what was left out, as the printout ends. Nothing comes
+// before the captions, whatever the file's name: a spreadsheet would read a "sep=" line as a row of
+// data. A delimited cell holds the text as the grid shows it (the trailing blanks of a padded code
+// are not written) and the delimiter stands between cells, not after the last one.
 QStringList ExportLines(const ExportGridData& grid, const ExportOptions& options);
 
 // A text a spreadsheet would run as a formula (it begins with "=", "+", "@", or "-"

@@ -300,10 +300,23 @@ void ReportPage::printRows(const ResultTable& table, const GridReport& report) {
         used += report.printClosing(*this);
     }
     if (!table.complete()) {
-        startPageIfFull(used, report.pageReserve + 1, report);
+        used = startPageIfFull(used, report.pageReserve + 1, report);
         endLine();
         at(1, IncompleteResultLine);
         endLine();
+        used += 2;
+    }
+    // A reader of the paper learns, as the screen told, what the result lacks.
+    const QStringList leftOut = table.leftOutLines();
+    for (qsizetype i = 0; i < leftOut.size(); ++i) {
+        used = startPageIfFull(used, report.pageReserve + (i == 0 ? 1 : 0), report);
+        if (i == 0) {
+            endLine();
+            ++used;
+        }
+        at(1, leftOut[i]);
+        endLine();
+        ++used;
     }
 }
 

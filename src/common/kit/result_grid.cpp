@@ -137,6 +137,11 @@ class DescriptionFit : public QObject {
     explicit DescriptionFit(platform::Grid& grid) : QObject(&grid) {
         setObjectName(name());
         grid.installEventFilter(this);
+        // A description the user widened or narrowed keeps his width until the next
+        // result.
+        connect(&grid, &platform::Grid::columnResizedByUser, this, [this](int c) {
+            if (c == column_) column_ = -1;
+        });
     }
     static QString name() { return QStringLiteral("common_descriptionFit"); }
 

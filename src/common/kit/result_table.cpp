@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/services/read_checks.h"
+
 namespace common {
 
 ResultTable::ResultTable(std::vector<ResultColumn> columns, ResultKind kind)
@@ -92,6 +94,11 @@ void ResultTable::clearRows() {
     capacityTold_ = false;
     leftOut_.clear();
     leftOutTold_ = false;
+}
+
+QStringList ResultTable::leftOutLines() const {
+    if (leftOut_.isEmpty()) return {};
+    return LeftOutMessage(leftOut_).split(u'\n');
 }
 
 bool ResultTable::tellLeftOut() {

@@ -233,6 +233,9 @@ class ResultTable {
     const QStringList& leftOut() const { return leftOut_; }
     // True once for a result that left rows out.
     bool tellLeftOut();
+    // The lines a printout and an export of the result end with: those of the message
+    // the screen showed about what was left out (LeftOutMessage); none when nothing was.
+    QStringList leftOutLines() const;
     // ----- What the query ran with (its type, ranges, options and sources), kept with
     // its rows: the printout's heading, an expansion and the export read the parameters
     // of the result shown, so a query that fails changes neither.

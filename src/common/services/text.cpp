@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "common/services/session.h"
@@ -173,12 +175,75 @@ QString decText(const QVariant& value, int d, int w1, int w2, const char* routin
 
 }  // namespace
 
-QString FixedNumberText(double value, int decimals) {
+namespace {
+
+// The fixed-decimal text of a value, from the 15 significant digits it holds: those
+// digits, correctly rounded from the binary value, are rounded again to the decimals
+// asked, half away from zero, so that a value read back as the decimal it was written
+// from (-11.305, whose binary value lies just above) rounds as that decimal does. A
+// place beyond the 15 digits shows 0. A value that rounds to zero shows no sign.
+QString fixedText(double value, int decimals, bool grouped) {
     if (!std::isfinite(value)) return {};
-    // Made once: making the locale costs more than writing the number.
-    static const QLocale regional = platform::regionalLocale();
-    return regional.toString(value, 'f', decimals);
+    decimals = std::clamp(decimals, 0, 30);
+    // d.dddddddddddddde[+-]x: 15 digits and the power of ten of the first.
+    char sci[32];
+    const auto written =
+        std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, 14);
+    char digits[17] = {};
+    int count = 0;
+    int exponent = 0;
+    if (value != 0.0) {
+        for (const char* p = sci; p < written.ptr && *p != 'e'; ++p)
+            if (*p != '.') digits[count++] = *p;
+        std::from_chars(sci + count + 2 + (sci[count + 2] == '+' ? 1 : 0), written.ptr, exponent);
+    }
+    // Digits before the decimal mark: the first digit stands at 10^exponent.
+    int whole = exponent + 1;
+    // The digits kept: those down to the last decimal shown.
+    int keep = std::min(count, whole + decimals);
+    if (keep < 0) {
+        count = 0;
+    } else {
+        if (keep < count && digits[keep] >= '5') {
+            int i = keep - 1;
+            for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                // 9.99... carried into a new first digit.
+                std::memmove(digits + 1, digits, static_cast<size_t>(keep));
+                digits[0] = '1';
+                ++keep;
+                ++whole;
+            }
+        }
+        count = keep;
+    }
+    bool zero = true;
+    for (int i = 0; i < count; ++i) zero = zero && digits[i] == '0';
+    const auto digitAt = [&](int place) {  // place 0: the first digit before the mark
+        const int i = whole - 1 - place;
+        return i >= 0 && i < count ? digits[i] : '0';
+    };
+    std::string text;
+    text.reserve(static_cast<size_t>(std::max(whole, 1) * 4 / 3 + decimals + 3));
+    if (value < 0 && !zero) text += '-';
+    for (int place = std::max(whole, 1) - 1; place >= 0; --place) {
+        text += digitAt(place);
+        if (grouped && place > 0 && place % 3 == 0) text += '.';
+    }
+    if (decimals > 0) {
+        text += ',';
+        for (int place = -1; place >= -decimals; --place) text += digitAt(place);
+    }
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+}  // namespace
+
+QString FixedNumberText(double value, int decimals) { return fixedText(value, decimals, true); }
+
+QString PlainNumberText(double value, int decimals) { return fixedText(value, decimals, false); }
 
 QString regionalNumberText(double value) {
     if (!std::isfinite(value)) return {};

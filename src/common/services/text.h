@@ -22,10 +22,17 @@ QString CountedAs(long long count, const QString& singular, const QString& plura
 QString regionalNumberText(double value);
 
 // "#,##0.<decimals>" in the regional form ("." thousands, "," decimal mark): the one
-// fixed-decimal text of the grids and printouts. A value that is no number or is
-// infinite has no text (empty), never "nan" or "inf"; a huge one shows all its digits.
-// Its reader names such a value when it reads it (common/read_checks.h).
+// fixed-decimal text of the grids, printouts and exports. The value is taken as its
+// 15 significant digits (the decimal text regionalNumberText writes, as the stored
+// values are) and rounded to the decimals half away from zero: -11.305 gives
+// "-11,31". No digit beyond those 15 is shown: the places past them show 0
+// (12345678901234.56789 with 5 decimals gives "12.345.678.901.234,60000"). A value
+// that rounds to zero has no sign. A value that is no number or is infinite has no
+// text (empty), never "nan" or "inf". Its reader names such a value when it reads it
+// (common/read_checks.h).
 QString FixedNumberText(double value, int decimals);
+// The same without the thousands points ("#######0.<decimals>").
+QString PlainNumberText(double value, int decimals);
 
 // The regional text of a value: a text unchanged, an integer with all its digits,
 // any other number as regionalNumberText. Throws ConversionError for a null.
