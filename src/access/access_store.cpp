@@ -264,8 +264,12 @@ int AuthorisationStore::countOf(const QString& user) const {
 
 std::optional<WriteResult> AuthorisationStore::refusal(const QString& target) const {
     holdAccessTables(db_);
-    if (!common::Permissions::HeldNow(db_, company_, workingUser_, AuthorisationFunction))
-        return common::NotWritten(WriteOutcome::Refused, NoRightMessage);
+    // Asked again behind the tables' lock: another administrator's write that took the
+    // working user's right, company access or standing away has committed by now.
+    const common::Standing standing =
+        common::WriterStandingNow(db_, company_, workingUser_, AuthorisationFunction);
+    if (standing != common::Standing::Held)
+        return common::NotWritten(WriteOutcome::Refused, common::StandingRefusal(standing));
     if (!target.isNull() && isWorkingUser(target))
         return common::NotWritten(WriteOutcome::Refused, SelfEditMessage);
     return std::nullopt;
@@ -530,8 +534,12 @@ std::vector<CompanyAccessRow> CompanyAccessStore::rowsOf(const QString& user) co
 
 std::optional<WriteResult> CompanyAccessStore::refusal(const QString& target) const {
     holdAccessTables(db_);
-    if (!common::Permissions::HeldNow(db_, company_, workingUser_, CompanyAccessFunction))
-        return common::NotWritten(WriteOutcome::Refused, NoRightMessage);
+    // Asked again behind the tables' lock: another administrator's write that took the
+    // working user's right, company access or standing away has committed by now.
+    const common::Standing standing =
+        common::WriterStandingNow(db_, company_, workingUser_, CompanyAccessFunction);
+    if (standing != common::Standing::Held)
+        return common::NotWritten(WriteOutcome::Refused, common::StandingRefusal(standing));
     if (isWorkingUser(target)) return common::NotWritten(WriteOutcome::Refused, SelfEditMessage);
     return std::nullopt;
 }

@@ -88,8 +88,7 @@ void frmSobre::onCarga() {
     const CatalogueLoad load = LoadFunctionCatalogue();
     QGuiApplication::restoreOverrideCursor();
     if (load.refused)
-        platform::showMessage(CatalogueRefusedMessage(), platform::MsgButtons::Ok,
-                              platform::MsgIcon::Warning);
+        platform::showMessage(load.refusal, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
     // A failed load has closed the main window; this window goes with it.
     if (!load.completed) {
         reject();

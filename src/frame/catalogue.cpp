@@ -13,7 +13,7 @@ namespace {
 
 enum class RowOutcome { Inserted, Updated, Locked, Refused };
 
-RowOutcome writeRow(platform::Database& db, const MenuEntry& item) {
+RowOutcome writeRow(platform::Database& db, const MenuEntry& item, QString& refusal) {
     const QString code = common::padTo(QString::number(item.code), 8);
     const QString description = common::padTo(item.caption.trimmed(), 80);
     const QString name = common::padTo(item.name.trimmed(), 80);
@@ -23,9 +23,14 @@ RowOutcome writeRow(platform::Database& db, const MenuEntry& item) {
             db.read(QStringLiteral("SELECT FUNCAO FROM ERPQVMENUSEL WHERE FUNCAO = ? "), {code});
         platform::Transaction tx(db);
         const common::UserContext& c = common::ctx();
-        if (!common::Permissions::HeldNow(db, c.companyCode, c.userMatricula,
-                                          CatalogueFunctionCode))
+        const common::Standing standing =
+            common::WriterStandingNow(db, c.companyCode, c.userMatricula, CatalogueFunctionCode);
+        if (standing != common::Standing::Held) {
+            refusal = standing == common::Standing::RightWithdrawn
+                          ? CatalogueRefusedMessage()
+                          : common::StandingRefusal(standing);
             return RowOutcome::Refused;
+        }
         if (rows.isEmpty()) {
             db.execute(QStringLiteral("INSERT INTO ERPQVMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) "
                                       "VALUES (?, ?, ?, ?)"),
@@ -60,7 +65,7 @@ CatalogueLoad LoadFunctionCatalogue() {
         platform::Database& db = common::session().db();
         for (const MenuEntry& item : menuTable()) {
             if (item.code == 0) continue;
-            switch (writeRow(db, item)) {
+            switch (writeRow(db, item, load.refusal)) {
                 case RowOutcome::Inserted:
                     ++load.inserted;
                     break;

@@ -11,6 +11,9 @@ struct CatalogueLoad {
     int updated = 0;
     bool completed = true;  // false when a failure ended the load
     bool refused = false;   // the working user does not hold the catalogue's function
+    // What the user is told of a refusal: the function's message, or that he is no
+    // longer active or may no longer enter the company.
+    QString refusal;
 };
 
 // The load rewrites the catalogue that 1.1.1 keeps, so it needs that function's right.
@@ -23,8 +26,8 @@ QString CatalogueRefusedMessage();
 // row locked by another user is reported and passed over; any other failure shows
 // the standard error box, closes the main window and ends the load. Rows of
 // functions the menu no longer has are left alone. Each row's transaction first asks
-// whether the working user holds the catalogue's function; when he does not, the
-// load stops there, `refused`.
+// whether the working user is still active, may still enter the company and holds
+// the catalogue's function; when he does not, the load stops there, `refused`.
 CatalogueLoad LoadFunctionCatalogue();
 
 }  // namespace frame

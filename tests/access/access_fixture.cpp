@@ -29,6 +29,8 @@ void AccessFixture::SetUp() {
             insert("ERPQVMENUSEL", {"FUNCAO", "DESCRICAO", "NOME", "MODULO"},
                    {padTo(QString::number(e.code), 8), padTo(e.caption, 80), padTo(e.name, 80),
                     padTo("Custo Orçado", 80)});
+    // ADMIN is active and may enter 01: each write asks that he still is and may.
+    userOnRecord();
 }
 
 void AccessFixture::TearDown() {

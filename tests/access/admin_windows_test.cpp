@@ -27,6 +27,7 @@
 #include "common/kit/export_window.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/window_service.h"
+#include "common/services/permissions.h"
 #include "frame/main_window.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
@@ -767,6 +768,47 @@ TEST_F(PrintParamsTest, AWriteAlwaysLeavesExactlyOneRow) {
     access_control::StorePrintFolder(*other, QStringLiteral("/srv/segunda"));
     EXPECT_EQ(folderRows(), 1);
     EXPECT_EQ(storedFolder().trimmed(), "/srv/segunda");
+}
+
+// JOAO at work on 1.2 while an administrator at another workstation makes him inactive,
+// or takes his access to the company away: "Incluir" says which of the two he lost and
+// that nothing was written, and the table stays empty; given back, the folder is stored.
+TEST_F(PrintParamsTest, AUserMadeInactiveOrWithoutTheCompanyStoresNothing) {
+    common::ctx().userMatricula = padTo("JOAO", 15);
+    QTemporaryDir dir;
+    auto w = open<access_control::frmTabQVImp>();
+    const std::unique_ptr<platform::Database> admin = fresh->connect();
+    const struct {
+        const char* withdraw;
+        const char* giveBack;
+        QString message;
+    } cases[] = {
+        {"UPDATE GRLAMATR SET AMATR_STS_ATIVA = 'N' WHERE AMATR_MATRICULA = ?",
+         "UPDATE GRLAMATR SET AMATR_STS_ATIVA = 'S' WHERE AMATR_MATRICULA = ?",
+         common::UserInactiveMessage},
+        {"DELETE FROM PERMISSAOQV WHERE CODIGOEMP = '01' AND MATRICULA = ?",
+         "INSERT INTO PERMISSAOQV (CODIGOEMP, MATRICULA) VALUES ('01', ?)",
+         common::CompanyWithdrawnMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.withdraw);
+        ASSERT_TRUE(w->cmdIncluir->isEnabled());
+        typeInto(w->txtLocalAnexos, dir.path());
+        admin->execute(QString::fromLatin1(c.withdraw), {padTo("JOAO", 15)});
+        dialogs->expectMessage(platform::MsgAnswer::Ok, c.message);
+        click(w->cmdIncluir);
+        EXPECT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join(u'\n').toStdString();
+        EXPECT_EQ(folderRows(), 0);
+
+        admin->execute(QString::fromLatin1(c.giveBack), {padTo("JOAO", 15)});
+        typeInto(w->txtLocalAnexos, dir.path());
+        click(w->cmdIncluir);
+        EXPECT_EQ(folderRows(), 1);
+        click(w->cmdExcluir);
+        EXPECT_EQ(folderRows(), 0);
+    }
+    EXPECT_TRUE(dialogs->messages().size() == 2)
+        << dialogs->messageTexts().join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -185,6 +185,9 @@ class LastAdministratorTest : public AuthorisationWindowTest {
         grant("JOAO", "3");
         db().execute(QStringLiteral("DELETE FROM PERMISSAOQV WHERE MATRICULA = ?"),
                      {padTo("ADMIN", 15)});
+        // A user without access writes nothing at all; here ADMIN goes on as a session
+        // that does not ask his standing, so that the company's own guard answers.
+        common::session().checksStanding = false;
     }
     const QStringList administrator{"1", "11", "112"};
 };

@@ -10,6 +10,7 @@
 
 #include "access/access_store.h"
 #include "access_fixture.h"
+#include "common/services/permissions.h"
 #include "platform/grid.h"
 
 using common::padTo;
@@ -76,13 +77,12 @@ TEST_F(CompanyAccessWindowTest, NobodyEditsHisOwnCompanyAccess) {
 }
 
 // Removing the company from its last administrator (MARIA, 1, 11 and 112; ADMIN, who
-// works on, lost his own access; JOAO is restricted to 3) is refused and removes nothing;
-// with another administrator left it goes through.
+// works on, holds 1.1.3 but not 1.1.2; JOAO is restricted to 3) is refused and removes
+// nothing; with another administrator left it goes through.
 TEST_F(CompanyAccessWindowTest, TheLastAdministratorKeepsHisAccess) {
     for (const char* code : {"1", "11", "112"}) grant("MARIA", code);
     grant("JOAO", "3");
-    db().execute(QStringLiteral("DELETE FROM PERMISSAOQV WHERE MATRICULA = ?"),
-                 {padTo("ADMIN", 15)});
+    for (const char* code : {"1", "11", "113"}) grant("ADMIN", code);
     typeInto(w->txtMatricula, "MARIA");
     typeInto(w->txtCodigoEmpresa, "01");
     dialogs->expectMessage(MsgAnswer::Ok, access_control::NoAdministratorLeftMessage);
@@ -104,6 +104,37 @@ TEST_F(CompanyAccessWindowTest, AWriteRechecksTheRightInsideItsTransaction) {
     dialogs->expectMessage(MsgAnswer::Ok, access_control::NoRightMessage);
     click(w->cmdIncluir);
     EXPECT_EQ(accessRows("ANA"), 0);
+}
+
+// Two administrators at once: MARIA, at another workstation, removes ADMIN's access to
+// 01 (or has him made inactive) while his window is open on hers. His "Excluir" then
+// says what he lost and that nothing was written, and MARIA keeps her access.
+TEST_F(CompanyAccessWindowTest, AnAdministratorWhoLostHisStandingRemovesNobody) {
+    const std::unique_ptr<platform::Database> maria = fresh->connect();
+    const struct {
+        const char* withdraw;
+        const char* giveBack;
+        QString message;
+    } cases[] = {
+        {"DELETE FROM PERMISSAOQV WHERE CODIGOEMP = '01' AND MATRICULA = ?",
+         "INSERT INTO PERMISSAOQV (CODIGOEMP, MATRICULA) VALUES ('01', ?)",
+         common::CompanyWithdrawnMessage},
+        {"UPDATE GRLAMATR SET AMATR_STS_ATIVA = 'N' WHERE AMATR_MATRICULA = ?",
+         "UPDATE GRLAMATR SET AMATR_STS_ATIVA = 'S' WHERE AMATR_MATRICULA = ?",
+         common::UserInactiveMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.withdraw);
+        typeInto(w->txtMatricula, "MARIA");
+        typeInto(w->txtCodigoEmpresa, "01");
+        ASSERT_TRUE(w->cmdExcluir->isEnabled());
+        maria->execute(QString::fromLatin1(c.withdraw), {padTo("ADMIN", 15)});
+        dialogs->expectMessage(MsgAnswer::Ok, c.message);
+        click(w->cmdExcluir);
+        EXPECT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join(u'\n').toStdString();
+        EXPECT_EQ(accessRows("MARIA"), 1);
+        maria->execute(QString::fromLatin1(c.giveBack), {padTo("ADMIN", 15)});
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "common/services/permissions.h"
 #include "common/services/session.h"
 #include "frame/about_window.h"
 #include "frame/startup.h"
@@ -117,6 +118,39 @@ TEST_F(CatalogueTest, OnlyAHolderOfTheCataloguesFunctionLoadsIt) {
     }
     EXPECT_EQ(row("311"), expected("3.1.1-. Custos Orçados por Família/Item", "mnuConQvTOrcItem"));
     EXPECT_EQ(rowCount(), 52);
+}
+
+// The load is a write of the user at work: made inactive, or without access to the
+// company, at another workstation, he is told which and the catalogue stays as it was.
+TEST_F(CatalogueTest, AUserMadeInactiveOrWithoutTheCompanyLoadsNothing) {
+    userOnRecord();
+    const std::unique_ptr<platform::Database> admin = fresh->connect();
+    const QString user = padTo(QStringLiteral("ADMIN"), 15);
+    const struct {
+        const char* withdraw;
+        const char* giveBack;
+        QString message;
+    } cases[] = {
+        {"UPDATE GRLAMATR SET AMATR_STS_ATIVA = 'N' WHERE AMATR_MATRICULA = ?",
+         "UPDATE GRLAMATR SET AMATR_STS_ATIVA = 'S' WHERE AMATR_MATRICULA = ?",
+         common::UserInactiveMessage},
+        {"DELETE FROM PERMISSAOQV WHERE CODIGOEMP = '01' AND MATRICULA = ?",
+         "INSERT INTO PERMISSAOQV (CODIGOEMP, MATRICULA) VALUES ('01', ?)",
+         common::CompanyWithdrawnMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.withdraw);
+        admin->execute(QString::fromLatin1(c.withdraw), {user});
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, c.message);
+        frame::frmSobre about;
+        QTest::mouseClick(about.findChild<QPushButton*>(QStringLiteral("cmdCarga")),
+                          Qt::LeftButton);
+        EXPECT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join(u'\n').toStdString();
+        EXPECT_EQ(rowCount(), 0);
+        admin->execute(QString::fromLatin1(c.giveBack), {user});
+    }
+    EXPECT_EQ(frame::LoadFunctionCatalogue().inserted, 52);
 }
 
 TEST_F(CatalogueTest, AboutWindowButtonsAnswerEnter) {

@@ -26,12 +26,16 @@
 #include "common/kit/form_builder.h"
 #include "common/kit/window_registry.h"
 #include "common/kit/window_service.h"
+#include "common/services/permissions.h"
 #include "common/services/session.h"
 #include "comparisons/comparison_windows.h"
 #include "frame/frame_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
 #include "mail/mail_windows.h"
+#include "platform/database.h"
+#include "price_tables/price_creation_window.h"
+#include "price_tables/price_generation_window.h"
 #include "price_tables/price_table_windows.h"
 #include "reports/report_windows.h"
 #include "structure_inquiries/structure_windows.h"
@@ -356,4 +360,175 @@ TEST_F(WindowConformance, EveryRefusalLeavesTheFocusOnTheFieldItNames) {
     common::resetPickers();
     EXPECT_GE(refusals, 20);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+}
+
+namespace {
+
+// The functions the menu gives no code, whose windows write without a function's right
+// (only the user's standing is asked): the mail, its address book, the screen
+// parameters and the function search.
+const QStringList WithoutFunctionCode = {
+    QStringLiteral("frmMovEMLEn"), QStringLiteral("frmConEMLGer"), QStringLiteral("frmMovEMLCx"),
+    QStringLiteral("frmTabAmb"), QStringLiteral("frmGridConFun")};
+
+// A dialog a registered window opens that writes (and the mail's address book, which
+// stands on the compose window), and the button that opens it.
+struct WritingDialog {
+    const char* opener;
+    const char* button;  // empty: opened as the window opens it, without a result to show
+    const char* dialog;
+};
+const WritingDialog WritingDialogs[] = {
+    {"frmMovQvTOrcItem", "cmdCopia", "frmMovQvTOrcItemC"},
+    {"frmMovQvTOrcApl", "cmdCopia", "frmMovQvTOrcAplC"},
+    {"frmMovQvTOrcTaxa", "cmdCopia", "frmMovQvTOrcTaxaC"},
+    {"frmMovQvTOrcTaxa", "cmdCopiarCC", "frmMovQvTOrcTaxaCC"},
+    {"frmMovQvTOrcPFam", "cmdCopia", "frmMovQvTOrcPFamC"},
+    {"frmMovQvTabEst", "cmdCopia", "frmMovQvEstCarga"},
+    {"frmMovQvTabFop", "cmdCopia", "frmMovQvFopCarga"},
+    {"frmTabQVPer", "cmdCopia", "frmTabQVPerCop"},
+    {"frmTabQVPer", "cmdAutoMod", "frmTabQVPerMod"},
+    // The creation needs a generation on screen: it is opened here the way the
+    // generation opens it (the generation's own button is driven with data in the
+    // price tables' tests).
+    {"frmMovQvTabPM", "", "frmMovQvTabPMC"},
+    {"frmMovEMLEn", "cmdPara", "frmMovEMLCx"},
+};
+
+}  // namespace
+
+// Every window the menu opens, and every dialog one of them opens that writes, writes
+// under the right of the window's function and the user's standing: each of its actions'
+// writes is refused, with the message of what was withdrawn at another workstation (the
+// function, the user's active standing, his access to the company), and leaves nothing;
+// given back, it writes. Only the windows of the functions without a code write with
+// none, and they are named.
+TEST_F(WindowConformance, EveryWriterIsRefusedOnceItsRightOrStandingIsWithdrawn) {
+    userOnRecord();
+    main->show();
+    const std::unique_ptr<platform::Database> admin = fresh->connect();
+    const QString user = common::padTo(common::ctx().userMatricula, 15);
+    int written = 0;
+    // A write of the writer's own action, one row of its own.
+    const auto write = [&](common::ChildWindow* writer) {
+        const QString key = QStringLiteral("W%1").arg(++written);
+        writer->runAction([&] {
+            platform::Transaction tx(db());
+            db().execute(QStringLiteral("INSERT INTO PARAMQVAMB (USUARIO, AMBTELAS, RESAJUSTADA) "
+                                        "VALUES (?, 'S', 'S')"),
+                         {common::padTo(key, 15)});
+            tx.commit();
+        });
+        return !db().read(QStringLiteral("SELECT USUARIO FROM PARAMQVAMB WHERE USUARIO = ?"),
+                          {common::padTo(key, 15)})
+                    .isEmpty();
+    };
+    // Every function but `code` (every one for 0), granted at another workstation.
+    const auto allBut = [&](int code) {
+        admin->execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
+        for (const frame::MenuEntry& e : frame::menuTable())
+            if (e.code != 0 && e.code != code)
+                admin->execute(
+                    QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, "
+                                   "FUNCAO) VALUES (?, ?, ?)"),
+                    {common::ctx().companyCode, user, common::padTo(QString::number(e.code), 8)});
+    };
+    struct Withdrawal {
+        QString what, withdraw, giveBack, message;
+    };
+    const Withdrawal standing[] = {
+        {QStringLiteral("inactive"),
+         QStringLiteral("UPDATE GRLAMATR SET AMATR_STS_ATIVA = 'N' WHERE AMATR_MATRICULA = ?"),
+         QStringLiteral("UPDATE GRLAMATR SET AMATR_STS_ATIVA = 'S' WHERE AMATR_MATRICULA = ?"),
+         common::UserInactiveMessage},
+        {QStringLiteral("company"),
+         QStringLiteral("DELETE FROM PERMISSAOQV WHERE CODIGOEMP = '01' AND MATRICULA = ?"),
+         QStringLiteral("INSERT INTO PERMISSAOQV (CODIGOEMP, MATRICULA) VALUES ('01', ?)"),
+         common::CompanyWithdrawnMessage},
+    };
+    // The writer's writes: given, refused for each withdrawal, given back.
+    const auto holdToAccount = [&](common::ChildWindow* writer, int code) {
+        const QString name = writer->formName();
+        SCOPED_TRACE(name.toStdString());
+        const std::optional<int> right = writer->writeRight();
+        ASSERT_TRUE(right.has_value());
+        EXPECT_EQ(*right, code);
+        if (*right == 0) {
+            EXPECT_TRUE(WithoutFunctionCode.contains(name)) << " writes without a function code";
+        }
+        dialogs->clear();
+        EXPECT_TRUE(write(writer));
+        if (code != 0) {
+            allBut(code);
+            dialogs->expectMessage(platform::MsgAnswer::Ok, common::RightWithdrawnMessage);
+            EXPECT_FALSE(write(writer));
+            EXPECT_TRUE(dialogs->allAnswered());
+            // Every function but one of the headings above it does as much.
+            allBut(QString::number(code).left(1).toInt());
+            dialogs->expectMessage(platform::MsgAnswer::Ok, common::RightWithdrawnMessage);
+            EXPECT_FALSE(write(writer));
+            EXPECT_TRUE(dialogs->allAnswered());
+            admin->execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
+        }
+        for (const Withdrawal& w : standing) {
+            SCOPED_TRACE(w.what.toStdString());
+            admin->execute(w.withdraw, {user});
+            dialogs->expectMessage(platform::MsgAnswer::Ok, w.message);
+            EXPECT_FALSE(write(writer));
+            EXPECT_TRUE(dialogs->allAnswered());
+            admin->execute(w.giveBack, {user});
+        }
+        dialogs->clear();
+        EXPECT_TRUE(write(writer));
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join(u'\n').toStdString();
+    };
+    const auto opened = [&](const QString& form) -> common::ChildWindow* {
+        for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
+            if (sub->widget() && sub->widget()->objectName() == form)
+                return qobject_cast<common::ChildWindow*>(sub->widget());
+        return nullptr;
+    };
+    const auto close = [](common::ChildWindow* window) {
+        window->CloseForm();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    int writers = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        common::session().loadPermissions();
+        main->OpenFunction(frame::findMenuEntryByForm(form)->name);
+        auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
+        ASSERT_NE(window, nullptr) << form.toStdString();
+        holdToAccount(window, registered.functionCode);
+        ++writers;
+        for (const WritingDialog& d : WritingDialogs) {
+            if (form != QLatin1String(d.opener)) continue;
+            SCOPED_TRACE(d.dialog);
+            if (*d.button) {
+                auto* button = window->findChild<QPushButton*>(QString::fromLatin1(d.button));
+                ASSERT_NE(button, nullptr);
+                button->setEnabled(true);
+                button->click();
+            } else {
+                auto* generation = qobject_cast<price_tables::frmMovQvTabPM*>(window);
+                ASSERT_NE(generation, nullptr);
+                common::windowService().openDetail(
+                    window,
+                    new price_tables::frmMovQvTabPMC(generation, QStringLiteral("TB1"),
+                                                     QStringLiteral("R$")),
+                    QPoint());
+            }
+            common::ChildWindow* dialog = opened(QString::fromLatin1(d.dialog));
+            ASSERT_NE(dialog, nullptr) << dialogs->messageTexts().join(u'\n').toStdString();
+            holdToAccount(dialog, registered.functionCode);
+            ++writers;
+            close(dialog);
+        }
+        close(window);
+        EXPECT_EQ(main->openWindow(form), nullptr) << form.toStdString();
+    }
+    EXPECT_EQ(writers, static_cast<int>(common::RegisteredWindows().size()) +
+                           static_cast<int>(std::size(WritingDialogs)));
 }

@@ -20,6 +20,7 @@
 #include "common/kit/limited_text.h"
 #include "common/kit/window_service.h"
 #include "common/services/field_checks.h"
+#include "common/services/permissions.h"
 #include "common/services/session.h"
 #include "mail/address_book_window.h"
 #include "mail/mail_store.h"
@@ -131,6 +132,50 @@ TEST_F(ComposeTest, EnviarRefusesAMessageWithoutRecipientSubjectOrBody) {
     const platform::RowSet rows = db().read(QStringLiteral("SELECT PARA, COPIA FROM GRLAEVML"));
     EXPECT_EQ(rows.text(0, "PARA"), QString(250, u' '));
     EXPECT_EQ(rows.text(0, "COPIA"), QString(250, u' '));
+}
+
+// JOAO's "EMail › Novo" open while an administrator at another workstation makes him
+// inactive, or takes his access to the company away: the mail asks no function's right,
+// but "Enviar" still says which of the two he lost and that nothing was written, and
+// queues nothing; given back, the same message goes.
+TEST_F(ComposeTest, AUserMadeInactiveOrWithoutTheCompanyQueuesNothing) {
+    common::ctx().userMatricula = padTo("JOAO", 15);
+    insert("PERMISSAOQV", {"CODIGOEMP", "MATRICULA"}, {"01", padTo("JOAO", 15)});
+    userOnRecord();
+    mail::frmMovEMLEn* w = compose();
+    const std::unique_ptr<platform::Database> admin = fresh->connect();
+    const struct {
+        const char* withdraw;
+        const char* giveBack;
+        QString message;
+    } cases[] = {
+        {"UPDATE GRLAMATR SET AMATR_STS_ATIVA = 'N' WHERE AMATR_MATRICULA = ?",
+         "UPDATE GRLAMATR SET AMATR_STS_ATIVA = 'S' WHERE AMATR_MATRICULA = ?",
+         common::UserInactiveMessage},
+        {"DELETE FROM PERMISSAOQV WHERE CODIGOEMP = '01' AND MATRICULA = ?",
+         "INSERT INTO PERMISSAOQV (CODIGOEMP, MATRICULA) VALUES ('01', ?)",
+         common::CompanyWithdrawnMessage},
+    };
+    int queued = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.withdraw);
+        typeInto(w->txtPara, QStringLiteral("maria@metalex.com"));
+        w->txtAssunto->setText(QStringLiteral("Custos"));
+        w->txtMensagem->setPlainText(QStringLiteral("Segue o custo."));
+        admin->execute(QString::fromLatin1(c.withdraw), {padTo("JOAO", 15)});
+        dialogs->clear();
+        dialogs->expectMessage(platform::MsgAnswer::Ok, c.message);
+        click(w->cmdAlterar);
+        EXPECT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join(u'\n').toStdString();
+        EXPECT_EQ(outboxRows(), queued);
+
+        admin->execute(QString::fromLatin1(c.giveBack), {padTo("JOAO", 15)});
+        dialogs->clear();
+        click(w->cmdAlterar);
+        EXPECT_EQ(outboxRows(), ++queued);
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join(u'\n').toStdString();
+    }
 }
 
 TEST_F(ComposeTest, AUserWithoutAnAddressCanTypeButNotSend) {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -18,6 +19,7 @@
 #include "common/kit/window_registry.h"
 #include "common/services/errors.h"
 #include "common/services/locks.h"
+#include "common/services/permissions.h"
 #include "common/services/record_writes.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
@@ -367,6 +369,40 @@ TEST_F(PriceGenerationTest, ATableInUseByAnotherWorkstationStoresNothing) {
     create(d, "R$", "01012024", "31122024", "3 registros incluídos.");
     EXPECT_EQ(priceList("TB1").size(), 3);
     EXPECT_EQ(db().read("SELECT COUNT(*) FROM GRLALOCK").value(0, 0).toInt(), 0);
+}
+
+// The right to 2.4 revoked at another workstation while the creation dialog is open:
+// "&Incluir", which works under the generation's right, says so, the price list gets
+// nothing and no lock stays; given back, the same creation stores the prices.
+TEST_F(PriceGenerationTest, ARevokedRightStoresNoPriceFromTheCreation) {
+    query();
+    frmMovQvTabPMC* d = openCreation();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->writeRight().value_or(0), 24);
+    const std::unique_ptr<platform::Database> admin = fresh->connect();
+    const QString grant =
+        QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO) VALUES (?, ?, ?)");
+    // His rows now hold the heading above 24 but not 24 itself.
+    admin->execute(grant, {QStringLiteral("01"), padTo("ADMIN", 15), padTo("2", 8)});
+    create(d, "R$", "01012024", "31122024", common::RightWithdrawnMessage);
+    EXPECT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(priceList("TB1").isEmpty());
+    EXPECT_EQ(db().read("SELECT COUNT(*) FROM GRLALOCK").value(0, 0).toInt(), 0);
+
+    admin->execute(grant, {QStringLiteral("01"), padTo("ADMIN", 15), padTo("24", 8)});
+    create(d, "R$", "01012024", "31122024", "3 registros incluídos.");
+    EXPECT_EQ(priceList("TB1").size(), 3);
+}
+
+// A creation dialog standing by itself (no main window) goes with the generation that
+// opened it.
+TEST_F(PriceGenerationTest, TheCreationGoesWithItsGeneration) {
+    query();
+    const QPointer<frmMovQvTabPMC> d = openCreation();
+    ASSERT_FALSE(d.isNull());
+    window.reset();
+    w = nullptr;
+    EXPECT_TRUE(d.isNull());
 }
 
 // The register's refusal to delete a table that has prices and the creation's refusal of

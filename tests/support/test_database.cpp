@@ -99,6 +99,27 @@ void DatabaseTest::SetUp() {
     s.ctx.userMatricula = common::padTo(QStringLiteral("ADMIN"), 15);
     s.setDatabase(fresh->connect());
     s.closeMainWindow = nullptr;
+    s.checksStanding = false;
+}
+
+void DatabaseTest::userOnRecord() {
+    const common::UserContext& c = common::ctx();
+    const QString user = common::padTo(c.userMatricula, 15);
+    if (db().read(QStringLiteral("SELECT AMATR_MATRICULA FROM GRLAMATR WHERE AMATR_MATRICULA = ?"),
+                  {user})
+            .isEmpty())
+        insert("GRLAMATR", {"AMATR_MATRICULA", "AMATR_NOME", "AMATR_STS_ATIVA"},
+               {user, QStringLiteral("Administrador"), QStringLiteral("S")});
+    else
+        db().execute(
+            QStringLiteral("UPDATE GRLAMATR SET AMATR_STS_ATIVA = 'S' WHERE AMATR_MATRICULA = ?"),
+            {user});
+    if (db().read(QStringLiteral("SELECT MATRICULA FROM PERMISSAOQV WHERE CODIGOEMP = ? "
+                                 " AND MATRICULA = ?"),
+                  {c.companyCode, user})
+            .isEmpty())
+        insert("PERMISSAOQV", {"CODIGOEMP", "MATRICULA"}, {c.companyCode, user});
+    common::session().checksStanding = true;
 }
 
 void DatabaseTest::TearDown() {

@@ -45,6 +45,11 @@ class DatabaseTest : public ::testing::Test {
     platform::Database& db() { return common::session().db(); }
     // Inserts a row; values bound in order.
     void insert(const QString& table, const QStringList& columns, const QVariantList& values);
+    // The session's user as an entry finds him: active and with access to the company
+    // (his rows added where the test has none). From then on each write of a window
+    // asks for that standing, as it does for a user who entered; a made-up session
+    // without those rows goes without.
+    void userOnRecord();
 
     std::unique_ptr<FreshDatabase> fresh;
     std::unique_ptr<ScriptedDialogs> dialogs;

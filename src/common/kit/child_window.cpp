@@ -73,9 +73,8 @@ ChildWindow::ChildWindow(const QString& formName, int functionCode, QWidget* par
 
 ChildWindow::~ChildWindow() = default;
 
-int ChildWindow::writeRight() const {
-    if (functionCode_ != 0 || !rightOwner_) return functionCode_;
-    return rightOwner_->writeRight();
+std::optional<int> ChildWindow::writeRight() const {
+    return functionCode_ != 0 ? functionCode_ : openerRight_;
 }
 
 QLabel* ChildWindow::hintLabel() {

@@ -95,9 +95,13 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     // while it has the focus, cleared when it loses it.
     void controlHint(QWidget* control, const QString& hint);
 
-    // A dialog without a function of its own (a copy) writes under the right of the
+    // The window's function, or for a dialog without one (a copy) the function of the
     // window that opened it.
-    void writesUnder(const ChildWindow* opener) { rightOwner_ = opener; }
+    std::optional<int> writeRight() const override;
+    // A window without a function of its own (a copy or creation dialog, a detail)
+    // writes under the right of the window that opened it; the window service sets it
+    // wherever such a window is opened.
+    void writesUnder(int functionCode) { openerRight_ = functionCode; }
 
     // CurrentFormName and CurrentFormCaption := this window's; runs on every activation.
     void RegisterActiveForm();
@@ -180,9 +184,6 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     ResultTable& mutableResult() { return result_; }
 
     int helpTopic() const override { return functionCode_; }
-    // The window's function, or for a dialog without one (a copy) the function of the
-    // window that opened it.
-    int writeRight() const override;
     void activateForm() override;
     // The window's own defaults, set by ResetForm in verification mode.
     virtual void resetControls() {}
@@ -200,7 +201,7 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     void closeHost() override { CloseForm(); }
 
     int functionCode_;
-    QPointer<const ChildWindow> rightOwner_;
+    int openerRight_ = 0;
     QLabel* hint_ = nullptr;
     QWidget* buttonBar_ = nullptr;
     QPushButton* actionButton_ = nullptr;

@@ -830,10 +830,14 @@ bool FieldHost::showMapped(const std::exception& failure, int number, const Acti
             platform::showMessage(relatedRowsMessage(), platform::MsgButtons::Ok,
                                   platform::MsgIcon::Warning);
             return true;
-        case platform::dberr::NoPermission:
-            platform::showMessage(RightWithdrawnMessage, platform::MsgButtons::Ok,
-                                  platform::MsgIcon::Warning);
+        case platform::dberr::NoPermission: {
+            // The write check says which of the user's right, standing or company access
+            // was withdrawn.
+            const QString said = ErrorInfoOf(failure).description;
+            platform::showMessage(said.isEmpty() ? RightWithdrawnMessage : said,
+                                  platform::MsgButtons::Ok, platform::MsgIcon::Warning);
             return true;
+        }
         case platform::dberr::DuplicateKey:
             platform::showMessage(duplicateMessage(), platform::MsgButtons::Ok,
                                   platform::MsgIcon::Warning);

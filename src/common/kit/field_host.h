@@ -233,6 +233,12 @@ class FieldHost {
     // controls. Called when the host is shown; call again after adding controls.
     void installKeyPreview();
 
+    // The function whose right the writes of this host's actions need (WriteRight):
+    // 0 for a window of the session without a function code (its writes still need the
+    // user's standing); none for a host whose actions are no session user's writes
+    // (the login and what it opens, pick lists).
+    virtual std::optional<int> writeRight() const { return std::nullopt; }
+
     // ----- The handler policy, for every window and dialog. The work runs with the
     // wait cursor (a window's buttons disabled, and re-enabled after, each to the state
     // the work left it in). A failure ends the work: any transaction still open is
@@ -269,9 +275,6 @@ class FieldHost {
 
     // F1's help topic; 0 consumes F1 and opens nothing.
     virtual int helpTopic() const { return 0; }
-    // The function whose right the writes of this host's actions need (WriteRight);
-    // 0: none.
-    virtual int writeRight() const { return 0; }
     // Puts the window in front again after a refused entry.
     virtual void activateForm();
     QWidget* hostWidget() const { return host_; }

@@ -329,7 +329,6 @@ void RecordWindow::Copia() {
 }
 
 void RecordWindow::showCopyDialog(ChildWindow* dialog) {
-    dialog->writesUnder(this);
     setEnabled(false);
     QPointer<RecordWindow> self(this);
     // Back from the dialog, the window starts again at its first key.

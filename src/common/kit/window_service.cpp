@@ -76,7 +76,21 @@ QWidget* WindowService::find(const QString& formName) const {
     return sub ? sub->widget() : nullptr;
 }
 
+void WindowService::openedBy(QWidget* opener, QWidget* window) {
+    if (!masters_.contains(window))
+        connect(window, &QObject::destroyed, this, [this, window] { masters_.remove(window); });
+    masters_.insert(window, opener);
+    // Whichever way it opens, a window without a function of its own writes under the
+    // right of the one that opened it (a window of the session without a code: none
+    // but the user's standing).
+    auto* child = qobject_cast<ChildWindow*>(window);
+    const auto* host = dynamic_cast<const FieldHost*>(opener);
+    if (child && child->functionCode() == 0)
+        child->writesUnder(host ? host->writeRight().value_or(0) : 0);
+}
+
 QMdiSubWindow* WindowService::addChild(QWidget* opener, QWidget* window, Qt::WindowFlags flags) {
+    openedBy(opener, window);
     QMdiArea* area = areaOf(opener);
     if (!area) return nullptr;
     QMdiSubWindow* sub = area->addSubWindow(window, flags ? flags : frameFlags(window));
@@ -85,8 +99,7 @@ QMdiSubWindow* WindowService::addChild(QWidget* opener, QWidget* window, Qt::Win
 }
 
 void WindowService::openDetail(QWidget* master, QWidget* detail, QPoint offset) {
-    masters_.insert(detail, master);
-    connect(detail, &QObject::destroyed, this, [this, detail] { masters_.remove(detail); });
+    openedBy(master, detail);
     detail->setAttribute(Qt::WA_DeleteOnClose);
     if (QMdiSubWindow* sub = addChild(master, detail)) {
         sub->show();
@@ -97,6 +110,9 @@ void WindowService::openDetail(QWidget* master, QWidget* detail, QPoint offset) 
         KeepInArea(sub);
         sub->mdiArea()->setActiveSubWindow(sub);
     } else {
+        // Standing by itself it has no parent to take it away: it goes with its
+        // master.
+        connect(master, &QObject::destroyed, detail, [detail] { delete detail; });
         detail->show();
         detail->move(master->pos() + offset);
     }

@@ -45,11 +45,13 @@ class WindowService : public QObject {
     // Puts `window`, which `opener` opens, into the opener's area (or the main
     // window's) with the frame flags given; the frame goes when it closes. Returns the
     // frame, or nullptr when there is no area (the window then stands by itself).
-    // Showing and placing it is the caller's.
+    // Showing and placing it is the caller's. A kit window without a function of its
+    // own writes under the opener's right from here on.
     QMdiSubWindow* addChild(QWidget* opener, QWidget* window, Qt::WindowFlags flags = {});
     // A detail window of `master` (a dialog on its record, a window on one of its rows):
-    // deleted on close, shown `offset` to the right of and below the master's frame and
-    // made the active one.
+    // under the master's right when it has no function of its own, deleted on close and
+    // with its master when it stands by itself, shown `offset` to the right of and
+    // below the master's frame and made the active one.
     void openDetail(QWidget* master, QWidget* detail, QPoint offset);
     // The window that opened a detail (while it is open), or nullptr.
     QWidget* masterOf(const QWidget* detail) const;
@@ -75,6 +77,8 @@ class WindowService : public QObject {
     std::function<QAction*(const QString& name)> menuItems_;
     QHash<QString, QPointer<QMdiSubWindow>> open_;
     QHash<const QWidget*, QPointer<QWidget>> masters_;  // of the open details
+    // `window` opened by `opener`: remembered, and under its right.
+    void openedBy(QWidget* opener, QWidget* window);
 };
 
 WindowService& windowService();

@@ -29,6 +29,46 @@ bool Permissions::HeldNow(platform::Database& db, const QString& company,
     return Read(db, company, userMatricula).may(functionCode);
 }
 
+Standing StandingNow(platform::Database& db, const QString& company, const QString& userMatricula,
+                     int functionCode) {
+    const QString user = padTo(userMatricula.toUpper(), 15);
+    const platform::RowSet active = db.read(
+        QStringLiteral("SELECT AMATR_STS_ATIVA FROM GRLAMATR WHERE AMATR_MATRICULA = ? "), {user});
+    if (active.isEmpty() ||
+        active.text(0, QStringLiteral("AMATR_STS_ATIVA")).trimmed() != QLatin1String("S"))
+        return Standing::UserInactive;
+    if (db.read(QStringLiteral("SELECT CODIGOEMP FROM PERMISSAOQV WHERE CODIGOEMP = ? "
+                               " AND MATRICULA = ? "),
+                {padTo(company, 2), user})
+            .isEmpty())
+        return Standing::CompanyWithdrawn;
+    if (functionCode != 0 && !Permissions::HeldNow(db, company, userMatricula, functionCode))
+        return Standing::RightWithdrawn;
+    return Standing::Held;
+}
+
+QString StandingRefusal(Standing standing) {
+    switch (standing) {
+        case Standing::Held:
+            return {};
+        case Standing::UserInactive:
+            return UserInactiveMessage;
+        case Standing::CompanyWithdrawn:
+            return CompanyWithdrawnMessage;
+        case Standing::RightWithdrawn:
+            return RightWithdrawnMessage;
+    }
+    return {};
+}
+
+Standing WriterStandingNow(platform::Database& db, const QString& company,
+                           const QString& userMatricula, int functionCode) {
+    if (session().checksStanding) return StandingNow(db, company, userMatricula, functionCode);
+    if (functionCode != 0 && !Permissions::HeldNow(db, company, userMatricula, functionCode))
+        return Standing::RightWithdrawn;
+    return Standing::Held;
+}
+
 QStringList Permissions::HeadingsOf(const QString& code) {
     QStringList out;
     for (QString c = code.trimmed(); c.size() > 1;) {
@@ -52,22 +92,27 @@ bool Permissions::may(int functionCode) const {
 
 namespace {
 // The handler policy runs on the window thread only; other threads never ask.
-thread_local int currentRight = 0;
+thread_local std::optional<int> currentRight;
 }  // namespace
 
-WriteRight::WriteRight(int functionCode) : was_(currentRight) { currentRight = functionCode; }
+WriteRight::WriteRight(std::optional<int> functionCode) : was_(currentRight) {
+    currentRight = functionCode;
+}
 
 WriteRight::~WriteRight() { currentRight = was_; }
 
-int WriteRight::current() { return currentRight; }
+std::optional<int> WriteRight::current() { return currentRight; }
 
 void CheckWriteRight(platform::Database& db) {
-    const int code = WriteRight::current();
-    if (code == 0) return;
+    const std::optional<int> code = WriteRight::current();
+    if (!code) return;
     const UserContext& c = ctx();
-    if (Permissions::HeldNow(db, c.companyCode, c.userMatricula, code)) return;
-    throw platform::Failure(
-        {platform::dberr::NoPermission, RightWithdrawnMessage, QStringLiteral("custo-orcado"), {}});
+    const Standing standing = WriterStandingNow(db, c.companyCode, c.userMatricula, *code);
+    if (standing == Standing::Held) return;
+    throw platform::Failure({platform::dberr::NoPermission,
+                             StandingRefusal(standing),
+                             QStringLiteral("custo-orcado"),
+                             {}});
 }
 
 }  // namespace common

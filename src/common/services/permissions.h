@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace platform {
 class Database;
@@ -12,9 +13,30 @@ namespace common {
 
 struct UserContext;
 
-// What a write refused by CheckWriteRight tells the user.
+// What a write refused by CheckWriteRight tells the user: the right to the function, the
+// user's standing in the suite or his access to the company was withdrawn.
 inline const QString RightWithdrawnMessage = QStringLiteral(
     "Você não possui mais autorização para esta função nesta empresa. Nada foi gravado.");
+inline const QString UserInactiveMessage = QStringLiteral(
+    "Usuário inativo: a gravação não é permitida. Nada foi gravado. Procure o administrador "
+    "do sistema.");
+inline const QString CompanyWithdrawnMessage =
+    QStringLiteral("Você não possui mais permissão de acesso a esta empresa. Nada foi gravado.");
+
+// What the session's user still holds when he writes, the first loss found.
+enum class Standing { Held, UserInactive, CompanyWithdrawn, RightWithdrawn };
+// Whether the user is still active (GRLAMATR), still has access to the company
+// (PERMISSAOQV) and, for a function code other than 0, still holds the function
+// (Permissions::HeldNow); read on `db`, inside the caller's transaction when one is
+// open; throws on a failed read.
+Standing StandingNow(platform::Database& db, const QString& company, const QString& userMatricula,
+                     int functionCode);
+// The message of a refused standing (empty for Held).
+QString StandingRefusal(Standing standing);
+// What a write of the session's user asks: StandingNow, or only the function's right
+// while the session does not check the standing (Session::checksStanding).
+Standing WriterStandingNow(platform::Database& db, const QString& company,
+                           const QString& userMatricula, int functionCode);
 
 // Which functions the user may use in the company. A user without authorisation rows
 // in the company has every function there; one with rows (his menus follow
@@ -53,24 +75,26 @@ class Permissions {
 
 // The function whose right the writes of the running action need: the code of the
 // window (or of the window that opened the dialog) whose action runs, for the length of
-// the action; 0, and outside every action, no right is asked.
+// the action; 0 for a window without a code (the mail's), which asks no right but the
+// user's standing; outside every window's action (none) nothing is asked.
 class WriteRight {
   public:
-    explicit WriteRight(int functionCode);
+    explicit WriteRight(std::optional<int> functionCode);
     ~WriteRight();
     WriteRight(const WriteRight&) = delete;
     WriteRight& operator=(const WriteRight&) = delete;
-    static int current();
+    static std::optional<int> current();
 
   private:
-    int was_;
+    std::optional<int> was_;
 };
 
 // The test every transaction of the session's connection passes (Database::
-// setTransactionCheck): inside an action whose function needs a right, the session's
-// user must hold it at this moment, read on `db` inside the transaction; otherwise
-// throws platform::Failure NoPermission with RightWithdrawnMessage, which rolls the
-// transaction back.
+// setTransactionCheck): inside a window's action the session's user must, at this
+// moment, read on `db` inside the transaction, still be active, still have access to
+// the company (while the session checks the standing, Session::checksStanding) and
+// hold the function of the action when it has one; otherwise throws platform::Failure
+// NoPermission with the refusal's message, which rolls the transaction back.
 void CheckWriteRight(platform::Database& db);
 
 }  // namespace common

@@ -62,6 +62,12 @@ class Session {
         if (closeMainWindow) closeMainWindow();
     }
 
+    // Whether every write of a window's action asks, besides the function's right, that
+    // the user is still active and still has access to the company (CheckWriteRight).
+    // Always for a user who entered; only a session made up without its user's rows
+    // (a test's) goes without.
+    bool checksStanding = true;
+
     // Opens the help topic of a function code (F1). The frame installs it.
     std::function<void(int functionCode)> showHelp;
 
