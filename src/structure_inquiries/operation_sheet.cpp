@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-#include "budget_tables/budget_records.h"
+#include "common/services/record_keys.h"
 #include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/grid.h"
