@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/system.h"
+#include "platform/exposed_windows.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ CUSTO_RUN_PACKAGES+=(lld)
 # to do.
 CUSTO_RUN_PACKAGES+=(ninja-build)
 # And what the tests need besides (the sqlite3 shell: the calculation benchmark's floor;
-# python3: scripts/check-definitions).
+# python3: scripts/check-definitions and scripts/check-dependencies).
 CUSTO_TEST_PACKAGES=(googletest libgtest-dev postgresql clang-format sqlite3 python3)
 
 as_root() {

@@ -13,9 +13,6 @@
 
 #include "calc_inquiries/calculation_inquiry_print.h"
 #include "calc_inquiries/cost_rows.h"
-#include "calculation/calculation_checks.h"
-#include "calculation/cost_engine.h"
-#include "calculation/window_runs.h"
 #include "common/kit/child_window.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"

@@ -1,8 +1,6 @@
 #include "calc_inquiries/process_cost_inquiry.h"
 
 #include "calc_inquiries/cost_rows.h"
-#include "calculation/read_checks.h"
-#include "calculation/run_issue.h"
 #include "platform/grid.h"
 
 namespace calc_inquiries {

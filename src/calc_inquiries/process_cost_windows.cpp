@@ -11,10 +11,7 @@
 
 #include "calc_inquiries/cost_rows.h"
 #include "calc_inquiries/process_cost_print.h"
-#include "calculation/calculation_checks.h"
-#include "calculation/cost_engine.h"
 #include "calculation/statement_inputs.h"
-#include "calculation/window_runs.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_layout.h"

@@ -21,14 +21,6 @@ LookupStatement RevisionLookup(const QString& item, const QString& dbKind);
 // The items with a structure at their released revision in the chosen source.
 LookupStatement CalculableItemLookup(const QString& company, const QString& unit,
                                      bool budgetStructure);
-// The sales families that have items, or the material families that have items;
-// with `budgeted`, only those whose items have budgets.
-LookupStatement FamilyLookup(bool salesFamily, bool budgeted);
-// The applications with an application budget in the company and unit.
-LookupStatement ApplicationLookup(const QString& company, const QString& unit);
-LookupStatement ProcedenceLookup();
-// The cost components that occur in budgets.
-LookupStatement ComponentLookup();
 
 inline const QString ItemBlankMessage =
     QStringLiteral("Código de item inválido, não pode estar em branco.");

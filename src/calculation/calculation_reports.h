@@ -3,7 +3,7 @@
 #include <QString>
 #include <array>
 
-#include "calculation/readjustment.h"
+#include "calculation/readjustment_display.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
 

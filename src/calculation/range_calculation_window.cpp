@@ -15,6 +15,7 @@
 #include "calculation/window_support.h"
 #include "common/kit/form_builder.h"
 #include "common/services/field_checks.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/session.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
@@ -43,7 +44,8 @@ frmMovQvCor::frmMovQvCor(QWidget* parent)
     // family range.
     optMateriais->setChecked(true);
     familyKind({optVendas, optMateriais, lblFamilia, {}, {}, nullptr});
-    familyRangeFields([this] { return RequestOf(FamilyLookup(optVendas->isChecked(), false)); });
+    familyRangeFields(
+        [this] { return RequestOf(common::FamilyLookup(optVendas->isChecked(), false)); });
     const auto ticks = [this] {
         return Ticks{
             {chkEstruturaOrc->isChecked() ? common::ItemSearchPair::EstruturaOrc
@@ -61,7 +63,7 @@ frmMovQvCor::frmMovQvCor(QWidget* parent)
             },
             Qt::Key_F3);
     applicationFields(
-        [this] { return RequestOf(ApplicationLookup(settings_.company, settings_.unit)); },
+        [this] { return RequestOf(common::ApplicationLookup(settings_.company, settings_.unit)); },
         txtDataOrc);
     rangeTests();
     // The application range puts the focus back on its initial code.

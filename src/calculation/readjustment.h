@@ -4,10 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "calculation/budget_display.h"
 #include "calculation/stored_budget_lines.h"
-#include "common/kit/bounded_read.h"
-#include "common/kit/result_table.h"
+#include "common/services/bounded_read.h"
 #include "platform/database.h"
 
 namespace calculation {
@@ -16,12 +14,6 @@ namespace calculation {
 // procedences.
 struct ReadjustmentFilter : BudgetCostFilter {
     QString procedenceFrom = QStringLiteral(" "), procedenceTo = QStringLiteral("Z");
-};
-
-// What the grid shows of each row: the ticked currencies and the last update.
-struct ReadjustmentView {
-    std::array<bool, 3> currencies{true, true, true};
-    bool lastUpdate = false;  // "Cons. Data Ult. Atual."
 };
 
 // The stored budgets of the selection, grouped by family, item and revision; at most
@@ -38,14 +30,6 @@ std::vector<StoredBudgetLine> SelectShownBudgetsToReadjust(platform::Database& d
                                                            const QString& unit,
                                                            const ReadjustmentFilter& filter,
                                                            int limit, QStringList& leftOut);
-
-// The result grid: the captions of unticked currencies and of a last update not
-// asked for are empty and their columns stay hidden; "Sem movimento" in "Rv".
-common::ResultTable ReadjustmentTable(const std::array<QString, 3>& currencies,
-                                      const ReadjustmentView& view);
-// False when the table was full.
-bool FillReadjustmentLines(common::ResultTable& table, const std::vector<StoredBudgetLine>& lines,
-                           const ReadjustmentView& view, const InactiveTest& inactive);
 
 // value + value * percent / 100, as stored: 5 decimals, never below zero.
 double ReadjustedValue(double value, double percent);

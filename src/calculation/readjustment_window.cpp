@@ -14,6 +14,7 @@
 #include "common/kit/bounded_read.h"
 #include "common/kit/form_builder.h"
 #include "common/services/field_checks.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
@@ -75,18 +76,19 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
 
     // ----- Fields, in the order of the checks
     familyFields(QString());
-    familyRangeFields([this] { return RequestOf(FamilyLookup(optVendas->isChecked(), true)); });
+    familyRangeFields(
+        [this] { return RequestOf(common::FamilyLookup(optVendas->isChecked(), true)); });
     itemFields(txtProcedenciaInicial,
                Ticks{{common::ItemSearchPair::Orcamento, common::Presence::With},
                      {common::ItemSearchPair::Orcamento, common::Presence::Without}});
-    procedenceFields([] { return RequestOf(ProcedenceLookup()); }, txtInicial);
+    procedenceFields([] { return RequestOf(common::ProcedenceLookup()); }, txtInicial);
     rangeTests();
     procedenceTest();
     dateFields(txtTipoOrcInicial);
     typeRangeFields(txtComponenteInicial);
     txtTipoOrcInicial->setCurrentIndex(-1);
     txtTipoOrcFinal->setCurrentIndex(-1);
-    componentFields([] { return RequestOf(ComponentLookup()); }, txtPercReaj);
+    componentFields([] { return RequestOf(common::ComponentLookup()); }, txtPercReaj);
     componentTest();
     field(txtPercReaj)
         .hint(QStringLiteral("Informe o percentual de reajuste."))

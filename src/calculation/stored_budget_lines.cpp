@@ -10,7 +10,6 @@
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
-#include "platform/grid.h"
 #include "platform/system.h"
 
 namespace calculation {

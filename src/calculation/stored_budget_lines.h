@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calculation/calculation_inputs.h"
-#include "common/kit/bounded_read.h"
+#include "common/services/bounded_read.h"
 #include "common/services/statement.h"
 #include "common/services/text.h"
 #include "platform/database.h"

@@ -8,14 +8,13 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "calculation/calculation_checks.h"
-#include "calculation/cost_engine.h"
 #include "calculation/stored_budget_lines.h"
 #include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_layout.h"
 #include "common/services/field_checks.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
@@ -57,14 +56,14 @@ void ComparisonWindow::defaultFamilyKind() {
 void ComparisonWindow::rangeFields(QWidget* next) {
     const auto families = [this]() -> std::optional<common::LookupRequest> {
         if (!optVendas->isChecked() && !optMateriais->isChecked()) return std::nullopt;
-        return common::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), true));
+        return common::RequestOf(common::FamilyLookup(optVendas->isChecked(), true));
     };
     familyRangeFields(families);
     itemFields(next);
 }
 
 void ComparisonWindow::componentFields(QWidget* next) {
-    ParameterBand::componentFields([] { return common::RequestOf(calculation::ComponentLookup()); },
+    ParameterBand::componentFields([] { return common::RequestOf(common::ComponentLookup()); },
                                    next);
 }
 
@@ -179,7 +178,7 @@ void ComparisonWindow::fillCustomerCodes() {
 }
 
 void ComparisonWindow::salesFamilyFields(QWidget* next) {
-    const auto families = [] { return common::RequestOf(calculation::FamilyLookup(true, true)); };
+    const auto families = [] { return common::RequestOf(common::FamilyLookup(true, true)); };
     field(txtFamiliaInicial)
         .hint(QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias de "
                              "Venda com orçamento."))

@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "calculation/calculation_checks.h"
-#include "calculation/cost_engine.h"
 #include "common/kit/band_heading.h"
 #include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"

@@ -5,8 +5,6 @@
 #include <QStringList>
 #include <optional>
 
-class QWidget;
-
 namespace platform {
 
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
@@ -58,18 +56,9 @@ class DialogSeam {
 DialogSeam& dialogs();
 // Installs a seam (nullptr: back to the real dialogs). The caller keeps ownership.
 void setDialogSeam(DialogSeam* seam);
-
-// Loads Qt's own Brazilian Portuguese texts (the buttons of a question, the print and
-// file dialogs) into the application. False when the translation files are not
-// installed: the dialogs then keep Qt's English texts.
-bool installQtTranslations();
-
-// Back from a modal dialog, the window it came from is made active again and this
-// waits (taking no input) until it is, at most `milliseconds`. A window manager hands
-// the activation back some time after the dialog has gone; a focus given before then
-// is not the one the user finds, since the window's own focus changes in the meantime
-// (a grid shown) decide it. Nothing happens for a hidden or already active window.
-void awaitActivation(QWidget* window, int milliseconds = 1000);
+// The real dialogs: QtDialogs, set by custo_platform in every program that links it
+// (qt_dialogs.cpp). Without them a message goes to the error output.
+void setDesktopDialogs(DialogSeam* seam);
 
 // The program's title, used as caption where a box names none.
 void setApplicationTitle(const QString& title);
@@ -79,14 +68,5 @@ const QString& applicationTitle();
 MsgAnswer showMessage(const QString& text, MsgButtons buttons = MsgButtons::Ok,
                       MsgIcon icon = MsgIcon::None, const QString& title = {},
                       std::optional<MsgAnswer> defaultButton = std::nullopt);
-
-// The real dialogs on Qt widgets.
-class QtDialogs : public DialogSeam {
-  public:
-    MsgAnswer message(const MessageRequest& request) override;
-    std::optional<QString> openFile(const FileRequest& request) override;
-    std::optional<QString> saveFile(const FileRequest& request) override;
-    bool printSetup(PrintSetup& setup) override;
-};
 
 }  // namespace platform

@@ -7,7 +7,6 @@
 #include <malloc.h>
 #endif
 
-#include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
@@ -20,8 +19,6 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
-#include <QWidget>
-#include <QWindow>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -244,37 +241,6 @@ void useLargeHeapPages() {
     const std::uintptr_t from = (before + Page - 1) / Page * Page, to = top() / Page * Page;
     if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 #endif
-}
-
-namespace {
-
-class ExposedReporter : public QObject {
-  public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Expose) return false;
-        auto* window = qobject_cast<QWindow*>(watched);
-        if (!window || !window->isExposed() || told_.contains(window)) return false;
-        told_.insert(window);
-        QString name = window->objectName();
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->windowHandle() == window) name = widget->objectName();
-        std::printf("exposed %s\n", qPrintable(name));
-        std::fflush(stdout);
-        return false;
-    }
-
-  private:
-    QSet<QObject*> told_;
-};
-
-}  // namespace
-
-void reportWindowsExposed() {
-    static ExposedReporter* reporter = nullptr;
-    if (reporter || !QCoreApplication::instance()) return;
-    reporter = new ExposedReporter(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(reporter);
 }
 
 bool exposedReportAsked() { return qEnvironmentVariableIsSet("CUSTO_REPORT_EXPOSED"); }

@@ -63,11 +63,8 @@ QString clipboardText();
 // machine's count when the affinity cannot be read.
 int usableProcessors();
 
-// Writes "exposed NAME" on standard output, once per window, as each top-level window
-// is first on screen (NAME its widget's object name): what a measurement of the start
-// waits for. Nothing else changes.
-void reportWindowsExposed();
-// Whether the environment asks for that report (CUSTO_REPORT_EXPOSED set).
+// Whether the environment asks for the report of the windows on screen
+// (reportWindowsExposed, exposed_windows.h: CUSTO_REPORT_EXPOSED set).
 bool exposedReportAsked();
 
 // The regional formats of this process (never the machine's settings): decimal comma,

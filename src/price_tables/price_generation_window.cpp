@@ -11,10 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "budget_tables/price_percent_store.h"
-#include "calculation/calculation_checks.h"
-#include "calculation/cost_engine.h"
-#include "calculation/stored_budget_lines.h"
 #include "common/kit/band_heading.h"
 #include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
@@ -22,6 +18,7 @@
 #include "common/kit/window_layout.h"
 #include "common/kit/window_service.h"
 #include "common/services/field_checks.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
@@ -105,7 +102,7 @@ frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
                      {common::ItemSearchPair::RecalculoPV, common::Presence::With},
                      {common::ItemSearchPair::RecalculoPV, common::Presence::Without}});
     itemTest();
-    procedenceFields([] { return common::RequestOf(calculation::ProcedenceLookup()); }, txtInicial,
+    procedenceFields([] { return common::RequestOf(common::ProcedenceLookup()); }, txtInicial,
                      {QStringLiteral("Informe o código de Procedência Inicial, F2- Consulta "
                                      "códigos de Procedência."),
                       QStringLiteral("Informe o código de Procedência Final, F2- Consulta "

@@ -6,9 +6,6 @@
 #include <QPushButton>
 
 #include "budget_tables/price_percent_store.h"
-#include "calculation/calculation_checks.h"
-#include "calculation/cost_engine.h"
-#include "calculation/stored_budget_lines.h"
 #include "common/kit/band_heading.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"

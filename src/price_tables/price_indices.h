@@ -3,7 +3,6 @@
 #include <QString>
 #include <array>
 
-#include "calculation/stored_budget_lines.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
 #include "common/services/lookups.h"

@@ -4,7 +4,6 @@
 #include <array>
 #include <vector>
 
-#include "calculation/stored_budget_lines.h"
 #include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"

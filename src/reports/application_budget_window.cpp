@@ -6,14 +6,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "calculation/calculation_checks.h"
-#include "calculation/cost_engine.h"
 #include "common/kit/band_heading.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/room_for_text.h"
 #include "common/kit/window_layout.h"
 #include "common/services/field_checks.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
@@ -24,8 +23,8 @@ namespace reports {
 namespace {
 
 // The products of the application's budget.
-calculation::LookupStatement ApplicationProductLookup(const QString& company, const QString& unit,
-                                                      const QString& application) {
+common::LookupRequest ApplicationProductLookup(const QString& company, const QString& unit,
+                                               const QString& application) {
     return {QStringLiteral("Selecione um Código de Item"),
             QStringLiteral("SELECT AITCD_COD_ITEM AS CODIGO, AITCD_DESCRICAO AS NOME FROM ENGAITCD "
                            "WHERE EXISTS (SELECT 1 FROM ORCAORPR WHERE AORPR_EMPRESA = ? "
@@ -64,8 +63,7 @@ frmConQvOrcAP::frmConQvOrcAP(QWidget* parent)
                              "orçamento. F3 - Consulta Aplicações"))
         .width(15)
         .pickList([this] {
-            return common::RequestOf(
-                calculation::ApplicationLookup(common::ctx().companyCode, unit()));
+            return common::RequestOf(common::ApplicationLookup(common::ctx().companyCode, unit()));
         })
         .applicationList(Qt::Key_F3)
         .check(&frmConQvOrcAP::checkApplication)
@@ -92,7 +90,7 @@ frmConQvOrcAP::frmConQvOrcAP(QWidget* parent)
                                "Consulta calendário."),
                 QString()});
     currencyCheck(chkMoeda);
-    componentFields([] { return common::RequestOf(calculation::ComponentLookup()); }, nullptr);
+    componentFields([] { return common::RequestOf(common::ComponentLookup()); }, nullptr);
     componentTest();
     requeryOn({chkMoeda[0], chkMoeda[1], chkMoeda[2], chkDetalhado});
     declareStandardHints(

@@ -3,12 +3,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "calculation/calculation_checks.h"
-#include "calculation/cost_engine.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_layout.h"
 #include "common/services/field_checks.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
@@ -19,7 +18,7 @@ namespace reports {
 namespace {
 
 // The parties of the applications with budget lines in the company and unit.
-calculation::LookupStatement PartyLookup(const QString& company, const QString& unit) {
+common::LookupRequest PartyLookup(const QString& company, const QString& unit) {
     return {
         QStringLiteral("Selecione uma Empresa"),
         QStringLiteral("SELECT AEMPR_CODIGO AS CODIGO, AEMPR_RAZAO_SOCIAL AS NOME FROM SUPAEMPR "
@@ -70,8 +69,7 @@ frmConQvTOrcApl::frmConQvTOrcApl(QWidget* parent)
     applicationRange(
         txtAplicacaoInicial, txtAplicacaoFinal,
         [this] {
-            return common::RequestOf(
-                calculation::ApplicationLookup(common::ctx().companyCode, unit()));
+            return common::RequestOf(common::ApplicationLookup(common::ctx().companyCode, unit()));
         },
         txtTipoEmpresaInicial);
     field(txtTipoEmpresaInicial)

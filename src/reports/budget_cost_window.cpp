@@ -7,13 +7,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "calculation/calculation_checks.h"
-#include "calculation/cost_engine.h"
 #include "common/kit/band_heading.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_layout.h"
 #include "common/services/field_checks.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
@@ -40,14 +40,13 @@ frmConQvTOrcItem::frmConQvTOrcItem(QWidget* parent)
 
     // ----- Fields, in the order ValidateParams replays them
     familyFields();
-    familyRangeFields([this] {
-        return common::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), true));
-    });
+    familyRangeFields(
+        [this] { return common::RequestOf(common::FamilyLookup(optVendas->isChecked(), true)); });
     itemFields(txtInicial);
     rangeTests();
     dateFields(txtTipoOrcInicial);
     typeRangeFields(txtComponenteInicial);
-    componentFields([] { return common::RequestOf(calculation::ComponentLookup()); }, nullptr);
+    componentFields([] { return common::RequestOf(common::ComponentLookup()); }, nullptr);
     componentTest();
     requeryOn({chkMoeda[0], chkMoeda[1], chkMoeda[2], chkDataAtual, chkUltData});
     declareStandardHints(QStringLiteral(

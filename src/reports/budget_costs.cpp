@@ -1,6 +1,5 @@
 #include "reports/budget_costs.h"
 
-#include "calculation/json_rows.h"
 #include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
 #include "common/services/field_checks.h"

@@ -7,13 +7,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "calculation/calculation_checks.h"
-#include "calculation/cost_engine.h"
-#include "calculation/stored_budget_lines.h"
 #include "common/kit/band_heading.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_layout.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
@@ -52,7 +50,7 @@ frmConQvIteso::frmConQvIteso(QWidget* parent)
     };
     const auto budgetedFamilies = [this]() -> std::optional<common::LookupRequest> {
         if (!optVendas->isChecked() && !optMateriais->isChecked()) return std::nullopt;
-        return common::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), true));
+        return common::RequestOf(common::FamilyLookup(optVendas->isChecked(), true));
     };
     const QString familyHint =
         QStringLiteral(" F2 - Consulta Famílias. F3 - Consulta Famílias com itens orçados.");

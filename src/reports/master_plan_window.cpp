@@ -6,8 +6,6 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "calculation/calculation_checks.h"
-#include "calculation/cost_engine.h"
 #include "common/kit/band_heading.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
@@ -23,8 +21,7 @@ namespace reports {
 namespace {
 
 // The applications that have master-plan lines in the company and unit.
-calculation::LookupStatement MasterPlanApplicationLookup(const QString& company,
-                                                         const QString& unit) {
+common::LookupRequest MasterPlanApplicationLookup(const QString& company, const QString& unit) {
     return {QStringLiteral("Selecione uma Aplicação"),
             QStringLiteral("SELECT AAPLC_CODIGO AS CODIGO, AAPLC_DESCRICAO AS NOME FROM GRLAAPLC "
                            "WHERE EXISTS (SELECT 1 FROM VNDAMSET "

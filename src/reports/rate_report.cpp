@@ -174,7 +174,7 @@ common::GridReport RateReport(const RateReportParams& p, const std::array<QStrin
     return report;
 }
 
-calculation::LookupStatement RatedSubcentreLookup(const QString& company, const QString& unit) {
+common::LookupRequest RatedSubcentreLookup(const QString& company, const QString& unit) {
     return {QStringLiteral("Selecione um Subcentro"),
             QStringLiteral("SELECT GRLASBCT.SUBCENTRO AS CODIGO, GRLASBCT.DESC_SUBCENTRO AS NOME "
                            "FROM GRLASBCT WHERE GRLASBCT.EMPRESA = ? "
@@ -185,7 +185,7 @@ calculation::LookupStatement RatedSubcentreLookup(const QString& company, const 
             {padTo(company, 2), padTo(unit, 8)}};
 }
 
-calculation::LookupStatement RatedComponentLookup(const QString& company, const QString& unit) {
+common::LookupRequest RatedComponentLookup(const QString& company, const QString& unit) {
     return {QStringLiteral("Selecione um Componente de Custo"),
             QStringLiteral("SELECT DISTINCT ACMPC_CODIGO AS CODIGO, ACMPC_ABREVIADA AS NOME "
                            "FROM GRLACMPC WHERE EXISTS (SELECT 1 FROM ORCATAXA "

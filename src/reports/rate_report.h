@@ -6,7 +6,6 @@
 #include <functional>
 #include <vector>
 
-#include "calculation/calculation_checks.h"
 #include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/report_model.h"
@@ -90,7 +89,7 @@ common::GridReport RateReport(const RateReportParams& p, const std::array<QStrin
 
 // The pick lists of the window: the company's sub-centres that have rates in the
 // unit, and the cost components that have rates in the company and unit.
-calculation::LookupStatement RatedSubcentreLookup(const QString& company, const QString& unit);
-calculation::LookupStatement RatedComponentLookup(const QString& company, const QString& unit);
+common::LookupRequest RatedSubcentreLookup(const QString& company, const QString& unit);
+common::LookupRequest RatedComponentLookup(const QString& company, const QString& unit);
 
 }  // namespace reports

@@ -7,14 +7,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "calculation/calculation_checks.h"
-#include "calculation/cost_engine.h"
 #include "common/kit/band_heading.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/report_texts.h"
 #include "common/kit/window_layout.h"
 #include "common/services/field_checks.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
@@ -51,9 +50,8 @@ frmConQvTOrcEstq::frmConQvTOrcEstq(QWidget* parent)
 
     // ----- Fields, in the order ValidateParams replays them
     familyFields();
-    familyRangeFields([this] {
-        return common::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), true));
-    });
+    familyRangeFields(
+        [this] { return common::RequestOf(common::FamilyLookup(optVendas->isChecked(), true)); });
     itemFields(txtInicial,
                {QStringLiteral("Informe o Código do Item inicial. F2 - Consulta Itens."),
                 QStringLiteral("Informe o Código do Item final. F2 - Consulta Itens."),

@@ -2,8 +2,8 @@
 
 #include <QHash>
 
-#include "budget_tables/budget_records.h"
 #include "common/kit/report_cells.h"
+#include "common/services/record_keys.h"
 #include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/grid.h"

@@ -3,8 +3,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "calculation/calculation_checks.h"
-#include "calculation/cost_engine.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/print_layout.h"

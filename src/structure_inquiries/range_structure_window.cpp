@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "calculation/calculation_checks.h"
-#include "calculation/cost_engine.h"
 #include "calculation/cost_settings.h"
 #include "common/kit/budget_fields.h"
 #include "common/kit/child_window.h"
@@ -18,6 +16,7 @@
 #include "common/kit/requery.h"
 #include "common/kit/window_layout.h"
 #include "common/services/field_checks.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
@@ -83,9 +82,8 @@ frmConQvCoF::frmConQvCoF(QWidget* parent)
                 {},
                 nullptr,
                 QStringLiteral("Selecione uma opção para consulta.")});
-    familyRangeFields([this] {
-        return common::RequestOf(calculation::FamilyLookup(optVendas->isChecked(), false));
-    });
+    familyRangeFields(
+        [this] { return common::RequestOf(common::FamilyLookup(optVendas->isChecked(), false)); });
     const auto ticks = [this] {
         return Ticks{{chkEstruturaOrc->isChecked() ? common::ItemSearchPair::EstruturaOrc
                                                    : common::ItemSearchPair::EstruturaEng,
@@ -106,8 +104,7 @@ frmConQvCoF::frmConQvCoF(QWidget* parent)
     applicationFields(
         [this]() -> std::optional<common::LookupRequest> {
             if (!store_) return std::nullopt;
-            return common::RequestOf(
-                calculation::ApplicationLookup(store_->company(), store_->unit()));
+            return common::RequestOf(common::ApplicationLookup(store_->company(), store_->unit()));
         },
         txtDataOrc);
     familyTest();

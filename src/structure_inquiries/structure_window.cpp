@@ -11,7 +11,6 @@
 #include <QScrollBar>
 
 #include "calculation/calculation_checks.h"
-#include "calculation/cost_engine.h"
 #include "calculation/run_issue.h"
 #include "common/kit/budget_fields.h"
 #include "common/kit/child_window.h"

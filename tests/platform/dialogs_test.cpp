@@ -1,5 +1,3 @@
-#include "platform/dialogs.h"
-
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -14,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include "platform/qt_dialogs.h"
 
 namespace {
 

@@ -37,8 +37,8 @@
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
-#include "platform/dialogs.h"
 #include "platform/grid.h"
+#include "platform/qt_dialogs.h"
 #include "platform/ui.h"
 
 namespace common {

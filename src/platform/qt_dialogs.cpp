@@ -1,0 +1,264 @@
+// The dialogs on Qt widgets, linked into every program that links custo_platform as an
+// object file of its own (custo_platform_dialogs), so that they are the dialogs of the
+// program without it asking: the widget-free libraries show their boxes through the
+// seam alone.
+#include "platform/qt_dialogs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QIdentityProxyModel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSpacerItem>
+#include <QStyle>
+#include <QThread>
+#include <QTranslator>
+#include <memory>
+
+#include "platform/system.h"
+
+namespace platform {
+
+namespace {
+
+QMessageBox::StandardButton toQt(MsgAnswer a) {
+    switch (a) {
+        case MsgAnswer::Ok:
+            return QMessageBox::Ok;
+        case MsgAnswer::Cancel:
+            return QMessageBox::Cancel;
+        case MsgAnswer::Yes:
+            return QMessageBox::Yes;
+        case MsgAnswer::No:
+            return QMessageBox::No;
+        case MsgAnswer::Retry:
+            return QMessageBox::Retry;
+        case MsgAnswer::Abort:
+            return QMessageBox::Abort;
+        case MsgAnswer::Ignore:
+            return QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+MsgAnswer fromQt(int b) {
+    switch (b) {
+        case QMessageBox::Cancel:
+            return MsgAnswer::Cancel;
+        case QMessageBox::Yes:
+            return MsgAnswer::Yes;
+        case QMessageBox::No:
+            return MsgAnswer::No;
+        case QMessageBox::Retry:
+            return MsgAnswer::Retry;
+        case QMessageBox::Abort:
+            return MsgAnswer::Abort;
+        case QMessageBox::Ignore:
+            return MsgAnswer::Ignore;
+        default:
+            return MsgAnswer::Ok;
+    }
+}
+
+QMessageBox::StandardButtons buttonsOf(MsgButtons b) {
+    switch (b) {
+        case MsgButtons::Ok:
+            return QMessageBox::Ok;
+        case MsgButtons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case MsgButtons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case MsgButtons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case MsgButtons::RetryCancel:
+            return QMessageBox::Retry | QMessageBox::Cancel;
+        case MsgButtons::AbortRetryIgnore:
+            return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon iconOf(MsgIcon i) {
+    switch (i) {
+        case MsgIcon::None:
+            return QMessageBox::NoIcon;
+        case MsgIcon::Information:
+            return QMessageBox::Information;
+        case MsgIcon::Warning:
+            return QMessageBox::Warning;
+        case MsgIcon::Critical:
+            return QMessageBox::Critical;
+        case MsgIcon::Question:
+            return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+void keepTitleWhole(QMessageBox& box) {
+    // A short message makes a narrow box, whose title bar cuts the program's name: the
+    // box is made as wide as its title with room for the title bar's buttons.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                          .horizontalAdvance(box.windowTitle());
+    const int width = title + 3 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight) + 40;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// The file dialogs' list in Portuguese whatever the workstation's language: the
+// captions, the kind of each entry and the dates as the program writes them.
+class PortugueseFileList : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+            case 2: {
+                const QFileInfo info = files->fileInfo(source);
+                if (info.isDir()) return QStringLiteral("Pasta");
+                if (info.suffix().isEmpty()) return QStringLiteral("Arquivo");
+                return QStringLiteral("Arquivo ") + info.suffix();
+            }
+            case 3:
+                return regionalLocale().toString(files->lastModified(source),
+                                                 QStringLiteral("dd/MM/yyyy HH:mm"));
+            default:
+                return QIdentityProxyModel::data(index, role);
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        static const char16_t* const captions[] = {u"Nome", u"Tamanho", u"Tipo",
+                                                   u"Data de Modificação"};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
+            return QString::fromUtf16(captions[section]);
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+};
+
+std::optional<QString> chooseFile(const FileRequest& r, QFileDialog::AcceptMode mode) {
+    QString start = r.directory;
+    if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + u'/' + r.fileName;
+    const QPointer<QWidget> from = QApplication::activeWindow();
+    // Qt's own dialog, which takes the list above; in Portuguese with the program's
+    // regional settings.
+    QFileDialog dialog(from, r.title, QString(), r.filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (const QFileInfo at(start); !start.isEmpty() && !at.isDir()) {
+        dialog.setDirectory(at.path());
+        dialog.selectFile(at.fileName());
+    } else if (!start.isEmpty()) {
+        dialog.setDirectory(start);
+    }
+    dialog.setLocale(regionalLocale());
+    dialog.setProxyModel(new PortugueseFileList(&dialog));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                       : QFileDialog::ExistingFile);
+    if (!r.selectedFilter.isEmpty()) dialog.selectNameFilter(r.selectedFilter);
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    const QString f = chosen ? dialog.selectedFiles().constFirst() : QString();
+    awaitActivation(from);
+    if (f.isEmpty()) return std::nullopt;
+    return f;
+}
+
+}  // namespace
+
+namespace {
+QtDialogs desktopDialogs;
+const bool desktopDialogsSet = (setDesktopDialogs(&desktopDialogs), true);
+}  // namespace
+
+bool installQtTranslations() {
+    // Once per application; the translator lives as long as it does.
+    static QTranslator* installed = nullptr;
+    if (installed) return true;
+    auto translator = std::make_unique<QTranslator>(qApp);
+    if (!translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    if (!QCoreApplication::installTranslator(translator.get())) return false;
+    installed = translator.release();
+    return true;
+}
+
+void awaitActivation(QWidget* window, int milliseconds) {
+    if (!window) return;
+    QWidget* top = window->window();
+    if (!top->isVisible() || QApplication::activeWindow() == top) return;
+    const QPointer<QWidget> guard(top);
+    top->activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (guard && guard->isVisible() && QApplication::activeWindow() != guard &&
+           waited.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(2);
+    }
+}
+
+MsgAnswer QtDialogs::message(const MessageRequest& r) {
+    // The program ends lines with a lone carriage return; Qt breaks lines on "\n".
+    QString text = r.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1String("\n\r"), QLatin1String("\n"))
+        .replace(u'\r', u'\n');
+    const QPointer<QWidget> from = QApplication::activeWindow();
+    QMessageBox box(iconOf(r.icon), r.title.isEmpty() ? applicationTitle() : r.title, text,
+                    buttonsOf(r.buttons), from);
+    if (r.defaultButton) box.setDefaultButton(toQt(*r.defaultButton));
+    keepTitleWhole(box);
+    const MsgAnswer answer = fromQt(box.exec());
+    box.hide();
+    awaitActivation(from);
+    return answer;
+}
+
+std::optional<QString> QtDialogs::openFile(const FileRequest& r) {
+    return chooseFile(r, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> QtDialogs::saveFile(const FileRequest& r) {
+    // The dialog asks before overwriting an existing file.
+    return chooseFile(r, QFileDialog::AcceptSave);
+}
+
+bool QtDialogs::printSetup(PrintSetup& setup) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setCopyCount(setup.copies);
+    printer.setPageOrientation(setup.orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                           : QPageLayout::Portrait);
+    if (!setup.printerName.isEmpty()) printer.setPrinterName(setup.printerName);
+    if (setup.paper.isValid()) printer.setPageSize(setup.paper);
+    const QPointer<QWidget> from = QApplication::activeWindow();
+    QPrintDialog dlg(&printer, from);
+    const bool accepted = dlg.exec() == QDialog::Accepted;
+    dlg.hide();
+    awaitActivation(from);
+    if (!accepted) return false;
+    setup.copies = printer.copyCount();
+    setup.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape
+                            ? Orientation::Landscape
+                            : Orientation::Portrait;
+    setup.paper = printer.pageLayout().pageSize();
+    setup.toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    setup.fileName = printer.outputFileName();
+    setup.printerName = printer.printerName();
+    return true;
+}
+
+}  // namespace platform

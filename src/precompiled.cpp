@@ -1,1 +1,0 @@
-// The translation unit that carries the precompiled headers of src/precompiled.h.
