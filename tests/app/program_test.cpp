@@ -235,15 +235,17 @@ void drive() {
     }
 }
 
-// Runs as the application object is built, before the program's first step.
+// Runs as the application object is built, before the program's first step. The
+// usage and the demo build a plain QCoreApplication, not a QApplication (qApp).
 void installDriver() {
     static AnswerOk answers;
     platform::setDialogSeam(&answers);
+    QCoreApplication* application = QCoreApplication::instance();
     if (way.endsWith(QLatin1String("-inactive"))) {
         neverActivated.on = true;
-        qApp->installEventFilter(&neverActivated);
+        application->installEventFilter(&neverActivated);
     }
-    QTimer::singleShot(0, qApp, &drive);
+    QTimer::singleShot(0, application, &drive);
 }
 
 int runDriven(int argc, char** argv) {

@@ -8,6 +8,7 @@
 #include "calculation/memory_inputs.h"
 #include "platform/native_postgres.h"
 #include "stored_budgets.h"
+#include "support/native_default.h"
 #include "support/scoped_env.h"
 #include "support/test_database.h"
 
@@ -46,6 +47,7 @@ bool copied(const QStringList& trace) {
 }
 
 TEST_F(NativePathTest, TheRunThroughOdbcStoresWhatTheNativePathStores) {
+    if (testsupport::nativeTurnedOff()) GTEST_SKIP() << testsupport::NativeTurnedOff;
     // Many components, each met in many lines: through ODBC a component's code and
     // origin are asked of one row, and a code read wrong loses its lines.
     DatasetShape s;

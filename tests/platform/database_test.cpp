@@ -19,6 +19,7 @@
 
 #include "common/services/sqldialect.h"
 #include "platform/native_postgres.h"
+#include "support/native_default.h"
 #include "support/ordinary_user.h"
 #include "support/scoped_env.h"
 #include "support/test_database.h"
@@ -186,6 +187,7 @@ TEST_F(DatabaseLayer, ReadEachGivesTheRowsAndFailuresOfTheRead) {
 // numbers, texts (accented ones too), NULLs, whole and real numbers, a count; on the
 // session's connection and, on PostgreSQL, on the server's own client library.
 TEST_F(DatabaseLayer, ReadEachRowGivesWhatTheValuesOfReadEachGive) {
+    if (testsupport::nativeTurnedOff()) GTEST_SKIP() << testsupport::NativeTurnedOff;
     db().execute(QStringLiteral("INSERT INTO TLAYER (K, V, D) VALUES ('A', 1234.56789, ?)"),
                  {QStringLiteral("20240131")});
     db().execute(QStringLiteral("INSERT INTO TLAYER (K, V, D) VALUES ('B', NULL, NULL)"));
@@ -245,6 +247,7 @@ TEST_F(DatabaseLayer, ReadEachRowGivesWhatTheValuesOfReadEachGive) {
 // reader: the session's (Qt's driver, or SQLite's C API), a connection for bulk reads,
 // and on PostgreSQL the client library's cursor and COPY; and a row of QVariants.
 TEST_F(DatabaseLayer, EveryViewOfARowStaysAsGivenUntilTheNextRow) {
+    if (testsupport::nativeTurnedOff()) GTEST_SKIP() << testsupport::NativeTurnedOff;
     const std::vector<QVariantList> rows{
         {QStringLiteral("A"), 1234.56789, QStringLiteral("20240131")},
         {QStringLiteral("BB"), QVariant(), QVariant()},

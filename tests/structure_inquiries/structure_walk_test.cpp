@@ -12,6 +12,7 @@
 #include "platform/native_postgres.h"
 #include "structure_fixture.h"
 #include "structure_inquiries/structure_store.h"
+#include "support/native_default.h"
 #include "support/scoped_env.h"
 
 namespace structuretest {
@@ -149,6 +150,7 @@ TEST_F(StructureWalkTest, ALimitedWalkGivesAllTheLinesOfWhatItExplored) {
 // revisions and lines, to the last digit: quantities converted from the unit they were
 // typed in, a line without a quantity, a component without item data.
 TEST_F(StructureWalkTest, TheWalkReadsTheSameThroughOdbcAsThroughTheServersOwnLibrary) {
+    if (testsupport::nativeTurnedOff()) GTEST_SKIP() << testsupport::NativeTurnedOff;
     shapesWithUnitsAndAMissingQuantity();
     if (!inputs().canWalkStructures()) GTEST_SKIP();
     for (const bool budgetStructure : {true, false}) {
