@@ -1,6 +1,7 @@
 #include "calc_inquiries/cost_rows.h"
 
 #include "calculation/read_checks.h"
+#include "calculation/rounding.h"
 #include "common/services/text.h"
 
 namespace calc_inquiries {
@@ -11,8 +12,11 @@ bool AnyNonZero(const calculation::Money& values) {
 
 namespace {
 
-// A value that rounds to zero has no sign.
-QString fixed(double value, int decimals) { return common::FixedNumberText(value, decimals); }
+// Rounded as the calculation rounds what it stores, then written: the inquiry shows
+// the digits the stored budget holds. A value that rounds to zero has no sign.
+QString fixed(double value, int decimals) {
+    return common::FixedNumberText(calculation::Rounded(value, decimals), decimals);
+}
 
 }  // namespace
 
