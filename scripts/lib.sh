@@ -80,6 +80,9 @@ build_sanitized() {
     local targets
     targets=$(ctest --test-dir "$dir" -N -R "$pattern" |
         sed -n 's/^ *Test *#[0-9]*: \(.*\)$/\1/p' | sed 's/_\(sqlite\|postgresql\)$//; s/_[0-9]*of[0-9]*$//' | sort -u)
+    # Only the tests that are programs of their own (a script's test has nothing to build).
+    targets=$(comm -12 <(echo "$targets") <(ninja -C "$dir" -t targets all |
+        sed -n 's/^\([A-Za-z0-9_]*\): phony$/\1/p' | sort -u))
     # shellcheck disable=SC2086
     cmake --build "$dir" -j"${CUSTO_JOBS:-$(nproc)}" --target $targets
 }
