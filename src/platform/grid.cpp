@@ -879,16 +879,19 @@ void Grid::startResize(int c, const QPoint& pos) {
     pressedOnGrid_ = false;
 }
 
-void Grid::mousePressEvent(QMouseEvent* event) {
+bool Grid::pressOnBorder(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     noteMouse(pos);
-    if (event->button() == Qt::LeftButton) {
-        if (const int c = borderAt(pos); c >= 0) {
-            startResize(c, pos);
-            event->accept();
-            return;
-        }
-    }
+    if (event->button() != Qt::LeftButton) return false;
+    const int c = borderAt(pos);
+    if (c < 0) return false;
+    startResize(c, pos);
+    event->accept();
+    return true;
+}
+
+void Grid::mousePressEvent(QMouseEvent* event) {
+    if (pressOnBorder(event)) return;
     pressedOnGrid_ = true;
     QTableView::mousePressEvent(event);
 }
@@ -911,16 +914,8 @@ void Grid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void Grid::mouseDoubleClickEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
-    noteMouse(pos);
     // The second press of a quick pair on a border drags it as the first did.
-    if (event->button() == Qt::LeftButton) {
-        if (const int c = borderAt(pos); c >= 0) {
-            startResize(c, pos);
-            event->accept();
-            return;
-        }
-    }
+    if (pressOnBorder(event)) return;
     QTableView::mouseDoubleClickEvent(event);
     emit mouseDoubleClicked();
 }

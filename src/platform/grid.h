@@ -204,6 +204,8 @@ class Grid : public QTableView {
     // The column whose right border on a fixed row lies under the point; -1 if none.
     int borderAt(const QPoint& pos) const;
     void startResize(int c, const QPoint& pos);
+    // A left press on a column border starts its drag (true: the press is taken).
+    bool pressOnBorder(QMouseEvent* event);
 
     GridModel* cells_;
     // The text widths of the grid's font (kept with the font they were made for).

@@ -33,6 +33,7 @@
 #include "platform/printer.h"
 #include "support/expected_file.h"
 #include "support/scoped_env.h"
+#include "support/standing_withdrawals.h"
 
 using common::padTo;
 using testsupport::click;
@@ -778,19 +779,7 @@ TEST_F(PrintParamsTest, AUserMadeInactiveOrWithoutTheCompanyStoresNothing) {
     QTemporaryDir dir;
     auto w = open<access_control::frmTabQVImp>();
     const std::unique_ptr<platform::Database> admin = fresh->connect();
-    const struct {
-        const char* withdraw;
-        const char* giveBack;
-        QString message;
-    } cases[] = {
-        {"UPDATE GRLAMATR SET AMATR_STS_ATIVA = 'N' WHERE AMATR_MATRICULA = ?",
-         "UPDATE GRLAMATR SET AMATR_STS_ATIVA = 'S' WHERE AMATR_MATRICULA = ?",
-         common::UserInactiveMessage},
-        {"DELETE FROM PERMISSAOQV WHERE CODIGOEMP = '01' AND MATRICULA = ?",
-         "INSERT INTO PERMISSAOQV (CODIGOEMP, MATRICULA) VALUES ('01', ?)",
-         common::CompanyWithdrawnMessage},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : testsupport::StandingWithdrawals) {
         SCOPED_TRACE(c.withdraw);
         ASSERT_TRUE(w->cmdIncluir->isEnabled());
         typeInto(w->txtLocalAnexos, dir.path());

@@ -11,6 +11,7 @@
 #include "common/services/session.h"
 #include "frame/about_window.h"
 #include "frame/startup.h"
+#include "support/standing_withdrawals.h"
 #include "support/test_database.h"
 
 using common::padTo;
@@ -126,19 +127,7 @@ TEST_F(CatalogueTest, AUserMadeInactiveOrWithoutTheCompanyLoadsNothing) {
     userOnRecord();
     const std::unique_ptr<platform::Database> admin = fresh->connect();
     const QString user = padTo(QStringLiteral("ADMIN"), 15);
-    const struct {
-        const char* withdraw;
-        const char* giveBack;
-        QString message;
-    } cases[] = {
-        {"UPDATE GRLAMATR SET AMATR_STS_ATIVA = 'N' WHERE AMATR_MATRICULA = ?",
-         "UPDATE GRLAMATR SET AMATR_STS_ATIVA = 'S' WHERE AMATR_MATRICULA = ?",
-         common::UserInactiveMessage},
-        {"DELETE FROM PERMISSAOQV WHERE CODIGOEMP = '01' AND MATRICULA = ?",
-         "INSERT INTO PERMISSAOQV (CODIGOEMP, MATRICULA) VALUES ('01', ?)",
-         common::CompanyWithdrawnMessage},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : testsupport::StandingWithdrawals) {
         SCOPED_TRACE(c.withdraw);
         admin->execute(QString::fromLatin1(c.withdraw), {user});
         dialogs->clear();

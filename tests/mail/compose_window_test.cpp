@@ -26,6 +26,7 @@
 #include "mail/mail_store.h"
 #include "mail_fixture.h"
 #include "platform/grid.h"
+#include "support/standing_withdrawals.h"
 #include "support/window_driver.h"
 
 using common::ControlCharacterMessage;
@@ -144,20 +145,8 @@ TEST_F(ComposeTest, AUserMadeInactiveOrWithoutTheCompanyQueuesNothing) {
     userOnRecord();
     mail::frmMovEMLEn* w = compose();
     const std::unique_ptr<platform::Database> admin = fresh->connect();
-    const struct {
-        const char* withdraw;
-        const char* giveBack;
-        QString message;
-    } cases[] = {
-        {"UPDATE GRLAMATR SET AMATR_STS_ATIVA = 'N' WHERE AMATR_MATRICULA = ?",
-         "UPDATE GRLAMATR SET AMATR_STS_ATIVA = 'S' WHERE AMATR_MATRICULA = ?",
-         common::UserInactiveMessage},
-        {"DELETE FROM PERMISSAOQV WHERE CODIGOEMP = '01' AND MATRICULA = ?",
-         "INSERT INTO PERMISSAOQV (CODIGOEMP, MATRICULA) VALUES ('01', ?)",
-         common::CompanyWithdrawnMessage},
-    };
     int queued = 0;
-    for (const auto& c : cases) {
+    for (const auto& c : testsupport::StandingWithdrawals) {
         SCOPED_TRACE(c.withdraw);
         typeInto(w->txtPara, QStringLiteral("maria@metalex.com"));
         w->txtAssunto->setText(QStringLiteral("Custos"));
