@@ -36,11 +36,9 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
     txtDataIni = form.text(QStringLiteral("txtDataIni"), QStringLiteral("Data Inicial"));
     txtDataFin = form.text(QStringLiteral("txtDataFin"), QStringLiteral("Data Final"));
     // The legend of the browse grid's red lines.
-    const auto [xDescritivo, Label11] = common::MakeLegendMark(
+    form.place(common::MakeLegend(
         this, {QStringLiteral("xDescritivo"), QColor(0xff, 0xc0, 0xc0), Qt::red, QSize(24, 14),
-               QStringLiteral("Label11"), QStringLiteral("Subcentros Inativos")});
-    form.place(xDescritivo);
-    form.place(Label11);
+               QStringLiteral("Label11"), QStringLiteral("Subcentros Inativos")}));
     // The end date keeps the start's width under the stretching description.
     txtDataFin->setMaximumWidth(txtDataIni->sizeHint().width());
     for (QGridLayout* rows : layout()->findChildren<QGridLayout*>())

@@ -77,14 +77,10 @@ void frmMovQvTabEst::placeFields(common::FormBuilder& form) {
         form.text(QStringLiteral("txtUnidMedida"), QStringLiteral("Unid. Medida"), UnitWidth);
     lblDescUnidMedida = boxLabel(QStringLiteral("lblDescUnidMedida"));
     form.place(lblDescUnidMedida);
-    form.place(common::MakeLegendMark(this, {QStringLiteral("xDescritivo"),
-                                             QColor(0xff, 0x80, 0x80),
-                                             QColor(0xff, 0x80, 0x80),
-                                             QSize(24, 14),
-                                             {},
-                                             {}})
-                   .first);
-    form.label(QStringLiteral("Label11"), QStringLiteral("Itens Inativos"));
+    // The legend of the browse grid's red lines, under the product's description.
+    form.place(common::MakeLegend(
+        this, {QStringLiteral("xDescritivo"), QColor(0xff, 0x80, 0x80), QColor(0xff, 0x80, 0x80),
+               QSize(24, 14), QStringLiteral("Label11"), QStringLiteral("Itens Inativos")}));
     keyCaption(txtQuantidade, QStringLiteral("lblQuantidade"));
     keyCaption(txtUnidMedida, QStringLiteral("lblUnidMedida"));
 }

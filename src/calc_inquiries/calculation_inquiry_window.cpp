@@ -35,15 +35,8 @@ const QString Caption = QStringLiteral("Consulta Calculo de Orçamento");
 // A small filled rectangle with its text, explaining a mark of the grid.
 QWidget* legendItem(QWidget* parent, const QString& shape, const QString& label,
                     const QString& colour, const QString& text) {
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    const auto [swatch, caption] =
-        common::MakeLegendMark(box, {shape, QColor(colour), Qt::black, QSize(24, 12), label, text});
-    row->addWidget(swatch);
-    row->addWidget(caption);
-    row->addStretch();
-    return box;
+    return common::MakeLegend(parent,
+                              {shape, QColor(colour), Qt::black, QSize(24, 12), label, text});
 }
 
 }  // namespace

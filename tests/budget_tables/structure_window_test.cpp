@@ -203,6 +203,30 @@ TEST_F(StructureWindowTest, AProductShowsItsDataAndAnInactiveOneIsAccepted) {
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// The legend of the grid's red lines stays one piece when a long description widens
+// the column it stands under.
+TEST_F(StructureWindowTest, TheLegendsMarkStaysBesideItsTextWhenALongDescriptionIsShown) {
+    db().execute(QStringLiteral("UPDATE ENGAITCD SET AITCD_DESCRICAO = ? WHERE AITCD_COD_ITEM = ?"),
+                 {QStringLiteral("Conjunto soldado do suporte do motor com flange e pinos"),
+                  common::padTo("P", 16)});
+    line("P", "001", "A", 2);
+    open();
+    w->resize(1000, w->height());
+    click(w->cmdProximo);
+    ASSERT_EQ(w->txtProduto->text().trimmed(), QStringLiteral("P"));
+    QCoreApplication::processEvents();
+    auto* mark = w->findChild<QWidget*>(QStringLiteral("xDescritivo"));
+    auto* text = w->findChild<QLabel*>(QStringLiteral("Label11"));
+    ASSERT_TRUE(mark && text);
+    EXPECT_EQ(text->text(), QStringLiteral("Itens Inativos"));
+    const QRect markAt(mark->mapTo(w.get(), QPoint(0, 0)), mark->size());
+    const QRect textAt(text->mapTo(w.get(), QPoint(0, 0)), text->size());
+    EXPECT_GE(textAt.left(), markAt.right());
+    EXPECT_LE(textAt.left() - markAt.right(), 16)
+        << "mark ends at " << markAt.right() << ", its text starts at " << textAt.left();
+    EXPECT_LE(std::abs(textAt.center().y() - markAt.center().y()), 4);
+}
+
 TEST_F(StructureWindowTest, TheLookUpsOfferWhatTheFieldTakes) {
     line("P", "001", "A", 1);
     line("P", "002", "CHAPA", 1, "KG");

@@ -37,6 +37,17 @@ std::pair<QLabel*, QLabel*> MakeLegendMark(QWidget* parent, const LegendMark& ma
     return {rectangle, text};
 }
 
+QWidget* MakeLegend(QWidget* parent, const LegendMark& mark) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    const auto [rectangle, text] = MakeLegendMark(box, mark);
+    row->addWidget(rectangle);
+    if (text) row->addWidget(text);
+    row->addStretch();
+    return box;
+}
+
 void AddLegend(QWidget* form, const LegendMark& mark) {
     auto* page = static_cast<QBoxLayout*>(form->layout());
     auto* row = new QHBoxLayout;

@@ -34,6 +34,9 @@ struct LegendMark {
 // The mark's rectangle and its text label (nullptr without a text), children of
 // `parent`, for the caller to place.
 std::pair<QLabel*, QLabel*> MakeLegendMark(QWidget* parent, const LegendMark& mark);
+// The mark with its text beside it, one control for a cell of the form: the two stay
+// together however the columns around them widen.
+QWidget* MakeLegend(QWidget* parent, const LegendMark& mark);
 // The mark and its text in a row of their own under the form's controls.
 void AddLegend(QWidget* form, const LegendMark& mark);
 
