@@ -10,27 +10,18 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "access/access_windows.h"
-#include "budget_tables/budget_windows.h"
-#include "calc_inquiries/calc_inquiry_windows.h"
-#include "calculation/calculation_windows.h"
+#include "all_windows.h"
 #include "common/services/connection_file.h"
 #include "common/services/session.h"
-#include "comparisons/comparison_windows.h"
 #include "dbscripts.h"
 #include "frame/frame.h"
-#include "frame/frame_windows.h"
 #include "frame/login_window.h"
 #include "frame/startup.h"
-#include "mail/mail_windows.h"
 #include "platform/database.h"
 #include "platform/exposed_windows.h"
 #include "platform/qt_dialogs.h"
 #include "platform/system.h"
 #include "platform/termination.h"
-#include "price_tables/price_table_windows.h"
-#include "reports/report_windows.h"
-#include "structure_inquiries/structure_windows.h"
 
 namespace app {
 
@@ -172,16 +163,7 @@ int RunProgram(int argc, char** argv) {
     platform::installQtTranslations();
     platform::setApplicationTitle(frame::ApplicationTitle());
     // The windows of each subsystem, for the menu to open.
-    frame::RegisterFrameWindows();
-    budget_tables::RegisterWindows();
-    calc_inquiries::RegisterWindows();
-    structure_inquiries::RegisterWindows();
-    reports::RegisterWindows();
-    calculation::RegisterWindows();
-    price_tables::RegisterWindows();
-    mail::RegisterWindows();
-    comparisons::RegisterWindows();
-    access_control::RegisterWindows();
+    RegisterAllWindows();
 
     // The suite's menu program passes its 45 columns as one argument.
     const QStringList args = QApplication::arguments();

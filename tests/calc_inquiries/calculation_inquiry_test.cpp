@@ -518,8 +518,7 @@ TEST_F(CalculationInquiryTest, ANumberReadThatIsNoNumberIsNamedInsteadOfShown) {
         {"stock issue", 0, "UPDATE ADMATRNS SET ATRNS_QTD_ESTOQUE = %1 WHERE ATRNS_COD_ITEM = ?",
          "C1", "ADMATRNS.ATRNS_QTD_ESTOQUE", "item C1, data 20240601"},
     };
-    const QString invalid =
-        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString invalid = invalidNumberSql();
     const QString shownValue = db().isSqlite() ? QStringLiteral("Infinito") : QStringLiteral("NaN");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -777,8 +777,7 @@ TEST_F(ReadjustmentTest, ANewValueTheTableCannotHoldRefusesTheWholeReadjustment)
 // readjustment in those words, and nothing is written.
 TEST_F(ReadjustmentTest, AValueThatIsNoNumberIsNamedAndNeverReadjusted) {
     budget("P", "P1", "20240101", "001", 2, 300, 300, 300);
-    const QString bad =
-        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString bad = invalidNumberSql();
     const QString shown = db().isSqlite() ? QStringLiteral("Infinito") : QStringLiteral("NaN");
     const auto spoil = [&](const char* type, const char* component) {
         db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_02 = ") + bad +
@@ -830,8 +829,7 @@ TEST_F(ReadjustmentTest, AGridThatCannotHoldEveryLineReadsOnlyWhatItShowsAndRead
     budget("M", "P2", "20240101", "001", 3, 100, 10, 1);
     budget("M", "P2", "20240101", "002", 3, 7, 0, 0);
     budget("P", "P2", "20240101", "001", 3, 50, 5, 0);
-    const QString bad =
-        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString bad = invalidNumberSql();
     const QString named =
         QStringLiteral(
             "Número inválido (%1) na coluna ORCAORCA.AORCA_VALOR_UNI_02 do item C1, "

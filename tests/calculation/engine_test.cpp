@@ -386,8 +386,7 @@ TEST_F(EngineTest, ANumberReadThatIsNoNumberStopsTheProductsReadingItAndDeletesN
          {"A"}},
     };
     // What each database can hold that is no finite number.
-    const QString invalid =
-        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString invalid = invalidNumberSql();
     const QString shown = db().isSqlite() ? QStringLiteral("Infinito") : QStringLiteral("NaN");
     for (const Case& c : cases)
         for (const bool planned : {false, true}) {

@@ -224,8 +224,7 @@ TEST_F(ConsumptionComparisonTest, ComponentsOfEachOrderAgainstTheirBudget) {
 // stay empty, never an invented number, the rest of the result is shown, and the message
 // after the query names each item, order and column.
 TEST_F(ConsumptionComparisonTest, ANumberReadThatIsNoneLeavesItsCellsEmptyAndIsNamed) {
-    const QString bad =
-        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString bad = invalidNumberSql();
     const QString shown = db().isSqlite() ? QStringLiteral("Infinito") : QStringLiteral("NaN");
     db().execute(QStringLiteral("UPDATE ADMATRNS SET ATRNS_QTD_ESTOQUE = ") + bad +
                      QStringLiteral(" WHERE ATRNS_COD_ITEM = ?"),
@@ -280,8 +279,7 @@ TEST_F(ConsumptionComparisonTest, ANumberReadThatIsNoneLeavesItsCellsEmptyAndIsN
 // The order whose total lacks a component's cost prints and exports with the reason:
 // the page and the file end with the lines the screen told, once.
 TEST_F(ConsumptionComparisonTest, ThePrintoutAndTheFileSayWhatTheTotalsLeftOut) {
-    const QString bad =
-        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString bad = invalidNumberSql();
     db().execute(QStringLiteral("UPDATE VIEWQVGQTDOP SET QTDCONSUMIDA = ") + bad +
                      QStringLiteral(" WHERE COD_ITEM = ?"),
                  {common::padTo("C2", 16)});
@@ -289,15 +287,7 @@ TEST_F(ConsumptionComparisonTest, ThePrintoutAndTheFileSayWhatTheTotalsLeftOut) 
     tick(w->optFabricada);
     dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("VIEWQVGQTDOP.QTDCONSUMIDA"));
     click(w->cmdConsultar);
-    ASSERT_EQ(dialogs->messageTexts().size(), 1);
-    const QStringList told = dialogs->messageTexts().front().split(u'\n');
-    ASSERT_EQ(told.size(), 2);
-    EXPECT_EQ(told[0], QStringLiteral("Itens não considerados por valores inválidos nas tabelas:"));
-    const QString pages = print();
-    EXPECT_EQ(lastLines(pages, 2), told);
-    EXPECT_EQ(pages.count(told[0]), 1);
-    const QStringList file = exported();
-    EXPECT_EQ(file.mid(file.size() - 2), told);
+    expectLeftOutLinesCloseThePrintoutAndTheFile();
 }
 
 TEST_F(ConsumptionComparisonTest, OrderRangeAndMessagesInOrder) {

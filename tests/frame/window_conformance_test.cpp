@@ -19,26 +19,19 @@
 #include <vector>
 
 #include "access/access_windows.h"
-#include "budget_tables/budget_windows.h"
-#include "calc_inquiries/calc_inquiry_windows.h"
-#include "calculation/calculation_windows.h"
+#include "all_windows.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_registry.h"
 #include "common/kit/window_service.h"
 #include "common/services/permissions.h"
 #include "common/services/session.h"
-#include "comparisons/comparison_windows.h"
 #include "frame/frame_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
-#include "mail/mail_windows.h"
 #include "platform/database.h"
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_generation_window.h"
-#include "price_tables/price_table_windows.h"
-#include "reports/report_windows.h"
-#include "structure_inquiries/structure_windows.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 
@@ -65,16 +58,7 @@ class WindowConformance : public testsupport::DatabaseTest {
     void SetUp() override {
         DatabaseTest::SetUp();
         common::ctx().adjustResolution = QStringLiteral("N");
-        frame::RegisterFrameWindows();
-        budget_tables::RegisterWindows();
-        calc_inquiries::RegisterWindows();
-        structure_inquiries::RegisterWindows();
-        reports::RegisterWindows();
-        calculation::RegisterWindows();
-        price_tables::RegisterWindows();
-        mail::RegisterWindows();
-        comparisons::RegisterWindows();
-        access_control::RegisterWindows();
+        app::RegisterAllWindows();
         // The company's unit and cost parameters, which the budget windows need to open.
         insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
                {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});

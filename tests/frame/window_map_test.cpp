@@ -10,18 +10,9 @@
 #include <QSet>
 #include <QStringList>
 
-#include "access/access_windows.h"
-#include "budget_tables/budget_windows.h"
-#include "calc_inquiries/calc_inquiry_windows.h"
-#include "calculation/calculation_windows.h"
+#include "all_windows.h"
 #include "common/kit/window_registry.h"
-#include "comparisons/comparison_windows.h"
-#include "frame/frame_windows.h"
 #include "frame/menu_table.h"
-#include "mail/mail_windows.h"
-#include "price_tables/price_table_windows.h"
-#include "reports/report_windows.h"
-#include "structure_inquiries/structure_windows.h"
 
 namespace {
 
@@ -104,18 +95,7 @@ bool sourcesName(const QString& name) {
 
 class WindowMap : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        frame::RegisterFrameWindows();
-        budget_tables::RegisterWindows();
-        calc_inquiries::RegisterWindows();
-        structure_inquiries::RegisterWindows();
-        reports::RegisterWindows();
-        calculation::RegisterWindows();
-        price_tables::RegisterWindows();
-        mail::RegisterWindows();
-        comparisons::RegisterWindows();
-        access_control::RegisterWindows();
-    }
+    static void SetUpTestSuite() { app::RegisterAllWindows(); }
 };
 
 TEST_F(WindowMap, HasOneRowPerRegisteredWindowInMenuOrder) {

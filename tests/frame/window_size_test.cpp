@@ -24,24 +24,15 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "access/access_windows.h"
-#include "budget_tables/budget_windows.h"
-#include "calc_inquiries/calc_inquiry_windows.h"
-#include "calculation/calculation_windows.h"
+#include "all_windows.h"
 #include "common/kit/child_window.h"
 #include "common/kit/export_window.h"
 #include "common/kit/item_search.h"
 #include "common/kit/window_registry.h"
 #include "common/services/session.h"
-#include "comparisons/comparison_windows.h"
-#include "frame/frame_windows.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
-#include "mail/mail_windows.h"
 #include "platform/grid.h"
-#include "price_tables/price_table_windows.h"
-#include "reports/report_windows.h"
-#include "structure_inquiries/structure_windows.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 
@@ -126,16 +117,7 @@ class WindowSizes : public testsupport::DatabaseTest {
         DatabaseTest::SetUp();
         common::ctx().adjustResolution = QStringLiteral("S");
         common::ctx().autoArrangeWindows = QStringLiteral("N");
-        frame::RegisterFrameWindows();
-        budget_tables::RegisterWindows();
-        calc_inquiries::RegisterWindows();
-        structure_inquiries::RegisterWindows();
-        calculation::RegisterWindows();
-        mail::RegisterWindows();
-        price_tables::RegisterWindows();
-        comparisons::RegisterWindows();
-        reports::RegisterWindows();
-        access_control::RegisterWindows();
+        app::RegisterAllWindows();
         insert("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV"},
                {"PDRA", "PARAM-SIS      ", "PARAMSIS01      "});
         // The user's address, which the mail windows need to send and list.

@@ -577,34 +577,28 @@ TEST_F(TwoWorkstations, AConnectionTheServerEndsDuringAnActionIsToldAsLost) {
     const QString lost = QStringLiteral(
         "A conexão com o servidor de banco de dados foi perdida; a operação foi cancelada e "
         "nada dela ficou gravado. Saia do programa e entre de novo.\nMensagem do driver: ");
+    // What the workstation has begun: a transaction with a row written, or one with an
+    // action's own savepoint.
+    const auto inATransaction = [](Database& w) {
+        w.begin();
+        w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
+    };
+    const auto afterASavepoint = [](Database& w) {
+        w.begin();
+        w.execute(QStringLiteral("CREATE TEMPORARY TABLE TCOPY (K VARCHAR(4))"));
+        w.execute(QStringLiteral("SAVEPOINT copia"));
+    };
     const struct {
         const char* what;
         std::function<void(Database& w)> before;  // on the workstation, before the end
         std::function<void(Database& w)> after;   // what then fails
     } cases[] = {
-        {"a write in a transaction",
-         [](Database& w) {
-             w.begin();
-             w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
-         },
+        {"a write in a transaction", inATransaction,
          [](Database& w) { w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('C')")); }},
-        {"a read in a transaction",
-         [](Database& w) {
-             w.begin();
-             w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
-         },
+        {"a read in a transaction", inATransaction,
          [](Database& w) { w.read(QStringLiteral("SELECT K FROM TLAYER")); }},
-        {"the commit",
-         [](Database& w) {
-             w.begin();
-             w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
-         },
-         [](Database& w) { w.commit(); }},
-        {"the statement after a first failure in the transaction",
-         [](Database& w) {
-             w.begin();
-             w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
-         },
+        {"the commit", inATransaction, [](Database& w) { w.commit(); }},
+        {"the statement after a first failure in the transaction", inATransaction,
          [](Database& w) {
              try {
                  w.read(QStringLiteral("SELECT K FROM TLAYER"));
@@ -612,37 +606,19 @@ TEST_F(TwoWorkstations, AConnectionTheServerEndsDuringAnActionIsToldAsLost) {
              }
              w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('C')"));
          }},
-        {"a write the server ends while running it, in a transaction",
-         [](Database& w) {
-             w.begin();
-             w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
-         },
+        {"a write the server ends while running it, in a transaction", inATransaction,
          [](Database& w) {
              w.execute(
                  QStringLiteral("INSERT INTO TLAYER (K) SELECT 'C' FROM (SELECT "
                                 "pg_terminate_backend(pg_backend_pid()) AS T) S"));
          }},
-        {"a read the server ends while running it, in a transaction",
-         [](Database& w) {
-             w.begin();
-             w.execute(QStringLiteral("INSERT INTO TLAYER (K) VALUES ('B')"));
-         },
+        {"a read the server ends while running it, in a transaction", inATransaction,
          [](Database& w) {
              w.read(QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())"));
          }},
-        {"a write after a savepoint of the action's own",
-         [](Database& w) {
-             w.begin();
-             w.execute(QStringLiteral("CREATE TEMPORARY TABLE TCOPY (K VARCHAR(4))"));
-             w.execute(QStringLiteral("SAVEPOINT copia"));
-         },
+        {"a write after a savepoint of the action's own", afterASavepoint,
          [](Database& w) { w.execute(QStringLiteral("INSERT INTO TCOPY (K) VALUES ('C')")); }},
-        {"a write the server ends while running it, after a savepoint",
-         [](Database& w) {
-             w.begin();
-             w.execute(QStringLiteral("CREATE TEMPORARY TABLE TCOPY (K VARCHAR(4))"));
-             w.execute(QStringLiteral("SAVEPOINT copia"));
-         },
+        {"a write the server ends while running it, after a savepoint", afterASavepoint,
          [](Database& w) {
              w.execute(
                  QStringLiteral("INSERT INTO TCOPY (K) SELECT 'C' FROM (SELECT "

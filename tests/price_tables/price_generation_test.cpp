@@ -471,8 +471,7 @@ TEST_F(PriceGenerationTest, AnItemWhoseCostIsUnknownIsNamedAndNeverPriced) {
     percent(QStringLiteral("FB"), QStringLiteral("TB1"), QStringLiteral("01"), QStringLiteral("R$"),
             -300, 0);
     unitBudget("C", "P9", "01", "20240110", 10, 2, 1);
-    const QString bad =
-        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString bad = invalidNumberSql();
     const QString shown = db().isSqlite() ? QStringLiteral("Infinito") : QStringLiteral("NaN");
     db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_01 = ") + bad +
                      QStringLiteral(" WHERE AORCA_COD_ITEM = ? AND AORCA_COMPONENTE = '002'"),

@@ -146,8 +146,7 @@ TEST_F(PriceIndexWindowTest, AnItemInTwoSalesFamiliesIsValuedUnderEachWithItsLin
 // ever; the message after the query names the item and the column. An index line's
 // percentage that is no number does the same for every currency of its family's items.
 TEST_F(PriceIndexWindowTest, ANumberReadThatIsNoneLeavesItsCurrencyEmptyAndIsNamed) {
-    const QString bad =
-        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString bad = invalidNumberSql();
     const QString shown = db().isSqlite() ? QStringLiteral("Infinito") : QStringLiteral("NaN");
     db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_02 = ") + bad +
                      QStringLiteral(" WHERE AORCA_COD_ITEM = ? AND AORCA_DATA = '20240115' "

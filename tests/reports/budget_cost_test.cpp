@@ -153,8 +153,7 @@ TEST_F(BudgetCostTest, AnItemInTwoSalesFamiliesIsListedUnderEachWithItsOwnTotals
 // budget's values, total and shares unknown: that budget is left out, the message after
 // the query names the item and the column, and every other budget shows as ever.
 TEST_F(BudgetCostTest, ABudgetWithANumberThatIsNoneIsLeftOutAndNamed) {
-    const QString bad =
-        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString bad = invalidNumberSql();
     const QString shown = db().isSqlite() ? QStringLiteral("Infinito") : QStringLiteral("NaN");
     db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_02 = ") + bad +
                      QStringLiteral(" WHERE AORCA_COD_ITEM = ? AND AORCA_TIPO = 'P' "
@@ -203,8 +202,7 @@ TEST_F(BudgetCostTest, AHugeBudgetShowsTheFifteenDigitsItHolds) {
 // The printout and the file of a result that left a budget out end with the lines the
 // screen told, once: a reader of the paper knows the result is not whole.
 TEST_F(BudgetCostTest, ThePrintoutAndTheFileOfAResultThatLeftABudgetOutSaySo) {
-    const QString bad =
-        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString bad = invalidNumberSql();
     db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_02 = ") + bad +
                      QStringLiteral(" WHERE AORCA_COD_ITEM = ? AND AORCA_TIPO = 'P' "
                                     "AND AORCA_DATA = '20240601' AND AORCA_COMPONENTE = '002'"),
@@ -212,15 +210,8 @@ TEST_F(BudgetCostTest, ThePrintoutAndTheFileOfAResultThatLeftABudgetOutSaySo) {
     openWindow();
     dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_02"));
     click(w->cmdConsultar);
-    ASSERT_EQ(dialogs->messageTexts().size(), 1);
-    const QStringList told = dialogs->messageTexts().front().split(u'\n');
-    ASSERT_EQ(told.size(), 2);
-    EXPECT_EQ(told[0], QStringLiteral("Itens não considerados por valores inválidos nas tabelas:"));
-    const QString pages = print();
-    EXPECT_EQ(lastLines(pages, 2), told);
-    EXPECT_EQ(pages.count(told[0]), 1);
-    const QStringList file = exported();
-    EXPECT_EQ(file.mid(file.size() - 2), told);
+    const QStringList told = expectLeftOutLinesCloseThePrintoutAndTheFile();
+    ASSERT_FALSE(told.isEmpty());
     // A result that left nothing out ends as ever.
     db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_02 = 50 WHERE "
                                 "AORCA_COD_ITEM = ? AND AORCA_TIPO = 'P' AND AORCA_DATA = "
@@ -252,8 +243,7 @@ TEST_F(BudgetCostTest, AGridThatCannotHoldEveryLineReadsOnlyWhatItShows) {
         // B1's last line, past the lines these cuts read: not read, not named.
         {"B1", "003", 12, {1, 3}, false},
     };
-    const QString bad =
-        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString bad = invalidNumberSql();
     const QString update = QStringLiteral(
         " WHERE AORCA_COD_ITEM = ? AND AORCA_COMPONENTE = ? AND AORCA_DATA = '20240601' "
         "AND AORCA_TIPO <> 'M'");

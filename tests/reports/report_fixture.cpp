@@ -196,6 +196,26 @@ QStringList ReportFixture::exported() {
     return lines;
 }
 
+QStringList ReportFixture::expectLeftOutLinesCloseThePrintoutAndTheFile() {
+    const QStringList messages = dialogs->messageTexts();
+    if (messages.size() != 1) {
+        ADD_FAILURE() << "one message expected: " << messages.join(u'\n').toStdString();
+        return {};
+    }
+    const QStringList told = messages.front().split(u'\n');
+    if (told.size() != 2) {
+        ADD_FAILURE() << "a heading and one line expected: " << messages.front().toStdString();
+        return {};
+    }
+    EXPECT_EQ(told[0], QStringLiteral("Itens não considerados por valores inválidos nas tabelas:"));
+    const QString pages = print();
+    EXPECT_EQ(lastLines(pages, 2), told);
+    EXPECT_EQ(pages.count(told[0]), 1);
+    const QStringList file = exported();
+    EXPECT_EQ(file.mid(file.size() - 2), told);
+    return told;
+}
+
 QString ReportFixture::fields(const QString& line) {
     // The delimiter stands between fields: an empty last field is a field.
     QStringList cells = line.split(u';');

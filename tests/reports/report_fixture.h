@@ -82,6 +82,10 @@ class ReportFixture : public testsupport::DatabaseTest {
     QString print();
     // The result exported through "Gera Arq." as a delimited ".CSV" file.
     QStringList exported();
+    // The one message of a consultation that left items out, its heading and one line:
+    // those lines close the printed pages, the heading once, and the exported file.
+    // Answers the lines (none, with a failure recorded, when the message is not so).
+    QStringList expectLeftOutLinesCloseThePrintoutAndTheFile();
     // A line of that file as its fields, trimmed and joined by "|".
     static QString fields(const QString& line);
     // The last n lines of a text that are not blank, without their trailing blanks.

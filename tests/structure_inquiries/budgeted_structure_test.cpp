@@ -377,8 +377,7 @@ TEST_F(BudgetedStructureTest, ComponentsThatCancelOutStillShowTheirDetailLines) 
 // shown: the query shows no lines, a double-click leaves the lines as they were, and
 // the user reads where the number stands.
 TEST_F(BudgetedStructureTest, ANumberReadThatIsNoNumberIsNamedInsteadOfShown) {
-    const QString invalid =
-        db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    const QString invalid = invalidNumberSql();
     const QString shown = db().isSqlite() ? QStringLiteral("Infinito") : QStringLiteral("NaN");
     // D's line under B: read only when B is opened.
     db().execute(

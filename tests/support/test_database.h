@@ -43,6 +43,11 @@ class DatabaseTest : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
     platform::Database& db() { return common::session().db(); }
+    // SQL for a number the suite's tables can hold that is none: NaN on the server, on
+    // SQLite a value beyond a double's range (read back as infinite).
+    QString invalidNumberSql() {
+        return db().isSqlite() ? QStringLiteral("9e999") : QStringLiteral("CAST('NaN' AS NUMERIC)");
+    }
     // Inserts a row; values bound in order.
     void insert(const QString& table, const QStringList& columns, const QVariantList& values);
     // The session's user as an entry finds him: active and with access to the company
