@@ -1,10 +1,10 @@
 // The keys of the connect strings: the SQLite file's path, psqlODBC's keep-alive.
-#include "platform/connect_string_p.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+
+#include "platform/connect_string_p.h"
 
 namespace platform {
 

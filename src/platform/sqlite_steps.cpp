@@ -1,13 +1,12 @@
 // SQLite's statements stepped with the C API, for reads and writes of many rows,
 // without Qt's per-value and per-row bookkeeping.
-#include "platform/sqlite_steps_p.h"
-
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <optional>
 
 #include "platform/database.h"
+#include "platform/sqlite_steps_p.h"
 
 namespace platform {
 
