@@ -16,8 +16,8 @@
 #include "budget_tables/budget_backup.h"
 #include "calculation/bulk_insert.h"
 #include "calculation/cost_engine.h"
-#include "calculation/dataset_generator.h"
 #include "calculation/memory_inputs.h"
+#include "dataset/dataset_generator.h"
 #include "platform/system.h"
 
 using namespace calculation;

@@ -18,11 +18,11 @@
 #include "bench_support.h"
 #include "calc_floor.h"
 #include "calculation/cost_engine.h"
-#include "calculation/dataset_generator.h"
 #include "calculation/memory_inputs.h"
 #include "calculation/planned_run.h"
 #include "calculation/statement_inputs.h"
 #include "common/services/session.h"
+#include "dataset/dataset_generator.h"
 #include "platform/system.h"
 
 using namespace calculation;

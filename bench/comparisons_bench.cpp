@@ -29,7 +29,6 @@
 
 #include "bench_support.h"
 #include "calculation/bulk_insert.h"
-#include "calculation/dataset_generator.h"
 #include "common/services/session.h"
 #include "comparisons/average_cost_window.h"
 #include "comparisons/comparison_rows.h"
@@ -38,6 +37,7 @@
 #include "comparisons/order_value_window.h"
 #include "comparisons/production_cost_window.h"
 #include "comparisons/sales_values.h"
+#include "dataset/dataset_generator.h"
 #include "platform/grid.h"
 #include "platform/system.h"
 

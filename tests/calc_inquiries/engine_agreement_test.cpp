@@ -12,11 +12,11 @@
 #include "calc_inquiries/inquiry_explosion.h"
 #include "calculation/budget_writes.h"
 #include "calculation/cost_engine.h"
-#include "calculation/dataset_generator.h"
 #include "calculation/explosion.h"
 #include "calculation/statement_inputs.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
+#include "dataset/dataset_generator.h"
 #include "support/test_database.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) {

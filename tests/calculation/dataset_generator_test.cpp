@@ -1,7 +1,7 @@
 // The generated data set holds the numbers its columns mean: every value read back
 // equals itself at the column's scale, on every database, so that a run on SQLite
 // and one on a server start from the same inputs.
-#include "calculation/dataset_generator.h"
+#include "dataset/dataset_generator.h"
 
 #include <gtest/gtest.h>
 

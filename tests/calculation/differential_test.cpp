@@ -12,9 +12,9 @@
 #include <sstream>
 
 #include "calculation/cost_engine.h"
-#include "calculation/dataset_generator.h"
 #include "calculation/memory_inputs.h"
 #include "calculation/statement_inputs.h"
+#include "dataset/dataset_generator.h"
 #include "stored_budgets.h"
 #include "support/scoped_env.h"
 #include "support/test_database.h"

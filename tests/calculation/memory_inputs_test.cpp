@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "calculation/cost_settings.h"
-#include "calculation/dataset_generator.h"
 #include "calculation/statement_inputs.h"
+#include "dataset/dataset_generator.h"
 #include "support/scoped_env.h"
 #include "support/test_database.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "calculation/cost_engine.h"
-#include "calculation/dataset_generator.h"
 #include "calculation/memory_inputs.h"
+#include "dataset/dataset_generator.h"
 #include "platform/native_postgres.h"
 #include "stored_budgets.h"
 #include "support/native_default.h"

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "calculation/cost_engine.h"
-#include "calculation/dataset_generator.h"
 #include "calculation/memory_inputs.h"
 #include "calculation/planned_run.h"
+#include "dataset/dataset_generator.h"
 #include "stored_budgets.h"
 #include "support/pinned_thread.h"
 #include "support/test_database.h"

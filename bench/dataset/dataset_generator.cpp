@@ -1,4 +1,4 @@
-#include "calculation/dataset_generator.h"
+#include "dataset/dataset_generator.h"
 
 #include <QDate>
 #include <algorithm>
