@@ -1,11 +1,13 @@
 // The map of the windows in docs/subsystems.md against the program: one row for each
 // registered window, in menu order, with the menu's number (or menu and item) and form,
-// a file that holds the window and names that the source tree holds.
+// a file that holds the window, and the reader and printout that the window's own code
+// in that file uses.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -88,9 +90,74 @@ QStringList namesIn(const QString& cell) {
     return names;
 }
 
-bool sourcesName(const QString& name) {
-    return allSources().contains(QRegularExpression(
+bool names(const QString& text, const QString& name) {
+    return text.contains(QRegularExpression(
         QStringLiteral("\\b") + QRegularExpression::escape(name) + QStringLiteral("\\b")));
+}
+
+bool sourcesName(const QString& name) { return names(allSources(), name); }
+
+// The text without its line comments: a comment that names a reader does not call it.
+QString withoutComments(const QString& text) {
+    static const QRegularExpression comment(QStringLiteral("//[^\n]*"));
+    return QString(text).remove(comment);
+}
+
+// The code of each class, by its name: the text from each line that begins a definition
+// of one of its members (`Class::member(` at the start of a line) to the next such line,
+// across every source file, comments left out.
+const QHash<QString, QString>& codeOfClasses() {
+    static const QHash<QString, QString> code = [] {
+        static const QRegularExpression definition(
+            QStringLiteral("^(?=[^\\s/#}]).*?\\b([A-Za-z_]\\w*)::~?[A-Za-z_]\\w*\\s*\\("),
+            QRegularExpression::MultilineOption);
+        QHash<QString, QString> out;
+        QDirIterator it(SourceDir + QStringLiteral("/src"), {"*.h", "*.cpp"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString text = withoutComments(textOf(it.next()));
+            QString owner;
+            qsizetype from = 0;
+            for (auto m = definition.globalMatch(text); m.hasNext();) {
+                const auto d = m.next();
+                if (!owner.isEmpty()) out[owner] += text.mid(from, d.capturedStart() - from);
+                owner = d.captured(1);
+                from = d.capturedStart();
+            }
+            if (!owner.isEmpty()) out[owner] += text.mid(from);
+        }
+        return out;
+    }();
+    return code;
+}
+
+// A class and the classes it derives from, nearest first.
+QStringList lineage(const QString& name) {
+    static const QHash<QString, QStringList> bases = [] {
+        static const QRegularExpression declaration(
+            QStringLiteral("\\bclass\\s+(\\w+)\\s*(?:final\\s*)?:\\s*([^{;]+)\\{"));
+        QHash<QString, QStringList> out;
+        for (auto m = declaration.globalMatch(withoutComments(allSources())); m.hasNext();) {
+            const auto d = m.next();
+            for (const QString& base : d.captured(2).split(u','))
+                out[d.captured(1)]
+                    << base.simplified().section(u' ', -1).section(QStringLiteral("::"), -1);
+        }
+        return out;
+    }();
+    QStringList out{name};
+    for (qsizetype i = 0; i < out.size(); ++i)
+        for (const QString& base : bases.value(out[i]))
+            if (!out.contains(base)) out << base;
+    return out;
+}
+
+// What a window's own code calls: its members' definitions, wherever they are, and those
+// of the classes it derives from (a comparison window's reader is called by its base).
+QString windowCode(const QString& form) {
+    QString code;
+    for (const QString& name : lineage(form)) code += codeOfClasses().value(name);
+    return code;
 }
 
 class WindowMap : public ::testing::Test {
@@ -116,6 +183,21 @@ TEST_F(WindowMap, HasOneRowPerRegisteredWindowInMenuOrder) {
 TEST_F(WindowMap, EachRowNamesAFileOfItsWindowAndNamesTheSourcesHold) {
     for (const MapRow& r : mapRows()) {
         const QString file = textOf(SourceDir + u'/' + r.file);
+        // The file defines the window (not only registers it), and the reader and the
+        // printout are those the window's code calls, not another window's of the same
+        // file or subsystem, nor names a file merely mentions.
+        static const QRegularExpression member(
+            QStringLiteral("^(?=[^\\s/#}]).*?\\b(\\w+)::~?\\w+\\s*\\("),
+            QRegularExpression::MultilineOption);
+        bool defines = false;
+        for (auto m = member.globalMatch(withoutComments(file)); m.hasNext();)
+            if (m.next().captured(1) == r.form) defines = true;
+        EXPECT_TRUE(defines) << r.file.toStdString() << " defines nothing of "
+                             << r.form.toStdString();
+        const QString own = windowCode(r.form);
+        for (const QString& name : namesIn(r.query) + namesIn(r.printout))
+            EXPECT_TRUE(names(own, name))
+                << r.form.toStdString() << ": its code does not use " << name.toStdString();
         EXPECT_FALSE(file.isEmpty())
             << r.form.toStdString() << ": no file " << r.file.toStdString();
         EXPECT_TRUE(file.contains(r.form))
