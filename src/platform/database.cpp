@@ -358,7 +358,8 @@ Timeouts Timeouts::fromSettings() {
 }
 
 std::unique_ptr<Database> Database::open(const QString& kind, const QString& connectString,
-                                         const QString& baseDir) {
+                                         const QString& baseDir,
+                                         const QStringList& expectedTables) {
     std::unique_ptr<Database> self(new Database);
     self->kind_ = kind;
     self->timeouts_ = Timeouts::fromSettings();
@@ -441,6 +442,30 @@ std::unique_ptr<Database> Database::open(const QString& kind, const QString& con
                                 failure.databaseText();
             e.number = dberr::ConnectionFailed;
             throw DbException(e);
+        }
+    }
+    if (sqlite && !expectedTables.isEmpty()) {
+        // Another program's file (or an empty one) is left as it was: it is closed
+        // before the first write, which would make it a database of this program's mode.
+        QStringList present;
+        QSqlQuery names(db);
+        if (names.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', "
+                                      "'view')")))
+            while (names.next()) present << names.value(0).toString().toUpper();
+        names.finish();
+        const bool whole = std::all_of(
+            expectedTables.cbegin(), expectedTables.cend(),
+            [&present](const QString& table) { return present.contains(table.toUpper()); });
+        if (!whole) {
+            db.close();
+            throw DbException(
+                {dberr::ConnectionFailed,
+                 QStringLiteral("O arquivo %1 não é um banco de dados deste programa (não tem "
+                                "as tabelas dele). Verifique o arquivo de conexão e o banco de "
+                                "dados.")
+                     .arg(QDir::toNativeSeparators(sqlitePath)),
+                 QStringLiteral("SQLite"),
+                 {}});
         }
     }
     if (sqlite) {
@@ -552,12 +577,20 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const {
                           "no password supplied", "no pg_hba.conf entry", "28P01"}) ||
         missingRole.match(all).hasMatch();
     const bool missingDatabase = containsAny(all, {"3D000"}) || missingBase.match(all).hasMatch();
+    const QString lostText = QStringLiteral(
+        "A conexão com o servidor de banco de dados foi perdida; a operação foi "
+        "cancelada e nada dela ficou gravado. Saia do programa e entre de novo.");
     if (watchdog_ && watchdog_->fired()) {
         // Whatever fails on a connection the watchdog shut, the cause is the same.
         out.number = dberr::StatementTimeout;
         out.description = QStringLiteral(
             "O servidor de banco de dados parou de responder; a operação foi cancelada e nada "
             "dela ficou gravado. A conexão foi encerrada: saia do programa e entre de novo.");
+        out.connectionLost = true;
+    } else if (lost_) {
+        // Nor does anything else on a connection already lost.
+        withDetail(dberr::ConnectionFailed, lostText);
+        out.connectionLost = true;
     } else if (sqliteCode == 5 || sqliteCode == 6 ||
                containsAny(all, {"database is locked", "lock timeout", "could not obtain lock",
                                  "deadlock detected", "55P03", "40P01"})) {
@@ -611,10 +644,9 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const {
                                  // transaction, which is what fails first once the server
                                  // ended the session.
                                  "internal SAVEPOINT failed"})) {
-        withDetail(dberr::ConnectionFailed,
-                   QStringLiteral("A conexão com o servidor de banco de dados foi perdida; a "
-                                  "operação foi cancelada e nada dela ficou gravado. Saia do "
-                                  "programa e entre de novo."));
+        withDetail(dberr::ConnectionFailed, lostText);
+        out.connectionLost = true;
+        lost_ = true;
     } else if (containsAny(all,
                            {"FOREIGN KEY constraint failed", "violates foreign key", "23503"})) {
         out.number = dberr::RelatedRecordsExist;
