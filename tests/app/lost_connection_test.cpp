@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -118,12 +119,16 @@ TEST_F(LostConnection, IsToldOnceByTheWindowActedInAndTheProgramStaysUntilSair) 
         QStringList unchanged;     // tables the action leaves as they were
         const char* action;
     } cases[] = {
-        {"during the budget backup", "mnuMovQvTOrcBck", "frmMovQvTOrcBck",
+        {"during the budget backup",
+         "mnuMovQvTOrcBck",
+         "frmMovQvTOrcBck",
          [](QWidget* w) { testsupport::typeInto(named<QLineEdit>(w, "txtInicial"), "31122024"); },
          QStringLiteral("LOGAORCA"),
          {QStringLiteral("ORCAORCA"), QStringLiteral("LOGAORCA")},
          "cmdIncluir"},
-        {"during the range calculation", "mnuMovQvCor", "frmMovQvCor",
+        {"during the range calculation",
+         "mnuMovQvCor",
+         "frmMovQvCor",
          [](QWidget* w) {
              auto* tipo = named<QComboBox>(w, "txtTipoOrcInicial");
              tipo->setFocus();
@@ -134,7 +139,9 @@ TEST_F(LostConnection, IsToldOnceByTheWindowActedInAndTheProgramStaysUntilSair) 
          QStringLiteral("ORCAORCA"),
          {QStringLiteral("ORCAORCA")},
          "cmdCalcular"},
-        {"on an idle inquiry then queried", "mnuConQvTOrcItem", "frmConQvTOrcItem",
+        {"on an idle inquiry then queried",
+         "mnuConQvTOrcItem",
+         "frmConQvTOrcItem",
          [](QWidget*) {},
          {},
          {QStringLiteral("ORCAORCA")},
@@ -152,9 +159,10 @@ TEST_F(LostConnection, IsToldOnceByTheWindowActedInAndTheProgramStaysUntilSair) 
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
         main->menuItem(QString::fromUtf8(c.menuItem))->trigger();
-        auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(QString::fromUtf8(c.form)));
+        QPointer<common::ChildWindow> window =
+            qobject_cast<common::ChildWindow*>(main->openWindow(QString::fromUtf8(c.form)));
         ASSERT_NE(window, nullptr);
-        c.fill(window);
+        c.fill(window.data());
         ASSERT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('|').toStdString();
 
         if (c.cutDuringWriteTo.isEmpty())
@@ -165,19 +173,13 @@ TEST_F(LostConnection, IsToldOnceByTheWindowActedInAndTheProgramStaysUntilSair) 
         // The box closes: the main window is active again. Then the user closes the
         // window and leaves.
         activationGoesAndComesBack(main.get());
-        EXPECT_TRUE(main->isVisible());
-        testsupport::click(window->cmdFim);
+        EXPECT_TRUE(main->isVisible()) << "the program ended by itself";
+        if (window) testsupport::click(window->cmdFim);
         settle();
         EXPECT_EQ(main->openWindow(QString::fromUtf8(c.form)), nullptr);
-        main->menuItem(QStringLiteral("mnuSai"))->trigger();
+        if (main->isVisible()) main->menuItem(QStringLiteral("mnuSai"))->trigger();
         EXPECT_FALSE(main->isVisible());
         dialogs->acceptAllMessages(false);
-
-        const QStringList shown = dialogs->messageTexts();
-        ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
-        EXPECT_TRUE(shown[0].contains(LostText)) << shown[0].toStdString();
-        EXPECT_TRUE(shown[0].contains(QStringLiteral("(Programa : %1)").arg(QString::fromUtf8(c.form))))
-            << shown[0].toStdString();
 
         main.reset();
         settle();
@@ -186,6 +188,15 @@ TEST_F(LostConnection, IsToldOnceByTheWindowActedInAndTheProgramStaysUntilSair) 
             after->execute(QStringLiteral("DROP TRIGGER CORTA ON %1").arg(c.cutDuringWriteTo));
         for (const QString& table : c.unchanged)
             EXPECT_EQ(tableRows(*after, table), before[table]) << table.toStdString();
+
+        // One box, the window's own.
+        const QStringList shown = dialogs->messageTexts();
+        EXPECT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+        const QString first = shown.value(0);
+        EXPECT_TRUE(first.contains(LostText)) << first.toStdString();
+        EXPECT_TRUE(
+            first.contains(QStringLiteral("(Programa : %1)").arg(QString::fromUtf8(c.form))))
+            << first.toStdString();
     }
 }
 
