@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QVarLengthArray>
 #include <QVariant>
 #include <QVariantList>
 
@@ -16,78 +13,16 @@ class QSqlQuery;
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <vector>
 
+#include "platform/database_errors.h"
+#include "platform/database_rows.h"
 #include "platform/error_numbers.h"
 
 namespace platform {
 
 class NativeConnection;
 class ConnectionMarks;
-
-// A failure: number, description, source and, for the database, the statement.
-// The numbers are those of error_numbers.h, or the driver's own.
-struct ErrorInfo {
-    int number = 0;
-    QString description;
-    QString source;
-    QString statement;
-    // The connection is gone: whatever fails after this on it fails for the same cause.
-    bool connectionLost = false;
-};
-using DbError = ErrorInfo;
-
-// A failure that ends an operation; the window's handler decides what the user sees.
-class Failure : public std::runtime_error {
-  public:
-    explicit Failure(ErrorInfo e);
-    const ErrorInfo& error() const { return error_; }
-    int number() const { return error_.number; }
-
-  private:
-    ErrorInfo error_;
-};
-
-// A failure raised by the database layer.
-class DbException : public Failure {
-  public:
-    explicit DbException(ErrorInfo e) : Failure(std::move(e)) {}
-};
-
-// A value that cannot be converted (a null, a text that is no number or date).
-class ConversionError : public Failure {
-  public:
-    explicit ConversionError(const QString& what,
-                             const QString& source = QStringLiteral("custo-orcado"))
-        : Failure({TypeMismatch, what, source, {}}) {}
-};
-
-// The rows of one read, held in memory (a snapshot): the connection is free again
-// as soon as the read returns. Column names match without regard to case, since
-// some servers fold unquoted aliases to lower case.
-class RowSet {
-  public:
-    RowSet() = default;
-    RowSet(QStringList columns, std::vector<QVariantList> rows);
-
-    int rowCount() const { return static_cast<int>(rows_.size()); }
-    bool isEmpty() const { return rows_.empty(); }
-    int columnCount() const { return columns_.size(); }
-    const QStringList& columns() const { return columns_; }
-    int columnIndex(const QString& name) const;  // -1 when absent
-
-    // Throws DbException 3021 for a row past the end, 3265 for an unknown column.
-    QVariant value(int row, const QString& column) const;
-    QVariant value(int row, int column) const;
-    QString text(int row, const QString& column) const;  // null reads as empty
-
-    const std::vector<QVariantList>& rows() const { return rows_; }
-
-  private:
-    QStringList columns_;
-    std::vector<QVariantList> rows_;
-};
 
 // How long the program waits for the database server. Settings "connect_timeout"
 // (seconds to connect, 15), "statement_timeout" (seconds a statement may run on the
@@ -102,89 +37,6 @@ struct Timeouts {
     int statementSeconds = 600;
     int keepAliveSeconds = 30;
     static Timeouts fromSettings();
-};
-
-// One row of a bulk read, valid only during the call that hands it over: each
-// value is taken from the driver's own buffers as the reader asks for it, with
-// nothing built for the values it does not ask for. The values are those a read
-// gives as QVariant: number() is the value's toDouble() (0 for NULL), text() its
-// toString() (a null text for NULL), utf8() the same text as UTF-8.
-//
-// Every view utf8() hands out stays valid, and its bytes unchanged, until the call
-// that hands the row over returns, whatever else is asked of the row meanwhile (the
-// same column again, other columns, text(), number()): a reader whose value has to
-// be converted to text converts it once per row and column (RowTexts). What is kept
-// beyond the row must be copied.
-class RowView {
-  public:
-    virtual bool isNull(int column) const = 0;
-    virtual double number(int column) const = 0;
-    // Empty for NULL.
-    virtual QByteArrayView utf8(int column) const = 0;
-    virtual QString text(int column) const {
-        return isNull(column) ? QString() : QString::fromUtf8(utf8(column));
-    }
-
-  protected:
-    ~RowView() = default;
-};
-
-// The UTF-8 texts a RowView converts its values to, each made once per row and
-// column and kept until forget() (the next row), so that a view of one column is not
-// undone by asking for another. Costs nothing while no value is converted.
-class RowTexts {
-  public:
-    template <typename Make>
-    QByteArrayView of(int column, const Make& make) {
-        const auto at = static_cast<qsizetype>(column);
-        if (at >= texts_.size()) texts_.resize(at + 1);
-        Text& t = texts_[at];
-        if (!t.made) {
-            t.bytes = make();
-            t.made = true;
-        }
-        return t.bytes;
-    }
-    void forget() { texts_.clear(); }
-
-  private:
-    struct Text {
-        bool made = false;
-        QByteArray bytes;
-    };
-    QVarLengthArray<Text, 8> texts_;
-};
-
-// A row of QVariant values seen as a RowView (reads through Qt's drivers).
-class VariantRow final : public RowView {
-  public:
-    explicit VariantRow(const QVariantList& row) : row_(row) {}
-    bool isNull(int column) const override { return row_[column].isNull(); }
-    double number(int column) const override {
-        return row_[column].isNull() ? 0.0 : row_[column].toDouble();
-    }
-    QByteArrayView utf8(int column) const override {
-        return texts_.of(column, [&] { return row_[column].toString().toUtf8(); });
-    }
-    QString text(int column) const override { return row_[column].toString(); }
-
-  private:
-    const QVariantList& row_;
-    mutable RowTexts texts_;
-};
-
-// The values of one row of a write run once per row, bound as they are given
-// rather than each as a QVariant: a text as UTF-8, a number as a double. Columns
-// count from 0 in the order of the "?" placeholders. A text's bytes must stay as
-// they are until the next row is asked for.
-class RowValues {
-  public:
-    virtual void text(int column, QByteArrayView utf8) = 0;
-    virtual void number(int column, double value) = 0;
-    virtual void null(int column) = 0;
-
-  protected:
-    ~RowValues() = default;
 };
 
 class Database;
@@ -371,21 +223,26 @@ class Database {
 
   private:
     friend class SqliteWriteConnection;
+    Database();
+
+    // database.cpp: the statements sent, in the trace while it is on.
+    void note(const QString& text);
+
+    // database_watchdog_p.h: the wait for a server that stopped answering.
     class Watchdog;
     class ServerWait;
-    class PreparedReads;
-    Database();
+
+    // sql_dialects.cpp: the statement as this database writes its literals.
     QString prepareText(const QString& sql) const;
+
+    // database_errors.cpp: a driver's failure as the program's error.
+    DbError errorFrom(const QSqlError& e, const QString& sql) const;
+
+    // database_statements.cpp: reads and writes through Qt's drivers.
+    class PreparedReads;
     // A read, each row handed to `each`; the column names into `columns` if given.
     void readRows(const QString& sql, const QVariantList& params, QStringList* columns,
                   const std::function<void(const QVariantList& row)>& each);
-    // SQLite: the read stepped with the C API; false when it cannot be (Qt's own
-    // read is used then).
-    bool stepEach(const QString& text, const QVariantList& params,
-                  const std::function<void(const QVariantList& row)>& each);
-    // The same, each row handed over as SQLite's statement (a sqlite3_stmt) on it.
-    bool stepRows(const QString& text, const QVariantList& params,
-                  const std::function<void(void* statement)>& each);
     // A write run once per row in its own transaction unless one is open: `step`
     // runs it through SQLite's C API (false when it cannot be), otherwise Qt's
     // statement is prepared once and `bindNext` binds each row onto it (false when
@@ -393,6 +250,15 @@ class Database {
     int writeEachRow(const QString& sql,
                      const std::function<bool(const QString& text, int& affected)>& step,
                      const std::function<bool(QSqlQuery& q)>& bindNext);
+
+    // sqlite_steps.cpp: SQLite's statements stepped with the C API.
+    // SQLite: the read stepped with the C API; false when it cannot be (Qt's own
+    // read is used then).
+    bool stepEach(const QString& text, const QVariantList& params,
+                  const std::function<void(const QVariantList& row)>& each);
+    // The same, each row handed over as SQLite's statement (a sqlite3_stmt) on it.
+    bool stepRows(const QString& text, const QVariantList& params,
+                  const std::function<void(void* statement)>& each);
     // The failure of a statement stepped through SQLite's C API.
     DbException stepFailure(int rc, const QString& message, const QString& text);
     // SQLite: a write run once per row, stepped with the C API; false when it cannot
@@ -402,8 +268,16 @@ class Database {
     // The same with the values bound as `next` gives them (executeEachRow).
     bool stepEachRow(const QString& text, const std::function<bool(RowValues& row)>& next,
                      int& affected);
+
+    // database_transactions.cpp
     void rollbackQuietly();
-    DbError errorFrom(const QSqlError& e, const QString& sql) const;
+
+    // bulk_readers.cpp: the connections of their own for bulk reads.
+    class SqliteReader;
+    class NativeReader;
+
+    // postgres_connections.cpp: PostgreSQL's connections through its own client library.
+    std::unique_ptr<NativeConnection> openNative();
 
     QString kind_;
     Timeouts timeouts_;
@@ -424,8 +298,6 @@ class Database {
     QStringList trace_;
     QSet<QString> refused_;
     std::mutex traceMutex_;  // the native connections may trace from other threads
-    void note(const QString& text);
-    std::unique_ptr<NativeConnection> openNative();
     QString connectString_;
     QString sqlitePath_;  // where a file may be made beside it
     std::unique_ptr<ConnectionMarks> marks_;
@@ -433,9 +305,7 @@ class Database {
     bool nativeTried_ = false;
     std::unique_ptr<NativeConnection> native_;
     std::vector<std::unique_ptr<NativeConnection>> readers_;  // null where refused
-    class SqliteReader;
-    class NativeReader;
-    std::vector<std::unique_ptr<BulkReader>> bulkReaders_;  // null where refused
+    std::vector<std::unique_ptr<BulkReader>> bulkReaders_;    // null where refused
 };
 
 // Rolls back unless committed: one record's save is one transaction.
