@@ -149,7 +149,13 @@ QString DecimalSeparatorRefusal(const QString& fileName, const QString& separato
 void OpenSessionDatabase(const QString& baseDir) {
     const common::UserContext& c = common::ctx();
     letEventsRun();
-    auto db = platform::Database::open(c.dbKind, c.connectString, baseDir);
+    // The tables every start reads: a file without them is some other program's.
+    static const QStringList startTables{
+        QStringLiteral("PERMISSAOQV"), QStringLiteral("VIEWEMPUNIDS"),
+        QStringLiteral("GRLAMATR"),    QStringLiteral("AUTORIZAMATQV"),
+        QStringLiteral("PARAMQVAMB"),  QStringLiteral("DOCNUMERO"),
+        QStringLiteral("INFOCONEX"),   QStringLiteral("GRLALOCK")};
+    auto db = platform::Database::open(c.dbKind, c.connectString, baseDir, startTables);
     letEventsRun();
     // Numbers go into the tables as texts with the connection file's decimal mark.
     // SQLite and PostgreSQL read a number only with ".": SQLite would keep "500,000"

@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 #include <map>
 
@@ -85,7 +86,8 @@ ConnectionMarks& Database::marks() {
 }
 
 std::unique_ptr<Database> Database::open(const QString& kind, const QString& connectString,
-                                         const QString& baseDir) {
+                                         const QString& baseDir,
+                                         const QStringList& expectedTables) {
     std::unique_ptr<Database> self(new Database);
     self->kind_ = kind;
     self->timeouts_ = Timeouts::fromSettings();
@@ -168,6 +170,30 @@ std::unique_ptr<Database> Database::open(const QString& kind, const QString& con
                                 failure.databaseText();
             e.number = dberr::ConnectionFailed;
             throw DbException(e);
+        }
+    }
+    if (sqlite && !expectedTables.isEmpty()) {
+        // Another program's file (or an empty one) is left as it was: it is closed
+        // before the first write, which would make it a database of this program's mode.
+        QStringList present;
+        QSqlQuery names(db);
+        if (names.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', "
+                                      "'view')")))
+            while (names.next()) present << names.value(0).toString().toUpper();
+        names.finish();
+        const bool whole = std::all_of(
+            expectedTables.cbegin(), expectedTables.cend(),
+            [&present](const QString& table) { return present.contains(table.toUpper()); });
+        if (!whole) {
+            db.close();
+            throw DbException(
+                {dberr::ConnectionFailed,
+                 QStringLiteral("O arquivo %1 não é um banco de dados deste programa (não tem "
+                                "as tabelas dele). Verifique o arquivo de conexão e o banco de "
+                                "dados.")
+                     .arg(QDir::toNativeSeparators(sqlitePath)),
+                 QStringLiteral("SQLite"),
+                 {}});
         }
     }
     if (sqlite) {

@@ -9,6 +9,7 @@
 class QSqlError;
 class QSqlQuery;
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -107,9 +108,12 @@ class Database {
     Database& operator=(const Database&) = delete;
 
     // For "ACCESS" the connect string is a file path or "DBQ=path[;...]"; a
-    // relative path is taken from baseDir. Throws DbException when it cannot open.
+    // relative path is taken from baseDir. Throws DbException when it cannot open,
+    // and, for "ACCESS", when the file lacks one of `expectedTables` (tables or views,
+    // without regard to case): such a file is closed before anything is written to it.
     static std::unique_ptr<Database> open(const QString& kind, const QString& connectString,
-                                          const QString& baseDir = {});
+                                          const QString& baseDir = {},
+                                          const QStringList& expectedTables = {});
 
     const QString& kind() const { return kind_; }
     bool isSqlite() const;
@@ -278,6 +282,8 @@ class Database {
     QString kind_;
     Timeouts timeouts_;
     std::unique_ptr<Watchdog> watchdog_;  // over a server connection only
+    // A failure told the connection was lost: every later one on it is that loss.
+    mutable std::atomic<bool> lost_{false};
     // A read with bound values keeps its prepared statement for the next read of the
     // same text: an inquiry that explodes a structure reads a few statements thousands
     // of times.

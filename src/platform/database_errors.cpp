@@ -60,12 +60,20 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const {
                           "no password supplied", "no pg_hba.conf entry", "28P01"}) ||
         missingRole.match(all).hasMatch();
     const bool missingDatabase = containsAny(all, {"3D000"}) || missingBase.match(all).hasMatch();
+    const QString lostText = QStringLiteral(
+        "A conexão com o servidor de banco de dados foi perdida; a operação foi "
+        "cancelada e nada dela ficou gravado. Saia do programa e entre de novo.");
     if (watchdog_ && watchdog_->fired()) {
         // Whatever fails on a connection the watchdog shut, the cause is the same.
         out.number = dberr::StatementTimeout;
         out.description = QStringLiteral(
             "O servidor de banco de dados parou de responder; a operação foi cancelada e nada "
             "dela ficou gravado. A conexão foi encerrada: saia do programa e entre de novo.");
+        out.connectionLost = true;
+    } else if (lost_) {
+        // Nor does anything else on a connection already lost.
+        withDetail(dberr::ConnectionFailed, lostText);
+        out.connectionLost = true;
     } else if (sqliteCode == 5 || sqliteCode == 6 ||
                containsAny(all, {"database is locked", "lock timeout", "could not obtain lock",
                                  "deadlock detected", "55P03", "40P01"})) {
@@ -119,10 +127,9 @@ DbError Database::errorFrom(const QSqlError& e, const QString& sql) const {
                                  // transaction, which is what fails first once the server
                                  // ended the session.
                                  "internal SAVEPOINT failed"})) {
-        withDetail(dberr::ConnectionFailed,
-                   QStringLiteral("A conexão com o servidor de banco de dados foi perdida; a "
-                                  "operação foi cancelada e nada dela ficou gravado. Saia do "
-                                  "programa e entre de novo."));
+        withDetail(dberr::ConnectionFailed, lostText);
+        out.connectionLost = true;
+        lost_ = true;
     } else if (containsAny(all,
                            {"FOREIGN KEY constraint failed", "violates foreign key", "23503"})) {
         out.number = dberr::RelatedRecordsExist;

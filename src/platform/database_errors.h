@@ -17,6 +17,8 @@ struct ErrorInfo {
     QString description;
     QString source;
     QString statement;
+    // The connection is gone: whatever fails after this on it fails for the same cause.
+    bool connectionLost = false;
 };
 using DbError = ErrorInfo;
 

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <optional>
 
@@ -17,6 +18,7 @@
 #include "dbscripts.h"
 #include "frame/frame.h"
 #include "frame/login.h"
+#include "frame/login_window.h"
 #include "frame/main_window.h"
 #include "frame/splash.h"
 #include "platform/cp1252.h"
@@ -669,6 +671,101 @@ TEST_F(DirectStart, ADatabaseThatFailsIsToldOnceForTheWholeStart) {
             << shown.join(u'|').toStdString();
         c.undo();
     }
+    common::session().setDatabase(fresh->connect());
+}
+
+// A file chosen as the database that is not this program's (an empty one, another
+// program's SQLite database), on each way in: the user reads so in Portuguese, naming
+// the file, once, and the file stays byte for byte as it was, nothing made beside it.
+TEST_F(DirectStart, AFileThatIsNotThisProgramsDatabaseIsToldSoAndLeftAsItWas) {
+    QTemporaryDir place;
+    const struct File {
+        const char* what;
+        const char* name;
+        std::function<void(const QString& path)> make;
+    } files[] = {
+        {"an empty file", "vazio.db",
+         [](const QString& path) { EXPECT_TRUE(QFile(path).open(QIODevice::WriteOnly)); }},
+        {"another program's database", "clientes.sqlite",
+         [](const QString& path) {
+             EXPECT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+             auto other = platform::Database::open(QStringLiteral("ACCESS"), path);
+             other->execute(QStringLiteral("CREATE TABLE CLIENTES (CODIGO INTEGER, NOME TEXT)"));
+             other->execute(QStringLiteral("INSERT INTO CLIENTES VALUES (7, 'Ventura Ltda')"));
+         }},
+    };
+    // The connection file lies alone in its folder; `true` when the program ended.
+    const struct Way {
+        const char* what;
+        std::function<bool(const QString& folder)> enter;
+    } ways[] = {
+        {"a direct start",
+         [this](const QString& where) {
+             common::session().closeDatabase();
+             common::session().ctx = common::UserContext{};
+             frame::StartHooks hooks;
+             hooks.showMainWindow = [this] { ++mainShown; };
+             hooks.showLoginRoad = [this] { ++loginShown; };
+             hooks.folders = {where};
+             return frame::Main(commandLine("OUTRO.INI", "01", "MENU", "ADMIN"), hooks).ended;
+         }},
+        {"the login window",
+         [this](const QString& where) {
+             common::session().closeDatabase();
+             common::session().ctx = common::UserContext{};
+             // Started by hand: the login window, whose only file connects at once.
+             bool ended = false;
+             std::unique_ptr<frame::MDIMainLog> login;
+             frame::StartHooks hooks;
+             hooks.showMainWindow = [this] { ++mainShown; };
+             hooks.showLoginRoad = [&] {
+                 frame::MDIMainLog::Hooks its;
+                 its.showMainWindow = [this] { ++mainShown; };
+                 its.endProgram = [&ended](int) { ended = true; };
+                 its.folders = {where};
+                 login = std::make_unique<frame::MDIMainLog>(its);
+                 login->show();
+                 login->activateWindow();
+             };
+             hooks.folders = {where};
+             if (frame::Main(QString(), hooks).ended || !login) return true;
+             return QTest::qWaitFor([&] { return ended || !login->isVisible(); });
+         }},
+    };
+    int made = 0;
+    for (const File& f : files) {
+        for (const Way& w : ways) {
+            SCOPED_TRACE(std::string(f.what) + " on " + w.what);
+            QTemporaryDir folderOfItsOwn;
+            const QString path =
+                QDir(place.path()).filePath(QString::number(++made) + QString::fromUtf8(f.name));
+            f.make(path);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            file.close();
+            common::WriteConnectionFile(QDir(folderOfItsOwn.path()).filePath("OUTRO.INI"),
+                                        {QStringLiteral("ACCESS"), path, ".", QString()});
+            dialogs->clear();
+            dialogs->acceptAllMessages();
+            EXPECT_TRUE(w.enter(folderOfItsOwn.path()));
+            dialogs->acceptAllMessages(false);
+            EXPECT_EQ(dialogs->messageTexts(),
+                      QStringList{
+                          QStringLiteral("O arquivo %1 não é um banco de dados deste programa (não "
+                                         "tem as tabelas dele). Verifique o arquivo de conexão e o "
+                                         "banco de dados.")
+                              .arg(QDir::toNativeSeparators(path))});
+            EXPECT_FALSE(common::session().hasDatabase());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), bytes) << "the file was written";
+            file.close();
+            for (const char* beside : {"-wal", "-shm", "-journal"})
+                EXPECT_FALSE(QFile::exists(path + QLatin1String(beside))) << beside;
+        }
+    }
+    EXPECT_EQ(mainShown, 0);
+    EXPECT_EQ(loginShown, 0);
     common::session().setDatabase(fresh->connect());
 }
 

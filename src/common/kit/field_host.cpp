@@ -799,6 +799,8 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
 }
 
 void FieldHost::showFailure(const std::exception& failure, const ActionPolicy& policy) {
+    // The user knows already: nothing is shown and nothing closes for it.
+    if (LossAlreadyTold(ErrorInfoOf(failure))) return;
     const auto* f = dynamic_cast<const platform::Failure*>(&failure);
     const int number = f ? f->number() : 0;
     if (f && std::find(policy.passedOver.begin(), policy.passedOver.end(), number) !=
@@ -843,7 +845,10 @@ bool FieldHost::showMapped(const std::exception& failure, int number, const Acti
                                   platform::MsgIcon::Warning);
             return true;
         default:
-            ShowError(failure);
+            // The window whose action failed, which is the one the user acted in even
+            // where no activation reached it.
+            ShowError(ErrorInfoOf(failure), {},
+                      host_->objectName().isEmpty() ? ctx().currentFormName : host_->objectName());
             return true;
     }
 }

@@ -24,8 +24,14 @@ QString ShowError(const platform::ErrorInfo& failure, const QString& context) {
     return ShowError(failure, context, ctx().currentFormName);
 }
 
+bool LossAlreadyTold(const platform::ErrorInfo& failure) {
+    return failure.connectionLost && session().connectionLossTold;
+}
+
 QString ShowError(const platform::ErrorInfo& failure, const QString& context,
                   const QString& formName) {
+    if (LossAlreadyTold(failure)) return {};
+    if (failure.connectionLost) session().connectionLossTold = true;
     const QString text = ErrorBoxText(failure, context, formName);
     platform::showMessage(text, platform::MsgButtons::Ok, platform::MsgIcon::None);
     return text;
@@ -44,6 +50,8 @@ QString ShowError(const std::exception& failure, const QString& context) {
 }
 
 void ShowErrorAndCloseMain(const platform::ErrorInfo& failure, const QString& context) {
+    // The user, told of the loss, leaves when he chooses: what he typed elsewhere stays.
+    if (LossAlreadyTold(failure)) return;
     ShowError(failure, context);
     session().requestMainWindowClose();
 }

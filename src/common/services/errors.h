@@ -24,9 +24,14 @@ inline const QString DuplicateRecordMessage =
 QString ErrorBoxText(const platform::ErrorInfo& failure, const QString& context,
                      const QString& formName);
 
+// Whether the failure is the loss of a connection the user was told of already:
+// whatever fails after it (the window's closing, the clean-up, the main window's next
+// activation) fails for that cause and shows no box of its own.
+bool LossAlreadyTold(const platform::ErrorInfo& failure);
+
 // Shows the standard error box (OK only, no icon, the program's title) for the
-// window activated last (CurrentFormName) and returns its text. Ends nothing:
-// what follows is the caller's choice.
+// window activated last (CurrentFormName) and returns its text; nothing (an empty
+// text) for a loss told already. Ends nothing: what follows is the caller's choice.
 QString ShowError(const platform::ErrorInfo& failure, const QString& context = {});
 // The same for a failure met by the window `formName` itself, which names it in
 // place of the window activated last.
@@ -40,7 +45,7 @@ QString ShowError(const std::exception& failure, const QString& context = {});
 platform::ErrorInfo ErrorInfoOf(const std::exception& failure);
 
 // The reaction to an unexpected failure in a shared routine: the error box, then
-// the main window closes, which ends the program.
+// the main window closes, which ends the program. A loss told already does neither.
 void ShowErrorAndCloseMain(const platform::ErrorInfo& failure, const QString& context = {});
 
 // The warning for a record locked by another user (exclamation icon, OK).

@@ -15,6 +15,7 @@ platform::Database& Session::db() {
 
 void Session::setDatabase(std::unique_ptr<platform::Database> db) {
     db_ = std::move(db);
+    connectionLossTold = false;
     // Every write of a window's action asks again for the right it needs.
     if (db_) db_->setTransactionCheck(CheckWriteRight);
     permissions_.reset();
@@ -22,6 +23,7 @@ void Session::setDatabase(std::unique_ptr<platform::Database> db) {
 
 void Session::closeDatabase() {
     db_.reset();
+    connectionLossTold = false;
     permissions_.reset();
 }
 

@@ -55,6 +55,10 @@ class Session {
     void setDatabase(std::unique_ptr<platform::Database> db);
     void closeDatabase();
 
+    // Whether the user was told the connection to the database was lost (ShowError):
+    // until another database opens, nothing failing for that cause is told again.
+    bool connectionLossTold = false;
+
     // What a fatal failure in a shared routine does: close the main window, which
     // ends the program. The frame installs it; until then it does nothing.
     std::function<void()> closeMainWindow;
