@@ -447,6 +447,9 @@ TEST_F(DirectStart, TheWorkstationsSettingWinsAndOnlyTheUsualSpellingsAreRead) {
         {"not read", "[settings]\ndirect_start = 0\n", false, Step::Read, EIO,
          "erro de entrada e saída"},
         {"a stray line", "[settings]\ndirect_start 0\n", false, Step::None, 0, "linha 2"},
+        // Nor does a workstation whose password cipher key cannot be trusted.
+        {"an untrusted key", "[settings]\npassword_cipher_key = VERIVUZ!\n", false, Step::None, 0,
+         "password_cipher_key"},
         {"no group", "direct_start = 0\n", false, Step::None, 0, nullptr},
     };
     write(userFile, "1");
