@@ -83,6 +83,10 @@ QString RefusalMessage(LoginRefusal refusal) {
             return QStringLiteral("Senha expirou e deverá ser alterada ");
         case LoginRefusal::CompanyNoAccess:
             return QStringLiteral("Empresa não cadastrada");
+        case LoginRefusal::CipherKeyUnusable:
+            return QStringLiteral(
+                "A configuração da estação não permite conferir senhas. Procure o "
+                "administrador do sistema.");
     }
     return {};
 }
@@ -97,22 +101,11 @@ QString DirectStartRefusalMessage(LoginRefusal refusal) {
 
 QString DirectStartOffMessage() {
     return QStringLiteral(
-        "A entrada sem senha pelo menu do sistema está desativada nesta estação "
-        "(direct_start = 0). Inicie o programa sem argumentos e entre na janela de "
-        "identificação com usuário e senha.");
+        "A entrada sem senha pelo menu do sistema está desativada nesta estação. Inicie o "
+        "programa sem argumentos e entre na janela de identificação com usuário e senha.");
 }
 
 namespace {
-
-// "0" or "1" and their usual spellings, in any case; nothing for any other text.
-std::optional<bool> switchValue(const QString& text) {
-    const QString value = text.trimmed();
-    for (const char* on : {"1", "true", "yes", "on"})
-        if (value.compare(QLatin1String(on), Qt::CaseInsensitive) == 0) return true;
-    for (const char* off : {"0", "false", "no", "off"})
-        if (value.compare(QLatin1String(off), Qt::CaseInsensitive) == 0) return false;
-    return std::nullopt;
-}
 
 QString directStartOffTail() {
     return QStringLiteral(
@@ -125,28 +118,15 @@ QString directStartOffTail() {
 std::optional<QString> DirectStartRefusal() {
     // The first source that gives a value decides: the workstation's file cannot be
     // overridden by the user's environment or his own file.
-    for (const platform::SettingGiven& given :
-         platform::workstationSettingGiven(QStringLiteral("direct_start"))) {
-        if (!given.readable)
-            return QStringLiteral("O arquivo de configuração da estação %1 não pode ser lido.")
-                       .arg(given.origin) +
-                   directStartOffTail();
-        if (given.value.trimmed().isEmpty()) continue;
-        const std::optional<bool> on = switchValue(given.value);
-        if (!on) {
-            const QString where =
-                given.fromEnvironment
-                    ? QStringLiteral("da variável de ambiente %1").arg(given.origin)
-                    : QStringLiteral("do arquivo %1").arg(given.origin);
-            return QStringLiteral(
-                       "Valor inválido \"%1\" da configuração direct_start %2: use 0 ou 1 "
-                       "(ou false ou true, no ou yes, off ou on).")
-                       .arg(given.value.trimmed(), where) +
-                   directStartOffTail();
-        }
-        if (!*on) return DirectStartOffMessage();
-        return std::nullopt;
-    }
+    const platform::SwitchReading reading =
+        platform::readSwitch(QStringLiteral("direct_start"), true);
+    if (!reading.refusal.isEmpty()) return reading.refusal + directStartOffTail();
+    if (!reading.on)
+        return DirectStartOffMessage() +
+               QStringLiteral(" (direct_start = %1 em %2)").arg(reading.value, reading.origin);
+    // A workstation whose password cipher cannot be trusted lets nobody in.
+    if (const std::optional<QString> problem = common::PasswordCipherKeyProblem())
+        return *problem + directStartOffTail();
     return std::nullopt;
 }
 
@@ -186,6 +166,11 @@ LoginCheck CheckLogin(const QString& name, const QString& password, const QStrin
         return check;
     };
 
+    // Without a key it can trust the workstation checks no password at all.
+    if (const std::optional<QString> problem = common::PasswordCipherKeyProblem()) {
+        check.detail = *problem;
+        return refuse(LoginRefusal::CipherKeyUnusable);
+    }
     if (name.isEmpty()) return refuse(LoginRefusal::NameBlank);
     if (LeadingNumber(company) == 0) return refuse(LoginRefusal::CompanyInvalid);
 

@@ -32,10 +32,12 @@ int LeadingNumber(const QString& text);
 bool PasswordExpired(const QString& renewal, const QDate& today);
 
 // Why the setting "direct_start" refuses the start from the suite's menu, which asks
-// no password; nothing where it lets it in (on unless set off). It is 0 or 1, false or
-// true, no or yes, off or on, in any case; the workstation's settings file wins over
-// the environment and the user's file, and a value that is none of those, or a
-// workstation's file that cannot be read, refuses the start and says why.
+// no password; nothing where it lets it in (on unless set off). It is read as every
+// on/off setting is (platform::readSwitch); the workstation's settings file wins over
+// the environment and the user's file, and a value that is no switch, or a
+// workstation's file that cannot be used, refuses the start and says why. An "off"
+// names the value as written and its source. A workstation whose password cipher
+// key cannot be used refuses it too.
 std::optional<QString> DirectStartRefusal();
 
 // The companies (CODIGOEMP) the user may enter, in order. Throws on a failure.
@@ -47,14 +49,15 @@ constexpr int MaxLoginAttempts = 3;
 // Why a login was refused, in the order of the checks.
 enum class LoginRefusal {
     None,
-    NameBlank,        // "Nome não pode estar em branco"
-    CompanyInvalid,   // "Código da empresa inválido, deve ser > 0 e < 100"
-    UserUnknown,      // "Usuário não cadastrado"
-    PasswordChars,    // "Verifique a senha digitada." (a character outside the alphabet)
-    PasswordInvalid,  // "Senha inválida do usuário "
-    UserInactive,     // the user is not active in the suite
-    PasswordExpired,  // "Senha expirou e deverá ser alterada "
-    CompanyNoAccess,  // "Empresa não cadastrada"
+    NameBlank,          // "Nome não pode estar em branco"
+    CompanyInvalid,     // "Código da empresa inválido, deve ser > 0 e < 100"
+    UserUnknown,        // "Usuário não cadastrado"
+    PasswordChars,      // "Verifique a senha digitada." (a character outside the alphabet)
+    PasswordInvalid,    // "Senha inválida do usuário "
+    UserInactive,       // the user is not active in the suite
+    PasswordExpired,    // "Senha expirou e deverá ser alterada "
+    CompanyNoAccess,    // "Empresa não cadastrada"
+    CipherKeyUnusable,  // the workstation's password cipher key cannot be used (detail)
 };
 QString RefusalMessage(LoginRefusal refusal);
 
@@ -70,7 +73,8 @@ LoginRefusal DirectStartStanding(const QString& userMatricula, const std::functi
 // The same refusal for a start from the suite's menu, which has no password box: the
 // message also says where the password is changed.
 QString DirectStartRefusalMessage(LoginRefusal refusal);
-// A start from the suite's menu where the setting turns it off.
+// A start from the suite's menu where the setting turns it off (the refusal adds the
+// value as written and where it came from).
 QString DirectStartOffMessage();
 
 // The outcome of the checks of a login and the texts the boxes hold afterwards.
@@ -81,15 +85,18 @@ struct LoginCheck {
     QString company;   // company box, zero-filled to 2 once checked
     QString userMatricula;
     CompanyAccess access;
+    QString detail;  // what the user reads where the refusal's own text says too little
 
     bool ok() const { return refusal == LoginRefusal::None; }
+    QString message() const { return detail.isEmpty() ? RefusalMessage(refusal) : detail; }
     // Which boxes a refusal empties (the company box is always emptied).
     bool clearsName() const {
         return refusal != LoginRefusal::NameBlank && refusal != LoginRefusal::PasswordExpired;
     }
 };
 
-// Name, company, user, password, renewal date and company access, in this order.
+// The workstation's cipher key, then name, company, user, password, renewal date and
+// company access, in this order.
 // Reads the database; shows nothing. Throws on a database failure. `today` is
 // called only when the checks reach the renewal date.
 LoginCheck CheckLogin(const QString& name, const QString& password, const QString& company,

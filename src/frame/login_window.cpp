@@ -431,8 +431,14 @@ bool MDIMainLog::ValidateLogin() {
             onAlterarSenhaClick();
             return false;
         }
+        if (check.refusal == LoginRefusal::CipherKeyUnusable) {
+            // The workstation's fault, not the user's: no attempt counts against him.
+            warn(check.message());
+            txtSenha_->clear();
+            return false;
+        }
         if (!check.ok()) {
-            warn(RefusalMessage(check.refusal));
+            warn(check.message());
             txtNome_->setText(check.clearsName() ? QString() : check.name);
             txtSenha_->clear();
             cboEmpresa_->clear();

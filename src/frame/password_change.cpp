@@ -8,13 +8,21 @@
 namespace frame {
 
 CurrentPasswordCheck CheckCurrentPassword(const QString& userName, const QString& current) {
+    // First, so that a key the workstation cannot trust refuses even an empty box.
+    const QString enciphered = common::CipherPassword(current, QStringLiteral("1")).trimmed();
     const platform::RowSet row = common::session().db().read(
         QStringLiteral("SELECT AMATR_SENHA FROM GRLAMATR WHERE AMATR_MATRICULA = ?"),
         {common::padTo(userName, 15)});
     if (row.isEmpty()) return CurrentPasswordCheck::UserUnknown;
-    const QString stored = common::padTo(
-        common::CipherPassword(row.text(0, QStringLiteral("AMATR_SENHA")), QStringLiteral("2")), 8);
-    return stored == current ? CurrentPasswordCheck::Ok : CurrentPasswordCheck::Mismatch;
+    // Compared as stored, enciphered: deciphering would give blanks for whatever the
+    // cipher passed over, and blanks would then match an empty box. The cipher passes
+    // over characters outside the alphabet, so those never match.
+    const QString stored = row.text(0, QStringLiteral("AMATR_SENHA")).trimmed();
+    const QString typed = current.trimmed();
+    if (typed.isEmpty())
+        return stored.isEmpty() ? CurrentPasswordCheck::Ok : CurrentPasswordCheck::Mismatch;
+    if (common::HasCharsOutsidePasswordAlphabet(current)) return CurrentPasswordCheck::Mismatch;
+    return enciphered == stored ? CurrentPasswordCheck::Ok : CurrentPasswordCheck::Mismatch;
 }
 
 NewPasswordRule CheckNewPasswordRule(const QString& password) {
@@ -46,14 +54,15 @@ QString NewPasswordRuleMessage(NewPasswordRule rule) {
 }
 
 bool StoreNewPassword(const QString& userName, const QString& newPassword) {
+    // Enciphered before anything is written: a key that cannot be used stops here.
+    const QString enciphered = common::CipherPassword(newPassword, QStringLiteral("1"));
     const QString renewal = common::ServerNow().date().toString(QStringLiteral("yyyyMMdd"));
     platform::Database& db = common::session().db();
     platform::Transaction tx(db);
     const int changed =
         db.execute(QStringLiteral("UPDATE GRLAMATR SET AMATR_SENHA = ?, AMATR_RENOVA = ? "
                                   " WHERE AMATR_MATRICULA = ?"),
-                   {common::CipherPassword(newPassword, QStringLiteral("1")), renewal,
-                    common::padTo(userName, 15)});
+                   {enciphered, renewal, common::padTo(userName, 15)});
     tx.commit();
     return changed > 0;
 }

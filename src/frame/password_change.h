@@ -13,7 +13,9 @@ enum class CurrentPasswordCheck {
 };
 
 // `userName` is the login window's name box, padded (or cut) to 15 here;
-// `current` the normalised current password (8 characters). Throws on a failure.
+// `current` the normalised current password (8 characters), compared enciphered with
+// the stored one; an empty one matches only a blank stored password. Throws on a
+// failure, and where the workstation's cipher key cannot be used.
 CurrentPasswordCheck CheckCurrentPassword(const QString& userName, const QString& current);
 
 // The password rules that come before the character check: 8 characters without

@@ -256,6 +256,13 @@ void RegisterAppVersion(const QString& code, const QString& version) {
 
 bool StartedByHand() { return startedByHand; }
 
+QString IgnoredSettingsMessage(const QStringList& ignored) {
+    return QStringLiteral(
+               "Estas configurações são da instalação e só valem no arquivo de configuração "
+               "da estação %1; os valores dados pelo usuário não são usados: %2.")
+        .arg(platform::systemSettingsFile(), ignored.join(QStringLiteral("; ")));
+}
+
 StartOutcome Main(const QString& commandLine, const StartHooks& given) {
     StartHooks hooks = given;
     if (!hooks.showMainWindow) hooks.showMainWindow = [] { ShowMainWindow(); };
@@ -265,6 +272,11 @@ StartOutcome Main(const QString& commandLine, const StartHooks& given) {
     common::UserContext& c = common::ctx();
     startedByHand = commandLine.isEmpty();
     QString baseDir;
+    // The installation's settings the user gave himself are not used: he is told.
+    const QStringList ignored = platform::ignoredUserSettingValues();
+    if (!ignored.isEmpty())
+        platform::showMessage(IgnoredSettingsMessage(ignored), platform::MsgButtons::Ok,
+                              platform::MsgIcon::Warning);
     BusyPointer busy;
     if (!startedByHand) {
         // The argument names a user and asks no password: a workstation may refuse it.

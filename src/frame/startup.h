@@ -78,6 +78,10 @@ void RegisterAppVersion(const QString& code, const QString& version = VersionTex
 // True when the system was started without a command line (by hand).
 bool StartedByHand();
 
+// The warning a start shows, once, for the installation's settings the user gave in
+// his environment or his own file (each "setting (where)"), which are not used.
+QString IgnoredSettingsMessage(const QStringList& ignored);
+
 // What the start-up hands over to: the main window, or the splash and login window.
 struct StartHooks {
     std::function<void()> showMainWindow;  // default frame::ShowMainWindow

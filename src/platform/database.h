@@ -208,8 +208,8 @@ class Database {
     // On PostgreSQL through psqlODBC, the server's own client library on a second
     // connection (native_postgres.h), for reading and writing many rows; nullptr on
     // other servers, while this connection has a transaction open, when it cannot
-    // connect, or when the setting "postgres_native" is 0 (everything then goes
-    // through ODBC).
+    // connect, or when the on/off setting "postgres_native" is off (everything then
+    // goes through ODBC); a value of it that is no switch throws Failure, naming it.
     NativeConnection* native();
     // Further connections of the same kind, for reads made at the same time as the
     // native one's on other threads (each connection used by one thread at a time);

@@ -36,8 +36,7 @@ std::unique_ptr<NativeConnection> Database::openNative() {
 
 NativeConnection* Database::native() {
     if (!postgres_ || txDepth_ > 0) return nullptr;
-    if (settingValue(QStringLiteral("postgres_native")).trimmed() == QLatin1String("0"))
-        return nullptr;
+    if (!switchOn(QStringLiteral("postgres_native"), true)) return nullptr;
     if (!nativeTried_) {
         nativeTried_ = true;
         native_ = openNative();
@@ -53,7 +52,7 @@ NativeConnection* Database::nativeReader(int index) {
     // the password.
     std::vector<std::future<std::unique_ptr<NativeConnection>>> opening;
     if (postgres_ && txDepth_ == 0 && readers_.size() < wanted &&
-        settingValue(QStringLiteral("postgres_native")).trimmed() != QLatin1String("0"))
+        switchOn(QStringLiteral("postgres_native"), true))
         for (size_t i = readers_.size(); i < wanted; ++i)
             opening.push_back(std::async(std::launch::async, [this] { return openNative(); }));
     NativeConnection* session = native();

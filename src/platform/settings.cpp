@@ -1,23 +1,58 @@
 #include "platform/settings.h"
 
-#include <QDateTime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
+#include <QSet>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/database.h"
+#include "platform/error_numbers.h"
 
 namespace platform {
 
 namespace {
 
-// The values of group [settings], keys in lower case. Written by hand rather than
-// with QSettings, whose INI escapes would change values made of arbitrary printable
-// characters (the scramble alphabets hold "," ";" "\" and quotes).
-QHash<QString, QString> parseSettings(const QByteArray& bytes) {
+// Every setting the program reads. The installation's settings are those that decide
+// how a value shared with other users is stored (the password cipher, the scramble
+// of the connection files handed out to the workstations) or who may enter.
+const QList<SettingDefinition> definitions = {
+    {"calculator_command", SettingScope::UserPreference, false},
+    {"help_viewer_command", SettingScope::UserPreference, false},
+    {"suite_menu_command", SettingScope::UserPreference, false},
+    {"config_mode_connect_string", SettingScope::UserPreference, false},
+    {"connect_timeout", SettingScope::UserPreference, false},
+    {"statement_timeout", SettingScope::UserPreference, false},
+    {"keepalive_seconds", SettingScope::UserPreference, false},
+    {"postgres_native", SettingScope::UserPreference, true},
+    {"password_cipher_key", SettingScope::Installation, false},
+    {"scramble_alphabet_1", SettingScope::Installation, false},
+    {"scramble_alphabet_2", SettingScope::Installation, false},
+    {"direct_start", SettingScope::InstallationFirst, true},
+};
+
+// What a settings file holds: the values of group [settings] (and of the lines
+// before any group), keys in lower case, and the first line of that group that is
+// no "key = value". Written by hand rather than with QSettings, whose INI escapes
+// would change values made of arbitrary printable characters (the scramble
+// alphabets hold "," ";" "\" and quotes).
+struct ParsedSettings {
     QHash<QString, QString> values;
+    int strayLine = 0;
+};
+
+ParsedSettings parseSettings(const QByteArray& bytes) {
+    ParsedSettings parsed;
     const QString content = QString::fromUtf8(bytes);
-    bool inSettings = false;
+    bool inSettings = true;  // a key before any group is taken as one of [settings]
+    int number = 0;
     for (QString line : content.split(u'\n')) {
+        ++number;
         if (line.endsWith(u'\r')) line.chop(1);
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#')) continue;
@@ -29,14 +64,17 @@ QHash<QString, QString> parseSettings(const QByteArray& bytes) {
         }
         if (!inSettings) continue;
         const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0) continue;
+        if (eq <= 0 || line.left(eq).trimmed().isEmpty()) {
+            if (parsed.strayLine == 0) parsed.strayLine = number;
+            continue;
+        }
         QString value = line.mid(eq + 1).trimmed();
         if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
             value = value.mid(1, value.size() - 2);
-        values.insert(line.left(eq).trimmed().toLower(),
-                      value.isNull() ? QStringLiteral("") : value);  // a later line wins
+        parsed.values.insert(line.left(eq).trimmed().toLower(),
+                             value.isNull() ? QStringLiteral("") : value);  // a later line wins
     }
-    return values;
+    return parsed;
 }
 
 // A settings file is read once and kept; it is read again only when it has changed
@@ -48,29 +86,114 @@ int fileReads = 0;
 #define CUSTO_SYSTEM_SETTINGS_FILE "/etc/custo-orcado/custo-orcado.conf"
 #endif
 QString systemFileForTests;
+SettingsFileStep failingStep = SettingsFileStep::None;
+int failingError = 0;
+
+// Larger than any settings file a person writes; a bigger one is no settings file.
+constexpr qint64 MaxSettingsFileSize = 1024 * 1024;
 
 struct CachedFile {
     QString path;
     bool exists = false;
-    bool readable = false;
-    QDateTime modified;
-    qint64 size = -1;
-    QHash<QString, QString> values;
+    QString failure;  // why a file that is there cannot be read
+    struct stat status {};
+    ParsedSettings parsed;
 };
 
-const CachedFile& readFile(CachedFile& cache, const QString& path) {
-    const QFileInfo info(path);
-    const bool exists = info.exists();
-    const QDateTime modified = exists ? info.lastModified() : QDateTime();
-    const qint64 size = exists ? info.size() : -1;
-    if (cache.path == path && cache.exists == exists && cache.modified == modified &&
-        cache.size == size)
+bool sameStatus(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The system's reason for a failure, in the user's language where the common ones go.
+QString reasonOf(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("permissão negada");
+        case ENOTDIR:
+            return QStringLiteral("uma parte do caminho não é uma pasta");
+        case ELOOP:
+            return QStringLiteral("ligações simbólicas demais no caminho");
+        case ENAMETOOLONG:
+            return QStringLiteral("caminho longo demais");
+        case EIO:
+            return QStringLiteral("erro de entrada e saída");
+        default:
+            return QStringLiteral("erro %1: %2")
+                .arg(error)
+                .arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+bool injected(SettingsFileStep step, bool system) {
+    if (!system || failingStep != step) return false;
+    errno = failingError;
+    return true;
+}
+
+// Reads the file at `path` into `cache` unless it is already there unchanged. Only
+// "no such file" counts as no file: any other failure of its status, its opening or
+// its reading is kept as the reason it cannot be read.
+const CachedFile& readFile(CachedFile& cache, const QString& path, bool system) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status {};
+    errno = 0;
+    if (injected(SettingsFileStep::Status, system) || ::stat(native.constData(), &status) != 0) {
+        const int error = errno;
+        cache = CachedFile{};
+        cache.path = path;
+        if (error != ENOENT) {
+            cache.exists = true;
+            cache.failure = reasonOf(error);
+        }
         return cache;
-    cache = CachedFile{path, exists, false, modified, size, {}};
-    QFile file(path);
-    if (exists && info.isFile() && file.open(QIODevice::ReadOnly)) {
-        cache.readable = true;
-        cache.values = parseSettings(file.readAll());
+    }
+    const bool testing = system && failingStep != SettingsFileStep::None;
+    if (!testing && cache.path == path && cache.exists && sameStatus(cache.status, status))
+        return cache;
+    cache = CachedFile{};
+    cache.path = path;
+    cache.exists = true;
+    cache.status = status;
+    if (!S_ISREG(status.st_mode)) {
+        cache.failure = QStringLiteral("não é um arquivo comum");
+        return cache;
+    }
+    if (status.st_size > MaxSettingsFileSize) {
+        cache.failure = QStringLiteral("maior que %1 KB").arg(MaxSettingsFileSize / 1024);
+        return cache;
+    }
+    errno = 0;
+    const int fd = injected(SettingsFileStep::Open, system)
+                       ? -1
+                       : ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        cache.failure = reasonOf(errno);
+        return cache;
+    }
+    QByteArray bytes;
+    char buffer[8192];
+    for (;;) {
+        errno = 0;
+        const ssize_t got =
+            injected(SettingsFileStep::Read, system) ? -1 : ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            cache.failure = reasonOf(errno);
+            break;
+        }
+        if (got == 0) break;
+        bytes.append(buffer, got);
+        if (bytes.size() > MaxSettingsFileSize) {
+            cache.failure = QStringLiteral("maior que %1 KB").arg(MaxSettingsFileSize / 1024);
+            break;
+        }
+    }
+    ::close(fd);
+    if (cache.failure.isEmpty()) {
+        cache.parsed = parseSettings(bytes);
         ++fileReads;
     }
     return cache;
@@ -80,8 +203,34 @@ CachedFile userCache;
 CachedFile systemCache;
 
 const CachedFile& userFile() {
-    return readFile(userCache, QDir(configDir()).filePath(QStringLiteral("custo-orcado.conf")));
+    return readFile(userCache, QDir(configDir()).filePath(QStringLiteral("custo-orcado.conf")),
+                    false);
 }
+
+const CachedFile& systemFile() { return readFile(systemCache, systemSettingsFile(), true); }
+
+std::optional<QString> problemOf(const CachedFile& file) {
+    if (!file.exists) return std::nullopt;
+    if (!file.failure.isEmpty())
+        return QStringLiteral("O arquivo de configuração da estação %1 não pode ser lido (%2).")
+            .arg(file.path, file.failure);
+    if (file.parsed.strayLine > 0)
+        return QStringLiteral(
+                   "O arquivo de configuração da estação %1 não pode ser usado: a linha %2 do "
+                   "grupo [settings] não é da forma chave = valor.")
+            .arg(file.path)
+            .arg(file.parsed.strayLine);
+    return std::nullopt;
+}
+
+SettingScope scopeOf(const QString& key) {
+    const SettingDefinition* definition = settingDefinition(key);
+    return definition ? definition->scope : SettingScope::UserPreference;
+}
+
+QByteArray environmentName(const QString& key) { return "CUSTO_ORCADO_" + key.toUpper().toUtf8(); }
+
+QSet<QString> toldIgnored;
 
 }  // namespace
 
@@ -93,14 +242,51 @@ QString configDir() {
     return base + QStringLiteral("/custo-orcado");
 }
 
-QString settingValue(const QString& key, const QString& fallback) {
-    const QByteArray envName = "CUSTO_ORCADO_" + key.toUpper().toUtf8();
-    if (qEnvironmentVariableIsSet(envName.constData()))
-        return qEnvironmentVariable(envName.constData());
+const QList<SettingDefinition>& programSettings() { return definitions; }
 
-    const auto& values = userFile().values;
-    const auto found = values.constFind(key.toLower());
-    return found == values.constEnd() ? fallback : *found;
+const SettingDefinition* settingDefinition(const QString& key) {
+    for (const SettingDefinition& definition : definitions)
+        if (key.compare(QLatin1String(definition.key), Qt::CaseInsensitive) == 0)
+            return &definition;
+    return nullptr;
+}
+
+QList<SettingGiven> settingGiven(const QString& key) {
+    QList<SettingGiven> given;
+    const QString name = key.toLower();
+    const SettingScope scope = scopeOf(key);
+    if (scope != SettingScope::UserPreference) {
+        const CachedFile& system = systemFile();
+        if (const std::optional<QString> problem = problemOf(system))
+            given.append({QString(), system.path, false, false, *problem});
+        else if (const auto found = system.parsed.values.constFind(name);
+                 found != system.parsed.values.constEnd())
+            given.append({*found, system.path, false, true, {}});
+        if (scope == SettingScope::Installation) return given;
+    }
+
+    const QByteArray envName = environmentName(key);
+    if (qEnvironmentVariableIsSet(envName.constData()))
+        given.append({qEnvironmentVariable(envName.constData()),
+                      QString::fromUtf8(envName),
+                      true,
+                      true,
+                      {}});
+
+    const CachedFile& user = userFile();
+    if (const auto found = user.parsed.values.constFind(name);
+        found != user.parsed.values.constEnd())
+        given.append({*found, user.path, false, true, {}});
+    return given;
+}
+
+QString settingValue(const QString& key, const QString& fallback) {
+    const QList<SettingGiven> given = settingGiven(key);
+    // The first source that names the key gives its value, blank or not; a
+    // workstation's file that cannot be used gives none (its readers ask why).
+    for (const SettingGiven& g : given)
+        if (g.readable) return g.value;
+    return fallback;
 }
 
 QString systemSettingsFile() {
@@ -110,24 +296,79 @@ QString systemSettingsFile() {
 
 void setSystemSettingsFileForTests(const QString& path) { systemFileForTests = path; }
 
-QList<SettingGiven> workstationSettingGiven(const QString& key) {
-    QList<SettingGiven> given;
-    const QString name = key.toLower();
-    const CachedFile& system = readFile(systemCache, systemSettingsFile());
-    if (system.exists && !system.readable)
-        given.append({QString(), system.path, false, false});
-    else if (const auto found = system.values.constFind(name); found != system.values.constEnd())
-        given.append({*found, system.path, false, true});
+void failSystemSettingsFileForTests(SettingsFileStep step, int error) {
+    failingStep = step;
+    failingError = error;
+}
 
-    const QByteArray envName = "CUSTO_ORCADO_" + key.toUpper().toUtf8();
-    if (qEnvironmentVariableIsSet(envName.constData()))
-        given.append(
-            {qEnvironmentVariable(envName.constData()), QString::fromUtf8(envName), true, true});
+std::optional<QString> systemSettingsFileProblem() { return problemOf(systemFile()); }
 
-    const CachedFile& user = userFile();
-    if (const auto found = user.values.constFind(name); found != user.values.constEnd())
-        given.append({*found, user.path, false, true});
-    return given;
+QStringList ignoredUserSettingValues() {
+    QStringList lines;
+    for (const SettingDefinition& definition : definitions) {
+        if (definition.scope != SettingScope::Installation) continue;
+        const QString key = QString::fromLatin1(definition.key);
+        QStringList origins;
+        const QByteArray envName = environmentName(key);
+        if (qEnvironmentVariableIsSet(envName.constData())) origins << QString::fromUtf8(envName);
+        const CachedFile& user = userFile();
+        if (user.parsed.values.contains(key)) origins << user.path;
+        for (const QString& origin : origins) {
+            const QString line = QStringLiteral("%1 (%2)").arg(key, origin);
+            if (toldIgnored.contains(line)) continue;
+            toldIgnored.insert(line);
+            lines << line;
+        }
+    }
+    return lines;
+}
+
+std::optional<bool> switchValue(const QString& text) {
+    const QString value = text.trimmed();
+    for (const char* on : {"1", "true", "yes", "on"})
+        if (value.compare(QLatin1String(on), Qt::CaseInsensitive) == 0) return true;
+    for (const char* off : {"0", "false", "no", "off"})
+        if (value.compare(QLatin1String(off), Qt::CaseInsensitive) == 0) return false;
+    return std::nullopt;
+}
+
+SwitchReading readSwitch(const QString& key, bool builtIn) {
+    SwitchReading reading;
+    reading.on = builtIn;
+    for (const SettingGiven& given : settingGiven(key)) {
+        if (!given.readable) {
+            reading.on = false;
+            reading.origin = given.origin;
+            reading.refusal = given.problem;
+            return reading;
+        }
+        // A blank value gives nothing: the next source decides.
+        if (given.value.trimmed().isEmpty()) continue;
+        reading.value = given.value.trimmed();
+        reading.origin = given.origin;
+        const std::optional<bool> on = switchValue(given.value);
+        if (!on) {
+            reading.on = false;
+            const QString where = given.fromEnvironment
+                                      ? QStringLiteral("da variável de ambiente %1")
+                                      : QStringLiteral("do arquivo %1");
+            reading.refusal = QStringLiteral(
+                                  "Valor inválido \"%1\" da configuração %2 %3: use 0 ou 1 "
+                                  "(ou false ou true, no ou yes, off ou on).")
+                                  .arg(reading.value, key.toLower(), where.arg(given.origin));
+            return reading;
+        }
+        reading.on = *on;
+        return reading;
+    }
+    return reading;
+}
+
+bool switchOn(const QString& key, bool builtIn) {
+    const SwitchReading reading = readSwitch(key, builtIn);
+    if (!reading.refusal.isEmpty())
+        throw Failure({PathFileAccessError, reading.refusal, QStringLiteral("custo-orcado"), {}});
+    return reading.on;
 }
 
 int settingsFileReads() { return fileReads; }

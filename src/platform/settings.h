@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace platform {
 
@@ -9,41 +10,107 @@ namespace platform {
 // otherwise $XDG_CONFIG_HOME/custo-orcado (~/.config/custo-orcado by default).
 QString configDir();
 
-// A setting of the program: the environment variable CUSTO_ORCADO_<KEY> (key in
-// upper case) wins, then `key` of group [settings] in custo-orcado.conf of
-// configDir(), else the fallback (the built-in value).
+// Who decides a setting.
+enum class SettingScope {
+    // The user: the environment variable CUSTO_ORCADO_<KEY> (key in upper case) wins,
+    // then `key` of group [settings] in custo-orcado.conf of configDir().
+    UserPreference,
+    // The installation: the workstation's settings file alone. A value the user gives
+    // in his environment or his own file is not used.
+    Installation,
+    // The installation first: the workstation's settings file decides; where it names
+    // no value, the user's environment and then his own file may (which only lets him
+    // turn the password-less start off for himself).
+    InstallationFirst,
+};
+
+// One setting the program reads.
+struct SettingDefinition {
+    const char* key;
+    SettingScope scope;
+    bool onOff;  // read by readSwitch
+};
+
+// Every setting the program reads, each once.
+const QList<SettingDefinition>& programSettings();
+// The definition of `key` (any case); nullptr for a key the program does not read.
+const SettingDefinition* settingDefinition(const QString& key);
+
+// The value of a setting as its scope says, else the fallback (the built-in value).
+// A key the table does not hold is read as a user preference.
 //
-// The file is read as plain "key = value" lines (UTF-8; ";" or "#" at the start
+// Both files are read as plain "key = value" lines (UTF-8; ";" or "#" at the start
 // of a line is a comment; group and key names match without regard to case; a
-// later line wins). Blanks around a value are dropped; a value between double
-// quotes is taken verbatim without them, so it may start or end with a blank and
-// hold any character.
-// The file is read once and kept until it changes on disk or another configuration
-// folder is named.
+// later line wins; a key before any group counts as one of [settings]). Blanks
+// around a value are dropped; a value between double quotes is taken verbatim
+// without them, so it may start or end with a blank and hold any character.
+// A file is read once and kept until it changes on disk or another path is named.
 QString settingValue(const QString& key, const QString& fallback = {});
 
 // The workstation's settings file, which its administrator keeps and its users
 // cannot change: where the build put it (CMake's CUSTO_SYSTEM_SETTINGS_FILE,
-// /etc/custo-orcado/custo-orcado.conf by default). Same form as the user's file.
+// /etc/custo-orcado/custo-orcado.conf by default). Same form as the user's file,
+// but a line in its [settings] group that is no "key = value" makes it unusable.
 QString systemSettingsFile();
 // Puts the workstation's settings file elsewhere, for tests; an empty path puts it
 // back where the build put it.
 void setSystemSettingsFileForTests(const QString& path);
 
+// The step of reading the workstation's settings file a test makes fail.
+enum class SettingsFileStep { None, Status, Open, Read };
+// Makes that step fail with the system error `error` (an errno value), as a folder
+// or a file the user may not read does even where the tests run as root. None puts
+// the real reading back.
+void failSystemSettingsFileForTests(SettingsFileStep step, int error);
+
+// Why the workstation's settings file, which is there, cannot be used: it cannot be
+// searched, opened or read (any failure but "no such file"), is no regular file, or
+// holds a line that is no setting. Names the file and the reason (and the line);
+// nothing when it is absent or usable.
+std::optional<QString> systemSettingsFileProblem();
+
 // One value given to a setting, and where: the environment variable's name or the
 // settings file's path. A workstation's settings file that is there but cannot be
-// read gives no value and is not `readable`.
+// used gives no value, is not `readable`, and says why in `problem`.
 struct SettingGiven {
     QString value;
     QString origin;
     bool fromEnvironment = false;
     bool readable = true;
+    QString problem;
 };
 
-// The values given to a setting the workstation's administrator may fix, strongest
-// first: the workstation's settings file, then the environment variable, then the
-// user's custo-orcado.conf. Sources that do not name the key give nothing.
-QList<SettingGiven> workstationSettingGiven(const QString& key);
+// The values given to a setting, strongest first, as its scope reads them: the
+// workstation's settings file (for the installation's settings), then the
+// environment variable and the user's custo-orcado.conf (for the others and for
+// those the installation decides first). Sources that do not name the key give
+// nothing.
+QList<SettingGiven> settingGiven(const QString& key);
+
+// Values of the installation's settings (Installation) that the user gave in his
+// environment or in his own file, which are not used: one line each, naming the
+// setting and where it was found. Each is told once per run: a value already
+// returned is not returned again.
+QStringList ignoredUserSettingValues();
+
+// The one reading of an on/off value: 0 or 1, false or true, no or yes, off or on,
+// in any case, blanks around them ignored. Nothing for any other text.
+std::optional<bool> switchValue(const QString& text);
+
+// An on/off setting as read: on or off, the value as written and its source (both
+// empty for the built-in value), or why it cannot be read (a value that is no
+// switch, naming the setting, the value and its source, or a workstation's file
+// that cannot be used).
+struct SwitchReading {
+    bool on = false;
+    QString value;
+    QString origin;
+    QString refusal;
+};
+// The first source of `key` that gives a non-blank value decides.
+SwitchReading readSwitch(const QString& key, bool builtIn);
+// readSwitch's answer, or a Failure with its refusal.
+bool switchOn(const QString& key, bool builtIn);
 
 // How many times a settings file has been read, for tests.
 int settingsFileReads();

@@ -34,6 +34,21 @@ using EnvVar = testsupport::ScopedEnv;
 // Keeps the program's settings out of the tests: no settings file, no overrides.
 class Scramble : public ::testing::Test {
   protected:
+    void SetUp() override { platform::setSystemSettingsFileForTests(workstationFile()); }
+    void TearDown() override { platform::setSystemSettingsFileForTests(QString()); }
+
+    QString workstationFile() const { return home.filePath(QStringLiteral("estacao.conf")); }
+    // The alphabets the workstation's settings file gives (an empty one: none).
+    void installAlphabets(const QString& s1, const QString& s2 = QString()) {
+        QFile::remove(workstationFile());
+        QFile file(workstationFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QString text = QStringLiteral("[settings]\n");
+        if (!s1.isEmpty()) text += QStringLiteral("scramble_alphabet_1 = \"%1\"\n").arg(s1);
+        if (!s2.isEmpty()) text += QStringLiteral("scramble_alphabet_2 = \"%1\"\n").arg(s2);
+        file.write(text.toUtf8());
+    }
+
     QTemporaryDir home;
     EnvVar homeVar{"CUSTO_ORCADO_HOME", home.path()};
 };
@@ -110,8 +125,7 @@ TEST_F(Scramble, SwitchesAlphabetWhenACharacterCountsTwice) {
     std::reverse(reversed.begin(), reversed.end());
     const QString s1 = u' ' + reversed;
     const QString s2 = u' ' + rest.mid(1) + rest.left(1);
-    EnvVar a1("CUSTO_ORCADO_SCRAMBLE_ALPHABET_1", s1);
-    EnvVar a2("CUSTO_ORCADO_SCRAMBLE_ALPHABET_2", s2);
+    installAlphabets(s1, s2);
     auto in1 = [&](QChar c) { return s1[c.unicode() - 32]; };
     auto in2 = [&](QChar c) { return s2[c.unicode() - 32]; };
     const QChar a = u'a', b = u'b';
@@ -144,9 +158,15 @@ TEST_F(Scramble, UnusableConfiguredAlphabetsAreIgnored) {
         u' ' + rest.left(93) + QStringLiteral("é"),  // outside the range
     };
     for (const QString& alphabet : bad) {
-        EnvVar a1("CUSTO_ORCADO_SCRAMBLE_ALPHABET_1", alphabet);
+        installAlphabets(alphabet);
         EXPECT_EQ(ScrambleText(plain, 15, kScramble), builtIn) << alphabet.toStdString();
     }
+    // Nor is a usable one the user gives himself: the alphabets are the installation's.
+    QString reversed = rest;
+    std::reverse(reversed.begin(), reversed.end());
+    installAlphabets(QString());
+    EnvVar a1("CUSTO_ORCADO_SCRAMBLE_ALPHABET_1", u' ' + reversed);
+    EXPECT_EQ(ScrambleText(plain, 15, kScramble), builtIn);
 }
 
 // A connection file in a temporary folder, and the context restored afterwards.

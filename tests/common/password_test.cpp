@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtGlobal>
+#include <cerrno>
 
+#include "platform/database.h"
+#include "platform/settings.h"
+#include "support/scoped_env.h"
 #include "support/scripted_dialogs.h"
 
 using common::CipherPassword;
@@ -45,13 +52,103 @@ TEST(CipherPassword, DecipheringReadsTheStoredTextExactly) {
               QStringLiteral("        "));
 }
 
-TEST(CipherPassword, TheKeyCanBeSetByTheInstallation) {
-    qputenv("CUSTO_ORCADO_PASSWORD_CIPHER_KEY", "BBBBBBBB");
+// The workstation's settings file and the user's configuration folder of a test.
+class InstallationKey : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        platform::setSystemSettingsFileForTests(system.filePath(QStringLiteral("estacao.conf")));
+    }
+    void TearDown() override { platform::setSystemSettingsFileForTests(QString()); }
+
+    void writeFile(const QString& path, const QByteArray& key) {
+        QFile::remove(path);
+        if (key.isNull()) return;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[settings]\npassword_cipher_key = " + key + "\n");
+    }
+    void installationKey(const QByteArray& key) {
+        writeFile(system.filePath(QStringLiteral("estacao.conf")), key);
+    }
+    void usersKey(const QByteArray& key) {
+        writeFile(QDir(home.path()).filePath(QStringLiteral("custo-orcado.conf")), key);
+    }
+
+    QTemporaryDir system;
+    QTemporaryDir home;
+    testsupport::ScopedEnv homeVar{"CUSTO_ORCADO_HOME", home.path()};
+    testsupport::ScopedEnv keyVar{"CUSTO_ORCADO_PASSWORD_CIPHER_KEY", QString()};
+};
+
+TEST_F(InstallationKey, TheKeyCanBeSetByTheInstallation) {
+    installationKey("BBBBBBBB");
     const QString stored = CipherPassword(QStringLiteral("ADMIN1"), QStringLiteral("1"));
     const QString back = CipherPassword(stored, QStringLiteral("2"));
-    qunsetenv("CUSTO_ORCADO_PASSWORD_CIPHER_KEY");
     EXPECT_EQ(stored, QStringLiteral("BENJO2  "));
     EXPECT_EQ(back, QStringLiteral("ADMIN1  "));
+    // Small letters are the same key.
+    installationKey("bbbbbbbb");
+    EXPECT_EQ(CipherPassword(QStringLiteral("ADMIN1"), QStringLiteral("1")), stored);
+    EXPECT_FALSE(common::PasswordCipherKeyProblem());
+}
+
+// The key belongs to the installation: one the user gives in his environment or his
+// own file is not used, whatever it holds.
+TEST_F(InstallationKey, TheUsersOwnKeyIsNotUsed) {
+    const QString builtIn = CipherPassword(QStringLiteral("ADMIN1"), QStringLiteral("1"));
+    EXPECT_EQ(builtIn, QStringLiteral("VH3Q8L  "));
+    for (const char* key : {"!!!!!!!!", "########", "BBBBBBBB", "AAAAAAAA"}) {
+        SCOPED_TRACE(key);
+        usersKey(key);
+        EXPECT_EQ(CipherPassword(QStringLiteral("ADMIN1"), QStringLiteral("1")), builtIn);
+        testsupport::ScopedEnv env("CUSTO_ORCADO_PASSWORD_CIPHER_KEY", QString::fromLatin1(key));
+        EXPECT_EQ(CipherPassword(QStringLiteral("ADMIN1"), QStringLiteral("1")), builtIn);
+        EXPECT_EQ(CipherPassword(builtIn, QStringLiteral("2")), QStringLiteral("ADMIN1  "));
+        EXPECT_FALSE(common::PasswordCipherKeyProblem());
+    }
+}
+
+// A key of the workstation's file that would pass over a position of a password (a
+// character outside the alphabet, or fewer than 8) or that file unreadable: nothing
+// is enciphered nor deciphered, and the reason names the file.
+TEST_F(InstallationKey, AKeyThatCannotBeTrustedStopsEveryCipher) {
+    const QString file = system.filePath(QStringLiteral("estacao.conf"));
+    const struct {
+        const char* key;
+        const char* reason;
+    } cases[] = {
+        {"!!!!!!!!", "password_cipher_key"}, {"########", "password_cipher_key"},
+        {"VERIVUZ", "password_cipher_key"},  {"VERIVUZA1", "password_cipher_key"},
+        {"VERI VUZ", "password_cipher_key"}, {"ÁBCDEFGH", "password_cipher_key"},
+        {"VERIVUZ!", "password_cipher_key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        installationKey(c.key);
+        const std::optional<QString> problem = common::PasswordCipherKeyProblem();
+        ASSERT_TRUE(problem);
+        EXPECT_TRUE(problem->contains(file)) << problem->toStdString();
+        EXPECT_TRUE(problem->contains(QString::fromLatin1(c.reason))) << problem->toStdString();
+        for (const char* mode : {"1", "2"}) {
+            try {
+                CipherPassword(QStringLiteral("ADMIN1"), QString::fromLatin1(mode));
+                ADD_FAILURE() << "enciphered with " << c.key;
+            } catch (const platform::Failure& f) {
+                EXPECT_EQ(f.error().description, *problem);
+            }
+        }
+    }
+    // A blank key names none: the built-in one.
+    installationKey("   ");
+    EXPECT_FALSE(common::PasswordCipherKeyProblem());
+    EXPECT_EQ(CipherPassword(QStringLiteral("ADMIN1"), QStringLiteral("1")),
+              QStringLiteral("VH3Q8L  "));
+    // A workstation's file that cannot be read.
+    platform::failSystemSettingsFileForTests(platform::SettingsFileStep::Open, EACCES);
+    const std::optional<QString> problem = common::PasswordCipherKeyProblem();
+    platform::failSystemSettingsFileForTests(platform::SettingsFileStep::None, 0);
+    ASSERT_TRUE(problem);
+    EXPECT_TRUE(problem->contains(file)) << problem->toStdString();
 }
 
 TEST(PasswordCharsInvalid, WarnsAboutBlankPasswordsAndForeignCharacters) {

@@ -30,8 +30,10 @@
 #include "frame/login.h"
 #include "frame/password_window.h"
 #include "frame/startup.h"
+#include "platform/settings.h"
 #include "platform/system.h"
 #include "support/ordinary_user.h"
+#include "support/scoped_env.h"
 #include "support/test_database.h"
 
 using common::padTo;
@@ -412,6 +414,159 @@ TEST_F(LoginRoad, WrongCurrentPasswordCountsAsAFailedLogin) {
     ASSERT_EQ(finished.count(), 1);
     EXPECT_FALSE(finished.at(0).at(1).toBool());  // nothing handed back
     EXPECT_EQ(storedPassword(*fresh->connect(), "JOAO"), common::CipherPassword("JOAO2024", "1"));
+}
+
+// The workstation's settings file of a test, in the login folder, and the user's
+// configuration folder beside it.
+class CipherKeyRoad : public LoginRoad {
+  protected:
+    void SetUp() override {
+        LoginRoad::SetUp();
+        platform::setSystemSettingsFileForTests(workstationFile());
+        writeFile("DEMO.INI", fresh->connectString());
+    }
+    void TearDown() override {
+        platform::setSystemSettingsFileForTests(QString());
+        LoginRoad::TearDown();
+    }
+    QString workstationFile() const { return folder.filePath(QStringLiteral("estacao.conf")); }
+    QString userFile() const { return QDir(home.path()).filePath("custo-orcado.conf"); }
+    static void writeText(const QString& path, const QByteArray& content) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+
+    // "Alterar Senha" with the password box as it is; the current password's Enter
+    // expects `refusal`, then the new password typed and confirmed as far as the
+    // window lets it, and the window closed by "&Fim" if it is still open.
+    void tryToChangeThePassword(const QString& current, const QString& refusal) {
+        retype(senha, current);
+        QTest::mouseClick(child<QPushButton>("cmdAlterarSenha"), Qt::LeftButton);
+        frame::frmAltSen* change = openPasswordWindow();
+        ASSERT_NE(change, nullptr);
+        auto* anterior = change->findChild<QLineEdit*>("txtSenhaAnterior");
+        auto* atual = change->findChild<QLineEdit*>("txtSenhaAtual");
+        auto* confirma = change->findChild<QPushButton*>("cmdConfirma");
+        auto* fim = change->findChild<QPushButton*>("cmdFim");
+        dialogs->expectMessage(MsgAnswer::Ok, refusal);
+        enter(anterior);
+        if (openPasswordWindow() != change) return;
+        // As far as the window lets him: a refused current password keeps the new one
+        // and "&Confirma" disabled.
+        if (atual->isEnabled()) {
+            QTest::keyClicks(atual, "NOVA2024");
+            enter(atual);
+        }
+        if (confirma->isEnabled()) QTest::mouseClick(confirma, Qt::LeftButton);
+        if (openPasswordWindow() == change) QTest::mouseClick(fim, Qt::LeftButton);
+        EXPECT_EQ(openPasswordWindow(), nullptr);
+    }
+
+    QTemporaryDir home;
+    testsupport::ScopedEnv homeVar{"CUSTO_ORCADO_HOME", home.path()};
+    testsupport::ScopedEnv keyVar{"CUSTO_ORCADO_PASSWORD_CIPHER_KEY", QString()};
+};
+
+// A user who sets the password cipher key himself (in his environment or his own
+// file) to characters the cipher passes over would read every stored password as
+// blanks, pass an empty current password and store blanks for any new one. The key is
+// the installation's: the empty current password is refused, the row is unchanged,
+// and the owner still enters with his password.
+TEST_F(CipherKeyRoad, NoUserTakesOverAnAccountThroughTheCipherKey) {
+    const struct {
+        const char* user;
+        const char* password;
+        const char* key;
+        bool inEnvironment;
+    } cases[] = {
+        {"ADMIN", "ADMIN1", "!!!!!!!!", true},
+        {"ADMIN", "ADMIN1", "!!!!!!!!", false},
+        {"JOAO", "JOAO2024", "########", true},
+        {"JOAO", "JOAO2024", "########", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + (c.inEnvironment ? " environment" : " user's file"));
+        const QString before = storedPassword(db(), c.user);
+        writeText(userFile(), c.inEnvironment ? QByteArray()
+                                              : QByteArray("[settings]\npassword_cipher_key = ") +
+                                                    c.key + "\n");
+        testsupport::ScopedEnv env("CUSTO_ORCADO_PASSWORD_CIPHER_KEY",
+                                   c.inEnvironment ? QString::fromLatin1(c.key) : QString());
+        open();
+        retype(nome, c.user);
+        enter(nome);
+        tryToChangeThePassword(QString(), QStringLiteral("Senha atual não confere"));
+        EXPECT_EQ(storedPassword(db(), c.user), before);
+
+        // Nor does a typed password that the cipher would read as blanks pass.
+        dialogs->expectMessage(MsgAnswer::Ok, "Senha inválida do usuário ");
+        typeUserAndPassword(c.user, "NOVA2024");
+        enter(empresa);
+        EXPECT_EQ(mainShown, 0);
+
+        typeUserAndPassword(c.user, c.password);
+        enter(empresa);
+        EXPECT_EQ(mainShown, 1);
+        EXPECT_EQ(common::ctx().userMatricula, padTo(c.user, 15));
+        EXPECT_EQ(storedPassword(db(), c.user), before);
+        window.reset();
+        mainShown = 0;
+    }
+}
+
+// A workstation whose cipher key cannot be trusted (a character the cipher passes
+// over, not 8 characters) or whose settings file cannot be read lets nobody in nor
+// change a password, and says why, naming the file; the rows stay as they were and
+// nothing counts against the user.
+TEST_F(CipherKeyRoad, AWorkstationKeyThatCannotBeTrustedRefusesEveryLogin) {
+    const QString throughFile = workstationFile() + QStringLiteral("/custo-orcado.conf");
+    const struct {
+        const char* label;
+        QByteArray content;  // of the workstation's file
+        bool throughAFile;   // its path goes through a regular file
+        QString reason;
+    } cases[] = {
+        {"!!!!!!!!", "[settings]\npassword_cipher_key = !!!!!!!!\n", false,
+         QStringLiteral("password_cipher_key")},
+        {"7 letters", "[settings]\npassword_cipher_key = VERIVUZ\n", false,
+         QStringLiteral("password_cipher_key")},
+        {"no group", "password_cipher_key = VERIVU#A\n", false,
+         QStringLiteral("password_cipher_key")},
+        {"a stray line", "[settings]\npassword_cipher_key VERIVUZA\n", false,
+         QStringLiteral("linha 2")},
+        {"through a file", "[settings]\n", true, QStringLiteral("não é uma pasta")},
+    };
+    const QString before = storedPassword(db(), "ADMIN");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeText(workstationFile(), c.content);
+        const QString file = c.throughAFile ? throughFile : workstationFile();
+        platform::setSystemSettingsFileForTests(file);
+        open();
+        typeUserAndPassword("ADMIN", "ADMIN1");
+        dialogs->expectMessage(MsgAnswer::Ok, file);
+        enter(empresa);
+        ASSERT_FALSE(dialogs->messages().empty());
+        EXPECT_TRUE(dialogs->messages().back().text.contains(c.reason))
+            << dialogs->messages().back().text.toStdString();
+        EXPECT_EQ(mainShown, 0);
+        EXPECT_EQ(window->loginAttempts(), 0);
+        EXPECT_TRUE(window->isVisible());
+
+        tryToChangeThePassword(QStringLiteral("ADMIN1"), file);
+        EXPECT_EQ(storedPassword(db(), "ADMIN"), before);
+        EXPECT_EQ(mainShown, 0);
+        window.reset();
+        dialogs->clear();
+    }
+    // Put right, the same workstation lets the administrator in.
+    writeText(workstationFile(), "[settings]\npassword_cipher_key = VERIVUZA\n");
+    platform::setSystemSettingsFileForTests(workstationFile());
+    open();
+    typeUserAndPassword("ADMIN", "ADMIN1");
+    enter(empresa);
+    EXPECT_EQ(mainShown, 1);
 }
 
 TEST_F(LoginRoad, ConnectionListFindsFilesByTheirFirstLetter) {

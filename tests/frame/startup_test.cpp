@@ -10,10 +10,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <functional>
 #include <optional>
 
 #include "common/services/connection_file.h"
+#include "common/services/password.h"
 #include "common/services/session.h"
 #include "dbscripts.h"
 #include "frame/frame.h"
@@ -423,16 +425,132 @@ TEST_F(DirectStart, TheWorkstationsSettingWinsAndOnlyTheUsualSpellingsAreRead) {
     }
     EXPECT_EQ(loginShown, 0);
 
-    // A workstation's file that is there but cannot be read lets nobody in this way.
+    // A workstation's file that is there but cannot be used lets nobody in this way,
+    // whatever the user's environment and file say, and says which file and why: a
+    // folder in its place, a path through a regular file, a failure to search, open or
+    // read it (as a folder of mode 0700 gives a user other than root), a line of its
+    // group that is no setting. A key before any group is read, never passed over.
+    using Step = platform::SettingsFileStep;
+    const struct {
+        const char* label;
+        const char* content;  // nullptr: a folder in its place
+        bool throughAFile;
+        Step step;
+        int error;
+        const char* reason;  // nullptr: usable, and off
+    } unusable[] = {
+        {"a folder", nullptr, false, Step::None, 0, "não é um arquivo comum"},
+        {"through a file", "[settings]\ndirect_start = 0\n", true, Step::None, 0,
+         "não é uma pasta"},
+        {"not searchable", "[settings]\ndirect_start = 0\n", false, Step::Status, EACCES,
+         "permissão negada"},
+        {"not opened", "[settings]\ndirect_start = 0\n", false, Step::Open, EACCES,
+         "permissão negada"},
+        {"not read", "[settings]\ndirect_start = 0\n", false, Step::Read, EIO,
+         "erro de entrada e saída"},
+        {"a stray line", "[settings]\ndirect_start 0\n", false, Step::None, 0, "linha 2"},
+        // Nor does a workstation whose password cipher key cannot be trusted.
+        {"an untrusted key", "[settings]\npassword_cipher_key = VERIVUZ!\n", false, Step::None, 0,
+         "password_cipher_key"},
+        {"no group", "direct_start = 0\n", false, Step::None, 0, nullptr},
+    };
     write(userFile, "1");
-    write(systemFile, nullptr);
-    ASSERT_TRUE(QDir().mkpath(systemFile));
+    testsupport::ScopedEnv on("CUSTO_ORCADO_DIRECT_START", QStringLiteral("1"));
+    const int shownBefore = mainShown;
+    for (const auto& c : unusable) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(systemFile);
+        QDir(systemFile).removeRecursively();
+        if (c.content) {
+            QFile file(systemFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        } else {
+            ASSERT_TRUE(QDir().mkpath(systemFile));
+        }
+        const QString path =
+            c.throughAFile ? systemFile + QStringLiteral("/custo-orcado.conf") : systemFile;
+        platform::setSystemSettingsFileForTests(path);
+        platform::failSystemSettingsFileForTests(c.step, c.error);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, c.reason ? path : frame::DirectStartOffMessage());
+        const auto outcome = start(commandLine("DEMO.INI", "01", "MENU", "JOAO"));
+        platform::failSystemSettingsFileForTests(Step::None, 0);
+        EXPECT_TRUE(outcome.ended);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_FALSE(common::session().hasDatabase());
+        ASSERT_EQ(dialogs->messages().size(), 1u);
+        const QString text = dialogs->messageTexts().front();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason ? c.reason : "= 0 em ")))
+            << text.toStdString();
+    }
+    platform::setSystemSettingsFileForTests(systemFile);
+    EXPECT_EQ(mainShown, shownBefore);
+}
+
+// A refusal by the setting names its value as written and where it came from.
+TEST_F(DirectStart, TheRefusalNamesTheValueAsWritten) {
+    QTemporaryDir home;
+    testsupport::ScopedEnv homeVar("CUSTO_ORCADO_HOME", home.path());
+    const QString userFile = home.filePath(QStringLiteral("custo-orcado.conf"));
+    const QString systemFile = folder.filePath(QStringLiteral("estacao.conf"));
+    const struct {
+        QString path;  // empty: the environment
+        const char* written;
+    } cases[] = {
+        {systemFile, "false"}, {systemFile, " Off "}, {userFile, "no"}, {QString(), "FALSE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        QFile::remove(systemFile);
+        QFile::remove(userFile);
+        if (!c.path.isEmpty()) {
+            QFile file(c.path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("[settings]\ndirect_start = ") + c.written + "\n");
+        }
+        testsupport::ScopedEnv env("CUSTO_ORCADO_DIRECT_START",
+                                   c.path.isEmpty() ? QString::fromLatin1(c.written) : QString());
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, frame::DirectStartOffMessage());
+        EXPECT_TRUE(start(commandLine("DEMO.INI", "01", "MENU", "JOAO")).ended);
+        ASSERT_EQ(dialogs->messages().size(), 1u);
+        const QString text = dialogs->messageTexts().front();
+        const QString origin =
+            c.path.isEmpty() ? QStringLiteral("CUSTO_ORCADO_DIRECT_START") : c.path;
+        EXPECT_TRUE(text.contains(QStringLiteral("direct_start = %1 em %2")
+                                      .arg(QString::fromLatin1(c.written).trimmed(), origin)))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("= 0"))) << text.toStdString();
+    }
+}
+
+// The installation's settings a user gives himself are not used, and the start says so
+// once, naming each and where it was found; the passwords keep the built-in key.
+TEST_F(DirectStart, TheUsersInstallationSettingsAreNamedOnceAndNotUsed) {
+    QTemporaryDir home;
+    testsupport::ScopedEnv homeVar("CUSTO_ORCADO_HOME", home.path());
+    const QString userFile = home.filePath(QStringLiteral("custo-orcado.conf"));
+    {
+        QFile file(userFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[settings]\npassword_cipher_key = !!!!!!!!\n");
+    }
+    testsupport::ScopedEnv env("CUSTO_ORCADO_PASSWORD_CIPHER_KEY", QStringLiteral("########"));
+    dialogs->expectMessage(MsgAnswer::Ok, QStringLiteral("password_cipher_key"));
+    EXPECT_FALSE(start(commandLine("DEMO.INI", "01", "MENU", "ADMIN")).ended);
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    const QString text = dialogs->messageTexts().front();
+    for (const QString& part :
+         {QStringLiteral("password_cipher_key (CUSTO_ORCADO_PASSWORD_CIPHER_KEY)"),
+          QStringLiteral("password_cipher_key (%1)").arg(userFile),
+          folder.filePath(QStringLiteral("estacao.conf"))})
+        EXPECT_TRUE(text.contains(part)) << text.toStdString();
+    EXPECT_EQ(common::CipherPassword(QStringLiteral("ADMIN1"), QStringLiteral("1")),
+              QStringLiteral("VH3Q8L  "));
+    // Once: the next start says nothing.
     dialogs->clear();
-    dialogs->expectMessage(MsgAnswer::Ok, systemFile);
-    const auto outcome = start(commandLine("DEMO.INI", "01", "MENU", "JOAO"));
-    EXPECT_TRUE(outcome.ended);
-    EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_FALSE(common::session().hasDatabase());
+    EXPECT_FALSE(start(QString()).ended);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('|').toStdString();
 }
 
 TEST_F(DirectStart, VersionRowIsInsertedThenUpdatedAndCutToTen) {

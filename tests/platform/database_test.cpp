@@ -1078,3 +1078,66 @@ TEST_F(DatabaseLayer, BulkReadersReadAtOnceWhatIsCommitted) {
 }
 
 }  // namespace
+
+namespace {
+
+// "postgres_native" is read as every on/off setting, from the environment or the
+// user's file: each spelling of off sends everything through ODBC, each of on keeps the
+// server's own client, and any other value is refused with the setting, the value as
+// written and where it came from.
+TEST_F(DatabaseLayer, ThePostgresNativeSettingTakesEverySpellingOfOnAndOff) {
+    if (!testsupport::onPostgres()) GTEST_SKIP() << "the server's own client is PostgreSQL's";
+    QTemporaryDir home;
+    testsupport::ScopedEnv homeVar("CUSTO_ORCADO_HOME", home.path());
+    const QString userFile = QDir(home.path()).filePath(QStringLiteral("custo-orcado.conf"));
+    const auto give = [&userFile](bool inEnvironment, const char* written) {
+        QFile::remove(userFile);
+        if (!inEnvironment) {
+            QFile file(userFile);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("[settings]\npostgres_native = ") + written + "\n");
+        }
+        return std::make_unique<testsupport::ScopedEnv>(
+            "CUSTO_ORCADO_POSTGRES_NATIVE",
+            inEnvironment ? QString::fromLatin1(written) : QString());
+    };
+    bool nativeThere = false;
+    {
+        const auto env = give(true, "1");
+        nativeThere = fresh->connect()->native() != nullptr;
+    }
+    const struct {
+        const char* written;
+        int on;  // 1 on, 0 off, -1 refused
+    } cases[] = {{"0", 0},    {"false", 0}, {"Off", 0}, {" no ", 0},    {"1", 1},
+                 {"TRUE", 1}, {"on", 1},    {"yes", 1}, {"talvez", -1}, {"00", -1}};
+    for (const bool inEnvironment : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.written) + (inEnvironment ? " environment" : " file"));
+            const auto env = give(inEnvironment, c.written);
+            auto workstation = fresh->connect();
+            if (c.on >= 0) {
+                EXPECT_EQ(workstation->native() != nullptr, c.on == 1 && nativeThere);
+                EXPECT_EQ(workstation->nativeReader(0) != nullptr, c.on == 1 && nativeThere);
+                continue;
+            }
+            try {
+                workstation->native();
+                ADD_FAILURE() << "no refusal";
+            } catch (const platform::Failure& f) {
+                const QString text = f.error().description;
+                for (const QString& part :
+                     {QStringLiteral("postgres_native"), QStringLiteral("\"%1\"").arg(c.written),
+                      inEnvironment ? QStringLiteral("CUSTO_ORCADO_POSTGRES_NATIVE") : userFile})
+                    EXPECT_TRUE(text.contains(part)) << text.toStdString();
+            }
+            // The connection itself goes on through ODBC.
+            EXPECT_EQ(
+                workstation->read(QStringLiteral("SELECT COUNT(*) AS N FROM TLAYER")).rowCount(),
+                1);
+        }
+    }
+    EXPECT_TRUE(nativeThere) << "the server's own client was never used";
+}
+
+}  // namespace

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <optional>
 #include <ostream>
+#include <tuple>
+#include <vector>
 
+#include "platform/database.h"
 #include "support/scoped_env.h"
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -62,6 +70,275 @@ TEST_F(Settings, EnvironmentWinsOverTheFile) {
     EnvVar env("CUSTO_ORCADO_PRINT_FONT", QStringLiteral("Do ambiente"));
     EXPECT_EQ(settingValue(QStringLiteral("print_font"), QStringLiteral("Courier New")),
               QStringLiteral("Do ambiente"));
+}
+
+TEST_F(Settings, AKeyBeforeAnyGroupIsOneOfTheSettingsGroup) {
+    writeConf("print_font = Antes\n[outro]\nquoted = fora\n");
+    EXPECT_EQ(settingValue(QStringLiteral("print_font")), QStringLiteral("Antes"));
+    EXPECT_EQ(settingValue(QStringLiteral("quoted"), QStringLiteral("padrao")),
+              QStringLiteral("padrao"));
+}
+
+// The workstation's settings file in a folder of the test's own, the user's
+// configuration folder beside it, and every setting the program reads unset in the
+// environment.
+class WorkstationSettings : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        platform::setSystemSettingsFileForTests(systemPath());
+        for (const platform::SettingDefinition& d : platform::programSettings()) {
+            const QByteArray name = "CUSTO_ORCADO_" + QByteArray(d.key).toUpper();
+            saved.emplace_back(name, qEnvironmentVariableIsSet(name.constData()), qgetenv(name));
+            qunsetenv(name.constData());
+        }
+    }
+    void TearDown() override {
+        platform::setSystemSettingsFileForTests(QString());
+        platform::failSystemSettingsFileForTests(platform::SettingsFileStep::None, 0);
+        for (const auto& [name, had, value] : saved) {
+            if (had)
+                qputenv(name.constData(), value);
+            else
+                qunsetenv(name.constData());
+        }
+    }
+
+    QString systemPath() const { return system.filePath(QStringLiteral("custo-orcado.conf")); }
+    QString userPath() const {
+        return QDir(home.path()).filePath(QStringLiteral("custo-orcado.conf"));
+    }
+
+    // Each file written gets a time of its own, as files changed by hand do.
+    void write(const QString& path, const QByteArray& content) {
+        QFile::remove(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.flush();
+        changed = changed.addSecs(1);
+        file.setFileTime(changed, QFileDevice::FileModificationTime);
+    }
+
+    QTemporaryDir system;
+    QTemporaryDir home;
+    EnvVar homeVar{"CUSTO_ORCADO_HOME", home.path()};
+    std::vector<std::tuple<QByteArray, bool, QByteArray>> saved;
+    QDateTime changed = QDateTime::currentDateTime();
+};
+
+// Whatever a user writes into his own file or his environment for a setting of the
+// installation's, the program reads the workstation's file or its built-in value, and
+// names the values it passes over once. Every installation setting of the table is
+// tried, so that one added later is tried too.
+TEST_F(WorkstationSettings, TheUserCannotSetTheInstallationsSettings) {
+    int tried = 0;
+    for (const platform::SettingDefinition& d : platform::programSettings()) {
+        if (d.scope == platform::SettingScope::UserPreference) continue;
+        ++tried;
+        const QString key = QString::fromLatin1(d.key);
+        SCOPED_TRACE(key.toStdString());
+        const QByteArray envName = "CUSTO_ORCADO_" + key.toUpper().toUtf8();
+        const QByteArray hostile = d.onOff ? "1" : "!!!!!!!!";
+        const QByteArray installed = d.onOff ? "0" : "VERIVUZA";
+        for (const bool inEnvironment : {true, false}) {
+            SCOPED_TRACE(inEnvironment ? "environment" : "user's file");
+            write(userPath(), inEnvironment
+                                  ? QByteArray("[settings]\n")
+                                  : "[settings]\n" + key.toUtf8() + " = " + hostile + "\n");
+            EnvVar env(envName.constData(),
+                       inEnvironment ? QString::fromLatin1(hostile) : QString());
+            const QString origin = inEnvironment ? QString::fromLatin1(envName) : userPath();
+
+            // The workstation's value wins.
+            write(systemPath(), "[settings]\n" + key.toUtf8() + " = " + installed + "\n");
+            if (d.onOff) {
+                const platform::SwitchReading r = platform::readSwitch(key, true);
+                EXPECT_FALSE(r.on);
+                EXPECT_EQ(r.origin, systemPath());
+            }
+            EXPECT_EQ(settingValue(key, QStringLiteral("padrao")), QString::fromLatin1(installed));
+
+            if (d.scope != platform::SettingScope::Installation) continue;
+            // Without one, the built-in value, never the user's.
+            write(systemPath(), "[settings]\n");
+            EXPECT_EQ(settingValue(key, QStringLiteral("padrao")), QStringLiteral("padrao"));
+            // The user is told once which value was not used, and where it was.
+            const QStringList told = platform::ignoredUserSettingValues();
+            EXPECT_TRUE(told.contains(QStringLiteral("%1 (%2)").arg(key, origin)))
+                << told.join('|').toStdString();
+            EXPECT_FALSE(platform::ignoredUserSettingValues().contains(
+                QStringLiteral("%1 (%2)").arg(key, origin)));
+        }
+    }
+    EXPECT_GE(tried, 2);
+}
+
+// The user's preferences stay his: the environment, then his file.
+TEST_F(WorkstationSettings, TheUsersPreferencesAreHis) {
+    for (const platform::SettingDefinition& d : platform::programSettings()) {
+        if (d.scope != platform::SettingScope::UserPreference) continue;
+        const QString key = QString::fromLatin1(d.key);
+        SCOPED_TRACE(key.toStdString());
+        write(systemPath(), "[settings]\n" + key.toUtf8() + " = 0\n");
+        write(userPath(), "[settings]\n" + key.toUtf8() + " = 1\n");
+        EXPECT_EQ(settingValue(key, QStringLiteral("padrao")), QStringLiteral("1"));
+        const QByteArray envName = "CUSTO_ORCADO_" + key.toUpper().toUtf8();
+        EnvVar env(envName.constData(), QStringLiteral("on"));
+        EXPECT_EQ(settingValue(key, QStringLiteral("padrao")), QStringLiteral("on"));
+    }
+}
+
+// The README's settings section gives the user's preferences and the installation's
+// settings in two lists; they are the table's.
+TEST(SettingsTable, TheReadmeListsEverySettingUnderItsScope) {
+    QFile readme(QStringLiteral(CUSTO_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("\n## Settings\n"));
+    ASSERT_GE(start, 0);
+    const qsizetype end = text.indexOf(QStringLiteral("\n## "), start + 1);
+    const QString section = text.mid(start, end - start);
+    // A list: the paragraph that starts with its bold title; its names in backquotes.
+    const auto listed = [&section](const QString& title) {
+        QSet<QString> names;
+        const qsizetype at = section.indexOf(QStringLiteral("**") + title + QStringLiteral("**"));
+        EXPECT_GE(at, 0) << title.toStdString();
+        if (at < 0) return names;
+        const qsizetype stop = section.indexOf(QStringLiteral("\n\n"), at);
+        static const QRegularExpression name(QStringLiteral("`([a-z0-9_]+)`"));
+        for (const auto& m : name.globalMatch(section.mid(at, stop - at))) names << m.captured(1);
+        return names;
+    };
+    QSet<QString> user, installation;
+    for (const platform::SettingDefinition& d : platform::programSettings())
+        (d.scope == platform::SettingScope::UserPreference ? user : installation)
+            << QString::fromLatin1(d.key);
+    EXPECT_EQ(listed(QStringLiteral("User preferences")), user);
+    EXPECT_EQ(listed(QStringLiteral("Installation settings")), installation);
+}
+
+// Every on/off setting is read by one parser: the same spellings from every source,
+// and the same refusal of any other value, naming the setting, the value as written
+// and where it came from.
+TEST_F(WorkstationSettings, EveryOnOffSettingTakesTheSameSpellings) {
+    const struct {
+        const char* written;
+        std::optional<bool> on;
+    } spellings[] = {
+        {"0", false},    {"1", true},   {"false", false}, {"TRUE", true},
+        {" No ", false}, {"yes", true}, {"Off", false},   {"ON", true},
+        {"talvez", {}},  {"00", {}},    {"2", {}},        {"desligado", {}},
+    };
+    int tried = 0;
+    for (const platform::SettingDefinition& d : platform::programSettings()) {
+        if (!d.onOff) continue;
+        ++tried;
+        const QString key = QString::fromLatin1(d.key);
+        const QByteArray envName = "CUSTO_ORCADO_" + key.toUpper().toUtf8();
+        enum Source { Environment, UserFile, WorkstationFile };
+        for (const Source source : {Environment, UserFile, WorkstationFile}) {
+            if (source == WorkstationFile && d.scope == platform::SettingScope::UserPreference)
+                continue;
+            if (source != WorkstationFile && d.scope == platform::SettingScope::Installation)
+                continue;
+            for (const auto& s : spellings) {
+                SCOPED_TRACE(key.toStdString() + " " + std::to_string(source) + " \"" + s.written +
+                             "\"");
+                const QByteArray line = "[settings]\n" + key.toUtf8() + " = " + s.written + "\n";
+                write(systemPath(), source == WorkstationFile ? line : QByteArray());
+                write(userPath(), source == UserFile ? line : QByteArray());
+                EnvVar env(envName.constData(),
+                           source == Environment ? QString::fromLatin1(s.written) : QString());
+                const QString origin = source == Environment ? QString::fromLatin1(envName)
+                                       : source == UserFile  ? userPath()
+                                                             : systemPath();
+                const platform::SwitchReading r = platform::readSwitch(key, true);
+                EXPECT_EQ(r.origin, origin);
+                EXPECT_EQ(r.value, QString::fromLatin1(s.written).trimmed());
+                if (s.on) {
+                    EXPECT_EQ(r.on, *s.on);
+                    EXPECT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+                    EXPECT_EQ(platform::switchOn(key, !*s.on), *s.on);
+                    continue;
+                }
+                EXPECT_FALSE(r.on);
+                for (const QString& part :
+                     {key, u'"' + QString::fromLatin1(s.written).trimmed() + u'"', origin})
+                    EXPECT_TRUE(r.refusal.contains(part)) << r.refusal.toStdString();
+                try {
+                    platform::switchOn(key, true);
+                    ADD_FAILURE() << "no refusal";
+                } catch (const platform::Failure& f) {
+                    EXPECT_EQ(f.error().description, r.refusal);
+                }
+            }
+        }
+        // Nothing given, or blanks only: the built-in value.
+        write(systemPath(), "[settings]\n" + key.toUtf8() + " =  \n");
+        write(userPath(), QByteArray());
+        EXPECT_TRUE(platform::readSwitch(key, true).on);
+        EXPECT_FALSE(platform::readSwitch(key, false).on);
+    }
+    EXPECT_GE(tried, 2);
+}
+
+// A workstation's file that is there but cannot be used gives no value and says why,
+// naming the file: whatever stops its reading but "no such file" (reached through a
+// seam, as a folder of mode 0700 does for a user other than root), a path through a
+// regular file, a folder in its place, or a line of its [settings] group that is no
+// setting. A key before any group is read as one of [settings], never passed over.
+TEST_F(WorkstationSettings, AWorkstationFileThatCannotBeReadRefusesAndSaysWhy) {
+    const QString throughFile = systemPath() + QStringLiteral("/custo-orcado.conf");
+    const QString folderInstead = system.filePath(QStringLiteral("pasta.conf"));
+    ASSERT_TRUE(QDir().mkpath(folderInstead));
+    using Step = platform::SettingsFileStep;
+    const struct {
+        const char* label;
+        QString path;
+        Step step;
+        int error;
+        QByteArray content;
+        QString reason;  // empty: the file is usable and says "direct_start = 0"
+    } cases[] = {
+        {"stat EACCES", systemPath(), Step::Status, EACCES, "[settings]\ndirect_start = 0\n",
+         QStringLiteral("permissão negada")},
+        {"open EACCES", systemPath(), Step::Open, EACCES, "[settings]\ndirect_start = 0\n",
+         QStringLiteral("permissão negada")},
+        {"read EIO", systemPath(), Step::Read, EIO, "[settings]\ndirect_start = 0\n",
+         QStringLiteral("erro de entrada e saída")},
+        {"through a file", throughFile, Step::None, 0, "[settings]\ndirect_start = 0\n",
+         QStringLiteral("não é uma pasta")},
+        {"a folder", folderInstead, Step::None, 0, {}, QStringLiteral("não é um arquivo comum")},
+        {"a stray line", systemPath(), Step::None, 0, "[settings]\n\ndirect_start 0\n",
+         QStringLiteral("linha 3")},
+        {"no group", systemPath(), Step::None, 0, "direct_start = 0\n", QString()},
+        {"usable", systemPath(), Step::None, 0, "[settings]\ndirect_start = 0\n", QString()},
+    };
+    write(userPath(), "[settings]\ndirect_start = 1\n");
+    EnvVar env("CUSTO_ORCADO_DIRECT_START", QStringLiteral("1"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        write(systemPath(), c.content);
+        platform::setSystemSettingsFileForTests(c.path);
+        platform::failSystemSettingsFileForTests(c.step, c.error);
+        const platform::SwitchReading r =
+            platform::readSwitch(QStringLiteral("direct_start"), true);
+        EXPECT_FALSE(r.on);
+        const std::optional<QString> problem = platform::systemSettingsFileProblem();
+        if (c.reason.isEmpty()) {
+            EXPECT_EQ(r.origin, systemPath());
+            EXPECT_EQ(r.value, QStringLiteral("0"));
+            EXPECT_FALSE(problem) << problem->toStdString();
+            continue;
+        }
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(r.refusal, *problem);
+        EXPECT_TRUE(problem->contains(c.path)) << problem->toStdString();
+        EXPECT_TRUE(problem->contains(c.reason)) << problem->toStdString();
+        // Nor does an installation setting take a value from it.
+        EXPECT_EQ(settingValue(QStringLiteral("password_cipher_key"), QStringLiteral("padrao")),
+                  QStringLiteral("padrao"));
+    }
 }
 
 TEST(ConfigDir, HomeThenXdgThenDotConfig) {

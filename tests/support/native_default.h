@@ -8,12 +8,11 @@
 namespace testsupport {
 
 // On PostgreSQL the program reads and writes many rows through the server's own client
-// library unless the setting "postgres_native" is 0, as in a run of the suite through
+// library unless the setting "postgres_native" is off (0), as in a run of the suite through
 // ODBC alone (CUSTO_ORCADO_POSTGRES_NATIVE=0). A test that checks that default is skipped
 // then: GTEST_SKIP() << NativeTurnedOff.
 inline bool nativeTurnedOff() {
-    return onPostgres() && platform::settingValue(QStringLiteral("postgres_native")).trimmed() ==
-                               QLatin1String("0");
+    return onPostgres() && !platform::readSwitch(QStringLiteral("postgres_native"), true).on;
 }
 
 inline constexpr const char* NativeTurnedOff =

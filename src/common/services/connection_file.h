@@ -18,9 +18,10 @@ constexpr int kUnscramble = 2;
 // connect string is not readable in the file. Direction kScramble (1) or
 // kUnscramble (2); the result has exactly `length` characters (padded with blanks
 // or cut). Characters outside blank..'~' pass unchanged. The two alphabets are
-// built in memory; settings scramble_alphabet_1 and scramble_alphabet_2 replace
-// them when they hold each printable character once, the blank first (so that
-// blanks stay blanks and trailing ones survive the round trip).
+// built in memory; the installation's settings scramble_alphabet_1 and
+// scramble_alphabet_2 (the workstation's settings file alone) replace them when they hold each
+// printable character once, the blank first (so that blanks stay blanks and trailing ones survive
+// the round trip).
 QString ScrambleText(const QString& text, int length, int direction);
 
 // The four values of a connection file, unscrambled.

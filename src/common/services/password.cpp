@@ -1,6 +1,10 @@
 #include "common/services/password.h"
 
+#include <algorithm>
+
+#include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/error_numbers.h"
 #include "platform/settings.h"
 
 namespace common {
@@ -19,18 +23,48 @@ int lengthWithoutBlanks(const QString& text) {
     return static_cast<int>(last - first + 1);
 }
 
-QString cipherKey() {
-    const QString builtIn = QStringLiteral("VERIVUZA");
-    const QString key = platform::settingValue(QStringLiteral("password_cipher_key"), builtIn);
-    // A blank key would blank every password: keep the built-in one then.
-    return lengthWithoutBlanks(key) == 0 ? builtIn : key;
+const QString BuiltInKey = QStringLiteral("VERIVUZA");
+const QString KeySetting = QStringLiteral("password_cipher_key");
+
+// The installation's key, or why it cannot be used. A blank value names no key.
+struct CipherKey {
+    QString key;
+    std::optional<QString> problem;
+};
+
+CipherKey installationKey() {
+    if (std::optional<QString> problem = platform::systemSettingsFileProblem())
+        return {{},
+                *problem + QStringLiteral(
+                               " Nenhuma senha pode ser conferida nem alterada nesta estação.")};
+    const QString key = platform::settingValue(KeySetting, BuiltInKey);
+    if (lengthWithoutBlanks(key) == 0) return {BuiltInKey, {}};
+    const bool usable =
+        key.size() == PasswordWidth && std::all_of(key.begin(), key.end(), [](QChar c) {
+            return positionOf(c, Qt::CaseInsensitive) >= 0;
+        });
+    if (!usable)
+        return {{},
+                QStringLiteral("Chave de cifra de senhas inválida (%1) no arquivo de "
+                               "configuração da estação %2: deve ter 8 caracteres de %3. Nenhuma "
+                               "senha pode ser conferida nem alterada nesta estação.")
+                    .arg(KeySetting, platform::systemSettingsFile(), PasswordAlphabet)};
+    return {key, {}};
 }
 
 }  // namespace
 
+std::optional<QString> PasswordCipherKeyProblem() { return installationKey().problem; }
+
 QString CipherPassword(const QString& text, const QString& mode) {
+    const CipherKey installed = installationKey();
+    if (installed.problem)
+        throw platform::Failure({platform::PathFileAccessError,
+                                 *installed.problem,
+                                 QStringLiteral("custo-orcado"),
+                                 {}});
     const int n = lengthWithoutBlanks(text);
-    QString key = cipherKey().left(n);
+    QString key = installed.key.left(n);
     key = key.leftJustified(PasswordWidth, u' ', true);
     const bool encipher = mode == QLatin1String("1");
     const bool decipher = mode == QLatin1String("2");
