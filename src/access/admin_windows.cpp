@@ -291,17 +291,12 @@ frmConTabCon::frmConTabCon(QWidget* parent)
     txtFuncaoInicial =
         form.text(QStringLiteral("txtFuncaoInicial"), QStringLiteral("Aplicativo"), UserWidth);
     form.label(QStringLiteral("lblConexao"), QStringLiteral("Nº de conexões"));
-    lblTotalConexao = form.label(QStringLiteral("lblTotalConexao"), {}, true);
+    lblTotalConexao = form.figure(QStringLiteral("lblTotalConexao"));
     form.row();
     txtMatriculaFinal = form.text(QStringLiteral("txtMatriculaFinal"), QString(), UserWidth);
     txtFuncaoFinal = form.text(QStringLiteral("txtFuncaoFinal"), QString(), UserWidth);
     form.label(QStringLiteral("lblUsuario"), QStringLiteral("Nº de usuários"));
-    lblTotalUsuario = form.label(QStringLiteral("lblTotalUsuario"), {}, true);
-    for (QLabel* total : {lblTotalConexao, lblTotalUsuario}) {
-        total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        total->setMinimumWidth(total->fontMetrics().horizontalAdvance(QStringLiteral("9.999.999")) +
-                               12);
-    }
+    lblTotalUsuario = form.figure(QStringLiteral("lblTotalUsuario"));
     form.buttons(InquiryButtons);
     platform::Grid* grid = form.resultGrid();
     form.hint();

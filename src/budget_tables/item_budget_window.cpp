@@ -69,8 +69,8 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
     totals->addWidget(lblTotal, 0, 0);
     totals->addWidget(lblUnit, 1, 0);
     for (int i = 0; i < 3; ++i) {
-        totalLabels[i] = boxLabel(QStringLiteral("lblTotalMoeda%1").arg(i + 1), Qt::AlignRight);
-        unitLabels[i] = boxLabel(QStringLiteral("lblTotalUnit%1").arg(i + 1), Qt::AlignRight);
+        totalLabels[i] = common::FigureBox(this, QStringLiteral("lblTotalMoeda%1").arg(i + 1));
+        unitLabels[i] = common::FigureBox(this, QStringLiteral("lblTotalUnit%1").arg(i + 1));
         totals->addWidget(totalLabels[i], 0, i + 1);
         totals->addWidget(unitLabels[i], 1, i + 1);
         totals->setColumnStretch(i + 1, 1);

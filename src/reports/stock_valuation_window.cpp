@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,14 +38,19 @@ frmConQvTOrcEstq::frmConQvTOrcEstq(QWidget* parent)
     addCurrencyBoxes(form);
     chkDetalhado = form.check(QStringLiteral("chkDetalhado"),
                               QStringLiteral("Detalhado por Comp. informado no orçamento"));
-    form.row();
-    form.label(QStringLiteral("lblTotalGeral"), QStringLiteral("Total Geral"));
+    // The totals on a row of their own: their boxes, as wide as the widest figure, would
+    // otherwise widen the fields' columns above them.
+    auto* totals = new QHBoxLayout;
+    static_cast<QBoxLayout*>(layout())->addLayout(totals);
+    auto* lblTotalGeral = new QLabel(QStringLiteral("Total Geral"), this);
+    lblTotalGeral->setObjectName(QStringLiteral("lblTotalGeral"));
+    totals->addWidget(lblTotalGeral);
     for (int n = 0; n < 3; ++n) {
-        lblMoeda[n] = form.label(QStringLiteral("lblMoeda%1").arg(n + 1));
-        lblTotalMoeda[n] =
-            form.label(QStringLiteral("lblTotalMoeda%1").arg(n + 1), QString(), true);
-        lblTotalMoeda[n]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        lblTotalMoeda[n]->setMinimumWidth(110);
+        lblMoeda[n] = new QLabel(this);
+        lblMoeda[n]->setObjectName(QStringLiteral("lblMoeda%1").arg(n + 1));
+        lblTotalMoeda[n] = common::FigureBox(this, QStringLiteral("lblTotalMoeda%1").arg(n + 1));
+        totals->addWidget(lblMoeda[n]);
+        totals->addWidget(lblTotalMoeda[n], 1);
     }
     declareResultArea(form, QStringLiteral("Itens Inativos"), true);
 

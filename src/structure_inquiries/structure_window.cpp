@@ -40,6 +40,9 @@ bool WithValidNumbers(common::ResultTable& table, const std::function<void()>& w
     } catch (const calculation::ProductStopped& stop) {
         table = std::move(before);
         platform::showMessage(stop.text(), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        // An empty result says, in the grid's place, why it is empty rather than
+        // "Sem movimento"; one that keeps its lines shows them as they were.
+        table.setEmptyText(stop.text(), table.emptyColumn());
         return false;
     }
 }

@@ -88,7 +88,8 @@ class StructureWindow : public common::ChildWindow, public common::ProductFields
 
 // Runs `work` on the table; a number read that is no number (calculation/read_checks.h)
 // stops it: the table goes back to what it held before, and the user reads why
-// instead of seeing the number. False when it stopped.
+// instead of seeing the number, in a box and, where the table is left empty, in the
+// grid's place. False when it stopped.
 bool WithValidNumbers(common::ResultTable& table, const std::function<void()>& work);
 
 // The report line of texts at their columns, 155 characters.

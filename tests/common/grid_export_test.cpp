@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "common/kit/export_window.h"
 #include "common/services/session.h"
@@ -352,6 +353,100 @@ TEST_F(GridExport, CostStructureWritesOneCaptionPerGroupOfValues) {
     const QString text = fileText(exportTo(*other, {"outra.csv", true, ";", false}));
     EXPECT_TRUE(text.contains(
         "VALOR TOTAL;VALOR TOTAL;;VALOR UNITÁRIO;;MATÉRIA-PRIMA;MATÉRIA-PRIMA;MATÉRIA-PRIMA;"));
+}
+
+// Accented letters of Portuguese, as "Texto sem acentos" must leave none of them.
+bool hasAccents(const QString& text) {
+    for (const QChar ch : text)
+        if (QStringLiteral("áàâãäéèêëíìîïóòôõöúùûüçÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇ´`^~¨").contains(ch))
+            return true;
+    return false;
+}
+
+// "Texto sem acentos" writes the whole file without accents: the captions of every
+// column (right-aligned, top-left, the first, the merged groups) as well as the texts
+// of the cells; only the codes of the first column keep theirs, as the tables hold
+// them. Without it, the captions keep theirs.
+TEST_F(GridExport, WithoutAccentsNoCaptionKeepsThem) {
+    const struct {
+        const char* form;
+        ExportChoice choice;
+        int captionLines;
+        const char* codeKept;  // a first-column code of the rows below the captions
+    } cases[] = {
+        {"frmConQvTeste", {"itens.csv", true, ";", true}, 1, "AÇÃO-01"},
+        {"frmConQvTeste", {"itens.txt", false, "", true}, 1, "AÇÃO-01"},
+        {"frmConQvCoC", {"estrutura.csv", true, ";", true}, 2, "PEÇA-01"},
+        {"frmConQvCoC", {"estrutura.txt", false, "", true}, 2, "PEÇA-01"},
+        {"frmConQvCoF", {"outra.csv", true, ";", true}, 1, "PEÇA-01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.choice.fileName.toStdString());
+        const QString form = QString::fromLatin1(c.form);
+        auto inquiry = form == "frmConQvTeste" ? itemInquiry(form) : costStructure(form);
+        const QStringList lines = fileText(exportTo(*inquiry, c.choice)).split('\n');
+        delete common::frmTabExpGrid::instance();
+        ASSERT_GT(lines.size(), c.captionLines);
+        const QStringList captions = lines.mid(0, c.captionLines);
+        EXPECT_FALSE(hasAccents(captions.join('\n'))) << captions.join('\n').toStdString();
+        EXPECT_TRUE(
+            captions.join('\n').contains(form == "frmConQvTeste" ? "Observacao" : "UNITARIO"));
+        const QString code = QString::fromUtf8(c.codeKept);
+        EXPECT_TRUE(std::any_of(lines.begin() + c.captionLines, lines.end(),
+                                [&](const QString& line) { return line.startsWith(code); }))
+            << lines.join('\n').toStdString();
+        // Ticked off, the captions keep their accents.
+        auto again = form == "frmConQvTeste" ? itemInquiry(form) : costStructure(form);
+        ExportChoice accented = c.choice;
+        accented.withoutAccents = false;
+        accented.fileName = "com-" + accented.fileName;
+        const QString kept = fileText(exportTo(*again, accented));
+        delete common::frmTabExpGrid::instance();
+        EXPECT_TRUE(hasAccents(kept.section('\n', 0, c.captionLines - 1)))
+            << kept.section('\n', 0, c.captionLines - 1).toStdString();
+    }
+}
+
+// The lines that close the file (a result cut short, the items left out and why) are
+// texts of the file too: without accents when it goes without, as they were told
+// otherwise.
+TEST(ExportLines, WithoutAccentsTheClosingLinesLoseThemToo) {
+    const QStringList leftOut = {
+        QStringLiteral("Itens não considerados por valores inválidos nas tabelas:"),
+        QStringLiteral("PEÇA-02 Revisão 01: \"Custo Médio\" não numérico")};
+    for (const bool delimited : {true, false}) {
+        for (const bool withoutAccents : {true, false}) {
+            SCOPED_TRACE(std::string(delimited ? "delimited" : "fixed") +
+                         (withoutAccents ? ", without accents" : ", with accents"));
+            common::ExportGridData data;
+            data.colWidths = {1000, 2000};
+            data.rowHidden = {false, false};
+            data.cells = {{{"Código", align::LeftCenter}, {"Descrição", align::LeftCenter}},
+                          {{"PEÇA-01", align::LeftCenter}, {"Peça única", align::LeftCenter}}};
+            data.incomplete = true;
+            data.leftOut = leftOut;
+            common::ExportOptions options;
+            options.delimited = delimited;
+            options.delimiter = delimited ? QStringLiteral(";") : QString();
+            options.withoutAccents = withoutAccents;
+            const QStringList lines = common::ExportLines(data, options);
+            ASSERT_EQ(lines.size(), 5);
+            const QStringList closing = lines.mid(2);
+            EXPECT_EQ(hasAccents(closing.join('\n')), !withoutAccents)
+                << closing.join('\n').toStdString();
+            EXPECT_EQ(hasAccents(lines[0]), !withoutAccents) << lines[0].toStdString();
+            if (withoutAccents) {
+                EXPECT_EQ(closing[1],
+                          QStringLiteral("Itens nao considerados por valores invalidos nas "
+                                         "tabelas:"));
+                EXPECT_EQ(closing[2],
+                          QStringLiteral("PECA-02 Revisao 01: \"Custo Medio\" nao numerico"));
+            } else {
+                EXPECT_EQ(closing.mid(1), leftOut);
+            }
+            EXPECT_TRUE(lines[1].startsWith(QStringLiteral("PEÇA-01")));
+        }
+    }
 }
 
 TEST_F(GridExport, RefusalsWriteNothing) {

@@ -233,6 +233,55 @@ TEST(ShownResultInTheMainArea, TheWindowWidensWithinTheFreeAreaRatherThanCutTheD
     }
 }
 
+// A first result that raises a box (cut short by the grid's capacity, items left out)
+// is shown in a frame grown to its grid before the box is up: the window behind the
+// box is not drawn squeezed over its grid until the box is answered.
+TEST(ShownResultInTheMainArea, AFirstResultThatRaisesABoxIsLaidOutBehindIt) {
+    const struct {
+        const char* name;
+        int capacity;  // cells
+        QStringList leftOut;
+    } cases[] = {
+        {"cut short", 3 * 4, {}},
+        {"items left out", 0, {QStringLiteral("Item B: Número inválido (NaN) na coluna X")}},
+        {"both", 3 * 4, {QStringLiteral("Item C: Número inválido (Infinito) na coluna Y")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.acceptAllMessages();
+        QMdiArea area;
+        area.resize(900, 700);
+        std::vector<QStringList> rows = {{"Código", "Descrição", "Valor"}};
+        for (int r = 0; r < 30; ++r)
+            rows.push_back({QStringLiteral("A%1").arg(r), "Item", QStringLiteral("%1,00").arg(r)});
+        auto* w = new TestInquiryWindow(
+            "frmConQvTeste",
+            {{1200, align::LeftCenter}, {2500, align::LeftCenter}, {1500, align::RightCenter}},
+            rows);
+        if (c.capacity) w->grid()->setCapacity(c.capacity);
+        w->leaveOut(c.leftOut);
+        QMdiSubWindow* sub = area.addSubWindow(w);
+        area.show();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        // The frame as the window opens: its fields and buttons, no grid yet.
+        sub->resize(sub->minimumSizeHint());
+        QCoreApplication::processEvents();
+        int boxes = 0;
+        dialogs.whileMessageShown([&](const platform::MessageRequest& m) {
+            ++boxes;
+            const QSize need = w->layout()->minimumSize();
+            EXPECT_GE(w->height(), need.height())
+                << m.text.toStdString() << ": " << w->height() << " px tall for " << need.height();
+            EXPECT_GE(w->width(), need.width()) << m.text.toStdString();
+            EXPECT_TRUE(w->grid()->isVisible());
+        });
+        QTest::mouseClick(w->button("cmdConsultar"), Qt::LeftButton);
+        EXPECT_EQ(boxes, (c.capacity ? 1 : 0) + (c.leftOut.isEmpty() ? 0 : 1));
+    }
+}
+
 // ----- Printed and exported when cut short
 
 TEST(IncompleteResult, ItsPrintoutAndExportEndWithTheIncompleteLine) {

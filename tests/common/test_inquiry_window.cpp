@@ -19,6 +19,7 @@ TestInquiryWindow::TestInquiryWindow(const QString& name, std::vector<Column> co
 }
 
 void TestInquiryWindow::query(common::ResultTable& table) {
+    table.setLeftOut(leftOut_);
     for (size_t r = 1; r < rows_.size(); ++r)
         if (!table.append(rows_[r])) return;
 }

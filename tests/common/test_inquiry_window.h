@@ -30,11 +30,14 @@ class TestInquiryWindow : public common::ChildWindow {
     QPushButton* button(const QString& name) const { return findChild<QPushButton*>(name); }
     // Hides a row of the result, as a window that filters its lines does.
     void hideRow(int row);
+    // The items the next query leaves out, each with why (a number read that is none).
+    void leaveOut(QStringList why) { leftOut_ = std::move(why); }
 
   private:
     void query(common::ResultTable& table) override;
 
     std::vector<QStringList> rows_;
+    QStringList leftOut_;
 };
 
 // Compares a printout or an export with its committed file under expected/.

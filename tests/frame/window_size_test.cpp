@@ -364,6 +364,91 @@ TEST_F(WindowSizes, TheApplicationCodeReadsWhole) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The boxes that show a figure and take no typing: bordered right-aligned labels and
+// read-only right-aligned boxes, outside the grids.
+std::vector<QWidget*> figureBoxes(QWidget* window) {
+    std::vector<QWidget*> out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->window() != window->window()) continue;
+        bool inGrid = false;
+        for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(p)) inGrid = true;
+        if (inGrid) continue;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->frameShape() != QFrame::NoFrame && (label->alignment() & Qt::AlignRight))
+                out.push_back(w);
+        } else if (auto* box = qobject_cast<QLineEdit*>(w)) {
+            if (box->isReadOnly() && (box->alignment() & Qt::AlignRight) &&
+                !qobject_cast<QComboBox*>(box->parentWidget()))
+                out.push_back(w);
+        }
+    }
+    return out;
+}
+
+// The pixels a bordered label leaves its text, as QLabel lays it out.
+int labelRoom(const QLabel* label) {
+    int indent = label->indent();
+    if (indent < 0)
+        indent = label->frameWidth() > 0 ? label->fontMetrics().horizontalAdvance(u'x') / 2 : 0;
+    return label->contentsRect().width() - 2 * label->margin() - indent;
+}
+
+// Every figure box of every window shows the widest figure the program holds whole
+// (19 integer digits, 5 decimals, negative), in the window's font, inside the area, and
+// reads it whole in its tooltip.
+TEST_F(WindowSizes, EveryFigureBoxShowsTheWidestFigureWhole) {
+    dialogs->acceptAllMessages();
+    const QString widest = QStringLiteral("-9.999.999.999.999.999.999,99999");
+    const QSize room = main->mdiArea()->viewport()->size();
+    int boxes = 0;
+    QStringList windows;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
+        ASSERT_NE(item, nullptr);
+        main->menuItem(item->name)->trigger();
+        const QPointer<QWidget> window = main->openWindow(registered.formName);
+        if (!window) continue;
+        QCoreApplication::processEvents();
+        if (!window) continue;  // closed itself for want of parameters
+        auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        const std::string name = registered.formName.toStdString();
+        const std::vector<QWidget*> figures = figureBoxes(window);
+        if (!figures.empty()) windows << registered.formName;
+        for (QWidget* figure : figures) {
+            const std::string box = name + ": " + figure->objectName().toStdString();
+            ++boxes;
+            if (auto* label = qobject_cast<QLabel*>(figure)) {
+                label->setText(widest);
+                QCoreApplication::processEvents();
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(widest), labelRoom(label))
+                    << box << " is " << label->width() << " px";
+            } else {
+                auto* edit = static_cast<QLineEdit*>(figure);
+                edit->setText(widest);
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(testsupport::cutBox(edit)) << box << " is " << edit->width() << " px";
+            }
+            QToolTip::hideText();
+            const QPoint at(4, figure->height() / 2);
+            QHelpEvent help(QEvent::ToolTip, at, figure->mapToGlobal(at));
+            QApplication::sendEvent(figure, &help);
+            EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), widest) << box;
+            QToolTip::hideText();
+        }
+        EXPECT_LE(sub->geometry().right(), room.width()) << name;
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The totals of 2.1.1 and 3.8.2 and the counts of 1.1.5 at least.
+    for (const char* form : {"frmMovQvTOrcItem", "frmConQvTOrcEstq", "frmConTabCon"})
+        EXPECT_TRUE(windows.contains(QString::fromLatin1(form)))
+            << form
+            << " shows no figure box; windows with some: " << windows.join(u' ').toStdString();
+    EXPECT_GE(boxes, 11);
+}
+
 // The compose window is of one size: its frame has the close button and neither the
 // minimise nor the maximise button; an inquiry keeps all three.
 TEST_F(WindowSizes, TheComposeWindowHasOnlyTheCloseButton) {

@@ -399,14 +399,18 @@ TEST_F(BudgetedStructureTest, ANumberReadThatIsNoNumberIsNamedInsteadOfShown) {
                                 "WHERE AORCA_COD_ITEM = ? AND AORCA_TIPO = 'M'")
                      .arg(invalid),
                  {common::padTo("B", 16)});
-    dialogs->expectMessage(
-        MsgAnswer::Ok,
-        QStringLiteral("Número inválido (%1) na coluna ORCAORCA.AORCA_VALOR_UNI_01 do item B, "
-                       "componente 001")
-            .arg(shown));
+    const QString why = QStringLiteral(
+                            "Número inválido (%1) na coluna ORCAORCA.AORCA_VALOR_UNI_01 do item B, "
+                            "componente 001")
+                            .arg(shown);
+    dialogs->expectMessage(MsgAnswer::Ok, why);
     query();
     EXPECT_EQ(dialogs->messages().size(), 2u);
-    EXPECT_EQ(gridRows(w->grdconsulta, {0}, 2), QStringList({"Sem movimento"}));
+    // Once the box is answered, the grid says in its place why it shows nothing, and
+    // there is nothing to print or export.
+    EXPECT_EQ(gridRows(w->grdconsulta, {0}, 2), QStringList({why}));
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_FALSE(w->cmdGeraArq->isEnabled());
 }
 
 // Lines typed in grams of items kept in KG are costed and shown in KG, on every

@@ -45,6 +45,7 @@ bool ScriptedDialogs::allAnswered() const {
 
 MsgAnswer ScriptedDialogs::message(const platform::MessageRequest& request) {
     messages_.push_back(request);
+    if (look_) look_(request);
     if (expected_.empty()) {
         if (!acceptAll_) ADD_FAILURE() << "unexpected message box: " << request.text.toStdString();
         return request.defaultButton.value_or(MsgAnswer::Ok);

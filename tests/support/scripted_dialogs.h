@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,11 @@ class ScriptedDialogs : public platform::DialogSeam {
     void answerPrintSetup(std::optional<platform::PrintSetup> setup);
     // Answer every message box with Ok without queueing (for tests that only read back).
     void acceptAllMessages(bool on = true) { acceptAll_ = on; }
+    // Runs while each message box is up, before it is answered: what the user sees
+    // behind it.
+    void whileMessageShown(std::function<void(const platform::MessageRequest&)> look) {
+        look_ = std::move(look);
+    }
 
     const std::vector<platform::MessageRequest>& messages() const { return messages_; }
     QStringList messageTexts() const;
@@ -49,6 +55,7 @@ class ScriptedDialogs : public platform::DialogSeam {
     std::vector<platform::FileRequest> files_;
     int printSetups_ = 0;
     bool acceptAll_ = false;
+    std::function<void(const platform::MessageRequest&)> look_;
 };
 
 }  // namespace testsupport

@@ -231,7 +231,7 @@ void ChildWindow::query(ResultTable&) {}
 
 void ChildWindow::refreshResult() {
     if (!grdconsulta) return;
-    ShowResult(*grdconsulta, result_, {cmdImprimir, cmdGeraArq});
+    ShowResult(*grdconsulta, result_, {cmdImprimir, cmdGeraArq, [this] { growToContents(); }});
     growToContents();
 }
 

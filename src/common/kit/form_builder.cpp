@@ -40,7 +40,68 @@ QLabel* BoxLabel(QWidget* form, const QString& name, Qt::Alignment alignment) {
     return label;
 }
 
+QString WidestFigureText() { return QStringLiteral("-9.999.999.999.999.999.999,99999"); }
+
 namespace {
+
+class FigureLabel : public QLabel {
+  public:
+    explicit FigureLabel(QWidget* parent) : QLabel(parent) {
+        setFrameShape(QFrame::Box);
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    QSize minimumSizeHint() const override { return wideEnough(QLabel::minimumSizeHint()); }
+    QSize sizeHint() const override { return wideEnough(QLabel::sizeHint()); }
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            if (text().isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), text(), this);
+            return true;
+        }
+        return QLabel::event(event);
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        const int room = textRoom();
+        const int need = fontMetrics().horizontalAdvance(text());
+        if (need <= room || need == 0) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        drawFrame(&painter);
+        QFont smaller = font();
+        smaller.setPointSizeF(std::max(1.0, font().pointSizeF() * room / need));
+        while (smaller.pointSizeF() > 1.0 && QFontMetrics(smaller).horizontalAdvance(text()) > room)
+            smaller.setPointSizeF(smaller.pointSizeF() - 0.5);
+        painter.setFont(smaller);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(
+            contentsRect().adjusted(margin(), margin(), -margin() - indentOf(), -margin()),
+            int(alignment()), text());
+    }
+
+  private:
+    // The blank QLabel leaves beside a bordered text when no indent is set.
+    int indentOf() const {
+        if (indent() >= 0) return indent();
+        return frameWidth() > 0 ? fontMetrics().horizontalAdvance(u'x') / 2 : 0;
+    }
+    int textRoom() const { return contentsRect().width() - 2 * margin() - indentOf(); }
+
+    QSize wideEnough(QSize size) const {
+        const int need = fontMetrics().horizontalAdvance(WidestFigureText()) + 2 * frameWidth() +
+                         2 * margin() + indentOf() + 2;
+        size.setWidth(std::max(size.width(), need));
+        return size;
+    }
+};
 
 class HintLine : public QLabel {
   public:
@@ -134,6 +195,12 @@ class HintLine : public QLabel {
 
 }  // namespace
 
+QLabel* FigureBox(QWidget* form, const QString& name) {
+    auto* label = new FigureLabel(form);
+    label->setObjectName(name);
+    return label;
+}
+
 QLabel* NewHintLine(QWidget* parent) {
     auto* line = new HintLine(parent);
     line->setObjectName(QStringLiteral("lblComentário"));
@@ -226,6 +293,13 @@ QLabel* FormBuilder::label(const QString& name, const QString& text, bool border
         fields_->setColumnStretch(column_ - 1, 1);
     }
     return l;
+}
+
+QLabel* FormBuilder::figure(const QString& name) {
+    QLabel* box = FigureBox(form_, name);
+    place(box);
+    fields_->setColumnStretch(column_ - 1, 1);
+    return box;
 }
 
 QLabel* FormBuilder::note(const QString& name, const QString& text) {

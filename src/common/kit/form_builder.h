@@ -32,6 +32,14 @@ QLabel* NewHintLine(QWidget* parent);
 QLabel* CaptionLabel(QWidget* form, QWidget* control, const QString& name);
 // A bordered label that shows a description or a total beside the fields.
 QLabel* BoxLabel(QWidget* form, const QString& name, Qt::Alignment alignment = Qt::AlignLeft);
+// A bordered, right-aligned label that shows a figure (a total, a count): never
+// narrower than the widest figure the program holds (WidestFigureText), so that no
+// figure loses its leading digits, the whole figure in its tooltip, and a text wider
+// still drawn in a smaller font rather than cut.
+QLabel* FigureBox(QWidget* form, const QString& name);
+// The widest figure a box shows: 19 integer digits (the budget columns' whole
+// precision, which a total may reach), 5 decimals and a sign.
+QString WidestFigureText();
 
 // Declares a window's controls and their layout in a few lines, top down: rows of
 // labelled fields (each caption above its field), the button bar of the standard
@@ -62,6 +70,8 @@ class FormBuilder {
     // A label on a line of its own across the form (a title, a note); the fields that
     // follow start below it.
     QLabel* note(const QString& name, const QString& text);
+    // A FigureBox in the row, stretching over the room left in it.
+    QLabel* figure(const QString& name);
     // A button of the form's own (not one of the standard buttons).
     QPushButton* button(const QString& name, const QString& caption);
     // Any other control, under its caption.

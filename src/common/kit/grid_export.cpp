@@ -87,20 +87,30 @@ class LineBuilder {
         const int w = width(c);
         CellClass cls = classOf(e.alignment);
         if (cls == CellClass::TopLeft) {
-            if (r == 0 || c == 0)
-                return options_.delimited ? delimitedCell(e.text) : LeftIn(e.text, w);
+            if (r == 0 || c == 0) {
+                const QString text = r == 0 ? caption(e.text) : e.text;
+                return options_.delimited ? delimitedCell(text) : LeftIn(text, w);
+            }
             cls = row1Class(c);
         }
         QString text = e.text;
-        if (options_.withoutAccents && cls == CellClass::Text && c != 0) RemoveAccents(text);
+        if (options_.withoutAccents && (r == 0 || (cls == CellClass::Text && c != 0)))
+            RemoveAccents(text);
         if (options_.delimited) return delimitedCell(text);
         if (cls == CellClass::Right) return c == 0 && r == 0 ? LeftIn(text, w) : RightIn(text, w);
         return c == 0 ? LeftIn(text, w) : u' ' + LeftIn(text, w);
     }
 
-    // Rows 0 and 1 of frmConQvCoC: accents kept, one caption per group of values.
+    // A caption as the file writes it: without its accents when the texts go without.
+    QString caption(QString text) const {
+        if (options_.withoutAccents) RemoveAccents(text);
+        return text;
+    }
+
+    // Rows 0 and 1 of frmConQvCoC: captions both, one caption per group of values.
     QString headingCell(int r, int c) const {
-        const ExportCell& e = at(r, c);
+        ExportCell e = at(r, c);
+        e.text = caption(e.text);
         if (!inValueGroups(c)) {
             if (options_.delimited) return delimitedCell(e.text);
             if (classOf(e.alignment) == CellClass::Right) return RightIn(e.text, width(c));
@@ -182,9 +192,13 @@ QStringList ExportLines(const ExportGridData& grid, const ExportOptions& options
             line.chop(options.delimiter.size());
         lines << line;
     }
-    if (grid.incomplete) lines << IncompleteResultLine;
-    lines << grid.leftOut;
-    return lines;
+    // The closing lines are texts of the file like the captions and the cells.
+    QStringList closing;
+    if (grid.incomplete) closing << IncompleteResultLine;
+    closing << grid.leftOut;
+    if (options.withoutAccents)
+        for (QString& line : closing) RemoveAccents(line);
+    return lines << closing;
 }
 
 void WriteExportFile(const QString& fileName, const QStringList& lines) {

@@ -249,6 +249,7 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
 
     for (QWidget* b : {buttons.print, buttons.exportFile})
         if (b) b->setEnabled(!empty);
+    if (buttons.shown) buttons.shown();
     if (table.tellCapacity()) platform::showMessage(table.capacityMessage());
     if (table.tellLeftOut())
         platform::showMessage(LeftOutMessage(table.leftOut()), platform::MsgButtons::Ok,

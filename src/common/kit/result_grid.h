@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "common/kit/result_table.h"
 
 class QWidget;
@@ -14,13 +16,18 @@ namespace common {
 struct ResultButtons {
     QWidget* print = nullptr;       // cmdImprimir
     QWidget* exportFile = nullptr;  // cmdGeraArq
+    // What the grid's owner does once the grid is shown and before a box is raised
+    // about the result (its frame grown to the grid, so that nothing is drawn squeezed
+    // behind the box).
+    std::function<void()> shown;
 };
 
 // Shows the result in the grid: hidden columns at width 0, the others fitted to their
 // widest text (a blank on each side) or at their fixed width, the description column
 // taking the room left, the fixed rows, the empty row ("Sem movimento") when there is
 // no data, the first data cell current and the grid shown with the focus. A result
-// cut short tells the user its kind's capacity message. Records the widths shown in
+// cut short tells the user its kind's capacity message, one that left items out names
+// them, both once the grid is shown and its owner has laid it out. Records the widths shown in
 // the table, for the export.
 void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& buttons = {});
 
