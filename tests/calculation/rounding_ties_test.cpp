@@ -119,7 +119,8 @@ class RoundingTiesTest : public calctest::CalculationFixture {
         common::setTextShower([this](const QString&, const QString& text) { viewerTexts << text; });
         insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {padTo("FAM", 10), "FAMILIA"});
         for (const Case& c : cases()) c.build(*this);
-        const platform::RowSet items = db().read(QStringLiteral("SELECT AITCD_COD_ITEM FROM ENGAITCD"));
+        const platform::RowSet items =
+            db().read(QStringLiteral("SELECT AITCD_COD_ITEM FROM ENGAITCD"));
         for (int i = 0; i < items.rowCount(); ++i)
             insert("ENGAIREV", {"AIREV_COD_ITEM", "AIREV_REV_ITEM", "AIREV_DATA_REVISAO"},
                    {items.value(i, 0), "01", "20240101"});
