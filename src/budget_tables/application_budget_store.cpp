@@ -6,6 +6,8 @@
 #include "budget_tables/record_writes.h"
 #include "common/services/errors.h"
 #include "common/services/field_checks.h"
+#include "common/services/item_records.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
@@ -103,7 +105,7 @@ std::optional<BudgetItem> ApplicationBudgetStore::findItem(const QString& item) 
 }
 
 bool ApplicationBudgetStore::revisionExists(const QString& item, const QString& revision) const {
-    return RevisionExists(db_, item, revision);
+    return common::RevisionExists(db_, item, common::KeyText(revision, RevisionWidth));
 }
 
 std::optional<ApplicationBudgetRow> ApplicationBudgetStore::load(const ApplicationBudgetKey& key) {
@@ -287,7 +289,7 @@ common::ResultTable ApplicationBrowseTable(const std::vector<ApplicationBrowseRo
     return t;
 }
 
-LookupQuery ApplicationsWithBudgetLookup(const QString& company, const QString& unit) {
+common::LookupRequest ApplicationsWithBudgetLookup(const QString& company, const QString& unit) {
     return {QStringLiteral("Selecione uma Aplicação"),
             QStringLiteral("SELECT AAPLC_CODIGO AS Codigo, AAPLC_DESCRICAO AS Nome FROM GRLAAPLC "
                            " WHERE EXISTS (SELECT 1 FROM ORCAORPR "
@@ -297,9 +299,9 @@ LookupQuery ApplicationsWithBudgetLookup(const QString& company, const QString& 
             {padTo(company, 2), padTo(unit, 8)}};
 }
 
-LookupQuery ApplicationRevisionLookup(const QString& item, bool onlyWithBudget,
-                                      const QString& company, const QString& unit) {
-    LookupQuery q = RevisionLookup(item, false);
+common::LookupRequest ApplicationRevisionLookup(const QString& item, bool onlyWithBudget,
+                                                const QString& company, const QString& unit) {
+    common::LookupRequest q = common::RevisionLookup(item);
     if (!onlyWithBudget) return q;
     q.sql.replace(QStringLiteral(" ORDER BY 1"),
                   QStringLiteral(" AND EXISTS (SELECT 1 FROM ORCAORPR "

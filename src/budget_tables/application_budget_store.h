@@ -163,8 +163,8 @@ common::ResultTable ApplicationBrowseTable(const std::vector<ApplicationBrowseRo
 // The pick lists of the window: F3 on the application (applications with lines of the
 // company and unit), F2 and F3 on the revision (the item's revisions; F3 only those
 // with a line of the company and unit, any application).
-LookupQuery ApplicationsWithBudgetLookup(const QString& company, const QString& unit);
-LookupQuery ApplicationRevisionLookup(const QString& item, bool onlyWithBudget,
-                                      const QString& company, const QString& unit);
+common::LookupRequest ApplicationsWithBudgetLookup(const QString& company, const QString& unit);
+common::LookupRequest ApplicationRevisionLookup(const QString& item, bool onlyWithBudget,
+                                                const QString& company, const QString& unit);
 
 }  // namespace budget_tables

@@ -17,16 +17,11 @@
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
+#include "common/services/statement.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
 
 namespace budget_tables {
-
-namespace {
-
-common::LookupRequest requestOf(const LookupQuery& q) { return {q.caption, q.sql, q.params}; }
-
-}  // namespace
 
 frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
     : MaintenanceWindow(QStringLiteral("frmMovQvTOrcApl"), 212, parent) {
@@ -82,8 +77,8 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
                  .applicationList()
                  .pickList(
                      [this] {
-                         return std::optional<common::LookupRequest>(requestOf(
-                             ApplicationsWithBudgetLookup(store_->company(), store_->unit())));
+                         return common::RequestOf(
+                             ApplicationsWithBudgetLookup(store_->company(), store_->unit()));
                      },
                      Qt::Key_F3)
                  .check(&frmMovQvTOrcApl::checkApplication),
@@ -98,8 +93,8 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
                  .check(&frmMovQvTOrcApl::checkItem),
              txtCodigoItem, lblCodigoItem, [this] { LoadGrid(); });
     const auto revisions = [this](bool onlyWithBudget) {
-        return std::optional<common::LookupRequest>(requestOf(ApplicationRevisionLookup(
-            txtCodigoItem->text(), onlyWithBudget, store_->company(), store_->unit())));
+        return common::RequestOf(ApplicationRevisionLookup(txtCodigoItem->text(), onlyWithBudget,
+                                                           store_->company(), store_->unit()));
     };
     keyField(field(txtRevisao)
                  .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do "

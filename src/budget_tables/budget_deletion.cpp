@@ -179,7 +179,7 @@ common::GridReport DeletionReport(const DeletionReportParams& p) {
     return report;
 }
 
-LookupQuery DeletionFamilyLookup(bool salesFamilies) {
+common::LookupRequest DeletionFamilyLookup(bool salesFamilies) {
     if (salesFamilies)
         return {QStringLiteral("Selecione uma Família de Vendas em Orçamento"),
                 QStringLiteral("SELECT AFAVE_CODIGO AS Codigo, AFAVE_DESCRICAO AS Nome "

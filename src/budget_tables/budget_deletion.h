@@ -97,7 +97,7 @@ common::GridReport DeletionReport(const DeletionReportParams& params);
 
 // The pick list of F2 on the family fields: the sales or material families of items
 // that have budgets.
-LookupQuery DeletionFamilyLookup(bool salesFamilies);
+common::LookupRequest DeletionFamilyLookup(bool salesFamilies);
 
 // How long a deletion waits for an item in use before it skips the item's budget.
 struct DeletionLockWait {

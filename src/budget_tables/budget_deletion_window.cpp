@@ -78,7 +78,7 @@ frmMovQvTOrcItemE::frmMovQvTOrcItemE(QWidget* parent)
                 [this] { Consultar(); }, txtFamiliaInicial,
                 QStringLiteral("Selecione uma opção.")});
     const auto families = [this] {
-        const LookupQuery q = DeletionFamilyLookup(optVendas->isChecked());
+        const common::LookupRequest q = DeletionFamilyLookup(optVendas->isChecked());
         return std::optional<common::LookupRequest>({q.caption, q.sql, q.params});
     };
     familyRange(txtFamiliaInicial, txtFamiliaFinal, families, txtProdutoInicial, FamilyWidth);

@@ -26,11 +26,4 @@ HeaderSort BudgetGridSort(int clickedColumn, bool toggle) {
     return {clickedColumn, common::sortOrder(common::SortKind::Text, toggle)};
 }
 
-bool RevisionExists(platform::Database& db, const QString& item, const QString& revision) {
-    return !db.read(QStringLiteral("SELECT AIREV_REV_ITEM FROM ENGAIREV "
-                                   " WHERE AIREV_COD_ITEM = ? AND AIREV_REV_ITEM = ?"),
-                    {common::padTo(item, ItemWidth), common::KeyText(revision, RevisionWidth)})
-                .isEmpty();
-}
-
 }  // namespace budget_tables

@@ -42,8 +42,4 @@ struct HeaderSort {
 };
 HeaderSort BudgetGridSort(int clickedColumn, bool toggle);
 
-// Whether ENGAIREV holds the revision of the item: the item as checked, the typed
-// revision without apostrophes, both filled to their widths.
-bool RevisionExists(platform::Database& db, const QString& item, const QString& revision);
-
 }  // namespace budget_tables

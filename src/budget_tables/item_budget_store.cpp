@@ -36,7 +36,7 @@ std::optional<BudgetItem> ItemBudgetStore::findItem(const QString& item) const {
 }
 
 bool ItemBudgetStore::revisionExists(const QString& item, const QString& revision) const {
-    return RevisionExists(db_, item, revision);
+    return common::RevisionExists(db_, item, common::KeyText(revision, RevisionWidth));
 }
 
 std::vector<BudgetRow> ItemBudgetStore::load(const BudgetKey& key) {
@@ -232,22 +232,6 @@ WriteResult ItemBudgetStore::remove() {
     r.resultsReset = true;
     tx.commit();
     return r;
-}
-
-LookupQuery RevisionLookup(const QString& item, bool onlyWithBudget) {
-    const QString cat = common::SqlConcat();
-    const QString sub = common::SqlSubstr();
-    QString sql = QStringLiteral(
-                      "SELECT AIREV_REV_ITEM as Codigo, %1(AIREV_DATA_REVISAO,7,2)%2'/'%2"
-                      "%1(AIREV_DATA_REVISAO,5,2)%2'/'%2%1(AIREV_DATA_REVISAO,1,4) as Nome "
-                      "FROM ENGAIREV WHERE AIREV_COD_ITEM = ? ")
-                      .arg(sub, cat);
-    if (onlyWithBudget)
-        sql += QStringLiteral(
-            " AND EXISTS (SELECT 1 FROM ORCAORCA WHERE AORCA_COD_ITEM = AIREV_COD_ITEM "
-            "AND AORCA_REV_ITEM = AIREV_REV_ITEM)");
-    sql += QStringLiteral(" ORDER BY 1");
-    return {QStringLiteral("Selecione uma revisão para o item"), sql, {padTo(item, ItemWidth)}};
 }
 
 }  // namespace budget_tables

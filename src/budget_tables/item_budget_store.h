@@ -122,9 +122,4 @@ class ItemBudgetStore {
     std::optional<BudgetKey> loaded_;
 };
 
-// The pick list of an item's revisions (F2), or of those with budgets (F3): its
-// caption, SQL text (columns Codigo and Nome) and the values to bind.
-using LookupQuery = common::LookupRequest;
-LookupQuery RevisionLookup(const QString& item, bool onlyWithBudget);
-
 }  // namespace budget_tables

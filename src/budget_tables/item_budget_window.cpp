@@ -15,9 +15,11 @@
 #include "common/kit/window_caption.h"
 #include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
+#include "common/services/statement.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
 
@@ -121,7 +123,9 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
                  .check(&frmMovQvTOrcItem::checkItem),
              txtCodigoItem, lblCodigoItem, [this] { LoadGrid(); });
     const auto revisions = [this](bool onlyWithBudget) {
-        return PickListOf(RevisionLookup(txtCodigoItem->text(), onlyWithBudget));
+        return common::RequestOf(common::RevisionLookup(
+            txtCodigoItem->text(),
+            onlyWithBudget ? common::RevisionsListed::WithBudget : common::RevisionsListed::All));
     };
     keyField(field(txtRevisao)
                  .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões "

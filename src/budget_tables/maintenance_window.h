@@ -26,11 +26,6 @@ using common::RecordHints;
 using common::WriteRefusal;
 using common::WriteRefusalOf;
 
-// A store's pick list as the field's look-up opens it.
-inline std::optional<common::LookupRequest> PickListOf(const LookupQuery& q) {
-    return common::LookupRequest{q.caption, q.sql, q.params};
-}
-
 // A number in a hidden sort column of a browse grid: plain digits and a decimal
 // point, which the grid's numeric sort reads in any regional setting.
 inline QString SortKeyNumber(double value, int decimals) {

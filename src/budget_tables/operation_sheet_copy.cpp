@@ -62,7 +62,7 @@ QString SheetCopySummary(const SheetCopyResult& result) {
         .arg(result.skipped);
 }
 
-LookupQuery SheetFamilyLookup() {
+common::LookupRequest SheetFamilyLookup() {
     return {
         QStringLiteral("Selecione uma Família de Materiais"),
         QStringLiteral("SELECT ACOMC_COD_COMC AS Codigo, ACOMC_DESCR_COMC AS Nome FROM GRLACOMC "
@@ -72,7 +72,7 @@ LookupQuery SheetFamilyLookup() {
         {}};
 }
 
-LookupQuery AnyRevisionLookup() {
+common::LookupRequest AnyRevisionLookup() {
     return {QStringLiteral("Selecione uma revisão"),
             QStringLiteral("SELECT DISTINCT AIREV_REV_ITEM AS Codigo, ' ' AS Nome FROM ENGAIREV "
                            " ORDER BY 1"),

@@ -70,8 +70,8 @@ QString SheetCopySummary(const SheetCopyResult& result);
 
 // The pick lists of the copy dialog (F2): the material families with engineering
 // sheets, and every revision code.
-LookupQuery SheetFamilyLookup();
-LookupQuery AnyRevisionLookup();
+common::LookupRequest SheetFamilyLookup();
+common::LookupRequest AnyRevisionLookup();
 
 // Copies the first-priority engineering operations (ENGAFOSC) into the budget sheets
 // of the company and unit: missing operations inserted, existing ones refreshed or

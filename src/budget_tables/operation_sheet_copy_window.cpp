@@ -14,6 +14,7 @@
 #include "common/kit/form_builder.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
+#include "common/services/statement.h"
 
 namespace budget_tables {
 
@@ -52,8 +53,8 @@ frmMovQvFopCarga::frmMovQvFopCarga(QWidget* parent)
     setActionButton(cmdIncluir);
 
     // Enter moves on without checking; the ranges are checked by the copy.
-    const auto families = [] { return PickListOf(SheetFamilyLookup()); };
-    const auto revisions = [] { return PickListOf(AnyRevisionLookup()); };
+    const auto families = [] { return common::RequestOf(SheetFamilyLookup()); };
+    const auto revisions = [] { return common::RequestOf(AnyRevisionLookup()); };
     const std::vector<common::ItemSearchTick> withEngineeringSheet = {
         {common::ItemSearchPair::FOEng, common::Presence::With}};
     field(txtFamiliaInicial)

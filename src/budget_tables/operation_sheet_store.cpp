@@ -4,6 +4,8 @@
 
 #include "common/services/errors.h"
 #include "common/services/field_checks.h"
+#include "common/services/item_records.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
@@ -61,7 +63,7 @@ StructureItemCheck OperationSheetStore::checkItem(const QString& text) const {
 }
 
 bool OperationSheetStore::revisionExists(const QString& item, const QString& revision) const {
-    return RevisionExists(db_, item, revision);
+    return common::RevisionExists(db_, item, common::KeyText(revision, RevisionWidth));
 }
 
 QString OperationSheetStore::OperationText(const QString& typed, QString* message) {
@@ -292,14 +294,15 @@ WriteResult OperationSheetStore::remove(const OperationKey& key) {
     return r;
 }
 
-LookupQuery SubcentreLookup(const QString& company) {
+common::LookupRequest SubcentreLookup(const QString& company) {
     return {QStringLiteral("Selecione um Subcentro"),
             QStringLiteral("SELECT SUBCENTRO AS Codigo, DESC_SUBCENTRO AS Nome FROM GRLASBCT "
                            " WHERE EMPRESA = ? AND STATUS_SUBCENTRO = 'S' ORDER BY 1"),
             {padTo(company, 2)}};
 }
 
-LookupQuery SheetItemLookup(const QString& company, const QString& unit, bool engineering) {
+common::LookupRequest SheetItemLookup(const QString& company, const QString& unit,
+                                      bool engineering) {
     if (engineering)
         return {QStringLiteral("Selecione um Código de Item"),
                 QStringLiteral("SELECT AITCD_COD_ITEM AS Codigo, AITCD_DESCRICAO AS Nome "
@@ -314,9 +317,9 @@ LookupQuery SheetItemLookup(const QString& company, const QString& unit, bool en
             {padTo(company, 2), padTo(unit, 8)}};
 }
 
-LookupQuery SheetRevisionLookup(const QString& company, const QString& unit, const QString& item,
-                                bool engineering) {
-    LookupQuery q = RevisionLookup(item, false);
+common::LookupRequest SheetRevisionLookup(const QString& company, const QString& unit,
+                                          const QString& item, bool engineering) {
+    common::LookupRequest q = common::RevisionLookup(item);
     const qsizetype order = q.sql.lastIndexOf(QStringLiteral(" ORDER BY"));
     if (engineering) {
         q.sql.insert(order, QStringLiteral(" AND EXISTS (SELECT 1 FROM ENGAFOSC WHERE "

@@ -140,11 +140,12 @@ class OperationSheetStore {
 };
 
 // The pick lists of the operation-sheet window: caption, SQL (Codigo, Nome), values.
-LookupQuery SubcentreLookup(const QString& company);
+common::LookupRequest SubcentreLookup(const QString& company);
 // F3 (budget sheets of the company and unit) or F4 (engineering sheets) on the item.
-LookupQuery SheetItemLookup(const QString& company, const QString& unit, bool engineering);
+common::LookupRequest SheetItemLookup(const QString& company, const QString& unit,
+                                      bool engineering);
 // F3 or F4 on the revision: the item's revisions with a budget or engineering sheet.
-LookupQuery SheetRevisionLookup(const QString& company, const QString& unit, const QString& item,
-                                bool engineering);
+common::LookupRequest SheetRevisionLookup(const QString& company, const QString& unit,
+                                          const QString& item, bool engineering);
 
 }  // namespace budget_tables

@@ -11,9 +11,11 @@
 #include "common/kit/window_parts.h"
 #include "common/services/errors.h"
 #include "common/services/field_checks.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
+#include "common/services/statement.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
 #include "platform/system.h"
@@ -114,29 +116,30 @@ void frmMovQvTabFop::declareKeys() {
     const std::vector<common::ItemSearchTick> bothSheetBoxes = {
         {common::ItemSearchPair::FOOrc, common::Presence::With},
         {common::ItemSearchPair::FOOrc, common::Presence::Without}};
-    keyField(
-        field(txtCodigoItem)
-            .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item, "
-                                 "F3 - Consulta Itens com FO de orçamento, F4 - Consulta "
-                                 "Itens com FO de engenharia"))
-            .width(ItemWidth)
-            .itemSearch(bothSheetBoxes)
-            .pickList(
-                [this] {
-                    return PickListOf(SheetItemLookup(store_->company(), store_->unit(), false));
-                },
-                Qt::Key_F3)
-            .pickList(
-                [this] {
-                    return PickListOf(SheetItemLookup(store_->company(), store_->unit(), true));
-                },
-                Qt::Key_F4)
-            .check(&frmMovQvTabFop::checkItem),
-        txtCodigoItem, lblCodigoItem, [this] { LoadGrid(); });
+    keyField(field(txtCodigoItem)
+                 .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item, "
+                                      "F3 - Consulta Itens com FO de orçamento, F4 - Consulta "
+                                      "Itens com FO de engenharia"))
+                 .width(ItemWidth)
+                 .itemSearch(bothSheetBoxes)
+                 .pickList(
+                     [this] {
+                         return common::RequestOf(
+                             SheetItemLookup(store_->company(), store_->unit(), false));
+                     },
+                     Qt::Key_F3)
+                 .pickList(
+                     [this] {
+                         return common::RequestOf(
+                             SheetItemLookup(store_->company(), store_->unit(), true));
+                     },
+                     Qt::Key_F4)
+                 .check(&frmMovQvTabFop::checkItem),
+             txtCodigoItem, lblCodigoItem, [this] { LoadGrid(); });
     const auto revisions = [this](int key) {
         const QString item = common::KeyText(txtCodigoItem->text(), ItemWidth);
-        if (key == Qt::Key_F2) return PickListOf(RevisionLookup(item, false));
-        return PickListOf(
+        if (key == Qt::Key_F2) return common::RequestOf(common::RevisionLookup(item));
+        return common::RequestOf(
             SheetRevisionLookup(store_->company(), store_->unit(), item, key == Qt::Key_F4));
     };
     keyField(field(txtRevItem)
@@ -168,7 +171,7 @@ void frmMovQvTabFop::declareOperationFields() {
     field(txtSubcentro)
         .hint(QStringLiteral("Informe o Subcentro. F2 - Consulta Subcentros."))
         .width(SubcentreWidth)
-        .pickList([this] { return PickListOf(SubcentreLookup(store_->company())); })
+        .pickList([this] { return common::RequestOf(SubcentreLookup(store_->company())); })
         .check(&frmMovQvTabFop::checkSubcentre);
     struct NumberField {
         QLineEdit* box;

@@ -37,7 +37,8 @@ frmMovQvTOrcPFamC::frmMovQvTOrcPFamC(QWidget* parent)
     declareCopyButtons(form);
 
     const auto families = [] {
-        const LookupQuery q = FamilyLookup(common::ctx().companyCode, common::DefaultUnit(), 2);
+        const common::LookupRequest q =
+            FamilyLookup(common::ctx().companyCode, common::DefaultUnit(), 2);
         return std::optional<common::LookupRequest>({q.caption, q.sql, q.params});
     };
     field(txtFamiliaInicial)

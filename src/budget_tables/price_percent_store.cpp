@@ -315,7 +315,7 @@ WriteResult PricePercentStore::remove(const PricePair& pair) {
     return r;
 }
 
-LookupQuery FamilyLookup(const QString& company, const QString& unit, int functionKey) {
+common::LookupRequest FamilyLookup(const QString& company, const QString& unit, int functionKey) {
     QString sql =
         QStringLiteral("SELECT AFAVE_CODIGO AS Codigo, AFAVE_DESCRICAO AS Nome FROM GRLAFAVE ");
     QVariantList params;
@@ -334,7 +334,8 @@ LookupQuery FamilyLookup(const QString& company, const QString& unit, int functi
     return {QStringLiteral("Selecione uma Família de Vendas"), sql, params};
 }
 
-LookupQuery PriceTableLookup(const QString& company, const QString& unit, bool onlyWithRows) {
+common::LookupRequest PriceTableLookup(const QString& company, const QString& unit,
+                                       bool onlyWithRows) {
     QString sql = QStringLiteral(
         "SELECT TABELA_PRECO AS Codigo, DESC_TAB_PRECO AS Nome FROM GRLATAPR "
         " WHERE EMPRESA = ? AND UNIDADE = ? ");
@@ -348,7 +349,7 @@ LookupQuery PriceTableLookup(const QString& company, const QString& unit, bool o
         QStringLiteral("Selecione uma Tabela de Preços"), sql, {padTo(company, 2), padTo(unit, 8)}};
 }
 
-LookupQuery CurrencyLookup() {
+common::LookupRequest CurrencyLookup() {
     return {QStringLiteral("Selecione uma Moeda"),
             QStringLiteral("SELECT AMOED_CODIGO AS Codigo, AMOED_DESCRICAO AS Nome FROM GRLAMOED "
                            "ORDER BY 1"),

@@ -207,9 +207,10 @@ class PricePercentStore {
 // The pick lists of the percentages window: families (F2), families with rows of the
 // company and unit (F3), families with budgets of their items (F4); price tables of
 // the company and unit (F2) and those with rows (F3); currencies (F2).
-LookupQuery FamilyLookup(const QString& company, const QString& unit, int functionKey);
-LookupQuery PriceTableLookup(const QString& company, const QString& unit, bool onlyWithRows);
-LookupQuery CurrencyLookup();
+common::LookupRequest FamilyLookup(const QString& company, const QString& unit, int functionKey);
+common::LookupRequest PriceTableLookup(const QString& company, const QString& unit,
+                                       bool onlyWithRows);
+common::LookupRequest CurrencyLookup();
 
 // The pick lists: the sales families, price tables and index lines that have
 // price-formation lines in the company and unit.

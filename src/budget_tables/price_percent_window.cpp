@@ -21,7 +21,7 @@ namespace budget_tables {
 
 namespace {
 
-std::optional<common::LookupRequest> request(const LookupQuery& q) {
+std::optional<common::LookupRequest> request(const common::LookupRequest& q) {
     return common::LookupRequest{q.caption, q.sql, q.params};
 }
 

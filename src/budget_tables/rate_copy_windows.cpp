@@ -51,7 +51,7 @@ void RateCopyDialog::declareButtons(common::FormBuilder& form) {
     declareCopyButtons(form);
 
     const auto subcentres = [] {
-        const LookupQuery q =
+        const common::LookupRequest q =
             SubcentreLookup(common::ctx().companyCode, common::DefaultUnit(), false);
         return std::optional<common::LookupRequest>({q.caption, q.sql, q.params});
     };

@@ -326,7 +326,8 @@ std::vector<PlannedWrite> PlanRateAlter(const std::vector<ComponentEntry>& entri
     return plan;
 }
 
-LookupQuery SubcentreLookup(const QString& company, const QString& unit, bool onlyWithRates) {
+common::LookupRequest SubcentreLookup(const QString& company, const QString& unit,
+                                      bool onlyWithRates) {
     QString sql = QStringLiteral(
         "SELECT SUBCENTRO AS Codigo, DESC_SUBCENTRO AS Nome FROM GRLASBCT WHERE EMPRESA = ? ");
     QVariantList params{padTo(company, 2)};

@@ -165,6 +165,7 @@ void InsertRateRow(platform::Database& db, const QString& company, const QString
 
 // The pick lists of the sub-centre field: every sub-centre of the company (F2), or
 // those with rates of the company and unit (F3).
-LookupQuery SubcentreLookup(const QString& company, const QString& unit, bool onlyWithRates);
+common::LookupRequest SubcentreLookup(const QString& company, const QString& unit,
+                                      bool onlyWithRates);
 
 }  // namespace budget_tables

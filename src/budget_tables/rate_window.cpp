@@ -96,7 +96,7 @@ frmMovQvTOrcTaxa::frmMovQvTOrcTaxa(QWidget* parent)
 
     // ----- Keys and their checks
     const auto subcentres = [this](bool onlyWithRates) {
-        const LookupQuery q =
+        const common::LookupRequest q =
             SubcentreLookup(common::ctx().companyCode, common::DefaultUnit(), onlyWithRates);
         return std::optional<common::LookupRequest>({q.caption, q.sql, q.params});
     };

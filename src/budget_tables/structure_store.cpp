@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "common/services/errors.h"
+#include "common/services/item_records.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
@@ -95,7 +97,7 @@ StructureItemCheck ProductStructureStore::checkComponent(const QString& text,
 }
 
 bool ProductStructureStore::revisionExists(const QString& item, const QString& revision) const {
-    return RevisionExists(db_, item, revision);
+    return common::RevisionExists(db_, item, common::KeyText(revision, RevisionWidth));
 }
 
 std::optional<QString> ProductStructureStore::SequenceText(const QString& typed) {
@@ -362,7 +364,7 @@ WriteResult ProductStructureStore::remove(const StructureKey& key) {
     return r;
 }
 
-LookupQuery StructureProductLookup(const QString& company, const QString& unit) {
+common::LookupRequest StructureProductLookup(const QString& company, const QString& unit) {
     return {QStringLiteral("Selecione um Código de Item"),
             QStringLiteral("SELECT AITCD_COD_ITEM AS Codigo, AITCD_DESCRICAO AS Nome FROM ENGAITCD "
                            " WHERE EXISTS (SELECT 1 FROM EstruturaOrc WHERE CodigoEmp = ? "
@@ -370,7 +372,7 @@ LookupQuery StructureProductLookup(const QString& company, const QString& unit) 
             {padTo(company, 2), padTo(unit, 8)}};
 }
 
-LookupQuery StructureComponentLookup(const QString& company, const QString& unit) {
+common::LookupRequest StructureComponentLookup(const QString& company, const QString& unit) {
     return {QStringLiteral("Selecione um Código de Item"),
             QStringLiteral("SELECT AITCD_COD_ITEM AS Codigo, AITCD_DESCRICAO AS Nome FROM ENGAITCD "
                            " WHERE EXISTS (SELECT 1 FROM EstruturaOrc WHERE CodigoEmp = ? "
@@ -378,7 +380,7 @@ LookupQuery StructureComponentLookup(const QString& company, const QString& unit
             {padTo(company, 2), padTo(unit, 8)}};
 }
 
-LookupQuery StructureSubassemblyLookup(const QString& company, const QString& unit) {
+common::LookupRequest StructureSubassemblyLookup(const QString& company, const QString& unit) {
     return {
         QStringLiteral("Selecione um Código de Item"),
         QStringLiteral("SELECT AITCD_COD_ITEM AS Codigo, AITCD_DESCRICAO AS Nome FROM ENGAITCD "
@@ -391,9 +393,9 @@ LookupQuery StructureSubassemblyLookup(const QString& company, const QString& un
         {padTo(company, 2), padTo(unit, 8), padTo(company, 2), padTo(unit, 8)}};
 }
 
-LookupQuery StructureRevisionLookup(const QString& company, const QString& unit,
-                                    const QString& item, bool asComponent) {
-    LookupQuery q = RevisionLookup(item, false);
+common::LookupRequest StructureRevisionLookup(const QString& company, const QString& unit,
+                                              const QString& item, bool asComponent) {
+    common::LookupRequest q = common::RevisionLookup(item);
     // The revision list ends in its ORDER BY: the condition goes before it.
     const qsizetype order = q.sql.lastIndexOf(QStringLiteral(" ORDER BY"));
     q.sql.insert(order, asComponent
@@ -407,7 +409,7 @@ LookupQuery StructureRevisionLookup(const QString& company, const QString& unit,
     return q;
 }
 
-LookupQuery ConvertibleUnitLookup(const QString& stockUnit) {
+common::LookupRequest ConvertibleUnitLookup(const QString& stockUnit) {
     const QString stock = padTo(stockUnit, UnitWidth);
     return {QStringLiteral("Selecione uma Unidade de Medida"),
             QStringLiteral("SELECT AUNIM_CODIGO AS Codigo, AUNIM_DESC_ABREV AS Nome FROM GRLAUNIM "

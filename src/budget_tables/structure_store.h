@@ -185,13 +185,13 @@ class ProductStructureStore {
 // The pick lists of the structure window: caption, SQL (Codigo, Nome) and values.
 // F3 on the product: products with lines; on the component: components with lines;
 // F4 on the product: components with lines that are sub-assemblies.
-LookupQuery StructureProductLookup(const QString& company, const QString& unit);
-LookupQuery StructureComponentLookup(const QString& company, const QString& unit);
-LookupQuery StructureSubassemblyLookup(const QString& company, const QString& unit);
+common::LookupRequest StructureProductLookup(const QString& company, const QString& unit);
+common::LookupRequest StructureComponentLookup(const QString& company, const QString& unit);
+common::LookupRequest StructureSubassemblyLookup(const QString& company, const QString& unit);
 // F3 on a revision: the item's revisions used as product (or component) revision.
-LookupQuery StructureRevisionLookup(const QString& company, const QString& unit,
-                                    const QString& item, bool asComponent);
+common::LookupRequest StructureRevisionLookup(const QString& company, const QString& unit,
+                                              const QString& item, bool asComponent);
 // F2 on the unit: units convertible both ways from the stock unit.
-LookupQuery ConvertibleUnitLookup(const QString& stockUnit);
+common::LookupRequest ConvertibleUnitLookup(const QString& stockUnit);
 
 }  // namespace budget_tables

@@ -14,9 +14,11 @@
 #include "common/kit/window_layout.h"
 #include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
+#include "common/services/statement.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
 #include "platform/system.h"
@@ -130,36 +132,36 @@ void frmMovQvTabEst::declareKeys() {
         {common::ItemSearchPair::EstruturaOrc, common::Presence::With},
         {common::ItemSearchPair::EstruturaOrc, common::Presence::Without}};
     const auto revisions = [this](QLineEdit* itemField, bool used, bool asComponent) {
-        if (!used) return PickListOf(RevisionLookup(itemField->text(), false));
-        return PickListOf(StructureRevisionLookup(store_->company(), store_->unit(),
-                                                  common::KeyText(itemField->text(), ItemWidth),
-                                                  asComponent));
+        if (!used) return common::RequestOf(common::RevisionLookup(itemField->text()));
+        return common::RequestOf(
+            StructureRevisionLookup(store_->company(), store_->unit(),
+                                    common::KeyText(itemField->text(), ItemWidth), asComponent));
     };
     // The copy acts on a confirmed product: changing the product or its revision
     // takes it away until the revision is confirmed again.
-    keyField(
-        field(txtProduto)
-            .hint(QStringLiteral(
-                "Informe um código de item. F2 - Consulta Código de item, F3 - Consulta "
-                "Produtos com estrutura, F4 - Consulta Componentes na estrutura"))
-            .width(ItemWidth)
-            .itemSearch(bothStructureBoxes)
-            .pickList(
-                [this] {
-                    return PickListOf(StructureProductLookup(store_->company(), store_->unit()));
-                },
-                Qt::Key_F3)
-            .pickList(
-                [this] {
-                    return PickListOf(
-                        StructureSubassemblyLookup(store_->company(), store_->unit()));
-                },
-                Qt::Key_F4)
-            .check(&frmMovQvTabEst::checkProduct),
-        txtProduto, lblProduto, [this] {
-            cmdCopia->setEnabled(false);
-            LoadGrid();
-        });
+    keyField(field(txtProduto)
+                 .hint(QStringLiteral(
+                     "Informe um código de item. F2 - Consulta Código de item, F3 - Consulta "
+                     "Produtos com estrutura, F4 - Consulta Componentes na estrutura"))
+                 .width(ItemWidth)
+                 .itemSearch(bothStructureBoxes)
+                 .pickList(
+                     [this] {
+                         return common::RequestOf(
+                             StructureProductLookup(store_->company(), store_->unit()));
+                     },
+                     Qt::Key_F3)
+                 .pickList(
+                     [this] {
+                         return common::RequestOf(
+                             StructureSubassemblyLookup(store_->company(), store_->unit()));
+                     },
+                     Qt::Key_F4)
+                 .check(&frmMovQvTabEst::checkProduct),
+             txtProduto, lblProduto, [this] {
+                 cmdCopia->setEnabled(false);
+                 LoadGrid();
+             });
     keyField(
         field(txtRevProd)
             .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do "
@@ -169,19 +171,19 @@ void frmMovQvTabEst::declareKeys() {
             .pickList([revisions, this] { return revisions(txtProduto, true, false); }, Qt::Key_F3)
             .check(&frmMovQvTabEst::checkProductRevision),
         txtRevProd, lblRevProd, [this] { cmdCopia->setEnabled(false); });
-    keyField(
-        field(txtComponente)
-            .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item, "
-                                 "F3 - Consulta Componentes em estrutura"))
-            .width(ItemWidth)
-            .itemSearch(bothStructureBoxes)
-            .pickList(
-                [this] {
-                    return PickListOf(StructureComponentLookup(store_->company(), store_->unit()));
-                },
-                Qt::Key_F3)
-            .check(&frmMovQvTabEst::checkComponent),
-        txtComponente, lblComponente);
+    keyField(field(txtComponente)
+                 .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item, "
+                                      "F3 - Consulta Componentes em estrutura"))
+                 .width(ItemWidth)
+                 .itemSearch(bothStructureBoxes)
+                 .pickList(
+                     [this] {
+                         return common::RequestOf(
+                             StructureComponentLookup(store_->company(), store_->unit()));
+                     },
+                     Qt::Key_F3)
+                 .check(&frmMovQvTabEst::checkComponent),
+             txtComponente, lblComponente);
     keyField(field(txtRevComp)
                  .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do "
                                       "item. F3 - Consulta revisões do item usadas em estrutura"))
@@ -212,7 +214,8 @@ void frmMovQvTabEst::declareLineFields() {
         .hint(QStringLiteral(
             "Informe a Unidade de Medida de estoque Item. F2 - Consulta Unidades de Medida."))
         .width(UnitWidth)
-        .pickList([this] { return PickListOf(ConvertibleUnitLookup(lblDescUnidMedidaC->text())); })
+        .pickList(
+            [this] { return common::RequestOf(ConvertibleUnitLookup(lblDescUnidMedidaC->text())); })
         .check(&frmMovQvTabEst::checkUnit);
 }
 

@@ -1,7 +1,6 @@
 #include "calc_inquiries/cost_rows.h"
 
 #include "calculation/read_checks.h"
-#include "calculation/rounding.h"
 #include "common/services/text.h"
 
 namespace calc_inquiries {
@@ -12,11 +11,9 @@ bool AnyNonZero(const calculation::Money& values) {
 
 namespace {
 
-// Rounded as the calculation rounds what it stores, then written: the inquiry shows
-// the digits the stored budget holds. A value that rounds to zero has no sign.
-QString fixed(double value, int decimals) {
-    return common::FixedNumberText(calculation::Rounded(value, decimals), decimals);
-}
+// Written with the rounding the calculation stores with: the inquiry shows the digits
+// the stored budget holds. A value that rounds to zero has no sign.
+QString fixed(double value, int decimals) { return common::FixedNumberText(value, decimals); }
 
 }  // namespace
 

@@ -23,8 +23,6 @@ class ProductChecks {
     std::optional<ProductItem> findItem(const QString& code, bool budgetStructure) const;
     bool revisionExists(const QString& item, const QString& revision) const;
     bool structureExists(const QString& item, const QString& revision, bool budgetStructure) const;
-    // The pick list of the item's revisions, dated DD/MM/YYYY.
-    common::LookupRequest revisionLookup(const QString& item, const QString& dbKind) const;
 
   private:
     platform::Database& db_;

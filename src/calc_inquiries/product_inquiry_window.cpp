@@ -10,6 +10,7 @@
 #include "common/kit/budget_fields.h"
 #include "common/kit/focus.h"
 #include "common/services/field_checks.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
@@ -132,7 +133,7 @@ void ProductInquiryWindow::declareProductFields(const QString& dateHint) {
         .width(2)
         .pickList([this]() -> std::optional<common::LookupRequest> {
             if (!checks_) return std::nullopt;
-            return checks_->revisionLookup(txtCodigoItem->text(), common::ctx().dbKind);
+            return common::RevisionLookup(txtCodigoItem->text());
         })
         .check([this] { return guarded([this] { return checkRevision(); }); })
         .next(txtDataOrc);

@@ -16,6 +16,7 @@
 #include "common/kit/form_builder.h"
 #include "common/services/field_checks.h"
 #include "common/services/item_records.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
@@ -65,17 +66,15 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent)
         })
         .pickList(
             [this] {
-                return RequestOf(CalculableItemLookup(settings_.company, settings_.unit,
-                                                      chkEstruturaOrc->isChecked()));
+                return RequestOf(common::CalculableItemLookup(settings_.company, settings_.unit,
+                                                              chkEstruturaOrc->isChecked()));
             },
             Qt::Key_F3)
         .check(&frmMovQvCoU::checkItem);
     field(txtRevisao)
         .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do item"))
         .width(2)
-        .pickList([this] {
-            return RequestOf(RevisionLookup(txtCodigoItem->text(), common::ctx().dbKind));
-        })
+        .pickList([this] { return RequestOf(common::RevisionLookup(txtCodigoItem->text())); })
         .check(&frmMovQvCoU::checkRevision);
     declareRunFields();
     action(cmdCalcular, &frmMovQvCoU::Calcular);
@@ -132,11 +131,11 @@ bool frmMovQvCoU::checkRevision() {
     bool revisionFound = false, structureFound = false, read = false;
     runAction([&] {
         auto& db = common::session().db();
-        revisionFound = RevisionExists(db, txtCodigoItem->text(), txtRevisao->text());
+        revisionFound = common::RevisionExists(db, txtCodigoItem->text(), txtRevisao->text());
         if (revisionFound)
-            structureFound =
-                StructureExists(db, settings_.company, settings_.unit, txtCodigoItem->text(),
-                                txtRevisao->text(), chkEstruturaOrc->isChecked());
+            structureFound = common::StructureExists(db, settings_.company, settings_.unit,
+                                                     txtCodigoItem->text(), txtRevisao->text(),
+                                                     chkEstruturaOrc->isChecked());
         read = true;
     });
     if (!read) return false;

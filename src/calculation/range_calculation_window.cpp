@@ -58,8 +58,8 @@ frmMovQvCor::frmMovQvCor(QWidget* parent)
     itemFields(txtAplicacaoInicial, ticks)
         .pickList(
             [this] {
-                return RequestOf(CalculableItemLookup(settings_.company, settings_.unit,
-                                                      chkEstruturaOrc->isChecked()));
+                return RequestOf(common::CalculableItemLookup(settings_.company, settings_.unit,
+                                                              chkEstruturaOrc->isChecked()));
             },
             Qt::Key_F3);
     applicationFields(

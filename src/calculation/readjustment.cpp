@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "calculation/budget_writes.h"
+#include "calculation/rounding.h"
 #include "common/services/field_checks.h"
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
@@ -50,7 +51,7 @@ std::vector<StoredBudgetLine> SelectShownBudgetsToReadjust(platform::Database& d
 double ReadjustedValue(double value, double percent) {
     const double v = value + value * percent / 100.0;
     if (v <= 0.0) return 0.0;
-    return std::round(v * 100000.0) / 100000.0;
+    return Rounded(v, 5);
 }
 
 ReadjustmentResult ReadjustBudgets(platform::Database& db,

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <QString>
-#include <cmath>
+
+#include "common/services/text.h"
 
 namespace calculation {
 
-// A number to a fixed number of decimals, half away from zero.
-inline double Rounded(double v, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    return std::round(v * scale) / scale;
-}
+// A number to a fixed number of decimals as it is shown: its decimal text rounded
+// half away from zero (common::RoundedNumber), not its binary value.
+inline double Rounded(double v, int decimals) { return common::RoundedNumber(v, decimals); }
 
 // As the statements write numbers: a fixed number of decimals, never negative.
 inline double StoredNumber(double v, int decimals) { return v > 0.0 ? Rounded(v, decimals) : 0.0; }

@@ -2,6 +2,7 @@
 
 #include "calculation/repeated_text.h"
 #include "calculation/unit_factors.h"
+#include "common/services/item_records.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "platform/native_postgres.h"
@@ -167,29 +168,12 @@ QString StatementInputs::productSelection(const RangeSelection& r, const Sources
 
 std::optional<Product> StatementInputs::findProduct(const QString& item, const QString& revision,
                                                     const Sources& sources) {
-    QString sql = QStringLiteral(
-        "SELECT ENGAITCD.AITCD_COD_ITEM AS PRODUTO, ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA "
-        " FROM ADMAPEST, ENGAITDT, ENGAITCD "
-        " WHERE ENGAITCD.AITCD_COD_ITEM = ? AND ENGAITDT.AITDT_EMPRESA = ? "
-        "  AND ENGAITDT.AITDT_UNIDADE = ? AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-        "  AND EXISTS (SELECT 1 FROM GRLAPROC WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA "
-        "  AND APROC_TIPO IN ('F','X')) ");
-    sql += sources.budgetStructure
-               ? QStringLiteral(
-                     " AND EXISTS (SELECT 1 FROM EstruturaOrc WHERE CodigoEmp = "
-                     "ENGAITDT.AITDT_EMPRESA AND CodigoUnidade = ENGAITDT.AITDT_UNIDADE "
-                     "AND Produto = ENGAITDT.AITDT_COD_ITEM AND RevProd = ?) ")
-               : QStringLiteral(
-                     " AND EXISTS (SELECT 1 FROM ENGAESTE WHERE AESTE_COD_PRODUTO = "
-                     "ENGAITCD.AITCD_COD_ITEM AND AESTE_REV_PRODUTO = ?) ");
-    sql += QStringLiteral(
-        " AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
-        " AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
-        " AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM ORDER BY 1");
-    const platform::RowSet rows = read(sql, {item, company_, unit_, revision});
-    if (rows.isEmpty()) return std::nullopt;
-    return Product{rows.text(0, QStringLiteral("PRODUTO")), revision,
-                   rows.text(0, QStringLiteral("PROCEDENCIA"))};
+    ++statements_;
+    const std::optional<common::ItemRecord> read =
+        common::ReadItem(db_, company_, unit_, item,
+                         common::CalculableConditions(sources.budgetStructure, revision));
+    if (!read) return std::nullopt;
+    return Product{read->code, revision, read->procedence};
 }
 
 OriginKind StatementInputs::originKind(const QString& procedence) {

@@ -11,6 +11,7 @@
 #include "common/kit/child_window.h"
 #include "common/kit/parameter_band.h"
 #include "common/kit/window_layout.h"
+#include "common/services/statement.h"
 
 class QCheckBox;
 class QComboBox;

@@ -168,7 +168,7 @@ std::optional<common::LookupRequest> frmConQvCoF::revisionList(bool final) const
     if (item.trimmed().isEmpty()) return AllRevisions(r.caption);
     // The item's revisions with their dates, in the database's own text functions.
     const QString caption = r.caption;
-    r = StructureStore::revisions(item);
+    r = common::RevisionLookup(item);
     r.caption = caption;
     return r;
 }

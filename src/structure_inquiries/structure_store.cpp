@@ -3,8 +3,6 @@
 #include <QStringBuilder>
 #include <future>
 
-#include "budget_tables/budget_records.h"
-#include "budget_tables/item_budget_store.h"
 #include "calculation/read_checks.h"
 #include "calculation/repeated_text.h"
 #include "calculation/statement_inputs.h"
@@ -41,22 +39,6 @@ StructureStore::StructureStore(platform::Database& db, QString company, QString 
       unit_(std::move(unit)),
       inputs_(db, company_, unit_, std::move(dbKind)) {}
 
-// The structure an accepted product must have, in the chosen source; the revision is
-// the one "?" it adds when asked for.
-QString StructureStore::structureCondition(bool budgetStructure, bool withRevision) const {
-    if (budgetStructure)
-        return QStringLiteral(
-                   "  AND EXISTS (SELECT 1 FROM EstruturaOrc "
-                   " WHERE CodigoEmp = ENGAITDT.AITDT_EMPRESA "
-                   "  AND CodigoUnidade = ENGAITDT.AITDT_UNIDADE "
-                   "  AND Produto = ENGAITDT.AITDT_COD_ITEM ") +
-               (withRevision ? QStringLiteral("  AND RevProd = ?) ") : QStringLiteral(") "));
-    return QStringLiteral(
-               "  AND EXISTS (SELECT 1 FROM ENGAESTE "
-               " WHERE AESTE_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM ") +
-           (withRevision ? QStringLiteral("  AND AESTE_REV_PRODUTO = ?) ") : QStringLiteral(") "));
-}
-
 std::optional<ProductItem> StructureStore::findProduct(const QString& code, bool budgetStructure) {
     const QString item = key(code, ItemWidth);
     const std::optional<common::ItemRecord> read =
@@ -66,48 +48,23 @@ std::optional<ProductItem> StructureStore::findProduct(const QString& code, bool
 }
 
 bool StructureStore::revisionExists(const QString& item, const QString& revision) {
-    return budget_tables::RevisionExists(db_, item, revision);
+    return common::RevisionExists(db_, item, key(revision, RevisionWidth));
 }
 
 bool StructureStore::structureExists(const QString& item, const QString& revision,
                                      bool budgetStructure) {
-    // Counted on the server: a product of thousands of lines sends one row, not them all.
-    const platform::RowSet rows =
-        budgetStructure
-            ? db_.read(QStringLiteral(" SELECT COUNT(*) AS N FROM EstruturaOrc "
-                                      " WHERE CodigoEmp = ? AND CodigoUnidade = ? "
-                                      "  AND Produto = ? AND RevProd = ? "),
-                       {company_, unit_, key(item, ItemWidth), key(revision, RevisionWidth)})
-            : db_.read(QStringLiteral(" SELECT COUNT(*) AS N FROM ENGAESTE "
-                                      " WHERE AESTE_COD_PRODUTO = ? AND AESTE_REV_PRODUTO = ? "),
-                       {key(item, ItemWidth), key(revision, RevisionWidth)});
-    return !rows.isEmpty() && common::NumberOf(rows.value(0, QStringLiteral("N"))) > 0;
+    return common::StructureExists(db_, company_, unit_, key(item, ItemWidth),
+                                   key(revision, RevisionWidth), budgetStructure);
 }
 
 std::vector<ProductRow> StructureStore::productRows(const QString& item, const QString& revision,
                                                     bool budgetStructure) {
-    const platform::RowSet rows =
-        db_.read(QStringLiteral(" SELECT ENGAITCD.AITCD_COD_ITEM AS PRODUTO, "
-                                "        ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA "
-                                " FROM ADMAPEST, ENGAITDT, ENGAITCD "
-                                " WHERE ENGAITCD.AITCD_COD_ITEM = ? "
-                                "  AND ENGAITDT.AITDT_EMPRESA = ? "
-                                "  AND ENGAITDT.AITDT_UNIDADE = ? "
-                                "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ") +
-                     structureCondition(budgetStructure, true) +
-                     QStringLiteral("  AND EXISTS (SELECT 1 FROM GRLAPROC "
-                                    " WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA "
-                                    "  AND APROC_TIPO IN ('F','X')) "
-                                    "  AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
-                                    "  AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
-                                    "  AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM "
-                                    " ORDER BY 1 "),
-                 {key(item, ItemWidth), company_, unit_, key(revision, RevisionWidth)});
-    std::vector<ProductRow> out;
-    for (int i = 0; i < rows.rowCount(); ++i)
-        out.push_back(
-            {rows.text(i, QStringLiteral("PRODUTO")), rows.text(i, QStringLiteral("PROCEDENCIA"))});
-    return out;
+    calculation::Sources sources;
+    sources.budgetStructure = budgetStructure;
+    const std::optional<calculation::Product> product =
+        inputs_.findProduct(key(item, ItemWidth), key(revision, RevisionWidth), sources);
+    if (!product) return {};
+    return {{product->item, product->procedence}};
 }
 
 bool ProductRanges::applicationBound() const {
@@ -612,36 +569,6 @@ void StructureStore::forgetReadAhead() { ahead_.reset(); }
 
 void StructureStore::openReaders(int readers) {
     if (readers > 0 && db_.isPostgres()) db_.nativeReader(readers - 1);
-}
-
-common::LookupRequest StructureStore::itemsWithStructure(bool budgetStructure) const {
-    QString sql =
-        QStringLiteral("SELECT AITCD_COD_ITEM as Codigo, AITCD_DESCRICAO as Nome FROM ENGAITCD");
-    if (budgetStructure)
-        sql += QStringLiteral(
-            " WHERE EXISTS (SELECT 1 FROM EstruturaOrc, ENGAITDT "
-            " WHERE EstruturaOrc.CodigoEmp = ? "
-            "  AND EstruturaOrc.CodigoUnidade = ? "
-            "  AND EstruturaOrc.Produto = ENGAITCD.AITCD_COD_ITEM "
-            "  AND ENGAITDT.AITDT_EMPRESA = EstruturaOrc.CodigoEmp "
-            "  AND ENGAITDT.AITDT_UNIDADE = EstruturaOrc.CodigoUnidade "
-            "  AND ENGAITDT.AITDT_COD_ITEM = EstruturaOrc.Produto "
-            "  AND ENGAITDT.AITDT_RV_LIB = EstruturaOrc.RevProd) ");
-    else
-        sql += QStringLiteral(
-            " WHERE EXISTS (SELECT 1 FROM ENGAESTE, ENGAITDT "
-            " WHERE ENGAESTE.AESTE_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM "
-            "  AND ENGAITDT.AITDT_EMPRESA = ? "
-            "  AND ENGAITDT.AITDT_UNIDADE = ? "
-            "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-            "  AND ENGAESTE.AESTE_REV_PRODUTO = ENGAITDT.AITDT_RV_LIB) ");
-    sql += QStringLiteral(" ORDER BY 1 ");
-    return {QStringLiteral("Selecione um Código de Item"), sql, {company_, unit_}};
-}
-
-common::LookupRequest StructureStore::revisions(const QString& item) {
-    const budget_tables::LookupQuery q = budget_tables::RevisionLookup(item, false);
-    return {q.caption, q.sql, q.params};
 }
 
 }  // namespace structure_inquiries

@@ -125,13 +125,7 @@ class StructureStore {
     // it (where the server has them): one at a time each waits for the server.
     void openReaders(int readers);
 
-    // F3 of the item field: the items with a structure at their released revision.
-    common::LookupRequest itemsWithStructure(bool budgetStructure) const;
-    // F2 of the revision field: the item's revisions with their dates.
-    static common::LookupRequest revisions(const QString& item);
-
   private:
-    QString structureCondition(bool budgetStructure, bool withRevision) const;
     struct MetFacts;
     // The item data, inactive flags and budgets of the components, those `met` answers
     // for taken from it.

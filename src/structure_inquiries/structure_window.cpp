@@ -22,6 +22,7 @@
 #include "common/kit/window_caption.h"
 #include "common/kit/window_layout.h"
 #include "common/services/field_checks.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
@@ -175,7 +176,8 @@ void StructureWindow::declareProductFields(const QString& itemHint, QWidget* aft
         .pickList(
             [this]() -> std::optional<common::LookupRequest> {
                 if (!store_) return std::nullopt;
-                return store_->itemsWithStructure(budgetStructure());
+                return common::CalculableItemLookup(store_->company(), store_->unit(),
+                                                    budgetStructure());
             },
             Qt::Key_F3)
         .check(&StructureWindow::checkItem);
@@ -183,7 +185,7 @@ void StructureWindow::declareProductFields(const QString& itemHint, QWidget* aft
         .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do item"))
         .width(RevisionWidth)
         .pickList([this]() -> std::optional<common::LookupRequest> {
-            return StructureStore::revisions(txtCodigoItem->text());
+            return common::RevisionLookup(txtCodigoItem->text());
         })
         .check(&StructureWindow::checkRevision);
     if (between) between();

@@ -260,16 +260,16 @@ TEST_F(ApplicationBudgetTest, HeaderSortAlternatesTextsAndNumbers) {
 
 TEST_F(ApplicationBudgetTest, PickListsOfApplicationsAndRevisionsWithLines) {
     line("APL-OK", "ITEM-A", "02", 3);
-    const LookupQuery apps = ApplicationsWithBudgetLookup("01", kUnitText);
+    const common::LookupRequest apps = ApplicationsWithBudgetLookup("01", kUnitText);
     EXPECT_EQ(apps.caption, "Selecione uma Aplicação");
     const auto a = db().read(apps.sql, apps.params);
     ASSERT_EQ(a.rowCount(), 1);
     EXPECT_EQ(a.text(0, "Codigo").trimmed(), "APL-OK");
 
-    const LookupQuery all = ApplicationRevisionLookup("ITEM-A", false, "01", kUnitText);
+    const common::LookupRequest all = ApplicationRevisionLookup("ITEM-A", false, "01", kUnitText);
     EXPECT_EQ(all.caption, "Selecione uma revisão para o item");
     EXPECT_EQ(db().read(all.sql, all.params).rowCount(), 2);
-    const LookupQuery with = ApplicationRevisionLookup("ITEM-A", true, "01", kUnitText);
+    const common::LookupRequest with = ApplicationRevisionLookup("ITEM-A", true, "01", kUnitText);
     const auto w = db().read(with.sql, with.params);
     ASSERT_EQ(w.rowCount(), 1);
     EXPECT_EQ(w.text(0, "Codigo"), "02");

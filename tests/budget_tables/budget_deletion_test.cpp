@@ -176,7 +176,7 @@ TEST_F(BudgetDeletionTest, ABudgetLockedInTheDatabaseIsRolledBackAndTheRunGoesOn
 }
 
 TEST_F(BudgetDeletionTest, FamilyPickListsOfferFamiliesOfItemsWithBudgets) {
-    const LookupQuery materials = DeletionFamilyLookup(false);
+    const common::LookupRequest materials = DeletionFamilyLookup(false);
     EXPECT_EQ(materials.caption, "Selecione uma Família de Materiais em Orçamento");
     const auto m = db().read(materials.sql, materials.params);
     ASSERT_EQ(m.rowCount(), 2);
@@ -184,7 +184,7 @@ TEST_F(BudgetDeletionTest, FamilyPickListsOfferFamiliesOfItemsWithBudgets) {
     db().execute(QStringLiteral("DELETE FROM ORCAORCA WHERE AORCA_COD_ITEM = ?"),
                  {padTo("ITEM-B", 16)});
     EXPECT_EQ(db().read(materials.sql, materials.params).rowCount(), 1);
-    const LookupQuery sales = DeletionFamilyLookup(true);
+    const common::LookupRequest sales = DeletionFamilyLookup(true);
     EXPECT_EQ(sales.caption, "Selecione uma Família de Vendas em Orçamento");
     const auto v = db().read(sales.sql, sales.params);
     ASSERT_EQ(v.rowCount(), 1);

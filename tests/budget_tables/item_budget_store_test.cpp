@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "budget_fixture.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 
@@ -72,7 +73,9 @@ TEST_F(ItemBudgetStoreTest, ItemsAreThoseTheCompanyKeepsWithStockData) {
 TEST_F(ItemBudgetStoreTest, RevisionListsOfferEveryRevisionOrThoseWithBudgets) {
     budgetRow("M", "ITEM-A", "02", "20240101", "001", 1, 1);
     for (bool onlyWithBudget : {false, true}) {
-        const LookupQuery q = RevisionLookup("ITEM-A", onlyWithBudget);
+        const common::LookupRequest q =
+            common::RevisionLookup("ITEM-A", onlyWithBudget ? common::RevisionsListed::WithBudget
+                                                            : common::RevisionsListed::All);
         EXPECT_EQ(q.caption, QStringLiteral("Selecione uma revisão para o item"));
         const auto rows = db().read(q.sql, q.params);
         QStringList got;

@@ -213,7 +213,7 @@ TEST_F(OperationSheetTest, RangesAreCheckedBeforeAnythingIsRead) {
 TEST_F(OperationSheetTest, PickListsOfferSubcentresItemsAndRevisions) {
     engineeringOperation("P", "00010", "MONTAGEM", 10, 2, 1, 1, "02");
     ASSERT_TRUE(store().include(line("P", "00010")).ok());
-    auto codes = [this](const LookupQuery& q) {
+    auto codes = [this](const common::LookupRequest& q) {
         QStringList out;
         const auto rows = db().read(q.sql, q.params);
         for (int i = 0; i < rows.rowCount(); ++i) out << rows.value(i, 0).toString().trimmed();

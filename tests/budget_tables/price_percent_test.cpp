@@ -141,13 +141,13 @@ TEST_F(PricePercentTest, APairShowsItsLinesAndNavigationWraps) {
     EXPECT_EQ(rows[3].user, QStringLiteral("MARIA"));
     EXPECT_EQ(rows[3].currency, QStringLiteral("US$"));
 
-    const LookupQuery f3 = FamilyLookup("01", kUnit, 3);
+    const common::LookupRequest f3 = FamilyLookup("01", kUnit, 3);
     EXPECT_EQ(db().read(f3.sql, f3.params).rowCount(), 2);
-    const LookupQuery f2 = FamilyLookup("01", kUnit, 2);
+    const common::LookupRequest f2 = FamilyLookup("01", kUnit, 2);
     EXPECT_EQ(db().read(f2.sql, f2.params).rowCount(), 3);
-    const LookupQuery t3 = PriceTableLookup("01", kUnit, true);
+    const common::LookupRequest t3 = PriceTableLookup("01", kUnit, true);
     EXPECT_EQ(db().read(t3.sql, t3.params).rowCount(), 2);
-    const LookupQuery m = CurrencyLookup();
+    const common::LookupRequest m = CurrencyLookup();
     EXPECT_EQ(db().read(m.sql, m.params).rowCount(), 2);
 
     db().execute(QStringLiteral("DELETE FROM PercFamPV"));

@@ -160,10 +160,10 @@ TEST_F(RateStoreTest, BrowseListsPeriodsNewestFirstAndMarksInactiveSubcentres) {
     EXPECT_EQ(store().browse("SC1", false).size(), 2u);
     EXPECT_TRUE(store().browse("", false).empty());
 
-    const LookupQuery f3 = SubcentreLookup("01", kUnit, true);
+    const common::LookupRequest f3 = SubcentreLookup("01", kUnit, true);
     EXPECT_EQ(f3.caption, QStringLiteral("Selecione um Subcentro"));
     EXPECT_EQ(db().read(f3.sql, f3.params).rowCount(), 2);
-    const LookupQuery f2 = SubcentreLookup("01", kUnit, false);
+    const common::LookupRequest f2 = SubcentreLookup("01", kUnit, false);
     EXPECT_EQ(db().read(f2.sql, f2.params).rowCount(), 3);
 }
 

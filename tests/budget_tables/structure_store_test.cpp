@@ -223,7 +223,7 @@ TEST_F(StructureStoreTest, LockedLineIsRolledBackAndThrown) {
 TEST_F(StructureStoreTest, PickListsOfferTheItemsAndRevisionsInStructures) {
     ASSERT_TRUE(include("P", "001", "A").ok());
     ASSERT_TRUE(include("P", "002", "CHAPA").ok());
-    auto codes = [this](const LookupQuery& q) {
+    auto codes = [this](const common::LookupRequest& q) {
         QStringList out;
         const auto rows = db().read(q.sql, q.params);
         for (int i = 0; i < rows.rowCount(); ++i) out << rows.value(i, 0).toString().trimmed();

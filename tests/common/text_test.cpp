@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
+#include <iomanip>
 #include <limits>
 #include <ostream>
+#include <random>
 
 #include "common/services/session.h"
 #include "platform/database.h"
@@ -218,6 +221,96 @@ TEST(RegionalText, FixedDecimalsRoundTheFifteenDigitDecimalHalfAwayFromZero) {
         EXPECT_EQ(PlainNumberText(c.value, c.decimals), QString::fromLatin1(c.plain))
             << c.value << " to " << c.decimals;
     }
+}
+
+// The number the calculation stores is the one the text shows: the decimal half of the
+// text rounded away from zero, wherever the binary value lies.
+TEST(RegionalText, TheRoundedNumberIsTheOneItsTextShows) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        int decimals;
+        double rounded;
+        const char* shown;
+    } cases[] = {
+        // Ties whose binary value lies below the decimal.
+        {0.75 * 0.15, 3, 0.113, "0,113"},  // a demand of 0,1125 h
+        {0.5065, 3, 0.507, "0,507"},       // a demand or a structure quantity
+        {150 * 0.113, 5, 16.95, "16,95000"},
+        {150 * 0.507, 5, 76.05, "76,05000"},
+        {1.234565, 5, 1.23457, "1,23457"},
+        {2.675, 2, 2.68, "2,68"},
+        {1.0005, 3, 1.001, "1,001"},
+        {0.00015, 4, 0.0002, "0,0002"},
+        {1.45, 1, 1.5, "1,5"},
+        {0.5, 0, 1, "1"},
+        // Negative values: away from zero as well.
+        {-(0.75 * 0.15), 3, -0.113, "-0,113"},
+        {-0.5065, 3, -0.507, "-0,507"},
+        {44.45 - 55.755, 2, -11.31, "-11,31"},
+        {-2.5, 0, -3, "-3"},
+        {-0.0004, 3, 0, "0,000"},
+        {-0.0005, 3, -0.001, "-0,001"},
+        // 15 significant digits: the half at the 15th, and a 16th digit that carries
+        // the 15th up to the half.
+        {123456789.000065, 5, 123456789.00007, "123.456.789,00007"},
+        {4999999.999995, 5, 5000000, "5.000.000,00000"},
+        {1234567890.12345, 5, 1234567890.12345, "1.234.567.890,12345"},
+        {9999999999.99999, 5, 9999999999.99999, "9.999.999.999,99999"},
+        {99999999.99949, 3, 99999999.999, "99.999.999,999"},
+        {99999999.99949999999, 3, 100000000, "100.000.000,000"},
+        {12345678901234.56789, 5, 12345678901234.6, "12.345.678.901.234,60000"},
+        // Not on a half; no number stays no number.
+        {0.1 + 0.2, 5, 0.3, "0,30000"},
+        {1e-20, 5, 0, "0,00000"},
+        {1e300, 5, 1e300, ""},
+        {inf, 3, inf, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RoundedNumber(c.value, c.decimals), c.rounded) << c.value << " to " << c.decimals;
+        if (std::isfinite(c.value)) {
+            EXPECT_EQ(FixedNumberText(RoundedNumber(c.value, c.decimals), c.decimals),
+                      FixedNumberText(c.value, c.decimals))
+                << c.value << " to " << c.decimals;
+            if (*c.shown) {
+                EXPECT_EQ(FixedNumberText(c.value, c.decimals), QString::fromLatin1(c.shown))
+                    << c.value << " to " << c.decimals;
+            }
+        }
+    }
+    EXPECT_TRUE(std::isnan(RoundedNumber(nan, 3)));
+    EXPECT_FALSE(std::signbit(RoundedNumber(-0.0004, 3)));
+}
+
+// Over many values of every size, and many halves made by arithmetic, the rounded
+// number is the one its plain text reads back as.
+TEST(RegionalText, TheRoundedNumberReadsBackFromItsText) {
+    std::mt19937_64 random(20240630);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-8, 16);
+    std::uniform_int_distribution<int> units(0, 1999999);
+    std::vector<double> values;
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+        // A half of the fifth, third or second decimal, scaled by a product.
+        values.push_back((units(random) + 0.5) / 100000.0);
+        values.push_back((units(random) + 0.5) / 1000.0 * 0.15 / 0.15);
+        values.push_back(units(random) * 0.005);
+    }
+    int checked = 0;
+    for (const double v : values)
+        for (const int decimals : {0, 2, 3, 5, 7}) {
+            QString text = PlainNumberText(v, decimals);
+            text.replace(u',', u'.');
+            const double read = text.toDouble();
+            const double rounded = RoundedNumber(v, decimals);
+            if (rounded != read) {
+                ADD_FAILURE() << std::setprecision(17) << v << " to " << decimals << ": " << rounded
+                              << " for " << text.toStdString();
+                if (++checked > 10) return;
+            }
+        }
 }
 
 TEST(RegionalText, ReadsTypedNumbers) {

@@ -34,6 +34,9 @@ struct ItemConditions {
     // An origin class (GRLAPROC) fabricated or phantom: only they have structures.
     bool fabricatedOnly = true;
     StructureRequired structure = StructureRequired::No;
+    // With a structure required: one at this revision (filled to its width, keyed by
+    // the caller), not at any.
+    QString structureRevision = {};
 };
 
 // The item of the code (company, unit and code filled to their widths; the code keyed
@@ -43,10 +46,24 @@ std::optional<ItemRecord> ReadItem(platform::Database& db, const QString& compan
                                    const ItemConditions& conditions);
 
 // The conditions of an item the calculation and its inquiries accept: stock data, F
-// or X, and a structure in the chosen source.
-inline ItemConditions CalculableConditions(bool budgetStructure) {
+// or X, and a structure in the chosen source (at the revision, when one is given: a
+// product calculable at that revision).
+inline ItemConditions CalculableConditions(bool budgetStructure, const QString& revision = {}) {
     return {true, true,
-            budgetStructure ? StructureRequired::Budget : StructureRequired::Engineering};
+            budgetStructure ? StructureRequired::Budget : StructureRequired::Engineering, revision};
 }
+
+// The checks of an item's revision and structure that every window asking for an
+// item and a revision runs (their pick lists: lookup_statements.h). Codes are filled to their
+// widths here and keyed by the caller, as a window keys what it reads.
+
+// Whether the item has the revision (ENGAIREV).
+bool RevisionExists(platform::Database& db, const QString& item, const QString& revision);
+
+// Whether the item has a structure at the revision in the chosen source: the budget
+// structures of the company and unit (EstruturaOrc) or the engineering ones (ENGAESTE).
+// Counted on the server: a product of thousands of lines sends one row, not them all.
+bool StructureExists(platform::Database& db, const QString& company, const QString& unit,
+                     const QString& item, const QString& revision, bool budgetStructure);
 
 }  // namespace common

@@ -16,4 +16,15 @@ LookupRequest ProcedenceLookup();
 // The cost components that occur in budgets.
 LookupRequest ComponentLookup();
 
+// Which revisions the revision pick list offers.
+enum class RevisionsListed { All, WithBudget /* those with a stored budget (ORCAORCA) */ };
+
+// F2 of a revision field: the item's revisions with their dates (DD/MM/YYYY).
+LookupRequest RevisionLookup(const QString& item, RevisionsListed listed = RevisionsListed::All);
+
+// F3 of the item field of the calculation and the structure inquiries: the items with
+// a structure at their released revision in the chosen source.
+LookupRequest CalculableItemLookup(const QString& company, const QString& unit,
+                                   bool budgetStructure);
+
 }  // namespace common

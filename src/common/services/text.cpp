@@ -177,69 +177,124 @@ QString decText(const QVariant& value, int d, int w1, int w2, const char* routin
 
 namespace {
 
-// The fixed-decimal text of a value, from the 15 significant digits it holds: those
-// digits, correctly rounded from the binary value, are rounded again to the decimals
-// asked, half away from zero, so that a value read back as the decimal it was written
-// from (-11.305, whose binary value lies just above) rounds as that decimal does. A
-// place beyond the 15 digits shows 0. A value that rounds to zero shows no sign.
-QString fixedText(double value, int decimals, bool grouped) {
-    if (!std::isfinite(value)) return {};
-    decimals = std::clamp(decimals, 0, 30);
+// A finite value as the decimal it is taken for, rounded: its 15 significant digits,
+// correctly rounded from the binary value, rounded again to the decimals asked, half
+// away from zero, so that a value read back as the decimal it was written from
+// (-11.305, whose binary value lies just above) rounds as that decimal does. A place
+// beyond the 15 digits is 0.
+struct RoundedDigits {
+    char digits[17] = {};  // the digits kept, the first at 10^(whole - 1)
+    int count = 0;
+    int whole = 0;  // digits before the decimal mark
+    bool negative = false;
+    bool zero = true;  // every digit kept is 0
+
+    char at(int place) const {  // place 0: the first digit before the mark
+        const int i = whole - 1 - place;
+        return i >= 0 && i < count ? digits[i] : '0';
+    }
+};
+
+RoundedDigits roundedDigits(double value, int decimals) {
+    RoundedDigits r;
+    r.negative = value < 0;
     // d.dddddddddddddde[+-]x: 15 digits and the power of ten of the first.
     char sci[32];
     const auto written =
         std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, 14);
-    char digits[17] = {};
-    int count = 0;
     int exponent = 0;
     if (value != 0.0) {
         for (const char* p = sci; p < written.ptr && *p != 'e'; ++p)
-            if (*p != '.') digits[count++] = *p;
-        std::from_chars(sci + count + 2 + (sci[count + 2] == '+' ? 1 : 0), written.ptr, exponent);
+            if (*p != '.') r.digits[r.count++] = *p;
+        std::from_chars(sci + r.count + 2 + (sci[r.count + 2] == '+' ? 1 : 0), written.ptr,
+                        exponent);
     }
-    // Digits before the decimal mark: the first digit stands at 10^exponent.
-    int whole = exponent + 1;
-    // The digits kept: those down to the last decimal shown.
-    int keep = std::min(count, whole + decimals);
+    r.whole = exponent + 1;
+    // The digits kept: those down to the last decimal asked.
+    int keep = std::min(r.count, r.whole + decimals);
     if (keep < 0) {
-        count = 0;
+        r.count = 0;
     } else {
-        if (keep < count && digits[keep] >= '5') {
+        if (keep < r.count && r.digits[keep] >= '5') {
             int i = keep - 1;
-            for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+            for (; i >= 0 && r.digits[i] == '9'; --i) r.digits[i] = '0';
             if (i >= 0) {
-                ++digits[i];
+                ++r.digits[i];
             } else {
                 // 9.99... carried into a new first digit.
-                std::memmove(digits + 1, digits, static_cast<size_t>(keep));
-                digits[0] = '1';
+                std::memmove(r.digits + 1, r.digits, static_cast<size_t>(keep));
+                r.digits[0] = '1';
                 ++keep;
-                ++whole;
+                ++r.whole;
             }
         }
-        count = keep;
+        r.count = keep;
     }
-    bool zero = true;
-    for (int i = 0; i < count; ++i) zero = zero && digits[i] == '0';
-    const auto digitAt = [&](int place) {  // place 0: the first digit before the mark
-        const int i = whole - 1 - place;
-        return i >= 0 && i < count ? digits[i] : '0';
-    };
+    for (int i = 0; i < r.count; ++i) r.zero = r.zero && r.digits[i] == '0';
+    return r;
+}
+
+// The fixed-decimal text of a value, from its rounded digits. A value that rounds
+// to zero shows no sign.
+QString fixedText(double value, int decimals, bool grouped) {
+    if (!std::isfinite(value)) return {};
+    decimals = std::clamp(decimals, 0, 30);
+    const RoundedDigits r = roundedDigits(value, decimals);
     std::string text;
-    text.reserve(static_cast<size_t>(std::max(whole, 1) * 4 / 3 + decimals + 3));
-    if (value < 0 && !zero) text += '-';
-    for (int place = std::max(whole, 1) - 1; place >= 0; --place) {
-        text += digitAt(place);
+    text.reserve(static_cast<size_t>(std::max(r.whole, 1) * 4 / 3 + decimals + 3));
+    if (r.negative && !r.zero) text += '-';
+    for (int place = std::max(r.whole, 1) - 1; place >= 0; --place) {
+        text += r.at(place);
         if (grouped && place > 0 && place % 3 == 0) text += '.';
     }
     if (decimals > 0) {
         text += ',';
-        for (int place = -1; place >= -decimals; --place) text += digitAt(place);
+        for (int place = -1; place >= -decimals; --place) text += r.at(place);
     }
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// 10^n for n from 0 to 22, each exact in a double.
+constexpr double exactPowerOfTen(int n) {
+    double p = 1.0;
+    for (int i = 0; i < n; ++i) p *= 10.0;
+    return p;
+}
+
 }  // namespace
+
+double RoundedNumber(double value, int decimals) {
+    if (!std::isfinite(value)) return value;
+    decimals = std::clamp(decimals, 0, 30);
+    // Far from a half of the last place the decimal and the binary value round alike,
+    // and the nearest whole number of units, exact below 2^53 and divided by an exact
+    // power of ten, is the double nearest the rounded decimal: what the digits below
+    // give, without writing them. The 15 digits lie within 5e-15 of the value and the
+    // product within 2e-16 of its own, so a margin of 1e-13 of the units is safe.
+    if (decimals <= 22) {
+        const double scale = exactPowerOfTen(decimals);
+        const double units = std::fabs(value) * scale;
+        const double fraction = units - std::floor(units);
+        if (std::fabs(fraction - 0.5) > units * 1e-13) {
+            const double whole = std::round(units);
+            if (whole == 0.0) return 0.0;
+            return std::copysign(whole / scale, value);
+        }
+    }
+    const RoundedDigits r = roundedDigits(value, decimals);
+    if (r.zero) return 0.0;
+    // d...d e(whole - count): the digits kept as a whole number and its power of ten.
+    char text[40];
+    char* p = text;
+    if (r.negative) *p++ = '-';
+    std::memcpy(p, r.digits, static_cast<size_t>(r.count));
+    p += r.count;
+    *p++ = 'e';
+    p = std::to_chars(p, text + sizeof text, r.whole - r.count).ptr;
+    double rounded = 0.0;
+    std::from_chars(text, p, rounded);
+    return rounded;
+}
 
 QString FixedNumberText(double value, int decimals) { return fixedText(value, decimals, true); }
 

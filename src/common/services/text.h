@@ -33,6 +33,13 @@ QString regionalNumberText(double value);
 QString FixedNumberText(double value, int decimals);
 // The same without the thousands points ("#######0.<decimals>").
 QString PlainNumberText(double value, int decimals);
+// The number FixedNumberText shows, as the double nearest it: the value's 15
+// significant digits rounded to the decimals half away from zero (0.75 * 0.15, just
+// below 0.1125 in binary, gives 0.113). The one rounding of every figure the
+// calculation stores or compares and of every figure shown, so that a stored
+// budget holds the digits its display shows. A value that rounds to zero gives 0
+// (no sign); a value that is no number or is infinite is returned as it is.
+double RoundedNumber(double value, int decimals);
 
 // The regional text of a value: a text unchanged, an integer with all its digits,
 // any other number as regionalNumberText. Throws ConversionError for a null.
