@@ -8,14 +8,18 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
 
+#include "common/kit/form_builder.h"
+#include "common/kit/limited_text.h"
 #include "common/kit/pick_list.h"
 #include "common/kit/window_caption.h"
 #include "common/services/session.h"
@@ -23,6 +27,8 @@
 #include "platform/error_numbers.h"
 #include "platform/system.h"
 #include "support/test_database.h"
+#include "support/typing.h"
+#include "support/window_driver.h"
 #include "test_child_window.h"
 
 using platform::MsgAnswer;
@@ -676,6 +682,206 @@ TEST_F(ChildWindowTest, AnEmptyDateBoxTakesTheDigitsTypedWhenTheWindowComesBack)
     QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(box, &in);
     EXPECT_EQ(box->cursorPosition(), 3);
+}
+
+// ----- The focus coming back
+
+namespace {
+
+// One text field of every kind a window declares: a code (the first field, keeping its
+// blanks), a description (losing them when the focus moves to it), a date and a
+// quantity box, a range end, a list box one may type in, and a text of several lines.
+class EveryTextField : public common::ChildWindow {
+  public:
+    EveryTextField() : ChildWindow(QStringLiteral("frmConQvCampos"), 0) {
+        setCaption(QStringLiteral("Campos"));
+        common::FormBuilder form(this);
+        txtCodigo = form.text(QStringLiteral("txtCódigo"), QStringLiteral("Código"), 10);
+        txtDescricao = form.text(QStringLiteral("txtDescrição"), QStringLiteral("Descrição"), 40);
+        form.row();
+        txtData = form.text(QStringLiteral("txtData"), QStringLiteral("Data"));
+        txtQuantidade = form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade"));
+        form.row();
+        txtItemFinal = form.text(QStringLiteral("txtItemFinal"), QStringLiteral("Item final"));
+        cboTipo = form.combo(QStringLiteral("cboTipo"), QStringLiteral("Tipo"));
+        cboTipo->setEditable(true);
+        txtMensagem = new common::LimitedTextEdit(200, this);
+        txtMensagem->setObjectName(QStringLiteral("txtMensagem"));
+        form.body(txtMensagem);
+        form.buttons(ClearButton | EndButton);
+        form.hint();
+        field(txtCodigo).hint(QStringLiteral("Informe o código"));
+        field(txtDescricao).hint(QStringLiteral("Informe a descrição"));
+        dateField(txtData).hint(QStringLiteral("Informe a data"));
+        quantityField(txtQuantidade).hint(QStringLiteral("Informe a quantidade"));
+        field(txtItemFinal).rangeEnd(16);
+        field(cboTipo).hint(QStringLiteral("Informe o tipo"));
+        field(txtMensagem).hint(QStringLiteral("Corpo do texto"));
+    }
+
+    QLineEdit* txtCodigo;
+    QLineEdit* txtDescricao;
+    QLineEdit* txtData;
+    QLineEdit* txtQuantidade;
+    QLineEdit* txtItemFinal;
+    QComboBox* cboTipo;
+    common::LimitedTextEdit* txtMensagem;
+};
+
+QString textOf(const QWidget* field) {
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(field)) return plain->toPlainText();
+    if (auto* combo = qobject_cast<const QComboBox*>(field)) return combo->currentText();
+    return qobject_cast<const QLineEdit*>(field)->text();
+}
+
+}  // namespace
+
+// Typing goes on where it stopped when the focus comes back to the field: from the main
+// window's menu (opened with Alt or a click, closed with Escape), from a message box a
+// menu item showed, from another program's window or another window of the program.
+// Moved to from another field, the field's text is selected whole as before.
+TEST_F(ChildWindowTest, TypedTextStaysWhenTheFocusComesBackFromAMenuABoxOrAnotherWindow) {
+    w.reset();
+    QMainWindow main;
+    QMenu* help = main.menuBar()->addMenu(QStringLiteral("A&juda"));
+    QObject::connect(help->addAction(QStringLiteral("&Ajuda")), &QAction::triggered, [] {
+        platform::showMessage(QStringLiteral("Ajuda indisponível"), platform::MsgButtons::Ok,
+                              platform::MsgIcon::Information);
+    });
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(900, 700);
+    auto* fields = new EveryTextField;
+    QMdiSubWindow* frame = area->addSubWindow(fields);
+    auto* other = new QWidget;
+    auto* otherBox = new QLineEdit(other);
+    QMdiSubWindow* otherFrame = area->addSubWindow(other);
+    main.show();
+    fields->show();
+    other->show();
+    otherFrame->move(600, 400);
+    frame->move(0, 0);
+    frame->resize(560, 460);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    area->setActiveSubWindow(frame);
+    testsupport::BoxesTakeTheActivation boxes(*dialogs);
+
+    // Escape until the focus is back in the window (the menu bar keeps it after the
+    // menu closes).
+    const auto escapeToTheWindow = [&] {
+        for (int i = 0; i < 3 && (QApplication::activePopupWidget() ||
+                                  !fields->isAncestorOf(QApplication::focusWidget()));
+             ++i) {
+            QWidget* at = QApplication::activePopupWidget();
+            if (!at) at = QApplication::focusWidget();
+            if (!at) break;
+            QTest::keyClick(at, Qt::Key_Escape);
+        }
+    };
+    const auto windowManagerActivates = [&main] {
+        main.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+        QCoreApplication::processEvents();
+    };
+    struct Away {
+        const char* name;
+        std::function<void()> goAndComeBack;
+    };
+    const Away aways[] = {
+        {"menu opened with Alt, closed with Escape",
+         [&] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::AltModifier);
+             EXPECT_EQ(QApplication::activePopupWidget(), help);
+             escapeToTheWindow();
+             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+         }},
+        {"menu opened with a click, closed with Escape",
+         [&] {
+             QTest::mouseClick(main.menuBar(), Qt::LeftButton, {},
+                               main.menuBar()->actionGeometry(help->menuAction()).center());
+             EXPECT_EQ(QApplication::activePopupWidget(), help);
+             escapeToTheWindow();
+             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+         }},
+        {"menu item answered with a box",
+         [&] {
+             dialogs->expectMessage(platform::MsgAnswer::Ok, QStringLiteral("Ajuda indisponível"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::AltModifier);
+             ASSERT_EQ(QApplication::activePopupWidget(), help);
+             QTest::keyClick(help, Qt::Key_A);
+             EXPECT_TRUE(dialogs->allAnswered());
+             windowManagerActivates();
+         }},
+        {"another program's window",
+         [&] {
+             QWidget elsewhere;
+             elsewhere.resize(200, 100);
+             elsewhere.show();
+             elsewhere.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+             windowManagerActivates();
+         }},
+        {"another window of the program",
+         [&] {
+             QTest::mouseClick(otherBox, Qt::LeftButton);
+             ASSERT_EQ(QApplication::focusWidget(), otherBox);
+             // Back with a click on the window's title bar.
+             const int bar = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+             QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() / 2, bar / 2));
+             QCoreApplication::processEvents();
+         }},
+    };
+    struct Kind {
+        QWidget* field;
+        QString reset;  // what the field holds before the focus moves to it
+        QString first, then, expected;
+    };
+    const Kind kinds[] = {
+        {fields->txtCodigo, QString(), "ab", "cd", "abcd"},
+        {fields->txtDescricao, QString(), "ab ", "cd", "ab cd"},
+        {fields->txtData, QString(), "1503", "2024", "15/03/2024"},
+        {fields->txtQuantidade, QString(), "12", "5", "125"},
+        {fields->txtItemFinal, QString(16, u'Z'), "ab", "cd", "abcd"},
+        {fields->cboTipo, QString(), "ab", "cd", "abcd"},
+        {fields->txtMensagem, QString(), "ab", "cd", "abcd"},
+    };
+    for (const Kind& k : kinds) {
+        for (const Away& away : aways) {
+            SCOPED_TRACE(k.field->objectName().toStdString() + ", " + away.name);
+            if (auto* edit = qobject_cast<QLineEdit*>(k.field))
+                edit->setText(k.reset);
+            else if (auto* combo = qobject_cast<QComboBox*>(k.field))
+                combo->setEditText(k.reset);
+            else
+                fields->txtMensagem->setPlainText(k.reset);
+            (k.field == fields->txtCodigo ? fields->txtDescricao : fields->txtCodigo)
+                ->setFocus(Qt::TabFocusReason);
+            k.field->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(k.field == QApplication::focusWidget() ||
+                        k.field->isAncestorOf(QApplication::focusWidget()));
+            testsupport::typeKeys(k.first);
+            away.goAndComeBack();
+            ASSERT_TRUE(QApplication::focusWidget() == k.field ||
+                        k.field->isAncestorOf(QApplication::focusWidget()))
+                << (QApplication::focusWidget()
+                        ? QApplication::focusWidget()->objectName().toStdString()
+                        : "no focus");
+            testsupport::typeKeys(k.then);
+            EXPECT_EQ(textOf(k.field), k.expected);
+            EXPECT_TRUE(dialogs->allAnswered());
+
+            // Moved to from another field, the text is selected whole.
+            (k.field == fields->txtCodigo ? fields->txtDescricao : fields->txtCodigo)
+                ->setFocus(Qt::TabFocusReason);
+            k.field->setFocus(Qt::TabFocusReason);
+            if (auto* edit = qobject_cast<QLineEdit*>(k.field)) {
+                EXPECT_EQ(edit->selectedText(), edit->text());
+            } else if (k.field == fields->txtMensagem) {
+                EXPECT_EQ(fields->txtMensagem->textCursor().selectedText(), k.expected);
+            }
+        }
+    }
 }
 
 // ----- Browse grid

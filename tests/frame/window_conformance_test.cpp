@@ -11,10 +11,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -22,16 +26,22 @@
 #include "all_windows.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/item_search.h"
 #include "common/kit/window_registry.h"
 #include "common/kit/window_service.h"
+#include "common/services/field_checks.h"
 #include "common/services/permissions.h"
 #include "common/services/session.h"
+#include "frame/config_window.h"
 #include "frame/frame_windows.h"
+#include "frame/login_window.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "frame/password_window.h"
 #include "platform/database.h"
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_generation_window.h"
+#include "support/entry_ways.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 
@@ -515,4 +525,111 @@ TEST_F(WindowConformance, EveryWriterIsRefusedOnceItsRightOrStandingIsWithdrawn)
     }
     EXPECT_EQ(writers, static_cast<int>(common::RegisteredWindows().size()) +
                            static_cast<int>(std::size(WritingDialogs)));
+}
+
+// Every text box of every window the menu opens, and of the windows the program shows
+// itself (the login, its configuration and password change, the item search), refuses
+// an invisible format character whichever way it comes: typed, committed by an input
+// method, pasted by key or from the box's menu, dropped, or pasted with the middle
+// button. Nothing enters the box and the user is told why, in the same words each
+// time; a date box's mask lets no character but its digits in at all.
+TEST_F(WindowConformance, EveryTextBoxRefusesAFormatCharacterEveryWayItComes) {
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    dialogs->acceptAllMessages();
+    common::pickers().pickList = [](QWidget*) { return std::optional<QString>(); };
+    common::pickers().applicationList = [](QWidget*) { return std::optional<QString>(); };
+    common::pickers().itemSearch = [](QWidget*, const std::vector<common::ItemSearchTick>&) {
+        return std::optional<QString>();
+    };
+    common::pickers().calendar = [](QWidget*, const QDate&) { return std::optional<QDate>(); };
+    const std::vector<char32_t>& characters = testsupport::formatCharacters();
+    size_t next = 0;  // each way in meets every character across the walk
+    int attempts = 0;
+    int boxesSeen = 0;
+    std::map<std::string, int> waysTried;
+    QStringList wrong;
+    const auto walk = [&](QWidget* window, const QString& form) {
+        std::vector<QPointer<QWidget>> boxes;
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            auto* edit = qobject_cast<QLineEdit*>(w);
+            auto* plain = qobject_cast<QPlainTextEdit*>(w);
+            const bool writable = (edit && !edit->isReadOnly()) || (plain && !plain->isReadOnly());
+            if (writable && w->isVisibleTo(window) && w->isEnabled() &&
+                w->focusPolicy() != Qt::NoFocus)
+                boxes.emplace_back(w);
+        }
+        const QPointer<QWidget> alive = window;
+        for (const QPointer<QWidget>& box : boxes) {
+            ++boxesSeen;
+            for (const testsupport::EntryWay& way : testsupport::entryWays()) {
+                if (!alive || !box || !box->isVisible() || !box->isEnabled()) break;
+                box->setFocus();
+                QCoreApplication::processEvents();
+                if (!alive || !box) break;
+                testsupport::setBoxText(box, QString());
+                const QString before = testsupport::boxText(box);
+                const char32_t c = characters[next % characters.size()];
+                dialogs->clear();
+                if (!way.offered()) continue;
+                way.enter(box, QString::fromUcs4(&c, 1));
+                ++next;
+                ++attempts;
+                ++waysTried[way.name];
+                if (!box) continue;
+                const QString name = form + u'.' + box->objectName() + QStringLiteral(", ") +
+                                     QString::fromUtf8(way.name) + QStringLiteral(", U+") +
+                                     QString::number(uint(c), 16).toUpper();
+                auto* edit = qobject_cast<QLineEdit*>(box.data());
+                const bool masked = edit && !edit->inputMask().isEmpty();
+                if (testsupport::boxText(box) != before) wrong << name + QStringLiteral(": taken");
+                // Told once, first (a window may say more of its own once it is in
+                // front again).
+                else if (const QStringList told = dialogs->messageTexts();
+                         !masked && (told.value(0) != common::ControlCharacterMessage ||
+                                     told.count(common::ControlCharacterMessage) != 1))
+                    wrong << name + QStringLiteral(": told ") + told.join(u'/');
+            }
+        }
+    };
+
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        main->menuItem(frame::findMenuEntryByForm(registered.formName)->name)->trigger();
+        QPointer<QWidget> window = main->openWindow(registered.formName);
+        if (!window) continue;
+        walk(window, registered.formName);
+        if (window) window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QTemporaryDir folder;
+    frame::MDIMainLog::Hooks hooks;
+    hooks.folders = {folder.path()};
+    hooks.showMainWindow = [] {};
+    hooks.endProgram = [](int) {};
+    std::vector<std::pair<QString, std::function<QWidget*()>>> own = {
+        {QStringLiteral("MDIMainLog"), [&] { return new frame::MDIMainLog(hooks); }},
+        {QStringLiteral("frmConfiguração"),
+         [&] { return new frame::frmConfiguracao(folder.path()); }},
+        {QStringLiteral("frmAltSen"),
+         [] { return new frame::frmAltSen(QStringLiteral("ADMIN"), QStringLiteral("ADMIN1")); }},
+        {QStringLiteral("frmBuscaItem"), [] { return new common::frmBuscaItem; }},
+    };
+    for (const auto& [form, make] : own) {
+        QPointer<QWidget> window = make();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window);
+        if (window->isVisible()) walk(window, form);
+        delete window.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    EXPECT_GE(boxesSeen, 100);
+    // The desktop's selection is there under X11, not on every test platform.
+    EXPECT_GE(waysTried.size(), testsupport::entryWays().size() - 1);
+    EXPECT_GE(attempts, 500);
 }

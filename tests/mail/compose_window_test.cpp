@@ -26,6 +26,7 @@
 #include "mail/mail_store.h"
 #include "mail_fixture.h"
 #include "platform/grid.h"
+#include "support/entry_ways.h"
 #include "support/standing_withdrawals.h"
 #include "support/window_driver.h"
 
@@ -330,6 +331,50 @@ TEST_F(ComposeTest, APasteTheFieldCannotHoldWholeIsRefusedWithItsMessage) {
     w->txtMensagem->paste();
     EXPECT_EQ(w->txtMensagem->toPlainText(), QStringLiteral("ab\nc"));
     EXPECT_EQ(outboxRows(), 0);
+}
+
+// A subject or body that would read "Assunto okexe.jpg" while it holds "gpj.exe" behind
+// a direction override: each of the invisible format characters is refused however it
+// comes (typed, an input method's commit, Ctrl+V, the box's menu, a drop, the middle
+// button), with the control characters' message, and what "Enviar" stores has none.
+TEST_F(ComposeTest, AFormatCharacterIsRefusedEveryWayItComesAndNeverStored) {
+    mail::frmMovEMLEn* w = compose();
+    int sent = 0;
+    for (const testsupport::EntryWay& way : testsupport::entryWays()) {
+        SCOPED_TRACE(way.name);
+        if (!way.offered()) continue;
+        db().execute(QStringLiteral("DELETE FROM GRLAEVML"));
+        w->txtPara->setText(QStringLiteral("joao@metalex.com"));
+        struct Box {
+            QWidget* widget;
+            QString typed;
+        };
+        for (const Box& box : {Box{w->txtAssunto, QStringLiteral("Assunto ok")},
+                               Box{w->txtMensagem, QStringLiteral("Corpo ok")}}) {
+            box.widget->setFocus();
+            testsupport::setBoxText(box.widget, box.typed);
+            for (const char32_t c : testsupport::formatCharacters()) {
+                SCOPED_TRACE(box.widget->objectName().toStdString() + " U+" +
+                             QString::number(uint(c), 16).toStdString());
+                dialogs->clear();
+                dialogs->expectMessage(platform::MsgAnswer::Ok, ControlCharacterMessage);
+                way.enter(box.widget, QString::fromUcs4(&c, 1));
+                EXPECT_TRUE(dialogs->allAnswered());
+                EXPECT_EQ(dialogs->messages().size(), 1u);
+                EXPECT_EQ(testsupport::boxText(box.widget), box.typed);
+                EXPECT_EQ(QApplication::focusWidget(), box.widget);
+            }
+            testsupport::entryWays().front().enter(box.widget, QStringLiteral("gpj.exe"));
+        }
+        click(w->cmdAlterar);
+        ASSERT_EQ(outboxRows(), 1);
+        const platform::RowSet rows =
+            db().read(QStringLiteral("SELECT ASSUNTO, MENSAGEM FROM GRLAEVML"));
+        EXPECT_EQ(rows.text(0, "ASSUNTO"), padTo("Assunto okgpj.exe", 80));
+        EXPECT_EQ(rows.text(0, "MENSAGEM"), padTo("Corpo okgpj.exe", 2000));
+        ++sent;
+    }
+    EXPECT_GE(sent, 5);
 }
 
 // A paste the message body cannot take whole says why, with the one-line boxes'

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -16,10 +17,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QValidator>
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -211,6 +214,68 @@ bool FieldHost::Field::validates() const {
 
 // ----- The host
 
+namespace {
+
+// A focus change that another window causes (a message box, a pop-up, the main window's
+// menu bar) rather than a move between the window's own controls.
+bool byAnotherWindow(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+           reason == Qt::MenuBarFocusReason;
+}
+
+// The one place a text box's text changes under the user's hand, whatever brought the
+// text: Qt asks it about every key, input method commit, paste, drop and middle-button
+// selection before the box takes it, and undoes what it calls invalid. It only notes
+// the refusal: the box is told to the user once it is itself again.
+class EntryValidator : public QValidator {
+  public:
+    EntryValidator(QLineEdit* edit, std::function<void(const QString&)> refused)
+        : QValidator(edit), edit_(edit), refused_(std::move(refused)) {}
+
+    State validate(QString& input, int&) const override {
+        // A text the program puts in the box (setText leaves it unmodified) is its own:
+        // only what the user changes is checked.
+        if (!edit_->isModified() || edit_->isReadOnly()) return Acceptable;
+        const std::optional<QString> refused = RefusedEntry(input, 0);
+        if (!refused) return Acceptable;
+        refused_(*refused);
+        return Invalid;
+    }
+
+  private:
+    QLineEdit* edit_;
+    std::function<void(const QString&)> refused_;
+};
+
+// An event that may bring text into a line edit: a key that types (or pastes), an
+// input method's commit, a drop, the middle button's release. Keys with Alt or Ctrl
+// are the window's (mnemonics) or the box's commands.
+bool carriesText(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Paste)) return true;
+            const QString text = key->text();
+            if (text.isEmpty() ||
+                (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+                return false;
+            const QChar first = text.front();
+            return first.isPrint() || first.category() == QChar::Other_Format ||
+                   first.category() == QChar::Other_PrivateUse || first.isHighSurrogate();
+        }
+        case QEvent::InputMethod:
+            return !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty();
+        case QEvent::Drop:
+            return true;
+        case QEvent::MouseButtonRelease:
+            return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 class FieldHost::Filter : public QObject {
   public:
     explicit Filter(FieldHost* host) : host_(host) {}
@@ -240,6 +305,8 @@ FieldHost::Field& FieldHost::declare(QWidget* widget, Field::Kind kind) {
     widget->installEventFilter(filter_.get());
     for (QWidget* inner : widget->findChildren<QWidget*>())
         inner->installEventFilter(filter_.get());
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) guardEntry(edit);
+    for (QLineEdit* inner : widget->findChildren<QLineEdit*>()) guardEntry(inner);
     return f;
 }
 
@@ -295,6 +362,36 @@ void FieldHost::installKeyPreview() {
     // A dialog the window owns handles its own keys.
     for (QWidget* w : host_->findChildren<QWidget*>())
         if (w->window() == host_->window()) w->installEventFilter(filter_.get());
+    // Every text box of the window, declared as a field or not.
+    for (QLineEdit* edit : host_->findChildren<QLineEdit*>())
+        if (edit->window() == host_->window()) guardEntry(edit);
+}
+
+void FieldHost::guardEntry(QLineEdit* edit) {
+    if (edit->validator()) return;
+    edit->setValidator(new EntryValidator(edit, [this, edit](const QString& message) {
+        refusedBox_ = edit;
+        refusedMessage_ = message;
+    }));
+}
+
+bool FieldHost::deliverEntry(QLineEdit* edit, QEvent* event) {
+    // The box, and whatever else watches it, handle the event as ever; this host sees
+    // it again and lets it pass.
+    deliveringEntry_ = true;
+    QCoreApplication::sendEvent(edit, event);
+    deliveringEntry_ = false;
+    // Handled whole: it is not passed on to the box's parents a second time.
+    event->accept();
+    tellRefusal();
+    return true;
+}
+
+void FieldHost::tellRefusal() {
+    QLineEdit* edit = std::exchange(refusedBox_, nullptr);
+    if (!edit) return;
+    Field* f = fieldOf(edit);
+    refuse(f ? f->widget_ : edit, f && !f->message_.isEmpty() ? f->message_ : refusedMessage_);
 }
 
 // ----- Events
@@ -303,8 +400,12 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
     if (stopped_) return false;
     if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() != host_->window())
         return false;
-    if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && fieldOf(edit))
+    if (auto* edit = qobject_cast<QLineEdit*>(watched);
+        edit && dynamic_cast<const EntryValidator*>(edit->validator())) {
         if (filterEntry(edit, event)) return true;
+        if (!deliveringEntry_ && edit->inputMask().isEmpty() && carriesText(event))
+            return deliverEntry(edit, event);
+    }
     switch (event->type()) {
         case QEvent::ShortcutOverride: {
             // Keep the main window's shortcuts off the keys the window handles: F1 to
@@ -324,37 +425,39 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
         case QEvent::Wheel:
             return browses(watched, event);
         case QEvent::FocusIn: {
-            Field* f = find(qobject_cast<QWidget*>(watched));
+            auto* control = qobject_cast<QWidget*>(watched);
+            // The focus comes back to the control of the window that had it last: from
+            // a menu, a pop-up, a message box or another window (one of the main
+            // window's or another program's). No other control of the window took it
+            // meanwhile (a window with a menu bar of its own lends it to its menus).
+            const bool returned = control && control == windowFocus_;
+            if (control && !qobject_cast<QMenuBar*>(control)) windowFocus_ = control;
+            Field* f = find(control);
             if (!f) return false;
-            // Back from a message box or another window, the field the user was in
-            // never lost the focus: it is not marked again, and the text keeps its
-            // cursor where the typing stopped.
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
             // An empty masked box takes the digits typed next from its first position,
             // however it got the focus (back from a refusal the caret was left at its
             // end, where no digit goes).
             auto* edit = qobject_cast<QLineEdit*>(watched);
             const bool blank = edit && maskedBoxBlank(edit);
-            if (f->widget_ == lastMarked_ &&
-                (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)) {
+            // Never left for another control, the field is still marked.
+            if (returned && f->widget_ == lastMarked_) {
                 if (!blank) return false;
                 watched->event(event);
                 edit->setCursorPosition(0);
                 return true;
             }
             // The control takes the focus its own way first (Qt selects or places the
-            // cursor), then the window marks it.
+            // cursor), then the window marks it: the text the user left stays as it was.
             static_cast<QObject*>(watched)->event(event);
             if (blank) edit->setCursorPosition(0);
-            focusIn(*f);
+            focusIn(*f, returned ? FocusArrival::Returned : FocusArrival::Moved);
             return true;
         }
         case QEvent::FocusOut: {
             Field* f = find(qobject_cast<QWidget*>(watched));
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            // A message box or another window in front does not take the field's focus.
-            if (f && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                focusOut(*f);
+            // A message box, a menu or another window in front does not take the
+            // field's focus.
+            if (f && !byAnotherWindow(static_cast<QFocusEvent*>(event)->reason())) focusOut(*f);
             return false;
         }
         case QEvent::MouseButtonPress:
@@ -486,18 +589,13 @@ bool FieldHost::handleKey(QObject* watched, QKeyEvent* event) {
 }
 
 bool FieldHost::acceptsEntry(QLineEdit* edit, const QString& inserted) {
-    if (edit->isReadOnly()) return true;
-    QString after = edit->text();
-    if (edit->hasSelectedText())
-        after.replace(edit->selectionStart(), edit->selectedText().size(), inserted);
-    else
-        after.insert(edit->cursorPosition(), inserted);
-    // A masked box keeps its own form; only what is no text at all is refused there.
-    const int limit = edit->inputMask().isEmpty() ? edit->maxLength() : 0;
-    const std::optional<QString> refused = RefusedEntry(after, limit);
-    if (!refused) return true;
-    Field* f = fieldOf(edit);
-    refuse(f ? f->widget_ : edit, f && !f->message_.isEmpty() ? f->message_ : *refused);
+    // A masked box keeps its own form.
+    if (edit->isReadOnly() || !edit->inputMask().isEmpty()) return true;
+    const qsizetype after = edit->text().size() - edit->selectedText().size() + inserted.size();
+    if (after <= edit->maxLength()) return true;
+    refusedBox_ = edit;
+    refusedMessage_ = TooLongMessage(edit->maxLength());
+    tellRefusal();
     return false;
 }
 
@@ -527,13 +625,19 @@ bool FieldHost::filterEntry(QLineEdit* edit, QEvent* event) {
                 return !acceptsEntry(edit, clipboard->text(QClipboard::Selection));
             return false;
         case QEvent::ContextMenu: {
-            // The box's own menu, whose "Colar" passes the same test as Ctrl+V.
+            // The box's own menu, whose "Colar" (the entry that names Ctrl+V) passes
+            // the same test as Ctrl+V.
             std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+            const QString pasteKey =
+                u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
             for (QAction* action : menu->actions()) {
-                if (action->objectName() != QLatin1String("edit-paste")) continue;
-                QObject::disconnect(action, &QAction::triggered, edit, &QLineEdit::paste);
+                if (!action->text().endsWith(pasteKey)) continue;
+                // Whatever the box connected it to.
+                QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
                 QObject::connect(action, &QAction::triggered, edit, [this, edit] {
-                    if (acceptsEntry(edit, QGuiApplication::clipboard()->text())) edit->paste();
+                    if (!acceptsEntry(edit, QGuiApplication::clipboard()->text())) return;
+                    edit->paste();
+                    tellRefusal();
                 });
             }
             menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
@@ -560,9 +664,9 @@ QAbstractButton* FieldHost::mnemonicOwner(const QKeyEvent* event) const {
     return owner;
 }
 
-void FieldHost::focusIn(Field& f) {
+void FieldHost::focusIn(Field& f, FocusArrival arrival) {
     lastMarked_ = f.widget_;
-    MarkFocus(host_, f.widget_, f.hint_);
+    MarkFocus(host_, f.widget_, f.hint_, arrival);
     if (f.onFocusIn_) f.onFocusIn_();
 }
 
@@ -712,6 +816,7 @@ void FieldHost::LoadRowKeys(platform::Grid* grid) {
     if (row <= 0 || row >= grid->rows() || grid->textMatrix(row, 0).isEmpty()) return;
     for (const auto& [column, widget] : keys->second.columnFields)
         typeFieldText(widget, grid->textMatrix(row, column));
+    tellRefusal();
     keys->second.checkField->setFocus();
     enter(keys->second.checkField);
 }

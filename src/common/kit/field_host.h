@@ -309,9 +309,20 @@ class FieldHost {
     Field* fieldOf(QObject* object) const;  // the field the object is, or lies in
     bool filter(QObject* watched, QEvent* event);
     bool handleKey(QObject* watched, QKeyEvent* event);
-    // A text about to go into a field's box (pasted, dropped, typed): true when the
-    // box may take it; otherwise refused with the field's message (RefusedEntry), the
-    // box unchanged.
+    // Every text box of the window takes only what RefusedEntry lets into it: its
+    // validator, which sees every change the user makes (a key, an input method's
+    // commit, a paste, a drop, the middle button's selection), refuses a control or
+    // format character, the box as it was.
+    void guardEntry(QLineEdit* edit);
+    // An event that may bring text into a box is handed to it here, so that a change
+    // its validator refused is told once the box is itself again (true: delivered).
+    bool deliverEntry(QLineEdit* edit, QEvent* event);
+    // The refusal the validator left, told: the field's message, or the rule's.
+    void tellRefusal();
+    // A text about to go into a field's box (pasted, dropped, the middle button's
+    // selection): true when the box can hold it whole; otherwise refused with the
+    // field's message (TooLongMessage), the box unchanged. The box would cut it before
+    // its validator sees it.
     bool acceptsEntry(QLineEdit* edit, const QString& inserted);
     // Paste, drop and the context menu's "Colar" of a field's box pass acceptsEntry
     // first; true when the event was handled here.
@@ -322,7 +333,7 @@ class FieldHost {
     // or not), or nullptr: while the window is active its buttons' mnemonics are
     // theirs, not the main window menu's.
     QAbstractButton* mnemonicOwner(const QKeyEvent* event) const;
-    void focusIn(Field& f);
+    void focusIn(Field& f, FocusArrival arrival);
     void focusOut(Field& f);
     // How a field's Enter check ended: passed, refused (its failure flag is set), or
     // stopped by another field's check that it replayed and that refused.
@@ -348,6 +359,13 @@ class FieldHost {
     std::optional<FamilyKindOptions> familyKind_;
     QPushButton* defaultButton_ = nullptr;
     QWidget* lastMarked_ = nullptr;  // the field marked and not left since (only compared)
+    // The control of the window that took the focus last (only compared): the focus
+    // that comes back to it from a menu, a box or another window finds it unchanged.
+    const QObject* windowFocus_ = nullptr;
+    // A box's change the validator refused and nobody told yet, with the reason.
+    QLineEdit* refusedBox_ = nullptr;
+    QString refusedMessage_;
+    bool deliveringEntry_ = false;
     bool replaying_ = false;
     bool sortToggle_ = false;
     bool stopped_ = false;

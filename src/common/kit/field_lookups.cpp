@@ -118,6 +118,7 @@ void FieldHost::deliver(Field& f, const std::optional<QString>& pick) {
     f.widget_->setFocus();
     if (!pick) return;
     typeFieldText(f.widget_, *pick);
+    tellRefusal();
     enter(f.widget_);
 }
 

@@ -113,10 +113,11 @@ QWidget* requireControl(QWidget* window, const QString& name) {
                              {}});
 }
 
-void MarkFocus(QWidget* window, QWidget* control, const QString& hint) {
+void MarkFocus(QWidget* window, QWidget* control, const QString& hint, FocusArrival arrival) {
     if (!control) return;
     setTextColor(control, FocusColor);
     if (auto* label = qobject_cast<QLabel*>(findControl(window, HintLabel))) label->setText(hint);
+    if (arrival == FocusArrival::Returned) return;
 
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         if (!edit->inputMask().isEmpty()) {

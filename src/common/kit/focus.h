@@ -25,10 +25,18 @@ QWidget* findControl(QWidget* window, const QString& name);
 // The same, throwing platform::Failure ControlNotFound when it is missing.
 QWidget* requireControl(QWidget* window, const QString& name);
 
-// A field that takes the focus: dark blue text, its hint in the window's lblComentário,
-// its text selected. A text box whose "tabIndex" property is above 0 also loses its
-// trailing blanks; a masked box (a line edit with an input mask) is selected whole.
-void MarkFocus(QWidget* window, QWidget* control, const QString& hint);
+// How a field gets the focus: moved to it from another control of its window (Tab,
+// Enter, a click, the window placing it), or back to it from a menu, a pop-up, a
+// message box or another window, where the user left it typing.
+enum class FocusArrival { Moved, Returned };
+
+// A field that takes the focus: dark blue text, its hint in the window's lblComentário.
+// Moved to it, its text is selected: a text box whose "tabIndex" property is above 0
+// also loses its trailing blanks, and a masked box (a line edit with an input mask) is
+// selected whole. Returned to it, the text, its selection and the cursor stay as they
+// were, so the next key goes on where the typing stopped.
+void MarkFocus(QWidget* window, QWidget* control, const QString& hint,
+               FocusArrival arrival = FocusArrival::Moved);
 // On the active window (or, when none is active, the control's own window).
 void MarkFocus(QWidget* control, const QString& hint);
 // A field that loses the focus: black text; the hint stays.

@@ -6,10 +6,13 @@
 namespace common {
 
 // A text box of several lines that holds at most `maxLength` characters, as a
-// one-line box does: typing or pasting that would pass the limit is refused whole and
-// the text stays as it was; so is one that brings a control character other than a
-// line break (RefusedEntry). A refused paste says why, with the one-line boxes'
-// messages; a refused key says nothing. A line break counts as one character. Tab moves the focus
+// one-line box does: an entry that would pass the limit is refused whole and the text
+// stays as it was; so is one that brings a control or format character other than a
+// line break (RefusedEntry). Every way text comes in passes the one test (admits): a
+// key, an input method's commit, and what Qt hands over as data (a paste by key or
+// menu, a drop, the middle button's selection). A refused entry says why, with the
+// one-line boxes' messages; only a key past the limit is refused without a word, as a
+// one-line box refuses it. A line break counts as one character. Tab moves the focus
 // on; Enter breaks the line at the caret.
 class LimitedTextEdit : public QPlainTextEdit {
     Q_OBJECT
@@ -19,13 +22,15 @@ class LimitedTextEdit : public QPlainTextEdit {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 
   private:
-    // Why the text with `inserted` typed over the selection would be refused, or
-    // nothing when it may take it.
-    std::optional<QString> refusal(const QString& inserted) const;
+    // Whether the text with `inserted` over the selection may be taken; when not, the
+    // user is told why (but for a key past the limit, `typed`), the text unchanged.
+    bool admits(const QString& inserted, bool typed = false);
 
     int maxLength_;
 };
