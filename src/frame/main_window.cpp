@@ -179,6 +179,7 @@ void mdiMain::changeEvent(QEvent* event) {
 void mdiMain::Activate() {
     if (activating_ || closing_ || handedOver_) return;
     activating_ = true;
+    bool shown = false;
     try {
         platform::WaitCursor busy;
         if (!RegisterConnection(platform::LocalIpAddress())) {
@@ -187,17 +188,38 @@ void mdiMain::Activate() {
         }
         platform::applyRegionalFormats();
         setWindowTitle(ActivationCaption(common::ctx()));
-        if (applyFunctionPermissions()) {
-            items_.value(QStringLiteral("mnuEml"))->setVisible(true);
-            items_.value(QStringLiteral("mnuEml"))->setEnabled(true);
-            items_.value(QStringLiteral("mnuVolta"))
-                ->setEnabled(!common::ctx().callingModule.trimmed().isEmpty());
-        }
+        shown = showAuthorisedMenus();
         letPendingEventsRun();
     } catch (const std::exception& e) {
         common::ShowError(e, ActivationFailureContext);
     }
+    // Told once the wait cursor is gone; the activation the message box gives back
+    // finds it told.
+    if (shown) tellStanding();
     activating_ = false;
+}
+
+bool mdiMain::showAuthorisedMenus() {
+    if (!applyFunctionPermissions()) return false;
+    // The mail asks no function's right, only the user's standing.
+    const bool standing = common::session().standing() == common::Standing::Held;
+    items_.value(QStringLiteral("mnuEml"))->setVisible(standing);
+    items_.value(QStringLiteral("mnuEml"))->setEnabled(standing);
+    items_.value(QStringLiteral("mnuVolta"))
+        ->setEnabled(!common::ctx().callingModule.trimmed().isEmpty());
+    menusShown_ = true;
+    return true;
+}
+
+void mdiMain::tellStanding() {
+    // A user no longer active, or without access to the company, hears why his menus
+    // are empty once, when that is found, not at every activation after.
+    const common::Standing standing = common::session().standing();
+    if (standing == toldStanding_) return;
+    toldStanding_ = standing;
+    if (standing != common::Standing::Held)
+        platform::showMessage(common::OpeningRefusal(standing), platform::MsgButtons::Ok,
+                              platform::MsgIcon::Warning);
 }
 
 bool mdiMain::applyFunctionPermissions() {
@@ -224,8 +246,16 @@ bool mdiMain::applyFunctionPermissions() {
             close();
         return false;
     }
+    const bool standing = common::session().standing() == common::Standing::Held;
     for (const MenuEntry& entry : menuTable()) {
-        if (entry.code == 0) continue;
+        if (entry.code == 0) {
+            // A function without a code asks only the user's standing.
+            if (entry.kind == MenuKind::Function) {
+                items_.value(entry.name)->setVisible(standing);
+                items_.value(entry.name)->setEnabled(standing);
+            }
+            continue;
+        }
         const bool shown = visible.value(entry.name);
         items_.value(entry.name)->setVisible(shown);
         items_.value(entry.name)->setEnabled(shown);
@@ -261,13 +291,28 @@ void mdiMain::OpenFunction(const QString& itemName) {
     if (!entry || entry->kind != MenuKind::Function || !item) return;
     const QString formName = entry->formName;
 
-    const common::WindowService::Opening opening =
-        common::windowService().openFunction(formName, entry->code);
+    common::WindowService::Opening opening{common::WindowService::Outcome::NotAllowed};
+    try {
+        opening = common::windowService().openFunction(formName, entry->code);
+    } catch (const std::exception& e) {
+        common::ShowError(e, PermissionFailureContext);
+        return;
+    }
     switch (opening.outcome) {
         case common::WindowService::Outcome::NotAllowed:
             // Whatever asks for it (the menu hides what the user may not use), a
             // function opens only for a user who may use it.
             showMark(item, false);
+            if (opening.refused == common::Standing::RightWithdrawn) {
+                // The menus showed it: the right went since they were last shown.
+                if (!menusShown_ || !item->isVisible()) return;
+                showAuthorisedMenus();
+                platform::showMessage(common::OpeningRefusal(opening.refused),
+                                      platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+                return;
+            }
+            // The standing went: the menus show nothing any more, and say why once.
+            if (showAuthorisedMenus()) tellStanding();
             return;
         case common::WindowService::Outcome::NotAvailable:
             showMark(item, false);

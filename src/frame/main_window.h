@@ -73,6 +73,11 @@ class mdiMain : public QMainWindow {
     void onSair();
     void onJanelaAboutToShow();
     bool applyFunctionPermissions();
+    // The menus as the user's authorisations and standing read now allow them; false
+    // when the read failed (the active window then closes).
+    bool showAuthorisedMenus();
+    // The message of a standing lost since it was last told.
+    void tellStanding();
     void tidySeparators();
     bool closeChildWindows();
     void childClosed(const QString& formName);
@@ -89,6 +94,9 @@ class mdiMain : public QMainWindow {
     // The session went to the suite's menu program: its database is closed, and
     // the window's activation no longer touches it.
     bool handedOver_ = false;
+    // The menus have followed the authorisations at least once.
+    bool menusShown_ = false;
+    common::Standing toldStanding_ = common::Standing::Held;
 };
 
 }  // namespace frame

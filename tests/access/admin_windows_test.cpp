@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTemporaryDir>
@@ -773,7 +774,8 @@ TEST_F(PrintParamsTest, AWriteAlwaysLeavesExactlyOneRow) {
 
 // JOAO at work on 1.2 while an administrator at another workstation makes him inactive,
 // or takes his access to the company away: "Incluir" says which of the two he lost and
-// that nothing was written, and the table stays empty; given back, the folder is stored.
+// that nothing was written, and the table stays empty; the folder he typed stays in its
+// field and, given back, "Incluir" stores it as it stands.
 TEST_F(PrintParamsTest, AUserMadeInactiveOrWithoutTheCompanyStoresNothing) {
     common::ctx().userMatricula = padTo("JOAO", 15);
     QTemporaryDir dir;
@@ -788,16 +790,68 @@ TEST_F(PrintParamsTest, AUserMadeInactiveOrWithoutTheCompanyStoresNothing) {
         click(w->cmdIncluir);
         EXPECT_TRUE(dialogs->allAnswered()) << dialogs->messageTexts().join(u'\n').toStdString();
         EXPECT_EQ(folderRows(), 0);
+        EXPECT_EQ(w->txtLocalAnexos->text(), dir.path());
+        EXPECT_TRUE(w->cmdIncluir->isEnabled());
 
         admin->execute(QString::fromLatin1(c.giveBack), {padTo("JOAO", 15)});
-        typeInto(w->txtLocalAnexos, dir.path());
         click(w->cmdIncluir);
         EXPECT_EQ(folderRows(), 1);
+        EXPECT_EQ(storedFolder().trimmed(), dir.path());
         click(w->cmdExcluir);
         EXPECT_EQ(folderRows(), 0);
     }
     EXPECT_TRUE(dialogs->messages().size() == 2)
         << dialogs->messageTexts().join(u'\n').toStdString();
+}
+
+// Whatever was withdrawn (the function, the user's standing, his access to the
+// company) and whichever button wrote, a refused write leaves the folder as JOAO typed
+// it, over an empty table or over a folder stored before, and the same button writes it
+// once the right is given back.
+TEST_F(PrintParamsTest, ARefusedWriteLeavesTheFolderAsTyped) {
+    const QString joao = padTo("JOAO", 15);
+    common::ctx().userMatricula = joao;
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("antes"));
+    QDir(dir.path()).mkpath(QStringLiteral("digitada com espacos"));
+    const QString before = dir.filePath(QStringLiteral("antes"));
+    const QString typed = dir.filePath(QStringLiteral("digitada com espacos"));
+    std::vector<testsupport::StandingWithdrawal> withdrawals = {
+        // Restricted to the top menu's heading: 1.2 is no longer his.
+        {"INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO) VALUES ('01', ?, '1')",
+         "DELETE FROM AUTORIZAMATQV WHERE MATRICULA = ?", common::RightWithdrawnMessage}};
+    for (const auto& c : testsupport::StandingWithdrawals) withdrawals.push_back(c);
+    const std::unique_ptr<platform::Database> admin = fresh->connect();
+    for (const bool stored : {false, true}) {
+        for (const auto& c : withdrawals) {
+            SCOPED_TRACE(std::string(c.withdraw) + (stored ? " (Alterar)" : " (Incluir)"));
+            admin->execute(QStringLiteral("DELETE FROM PARAMQVIMP"));
+            if (stored) otherRow(before);
+            auto w = open<access_control::frmTabQVImp>();
+            QPushButton* write = stored ? w->cmdAlterar : w->cmdIncluir;
+            ASSERT_TRUE(write->isEnabled());
+            typeInto(w->txtLocalAnexos, typed);
+            admin->execute(QString::fromLatin1(c.withdraw), {joao});
+            dialogs->clear();
+            dialogs->expectMessage(platform::MsgAnswer::Ok, c.message);
+            click(write);
+            EXPECT_TRUE(dialogs->allAnswered())
+                << dialogs->messageTexts().join(u'\n').toStdString();
+            EXPECT_EQ(folderRows(), stored ? 1 : 0);
+            if (stored) {
+                EXPECT_EQ(storedFolder().trimmed(), before);
+            }
+            EXPECT_EQ(w->txtLocalAnexos->text(), typed);
+            EXPECT_TRUE(write->isEnabled());
+
+            admin->execute(QString::fromLatin1(c.giveBack), {joao});
+            click(write);
+            EXPECT_EQ(folderRows(), 1);
+            EXPECT_EQ(storedFolder().trimmed(), typed);
+            EXPECT_EQ(dialogs->messages().size(), 1u)
+                << dialogs->messageTexts().join(u'\n').toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -42,6 +42,7 @@
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_generation_window.h"
 #include "support/entry_ways.h"
+#include "support/standing_withdrawals.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 
@@ -632,4 +633,147 @@ TEST_F(WindowConformance, EveryTextBoxRefusesAFormatCharacterEveryWayItComes) {
     // The desktop's selection is there under X11, not on every test platform.
     EXPECT_GE(waysTried.size(), testsupport::entryWays().size() - 1);
     EXPECT_GE(attempts, 500);
+}
+
+// A user made inactive or taken off the company at another workstation, or whose
+// function was withdrawn there, is authorised to nothing the loss covers. The main
+// window's next activation hides every function and says why once; and no window opens
+// for him by any route: the service every route goes through, the menu as it was shown
+// before the loss, a window that opens another.
+TEST_F(WindowConformance, NoWindowOpensOnceTheUsersStandingOrRightIsWithdrawn) {
+    userOnRecord();
+    main->show();
+    const std::unique_ptr<platform::Database> admin = fresh->connect();
+    const QString user = common::padTo(common::ctx().userMatricula, 15);
+    const auto windowsOpen = [&] { return main->mdiArea()->subWindowList().size(); };
+    const auto closeAll = [&] {
+        main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto menuItemOf = [](const QString& form) {
+        const frame::MenuEntry* entry = frame::findMenuEntryByForm(form);
+        EXPECT_NE(entry, nullptr) << form.toStdString();
+        return entry ? entry->name : QString();
+    };
+    // The openers of the dialogs, opened while the user held everything (one that
+    // closes itself without the data it needs stays out).
+    const auto openOpeners = [&](const QString& only) {
+        dialogs->acceptAllMessages();
+        for (const WritingDialog& d : WritingDialogs) {
+            const QString opener = QString::fromLatin1(d.opener);
+            if (!*d.button || (!only.isEmpty() && opener != only)) continue;
+            main->OpenFunction(menuItemOf(opener));
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        dialogs->acceptAllMessages(false);
+        dialogs->clear();
+    };
+    // Each of those dialogs asked for after the loss: it stays shut, the user is told
+    // why and his window is his again.
+    const auto askDialogs = [&](const QString& only, const QString& message) -> int {
+        int asked = 0;
+        for (const WritingDialog& d : WritingDialogs) {
+            const QString opener = QString::fromLatin1(d.opener);
+            if (!*d.button || (!only.isEmpty() && opener != only)) continue;
+            SCOPED_TRACE(d.dialog);
+            QWidget* window = main->openWindow(opener);
+            if (!window) continue;
+            auto* button = window->findChild<QPushButton*>(QString::fromLatin1(d.button));
+            EXPECT_NE(button, nullptr);
+            if (!button) continue;
+            const qsizetype before = windowsOpen();
+            button->setEnabled(true);
+            dialogs->expectMessage(platform::MsgAnswer::Ok, message);
+            button->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(dialogs->allAnswered())
+                << dialogs->messageTexts().join(u'\n').toStdString();
+            EXPECT_EQ(windowsOpen(), before);
+            EXPECT_TRUE(window->isEnabled());
+            ++asked;
+        }
+        return asked;
+    };
+
+    // The user's standing: every window, with or without a function code.
+    const std::pair<testsupport::StandingWithdrawal, QString> losses[] = {
+        {testsupport::StandingWithdrawals[0], common::UserInactiveOpeningMessage},
+        {testsupport::StandingWithdrawals[1], common::CompanyWithdrawnOpeningMessage},
+    };
+    for (const auto& [loss, message] : losses) {
+        SCOPED_TRACE(loss.withdraw);
+        dialogs->clear();
+        main->Activate();
+        for (const common::RegisteredWindow& registered : common::RegisteredWindows())
+            ASSERT_TRUE(main->menuItem(menuItemOf(registered.formName))->isVisible())
+                << registered.formName.toStdString();
+        openOpeners({});
+        const qsizetype openers = windowsOpen();
+        admin->execute(QString::fromLatin1(loss.withdraw), {user});
+
+        for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+            SCOPED_TRACE(registered.formName.toStdString());
+            const auto opening =
+                common::windowService().openFunction(registered.formName, registered.functionCode);
+            EXPECT_EQ(opening.outcome, common::WindowService::Outcome::NotAllowed);
+            EXPECT_EQ(common::StandingRefusal(opening.refused), loss.message);
+        }
+        // Chosen from the menu as it was shown: nothing opens, the menus empty and the
+        // user hears why.
+        const QString first = menuItemOf(common::RegisteredWindows().front().formName);
+        dialogs->expectMessage(platform::MsgAnswer::Ok, message);
+        main->menuItem(first)->trigger();
+        EXPECT_TRUE(dialogs->allAnswered());
+        EXPECT_EQ(windowsOpen(), openers);
+        // The next activation finds it told.
+        main->Activate();
+        EXPECT_FALSE(main->menuItem(QStringLiteral("mnuEml"))->isVisible());
+        for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+            const QString item = menuItemOf(registered.formName);
+            SCOPED_TRACE(item.toStdString());
+            EXPECT_FALSE(main->menuItem(item)->isVisible());
+            EXPECT_FALSE(main->menuItem(item)->isEnabled());
+            main->OpenFunction(item);
+            EXPECT_EQ(windowsOpen(), openers);
+        }
+        EXPECT_EQ(dialogs->messages().size(), 1u)
+            << dialogs->messageTexts().join(u'\n').toStdString();
+        EXPECT_GE(askDialogs({}, message), 5);
+        admin->execute(QString::fromLatin1(loss.giveBack), {user});
+        closeAll();
+    }
+
+    // The function's right: every window that has one, the rest of the menu his.
+    dialogs->clear();
+    int refused = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        if (registered.functionCode == 0) continue;
+        const QString form = registered.formName;
+        const QString item = menuItemOf(form);
+        SCOPED_TRACE(form.toStdString());
+        admin->execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
+        main->Activate();
+        ASSERT_TRUE(main->menuItem(item)->isVisible());
+        openOpeners(form);
+        const qsizetype before = windowsOpen();
+        for (const frame::MenuEntry& e : frame::menuTable())
+            if (e.code != 0 && e.code != registered.functionCode)
+                admin->execute(
+                    QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, "
+                                   "FUNCAO) VALUES (?, ?, ?)"),
+                    {common::ctx().companyCode, user, common::padTo(QString::number(e.code), 8)});
+        EXPECT_EQ(common::windowService().openFunction(form, registered.functionCode).refused,
+                  common::Standing::RightWithdrawn);
+        dialogs->expectMessage(platform::MsgAnswer::Ok, common::RightWithdrawnOpeningMessage);
+        main->menuItem(item)->trigger();
+        EXPECT_TRUE(dialogs->allAnswered());
+        EXPECT_EQ(windowsOpen(), before);
+        // The menus follow the right as it is now.
+        EXPECT_FALSE(main->menuItem(item)->isVisible());
+        askDialogs(form, common::RightWithdrawnOpeningMessage);
+        closeAll();
+        ++refused;
+    }
+    EXPECT_GE(refused, 20);
 }

@@ -282,21 +282,31 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
     // holds the whole button bar); a write refused before anything was written (the
     // record in use, a limit) leaves the window as it was.
     std::optional<WriteRefusal> refusal;
-    runAction([&] { refusal = work(); },
-              [&] {
-                  // Written or failed (and rolled back), the window shows what the table
-                  // holds.
-                  if (!refusal || refusal->refresh) {
-                      DisableRecordButtons();
-                      runAction([this] { refreshRecord(); });
-                      LoadGrid();
-                      if (QWidget* to = focusAfterWrite()) to->setFocus();
-                  } else if (pressed) {
-                      pressed->setFocus();
-                  }
-                  EnableNavButtons(windowButtons(), navigation);
-              },
-              policy);
+    bool withdrawn = false;
+    runAction(
+        [&] {
+            try {
+                refusal = work();
+            } catch (const platform::Failure& failure) {
+                withdrawn = failure.number() == platform::dberr::NoPermission;
+                throw;
+            }
+        },
+        [&] {
+            // Written or failed (and rolled back), the window shows what the table
+            // holds; refused because the user's right or standing was withdrawn, it keeps
+            // what he typed, to be written once it is given back.
+            if (!withdrawn && (!refusal || refusal->refresh)) {
+                DisableRecordButtons();
+                runAction([this] { refreshRecord(); });
+                LoadGrid();
+                if (QWidget* to = focusAfterWrite()) to->setFocus();
+            } else if (pressed) {
+                pressed->setFocus();
+            }
+            EnableNavButtons(windowButtons(), navigation);
+        },
+        policy);
     // The refusal is told once the window is as the user will find it, so that the
     // focus it had is the one it keeps after the message.
     if (refusal) platform::showMessage(refusal->message, platform::MsgButtons::Ok, refusal->icon);

@@ -8,6 +8,7 @@
 #include "common/kit/window_layout.h"
 #include "common/kit/window_registry.h"
 #include "common/services/session.h"
+#include "platform/dialogs.h"
 
 namespace common {
 
@@ -28,12 +29,19 @@ Qt::WindowFlags frameFlags(QWidget* window) {
            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 }
 
+// What the session's user lacks, now, to open a window of the function.
+Standing OpeningStandingNow(int functionCode) {
+    const UserContext& c = ctx();
+    return WriterStandingNow(session().db(), c.companyCode, c.userMatricula, functionCode);
+}
+
 }  // namespace
 
 void WindowService::setArea(QMdiArea* area) { area_ = area; }
 
 WindowService::Opening WindowService::openFunction(const QString& formName, int functionCode) {
-    if (!session().may(functionCode)) return {Outcome::NotAllowed};
+    if (const Standing standing = OpeningStandingNow(functionCode); standing != Standing::Held)
+        return {Outcome::NotAllowed, nullptr, standing};
     if (const QPointer<QMdiSubWindow> sub = open_.value(formName)) {
         if (sub->isMinimized()) sub->showNormal();
         sub->raise();
@@ -98,9 +106,25 @@ QMdiSubWindow* WindowService::addChild(QWidget* opener, QWidget* window, Qt::Win
     return sub;
 }
 
-void WindowService::openDetail(QWidget* master, QWidget* detail, QPoint offset) {
+bool WindowService::openDetail(QWidget* master, QWidget* detail, QPoint offset) {
     openedBy(master, detail);
     detail->setAttribute(Qt::WA_DeleteOnClose);
+    // The detail's right is its own function's or, without one, its master's.
+    const auto* host = dynamic_cast<const FieldHost*>(detail);
+    if (!host) host = dynamic_cast<const FieldHost*>(master);
+    Standing standing = Standing::Held;
+    try {
+        standing = OpeningStandingNow(host ? host->writeRight().value_or(0) : 0);
+    } catch (...) {
+        detail->close();
+        throw;
+    }
+    if (standing != Standing::Held) {
+        platform::showMessage(OpeningRefusal(standing), platform::MsgButtons::Ok,
+                              platform::MsgIcon::Warning);
+        detail->close();
+        return false;
+    }
     if (QMdiSubWindow* sub = addChild(master, detail)) {
         sub->show();
         sub->move(master->parentWidget()->pos() + offset);
@@ -116,6 +140,7 @@ void WindowService::openDetail(QWidget* master, QWidget* detail, QPoint offset) 
         detail->show();
         detail->move(master->pos() + offset);
     }
+    return true;
 }
 
 QWidget* WindowService::masterOf(const QWidget* detail) const { return masters_.value(detail); }

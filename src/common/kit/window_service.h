@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+#include "common/services/permissions.h"
+
 class QAction;
 class QWidget;
 
@@ -35,9 +37,13 @@ class WindowService : public QObject {
     };
     struct Opening {
         Outcome outcome;
-        QMdiSubWindow* frame = nullptr;  // the window's frame in the area (Created, Raised)
+        QMdiSubWindow* frame = nullptr;     // the window's frame in the area (Created, Raised)
+        Standing refused = Standing::Held;  // what the user lacks (NotAllowed)
     };
-    // A function's window: its form name and code as the menu table gives them.
+    // A function's window: its form name and code as the menu table gives them. Whoever
+    // asks (the menu, the function search, another window), the user's standing and
+    // the function's right are read again now, so that what was withdrawn since the
+    // menus were last shown opens nothing; throws when that read fails.
     Opening openFunction(const QString& formName, int functionCode);
     // The open window of a function's form, or nullptr.
     QWidget* find(const QString& formName) const;
@@ -51,8 +57,11 @@ class WindowService : public QObject {
     // A detail window of `master` (a dialog on its record, a window on one of its rows):
     // under the master's right when it has no function of its own, deleted on close and
     // with its master when it stands by itself, shown `offset` to the right of and
-    // below the master's frame and made the active one.
-    void openDetail(QWidget* master, QWidget* detail, QPoint offset);
+    // below the master's frame and made the active one. Like a function's window it
+    // opens only while the user keeps his standing and that right: otherwise he is told
+    // why and the detail is closed unshown (its opener hears `closed` as after any
+    // closing). False when it did not open.
+    bool openDetail(QWidget* master, QWidget* detail, QPoint offset);
     // The window that opened a detail (while it is open), or nullptr.
     QWidget* masterOf(const QWidget* detail) const;
 

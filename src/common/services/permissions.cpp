@@ -61,6 +61,20 @@ QString StandingRefusal(Standing standing) {
     return {};
 }
 
+QString OpeningRefusal(Standing standing) {
+    switch (standing) {
+        case Standing::Held:
+            return {};
+        case Standing::UserInactive:
+            return UserInactiveOpeningMessage;
+        case Standing::CompanyWithdrawn:
+            return CompanyWithdrawnOpeningMessage;
+        case Standing::RightWithdrawn:
+            return RightWithdrawnOpeningMessage;
+    }
+    return {};
+}
+
 Standing WriterStandingNow(platform::Database& db, const QString& company,
                            const QString& userMatricula, int functionCode) {
     if (session().checksStanding) return StandingNow(db, company, userMatricula, functionCode);

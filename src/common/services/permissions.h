@@ -23,7 +23,17 @@ inline const QString UserInactiveMessage = QStringLiteral(
 inline const QString CompanyWithdrawnMessage =
     QStringLiteral("Você não possui mais permissão de acesso a esta empresa. Nada foi gravado.");
 
-// What the session's user still holds when he writes, the first loss found.
+// What an opening refused for the same reasons tells the user: with his standing lost
+// no function opens (and the menus show none); with the right lost, that one.
+inline const QString UserInactiveOpeningMessage = QStringLiteral(
+    "Usuário inativo: nenhuma função pode ser aberta. Procure o administrador do sistema.");
+inline const QString CompanyWithdrawnOpeningMessage = QStringLiteral(
+    "Você não possui mais permissão de acesso a esta empresa: nenhuma função pode ser aberta.");
+inline const QString RightWithdrawnOpeningMessage =
+    QStringLiteral("Você não possui mais autorização para esta função nesta empresa.");
+
+// What the session's user still holds when he writes or opens a function, the first
+// loss found.
 enum class Standing { Held, UserInactive, CompanyWithdrawn, RightWithdrawn };
 // Whether the user is still active (GRLAMATR), still has access to the company
 // (PERMISSAOQV) and, for a function code other than 0, still holds the function
@@ -31,10 +41,12 @@ enum class Standing { Held, UserInactive, CompanyWithdrawn, RightWithdrawn };
 // open; throws on a failed read.
 Standing StandingNow(platform::Database& db, const QString& company, const QString& userMatricula,
                      int functionCode);
-// The message of a refused standing (empty for Held).
+// The message of a refused standing (empty for Held): of a write, of an opening.
 QString StandingRefusal(Standing standing);
-// What a write of the session's user asks: StandingNow, or only the function's right
-// while the session does not check the standing (Session::checksStanding).
+QString OpeningRefusal(Standing standing);
+// What a write or an opening of the session's user asks: StandingNow, or only the
+// function's right while the session does not check the standing
+// (Session::checksStanding).
 Standing WriterStandingNow(platform::Database& db, const QString& company,
                            const QString& userMatricula, int functionCode);
 

@@ -19,21 +19,28 @@ void Session::setDatabase(std::unique_ptr<platform::Database> db) {
     // Every write of a window's action asks again for the right it needs.
     if (db_) db_->setTransactionCheck(CheckWriteRight);
     permissions_.reset();
+    standing_ = Standing::Held;
 }
 
 void Session::closeDatabase() {
     db_.reset();
     connectionLossTold = false;
     permissions_.reset();
+    standing_ = Standing::Held;
 }
 
 bool Session::may(int functionCode) {
     if (!permissions_) loadPermissions();
-    return permissions_->may(functionCode);
+    return standing_ == Standing::Held && permissions_->may(functionCode);
 }
 
 void Session::loadPermissions() {
-    permissions_ = Permissions::Read(ctx);
+    Permissions read = Permissions::Read(ctx);
+    // The right to each function is the rows' (code 0: none asked); only the user's
+    // standing is read here.
+    standing_ =
+        checksStanding ? StandingNow(db(), ctx.companyCode, ctx.userMatricula, 0) : Standing::Held;
+    permissions_ = std::move(read);
     // Whether the user is restricted is read again with his rows, so that rows granted
     // or taken away while he works count at his next activation.
     ctx.restrictedByFunction = permissions_->restricted();

@@ -76,18 +76,24 @@ class Session {
     std::function<void(int functionCode)> showHelp;
 
     // Whether the user may use the function (its menu item, its window, an action that
-    // needs the right) in the company. Answered from the authorisations read by the
-    // last loadPermissions(), or read now when none has run since the database opened
-    // (throws when that read fails).
+    // needs the right) in the company. Answered from the authorisations and the
+    // standing read by the last loadPermissions(), or read now when none has run since
+    // the database opened (throws when that read fails). A user no longer active, or
+    // without access to the company, may use nothing, not even the functions without
+    // a code.
     bool may(int functionCode);
     // Reads the user's authorisations as they are now (each activation of the main
-    // window), and with them whether he is restricted (ctx.restrictedByFunction);
-    // throws on a failed read and then keeps the earlier ones.
+    // window), and with them whether he is restricted (ctx.restrictedByFunction) and
+    // his standing (while the session checks it); throws on a failed read and then
+    // keeps the earlier ones.
     void loadPermissions();
+    // The standing the last loadPermissions() read (Held before any).
+    Standing standing() const { return standing_; }
 
   private:
     std::unique_ptr<platform::Database> db_;
     std::optional<Permissions> permissions_;
+    Standing standing_ = Standing::Held;
 };
 
 Session& session();
