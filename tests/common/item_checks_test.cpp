@@ -51,8 +51,8 @@ class ItemChecks : public testsupport::DatabaseTest {
                {"P", padTo("P", 16), "02", "20240101", "001", 1, 10});
     }
 
-    void item(const QString& code, const QString& origin, bool stockData,
-              const QString& released, const QString& unit = kUnit) {
+    void item(const QString& code, const QString& origin, bool stockData, const QString& released,
+              const QString& unit = kUnit) {
         insert("ENGAITCD", {"AITCD_COD_ITEM", "AITCD_DESCRICAO"}, {padTo(code, 16), code});
         insert("ENGAITDT",
                {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM", "AITDT_PROCEDENCIA",
@@ -118,12 +118,13 @@ TEST_F(ItemChecks, RevisionAndStructureOfEachItemInEachSource) {
         EXPECT_EQ(common::StructureExists(db(), "01", kUnit, c.item, c.revision, false),
                   c.engineeringStructure);
         for (const bool budget : {true, false}) {
-            const std::optional<common::ItemRecord> product =
-                common::ReadItem(db(), "01", kUnit, c.item,
-                                 common::CalculableConditions(budget, c.revision));
+            const std::optional<common::ItemRecord> product = common::ReadItem(
+                db(), "01", kUnit, c.item, common::CalculableConditions(budget, c.revision));
             EXPECT_EQ(product.has_value(), budget ? c.budgetProduct : c.engineeringProduct)
                 << (budget ? "budget" : "engineering");
-            if (product) EXPECT_EQ(product->code, item);
+            if (product) {
+                EXPECT_EQ(product->code, item);
+            }
         }
     }
     // Without a revision any structure of the source will do.
@@ -149,8 +150,7 @@ TEST_F(ItemChecks, PickListsOfCalculableItemsAndOfRevisions) {
     EXPECT_EQ(listed(all), QStringList({"01 15/01/2024", "02 31/12/2023"}));
     EXPECT_EQ(listed(common::RevisionLookup("P", common::RevisionsListed::WithBudget)),
               QStringList({"02 31/12/2023"}));
-    EXPECT_EQ(listed(common::RevisionLookup("SIXTEEN-CHAR-ITM")),
-              QStringList({"01 07/06/2022"}));
+    EXPECT_EQ(listed(common::RevisionLookup("SIXTEEN-CHAR-ITM")), QStringList({"01 07/06/2022"}));
     EXPECT_TRUE(listed(common::RevisionLookup("UNKNOWN")).isEmpty());
 }
 
