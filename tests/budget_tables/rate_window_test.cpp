@@ -760,11 +760,15 @@ TEST_F(RateWindowTest, AWithdrawnRightStoresNothingFromTheWindowOrItsCopy) {
     open();
     const std::unique_ptr<platform::Database> admin = fresh->connect();
     // His rows now hold the headings above 213 but not 213 itself.
-    for (const char* function : {"2", "21"})
-        admin->execute(QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO) "
-                                      "VALUES (?, ?, ?)"),
-                       {QStringLiteral("01"), common::padTo("ADMIN", 15),
-                        common::padTo(QString::fromLatin1(function), 8)});
+    const auto withdraw = [&] {
+        for (const char* function : {"2", "21"})
+            admin->execute(
+                QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO) "
+                               "VALUES (?, ?, ?)"),
+                {QStringLiteral("01"), common::padTo("ADMIN", 15),
+                 common::padTo(QString::fromLatin1(function), 8)});
+    };
+    withdraw();
 
     typeKey("SC1", "01012025", "31122025");
     typeValue(1, 2, "12,346");
@@ -775,9 +779,20 @@ TEST_F(RateWindowTest, AWithdrawnRightStoresNothingFromTheWindowOrItsCopy) {
     EXPECT_TRUE(rateRows().isEmpty());
     EXPECT_TRUE(lockRows().isEmpty());
 
+    // Asked for now, the copy does not open.
+    dialogs->expectMessage(MsgAnswer::Ok,
+                           QStringLiteral("Você não possui mais autorização para esta função"));
+    click(w->cmdCopiarCC);
+    EXPECT_TRUE(dialogs->allAnswered());
+    EXPECT_EQ(openDialog<frmMovQvTOrcTaxaCC>(), nullptr);
+    EXPECT_TRUE(w->isEnabled());
+
+    // Opened with the right given back, it loses it again while open.
+    admin->execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
     click(w->cmdCopiarCC);
     auto* dialog = openDialog<frmMovQvTOrcTaxaCC>();
     ASSERT_NE(dialog, nullptr);
+    withdraw();
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     typeInto(dialog->txtSubcentroInicial, "SC1");
