@@ -60,8 +60,7 @@ inline void pasteFromContextMenu(QWidget* box) {
         for (QAction* action : menu->actions())
             if (action->text().endsWith(shortcut)) {
                 chosen = true;
-                QTest::mouseClick(menu, Qt::LeftButton, {},
-                                  menu->actionGeometry(action).center());
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
                 return;
             }
         menu->close();

@@ -950,10 +950,12 @@ bool FieldHost::showMapped(const std::exception& failure, int number, const Acti
                                   platform::MsgIcon::Warning);
             return true;
         default:
-            // The window whose action failed, which is the one the user acted in even
-            // where no activation reached it.
+            // A window names itself, the one the user acted in even where no activation
+            // reached it; a dialog names the window that opened it.
             ShowError(ErrorInfoOf(failure), {},
-                      host_->objectName().isEmpty() ? ctx().currentFormName : host_->objectName());
+                      variant_ == Variant::Window && !host_->objectName().isEmpty()
+                          ? host_->objectName()
+                          : ctx().currentFormName);
             return true;
     }
 }
