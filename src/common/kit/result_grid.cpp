@@ -32,6 +32,14 @@ class Widths {
         known_.insert(text, w);
         return w;
     }
+    // A text shown bold, measured once in the grid's bold font.
+    int fittedBold(const QString& text) {
+        const auto it = knownBold_.constFind(text);
+        if (it != knownBold_.constEnd()) return *it;
+        const int w = grid_.boldTextWidth(u' ' + RightTrimmed(text) + u' ');
+        knownBold_.insert(text, w);
+        return w;
+    }
     int extra() {
         if (extra_ < 0) extra_ = grid_.textWidth(QStringLiteral("999"));
         return extra_;
@@ -40,6 +48,7 @@ class Widths {
   private:
     const platform::Grid& grid_;
     QHash<QString, int> known_;
+    QHash<QString, int> knownBold_;
     int extra_ = -1;
 };
 
@@ -67,6 +76,10 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
                 int extra = 0;
                 if (bold && !text.trimmed().isEmpty()) extra = measured.extra();
                 widths[c] = std::max(widths[c], measured.fitted(fit) + extra);
+                // The text it names is the room the cell asks for; the cell's own text
+                // in bold still shows whole where bold is wider than that room.
+                if (own && own->bold && own->fitText && !text.trimmed().isEmpty())
+                    widths[c] = std::max(widths[c], measured.fittedBold(text));
                 seen = {fit.constData(), fit.size(), bold};
             }
         }
