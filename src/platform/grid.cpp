@@ -642,6 +642,12 @@ int Grid::textWidth(const QString& text) const {
     return static_cast<int>(std::ceil(advances_->of(text) * TwipsPerPixel));
 }
 
+int Grid::boldTextWidth(const QString& text) const {
+    QFont bold = font();
+    bold.setBold(true);
+    return static_cast<int>(std::ceil(advancesOf(bold).of(text) * TwipsPerPixel));
+}
+
 int Grid::textHeight() const {
     return static_cast<int>(std::ceil(QFontMetricsF(font()).height() * TwipsPerPixel));
 }

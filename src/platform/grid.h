@@ -114,6 +114,8 @@ class Grid : public QTableView {
     int gridWidth() const { return width() * TwipsPerPixel; }
     // Width and height of a text in the grid's font.
     int textWidth(const QString& text) const;
+    // The same text in the grid's font made bold.
+    int boldTextWidth(const QString& text) const;
     int textHeight() const;
 
     // Alignment codes (align::...). A cell without its own alignment follows its

@@ -32,6 +32,14 @@ class Widths {
         known_.insert(text, w);
         return w;
     }
+    // A text shown bold, measured once in the grid's bold font.
+    int fittedBold(const QString& text) {
+        const auto it = knownBold_.constFind(text);
+        if (it != knownBold_.constEnd()) return *it;
+        const int w = grid_.boldTextWidth(u' ' + RightTrimmed(text) + u' ');
+        knownBold_.insert(text, w);
+        return w;
+    }
     int extra() {
         if (extra_ < 0) extra_ = grid_.textWidth(QStringLiteral("999"));
         return extra_;
@@ -40,6 +48,7 @@ class Widths {
   private:
     const platform::Grid& grid_;
     QHash<QString, int> known_;
+    QHash<QString, int> knownBold_;
     int extra_ = -1;
 };
 
@@ -67,6 +76,10 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
                 int extra = 0;
                 if (bold && !text.trimmed().isEmpty()) extra = measured.extra();
                 widths[c] = std::max(widths[c], measured.fitted(fit) + extra);
+                // The text it names is the room the cell asks for; the cell's own text
+                // in bold still shows whole where bold is wider than that room.
+                if (own && own->bold && own->fitText && !text.trimmed().isEmpty())
+                    widths[c] = std::max(widths[c], measured.fittedBold(text));
                 seen = {fit.constData(), fit.size(), bold};
             }
         }
@@ -84,13 +97,13 @@ void writeRow(platform::Grid& grid, const ResultTable& table, int r, const Resul
 }
 
 // The description column takes up what the grid has to spare (less a margin for the
-// scroll bar) and, where the table says so, gives back what the others lack. `widths`
-// holds what every column needs; the description's is returned.
-int describedWidth(const platform::Grid& grid, const std::vector<int>& widths, int c,
-                   bool shrinks) {
+// scroll bar) and, where the table says so, gives back what the others lack, on a grid
+// `gridTwips` wide. `widths` holds what every column needs; the description's is
+// returned.
+int describedWidth(int gridTwips, const std::vector<int>& widths, int c, bool shrinks) {
     int total = 0;
     for (int w : widths) total += w;
-    const int room = grid.gridWidth() - 400;
+    const int room = gridTwips - 400;
     if (total < room) return room - (total - widths[c]);
     if (shrinks && total > room && widths[c] > total - room) return widths[c] - (total - room);
     return widths[c];
@@ -116,6 +129,19 @@ class DescriptionFit : public QObject {
         needed_ = std::move(needed);
         shrinks_ = shrinks;
     }
+    // The grid's width (twips) before its window grew into the area for its columns.
+    void grewFrom(int twips) {
+        if (grownFrom_ == 0 || twips < grownFrom_) grownFrom_ = twips;
+    }
+    // The description's width among `widths`. A description that gives back what the
+    // others lack would give it all back on a grid grown just short of showing them
+    // (a sliver of a column instead of a sideways scroll): on a grid wider than the one
+    // its window grew from, it keeps at least the width it had there.
+    int described(const platform::Grid& grid, const std::vector<int>& widths) const {
+        const int w = describedWidth(grid.gridWidth(), widths, column_, shrinks_);
+        if (!shrinks_ || grownFrom_ == 0 || grid.gridWidth() <= grownFrom_) return w;
+        return std::max(w, describedWidth(grownFrom_, widths, column_, shrinks_));
+    }
     void apply(platform::Grid& grid) const {
         if (column_ < 0 || column_ >= grid.cols() ||
             static_cast<int>(needed_.size()) != grid.cols())
@@ -123,7 +149,7 @@ class DescriptionFit : public QObject {
         std::vector<int> widths = needed_;
         for (int c = 0; c < grid.cols(); ++c)
             if (c != column_) widths[c] = grid.colWidth(c);
-        const int w = describedWidth(grid, widths, column_, shrinks_);
+        const int w = described(grid, widths);
         if (grid.colWidth(column_) != w) grid.setColWidth(column_, w);
     }
 
@@ -148,6 +174,7 @@ class DescriptionFit : public QObject {
     int column_ = -1;
     std::vector<int> needed_;
     bool shrinks_ = false;
+    int grownFrom_ = 0;
 };
 
 // The window of a shown result widened, within the main window's free area, as far as
@@ -164,7 +191,9 @@ void widenForColumns(platform::Grid* grid, int neededTwips) {
         (neededTwips + 400 + platform::TwipsPerPixel - 1) / platform::TwipsPerPixel - grid->width();
     const int room = sub->mdiArea()->viewport()->width() - sub->geometry().right() - 1;
     const int grow = std::min(lack, room);
-    if (grow > 0) sub->resize(sub->width() + grow, sub->height());
+    if (grow <= 0) return;
+    DescriptionFit::of(*grid)->grewFrom(grid->gridWidth());
+    sub->resize(sub->width() + grow, sub->height());
 }
 
 }  // namespace
@@ -221,9 +250,9 @@ void ShowResult(platform::Grid& grid, ResultTable& table, const ResultButtons& b
     const int description = descriptionColumn(table);
     int neededTwips = 0;
     for (int w : widths) neededTwips += w;
-    DescriptionFit::of(grid)->set(description, widths, table.descriptionShrinks());
-    if (description >= 0)
-        widths[description] = describedWidth(grid, widths, description, table.descriptionShrinks());
+    DescriptionFit* fit = DescriptionFit::of(grid);
+    fit->set(description, widths, table.descriptionShrinks());
+    if (description >= 0) widths[description] = fit->described(grid, widths);
     for (int c = 0; c < table.cols(); ++c) grid.setColWidth(c, widths[c]);
     table.setShownWidths(widths);
 
