@@ -66,6 +66,16 @@ class StandInInquiry : public common::ChildWindow {
 
 class WindowConformance : public testsupport::DatabaseTest {
   protected:
+    // Every pick list, item search and calendar answers as if cancelled.
+    static void noLookUpOpens() {
+        common::pickers().pickList = [](QWidget*) { return std::optional<QString>(); };
+        common::pickers().applicationList = [](QWidget*) { return std::optional<QString>(); };
+        common::pickers().itemSearch = [](QWidget*, const std::vector<common::ItemSearchTick>&) {
+            return std::optional<QString>();
+        };
+        common::pickers().calendar = [](QWidget*, const QDate&) { return std::optional<QDate>(); };
+    }
+
     void SetUp() override {
         DatabaseTest::SetUp();
         common::ctx().adjustResolution = QStringLiteral("N");
@@ -262,12 +272,7 @@ TEST_F(WindowConformance, EveryRefusalLeavesTheFocusOnTheFieldItNames) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     dialogs->acceptAllMessages();
     // No look-up opens: Enter alone is checked.
-    common::pickers().pickList = [](QWidget*) { return std::optional<QString>(); };
-    common::pickers().applicationList = [](QWidget*) { return std::optional<QString>(); };
-    common::pickers().itemSearch = [](QWidget*, const std::vector<common::ItemSearchTick>&) {
-        return std::optional<QString>();
-    };
-    common::pickers().calendar = [](QWidget*, const QDate&) { return std::optional<QDate>(); };
+    noLookUpOpens();
     testsupport::BoxesTakeTheActivation boxes(*dialogs);
     int refusals = 0;
     QStringList wrong;
@@ -539,12 +544,7 @@ TEST_F(WindowConformance, EveryTextBoxRefusesAFormatCharacterEveryWayItComes) {
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     dialogs->acceptAllMessages();
-    common::pickers().pickList = [](QWidget*) { return std::optional<QString>(); };
-    common::pickers().applicationList = [](QWidget*) { return std::optional<QString>(); };
-    common::pickers().itemSearch = [](QWidget*, const std::vector<common::ItemSearchTick>&) {
-        return std::optional<QString>();
-    };
-    common::pickers().calendar = [](QWidget*, const QDate&) { return std::optional<QDate>(); };
+    noLookUpOpens();
     const std::vector<char32_t>& characters = testsupport::formatCharacters();
     size_t next = 0;  // each way in meets every character across the walk
     int attempts = 0;
