@@ -1,7 +1,7 @@
 // The map of the windows in docs/subsystems.md against the program: one row for each
 // registered window, in menu order, with the menu's number (or menu and item) and form,
-// a file that holds the window, and the reader and printout that the window's own code
-// in that file uses.
+// a file that holds the window, and the reader and printout of that window's own code
+// (what it reads with and prints, not what a base it shares with others could call).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
+#include <utility>
 
 #include "all_windows.h"
 #include "common/kit/window_registry.h"
@@ -81,12 +83,11 @@ const QString& allSources() {
     return text;
 }
 
-// The names in backticks in a cell, each without its class or namespace.
+// The names in backticks in a cell.
 QStringList namesIn(const QString& cell) {
     QStringList names;
     static const QRegularExpression quoted(QStringLiteral("`([^`]+)`"));
-    for (auto m = quoted.globalMatch(cell); m.hasNext();)
-        names << m.next().captured(1).section(QStringLiteral("::"), -1);
+    for (auto m = quoted.globalMatch(cell); m.hasNext();) names << m.next().captured(1).trimmed();
     return names;
 }
 
@@ -95,7 +96,12 @@ bool names(const QString& text, const QString& name) {
         QStringLiteral("\\b") + QRegularExpression::escape(name) + QStringLiteral("\\b")));
 }
 
-bool sourcesName(const QString& name) { return names(allSources(), name); }
+bool sourcesName(const QString& name) {
+    static QHash<QString, bool> found;
+    if (!found.contains(name))
+        found[name] = names(allSources(), name.section(QStringLiteral("::"), -1));
+    return found[name];
+}
 
 // The text without its line comments: a comment that names a reader does not call it.
 QString withoutComments(const QString& text) {
@@ -103,32 +109,37 @@ QString withoutComments(const QString& text) {
     return QString(text).remove(comment);
 }
 
-// The code of each class, by its name: the text from each line that begins a definition
-// of one of its members (`Class::member(` at the start of a line) to the next such line,
-// across every source file, comments left out.
-const QHash<QString, QString>& codeOfClasses() {
-    static const QHash<QString, QString> code = [] {
+// The members of each class, by the class's name and the member's: the text from each
+// line that begins a definition of one (`Class::member(` at the start of a line) to the
+// next such line, across every source file, comments left out.
+const QHash<QString, QHash<QString, QString>>& membersOfClasses() {
+    static const QHash<QString, QHash<QString, QString>> members = [] {
         static const QRegularExpression definition(
-            QStringLiteral("^(?=[^\\s/#}]).*?\\b([A-Za-z_]\\w*)::~?[A-Za-z_]\\w*\\s*\\("),
+            QStringLiteral("^(?=[^\\s/#}]).*?\\b([A-Za-z_]\\w*)::(~?[A-Za-z_]\\w*)\\s*\\("),
             QRegularExpression::MultilineOption);
-        QHash<QString, QString> out;
+        QHash<QString, QHash<QString, QString>> out;
         QDirIterator it(SourceDir + QStringLiteral("/src"), {"*.h", "*.cpp"}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString text = withoutComments(textOf(it.next()));
-            QString owner;
+            QString owner, member;
             qsizetype from = 0;
             for (auto m = definition.globalMatch(text); m.hasNext();) {
                 const auto d = m.next();
-                if (!owner.isEmpty()) out[owner] += text.mid(from, d.capturedStart() - from);
+                if (!owner.isEmpty())
+                    out[owner][member] += text.mid(from, d.capturedStart() - from);
                 owner = d.captured(1);
-                from = d.capturedStart();
+                member = d.captured(2);
+                // Its return type is its code, its own "Class::member" is not.
+                out[owner][member] +=
+                    text.mid(d.capturedStart(), d.capturedStart(1) - d.capturedStart());
+                from = d.capturedEnd(2);
             }
-            if (!owner.isEmpty()) out[owner] += text.mid(from);
+            if (!owner.isEmpty()) out[owner][member] += text.mid(from);
         }
         return out;
     }();
-    return code;
+    return members;
 }
 
 // A class and the classes it derives from, nearest first.
@@ -152,12 +163,100 @@ QStringList lineage(const QString& name) {
     return out;
 }
 
-// What a window's own code calls: its members' definitions, wherever they are, and those
-// of the classes it derives from (a comparison window's reader is called by its base).
-QString windowCode(const QString& form) {
+// The arguments of a text's field checks (`.check(...)`), and the text without them.
+std::pair<QString, QString> splitChecks(const QString& text) {
+    static const QString opening = QStringLiteral(".check(");
+    QString checks, rest;
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(opening); at >= 0; at = text.indexOf(opening, from)) {
+        rest += text.mid(from, at - from);
+        qsizetype end = at + opening.size();
+        for (int depth = 1; end < text.size() && depth > 0; ++end)
+            depth += text[end] == u'(' ? 1 : text[end] == u')' ? -1 : 0;
+        checks += text.mid(at, end - at) + u'\n';
+        from = end;
+    }
+    return {checks, rest + text.mid(from)};
+}
+
+// What a window's code calls, followed from some of its own members: a member of the
+// window or of a class it derives from counts once the code counted so far names it
+// (qualified, or plainly where no nearer class of its line defines that name), and so
+// on. A base shared by several windows (the comparisons', the structure inquiries')
+// thereby gives each window only the runs that window calls, and a reader or printout a
+// window hands to its base counts where it is, in that window's code. The printout is
+// looked for from all the window's members; the reader from its `query` or, without one
+// (a record or an action window), from its members but those its fields' checks name,
+// and with every `.check(...)` left out: a check looks a typed code up, maybe through
+// another window's store, and is not what the window reads with. Each member counted is
+// in `members` as "Class::member".
+struct Reached {
     QString code;
-    for (const QString& name : lineage(form)) code += codeOfClasses().value(name);
-    return code;
+    QSet<QString> members;
+};
+
+Reached reachedFrom(const QString& form, const QStringList& seeds, bool reading) {
+    const QStringList line = lineage(form);
+    Reached out;
+    const auto take = [&](const QString& owner, const QString& member) {
+        const QString body = membersOfClasses().value(owner).value(member);
+        out.members.insert(owner + QStringLiteral("::") + member);
+        out.code += (reading ? splitChecks(body).second : body) + u'\n';
+    };
+    for (const QString& member : seeds) take(form, member);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QHash<QString, QString> members = membersOfClasses().value(line[i]);
+            for (auto m = members.keyBegin(); m != members.keyEnd(); ++m) {
+                if (out.members.contains(line[i] + QStringLiteral("::") + *m)) continue;
+                const bool hidden = std::any_of(
+                    line.begin(), line.begin() + i,
+                    [&](const QString& c) { return membersOfClasses().value(c).contains(*m); });
+                if (names(out.code, line[i] + QStringLiteral("::") + *m) ||
+                    (!hidden && names(out.code, *m))) {
+                    take(line[i], *m);
+                    grew = true;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+// Whether reached code uses a name: a plain name anywhere in it, "Class::member" only
+// as that member of that class.
+bool uses(const Reached& reached, const QString& name) {
+    if (name.contains(QStringLiteral("::")) &&
+        membersOfClasses().contains(name.section(QStringLiteral("::"), -2, -2)))
+        return reached.members.contains(name.section(QStringLiteral("::"), -2)) ||
+               names(reached.code, name);
+    return names(reached.code, name.section(QStringLiteral("::"), -1));
+}
+
+// The code a window's printout is looked for in, and the code of its reading.
+const Reached& windowCode(const QString& form) {
+    static QHash<QString, Reached> cache;
+    if (!cache.contains(form))
+        cache.insert(form, reachedFrom(form, membersOfClasses().value(form).keys(), false));
+    return cache[form];
+}
+
+const Reached& readingCode(const QString& form) {
+    static QHash<QString, Reached> cache;
+    if (cache.contains(form)) return cache[form];
+    const QHash<QString, QString> own = membersOfClasses().value(form);
+    QStringList seeds{QStringLiteral("query")};
+    if (!own.contains(seeds[0])) {
+        QString checks;
+        for (const QString& body : own) checks += splitChecks(body).first;
+        seeds.clear();
+        for (auto m = own.keyBegin(); m != own.keyEnd(); ++m)
+            if (!checks.contains(
+                    QRegularExpression(QStringLiteral("\\b") + *m + QStringLiteral("\\b(?!::)"))))
+                seeds << *m;
+    }
+    return cache[form] = reachedFrom(form, seeds, true);
 }
 
 class WindowMap : public ::testing::Test {
@@ -180,38 +279,68 @@ TEST_F(WindowMap, HasOneRowPerRegisteredWindowInMenuOrder) {
             << w.formName.toStdString() << " is registered but no menu item opens it";
 }
 
+// What is wrong with one row, a line a fault: none for a row that holds.
+QStringList faultsOf(const MapRow& r) {
+    QStringList faults;
+    const auto fault = [&](const QString& what) { faults << r.form + QStringLiteral(": ") + what; };
+    const QString file = textOf(SourceDir + u'/' + r.file);
+    if (file.isEmpty())
+        fault(QStringLiteral("no file ") + r.file);
+    else if (!file.contains(r.form))
+        fault(r.file + QStringLiteral(" does not hold it"));
+    // The file defines the window (not only registers it).
+    static const QRegularExpression member(
+        QStringLiteral("^(?=[^\\s/#}]).*?\\b(\\w+)::~?\\w+\\s*\\("),
+        QRegularExpression::MultilineOption);
+    bool defines = false;
+    for (auto m = member.globalMatch(withoutComments(file)); m.hasNext();)
+        if (m.next().captured(1) == r.form) defines = true;
+    if (!defines) fault(r.file + QStringLiteral(" defines nothing of it"));
+    if (namesIn(r.query).isEmpty()) fault(QStringLiteral("no reader"));
+    if (namesIn(r.printout).isEmpty() && r.printout != QStringLiteral("—"))
+        fault(QStringLiteral("a printout cell neither names a layout nor is —"));
+    // The reader and the printout are those the window's code calls, not another
+    // window's of the same file, subsystem or base, nor names a file merely mentions.
+    for (const QString& name : namesIn(r.query))
+        if (!sourcesName(name))
+            fault(name + QStringLiteral(" is in no source"));
+        else if (!uses(readingCode(r.form), name))
+            fault(QStringLiteral("it does not read with ") + name);
+    for (const QString& name : namesIn(r.printout))
+        if (!sourcesName(name))
+            fault(name + QStringLiteral(" is in no source"));
+        else if (!uses(windowCode(r.form), name))
+            fault(QStringLiteral("its code does not use ") + name);
+    return faults;
+}
+
 TEST_F(WindowMap, EachRowNamesAFileOfItsWindowAndNamesTheSourcesHold) {
-    for (const MapRow& r : mapRows()) {
-        const QString file = textOf(SourceDir + u'/' + r.file);
-        // The file defines the window (not only registers it), and the reader and the
-        // printout are those the window's code calls, not another window's of the same
-        // file or subsystem, nor names a file merely mentions.
-        static const QRegularExpression member(
-            QStringLiteral("^(?=[^\\s/#}]).*?\\b(\\w+)::~?\\w+\\s*\\("),
-            QRegularExpression::MultilineOption);
-        bool defines = false;
-        for (auto m = member.globalMatch(withoutComments(file)); m.hasNext();)
-            if (m.next().captured(1) == r.form) defines = true;
-        EXPECT_TRUE(defines) << r.file.toStdString() << " defines nothing of "
-                             << r.form.toStdString();
-        const QString own = windowCode(r.form);
-        for (const QString& name : namesIn(r.query) + namesIn(r.printout))
-            EXPECT_TRUE(names(own, name))
-                << r.form.toStdString() << ": its code does not use " << name.toStdString();
-        EXPECT_FALSE(file.isEmpty())
-            << r.form.toStdString() << ": no file " << r.file.toStdString();
-        EXPECT_TRUE(file.contains(r.form))
-            << r.file.toStdString() << " does not hold " << r.form.toStdString();
-        EXPECT_FALSE(namesIn(r.query).isEmpty()) << r.form.toStdString() << ": no reader";
-        const QStringList names = namesIn(r.query) + namesIn(r.printout);
-        for (const QString& name : names) {
-            EXPECT_TRUE(sourcesName(name))
-                << r.form.toStdString() << ": " << name.toStdString() << " is in no source";
+    for (const MapRow& r : mapRows()) EXPECT_EQ(faultsOf(r).join(u'\n').toStdString(), "");
+}
+
+// The check tells every window's reader and printout from every other's: a row given
+// another row's reader (or printout), where the two differ, is at fault.
+TEST_F(WindowMap, ARowWithAnotherRowsReaderOrPrintoutIsAtFault) {
+    const std::vector<MapRow> rows = mapRows();
+    ASSERT_FALSE(rows.empty());
+    QStringList passed;
+    for (const MapRow& a : rows)
+        for (const MapRow& b : rows) {
+            if (namesIn(a.query) != namesIn(b.query)) {
+                MapRow swapped = a;
+                swapped.query = b.query;
+                if (faultsOf(swapped).isEmpty())
+                    passed << a.form + QStringLiteral(" with the reader of ") + b.form;
+            }
+            if (!namesIn(a.printout).isEmpty() && !namesIn(b.printout).isEmpty() &&
+                namesIn(a.printout) != namesIn(b.printout)) {
+                MapRow swapped = a;
+                swapped.printout = b.printout;
+                if (faultsOf(swapped).isEmpty())
+                    passed << a.form + QStringLiteral(" with the printout of ") + b.form;
+            }
         }
-        if (namesIn(r.printout).isEmpty()) {
-            EXPECT_EQ(r.printout, QStringLiteral("—")) << r.form.toStdString();
-        }
-    }
+    EXPECT_EQ(passed.join(u'\n').toStdString(), "");
 }
 
 }  // namespace
