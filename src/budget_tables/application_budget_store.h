@@ -7,6 +7,8 @@
 #include "budget_tables/item_budget_store.h"
 #include "common/kit/bounded_read.h"
 #include "common/kit/result_table.h"
+#include "common/services/bounded_read.h"
+#include "common/services/statement.h"
 #include "platform/database.h"
 
 namespace budget_tables {

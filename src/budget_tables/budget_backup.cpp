@@ -4,6 +4,8 @@
 #include "common/services/errors.h"
 #include "common/services/field_checks.h"
 #include "common/services/text.h"
+#include "platform/database_errors.h"
+#include "platform/database_rows.h"
 #include "platform/error_numbers.h"
 
 namespace budget_tables {

@@ -15,6 +15,7 @@
 #include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
+#include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "platform/grid.h"

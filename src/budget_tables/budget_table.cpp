@@ -8,6 +8,7 @@
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
 #include "platform/database.h"
+#include "platform/database_rows.h"
 
 namespace budget_tables {
 

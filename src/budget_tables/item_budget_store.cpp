@@ -9,9 +9,11 @@
 #include "common/services/item_records.h"
 #include "common/services/locks.h"
 #include "common/services/lookups.h"
+#include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
+#include "platform/database_rows.h"
 
 namespace budget_tables {
 

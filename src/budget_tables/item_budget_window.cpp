@@ -17,6 +17,7 @@
 #include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
+#include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/statement.h"

@@ -11,6 +11,7 @@
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
 #include "platform/database.h"
+#include "platform/database_rows.h"
 #include "platform/system.h"
 
 namespace budget_tables {

@@ -12,6 +12,8 @@
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
 #include "platform/database.h"
+#include "platform/database_errors.h"
+#include "platform/database_rows.h"
 #include "platform/system.h"
 
 namespace budget_tables {

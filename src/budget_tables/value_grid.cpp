@@ -4,6 +4,7 @@
 
 #include "common/services/text.h"
 #include "platform/database.h"
+#include "platform/database_rows.h"
 #include "platform/system.h"
 
 namespace budget_tables {

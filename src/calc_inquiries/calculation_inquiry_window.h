@@ -10,6 +10,7 @@
 #include "calc_inquiries/product_checks.h"
 #include "calc_inquiries/product_inquiry_window.h"
 #include "common/kit/child_window.h"
+#include "common/kit/result_table.h"
 
 class QCheckBox;
 class QComboBox;

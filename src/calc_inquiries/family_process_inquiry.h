@@ -11,6 +11,7 @@
 #include "calculation/cost_settings.h"
 #include "common/kit/bounded_read.h"
 #include "common/kit/result_table.h"
+#include "common/services/bounded_read.h"
 #include "common/services/statement.h"
 #include "platform/database.h"
 

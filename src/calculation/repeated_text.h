@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "platform/database.h"
+#include "platform/database_rows.h"
 
 namespace calculation {
 

@@ -10,6 +10,8 @@
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
+#include "platform/database_errors.h"
+#include "platform/database_rows.h"
 #include "platform/system.h"
 
 namespace calculation {

@@ -19,6 +19,7 @@
 #include "common/services/permissions.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
+#include "platform/database_errors.h"
 #include "platform/dialogs.h"
 
 namespace calculation {

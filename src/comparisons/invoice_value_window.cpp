@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "common/kit/bounded_read.h"
+#include "common/services/bounded_read.h"
 #include "common/services/session.h"
 
 namespace comparisons {

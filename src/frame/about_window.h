@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "common/kit/child_window.h"
+#include "common/kit/field_host.h"
 
 class QLabel;
 class QLineEdit;

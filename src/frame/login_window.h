@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "common/kit/child_window.h"
+#include "common/kit/field_host.h"
 
 class QAction;
 class QComboBox;

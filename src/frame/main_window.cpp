@@ -23,6 +23,7 @@
 #include "frame/screen.h"
 #include "frame/startup.h"
 #include "platform/dialogs.h"
+#include "platform/error_numbers.h"
 #include "platform/system.h"
 #include "platform/ui.h"
 

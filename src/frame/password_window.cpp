@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "common/kit/field_host.h"
 #include "common/kit/form_builder.h"
 #include "common/services/errors.h"
 #include "common/services/password.h"

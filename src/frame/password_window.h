@@ -4,6 +4,8 @@
 #include <QWidget>
 
 #include "common/kit/child_window.h"
+#include "common/kit/field_host.h"
+#include "platform/dialogs.h"
 
 class QLineEdit;
 class QPushButton;

@@ -15,7 +15,10 @@
 #include "frame/login.h"
 #include "frame/login_window.h"
 #include "platform/database.h"
+#include "platform/database_errors.h"
+#include "platform/database_rows.h"
 #include "platform/dialogs.h"
+#include "platform/error_numbers.h"
 #include "platform/settings.h"
 
 // The build passes the project's version; these stand in for a build without it.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/kit/bounded_read.h"
+#include "common/services/bounded_read.h"
 #include "common/services/statement.h"
 #include "platform/database.h"
 

@@ -5,6 +5,7 @@
 
 #include "common/kit/parameter_band.h"
 #include "common/kit/report_window.h"
+#include "common/kit/result_table.h"
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_generation.h"
 #include "price_tables/price_index_window.h"

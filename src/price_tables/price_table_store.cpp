@@ -5,6 +5,7 @@
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/database.h"
+#include "platform/database_rows.h"
 #include "price_tables/price_creation.h"
 
 namespace price_tables {

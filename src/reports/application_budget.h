@@ -7,6 +7,7 @@
 #include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
+#include "common/services/bounded_read.h"
 #include "common/services/lookups.h"
 #include "platform/database.h"
 

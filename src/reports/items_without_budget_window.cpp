@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "common/kit/band_heading.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_layout.h"

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "common/kit/band_heading.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/report_texts.h"
@@ -18,6 +19,7 @@
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
+#include "common/services/text.h"
 
 namespace reports {
 

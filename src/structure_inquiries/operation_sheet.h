@@ -9,6 +9,8 @@
 #include "common/kit/print_layout.h"
 #include "common/kit/report_cells.h"
 #include "common/kit/result_table.h"
+#include "common/services/bounded_read.h"
+#include "platform/database.h"
 
 namespace platform {
 class Database;

@@ -6,6 +6,7 @@
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
 #include "common/kit/window_layout.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"

@@ -40,6 +40,8 @@
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
+#include "platform/database_errors.h"
+#include "platform/error_numbers.h"
 #include "platform/grid.h"
 #include "platform/qt_dialogs.h"
 #include "platform/ui.h"

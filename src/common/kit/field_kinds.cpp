@@ -25,6 +25,7 @@
 #include "common/services/field_checks.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
+#include "common/services/statement.h"
 #include "common/services/text.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"

@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "platform/database.h"
+#include "platform/database_errors.h"
 
 namespace common {
 

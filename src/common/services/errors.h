@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/database.h"
+#include "platform/database_errors.h"
 
 namespace common {
 

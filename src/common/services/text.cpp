@@ -10,6 +10,7 @@
 
 #include "common/services/session.h"
 #include "platform/database.h"
+#include "platform/database_errors.h"
 #include "platform/system.h"
 
 namespace common {
