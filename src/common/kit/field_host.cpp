@@ -38,7 +38,6 @@
 #include "common/services/errors.h"
 #include "common/services/field_checks.h"
 #include "common/services/session.h"
-#include "common/services/sqldialect.h"
 #include "common/services/text.h"
 #include "platform/database_errors.h"
 #include "platform/error_numbers.h"

@@ -16,13 +16,10 @@
 #include "common/kit/result_grid.h"
 #include "common/kit/screen_scale.h"
 #include "common/services/bounded_read.h"
-#include "common/services/errors.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
-#include "platform/database.h"
 #include "platform/database_rows.h"
-#include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/ui.h"
 

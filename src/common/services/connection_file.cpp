@@ -12,7 +12,6 @@
 
 #include "common/services/session.h"
 #include "platform/cp1252.h"
-#include "platform/database.h"
 #include "platform/database_errors.h"
 #include "platform/dialogs.h"
 #include "platform/error_numbers.h"

@@ -9,9 +9,7 @@
 #include <string>
 
 #include "common/services/session.h"
-#include "platform/database.h"
 #include "platform/database_errors.h"
-#include "platform/system.h"
 
 namespace common {
 
