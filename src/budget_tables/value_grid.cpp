@@ -5,7 +5,6 @@
 #include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
-#include "platform/system.h"
 
 namespace budget_tables {
 
