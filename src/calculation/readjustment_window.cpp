@@ -22,7 +22,6 @@
 #include "common/services/text.h"
 #include "platform/database_rows.h"
 #include "platform/dialogs.h"
-#include "platform/grid.h"
 #include "platform/system.h"
 
 namespace calculation {

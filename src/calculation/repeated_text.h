@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/database.h"
 #include "platform/database_rows.h"
 
 namespace calculation {

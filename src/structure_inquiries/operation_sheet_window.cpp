@@ -14,7 +14,6 @@
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
-#include "platform/grid.h"
 #include "structure_inquiries/structure_window.h"
 
 namespace structure_inquiries {
