@@ -7,7 +7,6 @@
 #include "common/services/stock_moves.h"
 #include "common/services/text.h"
 #include "platform/database_rows.h"
-#include "platform/system.h"
 
 namespace comparisons {
 

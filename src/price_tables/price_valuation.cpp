@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "budget_tables/budget_in_force.h"
-#include "common/kit/bounded_read.h"
 #include "common/services/bounded_read.h"
 #include "common/services/read_checks.h"
 #include "common/services/session.h"

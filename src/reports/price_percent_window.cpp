@@ -7,9 +7,7 @@
 #include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
-#include "common/kit/window_layout.h"
 #include "common/services/session.h"
-#include "common/services/statement.h"
 
 namespace reports {
 
