@@ -3,7 +3,6 @@
 #include <QHash>
 
 #include "access/access_store.h"
-#include "common/kit/bounded_read.h"
 #include "common/services/bounded_read.h"
 #include "common/services/record_writes.h"
 #include "common/services/session.h"

@@ -6,7 +6,6 @@
 #include <optional>
 #include <vector>
 
-#include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/report_model.h"
 #include "common/kit/result_table.h"

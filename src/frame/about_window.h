@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QString>
 
-#include "common/kit/child_window.h"
 #include "common/kit/field_host.h"
 
 class QLabel;

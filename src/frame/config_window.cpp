@@ -13,12 +13,10 @@
 #include "common/services/connection_file.h"
 #include "common/services/errors.h"
 #include "frame/screen.h"
-#include "platform/database.h"
 #include "platform/database_errors.h"
 #include "platform/dialogs.h"
 #include "platform/error_numbers.h"
 #include "platform/system.h"
-#include "platform/ui.h"
 
 namespace frame {
 

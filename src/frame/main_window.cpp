@@ -11,7 +11,6 @@
 
 #include "common/kit/child_window.h"
 #include "common/kit/window_layout.h"
-#include "common/kit/window_registry.h"
 #include "common/kit/window_service.h"
 #include "common/services/connection_file.h"
 #include "common/services/errors.h"

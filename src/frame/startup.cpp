@@ -8,7 +8,6 @@
 
 #include "common/services/connection_file.h"
 #include "common/services/errors.h"
-#include "common/services/locks.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "frame/frame.h"

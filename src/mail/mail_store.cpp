@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "common/kit/bounded_read.h"
 #include "common/services/bounded_read.h"
 #include "common/services/record_writes.h"
 #include "common/services/session.h"
