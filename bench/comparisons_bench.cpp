@@ -38,6 +38,7 @@
 #include "comparisons/production_cost_window.h"
 #include "comparisons/sales_values.h"
 #include "dataset/dataset_generator.h"
+#include "platform/database.h"
 #include "platform/grid.h"
 #include "platform/system.h"
 

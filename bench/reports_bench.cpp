@@ -30,6 +30,8 @@
 #include "common/kit/print_layout.h"
 #include "common/services/session.h"
 #include "dataset/dataset_generator.h"
+#include "platform/database.h"
+#include "platform/database_rows.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "platform/system.h"

@@ -29,6 +29,7 @@
 #include "calculation/memory_inputs.h"
 #include "calculation/range_calculation_window.h"
 #include "calculation/statement_inputs.h"
+#include "common/kit/child_window.h"
 #include "common/kit/text_viewer.h"
 #include "common/services/session.h"
 #include "dataset/dataset_generator.h"

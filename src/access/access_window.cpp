@@ -6,7 +6,6 @@
 #include "common/kit/form_builder.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
-#include "common/services/text.h"
 #include "platform/dialogs.h"
 
 namespace access_control {

@@ -6,11 +6,12 @@
 #include <optional>
 #include <vector>
 
-#include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/report_model.h"
 #include "common/kit/result_table.h"
+#include "common/services/bounded_read.h"
 #include "common/services/statement.h"
+#include "platform/database.h"
 
 namespace platform {
 class Database;

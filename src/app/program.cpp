@@ -18,6 +18,7 @@
 #include "frame/login_window.h"
 #include "frame/startup.h"
 #include "platform/database.h"
+#include "platform/dialogs.h"
 #include "platform/exposed_windows.h"
 #include "platform/qt_dialogs.h"
 #include "platform/system.h"

@@ -4,6 +4,7 @@
 
 #include "budget_tables/application_budget_store.h"
 #include "platform/database.h"
+#include "platform/database_errors.h"
 
 namespace budget_tables {
 

@@ -7,7 +7,6 @@
 
 #include "budget_tables/application_budget_copy.h"
 #include "budget_tables/budget_table.h"
-#include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/item_boxes.h"
 #include "common/kit/window_parts.h"

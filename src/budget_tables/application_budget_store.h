@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "budget_tables/item_budget_store.h"
-#include "common/kit/bounded_read.h"
 #include "common/kit/result_table.h"
+#include "common/services/bounded_read.h"
+#include "common/services/statement.h"
 #include "platform/database.h"
 
 namespace budget_tables {

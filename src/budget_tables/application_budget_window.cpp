@@ -7,7 +7,7 @@
 
 #include "budget_tables/application_budget_copy_window.h"
 #include "budget_tables/budget_records.h"
-#include "common/kit/focus.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/item_boxes.h"
 #include "common/kit/window_caption.h"
@@ -15,8 +15,8 @@
 #include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
+#include "common/services/record_keys.h"
 #include "common/services/session.h"
-#include "common/services/sqldialect.h"
 #include "common/services/statement.h"
 #include "common/services/text.h"
 #include "platform/grid.h"

@@ -7,6 +7,7 @@
 
 #include "budget_tables/application_budget_store.h"
 #include "budget_tables/maintenance_window.h"
+#include "common/kit/result_table.h"
 
 class QLabel;
 

@@ -1,9 +1,10 @@
 #include "budget_tables/budget_backup.h"
 
 #include "budget_tables/budget_table.h"
-#include "common/services/errors.h"
 #include "common/services/field_checks.h"
 #include "common/services/text.h"
+#include "platform/database_errors.h"
+#include "platform/database_rows.h"
 #include "platform/error_numbers.h"
 
 namespace budget_tables {

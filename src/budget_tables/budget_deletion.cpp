@@ -5,8 +5,13 @@
 #include "budget_tables/item_budget_store.h"
 #include "budget_tables/record_writes.h"
 #include "common/services/errors.h"
+#include "common/services/record_keys.h"
 #include "common/services/session.h"
+#include "common/services/statement.h"
 #include "common/services/text.h"
+#include "platform/database_errors.h"
+#include "platform/database_rows.h"
+#include "platform/error_numbers.h"
 #include "platform/grid.h"
 
 namespace budget_tables {

@@ -8,6 +8,7 @@
 #include "budget_tables/item_budget_store.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
+#include "common/services/statement.h"
 #include "platform/database.h"
 
 namespace budget_tables {

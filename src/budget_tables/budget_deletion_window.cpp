@@ -12,12 +12,10 @@
 #include "budget_tables/budget_table.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
-#include "common/kit/window_parts.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
+#include "common/services/record_keys.h"
 #include "common/services/session.h"
-#include "common/services/sqldialect.h"
-#include "platform/grid.h"
 
 namespace budget_tables {
 

@@ -2,13 +2,6 @@
 
 #include "budget_tables/budget_table.h"
 #include "budget_tables/item_budget_store.h"
-#include "common/services/errors.h"
-#include "common/services/field_checks.h"
-#include "common/services/session.h"
-#include "common/services/sqldialect.h"
-#include "common/services/text.h"
-#include "platform/database.h"
-#include "platform/grid.h"
 
 namespace budget_tables {
 

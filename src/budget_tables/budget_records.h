@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "common/kit/field_options.h"
-#include "common/services/record_keys.h"
 
 namespace platform {
 class Database;

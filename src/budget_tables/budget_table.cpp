@@ -3,11 +3,10 @@
 #include <QDate>
 
 #include "budget_tables/budget_records.h"
-#include "common/services/field_checks.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
-#include "platform/database.h"
+#include "platform/database_rows.h"
 
 namespace budget_tables {
 

@@ -4,14 +4,13 @@
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/record_writes.h"
-#include "common/services/errors.h"
 #include "common/services/field_checks.h"
 #include "common/services/item_records.h"
-#include "common/services/locks.h"
 #include "common/services/lookups.h"
+#include "common/services/record_keys.h"
 #include "common/services/session.h"
-#include "common/services/sqldialect.h"
 #include "common/services/text.h"
+#include "platform/database_rows.h"
 
 namespace budget_tables {
 

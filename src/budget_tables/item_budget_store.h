@@ -9,7 +9,6 @@
 #include "budget_tables/record_writes.h"
 #include "budget_tables/value_grid.h"
 #include "common/services/item_records.h"
-#include "common/services/statement.h"
 #include "platform/database.h"
 
 namespace budget_tables {

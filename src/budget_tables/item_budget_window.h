@@ -8,6 +8,7 @@
 
 #include "budget_tables/item_budget_store.h"
 #include "budget_tables/maintenance_window.h"
+#include "common/kit/result_table.h"
 
 class QComboBox;
 class QLabel;

@@ -5,6 +5,7 @@
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/budget_table.h"
+#include "common/services/record_keys.h"
 
 namespace budget_tables {
 

@@ -7,10 +7,8 @@
 
 #include "budget_tables/item_budget_store.h"
 #include "budget_tables/record_writes.h"
-#include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/record_window.h"
-#include "common/kit/window_parts.h"
 
 class QLabel;
 class QLineEdit;

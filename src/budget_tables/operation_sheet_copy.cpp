@@ -6,10 +6,12 @@
 #include "budget_tables/budget_records.h"
 #include "budget_tables/operation_sheet_store.h"
 #include "common/services/errors.h"
-#include "common/services/field_checks.h"
+#include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/database.h"
+#include "platform/database_rows.h"
+#include "platform/error_numbers.h"
 
 namespace budget_tables {
 

@@ -5,6 +5,7 @@
 #include "budget_tables/budget_records.h"
 #include "budget_tables/budget_table.h"
 #include "budget_tables/item_budget_store.h"
+#include "common/services/statement.h"
 
 namespace platform {
 class Database;

@@ -12,9 +12,11 @@
 #include "budget_tables/operation_sheet_copy.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/item_search_query.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
+#include "platform/dialogs.h"
 
 namespace budget_tables {
 

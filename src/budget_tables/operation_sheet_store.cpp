@@ -2,16 +2,14 @@
 
 #include <cmath>
 
-#include "common/services/errors.h"
 #include "common/services/field_checks.h"
 #include "common/services/item_records.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
-#include "common/services/sqldialect.h"
 #include "common/services/text.h"
 #include "platform/database.h"
-#include "platform/system.h"
+#include "platform/database_rows.h"
 
 namespace budget_tables {
 

@@ -14,11 +14,9 @@
 #include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
-#include "common/services/sqldialect.h"
 #include "common/services/statement.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
-#include "platform/system.h"
 
 namespace budget_tables {
 

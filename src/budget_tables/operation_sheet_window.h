@@ -8,6 +8,7 @@
 
 #include "budget_tables/maintenance_window.h"
 #include "budget_tables/operation_sheet_store.h"
+#include "common/kit/result_table.h"
 
 class QLabel;
 

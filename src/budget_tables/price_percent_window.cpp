@@ -12,8 +12,8 @@
 #include "common/kit/window_caption.h"
 #include "common/services/currency.h"
 #include "common/services/lookups.h"
+#include "common/services/record_keys.h"
 #include "common/services/session.h"
-#include "common/services/sqldialect.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
 

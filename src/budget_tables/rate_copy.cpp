@@ -6,8 +6,11 @@
 #include "budget_tables/record_writes.h"
 #include "common/services/errors.h"
 #include "common/services/field_checks.h"
+#include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
+#include "platform/database_rows.h"
+#include "platform/error_numbers.h"
 
 namespace budget_tables {
 

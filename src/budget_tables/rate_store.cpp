@@ -2,10 +2,11 @@
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/record_writes.h"
-#include "common/services/errors.h"
 #include "common/services/lookups.h"
+#include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
+#include "platform/database_rows.h"
 
 namespace budget_tables {
 

@@ -8,6 +8,7 @@
 #include "budget_tables/item_budget_store.h"
 #include "budget_tables/record_writes.h"
 #include "budget_tables/value_grid.h"
+#include "common/services/statement.h"
 #include "platform/database.h"
 
 namespace budget_tables {

@@ -10,7 +10,6 @@
 #include "budget_tables/budget_records.h"
 #include "budget_tables/rate_copy_windows.h"
 #include "budget_tables/value_grid_view.h"
-#include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/report_cells.h"
 #include "common/kit/window_caption.h"
@@ -19,7 +18,6 @@
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
-#include "common/services/sqldialect.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
 

@@ -5,7 +5,10 @@
 #include "budget_tables/budget_records.h"
 #include "budget_tables/structure_store.h"
 #include "common/services/errors.h"
+#include "common/services/record_keys.h"
 #include "platform/database.h"
+#include "platform/database_rows.h"
+#include "platform/error_numbers.h"
 
 namespace budget_tables {
 

@@ -4,15 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/services/errors.h"
 #include "common/services/item_records.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
-#include "common/services/sqldialect.h"
 #include "common/services/text.h"
 #include "platform/database.h"
-#include "platform/system.h"
+#include "platform/database_errors.h"
+#include "platform/database_rows.h"
 
 namespace budget_tables {
 

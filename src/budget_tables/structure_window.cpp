@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "budget_tables/structure_copy_window.h"
-#include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/report_cells.h"
 #include "common/kit/window_caption.h"
@@ -17,11 +16,8 @@
 #include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
-#include "common/services/sqldialect.h"
 #include "common/services/statement.h"
-#include "common/services/text.h"
 #include "platform/grid.h"
-#include "platform/system.h"
 
 namespace budget_tables {
 

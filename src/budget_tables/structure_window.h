@@ -7,6 +7,7 @@
 
 #include "budget_tables/maintenance_window.h"
 #include "budget_tables/structure_store.h"
+#include "common/kit/result_table.h"
 
 class QLabel;
 

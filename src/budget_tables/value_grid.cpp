@@ -4,7 +4,7 @@
 
 #include "common/services/text.h"
 #include "platform/database.h"
-#include "platform/system.h"
+#include "platform/database_rows.h"
 
 namespace budget_tables {
 

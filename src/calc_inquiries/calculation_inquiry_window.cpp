@@ -13,17 +13,9 @@
 
 #include "calc_inquiries/calculation_inquiry_print.h"
 #include "calc_inquiries/cost_rows.h"
-#include "common/kit/child_window.h"
-#include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
+#include "common/kit/result_table.h"
 #include "common/kit/window_layout.h"
-#include "common/services/field_checks.h"
-#include "common/services/lookups.h"
-#include "common/services/session.h"
-#include "common/services/sqldialect.h"
-#include "common/services/statement.h"
-#include "common/services/text.h"
-#include "platform/dialogs.h"
 #include "platform/grid.h"
 
 namespace calc_inquiries {

@@ -9,7 +9,7 @@
 #include "calc_inquiries/option_refresh.h"
 #include "calc_inquiries/product_checks.h"
 #include "calc_inquiries/product_inquiry_window.h"
-#include "common/kit/child_window.h"
+#include "common/kit/result_table.h"
 
 class QCheckBox;
 class QComboBox;

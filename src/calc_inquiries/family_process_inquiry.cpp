@@ -5,7 +5,10 @@
 #include "calc_inquiries/cost_rows.h"
 #include "calculation/read_checks.h"
 #include "calculation/run_issue.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/report_cells.h"
+#include "common/services/bounded_read.h"
+#include "platform/database_rows.h"
 #include "platform/grid.h"
 
 namespace calc_inquiries {

@@ -9,8 +9,8 @@
 #include "calc_inquiries/calculation_inquiry.h"
 #include "calculation/calculation_inputs.h"
 #include "calculation/cost_settings.h"
-#include "common/kit/bounded_read.h"
 #include "common/kit/result_table.h"
+#include "common/services/bounded_read.h"
 #include "common/services/statement.h"
 #include "platform/database.h"
 

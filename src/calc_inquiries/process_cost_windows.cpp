@@ -17,13 +17,9 @@
 #include "common/kit/window_layout.h"
 #include "common/services/errors.h"
 #include "common/services/field_checks.h"
-#include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/statement.h"
-#include "common/services/text.h"
-#include "platform/dialogs.h"
-#include "platform/grid.h"
 
 namespace calc_inquiries {
 

@@ -13,6 +13,7 @@
 #include "calculation/cost_settings.h"
 #include "common/kit/child_window.h"
 #include "common/kit/parameter_band.h"
+#include "common/kit/result_table.h"
 
 class QCheckBox;
 class QLabel;

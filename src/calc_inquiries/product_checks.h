@@ -3,7 +3,6 @@
 #include <QString>
 #include <optional>
 
-#include "common/kit/child_window.h"
 #include "common/services/item_records.h"
 #include "platform/database.h"
 

@@ -16,6 +16,7 @@
 #include "common/kit/form_builder.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/product_fields.h"
+#include "common/kit/result_table.h"
 
 class QCheckBox;
 class QLabel;

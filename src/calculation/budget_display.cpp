@@ -8,11 +8,9 @@
 #include "common/kit/report_cells.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
-#include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
-#include "platform/system.h"
 
 namespace calculation {
 

@@ -10,8 +10,6 @@
 #include "common/kit/report_model.h"
 #include "common/kit/result_table.h"
 #include "common/services/lookups.h"
-#include "common/services/text.h"
-#include "platform/database.h"
 
 namespace calculation {
 

@@ -21,7 +21,6 @@
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/dialogs.h"
-#include "platform/grid.h"
 
 namespace calculation {
 

@@ -14,11 +14,8 @@
 #include "calculation/window_runs.h"
 #include "calculation/window_support.h"
 #include "common/kit/form_builder.h"
-#include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/session.h"
-#include "platform/dialogs.h"
-#include "platform/grid.h"
 
 namespace calculation {
 

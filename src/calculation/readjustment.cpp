@@ -5,7 +5,6 @@
 
 #include "calculation/budget_writes.h"
 #include "calculation/rounding.h"
-#include "common/services/field_checks.h"
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
 

@@ -1,7 +1,5 @@
 #include "calculation/readjustment_display.h"
 
-#include "platform/grid.h"
-
 namespace calculation {
 
 common::ResultTable ReadjustmentTable(const std::array<QString, 3>& currencies,

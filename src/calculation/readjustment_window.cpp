@@ -18,9 +18,10 @@
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
+#include "common/services/statement.h"
 #include "common/services/text.h"
+#include "platform/database_rows.h"
 #include "platform/dialogs.h"
-#include "platform/grid.h"
 #include "platform/system.h"
 
 namespace calculation {

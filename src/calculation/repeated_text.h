@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/database.h"
+#include "platform/database_rows.h"
 
 namespace calculation {
 

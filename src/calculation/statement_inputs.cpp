@@ -5,6 +5,7 @@
 #include "common/services/item_records.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
+#include "platform/database_rows.h"
 #include "platform/native_postgres.h"
 
 namespace calculation {

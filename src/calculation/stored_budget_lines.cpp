@@ -5,12 +5,11 @@
 #include <memory>
 
 #include "calculation/json_rows.h"
-#include "common/services/field_checks.h"
-#include "common/services/lookups.h"
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
-#include "platform/system.h"
+#include "platform/database_errors.h"
+#include "platform/database_rows.h"
 
 namespace calculation {
 

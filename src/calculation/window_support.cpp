@@ -11,14 +11,13 @@
 
 #include "calculation/budget_display.h"
 #include "common/kit/budget_fields.h"
-#include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/text_viewer.h"
 #include "common/services/errors.h"
 #include "common/services/field_checks.h"
 #include "common/services/permissions.h"
 #include "common/services/session.h"
-#include "common/services/sqldialect.h"
+#include "platform/database_errors.h"
 #include "platform/dialogs.h"
 
 namespace calculation {

@@ -2,6 +2,7 @@
 
 #include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
+#include "common/services/text.h"
 #include "platform/printer.h"
 
 namespace comparisons {

@@ -5,7 +5,6 @@
 #include "common/kit/report_cells.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
-#include "platform/system.h"
 
 namespace comparisons {
 

@@ -7,6 +7,7 @@
 
 #include "common/kit/parameter_band.h"
 #include "common/kit/report_window.h"
+#include "common/services/statement.h"
 #include "comparisons/comparison_print.h"
 #include "comparisons/comparison_rows.h"
 #include "comparisons/comparison_sources.h"

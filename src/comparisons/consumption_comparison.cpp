@@ -6,6 +6,7 @@
 
 #include "budget_tables/budget_in_force.h"
 #include "common/kit/report_texts.h"
+#include "common/services/bounded_read.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
 #include "common/services/read_checks.h"

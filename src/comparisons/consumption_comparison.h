@@ -5,9 +5,9 @@
 #include <array>
 #include <vector>
 
-#include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
+#include "common/services/bounded_read.h"
 #include "comparisons/comparison_rows.h"
 #include "platform/database.h"
 

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "common/kit/bounded_read.h"
+#include "common/services/bounded_read.h"
 #include "common/services/session.h"
 
 namespace comparisons {

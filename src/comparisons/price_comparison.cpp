@@ -6,6 +6,7 @@
 #include "budget_tables/budget_in_force.h"
 #include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
+#include "common/services/bounded_read.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement_parts.h"

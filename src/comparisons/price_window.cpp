@@ -13,6 +13,7 @@
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
+#include "common/services/statement.h"
 #include "common/services/text.h"
 #include "price_tables/price_table_store.h"
 #include "price_tables/price_valuation.h"

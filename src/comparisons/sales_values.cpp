@@ -2,6 +2,7 @@
 
 #include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
+#include "common/services/bounded_read.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement_parts.h"

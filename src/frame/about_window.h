@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "common/kit/child_window.h"
+#include "common/kit/field_host.h"
 
 class QLabel;
 class QLineEdit;

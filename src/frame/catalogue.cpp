@@ -6,6 +6,9 @@
 #include "frame/menu_table.h"
 #include "frame/startup.h"
 #include "platform/database.h"
+#include "platform/database_errors.h"
+#include "platform/database_rows.h"
+#include "platform/error_numbers.h"
 
 namespace frame {
 

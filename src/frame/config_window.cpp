@@ -3,18 +3,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
+#include "common/kit/field_host.h"
 #include "common/kit/form_builder.h"
 #include "common/services/connection_file.h"
 #include "common/services/errors.h"
 #include "frame/screen.h"
-#include "platform/database.h"
+#include "platform/database_errors.h"
 #include "platform/dialogs.h"
+#include "platform/error_numbers.h"
 #include "platform/system.h"
-#include "platform/ui.h"
 
 namespace frame {
 

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "common/kit/child_window.h"
+#include "common/kit/field_host.h"
 
 class QLineEdit;
 class QListWidget;

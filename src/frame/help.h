@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/database.h"
+#include "platform/database_errors.h"
 
 // Help documents: a folder HELP next to the program, one document per topic (a
 // function code, or the general topic) named after it, as .DOC, .TXT, .PDF or .CHM.

@@ -6,6 +6,8 @@
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/database.h"
+#include "platform/database_errors.h"
+#include "platform/database_rows.h"
 #include "platform/settings.h"
 
 namespace frame {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/kit/field_host.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/services/connection_file.h"
@@ -30,6 +31,7 @@
 #include "frame/screen.h"
 #include "frame/splash.h"
 #include "frame/startup.h"
+#include "platform/database_errors.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/ui.h"

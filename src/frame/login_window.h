@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "common/kit/child_window.h"
+#include "common/kit/field_host.h"
 
 class QAction;
 class QComboBox;

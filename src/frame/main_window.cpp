@@ -11,7 +11,6 @@
 
 #include "common/kit/child_window.h"
 #include "common/kit/window_layout.h"
-#include "common/kit/window_registry.h"
 #include "common/kit/window_service.h"
 #include "common/services/connection_file.h"
 #include "common/services/errors.h"
@@ -23,6 +22,7 @@
 #include "frame/screen.h"
 #include "frame/startup.h"
 #include "platform/dialogs.h"
+#include "platform/error_numbers.h"
 #include "platform/system.h"
 #include "platform/ui.h"
 

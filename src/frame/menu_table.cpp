@@ -2,8 +2,6 @@
 
 #include <QSet>
 
-#include "common/services/session.h"
-
 namespace frame {
 
 namespace {

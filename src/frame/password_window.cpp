@@ -6,13 +6,12 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "common/kit/field_host.h"
 #include "common/kit/form_builder.h"
-#include "common/services/errors.h"
 #include "common/services/password.h"
 #include "frame/login.h"
 #include "frame/password_change.h"
 #include "frame/screen.h"
-#include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/ui.h"
 

@@ -3,7 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "common/kit/child_window.h"
+#include "common/kit/field_host.h"
+#include "platform/dialogs.h"
 
 class QLineEdit;
 class QPushButton;

@@ -4,6 +4,9 @@
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "platform/database.h"
+#include "platform/database_errors.h"
+#include "platform/database_rows.h"
+#include "platform/error_numbers.h"
 
 namespace frame {
 

@@ -11,6 +11,8 @@
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "frame/screen.h"
+#include "platform/database_errors.h"
+#include "platform/error_numbers.h"
 
 namespace frame {
 

@@ -8,14 +8,16 @@
 
 #include "common/services/connection_file.h"
 #include "common/services/errors.h"
-#include "common/services/locks.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "frame/frame.h"
 #include "frame/login.h"
 #include "frame/login_window.h"
 #include "platform/database.h"
+#include "platform/database_errors.h"
+#include "platform/database_rows.h"
 #include "platform/dialogs.h"
+#include "platform/error_numbers.h"
 #include "platform/settings.h"
 
 // The build passes the project's version; these stand in for a build without it.

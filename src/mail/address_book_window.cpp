@@ -6,6 +6,7 @@
 #include "common/kit/limited_text.h"
 #include "common/services/session.h"
 #include "mail/mail_store.h"
+#include "platform/database_rows.h"
 #include "platform/grid.h"
 
 namespace mail {

@@ -10,9 +10,12 @@
 #include "common/kit/form_builder.h"
 #include "common/kit/text_viewer.h"
 #include "common/kit/window_service.h"
+#include "common/services/bounded_read.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
+#include "common/services/statement.h"
 #include "common/services/text.h"
+#include "platform/database_rows.h"
 #include "platform/grid.h"
 #include "platform/system.h"
 

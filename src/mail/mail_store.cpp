@@ -4,11 +4,12 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "common/kit/bounded_read.h"
+#include "common/services/bounded_read.h"
 #include "common/services/record_writes.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
+#include "platform/database_rows.h"
 
 namespace mail {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/kit/bounded_read.h"
+#include "common/services/bounded_read.h"
 #include "common/services/statement.h"
 #include "platform/database.h"
 

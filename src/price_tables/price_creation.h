@@ -6,6 +6,7 @@
 
 #include "common/kit/result_table.h"
 #include "common/services/record_writes.h"
+#include "platform/database.h"
 #include "price_tables/price_valuation.h"
 
 namespace platform {

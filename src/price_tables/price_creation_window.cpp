@@ -12,7 +12,9 @@
 #include "common/services/lookups.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
+#include "common/services/statement.h"
 #include "common/services/text.h"
+#include "platform/dialogs.h"
 #include "price_tables/price_creation.h"
 #include "price_tables/price_generation_window.h"
 

@@ -3,8 +3,7 @@
 #include <QPointer>
 #include <array>
 
-#include "common/kit/parameter_band.h"
-#include "common/kit/report_window.h"
+#include "common/kit/result_table.h"
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_generation.h"
 #include "price_tables/price_index_window.h"

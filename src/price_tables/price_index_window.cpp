@@ -7,15 +7,13 @@
 
 #include "budget_tables/price_percent_store.h"
 #include "common/kit/band_heading.h"
-#include "common/kit/child_window.h"
+#include "common/kit/field_host.h"
 #include "common/kit/form_builder.h"
-#include "common/kit/window_layout.h"
-#include "common/services/field_checks.h"
+#include "common/kit/item_search_query.h"
+#include "common/kit/result_table.h"
 #include "common/services/lookups.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
-#include "common/services/statement.h"
-#include "common/services/text.h"
 
 namespace price_tables {
 

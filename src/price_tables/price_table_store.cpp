@@ -3,8 +3,8 @@
 #include "common/services/errors.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
-#include "common/services/text.h"
 #include "platform/database.h"
+#include "platform/database_rows.h"
 #include "price_tables/price_creation.h"
 
 namespace price_tables {

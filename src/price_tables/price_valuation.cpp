@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "budget_tables/budget_in_force.h"
-#include "common/kit/bounded_read.h"
+#include "common/services/bounded_read.h"
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
+#include "common/services/statement.h"
 #include "platform/database.h"
+#include "platform/database_rows.h"
 
 namespace price_tables {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "budget_tables/budget_table.h"
-#include "common/kit/bounded_read.h"
+#include "common/services/bounded_read.h"
 #include "common/services/currency_converter.h"
-#include "common/services/statement.h"
+#include "platform/database.h"
 
 namespace platform {
 class Database;

@@ -7,10 +7,10 @@
 #include <QPushButton>
 
 #include "common/kit/band_heading.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/room_for_text.h"
-#include "common/kit/window_layout.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"

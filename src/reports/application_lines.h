@@ -3,9 +3,9 @@
 #include <QString>
 #include <vector>
 
-#include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
+#include "common/services/bounded_read.h"
 #include "common/services/lookups.h"
 #include "platform/database.h"
 

@@ -9,7 +9,6 @@
 #include "common/kit/report_model.h"
 #include "common/kit/result_table.h"
 #include "common/services/lookups.h"
-#include "platform/database.h"
 
 // The budgeted costs by family and item (menu 3.1.1), without widgets: the statement,
 // the rows of the grid with each budget's shares and total, and the printout.

@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
+#include "common/services/bounded_read.h"
 #include "platform/database.h"
 
 // The items without budget (menu 3.1.4), without widgets: the statement, the rows of

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "budget_tables/budget_in_force.h"
-#include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
+#include "common/services/bounded_read.h"
 #include "common/services/lookups.h"
 #include "platform/database.h"
 

@@ -7,14 +7,12 @@
 #include <algorithm>
 
 #include "common/kit/band_heading.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
-#include "common/kit/window_layout.h"
-#include "common/services/field_checks.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
-#include "platform/grid.h"
 
 namespace reports {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "budget_tables/price_percent_store.h"
-#include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
+#include "common/services/bounded_read.h"
 #include "platform/database.h"
 
 // The price-formation percentages by sales family (menu 3.1.3), without widgets: the

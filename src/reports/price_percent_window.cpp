@@ -4,11 +4,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
-#include "common/kit/window_layout.h"
 #include "common/services/session.h"
-#include "common/services/statement.h"
 
 namespace reports {
 

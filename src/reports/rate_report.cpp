@@ -2,9 +2,12 @@
 
 #include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
+#include "common/services/bounded_read.h"
 #include "common/services/session.h"
+#include "common/services/statement.h"
 #include "common/services/statement_parts.h"
 #include "common/services/text.h"
+#include "platform/database_rows.h"
 #include "platform/grid.h"
 
 namespace reports {

@@ -6,10 +6,11 @@
 #include <functional>
 #include <vector>
 
-#include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/report_model.h"
 #include "common/kit/result_table.h"
+#include "common/services/bounded_read.h"
+#include "common/services/statement.h"
 #include "platform/database.h"
 
 // The budgeted cost rates by sub-centre (menu 3.1.2), without widgets: the statement,

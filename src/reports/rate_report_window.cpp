@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
-#include "common/kit/window_layout.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"

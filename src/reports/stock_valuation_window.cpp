@@ -9,15 +9,15 @@
 #include <QRadioButton>
 
 #include "common/kit/band_heading.h"
+#include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/report_texts.h"
-#include "common/kit/window_layout.h"
-#include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
+#include "common/services/text.h"
 
 namespace reports {
 

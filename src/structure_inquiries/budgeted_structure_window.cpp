@@ -16,9 +16,7 @@
 #include "common/kit/print_layout.h"
 #include "common/kit/requery.h"
 #include "common/services/field_checks.h"
-#include "common/services/session.h"
 #include "platform/dialogs.h"
-#include "platform/grid.h"
 #include "platform/printer.h"
 #include "structure_inquiries/cost_printout.h"
 

@@ -3,9 +3,11 @@
 #include <QHash>
 
 #include "common/kit/report_cells.h"
+#include "common/services/bounded_read.h"
 #include "common/services/record_keys.h"
 #include "common/services/text.h"
 #include "platform/database.h"
+#include "platform/database_rows.h"
 #include "platform/grid.h"
 #include "platform/system.h"
 

@@ -5,10 +5,11 @@
 #include <functional>
 #include <vector>
 
-#include "common/kit/bounded_read.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/report_cells.h"
 #include "common/kit/result_table.h"
+#include "common/services/bounded_read.h"
+#include "platform/database.h"
 
 namespace platform {
 class Database;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/kit/bounded_read.h"
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/requery.h"
@@ -13,7 +14,6 @@
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
-#include "platform/grid.h"
 #include "structure_inquiries/structure_window.h"
 
 namespace structure_inquiries {

@@ -3,15 +3,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "common/kit/child_window.h"
-#include "common/kit/form_builder.h"
 #include "common/kit/print_layout.h"
-#include "common/kit/window_layout.h"
-#include "common/services/field_checks.h"
-#include "common/services/lookups.h"
-#include "common/services/session.h"
-#include "common/services/statement.h"
-#include "platform/dialogs.h"
+#include "common/kit/result_table.h"
 #include "platform/printer.h"
 #include "structure_inquiries/cost_printout.h"
 #include "structure_inquiries/range_structure_window.h"

@@ -4,16 +4,10 @@
 #include <QRadioButton>
 
 #include "common/kit/bounded_read.h"
-#include "common/kit/child_window.h"
-#include "common/kit/form_builder.h"
-#include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
 #include "common/kit/window_layout.h"
 #include "common/services/field_checks.h"
-#include "common/services/lookups.h"
-#include "common/services/session.h"
-#include "common/services/statement.h"
 #include "platform/dialogs.h"
-#include "platform/printer.h"
 #include "structure_inquiries/cost_printout.h"
 #include "structure_inquiries/range_structure_window.h"
 #include "structure_inquiries/structure_window.h"

@@ -19,11 +19,8 @@
 #include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
-#include "common/services/sqldialect.h"
 #include "common/services/statement.h"
 #include "platform/dialogs.h"
-#include "platform/grid.h"
-#include "platform/printer.h"
 #include "structure_inquiries/cost_printout.h"
 #include "structure_inquiries/structure_window.h"
 

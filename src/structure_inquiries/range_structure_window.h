@@ -6,6 +6,9 @@
 
 #include "common/kit/child_window.h"
 #include "common/kit/parameter_band.h"
+#include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
+#include "common/services/statement.h"
 #include "structure_inquiries/row_expansion.h"
 #include "structure_inquiries/structure_rows.h"
 #include "structure_inquiries/structure_store.h"

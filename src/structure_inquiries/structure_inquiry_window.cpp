@@ -10,7 +10,6 @@
 #include "common/kit/print_layout.h"
 #include "common/services/field_checks.h"
 #include "platform/dialogs.h"
-#include "platform/grid.h"
 #include "platform/printer.h"
 #include "structure_inquiries/structure_rows.h"
 

@@ -8,7 +8,6 @@
 #include "common/services/field_checks.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
-#include "platform/system.h"
 
 namespace structure_inquiries {
 

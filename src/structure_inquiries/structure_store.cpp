@@ -6,13 +6,13 @@
 #include "calculation/read_checks.h"
 #include "calculation/repeated_text.h"
 #include "calculation/statement_inputs.h"
-#include "common/kit/bounded_read.h"
+#include "common/services/bounded_read.h"
 #include "common/services/item_records.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
-#include "common/services/text.h"
 #include "platform/database.h"
+#include "platform/database_rows.h"
 #include "platform/native_postgres.h"
 
 namespace structure_inquiries {

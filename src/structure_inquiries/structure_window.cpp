@@ -25,7 +25,6 @@
 #include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
-#include "common/services/sqldialect.h"
 #include "common/services/statement.h"
 #include "common/services/text.h"
 #include "platform/dialogs.h"

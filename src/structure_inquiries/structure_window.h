@@ -10,8 +10,12 @@
 
 #include "calculation/cost_settings.h"
 #include "common/kit/child_window.h"
+#include "common/kit/field_host.h"
+#include "common/kit/item_search_query.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/product_fields.h"
+#include "common/kit/result_table.h"
+#include "common/services/statement.h"
 #include "structure_inquiries/row_expansion.h"
 #include "structure_inquiries/structure_store.h"
 

@@ -30,6 +30,7 @@
 #include "common/kit/window_service.h"
 #include "common/services/permissions.h"
 #include "frame/main_window.h"
+#include "platform/database.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "support/expected_file.h"

@@ -22,6 +22,7 @@
 #include "frame/frame_windows.h"
 #include "frame/main_window.h"
 #include "platform/database.h"
+#include "platform/dialogs.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 

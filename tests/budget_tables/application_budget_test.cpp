@@ -6,7 +6,9 @@
 #include "budget_tables/budget_records.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
+#include "common/services/statement.h"
 #include "dbscripts.h"
+#include "platform/database_errors.h"
 #include "support/held_lock.h"
 
 using namespace budget_tables;

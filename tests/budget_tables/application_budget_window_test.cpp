@@ -17,6 +17,7 @@
 #include "budget_tables/budget_records.h"
 #include "common/kit/child_window.h"
 #include "common/services/session.h"
+#include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "support/window_driver.h"
 

@@ -22,6 +22,7 @@
 #include "common/kit/export_window.h"
 #include "common/kit/print_layout.h"
 #include "common/services/session.h"
+#include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "support/expected_file.h"

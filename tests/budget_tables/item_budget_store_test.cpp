@@ -9,6 +9,7 @@
 #include "common/services/lookup_statements.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
+#include "common/services/statement.h"
 
 using namespace budget_tables;
 using budgettest::kUnit;

@@ -19,6 +19,8 @@
 #include "common/kit/result_grid.h"
 #include "common/services/session.h"
 #include "inquiry_fixture.h"
+#include "platform/database_errors.h"
+#include "platform/database_rows.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "support/expected_file.h"

@@ -25,6 +25,7 @@
 #include "common/kit/text_viewer.h"
 #include "common/services/field_checks.h"
 #include "common/services/sqldialect.h"
+#include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "support/expected_file.h"

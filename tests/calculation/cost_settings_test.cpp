@@ -4,6 +4,7 @@
 
 #include "calculation_fixture.h"
 #include "common/services/errors.h"
+#include "platform/database_errors.h"
 
 using namespace calculation;
 using calctest::kUnit;

@@ -24,6 +24,7 @@
 #include "common/kit/text_viewer.h"
 #include "common/services/session.h"
 #include "dataset/dataset_generator.h"
+#include "platform/database_rows.h"
 #include "platform/grid.h"
 #include "stored_budgets.h"
 #include "support/scoped_env.h"

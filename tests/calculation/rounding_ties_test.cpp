@@ -19,6 +19,7 @@
 #include "common/kit/text_viewer.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
+#include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "support/window_driver.h"
 

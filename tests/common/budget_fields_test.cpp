@@ -15,6 +15,7 @@
 #include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/requery.h"
+#include "platform/dialogs.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 

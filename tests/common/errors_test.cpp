@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "common/services/session.h"
+#include "platform/database_errors.h"
 #include "support/scripted_dialogs.h"
 
 using platform::MsgAnswer;

@@ -13,6 +13,8 @@
 
 #include "common/services/errors.h"
 #include "common/services/session.h"
+#include "platform/database.h"
+#include "platform/database_errors.h"
 #include "support/test_database.h"
 
 using common::ClearUserLocks;

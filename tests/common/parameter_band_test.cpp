@@ -20,6 +20,8 @@
 #include "common/kit/field_options.h"
 #include "common/kit/form_builder.h"
 #include "common/services/session.h"
+#include "common/services/statement.h"
+#include "platform/dialogs.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 

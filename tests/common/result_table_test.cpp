@@ -17,6 +17,7 @@
 #include "common/kit/print_layout.h"
 #include "common/kit/result_grid.h"
 #include "platform/database.h"
+#include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "support/scripted_dialogs.h"

@@ -15,6 +15,8 @@
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/database.h"
+#include "platform/database_errors.h"
+#include "platform/dialogs.h"
 #include "support/test_database.h"
 
 using platform::MsgAnswer;

@@ -11,6 +11,7 @@
 #include "common/services/session.h"
 #include "frame/about_window.h"
 #include "frame/startup.h"
+#include "platform/dialogs.h"
 #include "support/standing_withdrawals.h"
 #include "support/test_database.h"
 

@@ -15,6 +15,7 @@
 
 #include "common/services/connection_file.h"
 #include "platform/cp1252.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "support/scripted_dialogs.h"

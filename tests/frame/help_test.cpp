@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "platform/database_errors.h"
 #include "support/scripted_dialogs.h"
 
 using platform::MsgAnswer;

@@ -30,6 +30,7 @@
 #include "frame/login.h"
 #include "frame/password_window.h"
 #include "frame/startup.h"
+#include "platform/dialogs.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "support/ordinary_user.h"

@@ -13,6 +13,7 @@
 #include "common/services/password.h"
 #include "common/services/session.h"
 #include "dbscripts.h"
+#include "platform/dialogs.h"
 #include "support/test_database.h"
 
 using common::padTo;

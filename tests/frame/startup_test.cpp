@@ -25,6 +25,7 @@
 #include "frame/splash.h"
 #include "platform/cp1252.h"
 #include "platform/database.h"
+#include "platform/dialogs.h"
 #include "platform/settings.h"
 #include "support/ordinary_user.h"
 #include "support/scoped_env.h"

@@ -32,6 +32,7 @@
 #include "common/services/session.h"
 #include "frame/main_window.h"
 #include "frame/menu_table.h"
+#include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"

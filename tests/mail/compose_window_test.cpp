@@ -25,6 +25,8 @@
 #include "mail/address_book_window.h"
 #include "mail/mail_store.h"
 #include "mail_fixture.h"
+#include "platform/database.h"
+#include "platform/database_rows.h"
 #include "platform/grid.h"
 #include "support/entry_ways.h"
 #include "support/standing_withdrawals.h"

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include "common/services/session.h"
+#include "common/services/statement.h"
+#include "platform/database_rows.h"
 #include "support/test_database.h"
 
 using common::padTo;

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "common/kit/print_layout.h"
+#include "common/kit/result_table.h"
 #include "common/kit/window_registry.h"
 #include "common/services/errors.h"
 #include "common/services/locks.h"
@@ -24,6 +25,8 @@
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "frame/main_window.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
 #include "platform/printer.h"
 #include "price_fixture.h"
 #include "price_tables/price_creation.h"

@@ -13,6 +13,7 @@
 
 #include "common/services/errors.h"
 #include "common/services/session.h"
+#include "platform/database_rows.h"
 #include "platform/grid.h"
 #include "price_tables/price_creation.h"
 #include "report_fixture.h"

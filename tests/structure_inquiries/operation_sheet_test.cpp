@@ -13,6 +13,7 @@
 #include "common/kit/result_table.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
+#include "platform/database_rows.h"
 #include "structure_fixture.h"
 #include "structure_inquiries/operation_sheet_window.h"
 

@@ -9,6 +9,7 @@
 #include "common/kit/print_layout.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
+#include "platform/dialogs.h"
 #include "platform/printer.h"
 
 using common::padTo;

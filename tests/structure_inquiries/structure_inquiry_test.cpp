@@ -11,6 +11,7 @@
 #include "common/kit/child_window.h"
 #include "common/kit/print_layout.h"
 #include "common/services/session.h"
+#include "platform/dialogs.h"
 #include "structure_fixture.h"
 #include "structure_inquiries/structure_inquiry_window.h"
 #include "structure_inquiries/structure_rows.h"

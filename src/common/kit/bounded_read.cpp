@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/kit/result_table.h"
+#include "common/services/bounded_read.h"
 
 namespace common {
 

@@ -2,8 +2,6 @@
 
 #include <functional>
 
-#include "common/services/bounded_read.h"
-
 // The bounded reads of the grids: how many records a fill reads (the reads themselves
 // are in common/services/bounded_read.h, for the widget-free code).
 namespace common {

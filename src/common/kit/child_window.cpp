@@ -23,13 +23,8 @@
 #include "common/kit/grid_cells.h"
 #include "common/kit/pick_list.h"
 #include "common/kit/window_layout.h"
-#include "common/services/errors.h"
-#include "common/services/field_checks.h"
 #include "common/services/session.h"
-#include "common/services/sqldialect.h"
-#include "common/services/text.h"
 #include "platform/grid.h"
-#include "platform/ui.h"
 
 namespace common {
 

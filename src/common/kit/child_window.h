@@ -22,8 +22,6 @@
 #include "common/kit/print_layout.h"
 #include "common/kit/result_grid.h"
 #include "common/kit/result_table.h"
-#include "common/services/statement.h"
-#include "platform/dialogs.h"
 
 class QAbstractButton;
 class QComboBox;

@@ -6,7 +6,6 @@
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_parts.h"
-#include "common/services/lookups.h"
 #include "common/services/record_keys.h"
 
 namespace common {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/kit/child_window.h"
+#include "platform/dialogs.h"
 
 class QLineEdit;
 

@@ -21,14 +21,10 @@
 #include "common/kit/grid_cells.h"
 #include "common/kit/item_search.h"
 #include "common/kit/pick_list.h"
-#include "common/services/errors.h"
 #include "common/services/field_checks.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
-#include "common/services/text.h"
-#include "platform/dialogs.h"
-#include "platform/grid.h"
-#include "platform/ui.h"
+#include "common/services/statement.h"
 
 namespace common {
 

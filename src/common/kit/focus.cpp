@@ -10,7 +10,7 @@
 #include <QTextEdit>
 #include <initializer_list>
 
-#include "platform/database.h"
+#include "platform/database_errors.h"
 
 namespace common {
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "common/kit/focus.h"
-#include "platform/database.h"
+#include "platform/database_errors.h"
+#include "platform/error_numbers.h"
 #include "platform/grid.h"
 #include "platform/system.h"
 

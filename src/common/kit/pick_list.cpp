@@ -15,10 +15,11 @@
 #include "common/kit/grid_cells.h"
 #include "common/kit/result_grid.h"
 #include "common/kit/screen_scale.h"
-#include "common/services/errors.h"
+#include "common/services/bounded_read.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
+#include "platform/database_rows.h"
 #include "platform/grid.h"
 
 namespace common {

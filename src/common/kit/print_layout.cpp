@@ -8,11 +8,8 @@
 #include <utility>
 
 #include "common/kit/focus.h"
-#include "common/services/errors.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
-#include "platform/database.h"
-#include "platform/grid.h"
 #include "platform/printer.h"
 #include "platform/system.h"
 #include "platform/ui.h"

@@ -7,6 +7,7 @@
 
 #include "common/kit/child_window.h"
 #include "common/services/record_writes.h"
+#include "platform/dialogs.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,5 +1,7 @@
 #include "common/kit/report_texts.h"
 
+#include "common/services/text.h"
+
 namespace common {
 
 QString FieldDate(const QString& digits) {

@@ -4,8 +4,6 @@
 #include <initializer_list>
 #include <utility>
 
-#include "common/services/text.h"
-
 // Texts the reports share between their grids and their printouts.
 namespace common {
 

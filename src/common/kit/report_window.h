@@ -8,6 +8,7 @@
 
 #include "common/kit/child_window.h"
 #include "common/kit/window_layout.h"
+#include "common/services/statement.h"
 
 class QAbstractButton;
 class QCheckBox;

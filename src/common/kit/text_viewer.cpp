@@ -10,7 +10,7 @@
 #include "common/services/errors.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
-#include "platform/database.h"
+#include "platform/database_rows.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "platform/system.h"

@@ -12,8 +12,9 @@
 
 #include "common/services/session.h"
 #include "platform/cp1252.h"
-#include "platform/database.h"
+#include "platform/database_errors.h"
 #include "platform/dialogs.h"
+#include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 

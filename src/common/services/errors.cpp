@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "common/services/session.h"
+#include "platform/database_errors.h"
 #include "platform/dialogs.h"
+#include "platform/error_numbers.h"
 
 namespace common {
 

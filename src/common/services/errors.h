@@ -4,7 +4,7 @@
 #include <exception>
 #include <functional>
 
-#include "platform/database.h"
+#include "platform/database_errors.h"
 
 namespace common {
 

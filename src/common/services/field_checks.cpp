@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 
 #include "common/services/text.h"
-#include "platform/system.h"
 
 namespace common {
 

@@ -7,6 +7,9 @@
 #include "common/services/session.h"
 #include "platform/connection_marks.h"
 #include "platform/database.h"
+#include "platform/database_errors.h"
+#include "platform/database_rows.h"
+#include "platform/error_numbers.h"
 
 namespace common {
 

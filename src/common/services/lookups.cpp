@@ -9,8 +9,10 @@
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
-#include "platform/database.h"
+#include "platform/database_errors.h"
+#include "platform/database_rows.h"
 #include "platform/dialogs.h"
+#include "platform/error_numbers.h"
 
 namespace common {
 

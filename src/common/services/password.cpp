@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/database.h"
+#include "platform/database_errors.h"
 #include "platform/dialogs.h"
 #include "platform/error_numbers.h"
 #include "platform/settings.h"

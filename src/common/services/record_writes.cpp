@@ -6,6 +6,8 @@
 #include "common/services/errors.h"
 #include "common/services/locks.h"
 #include "platform/database.h"
+#include "platform/database_rows.h"
+#include "platform/error_numbers.h"
 
 namespace common {
 

@@ -9,8 +9,7 @@
 #include <string>
 
 #include "common/services/session.h"
-#include "platform/database.h"
-#include "platform/system.h"
+#include "platform/database_errors.h"
 
 namespace common {
 
