@@ -5,7 +5,6 @@
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
-#include "platform/database_errors.h"
 #include "platform/database_rows.h"
 
 namespace budget_tables {

@@ -4,7 +4,6 @@
 
 #include "budget_tables/application_budget_store.h"
 #include "platform/database.h"
-#include "platform/database_errors.h"
 
 namespace budget_tables {
 

@@ -7,7 +7,6 @@
 #include "budget_tables/budget_backup.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
-#include "common/services/field_checks.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"

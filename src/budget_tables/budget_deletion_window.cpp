@@ -14,7 +14,6 @@
 #include "common/kit/form_builder.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"
-#include "common/services/record_keys.h"
 #include "common/services/session.h"
 
 namespace budget_tables {

@@ -11,7 +11,6 @@
 #include "common/kit/form_builder.h"
 #include "common/kit/item_boxes.h"
 #include "common/kit/window_parts.h"
-#include "common/services/field_checks.h"
 #include "common/services/session.h"
 
 namespace budget_tables {

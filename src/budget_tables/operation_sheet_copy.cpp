@@ -11,7 +11,6 @@
 #include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
-#include "platform/error_numbers.h"
 
 namespace budget_tables {
 

@@ -14,7 +14,6 @@
 #include "common/services/lookups.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
-#include "common/services/text.h"
 #include "platform/grid.h"
 
 namespace budget_tables {

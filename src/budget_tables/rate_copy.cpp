@@ -10,7 +10,6 @@
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/database_rows.h"
-#include "platform/error_numbers.h"
 
 namespace budget_tables {
 

@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "common/kit/form_builder.h"
-#include "common/services/field_checks.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 

@@ -8,7 +8,6 @@
 #include "common/services/record_keys.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
-#include "platform/error_numbers.h"
 
 namespace budget_tables {
 

@@ -12,7 +12,6 @@
 #include "calc_inquiries/cost_rows.h"
 #include "calc_inquiries/process_cost_print.h"
 #include "calculation/statement_inputs.h"
-#include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_layout.h"
 #include "common/services/errors.h"

@@ -7,7 +7,6 @@
 #include "calculation/json_rows.h"
 #include "common/kit/report_cells.h"
 #include "common/services/field_checks.h"
-#include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/grid.h"

@@ -17,7 +17,6 @@
 #include "common/services/field_checks.h"
 #include "common/services/permissions.h"
 #include "common/services/session.h"
-#include "platform/database_errors.h"
 #include "platform/dialogs.h"
 
 namespace calculation {

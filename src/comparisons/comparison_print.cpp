@@ -128,15 +128,17 @@ common::GridReport ComparisonReport(const ComparisonReportParams& p,
 }
 
 void CountedLines::at(int column, const QString& text) {
-    const double before = page_.job().currentY();
+    const platform::PrintJob& job = page_.job();
+    const double before = job.currentY();
     page_.at(column, text);
-    if (page_.job().currentY() != before) ++lines_;
+    if (job.currentY() != before) ++lines_;
 }
 
 void CountedLines::amountAt(int column, int width, const QString& amount) {
-    const double before = page_.job().currentY();
+    const platform::PrintJob& job = page_.job();
+    const double before = job.currentY();
     page_.amountAt(column, width, amount);
-    if (page_.job().currentY() != before) ++lines_;
+    if (job.currentY() != before) ++lines_;
 }
 
 void CountedLines::end() {

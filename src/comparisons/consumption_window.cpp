@@ -10,7 +10,6 @@
 
 #include "common/kit/band_heading.h"
 #include "common/kit/bounded_read.h"
-#include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/services/field_checks.h"
 #include "common/services/session.h"

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "common/kit/field_host.h"
 #include "common/kit/form_builder.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"

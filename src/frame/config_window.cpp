@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "common/kit/field_host.h"
 #include "common/kit/form_builder.h"
 #include "common/services/connection_file.h"
 #include "common/services/errors.h"

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "common/kit/field_host.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/services/connection_file.h"

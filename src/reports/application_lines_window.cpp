@@ -4,7 +4,6 @@
 #include <QPushButton>
 
 #include "common/kit/bounded_read.h"
-#include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"

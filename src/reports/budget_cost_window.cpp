@@ -9,7 +9,6 @@
 
 #include "common/kit/band_heading.h"
 #include "common/kit/bounded_read.h"
-#include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"

@@ -6,7 +6,6 @@
 #include <QPushButton>
 
 #include "common/kit/bounded_read.h"
-#include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookups.h"

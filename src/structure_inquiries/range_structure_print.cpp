@@ -51,6 +51,7 @@ void frmConQvCoF::printBody(common::ReportPage& page) {
             CostCaptionsLine(q.layout)};
         return page.pageHeading(report);
     };
+    platform::PrintJob& job = page.job();
     int used = common::NoPageYet;
     for (int r = report.firstRow; r < t.rowCount(); ++r) {
         const common::ResultRow& row = t.row(r);
@@ -58,7 +59,7 @@ void frmConQvCoF::printBody(common::ReportPage& page) {
         // A product always starts a page of its own, so no page is opened for it here.
         if (!productHeading && used != common::NoPageYet && used + 6 >= page.linesPerPage()) {
             page.setFont();
-            page.job().newPage();
+            job.newPage();
             used = heading();
         }
         if (row.hidden) continue;
@@ -66,7 +67,7 @@ void frmConQvCoF::printBody(common::ReportPage& page) {
             printProductLine_ = t.text(r, 0) + u' ' + t.text(r, 1) + u' ' +
                                 t.text(r, costed_structure::Description);
             page.setFont();
-            if (used != common::NoPageYet) page.job().newPage();
+            if (used != common::NoPageYet) job.newPage();
             used = heading();
             continue;
         }
@@ -76,7 +77,7 @@ void frmConQvCoF::printBody(common::ReportPage& page) {
     if (!t.complete()) {
         if (used == common::NoPageYet || used + 2 >= page.linesPerPage()) {
             page.setFont();
-            if (used != common::NoPageYet) page.job().newPage();
+            if (used != common::NoPageYet) job.newPage();
             heading();
         }
         page.endLine();

@@ -10,12 +10,10 @@
 
 #include "calculation/cost_settings.h"
 #include "common/kit/budget_fields.h"
-#include "common/kit/child_window.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/requery.h"
 #include "common/kit/window_layout.h"
-#include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"

@@ -23,7 +23,6 @@
 #include "common/kit/pick_list.h"
 #include "common/services/field_checks.h"
 #include "common/services/statement.h"
-#include "platform/dialogs.h"
 
 namespace common {
 

@@ -4,7 +4,6 @@
 
 #include "common/kit/focus.h"
 #include "platform/database_errors.h"
-#include "platform/error_numbers.h"
 #include "platform/grid.h"
 #include "platform/system.h"
 

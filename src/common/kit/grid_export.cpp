@@ -5,7 +5,6 @@
 #include "common/kit/print_layout.h"
 #include "common/services/text.h"
 #include "platform/database_errors.h"
-#include "platform/error_numbers.h"
 #include "platform/files.h"
 
 namespace common {
