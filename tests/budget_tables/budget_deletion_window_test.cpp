@@ -67,11 +67,7 @@ class BudgetDeletionWindowTest : public budgettest::BudgetFixture {
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         w->txtTipoOrcInicial->setFocus();
     }
-    void chooseType(int index) {
-        w->txtTipoOrcInicial->setFocus();
-        w->txtTipoOrcInicial->setCurrentIndex(index);
-        QTest::keyClick(w->txtTipoOrcInicial, Qt::Key_Return);
-    }
+    void chooseType(int index) { testsupport::chooseEntry(w->txtTipoOrcInicial, index); }
     // "&Consulta", answering the question about listing the rows.
     void query(MsgAnswer see = MsgAnswer::Yes) {
         dialogs->expectMessage(see, kSeeRows);

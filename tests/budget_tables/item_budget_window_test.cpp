@@ -58,11 +58,7 @@ class ItemBudgetWindowTest : public budgettest::BudgetFixture {
         w->txtTipoOrc->setFocus();
     }
 
-    void chooseType(int index) {
-        w->txtTipoOrc->setFocus();
-        w->txtTipoOrc->setCurrentIndex(index);
-        QTest::keyClick(w->txtTipoOrc, Qt::Key_Return);
-    }
+    void chooseType(int index) { testsupport::chooseEntry(w->txtTipoOrc, index); }
     // Type, item, revision and date confirmed one after the other.
     void typeKey(int type, const QString& item, const QString& revision, const QString& date) {
         chooseType(type);

@@ -5,6 +5,7 @@
 
 #include "common/services/session.h"
 #include "platform/grid.h"
+#include "support/window_driver.h"
 
 using common::padTo;
 
@@ -69,9 +70,7 @@ void InquiryFixture::typeInto(QLineEdit* box, const QString& text) {
 }
 
 void InquiryFixture::chooseType(int index) {
-    w->txtTipoOrcInicial->setFocus();
-    w->txtTipoOrcInicial->setCurrentIndex(index);
-    QTest::keyClick(w->txtTipoOrcInicial, Qt::Key_Return);
+    testsupport::chooseEntry(w->txtTipoOrcInicial, index);
 }
 
 void InquiryFixture::fill(int type, const QString& item, const QString& date,

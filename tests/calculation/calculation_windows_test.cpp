@@ -86,18 +86,9 @@ class CalculationWindowsTest : public calctest::CalculationFixture {
 
     template <class W>
     W* open() {
-        auto* w = new W;
-        window.reset(w);
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        return w;
+        return testsupport::openWindow<W>(window);
     }
-    static void choose(QComboBox* combo, int index) {
-        combo->setFocus();
-        combo->setCurrentIndex(index);
-        QTest::keyClick(combo, Qt::Key_Return);
-    }
+    static void choose(QComboBox* combo, int index) { testsupport::chooseEntry(combo, index); }
     QStringList gridRows(int from = 1) const {
         auto* w = static_cast<common::ChildWindow*>(window.get());
         QStringList out;

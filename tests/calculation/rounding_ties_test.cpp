@@ -182,17 +182,10 @@ class RoundingTiesTest : public calctest::CalculationFixture {
 
     template <class W>
     W* open() {
-        auto* w = new W;
-        window.reset(w);
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        return w;
+        return testsupport::openWindow<W>(window);
     }
     static void chooseStandard(QComboBox* combo) {
-        combo->setFocus();
-        combo->setCurrentIndex(1);  // Custo Padrão
-        QTest::keyClick(combo, Qt::Key_Return);
+        testsupport::chooseEntry(combo, 1);  // Custo Padrão
     }
 
     std::unique_ptr<QWidget> window;

@@ -7,6 +7,7 @@
 
 #include "common/kit/child_window.h"
 #include "support/test_database.h"
+#include "support/window_driver.h"
 
 namespace mailtest {
 
@@ -27,12 +28,7 @@ class MailFixture : public testsupport::DatabaseTest {
 
     template <class W>
     W* open() {
-        auto* w = new W;
-        window.reset(w);
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        return w;
+        return testsupport::openWindow<W>(window);
     }
 
     std::unique_ptr<common::ChildWindow> window;

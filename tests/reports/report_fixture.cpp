@@ -132,11 +132,7 @@ double ReportFixture::stored(const QString& sign, double suiteStored) const {
     return issuesStoredNegative && sign == QLatin1String("-") ? -suiteStored : suiteStored;
 }
 
-void ReportFixture::choose(QComboBox* combo, int index) {
-    combo->setFocus();
-    combo->setCurrentIndex(index);
-    QTest::keyClick(combo, Qt::Key_Return);
-}
+void ReportFixture::choose(QComboBox* combo, int index) { testsupport::chooseEntry(combo, index); }
 
 platform::Grid* ReportFixture::grid() const { return window->grdconsulta; }
 

@@ -12,6 +12,7 @@
 #include "common/kit/child_window.h"
 #include "platform/grid.h"
 #include "support/test_database.h"
+#include "support/window_driver.h"
 
 // Texts as the user reads them in a failed expectation.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -61,12 +62,7 @@ class ReportFixture : public testsupport::DatabaseTest {
     // The window created, shown and active.
     template <class W>
     W* open() {
-        auto* w = new W;
-        window.reset(w);
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        return w;
+        return testsupport::openWindow<W>(window);
     }
     // A budget-type list set to an entry and confirmed with Enter.
     static void choose(QComboBox* combo, int index);

@@ -19,6 +19,7 @@
 #include "structure_fixture.h"
 #include "structure_inquiries/range_structure_window.h"
 #include "structure_inquiries/structure_rows.h"
+#include "support/window_driver.h"
 
 using namespace structure_inquiries;
 using common::padTo;
@@ -58,11 +59,7 @@ class RangeStructureTest : public structuretest::StructureFixture {
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     }
-    void chooseType(int type = 0) {
-        w->txtTipoOrcInicial->setFocus();
-        w->txtTipoOrcInicial->setCurrentIndex(type);
-        QTest::keyClick(w->txtTipoOrcInicial, Qt::Key_Return);
-    }
+    void chooseType(int type = 0) { testsupport::chooseEntry(w->txtTipoOrcInicial, type); }
     void query(const QString& from = "P", const QString& to = "ZZZZZZZZZZZZZZZZ") {
         chooseType();
         typeInto(w->txtProdutoInicial, from);

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -15,6 +16,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <memory>
 
 #include "platform/dialogs.h"
 #include "platform/grid.h"
@@ -33,6 +35,24 @@ inline void typeInto(QLineEdit* box, const QString& text) {
         box->setText(text);
     }
     QTest::keyClick(box, Qt::Key_Return);
+}
+
+// A list set to an entry and confirmed with Enter, as a user picks a budget type.
+inline void chooseEntry(QComboBox* list, int index) {
+    list->setFocus();
+    list->setCurrentIndex(index);
+    QTest::keyClick(list, Qt::Key_Return);
+}
+
+// A window created into `holder`, shown and made active.
+template <class W, class Holder>
+W* openWindow(std::unique_ptr<Holder>& holder) {
+    auto* w = new W;
+    holder.reset(w);
+    w->show();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    return w;
 }
 
 // Enter on a control, confirming what it holds.
