@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -913,11 +914,17 @@ TEST(SqliteFileAtClose, EveryConnectionClosedLeavesOneFileThatHoldsEverything) {
         auto writer = db->sqliteWriteConnection();
         ASSERT_NE(writer, nullptr);
         long readFirst = 0, readSecond = 0;
+        // The write starts once the read has its first row: the read then sees the rows
+        // of the moment it began, however the two threads are scheduled.
+        std::latch reading(1);
         std::thread a([&] {
             first->readEachRow(QStringLiteral("SELECT K FROM T"), {},
-                               [&](const platform::RowView&) { ++readFirst; });
+                               [&](const platform::RowView&) {
+                                   if (readFirst++ == 0) reading.count_down();
+                               });
         });
         std::thread b([&] {
+            reading.wait();
             writer->begin();
             int n = 0;
             const QByteArray key = "W";
