@@ -61,6 +61,7 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
     // within them (a double has no more than 16 significant ones).
     txtPercReaj = form.text(QStringLiteral("txtPercReaj"), QStringLiteral("Perc. de Reajuste"), 23);
     common::NumberBox(txtPercReaj, QStringLiteral("-999999999999999,999999"));
+    form.span(txtPercReaj, 3);
     form.row();
     addCurrencyBoxes(form);
     addLastUpdateBox(form);

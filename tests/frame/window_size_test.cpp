@@ -530,7 +530,7 @@ TEST_F(WindowSizes, EveryValueGridAndNumberBoxShowsItsWidestFigureWhole) {
             const QSize size = box->size();
             const int least = box->minimumWidth();
             box->setMinimumWidth(0);
-            box->resize(size.width() / 2, size.height());
+            box->resize(box->fontMetrics().horizontalAdvance(widest) / 2, size.height());
             EXPECT_EQ(tooltipAt(box, QPoint(4, box->height() / 2)).toStdString(),
                       bothSigns(widest).last().toStdString())
                 << where << " squeezed";

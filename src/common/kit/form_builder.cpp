@@ -329,7 +329,7 @@ QLineEdit* FormBuilder::text(const QString& name, const QString& caption, int wi
 
 QLineEdit* FormBuilder::number(const QString& name, const QString& caption,
                                 const QString& widest) {
-    QLineEdit* box = text(name, caption);
+    QLineEdit* box = text(name, caption, static_cast<int>(widest.size()));
     NumberBox(box, widest);
     return box;
 }
