@@ -44,8 +44,9 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
     lblDescUnidMedida = item.unitOfMeasure;
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
     // AORPR_QTD_ORCADA is NUMERIC(15,3).
-    txtQuantidade = form.number(QStringLiteral("txtQuantidade"),
-                                QStringLiteral("Quantidade a Orçar"), common::WidestFigureText(15, 3));
+    txtQuantidade =
+        form.number(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade a Orçar"),
+                    common::WidestFigureText(15, 3));
     txtQuantidade->setText(QStringLiteral("0"));
     QLabel* lblAplicacao = common::CaptionLabel(this, txtAplicacao, QStringLiteral("lblAplicação"));
     QLabel* lblCodigoItem =

@@ -45,8 +45,9 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
     lblDescProcedencia = item.procedence;
     lblDescUnidMedida = item.unitOfMeasure;
     // AORCA_QTD_ORCADA is NUMERIC(15,3).
-    txtQuantidade = form.number(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"),
-                                common::WidestFigureText(15, 3));
+    txtQuantidade =
+        form.number(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"),
+                    common::WidestFigureText(15, 3));
     txtQuantidade->setText(QStringLiteral("0"));
     QLabel* lblTipo = keyCaption(txtTipoOrc, QStringLiteral("lblTipo"));
     QLabel* lblCodigoItem = keyCaption(txtCodigoItem, QStringLiteral("lblCódigoItem"));

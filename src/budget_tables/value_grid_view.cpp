@@ -120,7 +120,8 @@ void ValueGridView::rebuild() {
         fit(1, cells_->rowCaption(r));
         for (int i = 0; i < valueColumns; ++i) fit(FirstValueColumn + i, cells_->widestValue());
     }
-    for (int i = 0; i < valueColumns; ++i) setColFigure(FirstValueColumn + i, cells_->widestValue());
+    for (int i = 0; i < valueColumns; ++i)
+        setColFigure(FirstValueColumn + i, cells_->widestValue());
     if (cells_->rowCount() == 0) addItem(QString());
     for (int c = FirstValueColumn; c < cols(); ++c)
         setColAlignment(c, platform::align::RightCenter);

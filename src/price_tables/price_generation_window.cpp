@@ -73,8 +73,9 @@ frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
     form.row();
     addDateRange(form);
     // A bound holds what DecText5x19 writes: ten integer digits, five decimals.
-    txtValorInicial = form.number(QStringLiteral("txtValorInicial"),
-                                  QStringLiteral("Custo Orçado Unit."), common::WidestFigureText(15, 5));
+    txtValorInicial =
+        form.number(QStringLiteral("txtValorInicial"), QStringLiteral("Custo Orçado Unit."),
+                    common::WidestFigureText(15, 5));
     txtValorFinal =
         form.number(QStringLiteral("txtValorFinal"), QString(), common::WidestFigureText(15, 5));
     addType(form);

@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
+#include <map>
 
 #include "all_windows.h"
 #include "common/kit/child_window.h"
@@ -495,6 +496,26 @@ TEST_F(WindowSizes, EveryValueGridAndNumberBoxShowsItsWidestFigureWhole) {
     // An index line, without which the price-formation window closes.
     insert("GRLADPCO", {"ADPCO_EMPRESA", "ADPCO_UNIDADE", "ADPCO_LINHA", "ADPCO_DESCRICAO"},
            {"01", "01      ", "01", "Margem Percentual"});
+    // The stored columns behind the figures of the budget tables: ORCAORCA's values and
+    // quantity, ORCATAXA's values at two decimals, PercFamPV's, ORCAORPR's quantity,
+    // EstruturaOrc's and FolhaOperOrc's numbers.
+    const std::map<QString, QString> stored = {
+        {QStringLiteral("frmMovQvTOrcItem grdCadOrca"), common::WidestFigureText(19, 5)},
+        {QStringLiteral("frmMovQvTOrcItem txtQuantidade"), common::WidestFigureText(15, 3)},
+        {QStringLiteral("frmMovQvTOrcTaxa grdCadOrca"), common::WidestFigureText(16, 2)},
+        {QStringLiteral("frmMovQvTOrcPFam grdCadOrca"), common::WidestFigureText(13, 2)},
+        {QStringLiteral("frmMovQvTOrcApl txtQuantidade"), common::WidestFigureText(15, 3)},
+        {QStringLiteral("frmMovQvTabEst txtQuantidade"), common::WidestFigureText(19, 10)},
+        {QStringLiteral("frmMovQvTabFop txtLoteProducao"), common::WidestFigureText(15, 3)},
+        {QStringLiteral("frmMovQvTabFop txtTempoPrep"), common::WidestFigureText(13, 2)},
+        {QStringLiteral("frmMovQvTabFop txtTempoExec"), common::WidestFigureText(13, 2)}};
+    const auto expectStored = [&stored](const QString& form, const QObject* control,
+                                        const QString& widest) {
+        const auto it = stored.find(form + u' ' + control->objectName());
+        if (it != stored.end())
+            EXPECT_EQ(widest.toStdString(), it->second.toStdString())
+                << form.toStdString() << ": " << control->objectName().toStdString();
+    };
     const QSize room = main->mdiArea()->viewport()->size();
     QStringList boxWindows, gridWindows;
     int boxes = 0, cells = 0;
@@ -518,6 +539,7 @@ TEST_F(WindowSizes, EveryValueGridAndNumberBoxShowsItsWidestFigureWhole) {
                 continue;
             }
             if (!boxWindows.contains(registered.formName)) boxWindows << registered.formName;
+            expectStored(registered.formName, box, widest);
             ++boxes;
             for (const QString& figure : bothSigns(widest)) {
                 box->setText(figure);
@@ -546,6 +568,7 @@ TEST_F(WindowSizes, EveryValueGridAndNumberBoxShowsItsWidestFigureWhole) {
                 const QString widest = grid->colFigure(c);
                 if (widest.isEmpty()) continue;
                 figures = true;
+                expectStored(registered.formName, grid, widest);
                 if (!gridWindows.contains(registered.formName)) gridWindows << registered.formName;
                 const std::string column =
                     name + ": " + grid->objectName().toStdString() + " column " + std::to_string(c);
@@ -604,12 +627,12 @@ TEST_F(WindowSizes, EveryValueGridAndNumberBoxShowsItsWidestFigureWhole) {
     for (const char* form : {"frmMovQvTOrcItem", "frmMovQvTOrcApl", "frmMovQvTabEst",
                              "frmMovQvTabFop", "frmMovQvRItem", "frmMovQvTabPM"})
         EXPECT_TRUE(boxWindows.contains(QString::fromLatin1(form)))
-            << form << " shows no number box; windows with some: "
-            << boxWindows.join(u' ').toStdString();
+            << form
+            << " shows no number box; windows with some: " << boxWindows.join(u' ').toStdString();
     for (const char* form : {"frmMovQvTOrcItem", "frmMovQvTOrcTaxa", "frmMovQvTOrcPFam"})
         EXPECT_TRUE(gridWindows.contains(QString::fromLatin1(form)))
-            << form << " shows no value grid; windows with some: "
-            << gridWindows.join(u' ').toStdString();
+            << form
+            << " shows no value grid; windows with some: " << gridWindows.join(u' ').toStdString();
     EXPECT_GE(boxes, 12);
     EXPECT_GE(cells, 40);
 }

@@ -327,8 +327,7 @@ QLineEdit* FormBuilder::text(const QString& name, const QString& caption, int wi
     return box;
 }
 
-QLineEdit* FormBuilder::number(const QString& name, const QString& caption,
-                                const QString& widest) {
+QLineEdit* FormBuilder::number(const QString& name, const QString& caption, const QString& widest) {
     QLineEdit* box = text(name, caption, static_cast<int>(widest.size()));
     NumberBox(box, widest);
     return box;
