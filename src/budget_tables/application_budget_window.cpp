@@ -43,9 +43,10 @@ frmMovQvTOrcApl::frmMovQvTOrcApl(QWidget* parent)
     lblDescProcedencia = item.procedence;
     lblDescUnidMedida = item.unitOfMeasure;
     txtRevisao = form.text(QStringLiteral("txtRevisão"), QStringLiteral("Revisão"), RevisionWidth);
+    // AORPR_QTD_ORCADA is NUMERIC(15,3).
     txtQuantidade =
-        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade a Orçar"), 14);
-    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        form.number(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade a Orçar"),
+                    common::WidestFigureText(15, 3));
     txtQuantidade->setText(QStringLiteral("0"));
     QLabel* lblAplicacao = common::CaptionLabel(this, txtAplicacao, QStringLiteral("lblAplicação"));
     QLabel* lblCodigoItem =

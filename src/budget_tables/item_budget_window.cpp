@@ -44,9 +44,10 @@ frmMovQvTOrcItem::frmMovQvTOrcItem(QWidget* parent)
     const common::ItemBoxes item = common::PlaceItemBoxes(form, this);
     lblDescProcedencia = item.procedence;
     lblDescUnidMedida = item.unitOfMeasure;
+    // AORCA_QTD_ORCADA is NUMERIC(15,3).
     txtQuantidade =
-        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
-    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        form.number(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"),
+                    common::WidestFigureText(15, 3));
     txtQuantidade->setText(QStringLiteral("0"));
     QLabel* lblTipo = keyCaption(txtTipoOrc, QStringLiteral("lblTipo"));
     QLabel* lblCodigoItem = keyCaption(txtCodigoItem, QStringLiteral("lblCódigoItem"));

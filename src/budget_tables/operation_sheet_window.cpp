@@ -64,18 +64,20 @@ void frmMovQvTabFop::placeFields(common::FormBuilder& form) {
     lblDescSubcentro = form.label(QStringLiteral("lblDescSubcentro"), {}, true);
     // Its numbers.
     form.row();
-    const auto number = [&form](const char* name, const char* caption) {
-        QLineEdit* box = form.text(QString::fromUtf8(name), QString::fromUtf8(caption), 14);
-        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // LoteProducao is NUMERIC(15,3), Preparacao and Execucao NUMERIC(13,2), NroOperador
+    // an INTEGER.
+    const auto number = [&form](const char* name, const char* caption, const QString& widest) {
+        QLineEdit* box = form.number(QString::fromUtf8(name), QString::fromUtf8(caption), widest);
         box->setText(QStringLiteral("0"));
         return box;
     };
-    txtLoteProducao = number("txtLoteProducao", "Lote de Produção");
-    txtQtdMaoObra = number("txtQtdMaoObra", "Qtd. de Mão de Obra");
+    txtLoteProducao =
+        number("txtLoteProducao", "Lote de Produção", common::WidestFigureText(15, 3));
+    txtQtdMaoObra = number("txtQtdMaoObra", "Qtd. de Mão de Obra", QStringLiteral("-2147483648"));
     form.row();
-    txtTempoPrep = number("txtTempoPrep", "Tempo de Preparo");
+    txtTempoPrep = number("txtTempoPrep", "Tempo de Preparo", common::WidestFigureText(13, 2));
     lblUnidTempo0 = form.label(QStringLiteral("lblUnidTempo(0)"));
-    txtTempoExec = number("txtTempoExec", "Tempo de Execução");
+    txtTempoExec = number("txtTempoExec", "Tempo de Execução", common::WidestFigureText(13, 2));
     lblUnidTempo1 = form.label(QStringLiteral("lblUnidTempo(1)"));
     keyCaption(txtSubcentro, QStringLiteral("lblSubcentro"));
     keyCaption(txtLoteProducao, QStringLiteral("lblLoteProducao"));

@@ -1,5 +1,7 @@
 #include "budget_tables/price_line_grid_view.h"
 
+#include "common/kit/form_builder.h"
+
 namespace budget_tables {
 
 namespace {
@@ -23,7 +25,8 @@ class PriceLineCells : public ValueGridCells {
         return column == PercentColumn ? QStringLiteral("Percentual")
                                        : QStringLiteral("Valor adicional");
     }
-    QString widestValue() const override { return QStringLiteral("9,999,999,999.99"); }
+    // PERCPRECO and VALADICIONAL are NUMERIC(13,2).
+    QString widestValue() const override { return common::WidestFigureText(13, 2); }
     const QString& cellText(int row, int column) const override {
         return grid.cellText(row, column);
     }

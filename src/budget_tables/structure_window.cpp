@@ -68,8 +68,9 @@ void frmMovQvTabEst::placeFields(common::FormBuilder& form) {
     form.row();
     txtSequencia =
         form.text(QStringLiteral("txtSequência"), QStringLiteral("Sequência"), SequenceWidth);
-    txtQuantidade = form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade"), 14);
-    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Quantidade is NUMERIC(19,10).
+    txtQuantidade = form.number(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade"),
+                                common::WidestFigureText(19, 10));
     txtQuantidade->setText(QStringLiteral("0"));
     txtUnidMedida =
         form.text(QStringLiteral("txtUnidMedida"), QStringLiteral("Unid. Medida"), UnitWidth);

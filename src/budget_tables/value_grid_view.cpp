@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <algorithm>
 
+#include "common/kit/form_builder.h"
 #include "common/kit/result_grid.h"
 #include "platform/dialogs.h"
 #include "platform/ui.h"
@@ -28,7 +30,11 @@ class CostCells : public ValueGridCells {
     QString rowCaption(int row) const override { return values_.component(row).abbreviation; }
     QString captionHeader() const override { return QStringLiteral("Componente de Custo"); }
     QString valueHeader(int column) const override { return values_.currencies()[column]; }
-    QString widestValue() const override { return QStringLiteral("9,999,999,999.99999"); }
+    // The stored values are NUMERIC(19,5): fourteen integer digits, shown with the
+    // grid's decimals.
+    QString widestValue() const override {
+        return common::WidestFigureText(14 + values_.decimals(), values_.decimals());
+    }
     const QString& cellText(int row, int column) const override {
         return values_.cellText(row, column);
     }
@@ -61,8 +67,7 @@ ValueGridView::~ValueGridView() = default;
 void ValueGridView::setUp() {
     setObjectName(QStringLiteral("grdCadOrca"));
     txtValor1->setObjectName(QStringLiteral("txtValor1"));
-    txtValor1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtValor1->setMaxLength(19);
+    common::NumberBox(txtValor1, cells_->widestValue());
     txtValor1->setText(Zero);
     txtValor1->hide();
     txtValor1->installEventFilter(this);
@@ -115,6 +120,8 @@ void ValueGridView::rebuild() {
         fit(1, cells_->rowCaption(r));
         for (int i = 0; i < valueColumns; ++i) fit(FirstValueColumn + i, cells_->widestValue());
     }
+    for (int i = 0; i < valueColumns; ++i)
+        setColFigure(FirstValueColumn + i, cells_->widestValue());
     if (cells_->rowCount() == 0) addItem(QString());
     for (int c = FirstValueColumn; c < cols(); ++c)
         setColAlignment(c, platform::align::RightCenter);
@@ -221,8 +228,11 @@ bool ValueGridView::startsTyping(const QKeyEvent& event) {
 
 void ValueGridView::openEditor() {
     if (!isValueCell(row(), col())) return;
+    // Over the cell, and, where the box's frame leaves the cell's figure too little
+    // room, wider to the left: a figure is never typed or read without its start.
     const QRect cell = visualRect(model()->index(row(), col()));
-    txtValor1->setGeometry(cell);
+    const int width = std::max(cell.width(), txtValor1->minimumWidth());
+    txtValor1->setGeometry(std::max(0, cell.right() + 1 - width), cell.y(), width, cell.height());
     txtValor1->setText(textMatrix(row(), col()));
     txtValor1->selectAll();
     txtValor1->show();

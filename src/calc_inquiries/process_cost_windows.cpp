@@ -94,9 +94,10 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
     addItemRange(form);
     form.row();
     txtDataOrc = form.text(QStringLiteral("txtDataOrc"), QStringLiteral("Data "));
+    // A budgeted quantity: NUMERIC(15,3), as the other windows' quantity boxes.
     txtQuantidade =
-        form.text(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"), 14);
-    txtQuantidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        form.number(QStringLiteral("txtQuantidade"), QStringLiteral("Quantidade orçada"),
+                    common::WidestFigureText(15, 3));
     txtQuantidade->setText(QStringLiteral("1"));
     // The options on a row of their own: beside the fields they would make the window
     // wider than the main window's area.

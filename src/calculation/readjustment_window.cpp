@@ -57,8 +57,11 @@ frmMovQvRItem::frmMovQvRItem(QWidget* parent)
     addTypeRange(form);
     addComponentRange(form);
     form.row();
+    // 23 characters typed; rewritten with six decimals, a percentage keeps its digits
+    // within them (a double has no more than 16 significant ones).
     txtPercReaj = form.text(QStringLiteral("txtPercReaj"), QStringLiteral("Perc. de Reajuste"), 23);
-    txtPercReaj->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    common::NumberBox(txtPercReaj, QStringLiteral("-999999999999999,999999"));
+    form.span(txtPercReaj, 3);
     form.row();
     addCurrencyBoxes(form);
     addLastUpdateBox(form);

@@ -275,6 +275,7 @@ class GridDelegate : public QStyledItemDelegate {
         QStyledItemDelegate::initStyleOption(option, index);
         option->displayAlignment =
             qtAlignment(grid_->cellAlignment(index.row(), index.column()), option->text);
+        option->text = grid_->fittedText(option->text, option->font, option->rect.width());
         if (grid_->isFixed(index.row(), index.column()) &&
             !index.data(Qt::BackgroundRole).isValid())
             option->backgroundBrush = FixedBackColor;
@@ -350,6 +351,8 @@ void Grid::setCols(int n) {
     }
     colWidths_.resize(n, -1);
     colAlignments_.resize(n, align::General);
+    for (auto it = colFigures_.begin(); it != colFigures_.end();)
+        it = it.key() >= n ? colFigures_.erase(it) : std::next(it);
     fixedCols_ = std::min(fixedCols_, n);
     clampCurrent();
     if (mergeMode_ != merge::Never && !mergeRows_.isEmpty()) refreshMerges();
@@ -952,21 +955,47 @@ bool Grid::viewportEvent(QEvent* event) {
     const auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex index = indexAt(help->pos());
     const QString text = index.isValid() ? textMatrix(index.row(), index.column()) : QString();
-    const QRect cell = index.isValid() ? visualRect(index) : QRect();
-    // Cut where the room the cell draws its text in (the cell less the style's margin
-    // on each side) is narrower than the text, in the cell's own font (a bold total
-    // is wider); blanks at the end are no loss.
-    qsizetype shown = text.size();
-    while (shown > 0 && text[shown - 1] == u' ') --shown;
-    const QVariant own = index.isValid() ? index.data(Qt::FontRole) : QVariant();
-    const QFont cellFont = own.isValid() ? qvariant_cast<QFont>(own) : font();
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    if (shown > 0 && !text.trimmed().isEmpty() &&
-        QFontMetricsF(cellFont).horizontalAdvance(text.left(shown)) > cell.width() - 2 * margin)
-        QToolTip::showText(help->globalPos(), text, viewport(), cell);
+    // A cell drawn cut (its text wider than the room the cell draws it in, in the
+    // cell's own font: a bold total is wider) shows the whole text.
+    if (index.isValid() && !text.trimmed().isEmpty() &&
+        shownText(index.row(), index.column()) != text)
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
     else
         QToolTip::hideText();
     return true;
+}
+
+int Grid::textMargin() const {
+    return style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+}
+
+QString Grid::fittedText(const QString& text, const QFont& font, int width) const {
+    // Blanks at the end are no loss.
+    qsizetype shown = text.size();
+    while (shown > 0 && text[shown - 1] == u' ') --shown;
+    if (shown == 0) return text;
+    const QFontMetricsF metrics(font);
+    const qreal room = width - 2 * textMargin();
+    const QString kept = text.left(shown);
+    if (metrics.horizontalAdvance(kept) <= room) return text;
+    return metrics.elidedText(kept, Qt::ElideRight, room);
+}
+
+QString Grid::shownText(int r, int c) const {
+    const QString text = textMatrix(r, c);
+    const QModelIndex index = model()->index(r, c);
+    const QVariant own = index.data(Qt::FontRole);
+    return fittedText(text, own.isValid() ? qvariant_cast<QFont>(own) : font(),
+                      visualRect(index).width());
+}
+
+void Grid::setColFigure(int c, const QString& widest) {
+    if (c < 0 || c >= cols())
+        fail(GridBadIndex, QStringLiteral("Índice fora do intervalo da grade (0, %1)").arg(c));
+    if (widest.isEmpty())
+        colFigures_.remove(c);
+    else
+        colFigures_.insert(c, widest);
 }
 
 void Grid::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -95,6 +96,17 @@ class Grid : public QTableView {
     // Cells. A row or column out of range throws Failure GridBadIndex.
     QString textMatrix(int r, int c) const;
     void setTextMatrix(int r, int c, const QString& text);
+    // The text the cell draws: its whole text where its column has room for it, else
+    // its start and an ellipsis ("-99.999.9…"). A text is never cut silently, and a
+    // figure never loses its sign or leading digits (right-aligned, a cut text would
+    // lose its start); the whole text is then the cell's tooltip.
+    QString shownText(int r, int c) const;
+
+    // A column of figures names the widest figure its cells hold (a stored column's
+    // widest value, with its sign), for the widths it is fitted to and the checks that
+    // hold it; "" for any other column.
+    void setColFigure(int c, const QString& widest);
+    QString colFigure(int c) const { return colFigures_.value(c); }
 
     // Current cell and selection end. Setting row or col also moves the selection end.
     int row() const { return row_; }
@@ -192,6 +204,11 @@ class Grid : public QTableView {
     friend class GridDelegate;
     friend class GridModel;
 
+    // The text a cell `width` pixels wide draws in `font` (see shownText).
+    QString fittedText(const QString& text, const QFont& font, int width) const;
+    // The pixels a cell leaves its text: the style's margin on each side.
+    int textMargin() const;
+
     void checkCell(int r, int c) const;
     template <typename Change>
     void reformat(int r, int c, Change change);
@@ -222,6 +239,7 @@ class Grid : public QTableView {
     QSet<int> mergeRows_;
     std::vector<int> colWidths_;      // twips; -1: the view's default width
     std::vector<int> colAlignments_;  // align codes
+    QHash<int, QString> colFigures_;  // the widest figure of a column of figures
     QString formatString_;
     bool pushPending_ = false;
     int syncing_ = 0;  // the grid itself is changing the view's selection or shape

@@ -72,10 +72,12 @@ frmMovQvTabPM::frmMovQvTabPM(QWidget* parent)
     addProcedenceRange(form);
     form.row();
     addDateRange(form);
+    // A bound holds what DecText5x19 writes: ten integer digits, five decimals.
     txtValorInicial =
-        form.text(QStringLiteral("txtValorInicial"), QStringLiteral("Custo Orçado Unit."), 18);
-    txtValorFinal = form.text(QStringLiteral("txtValorFinal"), QString(), 18);
-    for (QLineEdit* box : {txtValorInicial, txtValorFinal}) box->setAlignment(Qt::AlignRight);
+        form.number(QStringLiteral("txtValorInicial"), QStringLiteral("Custo Orçado Unit."),
+                    common::WidestFigureText(15, 5));
+    txtValorFinal =
+        form.number(QStringLiteral("txtValorFinal"), QString(), common::WidestFigureText(15, 5));
     addType(form);
     form.row();
     for (int n = 0; n < 3; ++n)

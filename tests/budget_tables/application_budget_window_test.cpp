@@ -16,6 +16,7 @@
 #include "budget_tables/application_budget_copy_window.h"
 #include "budget_tables/budget_records.h"
 #include "common/kit/child_window.h"
+#include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
@@ -265,6 +266,37 @@ TEST_F(ApplicationBudgetWindowTest, LookUpsOfferApplicationsItemsAndRevisions) {
 }
 
 // ----- Writes
+
+// Stored quantities as wide as AORPR_QTD_ORCADA (15,3) holds, negative and positive,
+// show whole with their sign, and stay the same number, whole, once Tab leaves the box;
+// a line saved with one of them untouched keeps it.
+TEST_F(ApplicationBudgetWindowTest, TheWidestStoredQuantitiesShowWholeWithTheirSign) {
+    line("APL-OK", "ITEM-A", "01", -999999999999.0);
+    line("APL-OK", "ITEM-B", "01", 1234567890.123);
+    const struct {
+        const char* item;
+        const char* shown;
+        double value;
+    } cases[] = {{"ITEM-A", "-999.999.999.999,000", -999999999999.0},
+                 {"ITEM-B", "1.234.567.890,123", 1234567890.123}};
+    open();
+    dialogs->acceptAllMessages();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        typeKey("APL-OK", QString::fromLatin1(c.item), "01");
+        EXPECT_EQ(w->txtQuantidade->text(), QString::fromLatin1(c.shown));
+        EXPECT_FALSE(testsupport::cutBox(w->txtQuantidade)) << w->txtQuantidade->width() << " px";
+        w->txtQuantidade->setFocus();
+        QTest::keyClick(w->txtQuantidade, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), w->txtQuantidade);
+        EXPECT_EQ(common::ReadTypedNumber(w->txtQuantidade->text()), c.value)
+            << w->txtQuantidade->text().toStdString();
+        EXPECT_FALSE(testsupport::cutBox(w->txtQuantidade)) << w->txtQuantidade->width() << " px";
+        const QStringList before = lines();
+        if (w->cmdAlterar->isEnabled()) click(w->cmdAlterar);
+        EXPECT_EQ(lines(), before);
+    }
+}
 
 TEST_F(ApplicationBudgetWindowTest, IncludeAlterAndDeleteOneLine) {
     open();

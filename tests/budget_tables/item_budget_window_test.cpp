@@ -490,6 +490,42 @@ TEST_F(ItemBudgetWindowTest, ButtonsAndTheBrowseGridShowTheirHints) {
 
 // ----- The value grid
 
+// A stored budget whose quantity and values are as wide as their columns hold (15,3 and
+// 19,5), negative and positive: the quantity box and every value cell show them whole,
+// sign and leading digits, and so does the editor opened on a cell; Alterar with
+// nothing changed writes none of them.
+TEST_F(ItemBudgetWindowTest, TheWidestStoredFiguresShowWholeWithTheirSign) {
+    budgetRow("P", "ITEM-A", "01", "20240101", "001", -999999999999.0, -99999999999999.0,
+              12345678901234.0, -0.00001);
+    open();
+    typeKey(1, "ITEM-A", "01", "01012024");
+    EXPECT_EQ(w->txtQuantidade->text(), QStringLiteral("-999.999.999.999,000"));
+    EXPECT_FALSE(testsupport::cutBox(w->txtQuantidade)) << w->txtQuantidade->width() << " px";
+    const QStringList figures = {QStringLiteral("-99.999.999.999.999,00000"),
+                                 QStringLiteral("12.345.678.901.234,00000"),
+                                 QStringLiteral("-0,00001")};
+    ValueGridView* grid = w->grdCadOrca;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(figures[i].toStdString());
+        EXPECT_EQ(cell(1, 2 + i), figures[i]);
+        EXPECT_EQ(grid->shownText(1, 2 + i), figures[i])
+            << grid->colWidth(2 + i) / platform::TwipsPerPixel << " px";
+        grid->setFocus();
+        grid->setRow(1);
+        grid->setCol(2 + i);
+        QTest::keyClick(grid, Qt::Key_Return);
+        ASSERT_TRUE(grid->editor()->isVisible());
+        EXPECT_EQ(grid->editor()->text(), figures[i]);
+        EXPECT_FALSE(testsupport::cutBox(grid->editor())) << grid->editor()->width() << " px";
+        QTest::keyClick(grid->editor(), Qt::Key_Down);
+        EXPECT_EQ(cell(1, 2 + i), figures[i]);
+    }
+    const QStringList stored = budgetRows();
+    dialogs->acceptAllMessages();
+    if (w->cmdAlterar->isEnabled()) click(w->cmdAlterar);
+    EXPECT_EQ(budgetRows(), stored);
+}
+
 TEST_F(ItemBudgetWindowTest, RefusedValuesLeaveTheCellAsItWas) {
     open();
     typeKey(1, "ITEM-A", "01", "01012024");

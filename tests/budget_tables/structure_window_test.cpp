@@ -18,6 +18,7 @@
 #include "budget_tables/structure_copy_window.h"
 #include "budget_tables/structure_store.h"
 #include "common/services/session.h"
+#include "platform/database_rows.h"
 #include "platform/grid.h"
 #include "structure_fixture.h"
 #include "support/window_driver.h"
@@ -543,6 +544,25 @@ TEST_F(StructureWindowTest, ALineThatWouldMakeAProductContainItselfIsRefusedNami
     // The window stays as it was: the line can be corrected.
     EXPECT_EQ(w->txtComponente->text().trimmed(), QStringLiteral("B"));
     EXPECT_TRUE(w->cmdLimpar->isEnabled());
+}
+
+// A stored quantity with every decimal its column keeps (19,10) shows whole, and a line
+// saved with it untouched keeps it as it was, not a shortened one.
+TEST_F(StructureWindowTest, AStoredQuantityShowsWholeAndIsWrittenBackAsItWas) {
+    line("P", "001", "A", 12345.6789012345);
+    open();
+    typeKey("P", "A", "1");
+    EXPECT_EQ(w->txtQuantidade->text(), QStringLiteral("12.345,6789012345"));
+    EXPECT_FALSE(testsupport::cutBox(w->txtQuantidade)) << w->txtQuantidade->width() << " px";
+    enterOn(w->txtQuantidade);
+    enterOn(w->txtUnidMedida);
+    click(w->cmdAlterar);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    const platform::RowSet rows =
+        db().read(QStringLiteral("SELECT Quantidade FROM EstruturaOrc WHERE Sequencia = '001'"));
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(QString::number(rows.value(0, 0).toDouble(), 'f', 10),
+              QStringLiteral("12345.6789012345"));
 }
 
 TEST_F(StructureWindowTest, AlterarAndExcluirWriteTheLineTheKeyNames) {

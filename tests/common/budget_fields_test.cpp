@@ -78,7 +78,8 @@ class BudgetFieldsTest : public testsupport::DatabaseTest {
 TEST_F(BudgetFieldsTest, TheQuantityStandsRightAlignedAtOneAndComesBackToOneOnLimpar) {
     EXPECT_EQ(w->txtQuantidade->text(), "1");
     EXPECT_EQ(w->txtQuantidade->alignment(), Qt::AlignRight | Qt::AlignVCenter);
-    EXPECT_EQ(w->txtQuantidade->maxLength(), 14);
+    // As long as the widest quantity the box is filled with: NUMERIC(15,3).
+    EXPECT_EQ(w->txtQuantidade->maxLength(), QStringLiteral("-999.999.999.999,999").size());
     testsupport::typeInto(w->txtQuantidade, QStringLiteral("2,5"));
     EXPECT_NE(w->txtQuantidade->text(), "1");
     testsupport::click(w->cmdLimpar);

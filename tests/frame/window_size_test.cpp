@@ -23,10 +23,12 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
+#include <map>
 
 #include "all_windows.h"
 #include "common/kit/child_window.h"
 #include "common/kit/export_window.h"
+#include "common/kit/form_builder.h"
 #include "common/kit/item_search.h"
 #include "common/kit/window_registry.h"
 #include "common/services/session.h"
@@ -448,6 +450,191 @@ TEST_F(WindowSizes, EveryFigureBoxShowsTheWidestFigureWhole) {
             << form
             << " shows no figure box; windows with some: " << windows.join(u' ').toStdString();
     EXPECT_GE(boxes, 11);
+}
+
+// The boxes a figure is typed into: editable right-aligned boxes outside the grids (a
+// grid's own editor is read with its grid).
+std::vector<QLineEdit*> numberBoxes(QWidget* window) {
+    std::vector<QLineEdit*> out;
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        if (!box->isVisibleTo(window) || box->window() != window->window()) continue;
+        if (box->isReadOnly() || !(box->alignment() & Qt::AlignRight)) continue;
+        if (qobject_cast<QComboBox*>(box->parentWidget())) continue;
+        bool inGrid = false;
+        for (QWidget* p = box->parentWidget(); p && p != window; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(p)) inGrid = true;
+        if (!inGrid) out.push_back(box);
+    }
+    return out;
+}
+
+// The tooltip a widget shows with the mouse at `at`.
+QString tooltipAt(QWidget* widget, const QPoint& at) {
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &help);
+    const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return text;
+}
+
+// A figure and the same without its sign: the widest negative and positive ones.
+QStringList bothSigns(const QString& widest) {
+    QStringList both{widest};
+    if (widest.startsWith(u'-')) both << widest.mid(1);
+    return both;
+}
+
+// Every number box and every value grid of every window shows the widest figure its
+// stored column holds, negative and positive, whole: a box keeps the whole figure the
+// program writes into it, inside its room; a grid's figure column draws it whole in
+// each cell and its editor opens on it whole. A column narrowed by hand draws the
+// figure's start with an ellipsis, never its end alone, and the whole in its tooltip;
+// a box squeezed all the same shows the whole figure in its tooltip.
+TEST_F(WindowSizes, EveryValueGridAndNumberBoxShowsItsWidestFigureWhole) {
+    dialogs->acceptAllMessages();
+    // An index line, without which the price-formation window closes.
+    insert("GRLADPCO", {"ADPCO_EMPRESA", "ADPCO_UNIDADE", "ADPCO_LINHA", "ADPCO_DESCRICAO"},
+           {"01", "01      ", "01", "Margem Percentual"});
+    // The stored columns behind the figures of the budget tables: ORCAORCA's values and
+    // quantity, ORCATAXA's values at two decimals, PercFamPV's, ORCAORPR's quantity,
+    // EstruturaOrc's and FolhaOperOrc's numbers.
+    const std::map<QString, QString> stored = {
+        {QStringLiteral("frmMovQvTOrcItem grdCadOrca"), common::WidestFigureText(19, 5)},
+        {QStringLiteral("frmMovQvTOrcItem txtQuantidade"), common::WidestFigureText(15, 3)},
+        {QStringLiteral("frmMovQvTOrcTaxa grdCadOrca"), common::WidestFigureText(16, 2)},
+        {QStringLiteral("frmMovQvTOrcPFam grdCadOrca"), common::WidestFigureText(13, 2)},
+        {QStringLiteral("frmMovQvTOrcApl txtQuantidade"), common::WidestFigureText(15, 3)},
+        {QStringLiteral("frmMovQvTabEst txtQuantidade"), common::WidestFigureText(19, 10)},
+        {QStringLiteral("frmMovQvTabFop txtLoteProducao"), common::WidestFigureText(15, 3)},
+        {QStringLiteral("frmMovQvTabFop txtTempoPrep"), common::WidestFigureText(13, 2)},
+        {QStringLiteral("frmMovQvTabFop txtTempoExec"), common::WidestFigureText(13, 2)}};
+    const auto expectStored = [&stored](const QString& form, const QObject* control,
+                                        const QString& widest) {
+        const auto it = stored.find(form + u' ' + control->objectName());
+        if (it != stored.end())
+            EXPECT_EQ(widest.toStdString(), it->second.toStdString())
+                << form.toStdString() << ": " << control->objectName().toStdString();
+    };
+    const QSize room = main->mdiArea()->viewport()->size();
+    QStringList boxWindows, gridWindows;
+    int boxes = 0, cells = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
+        ASSERT_NE(item, nullptr);
+        main->menuItem(item->name)->trigger();
+        const QPointer<QWidget> window = main->openWindow(registered.formName);
+        if (!window) continue;
+        QCoreApplication::processEvents();
+        if (!window) continue;  // closed itself for want of parameters
+        auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        const std::string name = registered.formName.toStdString();
+
+        for (QLineEdit* box : numberBoxes(window)) {
+            const std::string where = name + ": " + box->objectName().toStdString();
+            const QString widest = common::NumberBoxFigure(box);
+            if (widest.isEmpty()) {
+                ADD_FAILURE() << where << " takes figures and is no number box";
+                continue;
+            }
+            if (!boxWindows.contains(registered.formName)) boxWindows << registered.formName;
+            expectStored(registered.formName, box, widest);
+            ++boxes;
+            for (const QString& figure : bothSigns(widest)) {
+                box->setText(figure);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(box->text().toStdString(), figure.toStdString()) << where;
+                EXPECT_FALSE(testsupport::cutBox(box))
+                    << where << " is " << box->width() << " px for " << figure.toStdString();
+            }
+            // Squeezed all the same (its room taken by hand), the whole figure on the mouse.
+            const QSize size = box->size();
+            const int least = box->minimumWidth();
+            box->setMinimumWidth(0);
+            box->resize(box->fontMetrics().horizontalAdvance(widest) / 2, size.height());
+            EXPECT_EQ(tooltipAt(box, QPoint(4, box->height() / 2)).toStdString(),
+                      bothSigns(widest).last().toStdString())
+                << where << " squeezed";
+            box->setMinimumWidth(least);
+            box->resize(size);
+        }
+
+        for (platform::Grid* grid : window->findChildren<platform::Grid*>()) {
+            if (!grid->isVisibleTo(window)) continue;
+            QLineEdit* editor = grid->findChild<QLineEdit*>();
+            bool figures = false;
+            for (int c = 0; c < grid->cols(); ++c) {
+                const QString widest = grid->colFigure(c);
+                if (widest.isEmpty()) continue;
+                figures = true;
+                expectStored(registered.formName, grid, widest);
+                if (!gridWindows.contains(registered.formName)) gridWindows << registered.formName;
+                const std::string column =
+                    name + ": " + grid->objectName().toStdString() + " column " + std::to_string(c);
+                for (const QString& figure : bothSigns(widest)) {
+                    for (int r = grid->fixedRows(); r < grid->rows(); ++r) {
+                        const std::string where = column + " row " + std::to_string(r);
+                        grid->setTextMatrix(r, c, figure);
+                        ++cells;
+                        EXPECT_EQ(grid->shownText(r, c).toStdString(), figure.toStdString())
+                            << where << " is " << grid->colWidth(c) / platform::TwipsPerPixel
+                            << " px";
+                        if (!editor) continue;
+                        grid->setFocus();
+                        grid->setRow(r);
+                        grid->setCol(c);
+                        QTest::keyClick(grid, Qt::Key_Return);
+                        ASSERT_TRUE(editor->isVisible()) << where;
+                        EXPECT_EQ(editor->text().toStdString(), figure.toStdString()) << where;
+                        EXPECT_FALSE(testsupport::cutBox(editor))
+                            << where << ": the editor is " << editor->width() << " px";
+                        EXPECT_GE(editor->x(), 0) << where;
+                        QTest::keyClick(editor, Qt::Key_Up);  // leaves the cell as it was
+                        EXPECT_FALSE(editor->isVisible()) << where;
+                        EXPECT_EQ(grid->textMatrix(r, c), figure) << where;
+                    }
+                }
+                // Narrowed by hand: the figure's start and an ellipsis, the whole figure
+                // in the tooltip.
+                const int r = grid->fixedRows();
+                const QString figure = widest;
+                grid->setTextMatrix(r, c, figure);
+                const int width = grid->colWidth(c);
+                grid->setColWidth(c, width / 2);
+                grid->scrollTo(grid->model()->index(r, c));
+                QCoreApplication::processEvents();
+                const QString shown = grid->shownText(r, c);
+                EXPECT_TRUE(shown.endsWith(u'…') && shown.size() > 2 &&
+                            figure.startsWith(shown.chopped(1)))
+                    << column << " narrowed shows " << shown.toStdString();
+                const QRect cell = grid->visualRect(grid->model()->index(r, c));
+                EXPECT_EQ(tooltipAt(grid->viewport(), cell.center()).toStdString(),
+                          figure.toStdString())
+                    << column;
+                grid->setColWidth(c, width);
+            }
+            if (editor) {
+                EXPECT_TRUE(figures) << name << ": an editable grid without figures";
+            }
+        }
+        EXPECT_LE(sub->geometry().right(), room.width()) << name;
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // 2.1.1's quantity and values, 2.1.2's quantity, 2.1.3's rates, 2.1.4's percentages,
+    // the structure's quantity and the operation sheet's numbers at least.
+    for (const char* form : {"frmMovQvTOrcItem", "frmMovQvTOrcApl", "frmMovQvTabEst",
+                             "frmMovQvTabFop", "frmMovQvRItem", "frmMovQvTabPM"})
+        EXPECT_TRUE(boxWindows.contains(QString::fromLatin1(form)))
+            << form
+            << " shows no number box; windows with some: " << boxWindows.join(u' ').toStdString();
+    for (const char* form : {"frmMovQvTOrcItem", "frmMovQvTOrcTaxa", "frmMovQvTOrcPFam"})
+        EXPECT_TRUE(gridWindows.contains(QString::fromLatin1(form)))
+            << form
+            << " shows no value grid; windows with some: " << gridWindows.join(u' ').toStdString();
+    EXPECT_GE(boxes, 12);
+    EXPECT_GE(cells, 40);
 }
 
 // The compose window is of one size: its frame has the close button and neither the

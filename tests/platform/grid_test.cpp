@@ -642,3 +642,45 @@ TEST(Grid, DrawsFixedCellsGreyAndTextWhereItsCodeSays) {
     EXPECT_LT(inkOffset(2), -50);
     EXPECT_GT(inkOffset(3), 50);
 }
+
+// A figure its column cuts is drawn with its start and an ellipsis, the sign kept,
+// right-aligned or left: the cell draws exactly what shownText says (the same pixels as
+// a cell holding that text), and the mouse on it reads the whole figure. A figure the
+// column holds is drawn whole.
+TEST(Grid, ACutFigureKeepsItsSignAndShowsItIsCut) {
+    const QString figure = QStringLiteral("-99.999.999.999.999,00000");
+    for (const int alignment : {align::RightCenter, align::LeftCenter}) {
+        SCOPED_TRACE(alignment);
+        Grid cut, plain;
+        for (Grid* g : {&cut, &plain}) {
+            g->setCols(2);
+            g->setRows(3);
+            g->setColAlignment(1, alignment);
+            g->setColWidth(1, g->textWidth(QStringLiteral(" -99.999.999 ")));
+            g->resize(400, 200);
+            g->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(g));
+        }
+        cut.setTextMatrix(1, 1, figure);
+        cut.setTextMatrix(2, 1, QStringLiteral("-1,5"));
+        const QString shown = cut.shownText(1, 1);
+        EXPECT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
+        EXPECT_TRUE(shown.size() > 3 && figure.startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_EQ(cut.shownText(2, 1), QStringLiteral("-1,5"));
+        plain.setTextMatrix(1, 1, shown);
+        const QRect cell = cut.visualRect(cut.model()->index(1, 1));
+        EXPECT_EQ(cut.viewport()->grab(cell).toImage(), plain.viewport()->grab(cell).toImage());
+
+        QToolTip::hideText();
+        (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+        const QPoint at = cell.center();
+        QHelpEvent help(QEvent::ToolTip, at, cut.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(cut.viewport(), &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), figure);
+        QToolTip::hideText();
+
+        // Wide enough, whole.
+        cut.setColWidth(1, cut.textWidth(u' ' + figure + u' '));
+        EXPECT_EQ(cut.shownText(1, 1), figure);
+    }
+}

@@ -7,8 +7,9 @@
 namespace common {
 
 QLineEdit* AddQuantityBox(FormBuilder& form, const QString& caption) {
-    QLineEdit* box = form.text(QStringLiteral("txtQuantidade"), caption, 14);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Filled with the item's economic batch, APEST_LT_ECONOMICO NUMERIC(15,3), which a
+    // budgeted quantity's column holds as well.
+    QLineEdit* box = form.number(QStringLiteral("txtQuantidade"), caption, WidestFigureText(15, 3));
     box->setText(QStringLiteral("1"));
     return box;
 }

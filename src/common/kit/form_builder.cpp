@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextLayout>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -18,6 +19,7 @@
 #include <utility>
 
 #include "common/kit/child_window.h"
+#include "common/kit/room_for_text.h"
 #include "platform/grid.h"
 
 namespace common {
@@ -41,6 +43,70 @@ QLabel* BoxLabel(QWidget* form, const QString& name, Qt::Alignment alignment) {
 }
 
 QString WidestFigureText() { return QStringLiteral("-9.999.999.999.999.999.999,99999"); }
+
+QString WidestFigureText(int precision, int scale) {
+    const int digits = std::max(1, precision - scale);
+    QString whole;
+    for (int i = 0; i < digits; ++i) {
+        if (i > 0 && (digits - i) % 3 == 0) whole += u'.';
+        whole += u'9';
+    }
+    return u'-' + whole + (scale > 0 ? u',' + QString(scale, u'9') : QString());
+}
+
+namespace {
+
+const char* const NumberBoxFigureProperty = "numberBoxFigure";
+
+// The tooltip of a number box: the whole figure when the box cannot show it whole.
+class NumberBoxTip : public QObject {
+  public:
+    explicit NumberBoxTip(QLineEdit* box) : QObject(box), box_(box) {
+        box->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return false;
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (cut())
+            QToolTip::showText(help->globalPos(), box_->text(), box_);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+  private:
+    // The room QLineEdit leaves its text: the contents of its frame less its margins and
+    // the two pixels it keeps on each side, and one for the cursor.
+    bool cut() const {
+        QStyleOptionFrame frame;
+        frame.initFrom(box_);
+        frame.lineWidth = box_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box_);
+        frame.rect = box_->rect();
+        const QMargins margins = box_->textMargins();
+        const int room =
+            box_->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box_).width() -
+            margins.left() - margins.right() - 4;
+        return box_->fontMetrics().horizontalAdvance(box_->text()) + 1 > room;
+    }
+
+    QLineEdit* box_;
+};
+
+}  // namespace
+
+void NumberBox(QLineEdit* box, const QString& widest) {
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (box->maxLength() < widest.size()) box->setMaxLength(static_cast<int>(widest.size()));
+    KeepTextWhole(box, widest);
+    if (!box->property(NumberBoxFigureProperty).isValid()) new NumberBoxTip(box);
+    box->setProperty(NumberBoxFigureProperty, widest);
+}
+
+QString NumberBoxFigure(const QLineEdit* box) {
+    return box->property(NumberBoxFigureProperty).toString();
+}
 
 namespace {
 
@@ -258,6 +324,12 @@ QLineEdit* FormBuilder::text(const QString& name, const QString& caption, int wi
     auto* box = named<QLineEdit>(name);
     if (width > 0) box->setMaxLength(width);
     place(box, caption);
+    return box;
+}
+
+QLineEdit* FormBuilder::number(const QString& name, const QString& caption, const QString& widest) {
+    QLineEdit* box = text(name, caption, static_cast<int>(widest.size()));
+    NumberBox(box, widest);
     return box;
 }
 

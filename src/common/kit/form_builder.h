@@ -40,6 +40,20 @@ QLabel* FigureBox(QWidget* form, const QString& name);
 // The widest figure a box shows: 19 integer digits (the budget columns' whole
 // precision, which a total may reach), 5 decimals and a sign.
 QString WidestFigureText();
+// The widest figure a stored NUMERIC(precision, scale) column holds, as the program
+// shows it (thousands points, decimal comma, a sign): (15, 3) gives
+// "-999.999.999.999,999", (10, 0) "-9.999.999.999".
+QString WidestFigureText(int precision, int scale);
+// Makes a text box a number box for figures no wider than `widest` (a stored
+// column's WidestFigureText; with its sign where the box can show a negative one):
+// right-aligned, taking that many characters, never narrower than it shows whole in
+// whatever font the window is given, and, cut all the same, the whole figure in its
+// tooltip. The program's own filling never loses the start of a figure to the
+// box's length.
+void NumberBox(QLineEdit* box, const QString& widest);
+// The widest figure a number box or a grid's editor was made for; "" for a box that
+// is none.
+QString NumberBoxFigure(const QLineEdit* box);
 
 // Declares a window's controls and their layout in a few lines, top down: rows of
 // labelled fields (each caption above its field), the button bar of the standard
@@ -61,6 +75,8 @@ class FormBuilder {
     void row();
     // A labelled text box of `width` characters (0: no limit).
     QLineEdit* text(const QString& name, const QString& caption, int width = 0);
+    // A labelled NumberBox for figures no wider than `widest`.
+    QLineEdit* number(const QString& name, const QString& caption, const QString& widest);
     QComboBox* combo(const QString& name, const QString& caption);
     QCheckBox* check(const QString& name, const QString& caption, bool checked = false);
     QRadioButton* option(const QString& name, const QString& caption, bool checked = false);
