@@ -271,7 +271,7 @@ common::ResultTable ApplicationBrowseTable(const std::vector<ApplicationBrowseRo
     for (const ApplicationBrowseRow& r : rows) {
         common::ResultRow row;
         // A plain number with a point: the grid sorts it alike in any regional setting.
-        const QString raw = QString::number(r.quantity, 'f', 3);
+        const QString raw = common::PointNumberText(r.quantity, 3);
         row.cells = {r.application.trimmed(),
                      r.item.trimmed(),
                      r.revision,

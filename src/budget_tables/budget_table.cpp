@@ -46,7 +46,7 @@ std::vector<BudgetRow> BudgetTable::readBudget(const BudgetKey& key,
 
 QString BudgetValueText(double value) {
     // The regional form ("," decimal mark, no thousands separators) DecText reads.
-    return common::DecText5x19(QString::number(value, 'f', 5).replace(u'.', u','));
+    return common::DecText5x19(common::PlainNumberText(value, 5));
 }
 
 void BudgetTable::insertRow(const BudgetKey& key, const QString& component, const QString& today,

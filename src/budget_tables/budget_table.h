@@ -49,9 +49,10 @@ struct BudgetRow {
     int nullValues = 0;  // bit n set: value n + 1 was NULL, read as 0
 };
 
-// A budget value as the tables take it: DecText5x19 of its text with five decimals,
-// so that a value below 0,0001 is written as the number it is, never through the
-// exponent form (which DecText writes as zero).
+// A budget value or a rate as the tables take it: DecText5x19 of its text rounded to
+// five decimals as every figure is (common::PlainNumberText), so that a value below
+// 0,0001 is written as the number it is, never through the exponent form (which
+// DecText writes as zero).
 QString BudgetValueText(double value);
 
 // The statements every writer of the budgeted-cost tables uses. Keys are bound

@@ -9,6 +9,7 @@
 #include "budget_tables/record_writes.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/record_window.h"
+#include "common/services/text.h"
 
 class QLabel;
 class QLineEdit;
@@ -27,7 +28,7 @@ using common::WriteRefusalOf;
 // A number in a hidden sort column of a browse grid: plain digits and a decimal
 // point, which the grid's numeric sort reads in any regional setting.
 inline QString SortKeyNumber(double value, int decimals) {
-    return QString::number(value, 'f', decimals);
+    return common::PointNumberText(value, decimals);
 }
 
 // The labels that describe an item key: its description, procedence, unit of measure

@@ -117,7 +117,7 @@ QString OperationSheetStore::NumberMessage(SheetNumber field, const QString& typ
             return {};
         case SheetNumber::Operators:
             if (!v || !(*v >= 0.0)) return InvalidQuantityMessage;
-            if (std::round(*v) > MaxOperators) return QuantityTooLargeMessage;
+            if (common::RoundedNumber(*v, 0) > MaxOperators) return QuantityTooLargeMessage;
             return {};
     }
     return {};
@@ -131,7 +131,7 @@ QString OperationSheetStore::NumberText(SheetNumber field, double value) {
         case SheetNumber::RunTime:
             return common::FixedNumberText(value, 2);
         case SheetNumber::Operators:
-            return QString::number(static_cast<long long>(std::round(value)));
+            return common::PlainNumberText(value, 0);
     }
     return {};
 }

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "budget_tables/budget_records.h"
+#include "budget_tables/budget_table.h"
 #include "budget_tables/record_writes.h"
 #include "common/services/errors.h"
 #include "common/services/field_checks.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
-#include "common/services/text.h"
 #include "platform/database_rows.h"
 
 namespace budget_tables {
@@ -98,8 +98,8 @@ RateCopyResult CopyRates(platform::Database& db, const QString& company, const Q
                     "   AND GRLASBCT.SUBCENTRO <= ? AND NOT EXISTS (") +
                     kConflict.arg(QStringLiteral("GRLASBCT.SUBCENTRO")) + QStringLiteral(")"),
                 {emp, uni, request.newStart, row.component, request.newEnd, today,
-                 common::DecText5x19(row.values[0]), common::DecText5x19(row.values[1]),
-                 common::DecText5x19(row.values[2]), emp, from, to, emp, uni, row.component,
+                 BudgetValueText(row.values[0]), BudgetValueText(row.values[1]),
+                 BudgetValueText(row.values[2]), emp, from, to, emp, uni, row.component,
                  request.newEnd, request.newStart});
             tx.commit();
             r.copied += inserted;
@@ -165,7 +165,7 @@ RateCopyResult CopyCostModuleRates(platform::Database& db, const QString& compan
         const QString lastUpdate = rates.text(i, QStringLiteral("DATA_ULT_ATU"));
         QStringList values;
         for (int c = 1; c <= 3; ++c)
-            values << common::DecText5x19(
+            values << BudgetValueText(
                 common::NumberOf(rates.value(i, QStringLiteral("TAXA%1").arg(c))));
         try {
             platform::Transaction tx(db);

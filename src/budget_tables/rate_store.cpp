@@ -295,7 +295,7 @@ std::array<QString, 3> RateValuesToWrite(const CurrencyValues& entered,
     std::array<QString, 3> out;
     for (int c = 0; c < 3; ++c)
         out[c] = common::DecText2x13(entered[c]) == common::DecText2x13(stored[c])
-                     ? common::DecText5x19(stored[c])
+                     ? BudgetValueText(stored[c])
                      : common::DecText2x13(entered[c]);
     return out;
 }

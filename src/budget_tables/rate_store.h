@@ -155,7 +155,7 @@ std::vector<PlannedWrite> PlanRateAlter(const std::vector<ComponentEntry>& entri
                                         const std::vector<RateRow>& stored);
 
 // The texts an update writes: a rate equal to the stored one as shown keeps the
-// stored value (DecText5x19), a changed one is written with two decimals.
+// stored value (BudgetValueText), a changed one is written with two decimals.
 std::array<QString, 3> RateValuesToWrite(const CurrencyValues& entered,
                                          const CurrencyValues& stored);
 

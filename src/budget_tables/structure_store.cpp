@@ -44,10 +44,11 @@ QString nodeText(const QString& item, const QString& revision) {
     return item.trimmed() + u' ' + revision.trimmed();
 }
 
-// The stored quantity as the table gets it: the number with its ten decimals
-// written out, so that small values are not read in the exponent form.
+// The stored quantity as the table gets it: the number rounded to its ten decimals
+// as every figure is and written out, so that small values are not read in the
+// exponent form.
 QString quantityText(double stored) {
-    return common::DecText10x19(QString::number(stored, 'f', 10));
+    return common::DecText10x19(common::PlainNumberText(stored, 10));
 }
 
 }  // namespace

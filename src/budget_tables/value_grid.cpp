@@ -17,19 +17,17 @@ const QString kZeroValue = QStringLiteral("0");
 ValueVerdict CheckValue(double value, double limit, int decimals) {
     if (!(value >= 0.0)) return ValueVerdict::Invalid;
     if (value > limit) return ValueVerdict::TooLarge;
-    if (value > 0.0 && QString::number(value, 'f', decimals).toDouble() == 0.0)
-        return ValueVerdict::TooLarge;
+    if (value > 0.0 && common::RoundedNumber(value, decimals) == 0.0) return ValueVerdict::TooLarge;
     return ValueVerdict::Ok;
 }
 
 QString EnteredValueText(double value, int decimals) {
-    QString text = QString::number(value, 'f', decimals);
-    if (text.contains(u'.')) {
+    QString text = common::PlainNumberText(value, decimals);
+    if (text.contains(u',')) {
         while (text.endsWith(u'0')) text.chop(1);
-        if (text.endsWith(u'.')) text.chop(1);
+        if (text.endsWith(u',')) text.chop(1);
     }
-    if (text == QLatin1String("-0")) text = QStringLiteral("0");
-    return text.replace(u'.', u',');
+    return text;
 }
 
 ValueVerdict ReadValue(const QString& text, double limit, int decimals, double* value) {

@@ -43,8 +43,9 @@ ValueVerdict ReadValue(const QString& text, double limit, int decimals, double* 
 QString ValueMessage(ValueVerdict verdict);
 
 // The text a cell shows for an accepted value: rounded to the decimals its column
-// keeps, in the regional form without thousands separators or trailing zeros, and
-// never in exponent form (0,00005, not 5E-05).
+// keeps as every figure is (common::PlainNumberText: the typed decimal, half away from
+// zero, so 1,234565 gives 1,23457), in the regional form without thousands separators
+// or trailing zeros, and never in exponent form (0,00005, not 5E-05).
 QString EnteredValueText(double value, int decimals);
 
 // "##,###,##0.00000" in the regional form: 1234.5 gives "1.234,50000"; with

@@ -20,7 +20,6 @@
 #include "common/services/text.h"
 #include "platform/database_rows.h"
 #include "platform/dialogs.h"
-#include "platform/system.h"
 
 namespace calculation {
 
@@ -143,7 +142,7 @@ bool frmMovQvRItem::checkPercent() {
     const std::optional<double> p = typedNumber(txtPercReaj->text());
     if (!p || *p == 0.0) return refuse(txtPercReaj, PercentInvalid, platform::MsgIcon::None);
     if (*p <= -100.0) return refuse(txtPercReaj, PercentReduction, platform::MsgIcon::None);
-    txtPercReaj->setText(platform::regionalLocale().toString(*p, 'f', 6));
+    txtPercReaj->setText(common::FixedNumberText(*p, 6));
     // Before a query or a readjustment at least one currency must be ticked.
     if (replaying() &&
         !(chkMoeda[0]->isChecked() || chkMoeda[1]->isChecked() || chkMoeda[2]->isChecked())) {

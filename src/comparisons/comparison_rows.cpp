@@ -1,7 +1,5 @@
 #include "comparisons/comparison_rows.h"
 
-#include <cmath>
-
 #include "common/kit/report_cells.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
@@ -66,7 +64,9 @@ void valueCells(common::ResultRow& row, int currency, double budget, double actu
     }
 }
 
-double cents(double value) { return std::round(value * 100.0); }
+// A value to the cent as its cell shows it, for the "Maior Valor" tests: 1,005 is
+// 1,01, as the cell says.
+double cents(double value) { return common::RoundedNumber(value, 2); }
 
 }  // namespace
 

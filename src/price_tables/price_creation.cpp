@@ -2,7 +2,6 @@
 
 #include <QSet>
 #include <algorithm>
-#include <cmath>
 
 #include "calculation/bulk_insert.h"
 #include "common/services/record_writes.h"
@@ -92,7 +91,7 @@ CreationResult PriceListWriter::create(const NewPrices& what,
                     value = 0.0;
                     row.negative = true;
                 }
-                if (std::round(value * 100.0) / 100.0 > PriceLimit) {
+                if (common::RoundedNumber(value, 2) > PriceLimit) {
                     row.reason = TooLargeReason;
                 } else {
                     row.value = common::DecText2x13(value);

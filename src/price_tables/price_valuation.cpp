@@ -7,6 +7,7 @@
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
+#include "common/services/text.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
 
@@ -41,10 +42,7 @@ PriceValuation PriceIndexValuation(const CurrencyValues& unitCost,
     return v;
 }
 
-double ToStoredCents(double price) {
-    if (!std::isfinite(price)) return price;
-    return QString::number(price, 'f', 2).toDouble();
-}
+double ToStoredCents(double price) { return common::RoundedNumber(price, 2); }
 
 ShownValuation ShownValuationOf(const PriceValuation& v, int currency) {
     // The parts as whole cents, so that their differences are exact.

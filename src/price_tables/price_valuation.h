@@ -66,7 +66,8 @@ PriceValuation PriceIndexValuation(const CurrencyValues& unitCost,
                                    const std::array<bool, 3>& wanted = {true, true, true});
 
 // A price to the cent as the price list stores it (the generation hands the creation
-// the price written with two decimals).
+// the price written with two decimals): its decimal text rounded half away from zero
+// (common::RoundedNumber), so 1,30 plus 5 % (1,365) gives 1,37.
 double ToStoredCents(double price);
 
 // A valuation in one currency as every window and printout shows it: the unit cost, the

@@ -24,7 +24,7 @@ using common::padTo;
 using common::text;
 
 // A sort key of a number: fixed decimals, "." as decimal mark, no grouping.
-QString numberKey(double value, int decimals) { return QString::number(value, 'f', decimals); }
+QString numberKey(double value, int decimals) { return common::PointNumberText(value, decimals); }
 
 }  // namespace
 

@@ -620,6 +620,43 @@ TEST_F(ItemBudgetWindowTest, SmallValuesAreStoredAsTypedAndOnesFiveDecimalsCanno
               QStringLiteral("P|ITEM-A|01|20240101|001|10.000|0.00007|0.00001|0.00000"));
 }
 
+// A typed value on a half of its last place rounds as the decimal typed, half away
+// from zero: the cell shows it so and the table holds what the cell shows, whichever
+// side of the half the binary value lies on (1,234565 is just below it in binary).
+TEST_F(ItemBudgetWindowTest, ATypedValueOnAHalfRoundsAsItsDecimalAwayFromZero) {
+    struct Case {
+        const char* typed;
+        const char* shown;   // in the cell once confirmed
+        const char* stored;  // in the table
+    };
+    const Case cases[] = {
+        {"1,234565", "1,23457", "1.23457"},
+        {"3,000015", "3,00002", "3.00002"},
+        {"999999999,999995", "1000000000", "1000000000.00000"},
+        {"2,000005", "2,00001", "2.00001"},
+        {"0,000015", "0,00002", "0.00002"},
+        {"1,234564", "1,23456", "1.23456"},
+    };
+    open();
+    typeKey(1, "ITEM-A", "01", "01012024");
+    typeInto(w->txtQuantidade, "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeValue(1, 2, QString::fromLatin1(c.typed));
+        EXPECT_EQ(cell(1, 2), QString::fromLatin1(c.shown));
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join('\n').toStdString();
+        const bool first = budgetRows().isEmpty();
+        click(first ? w->cmdIncluir : w->cmdAlterar);
+        ASSERT_EQ(budgetRows().size(), 1) << budgetRows().join('\n').toStdString();
+        EXPECT_EQ(budgetRows().first(),
+                  QStringLiteral("P|ITEM-A|01|20240101|001|1.000|%1|0.00000|0.00000")
+                      .arg(QString::fromLatin1(c.stored)));
+        typeKey(1, "ITEM-A", "01", "01012024");
+        typeInto(w->txtQuantidade, "1");
+    }
+}
+
 // ----- Navigation and the browse grid
 
 TEST_F(ItemBudgetWindowTest, NavigationStepsByTypeAndItemAndWrapsWithinTheType) {

@@ -327,6 +327,25 @@ TEST_F(PricePercentWindowTest, IncluirStoresTheLinesWithAValueInTheDefaultCurren
     EXPECT_EQ(w->txtMoeda->text().trimmed(), QStringLiteral("R$"));
 }
 
+// A percentage or an added value typed on a half of its last place rounds as the
+// decimal typed, half away from zero (2,675 is just below the half in binary): the
+// cell shows it so and the table holds what the cell shows.
+TEST_F(PricePercentWindowTest, ATypedValueOnAHalfRoundsAsItsDecimalAwayFromZero) {
+    open();
+    typeKey("FAM1", "T1");
+    w->txtMoeda->setFocus();
+    typeValue(1, 2, "2,675");
+    typeValue(2, 3, "1,005");
+    typeValue(3, 2, "4,004");
+    EXPECT_EQ(line(1).first(), QStringLiteral("2,68"));
+    EXPECT_EQ(line(2).last(), QStringLiteral("1,01"));
+    EXPECT_EQ(line(3).first(), QStringLiteral("4"));
+    click(w->cmdIncluir);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(priceRows(), QStringList({"FAM1|T1|01|R$|2.68|0.00", "FAM1|T1|02|R$|0.00|1.01",
+                                        "FAM1|T1|03|R$|4.00|0.00"}));
+}
+
 TEST_F(PricePercentWindowTest, AlterarChangesLinesAndGivesEveryRowOfThePairTheCurrency) {
     priceRow("FAM1", "T1", "01", "R$", 18, 0);
     priceRow("FAM1", "T1", "02", "R$", 30, 0);

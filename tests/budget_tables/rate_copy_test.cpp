@@ -221,6 +221,24 @@ TEST_F(RateCopyTest, CostModuleRatesOfPeriodsWhollyInsideTheDatesAreCopied) {
     EXPECT_EQ(none.outcome, RateCopyOutcome::NoSubcentres);
 }
 
+// A rate below 0,0001 is copied as the number it is, from the cost module and from
+// another period alike, never as the zero its exponent form (5E-05) would give.
+TEST_F(RateCopyTest, ARateBelowATenThousandthIsCopiedAsItIs) {
+    costRow("SC2", "20250101", "20251231", "001", {0.00005, 0.00012, 0.00001}, {0, 0, 0});
+    const RateCopyResult r = CopyCostModuleRates(
+        db(), "01", kUnit, {"SC2", "SC2", "20250101", "20251231", CostRateKind::Projected});
+    EXPECT_EQ(r.copied, 1);
+    EXPECT_TRUE(rateRows().contains("SC2|20250101|20251231|001|0.00005|0.00012|0.00001"))
+        << rateRows().join(u' ').toStdString();
+
+    rateRow("SC1", "20260101", "20261231", "001", 0.00005, 0.00009, 0.00001);
+    const RateCopyResult again = CopyRates(
+        db(), "01", kUnit, {{"SC1", "20260101", "20261231"}, "SC3", "SC3", "20270101", "20271231"});
+    EXPECT_EQ(again.copied, 1);
+    EXPECT_TRUE(rateRows().contains("SC3|20270101|20271231|001|0.00005|0.00009|0.00001"))
+        << rateRows().join(u' ').toStdString();
+}
+
 TEST_F(RateCopyTest, ReplacingRewritesOnlyRowsOfTheSamePeriodAndComponent) {
     costRow("SC2", "20240101", "20241231", "001", {70, 0, 0}, {});
     costRow("SC2", "20240101", "20241231", "003", {30, 0, 0}, {});  // free component

@@ -348,6 +348,36 @@ TEST_F(RateWindowTest, ARateTwoDecimalsCannotHoldIsRefusedAndACellShowsWhatIsSto
     EXPECT_EQ(dialogs->messages().size(), 1u) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// A rate typed on a half of its last place rounds as the decimal typed, half away from
+// zero (1,005 is just below the half in binary): the cell shows it so and the table
+// holds what the cell shows.
+TEST_F(RateWindowTest, ATypedRateOnAHalfRoundsAsItsDecimalAwayFromZero) {
+    struct Case {
+        int row, col;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1, 2, "1,005", "1,01"}, {1, 3, "4,005", "4,01"}, {1, 4, "2,675", "2,68"},
+        {2, 2, "1,015", "1,02"}, {2, 3, "0,285", "0,29"}, {2, 4, "1,004", "1"},
+    };
+    open();
+    typeKey("SC1", "01012025", "31122025");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeValue(c.row, c.col, QString::fromLatin1(c.typed));
+        EXPECT_EQ(cell(c.row, c.col), QString::fromLatin1(c.shown));
+    }
+    click(w->cmdIncluir);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(rateRows(), QStringList({"SC1|20250101|20251231|001|1.01000|4.01000|2.68000",
+                                       "SC1|20250101|20251231|002|1.02000|0.29000|1.00000"}));
+    // Shown again from the table.
+    typeKey("SC1", "01012025");
+    EXPECT_EQ(gridRow(1), QStringList({"1,01", "4,01", "2,68"}));
+    EXPECT_EQ(gridRow(2), QStringList({"1,02", "0,29", "1,00"}));
+}
+
 TEST_F(RateWindowTest, AlterarDeletesZeroedComponentsAndRewritesOnlyChangedOnes) {
     // A copied rate of five decimals (001), one to set to zero (002), one left (003).
     rateRow("SC1", "20240101", "20241231", "001", 10.12345, 1, 0, "20230101");

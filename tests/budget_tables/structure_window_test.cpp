@@ -308,6 +308,48 @@ TEST_F(StructureWindowTest, TheQuantityIsTypedInTheStockUnitAndStoredInTheProjec
     EXPECT_TRUE(w->cmdExcluir->isEnabled());
 }
 
+// A quantity converted into the project unit that falls on a half of its tenth decimal
+// is stored and shown as that decimal rounds, half away from zero, whichever side of
+// the half the binary product lies on (1,23456785 G is 0,00123456785 KG, just below
+// the half in binary).
+TEST_F(StructureWindowTest, AConvertedQuantityOnAHalfRoundsAsItsDecimalAwayFromZero) {
+    item("PARAFUSO", "C", "G");
+    struct Case {
+        const char* sequence;
+        const char* typed;   // in grams, the component's stock unit
+        const char* stored;  // in kilograms
+    };
+    const Case cases[] = {
+        {"1", "1,23456785", "0,0012345679"}, {"2", "3,00000015", "0,0030000002"},
+        {"3", "7,00000005", "0,0070000001"}, {"4", "12,34567805", "0,0123456781"},
+        {"5", "1,23456775", "0,0012345678"},
+    };
+    open();
+    QStringList shown, stored;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeKey("P", "PARAFUSO", QString::fromLatin1(c.sequence));
+        EXPECT_EQ(w->txtUnidMedida->text().trimmed(), QStringLiteral("G"));
+        typeInto(w->txtQuantidade, QString::fromLatin1(c.typed));
+        typeInto(w->txtUnidMedida, "KG");
+        click(w->cmdIncluir);
+        EXPECT_TRUE(dialogs->messages().empty())
+            << dialogs->messageTexts().join('\n').toStdString();
+        shown << QStringLiteral("00%1|PARAFUSO|01|G|%2|KG|Item PARAFUSO|ADMIN")
+                     .arg(QString::fromLatin1(c.sequence), QString::fromLatin1(c.stored));
+        stored << QString::fromLatin1(c.stored).replace(u',', u'.');
+    }
+    EXPECT_EQ(browse(), shown);
+    QStringList held;
+    const auto rows = db().read(
+        QStringLiteral(
+            "SELECT Quantidade FROM EstruturaOrc WHERE Componente = ? ORDER BY Sequencia"),
+        {common::padTo("PARAFUSO", 16)});
+    for (int r = 0; r < rows.rowCount(); ++r)
+        held << QString::number(rows.value(r, 0).toDouble(), 'f', 10);
+    EXPECT_EQ(held, stored);
+}
+
 TEST_F(StructureWindowTest, AStoredQuantityTheTableCannotHoldIsRefusedAndNothingWritten) {
     open();
     // 1,000,000 KG is accepted as typed but would be stored as 1,000,000,000 G.

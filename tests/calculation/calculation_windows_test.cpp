@@ -730,6 +730,32 @@ TEST_F(ReadjustmentTest, AReadjustmentThatFailsChangesNothing) {
 
 // A new value the table cannot hold refuses the whole readjustment before anything
 // is written, on every database alike: the first row would fit, the last would not.
+// A percentage typed on a half of its sixth decimal rounds as the decimal typed, half
+// away from zero (7,1234565 is just below the half in binary): the box shows it so and
+// the readjustment applies what the box shows.
+TEST_F(ReadjustmentTest, ATypedPercentageOnAHalfRoundsAsItsDecimalAwayFromZero) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    auto* w = open<frmMovQvRItem>();
+    for (const Case& c : {Case{"7,1234565", "7,123457"}, Case{"3,1415925", "3,141593"},
+                          Case{"1,2345675", "1,234568"}, Case{"3,1415924", "3,141592"}}) {
+        SCOPED_TRACE(c.typed);
+        typeInto(w->txtPercReaj, QLatin1String(c.typed));
+        EXPECT_EQ(w->txtPercReaj->text(), QLatin1String(c.shown));
+    }
+    budget("M", "P1", "20240101", "003", 2, 100000, 0, 0);
+    typeInto(w->txtPercReaj, "7,1234565");
+    click(w->cmdConsultar);
+    ASSERT_TRUE(w->cmdCalcular->isEnabled());
+    dialogs->expectMessage(MsgAnswer::Ok, "3 registro(s) reajustado(s).");
+    click(w->cmdCalcular);
+    EXPECT_EQ(QString::number(stored("M", "P1", "003", 1), 'f', 5), "107123.45700");
+    EXPECT_EQ(QString::number(stored("M", "P1", "001", 1), 'f', 5), "214.24691");
+    EXPECT_TRUE(gridRows().join(u'\n').contains("107.123,45700")) << joined(gridRows());
+}
+
 TEST_F(ReadjustmentTest, ANewValueTheTableCannotHoldRefusesTheWholeReadjustment) {
     budget("M", "P1", "20240101", "003", 2, 9000000000.0, 0, 0);
     const auto before = db().read(QStringLiteral("SELECT AORCA_COMPONENTE, AORCA_DT_ULT_ATUAL, "

@@ -220,6 +220,10 @@ TEST(RegionalText, FixedDecimalsRoundTheFifteenDigitDecimalHalfAwayFromZero) {
             << c.value << " to " << c.decimals;
         EXPECT_EQ(PlainNumberText(c.value, c.decimals), QString::fromLatin1(c.plain))
             << c.value << " to " << c.decimals;
+        // The sort key of a hidden column: the same digits with a decimal point.
+        EXPECT_EQ(PointNumberText(c.value, c.decimals),
+                  QString::fromLatin1(c.plain).replace(u',', u'.'))
+            << c.value << " to " << c.decimals;
     }
 }
 
@@ -370,6 +374,12 @@ TEST(ToCurrency, FourDecimalsAndConversionErrors) {
     }
     Separator sep(QStringLiteral(","));
     EXPECT_DOUBLE_EQ(ToCurrency(QStringLiteral("1.234,56789")), 1234.5679);
+    // A half of the fourth decimal rounds as the decimal, away from zero, whichever side
+    // of it the binary value lies on (0,00015 is just below it).
+    EXPECT_EQ(ToCurrency(QStringLiteral("0,00015")), 0.0002);
+    EXPECT_EQ(ToCurrency(0.00015), 0.0002);
+    EXPECT_EQ(ToCurrency(-0.00015), -0.0002);
+    EXPECT_EQ(ToCurrency(QStringLiteral("1,00015")), 1.0002);
     EXPECT_THROW(ToCurrency(QStringLiteral("abc")), platform::ConversionError);
     EXPECT_THROW(ToCurrency(QVariant()), platform::ConversionError);
 }

@@ -205,6 +205,67 @@ TEST_F(AverageCostTest, AMarginOnAHalfRoundsAwayFromZero) {
         << lines.join('\n').toStdString();
 }
 
+// The "Maior Valor" boxes compare the two values to the cent as their cells show them,
+// each rounded as its decimal, half away from zero: a budget of 1,005 (just below the
+// half in binary) is 1,01, equal to an average of 1,01.
+TEST_F(AverageCostTest, TheGreaterValueTestComparesCentsRoundedAsTheirDecimals) {
+    struct Case {
+        const char* item;
+        double budget;
+        double average;
+        const char* shown;  // the boxes whose rows show it: O(rçado), M(édio), I(guais)
+    };
+    const Case cases[] = {
+        {"E1", 1.005, 1.01, "I"}, {"E2", 2.675, 2.68, "I"}, {"E3", 1.015, 1.02, "I"},
+        {"E4", 1.004, 1.00, "I"}, {"E5", 1.01, 1.005, "I"}, {"E6", 1.015, 1.01, "O"},
+        {"E7", 1.004, 1.01, "M"},
+    };
+    for (const Case& c : cases) {
+        const QString code = QString::fromLatin1(c.item);
+        item(code, "FB", "MB");
+        stockMove(code, "20240301", "+", 1, {{0, {c.average, 1, 1}}});
+        budget("P", code, "01", "20240601", "001", 1, c.budget, 1, 1);
+    }
+    openWindow();
+    // The items each box alone shows.
+    const auto itemsShown = [&] {
+        QString shown;
+        for (const QString& line : gridRows(2)) {
+            const QString code = line.section(u'|', 1, 1);
+            if (code.startsWith(u'E')) shown += code;
+        }
+        return shown;
+    };
+    QString expected[3];
+    for (const Case& c : cases)
+        for (int box = 0; box < 3; ++box)
+            if (QString::fromLatin1(c.shown).contains(QStringLiteral("OMI")[box]))
+                expected[box] += QString::fromLatin1(c.item);
+    click(w->chkCustoMedio);
+    click(w->chkIguais);
+    click(w->cmdConsultar);
+    EXPECT_EQ(itemsShown(), expected[0]);
+    click(w->chkCustoMedio);
+    click(w->chkCustoOrc);
+    EXPECT_EQ(itemsShown(), expected[1]);
+    click(w->chkIguais);
+    click(w->chkCustoMedio);
+    EXPECT_EQ(itemsShown(), expected[2]);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+    // Each shown as it is compared.
+    const QStringList rows = gridRows(2);
+    EXPECT_TRUE(rows.contains(row({{1, "E1"},
+                                   {2, "01"},
+                                   {3, "Custo Padrão"},
+                                   {4, "01/06/2024"},
+                                   {6, "1,01"},
+                                   {7, "1,01"},
+                                   {8, "0,01"},
+                                   {9, "0,50"},
+                                   {18, "Item E1"}})))
+        << joined(rows);
+}
+
 // A grid too small for every budget reads the lines it can show and one more, and more
 // while its rows do not fill it: a budget of three lines makes one row, and N1, without
 // stock, none. The rows and the message are those of a full read.

@@ -184,6 +184,53 @@ TEST_F(PriceGenerationTest, ThePartsShownAddUpToThePriceStored) {
         << priceList("TB1").join(u' ').toStdString();
 }
 
+// A price on a half of its last cent rounds as the decimal it is, half away from zero,
+// as a spreadsheet's ROUND does: 1,30 plus 5 % is 1,365, just below the half in binary,
+// and is priced 1,37, in the grid, the printout and the price list.
+TEST_F(PriceGenerationTest, APriceOnAHalfCentRoundsAsItsDecimalAwayFromZero) {
+    percent(QStringLiteral("FB"), QStringLiteral("TB1"), QStringLiteral("01"), QStringLiteral("R$"),
+            5, 0);
+    struct Case {
+        const char* item;
+        double cost;
+        const char* row;    // the grid's row
+        const char* price;  // in the price list
+    };
+    const Case cases[] = {
+        {"P4", 0.70, "|P4|01|Item P4|10/01/2024|1,000|0,70|0,04|0,74|0,74|20240110", "0.74"},
+        {"P5", 1.30, "|P5|01|Item P5|10/01/2024|1,000|1,30|0,07|1,37|1,37|20240110", "1.37"},
+        {"P6", 1.90, "|P6|01|Item P6|10/01/2024|1,000|1,90|0,10|2,00|2,00|20240110", "2.00"},
+        {"P7", 20.10, "|P7|01|Item P7|10/01/2024|1,000|20,10|1,01|21,11|21,11|20240110", "21.11"},
+        {"P8", 1.29, "|P8|01|Item P8|10/01/2024|1,000|1,29|0,06|1,35|1,35|20240110", "1.35"},
+    };
+    for (const Case& c : cases) {
+        item(QString::fromLatin1(c.item), QStringLiteral("FB"), QStringLiteral("MA"));
+        budget("C", QString::fromLatin1(c.item), "01", "20240110", "001", 1, c.cost, 0, 0);
+    }
+    query();
+    const QStringList rows = gridRows();
+    const QString printed = print();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        EXPECT_TRUE(rows.contains(QString::fromLatin1(c.row))) << rows.join(u'\n').toStdString();
+        const QStringList cells = QString::fromLatin1(c.row).split(u'|');
+        EXPECT_TRUE(
+            printed.contains(QRegularExpression(QStringLiteral("%1 .* %2 +%3 +%4(?![0-9])")
+                                                    .arg(cells[1], cells[6], cells[7], cells[8]))))
+            << printed.toStdString();
+    }
+    query();
+    frmMovQvTabPMC* d = openCreation();
+    ASSERT_NE(d, nullptr);
+    create(d, "R$", "01012024", "31122024", "8 registros incluídos.");
+    const QStringList list = priceList("TB1");
+    for (const Case& c : cases)
+        EXPECT_TRUE(
+            list.contains(QStringLiteral("%1|20240101|20241231|R$|%2")
+                              .arg(QString::fromLatin1(c.item), QString::fromLatin1(c.price))))
+            << list.join(u' ').toStdString();
+}
+
 // A page of the printout begins when its lines plus 2 reach the page's capacity; the
 // heading counts 11 lines.
 TEST_F(PriceGenerationTest, APageBeginsWhenItsLinesPlusTwoFillIt) {

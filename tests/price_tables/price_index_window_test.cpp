@@ -86,6 +86,32 @@ TEST_F(PriceIndexWindowTest, EachIndexLineAddsToTheUnitCostInEveryTickedCurrency
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
+// A price on a half of its last cent rounds as the decimal it is, half away from zero:
+// 1,30 plus 5 % is 1,365, just below the half in binary, and its price is 1,37 (the
+// increment 0,07 what the price adds to the cost shown), as the generation prices it.
+TEST_F(PriceIndexWindowTest, APriceOnAHalfCentRoundsAsItsDecimalAwayFromZero) {
+    percent(QStringLiteral("FB"), QStringLiteral("TB1"), QStringLiteral("01"), QStringLiteral("R$"),
+            5, 0);
+    const std::pair<const char*, double> costs[] = {{"P4", 0.70}, {"P5", 1.30}, {"P6", 1.90}};
+    for (const auto& [code, cost] : costs) {
+        item(QString::fromLatin1(code), QStringLiteral("FB"), QStringLiteral("MA"));
+        budget("M", QString::fromLatin1(code), "01", "20240110", "001", 1, cost, 0, 0);
+    }
+    query();
+    // Each item's final price in reais: cost, increment and price.
+    QStringList finals;
+    QString item;
+    for (const QString& row : gridRows()) {
+        const QStringList cells = row.split(u'|');
+        if (!cells.value(1).isEmpty()) item = cells.value(1);
+        if (cells.value(3) == QStringLiteral("Preço Final"))
+            finals << item + u' ' + cells.mid(10, 3).join(u' ');
+    }
+    EXPECT_EQ(finals.mid(finals.size() - 4),
+              QStringList({"P4 0,70 0,04 0,74", "P5 1,30 0,07 1,37", "P6 1,90 0,10 2,00",
+                           "P9 10,00 0,50 10,50"}));
+}
+
 // A grid too small for every item reads the items it can show and one more, five rows
 // each here: the items without a budget in the period or of the type are not read at
 // all, and the rows shown are those of a whole read.

@@ -299,6 +299,10 @@ QString FixedNumberText(double value, int decimals) { return fixedText(value, de
 
 QString PlainNumberText(double value, int decimals) { return fixedText(value, decimals, false); }
 
+QString PointNumberText(double value, int decimals) {
+    return fixedText(value, decimals, false).replace(u',', u'.');
+}
+
 QString regionalNumberText(double value) {
     if (!std::isfinite(value)) return {};
     if (value == 0.0) return QStringLiteral("0");
@@ -417,7 +421,7 @@ double ToCurrency(const QVariant& value) {
         conversionFailure(source);
     }
     if (!std::isfinite(number)) conversionFailure(source);
-    return std::round(number * 10000.0) / 10000.0;
+    return RoundedNumber(number, 4);
 }
 
 QString& ExpandYear(QString& date) {

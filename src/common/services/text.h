@@ -33,6 +33,9 @@ QString regionalNumberText(double value);
 QString FixedNumberText(double value, int decimals);
 // The same without the thousands points ("#######0.<decimals>").
 QString PlainNumberText(double value, int decimals);
+// The same with "." as decimal mark ("1234.57"): the sort key of a hidden grid column,
+// which the grid's numeric sort reads in any regional setting.
+QString PointNumberText(double value, int decimals);
 // The number FixedNumberText shows, as the double nearest it: the value's 15
 // significant digits rounded to the decimals half away from zero (0.75 * 0.15, just
 // below 0.1125 in binary, gives 0.113). The one rounding of every figure the
@@ -66,7 +69,8 @@ QString DecText10x19(const QVariant& value);  // 10 decimals, up to 8 integer di
 // form). Never fails.
 QVariant ToNumber(const QVariant& value);
 
-// As ToNumber, as a currency amount rounded to 4 decimals. Throws ConversionError
+// As ToNumber, as a currency amount rounded to 4 decimals as every figure is
+// (RoundedNumber: 1,00015 gives 1,0002). Throws ConversionError
 // for a null or a value the regional reading rejects.
 double ToCurrency(const QVariant& value);
 
