@@ -17,9 +17,8 @@ CUSTO_RUN_PACKAGES+=(libsqlite3-dev)
 CUSTO_RUN_PACKAGES+=(ccache)
 # lld: the linker the build uses when it is there, several times faster than the default.
 CUSTO_RUN_PACKAGES+=(lld)
-# ninja-build: a rebuild after one file changed takes seconds; make runs every test
-# program's moc step again each time and spends half a minute on a build with nothing
-# to do.
+# ninja-build: a rebuild after one file changed takes seconds; make runs the moc step
+# of every target that has one again each time, even in a build with nothing to do.
 CUSTO_RUN_PACKAGES+=(ninja-build)
 # And what the tests need besides (the sqlite3 shell: the calculation benchmark's floor;
 # python3: scripts/check-definitions and scripts/check-dependencies).

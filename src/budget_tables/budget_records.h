@@ -12,9 +12,10 @@ namespace platform {
 class Database;
 }
 
-// What the stores and copies of the budget tables share without widgets: the messages
-// of the copies' checks, the grids' header sort and the revision check; key texts,
-// numbers, the neighbouring key and the write stamp come from the kit.
+// What the stores and copies of the budget tables share: the messages of the copies'
+// checks and the grids' header sort. Key texts, numbers, the neighbouring key and the
+// write stamp are the services' (common/services/record_keys.h), the check of an
+// item's revision too (RevisionExists, common/services/item_records.h).
 namespace budget_tables {
 
 // The copies of budgets and of price percentages when the source has nothing.
