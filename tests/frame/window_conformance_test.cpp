@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -46,7 +47,9 @@
 #include "price_tables/price_generation_window.h"
 #include "support/entry_ways.h"
 #include "support/standing_withdrawals.h"
+#include "support/scoped_env.h"
 #include "support/test_database.h"
+#include "support/typing.h"
 #include "support/window_driver.h"
 
 namespace {
@@ -264,6 +267,96 @@ TEST_F(WindowConformance, ButtonMnemonicsPressTheActiveWindowsButtonsAndOpenNoMe
     EXPECT_GE(pressed, 6);
     for (const QString& text : dialogs->messageTexts())
         EXPECT_FALSE(text.contains(QStringLiteral("Instalação"))) << text.toStdString();
+}
+
+// A menu of the main window opened from a field of any window, with its Alt letter or
+// a click on its title, and closed with one Escape: the next keys go on into the field,
+// a word holding every Alt letter of the menu bar included ("?" opening "&?", whose
+// "&Sair" an "s" would run, "a" running "C&alculadora"), and every window stays open.
+TEST_F(WindowConformance, OneEscapeFromAMenuGivesTheKeysBackToTheField) {
+    testsupport::ScopedEnv calculator("CUSTO_ORCADO_CALCULATOR_COMMAND",
+                                      QStringLiteral("/nonexistent/calculadora"));
+    dialogs->acceptAllMessages();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QMenuBar* bar = main->menuBar();
+    std::vector<QMenu*> menus;
+    QString letters;
+    for (QAction* action : bar->actions()) {
+        if (!action->isVisible()) continue;
+        letters += QKeySequence::mnemonic(action->text()).toString().remove("Alt+").toLower();
+        if (action->menu()) menus.push_back(action->menu());
+    }
+    ASSERT_EQ(letters, "tmcaej?");
+    ASSERT_GE(menus.size(), 6u);
+    // Every Alt letter of the bar, a blank (which opens the menu last closed) and an "s".
+    const QString word = QStringLiteral("ma ce?tjs");
+    int typedInto = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
+        ASSERT_NE(item, nullptr);
+        main->menuItem(item->name)->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A window that misses what it needs says so and closes.
+        auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
+        if (!window) continue;
+        const size_t told = dialogs->messages().size();
+        // The first free text box with room for what is typed.
+        QLineEdit* box = nullptr;
+        for (QLineEdit* b : window->findChildren<QLineEdit*>())
+            if (b->isVisible() && b->isEnabled() && !b->isReadOnly() && b->inputMask().isEmpty() &&
+                b->maxLength() > word.size() && !qobject_cast<QComboBox*>(b->parentWidget())) {
+                box = b;
+                break;
+            }
+        if (!box) {
+            QTest::mouseClick(window->cmdFim, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            continue;
+        }
+        SCOPED_TRACE(box->objectName().toStdString());
+        const int windows = static_cast<int>(main->mdiArea()->subWindowList().size());
+        for (QMenu* menu : menus) {
+            SCOPED_TRACE(menu->title().toStdString());
+            const QKeySequence letter = QKeySequence::mnemonic(menu->title());
+            // A letter one of the window's buttons has presses the button instead.
+            bool byButton = false;
+            for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+                byButton = byButton || QKeySequence::mnemonic(b->text()) == letter;
+            for (const bool click : {false, true}) {
+                if (!click && byButton) continue;
+                SCOPED_TRACE(click ? "click on the title" : "Alt letter");
+                box->clear();
+                box->setFocus(Qt::TabFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), box);
+                testsupport::typeKeys(QStringLiteral("x"));
+                if (click)
+                    QTest::mouseClick(bar, Qt::LeftButton, {},
+                                      bar->actionGeometry(menu->menuAction()).center());
+                else
+                    QTest::keyClick(box, letter[0].key(), Qt::AltModifier);
+                ASSERT_EQ(QApplication::activePopupWidget(), menu);
+                QTest::keyClick(menu, Qt::Key_Escape);
+                EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+                EXPECT_EQ(QApplication::focusWidget(), box);
+                testsupport::typeKeys(word);
+                EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+                if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+                EXPECT_EQ(box->text().toLower(), "x" + word);
+                EXPECT_TRUE(main->isVisible());
+                ASSERT_EQ(main->mdiArea()->subWindowList().size(), windows);
+                ASSERT_EQ(main->openWindow(form), window);
+            }
+        }
+        EXPECT_EQ(dialogs->messages().size(), told) << dialogs->messageTexts().join(u'\n').toStdString();
+        ++typedInto;
+        QTest::mouseClick(window->cmdFim, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GE(typedInto, 20);
 }
 
 // Every field of every window given a value its check cannot take, then Enter, with
