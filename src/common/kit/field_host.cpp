@@ -452,6 +452,16 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
             static_cast<QObject*>(watched)->event(event);
             if (blank) edit->setCursorPosition(0);
             focusIn(*f, returned ? FocusArrival::Returned : FocusArrival::Moved);
+            // A click moved the focus here: the press that follows places the caret,
+            // and the release selects the text again, as any move to the field does.
+            QLineEdit* box = edit;
+            if (auto* combo = qobject_cast<QComboBox*>(watched); combo && combo->isEditable())
+                box = combo->lineEdit();
+            clickedInto_ = box && !blank && !returned &&
+                                   static_cast<QFocusEvent*>(event)->reason() ==
+                                       Qt::MouseFocusReason
+                               ? box
+                               : nullptr;
             return true;
         }
         case QEvent::FocusOut: {
@@ -470,6 +480,21 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
             if (edit && find(edit) && maskedBoxBlank(edit)) {
                 watched->event(event);
                 edit->setCursorPosition(0);
+                return true;
+            }
+            if (edit && event->type() == QEvent::MouseButtonRelease &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                (find(edit) || find(edit->parentWidget()))) {
+                const bool moved = clickedInto_ == watched;
+                clickedInto_ = nullptr;
+                watched->event(event);
+                // The text is selected whole when this click brought the focus from
+                // another control (unless the user dragged over a part of it), and when
+                // it left the caret at the end of a filled masked box, where no digit
+                // goes: the digits typed next replace the date instead of being dropped.
+                const bool atMaskEnd = !edit->inputMask().isEmpty() &&
+                                       edit->cursorPosition() >= edit->displayText().size();
+                if (!edit->hasSelectedText() && (moved || atMaskEnd)) edit->selectAll();
                 return true;
             }
             if (event->type() != QEvent::MouseButtonDblClick) return false;
