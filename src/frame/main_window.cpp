@@ -389,8 +389,9 @@ void mdiMain::onSobre() {
 }
 
 QString UnwrittenTypingQuestion(const QStringList& captions, const QString& command) {
-    return QStringLiteral("Há digitação ainda não gravada em:\n\n%1\n\n\"%2\" fecha todas as "
-                          "janelas, e o que foi digitado nelas se perde. Deseja continuar?")
+    return QStringLiteral(
+               "Há digitação ainda não gravada em:\n\n%1\n\n\"%2\" fecha todas as "
+               "janelas, e o que foi digitado nelas se perde. Deseja continuar?")
         .arg(captions.join(u'\n'), command);
 }
 

@@ -9,9 +9,9 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -905,9 +905,9 @@ TEST_F(ChildWindowTest, TypedTextStaysWhenTheFocusComesBackFromAMenuABoxOrAnothe
             if (several) target = fields->txtMensagem->viewport();
             for (const int x : {4, target->width() / 2, target->width() - 4}) {
                 SCOPED_TRACE(x);
-                QTest::mouseClick(k.field == fields->txtCodigo ? fields->txtDescricao
-                                                               : fields->txtCodigo,
-                                  Qt::LeftButton);
+                QTest::mouseClick(
+                    k.field == fields->txtCodigo ? fields->txtDescricao : fields->txtCodigo,
+                    Qt::LeftButton);
                 setText(k.field, k.expected);
                 QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(x, target->height() / 2));
                 ASSERT_TRUE(QApplication::focusWidget() == k.field ||
@@ -919,7 +919,8 @@ TEST_F(ChildWindowTest, TypedTextStaysWhenTheFocusComesBackFromAMenuABoxOrAnothe
             // Already in a filled masked box, a click anywhere leaves no digit typed
             // after it dropped: it overwrites from the caret, or (at the end, where no
             // digit goes) replaces the whole.
-            if (auto* edit = qobject_cast<QLineEdit*>(k.field); edit && !edit->inputMask().isEmpty()) {
+            if (auto* edit = qobject_cast<QLineEdit*>(k.field);
+                edit && !edit->inputMask().isEmpty()) {
                 for (const int x : {4, edit->width() / 2, edit->width() - 4}) {
                     SCOPED_TRACE(x);
                     setText(k.field, k.expected);

@@ -47,8 +47,8 @@
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_generation_window.h"
 #include "support/entry_ways.h"
-#include "support/standing_withdrawals.h"
 #include "support/scoped_env.h"
+#include "support/standing_withdrawals.h"
 #include "support/test_database.h"
 #include "support/typing.h"
 #include "support/window_driver.h"
@@ -352,7 +352,8 @@ TEST_F(WindowConformance, OneEscapeFromAMenuGivesTheKeysBackToTheField) {
                 ASSERT_EQ(main->openWindow(form), window);
             }
         }
-        EXPECT_EQ(dialogs->messages().size(), told) << dialogs->messageTexts().join(u'\n').toStdString();
+        EXPECT_EQ(dialogs->messages().size(), told)
+            << dialogs->messageTexts().join(u'\n').toStdString();
         ++typedInto;
         QTest::mouseClick(window->cmdFim, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -457,11 +457,8 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
             QLineEdit* box = edit;
             if (auto* combo = qobject_cast<QComboBox*>(watched); combo && combo->isEditable())
                 box = combo->lineEdit();
-            clickedInto_ = box && !blank && !returned &&
-                                   static_cast<QFocusEvent*>(event)->reason() ==
-                                       Qt::MouseFocusReason
-                               ? box
-                               : nullptr;
+            const bool byClick = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+            clickedInto_ = box && !blank && !returned && byClick ? box : nullptr;
             return true;
         }
         case QEvent::FocusOut: {
@@ -487,7 +484,8 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
                 (find(edit) || find(edit->parentWidget()))) {
                 const bool moved = clickedInto_ == watched;
                 clickedInto_ = nullptr;
-                watched->event(event);
+                // The press placed the caret or the drag its selection; the release
+                // changes neither, and goes on to the box (and to any watcher of its own).
                 // The text is selected whole when this click brought the focus from
                 // another control (unless the user dragged over a part of it), and when
                 // it left the caret at the end of a filled masked box, where no digit
@@ -495,7 +493,7 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
                 const bool atMaskEnd = !edit->inputMask().isEmpty() &&
                                        edit->cursorPosition() >= edit->displayText().size();
                 if (!edit->hasSelectedText() && (moved || atMaskEnd)) edit->selectAll();
-                return true;
+                return false;
             }
             if (event->type() != QEvent::MouseButtonDblClick) return false;
             if (Field* f = fieldOf(watched); f && f->kind_ == Field::Kind::BudgetType)
