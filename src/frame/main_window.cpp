@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "common/kit/child_window.h"
+#include "common/kit/focus.h"
 #include "common/kit/window_layout.h"
 #include "common/kit/window_service.h"
 #include "common/services/connection_file.h"
@@ -49,6 +50,9 @@ const QString PermissionFailureContext =
 const QString InstallationFailureContext = QStringLiteral("Erro na Instalação do Aplicativo");
 const QString MenuProgramMissingContext = QStringLiteral(
     "Função não está instalada corretamente, verifique e corrija antes de tentar novamente");
+
+const QString VoltaCommand = QStringLiteral("Volta");
+const QString SairCommand = QStringLiteral("Sair");
 
 }  // namespace
 
@@ -150,6 +154,7 @@ void mdiMain::buildMenu() {
         windowListStart_ = windowMenu_->addSeparator();
         connect(windowMenu_, &QMenu::aboutToShow, this, &mdiMain::onJanelaAboutToShow);
     }
+    common::EscapeLeavesTheMenuBar(menuBar());
 }
 
 void mdiMain::onMenuTriggered(const MenuEntry& entry) {
@@ -383,7 +388,33 @@ void mdiMain::onSobre() {
     about.exec();
 }
 
-bool mdiMain::closeChildWindows() {
+QString UnwrittenTypingQuestion(const QStringList& captions, const QString& command) {
+    return QStringLiteral(
+               "Há digitação ainda não gravada em:\n\n%1\n\n\"%2\" fecha todas as "
+               "janelas, e o que foi digitado nelas se perde. Deseja continuar?")
+        .arg(captions.join(u'\n'), command);
+}
+
+QStringList mdiMain::windowsWithUnwrittenTyping() const {
+    QStringList captions;
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList())
+        if (auto* child = qobject_cast<common::ChildWindow*>(sub->widget());
+            child && child->holdsUnwrittenTyping())
+            captions << child->caption();
+    return captions;
+}
+
+bool mdiMain::closeChildWindows(const QString& command) {
+    // Closed by the user's command, every window goes only once he has agreed to lose
+    // what is typed in them and not yet written; "Não" leaves everything as it was.
+    if (!command.isEmpty()) {
+        const QStringList pending = windowsWithUnwrittenTyping();
+        if (!pending.isEmpty() &&
+            platform::showMessage(UnwrittenTypingQuestion(pending, command),
+                                  platform::MsgButtons::YesNo, platform::MsgIcon::Question, {},
+                                  platform::MsgAnswer::No) != platform::MsgAnswer::Yes)
+            return false;
+    }
     mdiArea_->closeAllSubWindows();
     return mdiArea_->subWindowList().isEmpty();
 }
@@ -391,7 +422,7 @@ bool mdiMain::closeChildWindows() {
 void mdiMain::onVolta() {
     if (common::ctx().callingModule == LoginCallingModule) {
         // The next login may be for another company: no window may keep this one.
-        if (closeChildWindows()) ShowLoginWindowAgain();
+        if (closeChildWindows(VoltaCommand)) ShowLoginWindowAgain();
         return;
     }
     // Without a menu program to take the session the user is told so and goes on
@@ -402,7 +433,7 @@ void mdiMain::onVolta() {
         return;
     }
     // The children go while the database they may still write to is open.
-    if (!closeChildWindows()) return;
+    if (!closeChildWindows(VoltaCommand)) return;
     connectionRemoved_ = true;
     UnregisterConnection();
     handedOver_ = true;
@@ -423,11 +454,18 @@ QString mdiMain::SetParam() {
     return ReturnCommandLine(common::ctx());
 }
 
-void mdiMain::onSair() { close(); }
+void mdiMain::onSair() {
+    sairAsked_ = true;
+    close();
+    sairAsked_ = false;
+}
 
 void mdiMain::closeEvent(QCloseEvent* event) {
     if (closing_) return;
-    if (!closeChildWindows()) {
+    // The user closing the program ("Sair", the window's own close) is asked about the
+    // typing it would lose; the program closing it after a failure is not.
+    const bool byUser = sairAsked_ || event->spontaneous();
+    if (!closeChildWindows(byUser ? SairCommand : QString())) {
         event->ignore();
         return;
     }

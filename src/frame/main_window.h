@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "common/services/session.h"
@@ -30,6 +31,10 @@ inline const QString LoginCallingModule = QStringLiteral("ChamadaModulo");
 // goes scrambled (ScrambleText), as in the connection file: a command line can be
 // read by every user of the machine.
 QString ReturnCommandLine(const common::UserContext& context);
+
+// The question asked before a command closes every child window ("Volta", "Sair")
+// while some hold typing not yet written: the windows' captions, one a line.
+QString UnwrittenTypingQuestion(const QStringList& captions, const QString& command);
 
 // The main window's captions: while it loads, and at each activation.
 QString LoadingCaption();
@@ -79,7 +84,11 @@ class mdiMain : public QMainWindow {
     // The message of a standing lost since it was last told.
     void tellStanding();
     void tidySeparators();
-    bool closeChildWindows();
+    // The captions of the child windows that hold typing not yet written.
+    QStringList windowsWithUnwrittenTyping() const;
+    // Closes every child window; false when one stays. Closed by the user's command
+    // (named in the question) it asks first when any holds typing not yet written.
+    bool closeChildWindows(const QString& command = {});
     void childClosed(const QString& formName);
     void placeChild(QMdiSubWindow* sub);
     void fitIntoArea(QMdiSubWindow* sub);
@@ -90,6 +99,8 @@ class mdiMain : public QMainWindow {
     QHash<QString, QAction*> items_;
     bool activating_ = false;
     bool closing_ = false;
+    // "Sair" closes the window: its children are asked about.
+    bool sairAsked_ = false;
     bool connectionRemoved_ = false;
     // The session went to the suite's menu program: its database is closed, and
     // the window's activation no longer touches it.

@@ -55,6 +55,8 @@ QString GetMailAttachDir(const QString& kind) {
 frmMovEMLEn::frmMovEMLEn(QWidget* parent) : ChildWindow(QStringLiteral("frmMovEMLEn"), 0, parent) {
     // One size, as designed: no minimise or maximise button.
     setWithoutSizeButtons();
+    // A message being written is asked about before every window closes at once.
+    writesWhatIsTyped();
     setCaption(QStringLiteral("Envio de E-mails - ") +
                common::RightTrimmed(common::ctx().userMatricula) + QStringLiteral(" (") +
                common::RightTrimmed(common::ctx().companyName) + QStringLiteral(") - ") +
@@ -252,6 +254,7 @@ void frmMovEMLEn::ResetForm() {
     DisableSendButtons();
     for (QLineEdit* box : {txtPara, txtCC, txtCCo, txtAssunto, txtAnexo, txtAnexo1}) box->clear();
     txtMensagem->clear();
+    typingWritten();
     if (txtPara->hasFocus()) {
         // Already there: the sender is checked again all the same.
         LoadSender();

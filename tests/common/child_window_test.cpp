@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -18,10 +21,12 @@
 #include <functional>
 #include <memory>
 
+#include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/limited_text.h"
 #include "common/kit/pick_list.h"
 #include "common/kit/window_caption.h"
+#include "common/services/field_checks.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
 #include "platform/database.h"
@@ -730,6 +735,15 @@ class EveryTextField : public common::ChildWindow {
     common::LimitedTextEdit* txtMensagem;
 };
 
+void setText(QWidget* field, const QString& text) {
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+        plain->setPlainText(text);
+    else if (auto* combo = qobject_cast<QComboBox*>(field))
+        combo->setEditText(text);
+    else
+        qobject_cast<QLineEdit*>(field)->setText(text);
+}
+
 QString textOf(const QWidget* field) {
     if (auto* plain = qobject_cast<const QPlainTextEdit*>(field)) return plain->toPlainText();
     if (auto* combo = qobject_cast<const QComboBox*>(field)) return combo->currentText();
@@ -769,17 +783,13 @@ TEST_F(ChildWindowTest, TypedTextStaysWhenTheFocusComesBackFromAMenuABoxOrAnothe
     area->setActiveSubWindow(frame);
     testsupport::BoxesTakeTheActivation boxes(*dialogs);
 
-    // Escape until the focus is back in the window (the menu bar keeps it after the
-    // menu closes).
+    // One Escape closes the menu and gives the keys back to the window, as the main
+    // window's menu bar does.
+    common::EscapeLeavesTheMenuBar(main.menuBar());
     const auto escapeToTheWindow = [&] {
-        for (int i = 0; i < 3 && (QApplication::activePopupWidget() ||
-                                  !fields->isAncestorOf(QApplication::focusWidget()));
-             ++i) {
-            QWidget* at = QApplication::activePopupWidget();
-            if (!at) at = QApplication::focusWidget();
-            if (!at) break;
-            QTest::keyClick(at, Qt::Key_Escape);
-        }
+        QWidget* at = QApplication::activePopupWidget();
+        ASSERT_NE(at, nullptr);
+        QTest::keyClick(at, Qt::Key_Escape);
     };
     const auto windowManagerActivates = [&main] {
         main.activateWindow();
@@ -838,15 +848,17 @@ TEST_F(ChildWindowTest, TypedTextStaysWhenTheFocusComesBackFromAMenuABoxOrAnothe
         QWidget* field;
         QString reset;  // what the field holds before the focus moves to it
         QString first, then, expected;
+        // Typed after a click that moved the focus to the field holding `expected`.
+        QString replacing, replaced;
     };
     const Kind kinds[] = {
-        {fields->txtCodigo, QString(), "ab", "cd", "abcd"},
-        {fields->txtDescricao, QString(), "ab ", "cd", "ab cd"},
-        {fields->txtData, QString(), "1503", "2024", "15/03/2024"},
-        {fields->txtQuantidade, QString(), "12", "5", "125"},
-        {fields->txtItemFinal, QString(16, u'Z'), "ab", "cd", "abcd"},
-        {fields->cboTipo, QString(), "ab", "cd", "abcd"},
-        {fields->txtMensagem, QString(), "ab", "cd", "abcd"},
+        {fields->txtCodigo, QString(), "ab", "cd", "abcd", "9", "9"},
+        {fields->txtDescricao, QString(), "ab ", "cd", "ab cd", "x", "x"},
+        {fields->txtData, QString(), "1503", "2024", "15/03/2024", "0202", "02/02/"},
+        {fields->txtQuantidade, QString(), "12", "5", "125", "9", "9"},
+        {fields->txtItemFinal, QString(16, u'Z'), "ab", "cd", "abcd", "x", "x"},
+        {fields->cboTipo, QString(), "ab", "cd", "abcd", "x", "x"},
+        {fields->txtMensagem, QString(), "ab", "cd", "abcd", "x", "x"},
     };
     for (const Kind& k : kinds) {
         for (const Away& away : aways) {
@@ -881,6 +893,42 @@ TEST_F(ChildWindowTest, TypedTextStaysWhenTheFocusComesBackFromAMenuABoxOrAnothe
                 EXPECT_EQ(edit->selectedText(), edit->text());
             } else if (k.field == fields->txtMensagem) {
                 EXPECT_EQ(fields->txtMensagem->textCursor().selectedText(), k.expected);
+            }
+
+            // Moved to with a click from another field, a box of one line is selected
+            // whole as well, wherever the click landed: the key typed next takes the
+            // text's place. In a text of several lines the click places the caret, as a
+            // click into a message must not leave it whole to the next key.
+            QWidget* target = k.field;
+            if (auto* combo = qobject_cast<QComboBox*>(k.field)) target = combo->lineEdit();
+            const bool several = k.field == fields->txtMensagem;
+            if (several) target = fields->txtMensagem->viewport();
+            for (const int x : {4, target->width() / 2, target->width() - 4}) {
+                SCOPED_TRACE(x);
+                QTest::mouseClick(
+                    k.field == fields->txtCodigo ? fields->txtDescricao : fields->txtCodigo,
+                    Qt::LeftButton);
+                setText(k.field, k.expected);
+                QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(x, target->height() / 2));
+                ASSERT_TRUE(QApplication::focusWidget() == k.field ||
+                            k.field->isAncestorOf(QApplication::focusWidget()));
+                testsupport::typeKeys(k.replacing);
+                // The message's one line stands above the click: the caret goes to its end.
+                EXPECT_EQ(textOf(k.field), several ? k.expected + k.replacing : k.replaced);
+            }
+            // Already in a filled masked box, a click anywhere leaves no digit typed
+            // after it dropped: it overwrites from the caret, or (at the end, where no
+            // digit goes) replaces the whole.
+            if (auto* edit = qobject_cast<QLineEdit*>(k.field);
+                edit && !edit->inputMask().isEmpty()) {
+                for (const int x : {4, edit->width() / 2, edit->width() - 4}) {
+                    SCOPED_TRACE(x);
+                    setText(k.field, k.expected);
+                    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+                    testsupport::typeKeys(k.replacing);
+                    EXPECT_TRUE(common::DateDigits(edit->text()).contains(k.replacing))
+                        << edit->text().toStdString();
+                }
             }
         }
     }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -29,6 +30,7 @@
 #include "common/kit/form_builder.h"
 #include "common/kit/item_search.h"
 #include "common/kit/item_search_query.h"
+#include "common/kit/record_window.h"
 #include "common/kit/window_registry.h"
 #include "common/kit/window_service.h"
 #include "common/services/field_checks.h"
@@ -45,8 +47,10 @@
 #include "price_tables/price_creation_window.h"
 #include "price_tables/price_generation_window.h"
 #include "support/entry_ways.h"
+#include "support/scoped_env.h"
 #include "support/standing_withdrawals.h"
 #include "support/test_database.h"
+#include "support/typing.h"
 #include "support/window_driver.h"
 
 namespace {
@@ -264,6 +268,217 @@ TEST_F(WindowConformance, ButtonMnemonicsPressTheActiveWindowsButtonsAndOpenNoMe
     EXPECT_GE(pressed, 6);
     for (const QString& text : dialogs->messageTexts())
         EXPECT_FALSE(text.contains(QStringLiteral("Instalação"))) << text.toStdString();
+}
+
+// A menu of the main window opened from a field of any window, with its Alt letter or
+// a click on its title, and closed with one Escape: the next keys go on into the field,
+// a word holding every Alt letter of the menu bar included ("?" opening "&?", whose
+// "&Sair" an "s" would run, "a" running "C&alculadora"), and every window stays open.
+TEST_F(WindowConformance, OneEscapeFromAMenuGivesTheKeysBackToTheField) {
+    testsupport::ScopedEnv calculator("CUSTO_ORCADO_CALCULATOR_COMMAND",
+                                      QStringLiteral("/nonexistent/calculadora"));
+    dialogs->acceptAllMessages();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QMenuBar* bar = main->menuBar();
+    std::vector<QMenu*> menus;
+    QString letters;
+    for (QAction* action : bar->actions()) {
+        if (!action->isVisible()) continue;
+        letters += QKeySequence::mnemonic(action->text()).toString().remove("Alt+").toLower();
+        if (action->menu()) menus.push_back(action->menu());
+    }
+    ASSERT_EQ(letters, "tmcaej?");
+    ASSERT_GE(menus.size(), 6u);
+    // Every Alt letter of the bar, a blank (which opens the menu last closed) and an "s".
+    const QString word = QStringLiteral("ma ce?tjs");
+    int typedInto = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
+        ASSERT_NE(item, nullptr);
+        main->menuItem(item->name)->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A window that misses what it needs says so and closes.
+        auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
+        if (!window) continue;
+        const size_t told = dialogs->messages().size();
+        // The first free text box with room for what is typed.
+        QLineEdit* box = nullptr;
+        for (QLineEdit* b : window->findChildren<QLineEdit*>())
+            if (b->isVisible() && b->isEnabled() && !b->isReadOnly() && b->inputMask().isEmpty() &&
+                b->maxLength() > word.size() && !qobject_cast<QComboBox*>(b->parentWidget())) {
+                box = b;
+                break;
+            }
+        if (!box) {
+            QTest::mouseClick(window->cmdFim, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            continue;
+        }
+        SCOPED_TRACE(box->objectName().toStdString());
+        const int windows = static_cast<int>(main->mdiArea()->subWindowList().size());
+        for (QMenu* menu : menus) {
+            SCOPED_TRACE(menu->title().toStdString());
+            const QKeySequence letter = QKeySequence::mnemonic(menu->title());
+            // A letter one of the window's buttons has presses the button instead.
+            bool byButton = false;
+            for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+                byButton = byButton || QKeySequence::mnemonic(b->text()) == letter;
+            for (const bool click : {false, true}) {
+                if (!click && byButton) continue;
+                SCOPED_TRACE(click ? "click on the title" : "Alt letter");
+                box->clear();
+                box->setFocus(Qt::TabFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), box);
+                testsupport::typeKeys(QStringLiteral("x"));
+                if (click)
+                    QTest::mouseClick(bar, Qt::LeftButton, {},
+                                      bar->actionGeometry(menu->menuAction()).center());
+                else
+                    QTest::keyClick(box, letter[0].key(), Qt::AltModifier);
+                ASSERT_EQ(QApplication::activePopupWidget(), menu);
+                QTest::keyClick(menu, Qt::Key_Escape);
+                EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+                EXPECT_EQ(QApplication::focusWidget(), box);
+                testsupport::typeKeys(word);
+                EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+                if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+                EXPECT_EQ(box->text().toLower(), "x" + word);
+                EXPECT_TRUE(main->isVisible());
+                ASSERT_EQ(main->mdiArea()->subWindowList().size(), windows);
+                ASSERT_EQ(main->openWindow(form), window);
+            }
+        }
+        EXPECT_EQ(dialogs->messages().size(), told)
+            << dialogs->messageTexts().join(u'\n').toStdString();
+        ++typedInto;
+        QTest::mouseClick(window->cmdFim, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GE(typedInto, 20);
+}
+
+// "Volta" after a login by hand and "Sair" close every window. A message being written
+// or a record being edited in any of them is asked about once, naming its window:
+// "Não" leaves every window as it was, "Sim" closes them. A window that writes nothing
+// (an inquiry, a report) closes without a question.
+TEST_F(WindowConformance, VoltaAndSairAskOnceBeforeClosingTypingNotYetWritten) {
+    common::ctx().callingModule = frame::LoginCallingModule;
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QAction* volta = main->menuItem(QStringLiteral("mnuVolta"));
+    main->Activate();
+    ASSERT_TRUE(volta->isEnabled());
+    const auto openCount = [this] { return main->mdiArea()->subWindowList().size(); };
+
+    // A message typed into "EMail › Novo".
+    main->menuItem(QStringLiteral("mnuMovEmlEn"))->trigger();
+    auto* mail = qobject_cast<common::ChildWindow*>(main->openWindow("frmMovEMLEn"));
+    ASSERT_NE(mail, nullptr);
+    auto* subject = mail->findChild<QLineEdit*>("txtAssunto");
+    auto* body = mail->findChild<QPlainTextEdit*>("txtMensagem");
+    QTest::mouseClick(subject, Qt::LeftButton);
+    testsupport::typeKeys(QStringLiteral("Reuniao"));
+    QTest::mouseClick(body->viewport(), Qt::LeftButton);
+    testsupport::typeKeys(QStringLiteral("Amanha as 9"));
+    // And an inquiry with a parameter typed, which is not asked about.
+    main->menuItem(QStringLiteral("mnuConQvIteso"))->trigger();
+    auto* inquiry = qobject_cast<common::ChildWindow*>(main->openWindow("frmConQvIteso"));
+    ASSERT_NE(inquiry, nullptr);
+    for (QLineEdit* box : inquiry->findChildren<QLineEdit*>())
+        if (box->isVisible() && box->isEnabled() && box->inputMask().isEmpty()) {
+            QTest::mouseClick(box, Qt::LeftButton);
+            testsupport::typeKeys(QStringLiteral("A"));
+            break;
+        }
+    ASSERT_EQ(openCount(), 2);
+
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Command commands[] = {
+        {"Volta", [&] { volta->trigger(); }},
+        {"Sair", [&] { main->menuItem(QStringLiteral("mnuSai"))->trigger(); }},
+    };
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        dialogs->expectMessage(platform::MsgAnswer::No, mail->caption());
+        command.run();
+        EXPECT_TRUE(dialogs->allAnswered());
+        ASSERT_EQ(dialogs->messages().size(), 1u);
+        const platform::MessageRequest& asked = dialogs->messages()[0];
+        EXPECT_EQ(asked.buttons, platform::MsgButtons::YesNo);
+        EXPECT_EQ(asked.defaultButton, platform::MsgAnswer::No);
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("\"%1\"").arg(command.name)))
+            << asked.text.toStdString();
+        EXPECT_FALSE(asked.text.contains(inquiry->caption())) << asked.text.toStdString();
+        dialogs->clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Everything as it was.
+        EXPECT_TRUE(main->isVisible());
+        ASSERT_EQ(openCount(), 2);
+        EXPECT_EQ(subject->text(), "Reuniao");
+        EXPECT_EQ(body->toPlainText(), "Amanha as 9");
+    }
+
+    // "Sim": every window closes.
+    dialogs->expectMessage(platform::MsgAnswer::Yes, mail->caption());
+    volta->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialogs->allAnswered());
+    EXPECT_EQ(openCount(), 0);
+    EXPECT_TRUE(main->isVisible());
+
+    // Every window of the registry with a letter typed into it: the record windows and
+    // the message are asked about, the others close without a question.
+    int asked = 0;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        const frame::MenuEntry* item = frame::findMenuEntryByForm(form);
+        ASSERT_NE(item, nullptr);
+        dialogs->acceptAllMessages();
+        main->menuItem(item->name)->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dialogs->acceptAllMessages(false);
+        dialogs->clear();
+        auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
+        if (!window) continue;  // it missed what it needs
+        QLineEdit* box = nullptr;
+        for (QLineEdit* b : window->findChildren<QLineEdit*>())
+            if (b->isVisible() && b->isEnabled() && !b->isReadOnly() && b->inputMask().isEmpty()) {
+                box = b;
+                break;
+            }
+        if (box) {
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(box, Qt::Key_End);
+            testsupport::typeKeys(QStringLiteral("1"));
+        }
+        const bool writes = box && (qobject_cast<common::RecordWindow*>(window) ||
+                                    form == QLatin1String("frmMovEMLEn"));
+        if (writes) {
+            dialogs->expectMessage(platform::MsgAnswer::No, window->caption());
+            volta->trigger();
+            EXPECT_TRUE(dialogs->allAnswered());
+            EXPECT_EQ(main->openWindow(form), window);
+            dialogs->expectMessage(platform::MsgAnswer::Yes, window->caption());
+            ++asked;
+        }
+        volta->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialogs->allAnswered());
+        EXPECT_EQ(dialogs->messages().size(), writes ? 2u : 0u)
+            << dialogs->messageTexts().join(u'\n').toStdString();
+        EXPECT_EQ(openCount(), 0);
+        dialogs->clear();
+    }
+    EXPECT_GE(asked, 8);
 }
 
 // Every field of every window given a value its check cannot take, then Enter, with

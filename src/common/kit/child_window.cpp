@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -113,6 +114,7 @@ void ChildWindow::ResetForm() {
         action->setEnabled(true);
     if (QWidget* first = resetFocus_ && resetFocus_->isEnabled() ? resetFocus_ : firstField())
         first->setFocus();
+    typingWritten();
 }
 
 void ChildWindow::CloseForm() {
@@ -140,6 +142,7 @@ void ChildWindow::showEvent(QShowEvent* event) {
     if (shownOnce_) return;
     shownOnce_ = true;
     wireStandardButtons();
+    watchTyping();
     if (rangeEndsWhole_) keepRangeEndsWhole();
     // The design state of the check and option boxes, for ResetForm.
     for (QAbstractButton* box : findChildren<QAbstractButton*>())
@@ -154,6 +157,17 @@ void ChildWindow::wireStandardButtons() {
     if (cmdGeraArq) connect(cmdGeraArq, &QPushButton::clicked, this, &ChildWindow::GeraArq);
     if (cmdLimpar) connect(cmdLimpar, &QPushButton::clicked, this, &ChildWindow::ResetForm);
     if (cmdFim) connect(cmdFim, &QPushButton::clicked, this, &ChildWindow::CloseForm);
+}
+
+void ChildWindow::watchTyping() {
+    // A box of one line tells the user's edits apart from the window's own; a text of
+    // several lines changes under the user's hand only while it has the focus.
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        connect(box, &QLineEdit::textEdited, this, [this] { typed_ = true; });
+    for (QPlainTextEdit* text : findChildren<QPlainTextEdit*>())
+        connect(text, &QPlainTextEdit::textChanged, this, [this, text] {
+            if (text->hasFocus()) typed_ = true;
+        });
 }
 
 // ----- Declaration

@@ -101,6 +101,12 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     // wherever such a window is opened.
     void writesUnder(int functionCode) { openerRight_ = functionCode; }
 
+    // The window holds typing not yet written: it writes what is typed (a record, a
+    // message) and the user has changed one of its texts since it opened, was cleared
+    // ("&Limpar"), wrote or showed a stored record. Closing every window at once
+    // ("Volta", "Sair") asks first.
+    bool holdsUnwrittenTyping() const { return writesTyping_ && typed_; }
+
     // CurrentFormName and CurrentFormCaption := this window's; runs on every activation.
     void RegisterActiveForm();
     // cmdLimpar: print and export off, result grid hidden, every field and check box
@@ -167,6 +173,12 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     // NoInformationMessage and the focus goes to `focus`.
     void existenceCheck(std::function<bool()> anyRow, QWidget* focus);
 
+    // A window that writes what the user types: its typing not yet written is asked
+    // about before every window closes at once (holdsUnwrittenTyping).
+    void writesWhatIsTyped() { writesTyping_ = true; }
+    // What the window holds is what was written or stored: nothing typed is pending.
+    void typingWritten() { typed_ = false; }
+
     // ----- What differs per window
     // The result's shape for the options as they stand when the query starts (the
     // columns a ticked currency or a layout shows): the declared columns unless the
@@ -195,6 +207,7 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
   private:
     friend class FormBuilder;
     void wireStandardButtons();
+    void watchTyping();
     void enableButtons(bool enabled) override;
     void closeHost() override { CloseForm(); }
 
@@ -217,6 +230,8 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     QWidget* existenceFocus_ = nullptr;
     bool shownOnce_ = false;
     bool closedSent_ = false;
+    bool writesTyping_ = false;
+    bool typed_ = false;
 };
 
 template <class W>

@@ -452,6 +452,13 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
             static_cast<QObject*>(watched)->event(event);
             if (blank) edit->setCursorPosition(0);
             focusIn(*f, returned ? FocusArrival::Returned : FocusArrival::Moved);
+            // A click moved the focus here: the press that follows places the caret,
+            // and the release selects the text again, as any move to the field does.
+            QLineEdit* box = edit;
+            if (auto* combo = qobject_cast<QComboBox*>(watched); combo && combo->isEditable())
+                box = combo->lineEdit();
+            const bool byClick = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+            clickedInto_ = box && !blank && !returned && byClick ? box : nullptr;
             return true;
         }
         case QEvent::FocusOut: {
@@ -471,6 +478,22 @@ bool FieldHost::filter(QObject* watched, QEvent* event) {
                 watched->event(event);
                 edit->setCursorPosition(0);
                 return true;
+            }
+            if (edit && event->type() == QEvent::MouseButtonRelease &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                (find(edit) || find(edit->parentWidget()))) {
+                const bool moved = clickedInto_ == watched;
+                clickedInto_ = nullptr;
+                // The press placed the caret or the drag its selection; the release
+                // changes neither, and goes on to the box (and to any watcher of its own).
+                // The text is selected whole when this click brought the focus from
+                // another control (unless the user dragged over a part of it), and when
+                // it left the caret at the end of a filled masked box, where no digit
+                // goes: the digits typed next replace the date instead of being dropped.
+                const bool atMaskEnd = !edit->inputMask().isEmpty() &&
+                                       edit->cursorPosition() >= edit->displayText().size();
+                if (!edit->hasSelectedText() && (moved || atMaskEnd)) edit->selectAll();
+                return false;
             }
             if (event->type() != QEvent::MouseButtonDblClick) return false;
             if (Field* f = fieldOf(watched); f && f->kind_ == Field::Kind::BudgetType)

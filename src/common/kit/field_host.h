@@ -362,6 +362,9 @@ class FieldHost {
     // The control of the window that took the focus last (only compared): the focus
     // that comes back to it from a menu, a box or another window finds it unchanged.
     const QObject* windowFocus_ = nullptr;
+    // The box a click moved the focus to, selected whole once the button is released
+    // (the press placed the caret); only compared.
+    const QObject* clickedInto_ = nullptr;
     // A box's change the validator refused and nobody told yet, with the reason.
     QLineEdit* refusedBox_ = nullptr;
     QString refusedMessage_;

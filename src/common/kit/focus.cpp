@@ -1,10 +1,14 @@
 #include "common/kit/focus.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -80,6 +84,43 @@ void setNavButtons(const WindowButtons& b, const QString& flag, bool enabled) {
         setButtons({{b.cmdAnterior, "cmdAnterior"}, {b.cmdProximo, "cmdPróximo"}}, enabled);
 }
 
+// Watches the menus of a menu bar for the Escape that closes them.
+class MenuEscape : public QObject {
+  public:
+    explicit MenuEscape(QMenuBar* bar) : QObject(bar), bar_(bar) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress ||
+            !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
+            return false;
+        // The menu closes its own way first (a submenu goes back to the menu above
+        // it); only then is it known whether the bar took the keyboard.
+        watched->event(event);
+        if (QApplication::activePopupWidget()) return true;
+        if (bar_->window()->focusWidget() == bar_) giveBack();
+        return true;
+    }
+
+  private:
+    void giveBack() {
+        // The bar's own Escape hands the keyboard back to the control it took it from.
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar_, &escape);
+        if (bar_->window()->focusWidget() != bar_) return;
+        // It took it from no control (a menu opened with a click while the focus was
+        // nowhere, or the bar not active): the active window's last control has it.
+        QWidget* form = activeForm();
+        QWidget* back = form && form != bar_->window() ? form->focusWidget() : nullptr;
+        if (back && back != bar_)
+            back->setFocus(Qt::MenuBarFocusReason);
+        else
+            bar_->clearFocus();
+    }
+
+    QMenuBar* bar_;
+};
+
 }  // namespace
 
 QWidget* activeForm() {
@@ -154,6 +195,12 @@ void MarkFocus(QWidget* control, const QString& hint) {
 
 void UnmarkFocus(QWidget* control) {
     if (control) setTextColor(control, Qt::black);
+}
+
+void EscapeLeavesTheMenuBar(QMenuBar* bar) {
+    auto* watcher = new MenuEscape(bar);
+    for (QAction* action : bar->actions())
+        if (QMenu* menu = action->menu()) menu->installEventFilter(watcher);
 }
 
 void ColourLabel(QLabel* label, const QColor& colour, bool bold) {

@@ -7,6 +7,7 @@
 class QColor;
 class QFrame;
 class QLabel;
+class QMenuBar;
 class QPushButton;
 class QWidget;
 
@@ -41,6 +42,12 @@ void MarkFocus(QWidget* window, QWidget* control, const QString& hint,
 void MarkFocus(QWidget* control, const QString& hint);
 // A field that loses the focus: black text; the hint stays.
 void UnmarkFocus(QWidget* control);
+
+// One Escape that closes a menu of the bar (opened with its Alt letter or a click)
+// gives the keyboard back to the control that had it, with its text, selection and
+// cursor as they were: Qt would leave the bar holding the keyboard, where the next
+// letters open its menus and run their items.
+void EscapeLeavesTheMenuBar(QMenuBar* bar);
 
 // A label's text in a colour of its own, bold when asked, in the window's font: no
 // style sheet, which would hold the label at the font it had when set, apart from the

@@ -49,7 +49,9 @@ std::optional<WriteRefusal> WriteRefusalOf(const WriteResult& r) {
 }
 
 RecordWindow::RecordWindow(const QString& formName, int functionCode, QWidget* parent)
-    : ChildWindow(formName, functionCode, parent) {}
+    : ChildWindow(formName, functionCode, parent) {
+    writesWhatIsTyped();
+}
 
 // ----- Declaration
 
@@ -194,6 +196,9 @@ void RecordWindow::DisableRecordButtons() {
 }
 
 void RecordWindow::setRecordFound(bool found) {
+    // The record as stored (or none) is shown: what was typed before was its key. A
+    // check run again before a write shows nothing and keeps what was typed.
+    if (!replaying()) typingWritten();
     if (cmdIncluir) cmdIncluir->setEnabled(!found);
     for (QPushButton* b : {cmdAlterar, cmdExcluir, copyWithRecord_ ? cmdCopia : nullptr})
         if (b) b->setEnabled(found);
@@ -299,6 +304,7 @@ void RecordWindow::write(const std::function<std::optional<WriteRefusal>()>& wor
             // holds; refused because the user's right or standing was withdrawn, it keeps
             // what he typed, to be written once it is given back.
             if (!withdrawn && (!refusal || refusal->refresh)) {
+                if (!refusal) typingWritten();
                 DisableRecordButtons();
                 runAction([this] { refreshRecord(); });
                 LoadGrid();
