@@ -549,6 +549,10 @@ TEST(RefusedCharacter, TheControlFormatAndDefaultIgnorableCharactersAndTheBraill
     for (const std::u32string_view refusedText :
          {U"TB00\u3164", U"\u2764\uFE0F", U"a\u2800b", U"x\u034F", U"\U000E0100", U"\u115Fa"})
         EXPECT_EQ(entry(refusedText), common::ControlCharacterMessage);
+    // Half of a character beyond the 16-bit range, as a box one character long cuts it.
+    EXPECT_EQ(common::RefusedEntry(QString(QChar(0xD83D)), 0), common::ControlCharacterMessage);
+    EXPECT_EQ(common::RefusedEntry(QStringLiteral("a") + QChar(0xDE00), 0),
+              common::ControlCharacterMessage);
 }
 
 }  // namespace

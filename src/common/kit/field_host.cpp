@@ -626,9 +626,12 @@ bool FieldHost::acceptsEntry(QLineEdit* edit, const QString& inserted) {
     // A masked box keeps its own form.
     if (edit->isReadOnly() || !edit->inputMask().isEmpty()) return true;
     const qsizetype after = edit->text().size() - edit->selectedText().size() + inserted.size();
-    if (after <= edit->maxLength()) return true;
+    // What the text holds is told before its length: the box would cut it first.
+    std::optional<QString> refused = RefusedEntry(inserted, 0);
+    if (!refused && after > edit->maxLength()) refused = TooLongMessage(edit->maxLength());
+    if (!refused) return true;
     refusedBox_ = edit;
-    refusedMessage_ = TooLongMessage(edit->maxLength());
+    refusedMessage_ = *refused;
     tellRefusal();
     return false;
 }

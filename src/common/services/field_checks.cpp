@@ -140,7 +140,17 @@ bool RefusedCharacter(char32_t c) {
 }
 
 std::optional<QString> RefusedEntry(const QString& resulting, int maxLength, bool lineBreaks) {
-    for (const char32_t c : resulting.toUcs4()) {
+    for (qsizetype i = 0; i < resulting.size(); ++i) {
+        const QChar unit = resulting.at(i);
+        char32_t c = unit.unicode();
+        if (unit.isHighSurrogate() && i + 1 < resulting.size() &&
+            resulting.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(unit, resulting.at(++i));
+        } else if (unit.isSurrogate()) {
+            // Half of a character beyond the 16-bit range, the other half cut off (a box
+            // one character long): no character at all.
+            return ControlCharacterMessage;
+        }
         if (lineBreaks && c == U'\n') continue;
         if (RefusedCharacter(c)) return ControlCharacterMessage;
     }

@@ -78,7 +78,7 @@ bool RefusedCharacter(char32_t c);
 
 // Why the text a field would hold once an entry is typed or pasted into it is refused,
 // or nothing: any character RefusedCharacter refuses (a line break too, unless
-// `lineBreaks`), or more
+// `lineBreaks`) or half of a surrogate pair, or more
 // than `maxLength` characters (0 or less: no limit). The one rule of every text field
 // and text box; the entry is refused whole, never cut.
 std::optional<QString> RefusedEntry(const QString& resulting, int maxLength,
