@@ -199,8 +199,8 @@ std::optional<QString> danglingLinkOn(const QByteArray& native) {
             if (::stat(part.constData(), &target) == 0) return std::nullopt;
             char buffer[4096];
             const ssize_t length = ::readlink(part.constData(), buffer, sizeof buffer);
-            const QString to = length > 0 ? QFile::decodeName(QByteArray(buffer, length))
-                                          : QStringLiteral("?");
+            const QString to =
+                length > 0 ? QFile::decodeName(QByteArray(buffer, length)) : QStringLiteral("?");
             return QStringLiteral("a ligação simbólica %1 leva a %2, que não existe")
                 .arg(QFile::decodeName(part), to);
         }
@@ -416,7 +416,8 @@ QStringList userSettingsFileStrays() {
     const CachedFile& user = userFile();
     QStringList lines;
     for (const ParsedSettings::Stray& stray : user.parsed.strays) {
-        const QString line = QStringLiteral("linha %1: %2").arg(QString::number(stray.line), stray.what);
+        const QString line =
+            QStringLiteral("linha %1: %2").arg(QString::number(stray.line), stray.what);
         if (toldStrays.contains(user.path + line)) continue;
         toldStrays.insert(user.path + line);
         lines << line;

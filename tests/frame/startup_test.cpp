@@ -242,7 +242,8 @@ TEST_F(DirectStart, UserWithoutAccessEndsTheProgram) {
            {padTo("PEDRO", 15), "", "20991231"});
     // Access rows of a user the suite does not know give no access either.
     insert("PERMISSAOQV", {"CODIGOEMP", "MATRICULA"}, {"01", padTo("FANTASMA", 15)});
-    const QString noAccess = QStringLiteral("Verifique parâmetros de conexão e permissão de acesso.");
+    const QString noAccess =
+        QStringLiteral("Verifique parâmetros de conexão e permissão de acesso.");
     const struct {
         QString line;
         QString message;
@@ -480,8 +481,8 @@ TEST_F(DirectStart, TheWorkstationsSettingWinsAndOnlyTheUsualSpellingsAreRead) {
         {"a misspelt key", "[settings]\ndirect-start = 0\n", false, Step::None, 0,
          "linha 2: a chave \"direct-start\""},
         {"a NUL in the key",
-         QByteArray("[settings]\ndirect") + QByteArray(1, '\0') + "_start = 0\n", false,
-         Step::None, 0, "linha 2: contém o caractere de controle U+0000"},
+         QByteArray("[settings]\ndirect") + QByteArray(1, '\0') + "_start = 0\n", false, Step::None,
+         0, "linha 2: contém o caractere de controle U+0000"},
         {"a link to nothing", {}, false, Step::None, 0, "ligação simbólica", true},
         {"no group", "direct_start = 0\n", false, Step::None, 0, nullptr},
     };

@@ -540,8 +540,9 @@ TEST_F(WindowConformance, EveryWriterIsRefusedOnceItsRightOrStandingIsWithdrawn)
 // itself (the login, its configuration and password change, the item search), refuses
 // an invisible character whichever way it comes: typed, committed by an input
 // method, pasted by key or from the box's menu, dropped, pasted with the middle
-// button, or set by the program itself (a file chosen, a pick, a copy, a record read). Nothing enters the box and the user is told why, in the same words each
-// time; a date box's mask lets no character but its digits in at all.
+// button, or set by the program itself (a file chosen, a pick, a copy, a record read). Nothing
+// enters the box and the user is told why, in the same words each time; a date box's mask lets no
+// character but its digits in at all.
 TEST_F(WindowConformance, EveryTextBoxRefusesAFormatCharacterEveryWayItComes) {
     main->show();
     main->activateWindow();

@@ -465,7 +465,8 @@ TEST_F(ComposeTest, AChosenFileWhoseNameHoldsAnInvisibleCharacterIsRefused) {
     const QString plain = folder.filePath(QStringLiteral("relatorio.txt"));
     std::vector<QString> spoofs;
     for (const char32_t c : {U'\x202E', U'\x200B', U'\x3164', U'\xFE0F', U'\xE0100'})
-        spoofs.push_back(folder.filePath(QStringLiteral("relatorio") + testsupport::characterText(c) +
+        spoofs.push_back(folder.filePath(QStringLiteral("relatorio") +
+                                         testsupport::characterText(c) +
                                          QStringLiteral("fdp.txt")));
     std::vector<QString> files = spoofs;
     files.push_back(plain);
@@ -523,8 +524,8 @@ TEST_F(ComposeTest, EveryInvisibleCharacterIsRefusedEveryWayItComes) {
     dialogs->acceptAllMessages();
     QStringList wrong;
     int tried = 0;
-    for (QWidget* box : {static_cast<QWidget*>(w->txtAssunto),
-                         static_cast<QWidget*>(w->txtMensagem)}) {
+    for (QWidget* box :
+         {static_cast<QWidget*>(w->txtAssunto), static_cast<QWidget*>(w->txtMensagem)}) {
         box->setFocus();
         testsupport::setBoxText(box, QStringLiteral("Assunto"));
         for (const testsupport::EntryWay& way : testsupport::entryWays()) {
@@ -550,7 +551,8 @@ TEST_F(ComposeTest, EveryInvisibleCharacterIsRefusedEveryWayItComes) {
     w->txtPara->setText(QStringLiteral("joao@metalex.com"));
     click(w->cmdAlterar);
     ASSERT_EQ(outboxRows(), 1);
-    const platform::RowSet rows = db().read(QStringLiteral("SELECT ASSUNTO, MENSAGEM FROM GRLAEVML"));
+    const platform::RowSet rows =
+        db().read(QStringLiteral("SELECT ASSUNTO, MENSAGEM FROM GRLAEVML"));
     EXPECT_EQ(rows.text(0, "ASSUNTO"), padTo("Assunto", 80));
     EXPECT_EQ(rows.text(0, "MENSAGEM"), padTo("Assunto", 2000));
 }

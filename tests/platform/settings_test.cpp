@@ -343,12 +343,13 @@ TEST_F(WorkstationSettings, AWorkstationFileThatCannotBeReadRefusesAndSaysWhy) {
          "ct_start = 0\n",
          QStringLiteral("linha 2: a chave \"dir<U+00E9>ct_start\" não pode ser lida")},
         {"a control character in a value", systemPath(), Step::None, 0,
-         "[settings]\ndirect_start = 0\x1b\n", QStringLiteral("linha 2: contém o caractere "
-                                                              "de controle U+001B")},
+         "[settings]\ndirect_start = 0\x1b\n",
+         QStringLiteral("linha 2: contém o caractere "
+                        "de controle U+001B")},
         {"a link to nothing", linkToNothing, Step::None, 0, "[settings]\ndirect_start = 0\n",
          QStringLiteral("ligação simbólica")},
-        {"through a link to nothing", throughLink, Step::None, 0,
-         "[settings]\ndirect_start = 0\n", QStringLiteral("ligação simbólica")},
+        {"through a link to nothing", throughLink, Step::None, 0, "[settings]\ndirect_start = 0\n",
+         QStringLiteral("ligação simbólica")},
         {"a CR LF file", systemPath(), Step::None, 0, "[Settings]\r\nDirect_Start = 0\r\n",
          QString()},
         {"no group", systemPath(), Step::None, 0, "direct_start = 0\n", QString()},

@@ -114,8 +114,8 @@ TEST_F(PriceTableWindowTest, ACodeOrTextWithAnInvisibleCharacterIsRefusedAsItIsT
         w->txtCodigo->end(false);
         dialogs->clear();
         dialogs->expectMessage(MsgAnswer::Ok, common::ControlCharacterMessage);
-        QTest::sendKeyEvent(QTest::Click, w->txtCodigo, Qt::Key_unknown, testsupport::characterText(c),
-                            Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, w->txtCodigo, Qt::Key_unknown,
+                            testsupport::characterText(c), Qt::NoModifier);
         EXPECT_TRUE(dialogs->allAnswered());
         EXPECT_EQ(w->txtCodigo->text(), QStringLiteral("TB0"));
         EXPECT_EQ(QApplication::focusWidget(), w->txtCodigo);

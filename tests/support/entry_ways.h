@@ -28,10 +28,10 @@ namespace testsupport {
 // selectors, the braille blank, variation selectors, a tag character).
 inline const std::vector<char32_t>& formatCharacters() {
     static const std::vector<char32_t> all = {
-        U'\x202A', U'\x202B', U'\x202C', U'\x202D',  U'\x202E',  U'\x2066',  U'\x2067',
-        U'\x2068', U'\x2069', U'\x2028', U'\x2029',  U'\x200B',  U'\x200C',  U'\x200D',
-        U'\x200E', U'\x200F', U'\x00AD', U'\x034F',  U'\x061C',  U'\x115F',  U'\x1160',
-        U'\x17B4', U'\x180B', U'\x2800', U'\x3164',  U'\xFE0F',  U'\xFFA0',  U'\xFEFF',
+        U'\x202A', U'\x202B',  U'\x202C',  U'\x202D',  U'\x202E',  U'\x2066', U'\x2067',
+        U'\x2068', U'\x2069',  U'\x2028',  U'\x2029',  U'\x200B',  U'\x200C', U'\x200D',
+        U'\x200E', U'\x200F',  U'\x00AD',  U'\x034F',  U'\x061C',  U'\x115F', U'\x1160',
+        U'\x17B4', U'\x180B',  U'\x2800',  U'\x3164',  U'\xFE0F',  U'\xFFA0', U'\xFEFF',
         U'\x2064', U'\x1D173', U'\xE0041', U'\xE0100', U'\xE01EF', U'\x1BCA0'};
     return all;
 }
@@ -43,9 +43,9 @@ inline const std::vector<char32_t>& formatCharacters() {
 // blank U+2800.
 inline const std::vector<char32_t>& invisibleCharacters() {
     static const std::vector<char32_t> all = [] {
-        std::vector<char32_t> list = {U'\x034F', U'\x115F', U'\x1160', U'\x17B4', U'\x17B5',
-                                      U'\x180B', U'\x180C', U'\x180D', U'\x180F', U'\x2800',
-                                      U'\x3164', U'\xFFA0'};
+        std::vector<char32_t> list = {U'\x034F', U'\x115F', U'\x1160', U'\x17B4',
+                                      U'\x17B5', U'\x180B', U'\x180C', U'\x180D',
+                                      U'\x180F', U'\x2800', U'\x3164', U'\xFFA0'};
         for (char32_t c = 0xFE00; c <= 0xFE0F; ++c) list.push_back(c);
         for (char32_t c = 0xE0100; c <= 0xE01EF; ++c) list.push_back(c);
         return list;
