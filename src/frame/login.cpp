@@ -118,6 +118,10 @@ QString directStartOffTail() {
 }  // namespace
 
 std::optional<QString> DirectStartRefusal() {
+    // A workstation whose settings file cannot be used or whose password cipher cannot
+    // be trusted lets nobody in, this way or through the login window: the message
+    // sends the user to the administrator.
+    if (const std::optional<QString> problem = common::PasswordCipherKeyProblem()) return *problem;
     // The first source that gives a value decides: the workstation's file cannot be
     // overridden by the user's environment or his own file.
     const platform::SwitchReading reading =
@@ -126,9 +130,6 @@ std::optional<QString> DirectStartRefusal() {
     if (!reading.on)
         return DirectStartOffMessage() +
                QStringLiteral(" (direct_start = %1 em %2)").arg(reading.value, reading.origin);
-    // A workstation whose password cipher cannot be trusted lets nobody in.
-    if (const std::optional<QString> problem = common::PasswordCipherKeyProblem())
-        return *problem + directStartOffTail();
     return std::nullopt;
 }
 

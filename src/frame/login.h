@@ -37,7 +37,9 @@ bool PasswordExpired(const QString& renewal, const QDate& today);
 // the environment and the user's file, and a value that is no switch, or a
 // workstation's file that cannot be used, refuses the start and says why. An "off"
 // names the value as written and its source. A workstation whose password cipher
-// key cannot be used refuses it too.
+// key cannot be used refuses it too. Where the workstation's file or key refuses
+// every login as well, the message says so and sends the user to the administrator,
+// naming the file; a value that is no switch still leaves the login window.
 std::optional<QString> DirectStartRefusal();
 
 // The companies (CODIGOEMP) the user may enter, in order. Throws on a failure.

@@ -190,6 +190,22 @@ std::optional<CompanyAccess> ReadCompanyAccess(const QString& company,
                          rows.text(0, QStringLiteral("MOEDAPADRAO"))};
 }
 
+QString DirectStartAccessRefusal(const QString& userMatricula) {
+    if (userMatricula.trimmed().isEmpty())
+        return QStringLiteral(
+            "A linha de comando não indica o usuário (colunas 31 a 45). Verifique a chamada do "
+            "programa no menu do sistema.");
+    const platform::RowSet user = common::session().db().read(
+        QStringLiteral("SELECT AMATR_MATRICULA FROM GRLAMATR WHERE AMATR_MATRICULA = ?"),
+        {userMatricula});
+    if (user.isEmpty())
+        return QStringLiteral(
+                   "O usuário %1, indicado na linha de comando, não está cadastrado. Verifique a "
+                   "chamada do programa no menu do sistema.")
+            .arg(withoutTrailingBlanks(userMatricula));
+    return QStringLiteral("Verifique parâmetros de conexão e permissão de acesso.");
+}
+
 void LoadUserParameters() {
     common::UserContext& c = common::ctx();
     platform::Database& db = common::session().db();
@@ -215,9 +231,8 @@ bool LoadSessionParameters() {
     try {
         const auto access = ReadCompanyAccess(c.companyCode, c.userMatricula);
         if (!access) {
-            platform::showMessage(
-                QStringLiteral("Verifique parâmetros de conexão e permissão de acesso."),
-                platform::MsgButtons::Ok);
+            platform::showMessage(DirectStartAccessRefusal(c.userMatricula),
+                                  platform::MsgButtons::Ok);
             return false;
         }
         c.companyName = access->name;
@@ -265,6 +280,14 @@ QString IgnoredSettingsMessage(const QStringList& ignored) {
         .arg(platform::systemSettingsFile(), ignored.join(QStringLiteral("; ")));
 }
 
+QString UserSettingsStraysMessage(const QStringList& strays) {
+    return QStringLiteral(
+               "O arquivo de configuração do usuário %1 tem linhas que o programa não entende "
+               "e que não são usadas: %2.")
+        .arg(QDir(platform::configDir()).filePath(QStringLiteral("custo-orcado.conf")),
+             strays.join(QStringLiteral("; ")));
+}
+
 StartOutcome Main(const QString& commandLine, const StartHooks& given) {
     StartHooks hooks = given;
     if (!hooks.showMainWindow) hooks.showMainWindow = [] { ShowMainWindow(); };
@@ -278,6 +301,10 @@ StartOutcome Main(const QString& commandLine, const StartHooks& given) {
     const QStringList ignored = platform::ignoredUserSettingValues();
     if (!ignored.isEmpty())
         platform::showMessage(IgnoredSettingsMessage(ignored), platform::MsgButtons::Ok,
+                              platform::MsgIcon::Warning);
+    // So are the lines of his own file that say nothing the program understands.
+    if (const QStringList strays = platform::userSettingsFileStrays(); !strays.isEmpty())
+        platform::showMessage(UserSettingsStraysMessage(strays), platform::MsgButtons::Ok,
                               platform::MsgIcon::Warning);
     BusyPointer busy;
     if (!startedByHand) {

@@ -81,6 +81,14 @@ bool StartedByHand();
 // The warning a start shows, once, for the installation's settings the user gave in
 // his environment or his own file (each "setting (where)"), which are not used.
 QString IgnoredSettingsMessage(const QStringList& ignored);
+// The warning a start shows, once, for the lines of the user's own settings file the
+// program does not understand (each "linha N: what"), which it passes over.
+QString UserSettingsStraysMessage(const QStringList& strays);
+
+// Why a start from the suite's menu finds no access for the user and company of its
+// command line: no user named there, a user the suite does not know (each saying so,
+// naming him), or one without access to the company. Throws on a database failure.
+QString DirectStartAccessRefusal(const QString& userMatricula);
 
 // What the start-up hands over to: the main window, or the splash and login window.
 struct StartHooks {

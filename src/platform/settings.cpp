@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
 #include <cerrno>
 #include <cstring>
 
@@ -37,41 +38,97 @@ const QList<SettingDefinition> definitions = {
 };
 
 // What a settings file holds: the values of group [settings] (and of the lines
-// before any group), keys in lower case, and the first line of that group that is
-// no "key = value". Written by hand rather than with QSettings, whose INI escapes
+// before any group), keys in lower case, and the lines the program does not
+// understand, in order. Written by hand rather than with QSettings, whose INI escapes
 // would change values made of arbitrary printable characters (the scramble
-// alphabets hold "," ";" "\" and quotes).
+// alphabets hold "," ";" "\\" and quotes).
 struct ParsedSettings {
     QHash<QString, QString> values;
-    int strayLine = 0;
+    // One line the program does not understand: its number and what is wrong with it.
+    struct Stray {
+        int line = 0;
+        QString what;
+    };
+    QList<Stray> strays;
 };
+
+// A character as a message names it: U+XXXX.
+QString characterCode(char32_t c) {
+    return QStringLiteral("U+%1").arg(QString::number(uint(c), 16).toUpper(), 4, u'0');
+}
+
+// A name read from a file as a message shows it: its printable ASCII characters as
+// they are, any other by its code between angle brackets.
+QString shownName(const QString& name) {
+    QString shown;
+    for (const char32_t c : name.toUcs4())
+        shown += c >= U' ' && c < 0x7F ? QString(QChar(c)) : u'<' + characterCode(c) + u'>';
+    return shown;
+}
+
+// Whether a key is made of the characters keys are written with (letters, digits,
+// "_", "-", "."): any other cannot be a key the program reads.
+bool readableKey(const QString& key) {
+    for (const QChar c : key)
+        if (c.unicode() > 0x7F || !(c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.'))
+            return false;
+    return true;
+}
+
+// A line that holds a character no setting is written with: a control character
+// (a tab and the carriage return that ends a line apart), or bytes that are no UTF-8.
+std::optional<QString> unreadableLine(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError()) return QStringLiteral("não é texto UTF-8");
+    for (const char32_t c : text.toUcs4())
+        if (c != U'\t' && QChar::category(c) == QChar::Other_Control)
+            return QStringLiteral("contém o caractere de controle %1").arg(characterCode(c));
+    return std::nullopt;
+}
 
 ParsedSettings parseSettings(const QByteArray& bytes) {
     ParsedSettings parsed;
-    const QString content = QString::fromUtf8(bytes);
     bool inSettings = true;  // a key before any group is taken as one of [settings]
     int number = 0;
-    for (QString line : content.split(u'\n')) {
+    for (QByteArray raw : bytes.split('\n')) {
         ++number;
-        if (line.endsWith(u'\r')) line.chop(1);
+        if (raw.endsWith('\r')) raw.chop(1);
+        const QString line = QString::fromUtf8(raw);
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#')) continue;
         if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
-            inSettings = trimmed.mid(1, trimmed.size() - 2)
-                             .trimmed()
-                             .compare(QLatin1String("settings"), Qt::CaseInsensitive) == 0;
+            const QString group = trimmed.mid(1, trimmed.size() - 2).trimmed();
+            inSettings = group.compare(QLatin1String("settings"), Qt::CaseInsensitive) == 0;
+            if (!inSettings)
+                parsed.strays.append(
+                    {number, QStringLiteral("o grupo [%1] não é conhecido (o único grupo é "
+                                            "[settings])")
+                                 .arg(shownName(group))});
             continue;
         }
-        if (!inSettings) continue;
+        if (!inSettings) continue;  // told with its group
+        if (const std::optional<QString> unreadable = unreadableLine(raw)) {
+            parsed.strays.append({number, *unreadable});
+            continue;
+        }
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 0 || line.left(eq).trimmed().isEmpty()) {
-            if (parsed.strayLine == 0) parsed.strayLine = number;
+            parsed.strays.append({number, QStringLiteral("não é da forma chave = valor")});
             continue;
+        }
+        const QString key = line.left(eq).trimmed();
+        if (!settingDefinition(key)) {
+            const QString shown = u'"' + shownName(key) + u'"';
+            parsed.strays.append(
+                {number, readableKey(key)
+                             ? QStringLiteral("a chave %1 não é conhecida").arg(shown)
+                             : QStringLiteral("a chave %1 não pode ser lida").arg(shown)});
         }
         QString value = line.mid(eq + 1).trimmed();
         if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
             value = value.mid(1, value.size() - 2);
-        parsed.values.insert(line.left(eq).trimmed().toLower(),
+        parsed.values.insert(key.toLower(),
                              value.isNull() ? QStringLiteral("") : value);  // a later line wins
     }
     return parsed;
@@ -127,6 +184,33 @@ QString reasonOf(int error) {
     }
 }
 
+// Why a path that names no file still names one that cannot be read: a symbolic link
+// on it (the file's own, or a folder's above it) whose target is not there, as a link
+// to a share that is not mounted. Nothing when the path is simply absent. Only the
+// nearest part of the path that is there is looked at: the parts above it resolve.
+std::optional<QString> danglingLinkOn(const QByteArray& native) {
+    QByteArray part = native;
+    while (part.size() > 1 && part.endsWith('/')) part.chop(1);
+    while (!part.isEmpty()) {
+        struct stat own {};
+        if (::lstat(part.constData(), &own) == 0) {
+            if (!S_ISLNK(own.st_mode)) return std::nullopt;
+            struct stat target {};
+            if (::stat(part.constData(), &target) == 0) return std::nullopt;
+            char buffer[4096];
+            const ssize_t length = ::readlink(part.constData(), buffer, sizeof buffer);
+            const QString to =
+                length > 0 ? QFile::decodeName(QByteArray(buffer, length)) : QStringLiteral("?");
+            return QStringLiteral("a ligação simbólica %1 leva a %2, que não existe")
+                .arg(QFile::decodeName(part), to);
+        }
+        const qsizetype slash = part.lastIndexOf('/');
+        if (slash <= 0) return std::nullopt;
+        part.truncate(slash);
+    }
+    return std::nullopt;
+}
+
 bool injected(SettingsFileStep step, bool system) {
     if (!system || failingStep != step) return false;
     errno = failingError;
@@ -147,6 +231,11 @@ const CachedFile& readFile(CachedFile& cache, const QString& path, bool system) 
         if (error != ENOENT) {
             cache.exists = true;
             cache.failure = reasonOf(error);
+        } else if (const std::optional<QString> link = danglingLinkOn(native)) {
+            // A file kept on a share that is not mounted is not absent: it cannot be
+            // read.
+            cache.exists = true;
+            cache.failure = *link;
         }
         return cache;
     }
@@ -214,12 +303,11 @@ std::optional<QString> problemOf(const CachedFile& file) {
     if (!file.failure.isEmpty())
         return QStringLiteral("O arquivo de configuração da estação %1 não pode ser lido (%2).")
             .arg(file.path, file.failure);
-    if (file.parsed.strayLine > 0)
+    if (!file.parsed.strays.isEmpty())
         return QStringLiteral(
-                   "O arquivo de configuração da estação %1 não pode ser usado: a linha %2 do "
-                   "grupo [settings] não é da forma chave = valor.")
-            .arg(file.path)
-            .arg(file.parsed.strayLine);
+                   "O arquivo de configuração da estação %1 não pode ser usado: linha %2: %3.")
+            .arg(file.path, QString::number(file.parsed.strays.constFirst().line),
+                 file.parsed.strays.constFirst().what);
     return std::nullopt;
 }
 
@@ -231,6 +319,7 @@ SettingScope scopeOf(const QString& key) {
 QByteArray environmentName(const QString& key) { return "CUSTO_ORCADO_" + key.toUpper().toUtf8(); }
 
 QSet<QString> toldIgnored;
+QSet<QString> toldStrays;
 
 }  // namespace
 
@@ -319,6 +408,19 @@ QStringList ignoredUserSettingValues() {
             toldIgnored.insert(line);
             lines << line;
         }
+    }
+    return lines;
+}
+
+QStringList userSettingsFileStrays() {
+    const CachedFile& user = userFile();
+    QStringList lines;
+    for (const ParsedSettings::Stray& stray : user.parsed.strays) {
+        const QString line =
+            QStringLiteral("linha %1: %2").arg(QString::number(stray.line), stray.what);
+        if (toldStrays.contains(user.path + line)) continue;
+        toldStrays.insert(user.path + line);
+        lines << line;
     }
     return lines;
 }

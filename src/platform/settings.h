@@ -50,7 +50,8 @@ QString settingValue(const QString& key, const QString& fallback = {});
 // The workstation's settings file, which its administrator keeps and its users
 // cannot change: where the build put it (CMake's CUSTO_SYSTEM_SETTINGS_FILE,
 // /etc/custo-orcado/custo-orcado.conf by default). Same form as the user's file,
-// but a line in its [settings] group that is no "key = value" makes it unusable.
+// but any line the program does not understand makes it unusable (see
+// systemSettingsFileProblem), where the user's file only passes over it.
 QString systemSettingsFile();
 // Puts the workstation's settings file elsewhere, for tests; an empty path puts it
 // back where the build put it.
@@ -64,9 +65,13 @@ enum class SettingsFileStep { None, Status, Open, Read };
 void failSystemSettingsFileForTests(SettingsFileStep step, int error);
 
 // Why the workstation's settings file, which is there, cannot be used: it cannot be
-// searched, opened or read (any failure but "no such file"), is no regular file, or
-// holds a line that is no setting. Names the file and the reason (and the line);
-// nothing when it is absent or usable.
+// searched, opened or read (any failure but "no such file"; a symbolic link on its
+// path whose target is not there counts as a file that cannot be read, not as none),
+// is no regular file, or holds a line the program does not understand: a group other
+// than [settings], a line of [settings] that is no "key = value", a key the program
+// does not know, or one it cannot read (a control character or bytes that are no
+// UTF-8 on its line). Names the file and the reason (and the line); nothing when it
+// is absent or usable.
 std::optional<QString> systemSettingsFileProblem();
 
 // One value given to a setting, and where: the environment variable's name or the
@@ -92,6 +97,13 @@ QList<SettingGiven> settingGiven(const QString& key);
 // setting and where it was found. Each is told once per run: a value already
 // returned is not returned again.
 QStringList ignoredUserSettingValues();
+
+// The lines of the user's own custo-orcado.conf the program does not understand (a
+// group other than [settings], a line of it that is no "key = value", a key it does
+// not know or cannot read), which it passes over: "linha N: what is wrong", in order.
+// Each is told once per run. The workstation's file is not read past such a line:
+// it cannot be used at all (systemSettingsFileProblem).
+QStringList userSettingsFileStrays();
 
 // The one reading of an on/off value: 0 or 1, false or true, no or yes, off or on,
 // in any case, blanks around them ignored. Nothing for any other text.

@@ -356,7 +356,11 @@ TEST_F(WaysOut, EveryWayOutEndsTheProgramInOrder) {
          0,
          {invalid, invalid, invalid,
           QStringLiteral("Usuário não autorizado, número de tentativas excedido.")}},
-        {"direct-refused", {directStart("01", "NINGUEM")}, 0, {refused}},
+        {"direct-refused",
+         {directStart("01", "NINGUEM")},
+         0,
+         {QStringLiteral("O usuário NINGUEM, indicado na linha de comando, não está cadastrado. "
+                         "Verifique a chamada do programa no menu do sistema.")}},
         {"direct-refused", {directStart("02", "ADMIN")}, 0, {refused}},
     };
     for (const auto& c : cases) {

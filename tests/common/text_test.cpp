@@ -10,7 +10,10 @@
 #include <limits>
 #include <ostream>
 #include <random>
+#include <string_view>
+#include <utility>
 
+#include "common/services/field_checks.h"
 #include "common/services/session.h"
 #include "platform/database.h"
 
@@ -508,3 +511,58 @@ TEST(CountedAs, OneIsSingularEveryOtherCountPlural) {
     for (const auto& c : cases)
         EXPECT_EQ(common::CountedAs(c.count, "registro", "registros"), c.words) << c.count;
 }
+
+namespace {
+
+// What every field refuses, over the whole code space: the control and format
+// characters, the line and paragraph separators, Unicode's Default_Ignorable_Code_Point
+// property whole (DerivedCoreProperties.txt, Unicode 15.1) and the braille blank
+// U+2800; nothing else. Letters of any script, symbols, emoji and the private use
+// areas pass.
+TEST(RefusedCharacter, TheControlFormatAndDefaultIgnorableCharactersAndTheBrailleBlank) {
+    const std::pair<char32_t, char32_t> ignorable[] = {
+        {0x00AD, 0x00AD},   {0x034F, 0x034F}, {0x061C, 0x061C},   {0x115F, 0x1160},
+        {0x17B4, 0x17B5},   {0x180B, 0x180F}, {0x200B, 0x200F},   {0x202A, 0x202E},
+        {0x2060, 0x206F},   {0x3164, 0x3164}, {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},
+        {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+        {0xE0000, 0xE0FFF},
+    };
+    QStringList wrong;
+    int refused = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        bool expected = c == 0x2800;
+        switch (QChar::category(c)) {
+            case QChar::Other_Control:
+            case QChar::Other_Format:
+            case QChar::Separator_Line:
+            case QChar::Separator_Paragraph:
+                expected = true;
+                break;
+            default:
+                break;
+        }
+        for (const auto& [first, last] : ignorable)
+            expected = expected || (c >= first && c <= last);
+        if (common::RefusedCharacter(c)) ++refused;
+        if (common::RefusedCharacter(c) != expected && wrong.size() < 20)
+            wrong << QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u' ').toStdString();
+    EXPECT_GT(refused, 4096 + 150);
+
+    const auto entry = [](std::u32string_view text) {
+        return common::RefusedEntry(QString::fromUcs4(text.data(), text.size()), 0);
+    };
+    for (const std::u32string_view taken :
+         {U"Ação", U"Größe €", U"가격표", U"\U0001F600", U"\uE000", U"TB001", U"a b"})
+        EXPECT_FALSE(entry(taken));
+    for (const std::u32string_view refusedText :
+         {U"TB00\u3164", U"\u2764\uFE0F", U"a\u2800b", U"x\u034F", U"\U000E0100", U"\u115Fa"})
+        EXPECT_EQ(entry(refusedText), common::ControlCharacterMessage);
+    // Half of a character beyond the 16-bit range, as a box one character long cuts it.
+    EXPECT_EQ(common::RefusedEntry(QString(QChar(0xD83D)), 0), common::ControlCharacterMessage);
+    EXPECT_EQ(common::RefusedEntry(QStringLiteral("a") + QChar(0xDE00), 0),
+              common::ControlCharacterMessage);
+}
+
+}  // namespace

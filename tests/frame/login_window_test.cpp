@@ -517,16 +517,21 @@ TEST_F(CipherKeyRoad, NoUserTakesOverAnAccountThroughTheCipherKey) {
 }
 
 // A workstation whose cipher key cannot be trusted (a character the cipher passes
-// over, not 8 characters) or whose settings file cannot be read lets nobody in nor
-// change a password, and says why, naming the file; the rows stay as they were and
-// nothing counts against the user.
+// over, not 8 characters) or whose settings file cannot be read or is not understood
+// (another group, a misspelt key, a NUL in a key, a link to a file that is not there)
+// lets nobody in nor change a password, and says why, naming the file and sending the
+// user to the administrator; the rows stay as they were and nothing counts against
+// the user.
 TEST_F(CipherKeyRoad, AWorkstationKeyThatCannotBeTrustedRefusesEveryLogin) {
     const QString throughFile = workstationFile() + QStringLiteral("/custo-orcado.conf");
+    const QString link = folder.filePath(QStringLiteral("ligacao.conf"));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("nao-montado/estacao.conf")), link));
     const struct {
         const char* label;
         QByteArray content;  // of the workstation's file
         bool throughAFile;   // its path goes through a regular file
         QString reason;
+        bool viaLink = false;  // its path is a link to a file that is not there
     } cases[] = {
         {"!!!!!!!!", "[settings]\npassword_cipher_key = !!!!!!!!\n", false,
          QStringLiteral("password_cipher_key")},
@@ -537,12 +542,20 @@ TEST_F(CipherKeyRoad, AWorkstationKeyThatCannotBeTrustedRefusesEveryLogin) {
         {"a stray line", "[settings]\npassword_cipher_key VERIVUZA\n", false,
          QStringLiteral("linha 2")},
         {"through a file", "[settings]\n", true, QStringLiteral("não é uma pasta")},
+        {"a misspelt group", "[setting]\npassword_cipher_key = VERIVUZA\n", false,
+         QStringLiteral("linha 1: o grupo [setting]")},
+        {"a misspelt key", "[settings]\npassword-cipher-key = VERIVUZA\n", false,
+         QStringLiteral("linha 2: a chave \"password-cipher-key\"")},
+        {"a NUL in the key",
+         QByteArray("[settings]\npassword_cipher") + QByteArray(1, '\0') + "_key = VERIVUZA\n",
+         false, QStringLiteral("U+0000")},
+        {"a link to nothing", "[settings]\n", false, QStringLiteral("ligação simbólica"), true},
     };
     const QString before = storedPassword(db(), "ADMIN");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         writeText(workstationFile(), c.content);
-        const QString file = c.throughAFile ? throughFile : workstationFile();
+        const QString file = c.viaLink ? link : c.throughAFile ? throughFile : workstationFile();
         platform::setSystemSettingsFileForTests(file);
         open();
         typeUserAndPassword("ADMIN", "ADMIN1");
@@ -550,6 +563,8 @@ TEST_F(CipherKeyRoad, AWorkstationKeyThatCannotBeTrustedRefusesEveryLogin) {
         enter(empresa);
         ASSERT_FALSE(dialogs->messages().empty());
         EXPECT_TRUE(dialogs->messages().back().text.contains(c.reason))
+            << dialogs->messages().back().text.toStdString();
+        EXPECT_TRUE(dialogs->messages().back().text.contains(QStringLiteral("administrador")))
             << dialogs->messages().back().text.toStdString();
         EXPECT_EQ(mainShown, 0);
         EXPECT_EQ(window->loginAttempts(), 0);

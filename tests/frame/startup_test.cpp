@@ -234,23 +234,39 @@ TEST_F(DirectStart, ReadsTheUsersAuthorisationsAndScreenParameters) {
     EXPECT_EQ(common::ctx().callingModule, QString(8, u' '));
 }
 
+// A user the suite does not know, named in the command line, is told so by name; so is
+// a command line that names none. A known user without access to the company is
+// told to check the connection and access.
 TEST_F(DirectStart, UserWithoutAccessEndsTheProgram) {
     insert("GRLAMATR", {"AMATR_MATRICULA", "AMATR_SENHA", "AMATR_RENOVA"},
            {padTo("PEDRO", 15), "", "20991231"});
     // Access rows of a user the suite does not know give no access either.
     insert("PERMISSAOQV", {"CODIGOEMP", "MATRICULA"}, {"01", padTo("FANTASMA", 15)});
-    const QString lines[] = {
-        commandLine("DEMO.INI", "01", "MENU", "PEDRO"),
-        commandLine("DEMO.INI", "01", "MENU", "FANTASMA"),
-        commandLine("DEMO.INI", "02", "MENU", "JOAO"),
-        padTo("DEMO.INI", 20) + QStringLiteral("01"),  // 22 columns: a blank user
+    const QString noAccess =
+        QStringLiteral("Verifique parâmetros de conexão e permissão de acesso.");
+    const struct {
+        QString line;
+        QString message;
+    } cases[] = {
+        {commandLine("DEMO.INI", "01", "MENU", "PEDRO"), noAccess},
+        {commandLine("DEMO.INI", "01", "MENU", "FANTASMA"),
+         QStringLiteral("O usuário FANTASMA, indicado na linha de comando, não está cadastrado. "
+                        "Verifique a chamada do programa no menu do sistema.")},
+        {commandLine("DEMO.INI", "02", "MENU", "NINGUEM"),
+         QStringLiteral("O usuário NINGUEM, indicado na linha de comando, não está cadastrado.")},
+        {commandLine("DEMO.INI", "02", "MENU", "JOAO"), noAccess},
+        // 22 columns: a blank user
+        {padTo("DEMO.INI", 20) + QStringLiteral("01"),
+         QStringLiteral("A linha de comando não indica o usuário (colunas 31 a 45).")},
     };
-    for (const QString& line : lines) {
-        dialogs->expectMessage(MsgAnswer::Ok,
-                               "Verifique parâmetros de conexão e permissão de acesso.");
-        const auto outcome = start(line);
-        EXPECT_TRUE(outcome.ended) << line.toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, c.message);
+        const auto outcome = start(c.line);
+        EXPECT_TRUE(outcome.ended);
         EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(dialogs->messages().size(), 1u);
     }
     EXPECT_EQ(mainShown, 0);
     EXPECT_EQ(numberOf("01"), "<none>");
@@ -431,16 +447,23 @@ TEST_F(DirectStart, TheWorkstationsSettingWinsAndOnlyTheUsualSpellingsAreRead) {
     // folder in its place, a path through a regular file, a failure to search, open or
     // read it (as a folder of mode 0700 gives a user other than root), a line of its
     // group that is no setting. A key before any group is read, never passed over.
+    //
+    // Nor does one the program does not understand (a group other than [settings], a
+    // misspelt key, a key it cannot read), nor a symbolic link whose target is not
+    // there (a share not mounted). The message sends the user to the administrator,
+    // naming the file: the login is refused as well, so it does not send him there.
     using Step = platform::SettingsFileStep;
+    const QString nowhere = folder.filePath(QStringLiteral("nao-montado/custo-orcado.conf"));
     const struct {
         const char* label;
-        const char* content;  // nullptr: a folder in its place
+        QByteArray content;  // empty: a folder in its place, or the link
         bool throughAFile;
         Step step;
         int error;
         const char* reason;  // nullptr: usable, and off
+        bool link = false;   // a symbolic link to a file that is not there
     } unusable[] = {
-        {"a folder", nullptr, false, Step::None, 0, "não é um arquivo comum"},
+        {"a folder", {}, false, Step::None, 0, "não é um arquivo comum"},
         {"through a file", "[settings]\ndirect_start = 0\n", true, Step::None, 0,
          "não é uma pasta"},
         {"not searchable", "[settings]\ndirect_start = 0\n", false, Step::Status, EACCES,
@@ -453,6 +476,14 @@ TEST_F(DirectStart, TheWorkstationsSettingWinsAndOnlyTheUsualSpellingsAreRead) {
         // Nor does a workstation whose password cipher key cannot be trusted.
         {"an untrusted key", "[settings]\npassword_cipher_key = VERIVUZ!\n", false, Step::None, 0,
          "password_cipher_key"},
+        {"a misspelt group", "[setting]\ndirect_start = 0\n", false, Step::None, 0,
+         "linha 1: o grupo [setting]"},
+        {"a misspelt key", "[settings]\ndirect-start = 0\n", false, Step::None, 0,
+         "linha 2: a chave \"direct-start\""},
+        {"a NUL in the key",
+         QByteArray("[settings]\ndirect") + QByteArray(1, '\0') + "_start = 0\n", false, Step::None,
+         0, "linha 2: contém o caractere de controle U+0000"},
+        {"a link to nothing", {}, false, Step::None, 0, "ligação simbólica", true},
         {"no group", "direct_start = 0\n", false, Step::None, 0, nullptr},
     };
     write(userFile, "1");
@@ -462,7 +493,9 @@ TEST_F(DirectStart, TheWorkstationsSettingWinsAndOnlyTheUsualSpellingsAreRead) {
         SCOPED_TRACE(c.label);
         QFile::remove(systemFile);
         QDir(systemFile).removeRecursively();
-        if (c.content) {
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(nowhere, systemFile));
+        } else if (!c.content.isEmpty()) {
             QFile file(systemFile);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(c.content);
@@ -484,6 +517,10 @@ TEST_F(DirectStart, TheWorkstationsSettingWinsAndOnlyTheUsualSpellingsAreRead) {
         const QString text = dialogs->messageTexts().front();
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason ? c.reason : "= 0 em ")))
             << text.toStdString();
+        if (!c.reason) continue;
+        EXPECT_TRUE(text.contains(QStringLiteral("peça ao administrador do sistema")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("com usuário e senha"))) << text.toStdString();
     }
     platform::setSystemSettingsFileForTests(systemFile);
     EXPECT_EQ(mainShown, shownBefore);

@@ -753,10 +753,11 @@ TEST_F(WindowConformance, EveryWriterIsRefusedOnceItsRightOrStandingIsWithdrawn)
 
 // Every text box of every window the menu opens, and of the windows the program shows
 // itself (the login, its configuration and password change, the item search), refuses
-// an invisible format character whichever way it comes: typed, committed by an input
-// method, pasted by key or from the box's menu, dropped, or pasted with the middle
-// button. Nothing enters the box and the user is told why, in the same words each
-// time; a date box's mask lets no character but its digits in at all.
+// an invisible character whichever way it comes: typed, committed by an input
+// method, pasted by key or from the box's menu, dropped, pasted with the middle
+// button, or set by the program itself (a file chosen, a pick, a copy, a record read). Nothing
+// enters the box and the user is told why, in the same words each time; a date box's mask lets no
+// character but its digits in at all.
 TEST_F(WindowConformance, EveryTextBoxRefusesAFormatCharacterEveryWayItComes) {
     main->show();
     main->activateWindow();
@@ -791,8 +792,8 @@ TEST_F(WindowConformance, EveryTextBoxRefusesAFormatCharacterEveryWayItComes) {
                 const QString before = testsupport::boxText(box);
                 const char32_t c = characters[next % characters.size()];
                 dialogs->clear();
-                if (!way.offered()) continue;
-                way.enter(box, QString::fromUcs4(&c, 1));
+                if (!way.offered() || testsupport::becomesALineBreak(way, box, c)) continue;
+                way.enter(box, testsupport::characterText(c));
                 ++next;
                 ++attempts;
                 ++waysTried[way.name];

@@ -356,11 +356,12 @@ TEST_F(ComposeTest, AFormatCharacterIsRefusedEveryWayItComesAndNeverStored) {
             box.widget->setFocus();
             testsupport::setBoxText(box.widget, box.typed);
             for (const char32_t c : testsupport::formatCharacters()) {
+                if (testsupport::becomesALineBreak(way, box.widget, c)) continue;
                 SCOPED_TRACE(box.widget->objectName().toStdString() + " U+" +
                              QString::number(uint(c), 16).toStdString());
                 dialogs->clear();
                 dialogs->expectMessage(platform::MsgAnswer::Ok, ControlCharacterMessage);
-                way.enter(box.widget, QString::fromUcs4(&c, 1));
+                way.enter(box.widget, testsupport::characterText(c));
                 EXPECT_TRUE(dialogs->allAnswered());
                 EXPECT_EQ(dialogs->messages().size(), 1u);
                 EXPECT_EQ(testsupport::boxText(box.widget), box.typed);
@@ -451,6 +452,109 @@ TEST_F(ComposeTest, EveryBoxSaysWhyAPasteIsRefusedAndRefusesInvisibleFormatChara
     EXPECT_EQ(w->txtMensagem->toPlainText(), QString(1995, u'x') + QStringLiteral("12\n45"));
     EXPECT_EQ(dialogs->messages().size(), 1u);
     EXPECT_EQ(outboxRows(), 0);
+}
+
+// A file whose name holds a direction override ("relatorio" U+202E "fdp.txt" shows as
+// "relatoriotxt.pdf") or another invisible character is refused when it is chosen in
+// the dialog, with the field's message: the box keeps what it held, the focus is on it,
+// and "Enviar" stores no such name. A file named plainly beside it goes in and is sent.
+TEST_F(ComposeTest, AChosenFileWhoseNameHoldsAnInvisibleCharacterIsRefused) {
+    QTemporaryDir folder;
+    insert("PARAMQVIMPEMAIL", {"LOCALEMAIL", "LOCALANEXO"},
+           {padTo(folder.path(), 80), padTo(folder.path(), 80)});
+    const QString plain = folder.filePath(QStringLiteral("relatorio.txt"));
+    std::vector<QString> spoofs;
+    for (const char32_t c : {U'\x202E', U'\x200B', U'\x3164', U'\xFE0F', U'\xE0100'})
+        spoofs.push_back(folder.filePath(QStringLiteral("relatorio") +
+                                         testsupport::characterText(c) +
+                                         QStringLiteral("fdp.txt")));
+    std::vector<QString> files = spoofs;
+    files.push_back(plain);
+    for (const QString& path : files) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write("custo\n");
+    }
+    mail::frmMovEMLEn* w = compose();
+    w->txtPara->setText(QStringLiteral("joao@metalex.com"));
+    w->txtAssunto->setText(QStringLiteral("Relatorio"));
+    w->txtMensagem->setPlainText(QStringLiteral("Segue."));
+    for (QLineEdit* box : {w->txtAnexo, w->txtAnexo1}) {
+        for (const QString& path : spoofs) {
+            SCOPED_TRACE(box->objectName().toStdString() + " " + path.toStdString());
+            const QString held = box->text();
+            dialogs->clear();
+            dialogs->expectMessage(platform::MsgAnswer::Ok, ControlCharacterMessage);
+            dialogs->answerOpenFile(path);
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::qWait(20);
+            EXPECT_TRUE(dialogs->allAnswered());
+            EXPECT_EQ(dialogs->messages().size(), 1u);
+            EXPECT_EQ(box->text(), held);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+        }
+        dialogs->answerOpenFile(plain);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::qWait(20);
+        EXPECT_EQ(box->text(), u'"' + plain + u'"');
+    }
+    // Chosen once more over a good name, the refused one leaves that name in place.
+    dialogs->expectMessage(platform::MsgAnswer::Ok, ControlCharacterMessage);
+    dialogs->answerOpenFile(spoofs.front());
+    QTest::mouseClick(w->txtAnexo, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(w->txtAnexo->text(), u'"' + plain + u'"');
+    EXPECT_TRUE(dialogs->allAnswered());
+
+    click(w->cmdAlterar);
+    ASSERT_EQ(outboxRows(), 1);
+    const platform::RowSet rows = db().read(QStringLiteral("SELECT ANEXO1, ANEXO2 FROM GRLAEVML"));
+    for (const char* column : {"ANEXO1", "ANEXO2"}) {
+        EXPECT_EQ(rows.text(0, column), padTo(u'"' + plain + u'"', 150)) << column;
+        EXPECT_FALSE(rows.text(0, column).toUtf8().contains("\xE2\x80\xAE")) << column;
+    }
+}
+
+// Every character that shows as nothing or as a blank without being a control or
+// format character (a Hangul filler, a variation selector, the braille blank, ...) is
+// refused in the subject and in the body whichever way it comes, the program's own
+// filling too; what "Enviar" stores holds none of them.
+TEST_F(ComposeTest, EveryInvisibleCharacterIsRefusedEveryWayItComes) {
+    mail::frmMovEMLEn* w = compose();
+    dialogs->acceptAllMessages();
+    QStringList wrong;
+    int tried = 0;
+    for (QWidget* box :
+         {static_cast<QWidget*>(w->txtAssunto), static_cast<QWidget*>(w->txtMensagem)}) {
+        box->setFocus();
+        testsupport::setBoxText(box, QStringLiteral("Assunto"));
+        for (const testsupport::EntryWay& way : testsupport::entryWays()) {
+            if (!way.offered()) continue;
+            for (const char32_t c : testsupport::invisibleCharacters()) {
+                dialogs->clear();
+                way.enter(box, testsupport::characterText(c));
+                ++tried;
+                const QString name = box->objectName() + QStringLiteral(", ") +
+                                     QString::fromUtf8(way.name) + QStringLiteral(", U+") +
+                                     QString::number(uint(c), 16).toUpper();
+                if (testsupport::boxText(box) != QStringLiteral("Assunto"))
+                    wrong << name + QStringLiteral(": taken");
+                else if (dialogs->messageTexts() != QStringList{ControlCharacterMessage})
+                    wrong << name + QStringLiteral(": told ") + dialogs->messageTexts().join(u'/');
+                if (testsupport::boxText(box) != QStringLiteral("Assunto"))
+                    testsupport::setBoxText(box, QStringLiteral("Assunto"));
+            }
+        }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    EXPECT_GE(tried, 2 * 6 * 268);
+    w->txtPara->setText(QStringLiteral("joao@metalex.com"));
+    click(w->cmdAlterar);
+    ASSERT_EQ(outboxRows(), 1);
+    const platform::RowSet rows =
+        db().read(QStringLiteral("SELECT ASSUNTO, MENSAGEM FROM GRLAEVML"));
+    EXPECT_EQ(rows.text(0, "ASSUNTO"), padTo("Assunto", 80));
+    EXPECT_EQ(rows.text(0, "MENSAGEM"), padTo("Assunto", 2000));
 }
 
 // A path typed relative to the sender's working folder is stored as the absolute path

@@ -287,10 +287,23 @@ TEST_F(WorkstationSettings, EveryOnOffSettingTakesTheSameSpellings) {
 // seam, as a folder of mode 0700 does for a user other than root), a path through a
 // regular file, a folder in its place, or a line of its [settings] group that is no
 // setting. A key before any group is read as one of [settings], never passed over.
+//
+// So does a file the program does not understand, which the administrator meant to
+// say something with: a group other than [settings] (whose lines would be passed
+// over), a key it does not know (misspelt), a key it cannot read (a NUL in it, bytes
+// that are no UTF-8), a control character in a value; and a symbolic link, the file's
+// own or a folder's on its path, whose target is not there (a share not mounted),
+// which is a file that cannot be read, not no file.
 TEST_F(WorkstationSettings, AWorkstationFileThatCannotBeReadRefusesAndSaysWhy) {
     const QString throughFile = systemPath() + QStringLiteral("/custo-orcado.conf");
     const QString folderInstead = system.filePath(QStringLiteral("pasta.conf"));
     ASSERT_TRUE(QDir().mkpath(folderInstead));
+    const QString missingShare = system.filePath(QStringLiteral("nao-montado"));
+    const QString linkToNothing = system.filePath(QStringLiteral("ligacao.conf"));
+    ASSERT_TRUE(QFile::link(missingShare + QStringLiteral("/custo-orcado.conf"), linkToNothing));
+    const QString linkedFolder = system.filePath(QStringLiteral("compartilhada"));
+    ASSERT_TRUE(QFile::link(missingShare, linkedFolder));
+    const QString throughLink = linkedFolder + QStringLiteral("/custo-orcado.conf");
     using Step = platform::SettingsFileStep;
     const struct {
         const char* label;
@@ -311,6 +324,34 @@ TEST_F(WorkstationSettings, AWorkstationFileThatCannotBeReadRefusesAndSaysWhy) {
         {"a folder", folderInstead, Step::None, 0, {}, QStringLiteral("não é um arquivo comum")},
         {"a stray line", systemPath(), Step::None, 0, "[settings]\n\ndirect_start 0\n",
          QStringLiteral("linha 3")},
+        {"a misspelt group", systemPath(), Step::None, 0, "[setting]\ndirect_start = 0\n",
+         QStringLiteral("linha 1: o grupo [setting]")},
+        {"another group after", systemPath(), Step::None, 0,
+         "[settings]\ndirect_start = 0\n[Direct]\n", QStringLiteral("linha 3: o grupo [Direct]")},
+        {"a misspelt key", systemPath(), Step::None, 0, "[settings]\ndirect-start = 0\n",
+         QStringLiteral("linha 2: a chave \"direct-start\" não é conhecida")},
+        {"an unknown key after", systemPath(), Step::None, 0,
+         "[settings]\ndirect_start = 0\n; comentario\nprint_font = x\n",
+         QStringLiteral("linha 4: a chave \"print_font\" não é conhecida")},
+        {"a NUL in the key", systemPath(), Step::None, 0,
+         QByteArray("[settings]\ndirect") + QByteArray(1, '\0') + "_start = 0\n",
+         QStringLiteral("linha 2: contém o caractere de controle U+0000")},
+        {"a key that is no UTF-8", systemPath(), Step::None, 0,
+         "[settings]\ndirect\xff_start = 0\n", QStringLiteral("linha 2: não é texto UTF-8")},
+        {"a key in another script", systemPath(), Step::None, 0,
+         "[settings]\ndir\xc3\xa9"
+         "ct_start = 0\n",
+         QStringLiteral("linha 2: a chave \"dir<U+00E9>ct_start\" não pode ser lida")},
+        {"a control character in a value", systemPath(), Step::None, 0,
+         "[settings]\ndirect_start = 0\x1b\n",
+         QStringLiteral("linha 2: contém o caractere "
+                        "de controle U+001B")},
+        {"a link to nothing", linkToNothing, Step::None, 0, "[settings]\ndirect_start = 0\n",
+         QStringLiteral("ligação simbólica")},
+        {"through a link to nothing", throughLink, Step::None, 0, "[settings]\ndirect_start = 0\n",
+         QStringLiteral("ligação simbólica")},
+        {"a CR LF file", systemPath(), Step::None, 0, "[Settings]\r\nDirect_Start = 0\r\n",
+         QString()},
         {"no group", systemPath(), Step::None, 0, "direct_start = 0\n", QString()},
         {"usable", systemPath(), Step::None, 0, "[settings]\ndirect_start = 0\n", QString()},
     };
@@ -339,6 +380,26 @@ TEST_F(WorkstationSettings, AWorkstationFileThatCannotBeReadRefusesAndSaysWhy) {
         EXPECT_EQ(settingValue(QStringLiteral("password_cipher_key"), QStringLiteral("padrao")),
                   QStringLiteral("padrao"));
     }
+}
+
+// The user's own file is his: a line of it the program does not understand (a key it
+// does not know, another group, a line that is no setting) is passed over, and said
+// once, in order; the rest of the file is read as ever.
+TEST_F(WorkstationSettings, TheUsersFilePassesOverWhatItDoesNotUnderstandAndSaysSoOnce) {
+    write(userPath(),
+          "[settings]\npostgres_native = 0\ndireto = 0\n[setting]\ndirect_start = 0\n"
+          "[settings]\nsem valor\nsuite_menu_command = menu\n");
+    EXPECT_TRUE(platform::readSwitch(QStringLiteral("direct_start"), true).on);
+    EXPECT_FALSE(platform::readSwitch(QStringLiteral("postgres_native"), true).on);
+    EXPECT_EQ(settingValue(QStringLiteral("suite_menu_command")), QStringLiteral("menu"));
+    EXPECT_EQ(platform::userSettingsFileStrays(),
+              QStringList({QStringLiteral("linha 3: a chave \"direto\" não é conhecida"),
+                           QStringLiteral("linha 4: o grupo [setting] não é conhecido (o único "
+                                          "grupo é [settings])"),
+                           QStringLiteral("linha 7: não é da forma chave = valor")}));
+    EXPECT_TRUE(platform::userSettingsFileStrays().isEmpty());
+    // Nor does the workstation's file take anything from it.
+    EXPECT_FALSE(platform::systemSettingsFileProblem());
 }
 
 TEST(ConfigDir, HomeThenXdgThenDotConfig) {

@@ -12,11 +12,13 @@
 #include <QTest>
 
 #include "common/services/errors.h"
+#include "common/services/field_checks.h"
 #include "common/services/session.h"
 #include "platform/database_rows.h"
 #include "platform/grid.h"
 #include "price_tables/price_creation.h"
 #include "report_fixture.h"
+#include "support/entry_ways.h"
 #include "support/window_driver.h"
 
 using common::padTo;
@@ -97,6 +99,45 @@ TEST_F(PriceTableWindowTest, IncluirStoresANewCodePaddedWithItsTexts) {
     EXPECT_FALSE(w->cmdIncluir->isEnabled());
     EXPECT_FALSE(isRed(w->lblCodigo));
     EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
+}
+
+// A code that would show in the F2 list as another one ("TB00" and a Hangul filler
+// beside "TB00") is refused as it is typed, with the control characters' message, the
+// box as it was; so are the other characters that show as nothing or as a blank, and
+// a description holding one. What "&Incluir" stores has none of them.
+TEST_F(PriceTableWindowTest, ACodeOrTextWithAnInvisibleCharacterIsRefusedAsItIsTyped) {
+    for (const char32_t c : {U'\x3164', U'\x115F', U'\x1160', U'\xFFA0', U'\x2800', U'\x034F',
+                             U'\xFE0F', U'\x17B4', U'\x180B', U'\xE0100'}) {
+        SCOPED_TRACE(QString::number(uint(c), 16).toStdString());
+        w->txtCodigo->setFocus();
+        w->txtCodigo->setText(QStringLiteral("TB0"));
+        w->txtCodigo->end(false);
+        dialogs->clear();
+        dialogs->expectMessage(MsgAnswer::Ok, common::ControlCharacterMessage);
+        QTest::sendKeyEvent(QTest::Click, w->txtCodigo, Qt::Key_unknown,
+                            testsupport::characterText(c), Qt::NoModifier);
+        EXPECT_TRUE(dialogs->allAnswered());
+        EXPECT_EQ(w->txtCodigo->text(), QStringLiteral("TB0"));
+        EXPECT_EQ(QApplication::focusWidget(), w->txtCodigo);
+    }
+    dialogs->clear();
+    QTest::keyClick(w->txtCodigo, Qt::Key_Return);
+    ASSERT_TRUE(w->cmdIncluir->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtDescricao);
+    QTest::keyClicks(w->txtDescricao, "Tabela");
+    dialogs->expectMessage(MsgAnswer::Ok, common::ControlCharacterMessage);
+    QTest::sendKeyEvent(QTest::Click, w->txtDescricao, Qt::Key_unknown, QString(QChar(0x3164)),
+                        Qt::NoModifier);
+    EXPECT_TRUE(dialogs->allAnswered());
+    EXPECT_EQ(w->txtDescricao->text(), QStringLiteral("Tabela"));
+    QTest::keyClick(w->txtDescricao, Qt::Key_Return);
+    typeInto(w->txtDescricaoAbrev, "TAB");
+    click(w->cmdIncluir);
+    EXPECT_EQ(stored("TB0"), (QStringList{padTo("Tabela", 80), padTo("TAB", 20)}));
+    const platform::RowSet codes = db().read(QStringLiteral("SELECT TABELA_PRECO FROM GRLATAPR"));
+    for (int i = 0; i < codes.rowCount(); ++i)
+        EXPECT_FALSE(common::RefusedEntry(codes.text(i, "TABELA_PRECO"), 0))
+            << codes.text(i, "TABELA_PRECO").toStdString();
 }
 
 TEST_F(PriceTableWindowTest, AlterarChangesTheTextsOfAStoredCode) {

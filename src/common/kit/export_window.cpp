@@ -144,6 +144,8 @@ void frmTabExpGrid::chooseFile() {
         return;
     }
     txtArqLog->setText(*chosen);
+    // A name the box refuses (an invisible character) is told there: nothing to export.
+    if (txtArqLog->text() != *chosen) return;
     cmdIncluir->setEnabled(true);
     cmdIncluir->setFocus();
 }

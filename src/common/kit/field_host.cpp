@@ -228,24 +228,53 @@ bool byAnotherWindow(Qt::FocusReason reason) {
 // text: Qt asks it about every key, input method commit, paste, drop and middle-button
 // selection before the box takes it, and undoes what it calls invalid. It only notes
 // the refusal: the box is told to the user once it is itself again.
+//
+// What the program puts in the box itself (a file chosen in a dialog, a copy, a
+// record read, a default) passes the same rule when the box's text has changed: Qt
+// cannot undo a text set that way, so a refused one is taken back here, the box set
+// again to the text it held, and the refusal told at once.
 class EntryValidator : public QValidator {
   public:
-    EntryValidator(QLineEdit* edit, std::function<void(const QString&)> refused)
-        : QValidator(edit), edit_(edit), refused_(std::move(refused)) {}
+    // `refused` gets the reason, and whether the program's own text was refused.
+    EntryValidator(QLineEdit* edit, std::function<void(const QString&, bool)> refused)
+        : QValidator(edit), edit_(edit), refused_(std::move(refused)) {
+        if (!RefusedEntry(edit->text(), 0)) accepted_ = edit->text();
+        QObject::connect(edit, &QLineEdit::textChanged, this,
+                         [this](const QString& text) { changed(text); });
+    }
 
     State validate(QString& input, int&) const override {
-        // A text the program puts in the box (setText leaves it unmodified) is its own:
-        // only what the user changes is checked.
+        // A text the program puts in the box (setText leaves it unmodified) is checked
+        // once it is there (changed): only what the user changes is checked here.
         if (!edit_->isModified() || edit_->isReadOnly()) return Acceptable;
         const std::optional<QString> refused = RefusedEntry(input, 0);
         if (!refused) return Acceptable;
-        refused_(*refused);
+        refused_(*refused, false);
         return Invalid;
     }
 
   private:
+    void changed(const QString& text) {
+        if (restoring_) return;
+        // A change of the user's has passed validate already.
+        const std::optional<QString> refused =
+            edit_->isModified() ? std::nullopt : RefusedEntry(text, 0);
+        if (!refused) {
+            accepted_ = text;
+            return;
+        }
+        // A box the user cannot change shows what it is given.
+        if (edit_->isReadOnly()) return;
+        restoring_ = true;
+        edit_->setText(accepted_);
+        restoring_ = false;
+        refused_(*refused, true);
+    }
+
     QLineEdit* edit_;
-    std::function<void(const QString&)> refused_;
+    std::function<void(const QString&, bool)> refused_;
+    QString accepted_;  // the box's last text the rule let in
+    bool restoring_ = false;
 };
 
 // An event that may bring text into a line edit: a key that types (or pastes), an
@@ -370,10 +399,14 @@ void FieldHost::installKeyPreview() {
 
 void FieldHost::guardEntry(QLineEdit* edit) {
     if (edit->validator()) return;
-    edit->setValidator(new EntryValidator(edit, [this, edit](const QString& message) {
-        refusedBox_ = edit;
-        refusedMessage_ = message;
-    }));
+    edit->setValidator(
+        new EntryValidator(edit, [this, edit](const QString& message, bool byProgram) {
+            refusedBox_ = edit;
+            refusedMessage_ = message;
+            // The program's own text is already taken back: told now, unless an event
+            // being handed to a box tells it once handled.
+            if (byProgram && !deliveringEntry_) tellRefusal();
+        }));
 }
 
 bool FieldHost::deliverEntry(QLineEdit* edit, QEvent* event) {
@@ -616,9 +649,12 @@ bool FieldHost::acceptsEntry(QLineEdit* edit, const QString& inserted) {
     // A masked box keeps its own form.
     if (edit->isReadOnly() || !edit->inputMask().isEmpty()) return true;
     const qsizetype after = edit->text().size() - edit->selectedText().size() + inserted.size();
-    if (after <= edit->maxLength()) return true;
+    // What the text holds is told before its length: the box would cut it first.
+    std::optional<QString> refused = RefusedEntry(inserted, 0);
+    if (!refused && after > edit->maxLength()) refused = TooLongMessage(edit->maxLength());
+    if (!refused) return true;
     refusedBox_ = edit;
-    refusedMessage_ = TooLongMessage(edit->maxLength());
+    refusedMessage_ = *refused;
     tellRefusal();
     return false;
 }

@@ -312,7 +312,9 @@ class FieldHost {
     // Every text box of the window takes only what RefusedEntry lets into it: its
     // validator, which sees every change the user makes (a key, an input method's
     // commit, a paste, a drop, the middle button's selection), refuses a control or
-    // format character, the box as it was.
+    // invisible character, the box as it was; a text the program puts there (a file
+    // chosen, a copy, a record read) is taken back when refused, the box set again to
+    // what it held, and the refusal told at once.
     void guardEntry(QLineEdit* edit);
     // An event that may bring text into a box is handed to it here, so that a change
     // its validator refused is told once the box is itself again (true: delivered).

@@ -18,6 +18,25 @@ LimitedTextEdit::LimitedTextEdit(int maxLength, QWidget* parent)
     : QPlainTextEdit(parent), maxLength_(maxLength) {
     setTabChangesFocus(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(this, &QPlainTextEdit::textChanged, this, &LimitedTextEdit::changed);
+}
+
+void LimitedTextEdit::changed() {
+    if (restoring_) return;
+    const QString text = toPlainText();
+    const std::optional<QString> refused = RefusedEntry(text, maxLength_, true);
+    if (!refused) {
+        accepted_ = text;
+        return;
+    }
+    if (isReadOnly()) return;
+    restoring_ = true;
+    setPlainText(accepted_);
+    moveCursor(QTextCursor::End);
+    restoring_ = false;
+    platform::showMessage(*refused, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    activateWindow();
+    setFocus();
 }
 
 namespace {

@@ -13,7 +13,9 @@ namespace common {
 // menu, a drop, the middle button's selection). A refused entry says why, with the
 // one-line boxes' messages; only a key past the limit is refused without a word, as a
 // one-line box refuses it. A line break counts as one character. Tab moves the focus
-// on; Enter breaks the line at the caret.
+// on; Enter breaks the line at the caret. A text the program puts in the box
+// (setPlainText) passes the same rule: a refused one is taken back, the box set again
+// to the text it held, and the refusal told.
 class LimitedTextEdit : public QPlainTextEdit {
     Q_OBJECT
   public:
@@ -31,8 +33,13 @@ class LimitedTextEdit : public QPlainTextEdit {
     // Whether the text with `inserted` over the selection may be taken; when not, the
     // user is told why (but for a key past the limit, `typed`), the text unchanged.
     bool admits(const QString& inserted, bool typed = false);
+    // Every change of the text: one the user made has passed admits; a text the program
+    // put there that the rule refuses is taken back.
+    void changed();
 
     int maxLength_;
+    QString accepted_;  // the last text the rule let in
+    bool restoring_ = false;
 };
 
 }  // namespace common

@@ -61,16 +61,24 @@ QString CodeOrderBudgetTypeCode(int index);
 // ----- Text typed or pasted into a field
 
 // A text entry refused because it holds a control character (NUL, a line break, a
-// tab, ...) or an invisible format character (a direction override, a zero-width
-// mark, a line or paragraph separator: Unicode's Cc, Cf, Zl and Zp): the database
-// would cut or keep what nobody can see, or the text would show other than it is.
+// tab, ...) or an invisible one (a direction override, a zero-width mark, a line or
+// paragraph separator, a Hangul filler, a variation selector: see RefusedCharacter):
+// the database would cut or keep what nobody can see, or the text would show other
+// than it is.
 inline const QString ControlCharacterMessage =
     QStringLiteral("Texto inválido: contém caracteres de controle. Digite o texto novamente.");
 // A text entry refused because the field would hold more than it can.
 QString TooLongMessage(int maxLength);
 
+// Whether a field refuses the character: Unicode's control and format characters
+// (Cc, Cf), line and paragraph separators (Zl, Zp), the characters of its
+// Default_Ignorable_Code_Point property (a filler, a variation selector, ...: the
+// table in field_checks.cpp names its source) and the braille blank U+2800.
+bool RefusedCharacter(char32_t c);
+
 // Why the text a field would hold once an entry is typed or pasted into it is refused,
-// or nothing: any control character (a line break too, unless `lineBreaks`), or more
+// or nothing: any character RefusedCharacter refuses (a line break too, unless
+// `lineBreaks`) or half of a surrogate pair, or more
 // than `maxLength` characters (0 or less: no limit). The one rule of every text field
 // and text box; the entry is refused whole, never cut.
 std::optional<QString> RefusedEntry(const QString& resulting, int maxLength,

@@ -32,11 +32,18 @@ struct CipherKey {
     std::optional<QString> problem;
 };
 
+// What the user is told a workstation that checks no password means for him: nobody
+// enters, and only its administrator can put the file right.
+QString nobodyEnters() {
+    return QStringLiteral(
+               " Nenhuma senha pode ser conferida nem alterada nesta estação, e ninguém entra "
+               "nela: peça ao administrador do sistema que corrija o arquivo %1.")
+        .arg(platform::systemSettingsFile());
+}
+
 CipherKey installationKey() {
     if (std::optional<QString> problem = platform::systemSettingsFileProblem())
-        return {{},
-                *problem + QStringLiteral(
-                               " Nenhuma senha pode ser conferida nem alterada nesta estação.")};
+        return {{}, *problem + nobodyEnters()};
     const QString key = platform::settingValue(KeySetting, BuiltInKey);
     if (lengthWithoutBlanks(key) == 0) return {BuiltInKey, {}};
     const bool usable =
@@ -46,9 +53,9 @@ CipherKey installationKey() {
     if (!usable)
         return {{},
                 QStringLiteral("Chave de cifra de senhas inválida (%1) no arquivo de "
-                               "configuração da estação %2: deve ter 8 caracteres de %3. Nenhuma "
-                               "senha pode ser conferida nem alterada nesta estação.")
-                    .arg(KeySetting, platform::systemSettingsFile(), PasswordAlphabet)};
+                               "configuração da estação %2: deve ter 8 caracteres de %3.")
+                        .arg(KeySetting, platform::systemSettingsFile(), PasswordAlphabet) +
+                    nobodyEnters()};
     return {key, {}};
 }
 
