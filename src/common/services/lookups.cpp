@@ -122,8 +122,9 @@ QString ItemInactiveFlag(const QString& itemCode) {
 }
 
 QSet<QString> InactiveItemsBetween(const QString& from, const QString& to) {
-    return orFallback(
-        QSet<QString>(), QStringLiteral("Erro obtendo status do código de item: ") + from, [&] {
+    const QString context = QStringLiteral("Erro obtendo status dos códigos de item de \"%1\" a \"%2\"")
+                                .arg(from.trimmed(), to.trimmed());
+    return orFallback(QSet<QString>(), context, [&] {
             QSet<QString> items;
             session().db().readEach(
                 QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM "
