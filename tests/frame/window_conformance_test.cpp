@@ -792,6 +792,8 @@ TEST_F(WindowConformance, NoWindowOpensOnceTheUsersStandingOrRightIsWithdrawn) {
 TEST_F(WindowConformance, EveryActionOfAnOpenWindowIsRefusedOnceItsStandingOrRightIsWithdrawn) {
     userOnRecord();
     main->show();
+    // Every box is answered; what each action told is read back.
+    dialogs->acceptAllMessages();
     const std::unique_ptr<platform::Database> admin = fresh->connect();
     const QString user = common::padTo(common::ctx().userMatricula, 15);
     // The look-ups answer as cancelled, and count their openings.
@@ -840,26 +842,31 @@ TEST_F(WindowConformance, EveryActionOfAnOpenWindowIsRefusedOnceItsStandingOrRig
         const QString form = registered.formName;
         SCOPED_TRACE(form.toStdString());
         admin->execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
-        dialogs->acceptAllMessages();
         main->Activate();
-        main->OpenFunction(frame::findMenuEntryByForm(form)->name);
-        QPointer<common::ChildWindow> window =
-            qobject_cast<common::ChildWindow*>(main->openWindow(form));
-        ASSERT_NE(window, nullptr);
+        QPointer<common::ChildWindow> window;
         // The fields whose F2 opens a list, found while the user holds everything.
         std::vector<QPointer<QWidget>> listed;
-        for (QWidget* w : window->findChildren<QWidget*>()) {
-            if (!window || !w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus ||
-                !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
-                continue;
-            const int before = listsOpened;
-            w->setFocus();
-            QTest::keyClick(w, Qt::Key_F2);
-            if (listsOpened != before) listed.emplace_back(w);
-        }
+        // Opened (again: a window that starts again after a refused dialog may close
+        // itself for want of data), with its lists found.
+        const auto open = [&] {
+            main->OpenFunction(frame::findMenuEntryByForm(form)->name);
+            window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
+            listed.clear();
+            if (!window) return;
+            for (QWidget* w : window->findChildren<QWidget*>()) {
+                if (!window || !w->isVisible() || !w->isEnabled() ||
+                    w->focusPolicy() == Qt::NoFocus ||
+                    !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
+                    continue;
+                const int before = listsOpened;
+                w->setFocus();
+                QTest::keyClick(w, Qt::Key_F2);
+                if (listsOpened != before) listed.emplace_back(w);
+            }
+            dialogs->clear();
+        };
+        open();
         ASSERT_TRUE(window);
-        dialogs->acceptAllMessages(false);
-        dialogs->clear();
 
         std::vector<Loss> losses(std::begin(standingLosses), std::end(standingLosses));
         if (registered.functionCode != 0)
@@ -880,9 +887,12 @@ TEST_F(WindowConformance, EveryActionOfAnOpenWindowIsRefusedOnceItsStandingOrRig
                 // The box closes: the main window is activated again.
                 main->Activate();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                // A maintenance window without the data it needs closes itself as the
+                // focus comes back to its key (the test's database has none).
+                const bool closedItself = !window && windowsOpen() == windows - 1;
                 const QStringList told = dialogs->messageTexts();
-                if (told != QStringList{message} || windowsOpen() != windows ||
-                    listsOpened != lists)
+                if (told != QStringList{message} ||
+                    (windowsOpen() != windows && !closedItself) || listsOpened != lists)
                     wrong << QStringLiteral("%1 %2 (%3): told %4, %5 windows, %6 lists")
                                  .arg(form, action, QString::fromLatin1(loss.what),
                                       told.join(u'/'))
@@ -906,6 +916,7 @@ TEST_F(WindowConformance, EveryActionOfAnOpenWindowIsRefusedOnceItsStandingOrRig
                 refused(field->objectName() + QStringLiteral(" F2"),
                         [&] { QTest::keyClick(field, Qt::Key_F2); });
             }
+            // The dialogs last: a window may start again once its dialog is refused.
             for (const WritingDialog& d : WritingDialogs) {
                 if (form != QLatin1String(d.opener) || !*d.button || !window) continue;
                 auto* button = window->findChild<QPushButton*>(QString::fromLatin1(d.button));
@@ -923,13 +934,14 @@ TEST_F(WindowConformance, EveryActionOfAnOpenWindowIsRefusedOnceItsStandingOrRig
                                       QString::fromLatin1(loss.what),
                                       dialogs->messageTexts().join(u'/'));
             }
-            ASSERT_TRUE(window) << "the window closed";
             if (loss.standing == common::Standing::RightWithdrawn)
                 admin->execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
             else
                 admin->execute(loss.giveBack, {user});
             dialogs->clear();
             main->Activate();
+            if (!window) open();
+            ASSERT_TRUE(window);
             // Given back, the lists open again.
             if (!listed.empty() && listed.front()) {
                 const int before = listsOpened;
