@@ -220,9 +220,7 @@ TEST_F(LostConnection, EachLaterActionTellsItOnceAndNothingClosesByItself) {
         bool queriedBefore;   // a result on screen when the connection goes
         bool activatedFirst;  // the main window's activation meets the loss first
     } cases[] = {
-        {"3.8.2 queried, then queried twice more",
-         "mnuConQvTOrcEstq",
-         "frmConQvTOrcEstq",
+        {"3.8.2 queried, then queried twice more", "mnuConQvTOrcEstq", "frmConQvTOrcEstq",
          [](QWidget* w) {
              testsupport::typeInto(named<QLineEdit>(w, "txtInicial"), "30062024");
              auto* tipo = named<QComboBox>(w, "txtTipoOrcInicial");
@@ -230,16 +228,12 @@ TEST_F(LostConnection, EachLaterActionTellsItOnceAndNothingClosesByItself) {
              QTest::keyClick(tipo, Qt::Key_Down);
              QTest::keyClick(tipo, Qt::Key_Return);
          },
-         true,
-         false},
-        {"an inquiry whose loss the activation meets first",
-         "mnuConQvTOrcItem",
-         "frmConQvTOrcItem",
+         true, false},
+        {"an inquiry whose loss the activation meets first", "mnuConQvTOrcItem", "frmConQvTOrcItem",
          [](QWidget* w) {
              testsupport::typeInto(named<QLineEdit>(w, "txtProdutoInicial"), "VENT");
          },
-         false,
-         true},
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

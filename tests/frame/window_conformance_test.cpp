@@ -403,7 +403,8 @@ const WritingDialog WritingDialogs[] = {
 // Every window the menu opens, and every dialog one of them opens that writes, writes
 // under the right of the window's function and the user's standing: each of its actions'
 // writes is refused, with the message of what was withdrawn at another workstation (the
-// function, the user's active standing, his access to the company), and leaves nothing;
+// function, the user's active standing, his access to the company), and leaves nothing
+// (the main window's activation that follows tells nothing more);
 // given back, it writes. Only the windows of the functions without a code write with
 // none, and they are named.
 TEST_F(WindowConformance, EveryWriterIsRefusedOnceItsRightOrStandingIsWithdrawn) {
@@ -478,6 +479,8 @@ TEST_F(WindowConformance, EveryWriterIsRefusedOnceItsRightOrStandingIsWithdrawn)
             admin->execute(w.withdraw, {user});
             dialogs->expectMessage(platform::MsgAnswer::Ok, w.message);
             EXPECT_FALSE(write(writer));
+            // The box closes: the main window's activation has nothing more to tell.
+            main->Activate();
             EXPECT_TRUE(dialogs->allAnswered());
             admin->execute(w.giveBack, {user});
         }
@@ -891,11 +894,10 @@ TEST_F(WindowConformance, EveryActionOfAnOpenWindowIsRefusedOnceItsStandingOrRig
                 // focus comes back to its key (the test's database has none).
                 const bool closedItself = !window && windowsOpen() == windows - 1;
                 const QStringList told = dialogs->messageTexts();
-                if (told != QStringList{message} ||
-                    (windowsOpen() != windows && !closedItself) || listsOpened != lists)
+                if (told != QStringList{message} || (windowsOpen() != windows && !closedItself) ||
+                    listsOpened != lists)
                     wrong << QStringLiteral("%1 %2 (%3): told %4, %5 windows, %6 lists")
-                                 .arg(form, action, QString::fromLatin1(loss.what),
-                                      told.join(u'/'))
+                                 .arg(form, action, QString::fromLatin1(loss.what), told.join(u'/'))
                                  .arg(windowsOpen() - windows)
                                  .arg(listsOpened - lists);
                 ++refusals;
