@@ -479,9 +479,9 @@ TEST_F(WindowConformance, EveryWriterIsRefusedOnceItsRightOrStandingIsWithdrawn)
             admin->execute(w.withdraw, {user});
             dialogs->expectMessage(platform::MsgAnswer::Ok, w.message);
             EXPECT_FALSE(write(writer));
-            // The box closes: the main window's activation has nothing more to tell.
-            main->Activate();
             EXPECT_TRUE(dialogs->allAnswered());
+            // Told: the main window's activation that follows does not tell it again.
+            EXPECT_EQ(common::session().standingTold, common::StandingOfRefusal(w.message));
             admin->execute(w.giveBack, {user});
         }
         dialogs->clear();
