@@ -953,8 +953,10 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
 }
 
 bool FieldHost::mayAct() {
+    // Without a database (a window tried alone) there is no standing to read: the
+    // action's own reads meet that.
     const std::optional<int> right = writeRight();
-    if (!right || acting_) return true;
+    if (!right || acting_ || !session().hasDatabase()) return true;
     Standing standing = Standing::Held;
     // A short read: the buttons, and the focus among them, stay as they are.
     if (!run(
