@@ -171,6 +171,7 @@ void ProductInquiryWindow::openItemSearch() {
             : common::ItemSearchTick{ItemSearchPair::EstruturaEng, Presence::With},
         chkFOOrc->isChecked() ? common::ItemSearchTick{ItemSearchPair::FOOrc, Presence::With}
                               : common::ItemSearchTick{ItemSearchPair::FOEng, Presence::Without}};
+    if (!mayAct()) return;
     common::ctx().lookupCaption = QStringLiteral("Selecione um Código de Item");
     const std::optional<QString> pick = common::pickers().itemSearch(this, ticks);
     txtCodigoItem->setFocus();

@@ -10,11 +10,13 @@
 #include <QScreen>
 
 #include "common/kit/child_window.h"
+#include "common/kit/field_host.h"
 #include "common/kit/focus.h"
 #include "common/kit/window_layout.h"
 #include "common/kit/window_service.h"
 #include "common/services/connection_file.h"
 #include "common/services/errors.h"
+#include "common/services/permissions.h"
 #include "frame/about_window.h"
 #include "frame/frame.h"
 #include "frame/help.h"
@@ -91,6 +93,7 @@ mdiMain::mdiMain(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(t
     connect(&common::windowService(), &common::WindowService::functionClosed, this,
             &mdiMain::childClosed);
 
+    common::WatchUserActions();
     instance = this;
     common::session().closeMainWindow = [] {
         if (instance) instance->close();
@@ -184,6 +187,10 @@ void mdiMain::changeEvent(QEvent* event) {
 void mdiMain::Activate() {
     if (activating_ || closing_ || handedOver_) return;
     activating_ = true;
+    // The activation follows what the user did (a box closed, a window closed, back from
+    // another program): a lost connection he was told of is not told again, and nothing
+    // closes for it.
+    const common::FollowUp followUp;
     bool shown = false;
     try {
         platform::WaitCursor busy;
@@ -219,12 +226,12 @@ bool mdiMain::showAuthorisedMenus() {
 void mdiMain::tellStanding() {
     // A user no longer active, or without access to the company, hears why his menus
     // are empty once, when that is found, not at every activation after.
+    // A refusal that told it already (a detail window's, an action's, a write's) counts.
     const common::Standing standing = common::session().standing();
-    if (standing == toldStanding_) return;
-    toldStanding_ = standing;
+    if (standing == common::session().standingTold) return;
+    common::session().standingTold = standing;
     if (standing != common::Standing::Held)
-        platform::showMessage(common::OpeningRefusal(standing), platform::MsgButtons::Ok,
-                              platform::MsgIcon::Warning);
+        common::TellRefusal(standing, common::OpeningRefusal(standing));
 }
 
 bool mdiMain::applyFunctionPermissions() {
@@ -244,6 +251,9 @@ bool mdiMain::applyFunctionPermissions() {
         QGuiApplication::restoreOverrideCursor();
         common::ShowError(e, PermissionFailureContext);
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        // A lost connection closes nothing: the user, told, leaves when he chooses and
+        // keeps what he typed until then.
+        if (common::ErrorInfoOf(e).connectionLost) return false;
         // The active window closes: a child when one is active, else this one.
         if (QMdiSubWindow* active = mdiArea_->activeSubWindow())
             active->close();
@@ -300,7 +310,8 @@ void mdiMain::OpenFunction(const QString& itemName) {
     try {
         opening = common::windowService().openFunction(formName, entry->code);
     } catch (const std::exception& e) {
-        common::ShowError(e, PermissionFailureContext);
+        // The box names the window the user asked for.
+        common::ShowError(common::ErrorInfoOf(e), PermissionFailureContext, formName);
         return;
     }
     switch (opening.outcome) {
@@ -463,8 +474,10 @@ void mdiMain::onSair() {
 void mdiMain::closeEvent(QCloseEvent* event) {
     if (closing_) return;
     // The user closing the program ("Sair", the window's own close) is asked about the
-    // typing it would lose; the program closing it after a failure is not.
+    // typing it would lose; the program closing it after a failure is not. The way out
+    // tells nothing of a lost connection the user was told of.
     const bool byUser = sairAsked_ || event->spontaneous();
+    const common::FollowUp followUp;
     if (!closeChildWindows(byUser ? SairCommand : QString())) {
         event->ignore();
         return;

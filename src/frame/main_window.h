@@ -107,7 +107,6 @@ class mdiMain : public QMainWindow {
     bool handedOver_ = false;
     // The menus have followed the authorisations at least once.
     bool menusShown_ = false;
-    common::Standing toldStanding_ = common::Standing::Held;
 };
 
 }  // namespace frame

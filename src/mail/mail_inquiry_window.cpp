@@ -274,6 +274,8 @@ void frmConEMLGer::gridDoubleClicked() {
     const int r = grid->row();
     if (r < result().fixedRows() || r >= result().rowCount()) return;
     if (!result().row(r).data.isValid()) return;  // "Sem movimento"
+    // The message's body is read, an attachment opened, only for a user who may still.
+    if (!mayAct()) return;
     const int c = grid->col();
     if (c == MailAttachment1 || c == MailAttachment2) {
         const QString cell = result().text(r, c);

@@ -103,7 +103,11 @@ common::ResultTable frmConQvTOrcEstq::resultShape() const {
 }
 
 void frmConQvTOrcEstq::query(common::ResultTable& table) {
-    for (QLabel* total : lblTotalMoeda) total->setText(QStringLiteral("0"));
+    // The totals change with the rows, once the query has read them all: one that fails
+    // leaves the result shown with its own totals, and without a result shown no total
+    // that would read as the value of the stock.
+    if (!grdconsulta->isVisible())
+        for (QLabel* total : lblTotalMoeda) total->clear();
     const auto f = readRanges<StockFilter>();
     const StockView v = view();
     platform::Database& db = common::session().db();

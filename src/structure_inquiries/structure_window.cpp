@@ -216,6 +216,7 @@ void StructureWindow::openStore() {
 bool StructureWindow::budgetStructure() const { return chkEstruturaOrc->isChecked(); }
 
 void StructureWindow::searchItem() {
+    if (!mayAct()) return;
     using common::ItemSearchPair;
     common::ctx().lookupCaption = QStringLiteral("Selecione um Código de Item");
     const std::vector<common::ItemSearchTick> ticks = {

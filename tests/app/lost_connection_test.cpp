@@ -1,13 +1,15 @@
 // A connection to the server cut while the user works: the window he acted in tells
 // him once, naming itself, and what follows the loss (the main window activated
-// again as the box closes, the window closed, the way out) tells nothing more; the
-// program stays open until he leaves, and the database holds what it held.
+// again as the box closes, the window closed, the way out) tells nothing more; each
+// later action of his that needs the database tells him once again; the program stays
+// open until he leaves, and the database holds what it held.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -23,6 +25,7 @@
 #include "frame/main_window.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "reports/stock_valuation_window.h"
 #include "support/test_database.h"
 #include "support/window_driver.h"
 
@@ -198,6 +201,123 @@ TEST_F(LostConnection, IsToldOnceByTheWindowActedInAndTheProgramStaysUntilSair) 
         EXPECT_TRUE(
             first.contains(QStringLiteral("(Programa : %1)").arg(QString::fromUtf8(c.form))))
             << first.toStdString();
+    }
+}
+
+// After the loss every action the user takes that needs the database tells him once,
+// in the window he acted in, whichever met the loss first: his action, or the main
+// window's activation as he comes back from another program. The activations, the
+// window's closing and the way out tell nothing, and nothing closes by itself: the
+// window keeps what he typed. A query that fails leaves no figure that reads as its
+// result.
+TEST_F(LostConnection, EachLaterActionTellsItOnceAndNothingClosesByItself) {
+    if (!testsupport::onPostgres()) GTEST_SKIP() << "a connection to a database server";
+    const struct Case {
+        const char* what;
+        const char* menuItem;
+        const char* form;
+        std::function<void(QWidget* window)> fill;
+        bool queriedBefore;   // a result on screen when the connection goes
+        bool activatedFirst;  // the main window's activation meets the loss first
+    } cases[] = {
+        {"3.8.2 queried, then queried twice more", "mnuConQvTOrcEstq", "frmConQvTOrcEstq",
+         [](QWidget* w) {
+             testsupport::typeInto(named<QLineEdit>(w, "txtInicial"), "30062024");
+             auto* tipo = named<QComboBox>(w, "txtTipoOrcInicial");
+             tipo->setFocus();
+             QTest::keyClick(tipo, Qt::Key_Down);
+             QTest::keyClick(tipo, Qt::Key_Return);
+         },
+         true, false},
+        {"an inquiry whose loss the activation meets first", "mnuConQvTOrcItem", "frmConQvTOrcItem",
+         [](QWidget* w) {
+             testsupport::typeInto(named<QLineEdit>(w, "txtProdutoInicial"), "VENT");
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        common::session().setDatabase(fresh->connect());
+        dialogs->clear();
+        dialogs->acceptAllMessages();
+        main = std::make_unique<frame::mdiMain>();
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        main->menuItem(QString::fromUtf8(c.menuItem))->trigger();
+        QPointer<common::ChildWindow> window =
+            qobject_cast<common::ChildWindow*>(main->openWindow(QString::fromUtf8(c.form)));
+        ASSERT_NE(window, nullptr);
+        c.fill(window.data());
+        const auto totals = [&] {
+            QStringList out;
+            if (auto* stock = qobject_cast<reports::frmConQvTOrcEstq*>(window.data()))
+                for (QLabel* l : stock->lblTotalMoeda) out << l->text();
+            return out;
+        };
+        if (c.queriedBefore) {
+            testsupport::click(window->cmdConsultar);
+            ASSERT_TRUE(window->grdconsulta->isVisible());
+            ASSERT_NE(totals().value(0), QString());
+        }
+        ASSERT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('|').toStdString();
+        // What the user typed, box by box (a list box's own edit is no box of his).
+        const auto boxes = [&] {
+            QStringList out;
+            for (QLineEdit* box : window->findChildren<QLineEdit*>())
+                if (!qobject_cast<QComboBox*>(box->parentWidget()))
+                    out << box->objectName() + u'=' + box->text().trimmed();
+            return out;
+        };
+        const QStringList typed = boxes();
+        const QStringList totalsBefore = totals();
+
+        testsupport::terminateConnections(*fresh);
+        QStringList expected;  // the window each box names, in order
+        if (c.activatedFirst) {
+            // Back from another program: the activation tells, and closes nothing.
+            activationGoesAndComesBack(main.get());
+            expected << QString::fromUtf8(c.form);
+            EXPECT_EQ(dialogs->messages().size(), 1u)
+                << dialogs->messageTexts().join('|').toStdString();
+        }
+        for (int action = 0; action < 2; ++action) {
+            SCOPED_TRACE(action);
+            ASSERT_TRUE(window);
+            testsupport::click(window->cmdConsultar);
+            expected << QString::fromUtf8(c.form);
+            EXPECT_EQ(dialogs->messages().size(), static_cast<size_t>(expected.size()))
+                << dialogs->messageTexts().join('|').toStdString();
+            // The result shown stays, with its own totals: nothing reads as a stock worth
+            // nothing.
+            EXPECT_EQ(totals(), totalsBefore);
+            activationGoesAndComesBack(main.get());
+            EXPECT_EQ(dialogs->messages().size(), static_cast<size_t>(expected.size()))
+                << dialogs->messageTexts().join('|').toStdString();
+        }
+        EXPECT_TRUE(main->isVisible()) << "the program ended by itself";
+        ASSERT_TRUE(window) << "the window closed by itself";
+        EXPECT_EQ(boxes(), typed);
+
+        testsupport::click(window->cmdFim);
+        settle();
+        EXPECT_EQ(main->openWindow(QString::fromUtf8(c.form)), nullptr);
+        main->menuItem(QStringLiteral("mnuSai"))->trigger();
+        EXPECT_FALSE(main->isVisible());
+        dialogs->acceptAllMessages(false);
+        main.reset();
+        settle();
+
+        const QStringList shown = dialogs->messageTexts();
+        ASSERT_EQ(shown.size(), expected.size()) << shown.join(u'|').toStdString();
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(shown[i].contains(LostText)) << shown[i].toStdString();
+            EXPECT_TRUE(shown[i].contains(QStringLiteral("(Programa : %1)").arg(expected[i])))
+                << shown[i].toStdString();
+            // No line of the box is left dangling.
+            for (const QString& line : shown[i].split(u'\r'))
+                EXPECT_FALSE(line.trimmed().endsWith(u':')) << shown[i].toStdString();
+        }
     }
 }
 

@@ -618,7 +618,8 @@ const WritingDialog WritingDialogs[] = {
 // Every window the menu opens, and every dialog one of them opens that writes, writes
 // under the right of the window's function and the user's standing: each of its actions'
 // writes is refused, with the message of what was withdrawn at another workstation (the
-// function, the user's active standing, his access to the company), and leaves nothing;
+// function, the user's active standing, his access to the company), and leaves nothing
+// (the main window's activation that follows tells nothing more);
 // given back, it writes. Only the windows of the functions without a code write with
 // none, and they are named.
 TEST_F(WindowConformance, EveryWriterIsRefusedOnceItsRightOrStandingIsWithdrawn) {
@@ -694,6 +695,8 @@ TEST_F(WindowConformance, EveryWriterIsRefusedOnceItsRightOrStandingIsWithdrawn)
             dialogs->expectMessage(platform::MsgAnswer::Ok, w.message);
             EXPECT_FALSE(write(writer));
             EXPECT_TRUE(dialogs->allAnswered());
+            // Told: the main window's activation that follows does not tell it again.
+            EXPECT_EQ(common::session().standingTold, common::StandingOfRefusal(w.message));
             admin->execute(w.giveBack, {user});
         }
         dialogs->clear();
@@ -995,4 +998,184 @@ TEST_F(WindowConformance, NoWindowOpensOnceTheUsersStandingOrRightIsWithdrawn) {
         ++refused;
     }
     EXPECT_GE(refused, 20);
+}
+
+// Every window the menu opens, already open when the user is made inactive, taken off
+// the company or loses the window's function at another workstation, is stopped at
+// every action that reads the database, prints, exports or lists: "Consultar",
+// "Imprimir", "Gera Arq.", the record buttons that read ("Anterior", "Próximo",
+// "Consulta Todos"), each F2 list of its fields and the dialogs it opens. Each
+// is refused with one message, nothing is read, printed, exported or opened, and the
+// main window's activation that follows tells nothing more; given back, the window
+// works again.
+TEST_F(WindowConformance, EveryActionOfAnOpenWindowIsRefusedOnceItsStandingOrRightIsWithdrawn) {
+    userOnRecord();
+    main->show();
+    // Every box is answered; what each action told is read back.
+    dialogs->acceptAllMessages();
+    const std::unique_ptr<platform::Database> admin = fresh->connect();
+    const QString user = common::padTo(common::ctx().userMatricula, 15);
+    // The look-ups answer as cancelled, and count their openings.
+    int listsOpened = 0;
+    common::pickers().pickList = [&](QWidget*) {
+        ++listsOpened;
+        return std::optional<QString>();
+    };
+    common::pickers().applicationList = [&](QWidget*) {
+        ++listsOpened;
+        return std::optional<QString>();
+    };
+    common::pickers().itemSearch = [&](QWidget*, const std::vector<common::ItemSearchTick>&) {
+        ++listsOpened;
+        return std::optional<QString>();
+    };
+    common::pickers().calendar = [](QWidget*, const QDate&) { return std::optional<QDate>(); };
+    const auto windowsOpen = [&] { return main->mdiArea()->subWindowList().size(); };
+
+    struct Loss {
+        const char* what;
+        QString withdraw, giveBack;
+        common::Standing standing;
+    };
+    const Loss standingLosses[] = {
+        {"inactive", QString::fromLatin1(testsupport::StandingWithdrawals[0].withdraw),
+         QString::fromLatin1(testsupport::StandingWithdrawals[0].giveBack),
+         common::Standing::UserInactive},
+        {"company", QString::fromLatin1(testsupport::StandingWithdrawals[1].withdraw),
+         QString::fromLatin1(testsupport::StandingWithdrawals[1].giveBack),
+         common::Standing::CompanyWithdrawn},
+    };
+    const auto grantAllBut = [&](int code) {
+        admin->execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
+        for (const frame::MenuEntry& e : frame::menuTable())
+            if (e.code != 0 && e.code != code)
+                admin->execute(
+                    QStringLiteral("INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, "
+                                   "FUNCAO) VALUES (?, ?, ?)"),
+                    {common::ctx().companyCode, user, common::padTo(QString::number(e.code), 8)});
+    };
+
+    int refusals = 0;
+    QStringList wrong;
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        const QString form = registered.formName;
+        SCOPED_TRACE(form.toStdString());
+        admin->execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
+        main->Activate();
+        QPointer<common::ChildWindow> window;
+        // The fields whose F2 opens a list, found while the user holds everything.
+        std::vector<QPointer<QWidget>> listed;
+        // Opened (again: a window that starts again after a refused dialog may close
+        // itself for want of data), with its lists found.
+        const auto open = [&] {
+            main->OpenFunction(frame::findMenuEntryByForm(form)->name);
+            window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
+            listed.clear();
+            if (!window) return;
+            for (QWidget* w : window->findChildren<QWidget*>()) {
+                if (!window || !w->isVisible() || !w->isEnabled() ||
+                    w->focusPolicy() == Qt::NoFocus ||
+                    !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
+                    continue;
+                const int before = listsOpened;
+                w->setFocus();
+                QTest::keyClick(w, Qt::Key_F2);
+                if (listsOpened != before) listed.emplace_back(w);
+            }
+            dialogs->clear();
+        };
+        open();
+        ASSERT_TRUE(window);
+
+        std::vector<Loss> losses(std::begin(standingLosses), std::end(standingLosses));
+        if (registered.functionCode != 0)
+            losses.push_back({"right", {}, {}, common::Standing::RightWithdrawn});
+        for (const Loss& loss : losses) {
+            SCOPED_TRACE(loss.what);
+            if (loss.standing == common::Standing::RightWithdrawn)
+                grantAllBut(registered.functionCode);
+            else
+                admin->execute(loss.withdraw, {user});
+            const QString message = common::ActionRefusal(loss.standing);
+            // Each action refused with its one message, and nothing more.
+            const auto refused = [&](const QString& action, const std::function<void()>& act) {
+                const qsizetype windows = windowsOpen();
+                const int lists = listsOpened;
+                dialogs->clear();
+                act();
+                // The box closes: the main window is activated again.
+                main->Activate();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                // A maintenance window without the data it needs closes itself as the
+                // focus comes back to its key (the test's database has none).
+                const bool closedItself = !window && windowsOpen() == windows - 1;
+                const QStringList told = dialogs->messageTexts();
+                if (told != QStringList{message} || (windowsOpen() != windows && !closedItself) ||
+                    listsOpened != lists)
+                    wrong << QStringLiteral("%1 %2 (%3): told %4, %5 windows, %6 lists")
+                                 .arg(form, action, QString::fromLatin1(loss.what), told.join(u'/'))
+                                 .arg(windowsOpen() - windows)
+                                 .arg(listsOpened - lists);
+                ++refusals;
+            };
+            std::vector<QPushButton*> reading = {window->cmdConsultar, window->cmdImprimir,
+                                                 window->cmdGeraArq, window->cmdAnterior,
+                                                 window->cmdProximo};
+            if (auto* all = window->findChild<QPushButton*>(QStringLiteral("cmdTodos")))
+                reading.push_back(all);
+            for (QPushButton* button : reading) {
+                if (!window || !button || !button->isVisible()) continue;
+                button->setEnabled(true);
+                refused(button->objectName(), [&] { QTest::mouseClick(button, Qt::LeftButton); });
+            }
+            for (const QPointer<QWidget>& field : listed) {
+                if (!window || !field) continue;
+                field->setFocus();
+                refused(field->objectName() + QStringLiteral(" F2"),
+                        [&] { QTest::keyClick(field, Qt::Key_F2); });
+            }
+            // The dialogs last: a window may start again once its dialog is refused.
+            for (const WritingDialog& d : WritingDialogs) {
+                if (form != QLatin1String(d.opener) || !*d.button || !window) continue;
+                auto* button = window->findChild<QPushButton*>(QString::fromLatin1(d.button));
+                if (!button) continue;
+                button->setEnabled(true);
+                const QString opening = common::OpeningRefusal(loss.standing);
+                dialogs->clear();
+                const qsizetype windows = windowsOpen();
+                QTest::mouseClick(button, Qt::LeftButton);
+                main->Activate();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                if (dialogs->messageTexts() != QStringList{opening} || windowsOpen() != windows)
+                    wrong << QStringLiteral("%1 %2 (%3): told %4")
+                                 .arg(form, QString::fromLatin1(d.button),
+                                      QString::fromLatin1(loss.what),
+                                      dialogs->messageTexts().join(u'/'));
+            }
+            if (loss.standing == common::Standing::RightWithdrawn)
+                admin->execute(QStringLiteral("DELETE FROM AUTORIZAMATQV"));
+            else
+                admin->execute(loss.giveBack, {user});
+            dialogs->clear();
+            main->Activate();
+            if (!window) open();
+            ASSERT_TRUE(window);
+            // Given back, the lists open again.
+            if (!listed.empty() && listed.front()) {
+                const int before = listsOpened;
+                listed.front()->setFocus();
+                QTest::keyClick(listed.front(), Qt::Key_F2);
+                EXPECT_EQ(listsOpened, before + 1);
+            }
+            EXPECT_TRUE(dialogs->messages().empty())
+                << dialogs->messageTexts().join(u'\n').toStdString();
+        }
+        window->CloseForm();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    common::resetPickers();
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    EXPECT_GE(refusals, 150);
 }

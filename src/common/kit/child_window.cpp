@@ -24,6 +24,7 @@
 #include "common/kit/grid_cells.h"
 #include "common/kit/pick_list.h"
 #include "common/kit/window_layout.h"
+#include "common/services/errors.h"
 #include "common/services/session.h"
 #include "platform/grid.h"
 
@@ -270,7 +271,7 @@ void ChildWindow::existenceCheck(std::function<bool()> anyRow, QWidget* focus) {
 }
 
 void ChildWindow::Consultar() {
-    if (!ValidateParams()) return;
+    if (!mayAct() || !ValidateParams()) return;
     if (existence_) {
         for (QPushButton* b : {cmdImprimir, cmdGeraArq})
             if (b) b->setEnabled(false);
@@ -295,6 +296,7 @@ void ChildWindow::Consultar() {
 }
 
 void ChildWindow::Imprimir() {
+    if (!mayAct()) return;
     // The printout switches the button groups itself and leaves the focus on Fim.
     run(
         [this] {
@@ -308,6 +310,7 @@ void ChildWindow::Imprimir() {
 }
 
 void ChildWindow::GeraArq() {
+    if (!mayAct()) return;
     run([this] { ExportGrid(this, result_.fixedRows() + 1); }, {}, false);
 }
 
@@ -323,6 +326,9 @@ void ChildWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (!event->isAccepted() || closedSent_) return;
     closedSent_ = true;
+    // The window's clean-up follows the user's action by itself: a loss of the
+    // connection he was told of is not told again.
+    const FollowUp followUp;
     formClosing();
     emit closed();
 }

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
@@ -37,6 +38,7 @@
 #include "common/kit/room_for_text.h"
 #include "common/services/errors.h"
 #include "common/services/field_checks.h"
+#include "common/services/permissions.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/database_errors.h"
@@ -314,8 +316,47 @@ class FieldHost::Filter : public QObject {
     FieldHost* host_;
 };
 
+namespace {
+
+class UserActionWatch : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::ShortcutOverride:
+                // The OK of a box, and what is chosen in a pick list, belong to the action
+                // that showed it.
+                if (!QApplication::activeModalWidget()) UserActionStarts();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+};
+
+// The handler policies running, of every host: only the outermost action is one the
+// user took in its window.
+int actionsRunning = 0;
+
+}  // namespace
+
+void WatchUserActions() {
+    static QPointer<QObject> watch;
+    if (watch || !qApp) return;
+    watch = new UserActionWatch(qApp);
+    qApp->installEventFilter(watch);
+}
+
 FieldHost::FieldHost(QWidget* host, Variant variant)
-    : host_(host), variant_(variant), filter_(std::make_unique<Filter>(this)) {}
+    : host_(host), variant_(variant), filter_(std::make_unique<Filter>(this)) {
+    WatchUserActions();
+}
 
 FieldHost::~FieldHost() = default;
 
@@ -933,6 +974,12 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
         return true;
     }
     acting_ = true;
+    // The window the user acts in is the one every box of the action names, a window
+    // just opened too, before any activation reached it.
+    if (actionsRunning++ == 0 && variant_ == Variant::Window && !host_->objectName().isEmpty()) {
+        ctx().currentFormName = host_->objectName();
+        ctx().currentFormCaption = host_->windowTitle();
+    }
     bool done = false;
     {
         platform::WaitCursor wait;
@@ -949,6 +996,7 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
         }
         if (switchButtons) enableButtons(true);
     }
+    --actionsRunning;
     acting_ = false;
     if (finish) {
         try {
@@ -960,15 +1008,38 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
     return done;
 }
 
+bool FieldHost::mayAct() {
+    // Without a database (a window tried alone) there is no standing to read: the
+    // action's own reads meet that.
+    const std::optional<int> right = writeRight();
+    if (!right || acting_ || !session().hasDatabase()) return true;
+    Standing standing = Standing::Held;
+    // A short read: the buttons, and the focus among them, stay as they are.
+    if (!run(
+            [&] {
+                const UserContext& c = ctx();
+                standing =
+                    WriterStandingNow(session().db(), c.companyCode, c.userMatricula, *right);
+            },
+            {}, false))
+        return false;
+    if (standing == Standing::Held) return true;
+    TellRefusal(standing, ActionRefusal(standing));
+    return false;
+}
+
 void FieldHost::showFailure(const std::exception& failure, const ActionPolicy& policy) {
     // The user knows already: nothing is shown and nothing closes for it.
-    if (LossAlreadyTold(ErrorInfoOf(failure))) return;
+    const platform::ErrorInfo info = ErrorInfoOf(failure);
+    if (LossAlreadyTold(info)) return;
     const auto* f = dynamic_cast<const platform::Failure*>(&failure);
     const int number = f ? f->number() : 0;
     if (f && std::find(policy.passedOver.begin(), policy.passedOver.end(), number) !=
                  policy.passedOver.end())
         return;
     if (!showMapped(failure, number, policy)) return;
+    // Told of a lost connection, the user leaves when he chooses: the program stays.
+    if (info.connectionLost && policy.then == ActionPolicy::Then::CloseProgram) return;
     switch (policy.then) {
         case ActionPolicy::Then::Stay:
             return;
@@ -998,8 +1069,7 @@ bool FieldHost::showMapped(const std::exception& failure, int number, const Acti
             // The write check says which of the user's right, standing or company access
             // was withdrawn.
             const QString said = ErrorInfoOf(failure).description;
-            platform::showMessage(said.isEmpty() ? RightWithdrawnMessage : said,
-                                  platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+            TellRefusal(StandingOfRefusal(said), said.isEmpty() ? RightWithdrawnMessage : said);
             return true;
         }
         case platform::dberr::DuplicateKey:

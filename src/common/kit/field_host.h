@@ -251,6 +251,13 @@ class FieldHost {
     // (a delete's "." after the lock message, its 3420).
     bool runAction(const std::function<void()>& work, const std::function<void()>& finish = {},
                    const ActionPolicy& policy = {});
+    // Whether the user may still act here, asked as an action of an open window starts
+    // (a query, a printout, an export, a pick list, an attachment): his standing and the
+    // right of the host's function (writeRight) are read again now; when either was
+    // withdrawn he is told, once, and the action does not start. True for a host whose
+    // actions are no session user's, and inside an action already running (it asked).
+    // A failed read is the action's failure (the error box) and gives false.
+    bool mayAct();
     // A check whose reads run by the handler policy: false when it refused, or when its
     // reads failed there.
     template <class F>
@@ -380,6 +387,11 @@ class FieldHost {
     // False when the failure ends the work quietly (3021, a cancelled print).
     bool showMapped(const std::exception& failure, int number, const ActionPolicy& policy);
 };
+
+// Counts the actions the user takes (UserActionStarts): each press of a mouse button or a
+// key outside a message box or another modal dialog starts one. Installed once on the
+// application, by the first host or the main window, whichever comes first.
+void WatchUserActions();
 
 namespace detail {
 template <class T>

@@ -75,7 +75,7 @@ FieldHost::Field& FieldHost::Field::applicationList(int key) {
 void FieldHost::openPickList(Field& f,
                              const std::function<std::optional<LookupRequest>()>& request) {
     const std::optional<LookupRequest> r = request();
-    if (!r) return;
+    if (!r || !mayAct()) return;
     SetLookup(r->caption, r->sql, r->params);
     ShowNamesAsMenuCaptions(r->menuCaptions);
     const std::optional<QString> pick = pickers().pickList(host_);
@@ -84,11 +84,14 @@ void FieldHost::openPickList(Field& f,
 }
 
 void FieldHost::openItemSearch(Field& f, const std::vector<ItemSearchTick>& ticks) {
+    if (!mayAct()) return;
     ctx().lookupCaption = QStringLiteral("Selecione um Código de Item");
     deliver(f, pickers().itemSearch(host_, ticks));
 }
 
-void FieldHost::openApplicationList(Field& f) { deliver(f, pickers().applicationList(host_)); }
+void FieldHost::openApplicationList(Field& f) {
+    if (mayAct()) deliver(f, pickers().applicationList(host_));
+}
 
 void FieldHost::openCalendar(Field& f) {
     auto* box = static_cast<QLineEdit*>(f.widget_);

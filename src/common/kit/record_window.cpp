@@ -110,7 +110,7 @@ void RecordWindow::declareButtonRow(FormBuilder& form, unsigned buttons, const R
         cmdTodos->setObjectName(QStringLiteral("cmdTodos"));
         cmdTodos->setAutoDefault(false);
         row->insertWidget(after, cmdTodos);
-        action(cmdTodos, &RecordWindow::ConsultaTodos);
+        connect(cmdTodos, &QPushButton::clicked, this, &RecordWindow::ConsultaTodos);
     }
     if (cmdIncluir) connect(cmdIncluir, &QPushButton::clicked, this, &RecordWindow::Incluir);
     if (cmdAlterar) connect(cmdAlterar, &QPushButton::clicked, this, &RecordWindow::Alterar);
@@ -246,6 +246,7 @@ std::optional<QString> RecordWindow::keyEnd(QWidget* key, bool forward) const {
 }
 
 void RecordWindow::moveToNeighbour(bool forward) {
+    if (!mayAct()) return;
     runAction([this, forward] {
         for (QLineEdit* key : navigated_) {
             const int width = declaredWidth(key);
@@ -338,6 +339,7 @@ void RecordWindow::Excluir() {
 }
 
 void RecordWindow::ConsultaTodos() {
+    if (!mayAct()) return;
     allKeys_ = true;
     LoadGrid();
 }

@@ -7,8 +7,8 @@
 #include "common/kit/child_window.h"
 #include "common/kit/window_layout.h"
 #include "common/kit/window_registry.h"
+#include "common/services/permissions.h"
 #include "common/services/session.h"
-#include "platform/dialogs.h"
 
 namespace common {
 
@@ -120,8 +120,8 @@ bool WindowService::openDetail(QWidget* master, QWidget* detail, QPoint offset) 
         throw;
     }
     if (standing != Standing::Held) {
-        platform::showMessage(OpeningRefusal(standing), platform::MsgButtons::Ok,
-                              platform::MsgIcon::Warning);
+        // Told here, it is not told again by the activation that follows.
+        TellRefusal(standing, OpeningRefusal(standing));
         detail->close();
         return false;
     }

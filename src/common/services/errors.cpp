@@ -27,13 +27,24 @@ QString ShowError(const platform::ErrorInfo& failure, const QString& context) {
 }
 
 bool LossAlreadyTold(const platform::ErrorInfo& failure) {
-    return failure.connectionLost && session().connectionLossTold;
+    const Session& s = session();
+    if (!failure.connectionLost || !s.connectionLossTold) return false;
+    return s.followUps > 0 || s.lossToldIn == s.userAction;
 }
+
+void UserActionStarts() { ++session().userAction; }
+
+FollowUp::FollowUp() { ++session().followUps; }
+
+FollowUp::~FollowUp() { --session().followUps; }
 
 QString ShowError(const platform::ErrorInfo& failure, const QString& context,
                   const QString& formName) {
     if (LossAlreadyTold(failure)) return {};
-    if (failure.connectionLost) session().connectionLossTold = true;
+    if (failure.connectionLost) {
+        session().connectionLossTold = true;
+        session().lossToldIn = session().userAction;
+    }
     const QString text = ErrorBoxText(failure, context, formName);
     platform::showMessage(text, platform::MsgButtons::Ok, platform::MsgIcon::None);
     return text;
@@ -53,9 +64,8 @@ QString ShowError(const std::exception& failure, const QString& context) {
 
 void ShowErrorAndCloseMain(const platform::ErrorInfo& failure, const QString& context) {
     // The user, told of the loss, leaves when he chooses: what he typed elsewhere stays.
-    if (LossAlreadyTold(failure)) return;
     ShowError(failure, context);
-    session().requestMainWindowClose();
+    if (!failure.connectionLost) session().requestMainWindowClose();
 }
 
 void ShowRecordLocked() {

@@ -24,10 +24,26 @@ inline const QString DuplicateRecordMessage =
 QString ErrorBoxText(const platform::ErrorInfo& failure, const QString& context,
                      const QString& formName);
 
-// Whether the failure is the loss of a connection the user was told of already:
-// whatever fails after it (the window's closing, the clean-up, the main window's next
-// activation) fails for that cause and shows no box of its own.
+// Whether the failure is the loss of a connection the user was told of already: in the
+// action he is taking (one box per action: each later action that needs the database
+// tells him again), or at all for what follows an action by itself (the main window's
+// activation, a window's closing, the record locks' clean-up, the way out), which
+// fails for that cause and shows no box of its own.
 bool LossAlreadyTold(const platform::ErrorInfo& failure);
+
+// The user takes a new action (a click or a key of his outside a message box): a loss
+// of the connection met from here on is told to him once more.
+void UserActionStarts();
+
+// While one lasts, what runs follows an action by itself: a loss of the connection the
+// user was told of in any action is not told again. Scopes nest.
+class FollowUp {
+  public:
+    FollowUp();
+    ~FollowUp();
+    FollowUp(const FollowUp&) = delete;
+    FollowUp& operator=(const FollowUp&) = delete;
+};
 
 // Shows the standard error box (OK only, no icon, the program's title) for the
 // window activated last (CurrentFormName) and returns its text; nothing (an empty
@@ -45,7 +61,9 @@ QString ShowError(const std::exception& failure, const QString& context = {});
 platform::ErrorInfo ErrorInfoOf(const std::exception& failure);
 
 // The reaction to an unexpected failure in a shared routine: the error box, then
-// the main window closes, which ends the program. A loss told already does neither.
+// the main window closes, which ends the program. A loss of the connection closes
+// nothing: the user, told once, leaves when he chooses, and what he typed in his
+// windows stays; told already, it shows nothing either.
 void ShowErrorAndCloseMain(const platform::ErrorInfo& failure, const QString& context = {});
 
 // The warning for a record locked by another user (exclamation icon, OK).

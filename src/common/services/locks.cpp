@@ -235,6 +235,8 @@ QString LeftLockMessage(const QStringList& holders) {
 
 bool UnlockRecord(const QString& table, const QString& key, const QString& programId,
                   platform::Database* db) {
+    // The clean-up after an action: a lost connection told in it is not told again.
+    const FollowUp followUp;
     QString sql = QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_ARQUIVO = ? ");
     QVariantList params{padTo(table, 8)};
     if (!isBlank(key)) {
@@ -264,6 +266,7 @@ bool UnlockRecord(const QString& table, const QString& key, const QString& progr
 }
 
 void ClearUserLocks(platform::Database* db) {
+    const FollowUp followUp;
     const QString own = OwnPrefix + u'%';
     try {
         platform::Database& d = databaseOr(db);

@@ -122,19 +122,21 @@ QString ItemInactiveFlag(const QString& itemCode) {
 }
 
 QSet<QString> InactiveItemsBetween(const QString& from, const QString& to) {
-    return orFallback(
-        QSet<QString>(), QStringLiteral("Erro obtendo status do código de item: ") + from, [&] {
-            QSet<QString> items;
-            session().db().readEach(
-                QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM "
-                               " FROM ENGAITCD, GRLASTDC "
-                               " WHERE ENGAITCD.AITCD_COD_ITEM >= ? "
-                               "  AND  ENGAITCD.AITCD_COD_ITEM <= ? "
-                               "  AND  ENGAITCD.AITCD_STS_DOCUM = GRLASTDC.ASTDC_CODIGO "
-                               "  AND  GRLASTDC.ASTDC_INATIVO = 'S' "),
-                {from, to}, [&](const QVariantList& r) { items.insert(r[0].toString()); });
-            return items;
-        });
+    const QString context =
+        QStringLiteral("Erro obtendo status dos códigos de item de \"%1\" a \"%2\"")
+            .arg(from.trimmed(), to.trimmed());
+    return orFallback(QSet<QString>(), context, [&] {
+        QSet<QString> items;
+        session().db().readEach(
+            QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM "
+                           " FROM ENGAITCD, GRLASTDC "
+                           " WHERE ENGAITCD.AITCD_COD_ITEM >= ? "
+                           "  AND  ENGAITCD.AITCD_COD_ITEM <= ? "
+                           "  AND  ENGAITCD.AITCD_STS_DOCUM = GRLASTDC.ASTDC_CODIGO "
+                           "  AND  GRLASTDC.ASTDC_INATIVO = 'S' "),
+            {from, to}, [&](const QVariantList& r) { items.insert(r[0].toString()); });
+        return items;
+    });
 }
 
 QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList& items) {

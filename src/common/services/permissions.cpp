@@ -4,6 +4,7 @@
 
 #include "common/services/session.h"
 #include "platform/database.h"
+#include "platform/dialogs.h"
 
 namespace common {
 
@@ -73,6 +74,39 @@ QString OpeningRefusal(Standing standing) {
             return RightWithdrawnOpeningMessage;
     }
     return {};
+}
+
+QString ActionRefusal(Standing standing) {
+    switch (standing) {
+        case Standing::Held:
+            return {};
+        case Standing::UserInactive:
+            return UserInactiveActionMessage;
+        case Standing::CompanyWithdrawn:
+            return CompanyWithdrawnActionMessage;
+        case Standing::RightWithdrawn:
+            return RightWithdrawnOpeningMessage;
+    }
+    return {};
+}
+
+Standing StandingOfRefusal(const QString& message) {
+    for (const Standing standing :
+         {Standing::UserInactive, Standing::CompanyWithdrawn, Standing::RightWithdrawn})
+        if (message == StandingRefusal(standing) || message == OpeningRefusal(standing) ||
+            message == ActionRefusal(standing))
+            return standing;
+    return Standing::Held;
+}
+
+void RefusalTold(Standing standing) {
+    if (standing == Standing::UserInactive || standing == Standing::CompanyWithdrawn)
+        session().standingTold = standing;
+}
+
+void TellRefusal(Standing standing, const QString& message) {
+    RefusalTold(standing);
+    platform::showMessage(message, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
 }
 
 Standing WriterStandingNow(platform::Database& db, const QString& company,

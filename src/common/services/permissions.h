@@ -32,6 +32,14 @@ inline const QString CompanyWithdrawnOpeningMessage = QStringLiteral(
 inline const QString RightWithdrawnOpeningMessage =
     QStringLiteral("Você não possui mais autorização para esta função nesta empresa.");
 
+// What an action of a window already open (a query, a printout, an export, a pick
+// list, an attachment) refused for the same reasons tells: with his standing lost he
+// can use no function any more; with the right lost, RightWithdrawnOpeningMessage.
+inline const QString UserInactiveActionMessage = QStringLiteral(
+    "Usuário inativo: nenhuma função pode ser usada. Procure o administrador do sistema.");
+inline const QString CompanyWithdrawnActionMessage = QStringLiteral(
+    "Você não possui mais permissão de acesso a esta empresa: nenhuma função pode ser usada.");
+
 // What the session's user still holds when he writes or opens a function, the first
 // loss found.
 enum class Standing { Held, UserInactive, CompanyWithdrawn, RightWithdrawn };
@@ -44,6 +52,14 @@ Standing StandingNow(platform::Database& db, const QString& company, const QStri
 // The message of a refused standing (empty for Held): of a write, of an opening.
 QString StandingRefusal(Standing standing);
 QString OpeningRefusal(Standing standing);
+QString ActionRefusal(Standing standing);
+// The standing a refusal's message tells of (Held for a text that tells none).
+Standing StandingOfRefusal(const QString& message);
+// The user told of a refusal (the warning box with `message`); when it is for his
+// standing, the main window's next activation finds it told (Session::standingTold).
+void TellRefusal(Standing standing, const QString& message);
+// The same for a refusal his standing or right caused that was told some other way.
+void RefusalTold(Standing standing);
 // What a write or an opening of the session's user asks: StandingNow, or only the
 // function's right while the session does not check the standing
 // (Session::checksStanding).

@@ -16,6 +16,7 @@ platform::Database& Session::db() {
 void Session::setDatabase(std::unique_ptr<platform::Database> db) {
     db_ = std::move(db);
     connectionLossTold = false;
+    standingTold = Standing::Held;
     // Every write of a window's action asks again for the right it needs.
     if (db_) db_->setTransactionCheck(CheckWriteRight);
     permissions_.reset();
@@ -25,6 +26,7 @@ void Session::setDatabase(std::unique_ptr<platform::Database> db) {
 void Session::closeDatabase() {
     db_.reset();
     connectionLossTold = false;
+    standingTold = Standing::Held;
     permissions_.reset();
     standing_ = Standing::Held;
 }

@@ -55,9 +55,18 @@ class Session {
     void setDatabase(std::unique_ptr<platform::Database> db);
     void closeDatabase();
 
-    // Whether the user was told the connection to the database was lost (ShowError):
-    // until another database opens, nothing failing for that cause is told again.
+    // Whether the user was told the connection to the database was lost (ShowError),
+    // until another database opens; and in which of his actions it was told last. Each
+    // action he takes tells the loss once (UserActionStarts); what follows an action by
+    // itself tells it only when he was never told (FollowUp).
     bool connectionLossTold = false;
+    quint64 userAction = 0;
+    quint64 lossToldIn = 0;
+    int followUps = 0;
+
+    // The standing (inactive, company withdrawn) the user was told of last, whoever told
+    // it: the main window's activation does not tell it again.
+    Standing standingTold = Standing::Held;
 
     // What a fatal failure in a shared routine does: close the main window, which
     // ends the program. The frame installs it; until then it does nothing.
