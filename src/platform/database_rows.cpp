@@ -1,6 +1,31 @@
 #include "platform/database_rows.h"
 
+#include <bit>
+
 namespace platform {
+
+namespace {
+
+// A quiet NaN with a payload of its own (the default NaN's payload is 0).
+constexpr quint64 TextNaNBits = 0x7ff8000000007e57ULL;
+
+}  // namespace
+
+double TextNotANumber() { return std::bit_cast<double>(TextNaNBits); }
+
+bool IsTextNotANumber(double value) { return std::bit_cast<quint64>(value) == TextNaNBits; }
+
+double NumberOfText(QStringView text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? value : TextNotANumber();
+}
+
+double NumberOfValue(const QVariant& value) {
+    if (value.isNull()) return 0.0;
+    if (value.metaType().id() == QMetaType::QString) return NumberOfText(value.toString());
+    return value.toDouble();
+}
 
 RowSet::RowSet(QStringList columns, std::vector<QVariantList> rows)
     : columns_(std::move(columns)), rows_(std::move(rows)) {}
