@@ -1,6 +1,8 @@
 #include "platform/database_rows.h"
 
 #include <bit>
+#include <limits>
+#include <utility>
 
 namespace platform {
 
@@ -16,9 +18,17 @@ double TextNotANumber() { return std::bit_cast<double>(TextNaNBits); }
 bool IsTextNotANumber(double value) { return std::bit_cast<quint64>(value) == TextNaNBits; }
 
 double NumberOfText(QStringView text) {
+    const QStringView t = text.trimmed();
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : TextNotANumber();
+    const double value = t.toDouble(&ok);
+    if (ok) return value;
+    // A server's own text of an infinite value, which Qt reads only as "inf".
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    for (const auto& [written, infinite] :
+         {std::pair{"Infinity", infinity}, std::pair{"+Infinity", infinity},
+          std::pair{"-Infinity", -infinity}})
+        if (t.compare(QLatin1String(written), Qt::CaseInsensitive) == 0) return infinite;
+    return TextNotANumber();
 }
 
 double NumberOfValue(const QVariant& value) {

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <csignal>
 #include <functional>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -194,6 +195,42 @@ bool sameNumber(double a, double b) {
     return a == b;
 }
 
+// A text read where a number stands is that number only when it reads as one in full:
+// a server's texts of NaN and of the infinities are those values, and anything else
+// ('150,75' of a regional form, 'abc', a blank) is the text's own NaN, never 0 nor its
+// numeric prefix.
+TEST(NumbersRead, ATextIsANumberOnlyWhenItReadsAsOneInFull) {
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* text;
+        double value;  // NaN: the server's NaN
+        bool textNaN;
+    } cases[] = {{"150.75", 150.75, false},
+                 {" 12 ", 12, false},
+                 {"-0.5", -0.5, false},
+                 {"1e3", 1000, false},
+                 {"NaN", std::nan(""), false},
+                 {"Infinity", infinity, false},
+                 {"-Infinity", -infinity, false},
+                 {"150,75", 0, true},
+                 {"abc", 0, true},
+                 {" ", 0, true},
+                 {"", 0, true},
+                 {"12abc", 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const double read = platform::NumberOfText(QString::fromLatin1(c.text));
+        EXPECT_EQ(platform::IsTextNotANumber(read), c.textNaN);
+        if (!c.textNaN) {
+            EXPECT_TRUE(sameNumber(read, c.value)) << read;
+        }
+        EXPECT_TRUE(sameNumber(platform::NumberOfValue(QString::fromLatin1(c.text)), read));
+    }
+    EXPECT_EQ(platform::NumberOfValue(QVariant()), 0.0);
+    EXPECT_EQ(platform::NumberOfValue(QVariant(7)), 7.0);
+    EXPECT_FALSE(platform::IsTextNotANumber(std::nan("")));
+}
+
 // A row seen as a view gives every value as the QVariant of the same read gives it:
 // numbers, texts (accented ones too), NULLs, whole and real numbers, a count; on the
 // session's connection and, on PostgreSQL, on the server's own client library.
@@ -225,7 +262,9 @@ TEST_F(DatabaseLayer, ReadEachRowGivesWhatTheValuesOfReadEachGive) {
                 EXPECT_TRUE(sameNumber(r.number(c), platform::NumberOfValue(v[c])))
                     << path << ' ' << n << ' ' << c << ": " << r.number(c);
                 // A text that is no number (the codes of K) is none, not 0.
-                if (c == 0) EXPECT_TRUE(platform::IsTextNotANumber(r.number(c))) << path;
+                if (c == 0) {
+                    EXPECT_TRUE(platform::IsTextNotANumber(r.number(c))) << path;
+                }
                 EXPECT_EQ(r.text(c), v[c].toString()) << path << ' ' << n << ' ' << c;
                 EXPECT_EQ(r.text(c).isNull(), v[c].toString().isNull()) << path << ' ' << n;
                 EXPECT_EQ(r.utf8(c).toByteArray(), v[c].toString().toUtf8())
