@@ -7,6 +7,7 @@
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "platform/database.h"
+#include "platform/database_rows.h"
 
 namespace budget_tables {
 
@@ -95,10 +96,10 @@ BudgetHistory BudgetHistory::read(platform::Database& db, const QString& type,
         row.key.revision = text(r[at]);
         row.key.date = text(r[at + 1]);
         row.component = text(r[at + 2]);
-        row.quantity = r[at + 3].toDouble();
+        row.quantity = platform::NumberOfValue(r[at + 3]);
         for (int n = 0; n < 3; ++n) {
             const QVariant& value = r[at + 4 + n];
-            row.values[n] = value.toDouble();
+            row.values[n] = platform::NumberOfValue(value);
             if (value.isNull()) row.nullValues |= 1 << n;
         }
         const QString key = historyKey(row.key.item, row.key.revision);

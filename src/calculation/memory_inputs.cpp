@@ -19,6 +19,7 @@
 #include "calculation/code_table.h"
 #include "calculation/json_rows.h"
 #include "common/services/session.h"
+#include "platform/database_rows.h"
 #include "platform/native_postgres.h"
 #include "platform/system.h"
 
@@ -26,7 +27,7 @@ namespace calculation {
 
 namespace {
 
-double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+double number(const QVariant& v) { return platform::NumberOfValue(v); }
 
 std::optional<double> optionalNumber(const platform::RowView& r, int column) {
     if (r.isNull(column)) return std::nullopt;
@@ -232,7 +233,7 @@ class ReadAhead {
         double number(int column) const override {
             const Cell& c = first_[column];
             if (numbers_[column] || c.length < 0) return c.number;
-            return QString::fromUtf8(utf8(column)).toDouble();
+            return platform::NumberOfText(QString::fromUtf8(utf8(column)));
         }
         QByteArrayView utf8(int column) const override {
             const Cell& c = first_[column];

@@ -7,6 +7,7 @@
 #include "calculation/rounding.h"
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
+#include "platform/database_rows.h"
 
 namespace calculation {
 
@@ -79,7 +80,7 @@ ReadjustmentResult ReadjustBudgets(platform::Database& db,
         if (now.isEmpty()) continue;
         for (int n = 0; n < 3; ++n) {
             if (!currencies[n]) continue;
-            const double stored = now.value(0, n).toDouble();
+            const double stored = platform::NumberOfValue(now.value(0, n));
             if (const auto text = common::InvalidNumber(
                     stored,
                     [n] { return QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_0%1").arg(n + 1); },

@@ -12,11 +12,11 @@ namespace calculation {
 
 namespace {
 
-double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+double number(const QVariant& v) { return platform::NumberOfValue(v); }
 
 std::optional<double> optionalNumber(const QVariant& v) {
     if (v.isNull()) return std::nullopt;
-    return v.toDouble();
+    return platform::NumberOfValue(v);
 }
 
 // The 24 value columns in result-row order: currency 1's eight elements first.

@@ -40,8 +40,8 @@ StoredBudgetLine lineOfDisplayRow(const QVariantList& r) {
     l.date = text(r[4]);
     l.componentCode = text(r[5]);
     l.component = text(r[6]);
-    l.quantity = r[7].toDouble();
-    for (int n = 0; n < CurrencyCount; ++n) l.values[n] = r[8 + n].toDouble();
+    l.quantity = platform::NumberOfValue(r[7]);
+    for (int n = 0; n < CurrencyCount; ++n) l.values[n] = platform::NumberOfValue(r[8 + n]);
     l.description = text(r[11]);
     l.lastUpdate = text(r[12]);
     l.familyDescription = text(r[13]);
@@ -78,8 +78,8 @@ std::vector<StoredBudgetLine> StoredBudgetLines(const platform::RowSet& rows) {
         l.date = text(r[date]);
         l.componentCode = text(r[componentCode]);
         l.component = text(r[component]);
-        l.quantity = r[quantity].toDouble();
-        for (int n = 0; n < CurrencyCount; ++n) l.values[n] = r[values[n]].toDouble();
+        l.quantity = platform::NumberOfValue(r[quantity]);
+        for (int n = 0; n < CurrencyCount; ++n) l.values[n] = platform::NumberOfValue(r[values[n]]);
         l.lastUpdate = text(r[lastUpdate]);
         if (procedence >= 0) l.procedence = text(r[procedence]);
         out.push_back(std::move(l));
@@ -379,8 +379,8 @@ std::vector<StoredBudgetLine> ReadBudgetCosts(platform::Database& db, const QStr
             l.date = text(v[2]);
             l.componentCode = text(v[3]);
             l.component = text(v[4]);
-            l.quantity = v[5].toDouble();
-            for (int n = 0; n < 3; ++n) l.values[n] = v[6 + n].toDouble();
+            l.quantity = platform::NumberOfValue(v[5]);
+            for (int n = 0; n < 3; ++n) l.values[n] = platform::NumberOfValue(v[6 + n]);
             l.lastUpdate = text(v[9]);
             lines.push_back(std::move(l));
         });

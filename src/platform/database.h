@@ -209,7 +209,8 @@ class Database {
     // connection (native_postgres.h), for reading and writing many rows; nullptr on
     // other servers, while this connection has a transaction open, when it cannot
     // connect, or when the on/off setting "postgres_native" is off (everything then
-    // goes through ODBC); a value of it that is no switch throws Failure, naming it.
+    // goes through ODBC); a value of it that is no switch counts as off and waits, named,
+    // in settingRefusalsToTell (settings.h) to be told once.
     NativeConnection* native();
     // Further connections of the same kind, for reads made at the same time as the
     // native one's on other threads (each connection used by one thread at a time);

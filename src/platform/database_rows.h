@@ -16,6 +16,18 @@
 
 namespace platform {
 
+// The number a text read where a number was asked for stands for when it does not read as
+// one in full ("abc", "150,75": SQLite keeps in a numeric column a text as it was written):
+// a NaN of its own, which no number read is, so that every check of the numbers read takes
+// it for the invalid number it is and can name it as a text.
+double TextNotANumber();
+bool IsTextNotANumber(double value);
+// The number a text reads as in full, blanks around it aside ("150.75", "NaN" from a
+// server's NUMERIC), else TextNotANumber().
+double NumberOfText(QStringView text);
+// A value read as a number: 0 for NULL, a text as NumberOfText, any other as toDouble().
+double NumberOfValue(const QVariant& value);
+
 // The rows of one read, held in memory (a snapshot): the connection is free again
 // as soon as the read returns. Column names match without regard to case, since
 // some servers fold unquoted aliases to lower case.
@@ -45,8 +57,9 @@ class RowSet {
 // One row of a bulk read, valid only during the call that hands it over: each
 // value is taken from the driver's own buffers as the reader asks for it, with
 // nothing built for the values it does not ask for. The values are those a read
-// gives as QVariant: number() is the value's toDouble() (0 for NULL), text() its
-// toString() (a null text for NULL), utf8() the same text as UTF-8.
+// gives as QVariant: number() is the value's NumberOfValue() (0 for NULL, TextNotANumber()
+// for a text that is no number), text() its toString() (a null text for NULL), utf8() the
+// same text as UTF-8.
 //
 // Every view utf8() hands out stays valid, and its bytes unchanged, until the call
 // that hands the row over returns, whatever else is asked of the row meanwhile (the
@@ -98,9 +111,7 @@ class VariantRow final : public RowView {
   public:
     explicit VariantRow(const QVariantList& row) : row_(row) {}
     bool isNull(int column) const override { return row_[column].isNull(); }
-    double number(int column) const override {
-        return row_[column].isNull() ? 0.0 : row_[column].toDouble();
-    }
+    double number(int column) const override { return NumberOfValue(row_[column]); }
     QByteArrayView utf8(int column) const override {
         return texts_.of(column, [&] { return row_[column].toString().toUtf8(); });
     }

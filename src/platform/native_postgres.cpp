@@ -366,7 +366,7 @@ class TextForm : public RowView {
     double number(int column) const override {
         if (isNull(column)) return 0.0;
         const QByteArrayView v = row().raw(column);
-        if (!numbers_[column]) return QString::fromUtf8(v).toDouble();
+        if (!numbers_[column]) return NumberOfText(QString::fromUtf8(v));
         double d = 0.0;
         std::from_chars(v.data(), v.data() + v.size(), d);
         return d;

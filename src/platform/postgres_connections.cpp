@@ -36,7 +36,9 @@ std::unique_ptr<NativeConnection> Database::openNative() {
 
 NativeConnection* Database::native() {
     if (!postgres_ || txDepth_ > 0) return nullptr;
-    if (!switchOn(QStringLiteral("postgres_native"), true)) return nullptr;
+    // A value of the setting that is no switch is told once, and everything goes through
+    // ODBC.
+    if (!switchOnOrOff(QStringLiteral("postgres_native"), true)) return nullptr;
     if (!nativeTried_) {
         nativeTried_ = true;
         native_ = openNative();
@@ -52,7 +54,7 @@ NativeConnection* Database::nativeReader(int index) {
     // the password.
     std::vector<std::future<std::unique_ptr<NativeConnection>>> opening;
     if (postgres_ && txDepth_ == 0 && readers_.size() < wanted &&
-        switchOn(QStringLiteral("postgres_native"), true))
+        switchOnOrOff(QStringLiteral("postgres_native"), true))
         for (size_t i = readers_.size(); i < wanted; ++i)
             opening.push_back(std::async(std::launch::async, [this] { return openNative(); }));
     NativeConnection* session = native();

@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QStringDecoder>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/database.h"
 #include "platform/error_numbers.h"
@@ -471,6 +473,35 @@ bool switchOn(const QString& key, bool builtIn) {
     if (!reading.refusal.isEmpty())
         throw Failure({PathFileAccessError, reading.refusal, QStringLiteral("custo-orcado"), {}});
     return reading.on;
+}
+
+namespace {
+
+// The refusals of switchOnOrOff: those met, and those still to be told. Read on any
+// thread that opens a connection.
+QMutex refusalsLock;
+QSet<QString> refusalsMet;
+QStringList refusalsWaiting;
+
+}  // namespace
+
+bool switchOnOrOff(const QString& key, bool builtIn) {
+    const SwitchReading reading = readSwitch(key, builtIn);
+    if (reading.refusal.isEmpty()) return reading.on;
+    const QString text =
+        reading.refusal +
+        QStringLiteral(" A configuração %1 vale como desligada (0).").arg(key.toLower());
+    const QMutexLocker locked(&refusalsLock);
+    if (!refusalsMet.contains(text)) {
+        refusalsMet.insert(text);
+        refusalsWaiting << text;
+    }
+    return false;
+}
+
+QStringList settingRefusalsToTell() {
+    const QMutexLocker locked(&refusalsLock);
+    return std::exchange(refusalsWaiting, {});
 }
 
 int settingsFileReads() { return fileReads; }

@@ -123,6 +123,13 @@ struct SwitchReading {
 SwitchReading readSwitch(const QString& key, bool builtIn);
 // readSwitch's answer, or a Failure with its refusal.
 bool switchOn(const QString& key, bool builtIn);
+// readSwitch's answer where a value that cannot be read turns the setting off instead of
+// stopping what reads it: its refusal, and that the setting is taken as off, waits in
+// settingRefusalsToTell to be told.
+bool switchOnOrOff(const QString& key, bool builtIn);
+// The refusals switchOnOrOff met that were not told yet, each returned once per run
+// (the same value read again is not told again); for a window to show after its action.
+QStringList settingRefusalsToTell();
 
 // How many times a settings file has been read, for tests.
 int settingsFileReads();

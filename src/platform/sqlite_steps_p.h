@@ -41,7 +41,7 @@ class SqliteRow final : public RowView {
             case SQLITE_BLOB:
                 return QVariant(bytes(column).toByteArray()).toDouble();
             default:
-                return QString::fromUtf8(bytes(column)).toDouble();
+                return NumberOfText(QString::fromUtf8(bytes(column)));
         }
     }
     QByteArrayView utf8(int column) const override {

@@ -10,6 +10,7 @@
 #include "common/services/sqldialect.h"
 #include "common/services/statement_parts.h"
 #include "common/services/text.h"
+#include "platform/database_rows.h"
 #include "platform/grid.h"
 
 namespace reports {
@@ -111,11 +112,11 @@ std::vector<ApplicationBudgetLine> ReadApplicationBudget(platform::Database& db,
         l.item = text(r[0]);
         l.revision = text(r[1]);
         l.description = text(r[2]);
-        l.quantity = r[3].toDouble();
+        l.quantity = platform::NumberOfValue(r[3]);
         l.date = text(r[4]);
         l.componentCode = text(r[5]);
         l.component = text(r[6]);
-        for (int n = 0; n < 3; ++n) l.unitCosts[n] = r[7 + n].toDouble();
+        for (int n = 0; n < 3; ++n) l.unitCosts[n] = platform::NumberOfValue(r[7 + n]);
         // A product without a budget carries the end of the period as its date.
         if (l.componentCode == NoBudgetComponent) l.date = f.dateTo;
         lines.push_back(std::move(l));

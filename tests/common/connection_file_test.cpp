@@ -11,6 +11,7 @@
 #include "common/services/session.h"
 #include "platform/cp1252.h"
 #include "platform/database.h"
+#include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "support/ordinary_user.h"
@@ -309,6 +310,57 @@ TEST_F(ConnectionFile, UnreadableFileIsAFailureWithItsDescription) {
         EXPECT_TRUE(e.error().description.contains(QStringLiteral("FALTA.INI")));
     }
     EXPECT_THROW(ReadConnectionValues(path("FALTA.INI")), platform::Failure);
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+}
+
+// A file written by hand in plain text, as the README's example shows it before the
+// editor scrambles it, is not read as garbage handed to the driver: the login is told, in
+// Portuguese and naming the file, that it is no file of the program's editor, and nothing
+// of it reaches the context. The editor reads its values as written, to scramble them.
+TEST_F(ConnectionFile, AFileWrittenByHandInPlainTextIsNamedAsSuch) {
+    const struct {
+        const char* why;
+        QString content;
+        ConnectionValues written;
+    } cases[] = {
+        {"a server and its ODBC connect string",
+         QStringLiteral("Servidor de Dados SQL=ORACLE\r\nString de Conexão=Driver={PostgreSQL "
+                        "Unicode};Server=db.example;Port=5432;Database=erp;Uid=custo;Pwd=x;\r\n"
+                        "Separador Decimal=.\r\nRotinas Específicas=\r\n"),
+         {"ORACLE",
+          "Driver={PostgreSQL Unicode};Server=db.example;Port=5432;Database=erp;Uid=custo;Pwd=x;",
+          ".", ""}},
+        {"an SQLite file, lower case, LF line ends",
+         QStringLiteral("Servidor de Dados SQL=access\nString de Conexão=demo.db\n"),
+         {"access", "demo.db", "", ""}},
+        {"only a data source name",
+         QStringLiteral("String de Conexão=DSN=CUSTO;UID=orc\r\n"),
+         {"", "DSN=CUSTO;UID=orc", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        writeRaw(c.content, "MAO.INI");
+        try {
+            ReadConnectionFile(path("MAO.INI"));
+            ADD_FAILURE() << "read as a connection file";
+        } catch (const platform::Failure& e) {
+            EXPECT_EQ(e.number(), platform::PathFileAccessError);
+            EXPECT_EQ(e.error().description, PlainConnectionFileMessage(path("MAO.INI")));
+            EXPECT_TRUE(e.error().description.startsWith(
+                QStringLiteral("O arquivo %1 não é um arquivo de conexão gravado pelo editor")
+                    .arg(path("MAO.INI"))))
+                << e.error().description.toStdString();
+        }
+        EXPECT_EQ(ctx().dbKind, QStringLiteral("ANTES"));
+        EXPECT_EQ(ctx().connectString, QStringLiteral("antes"));
+        EXPECT_EQ(ReadConnectionValues(path("MAO.INI")), c.written);
+        // Saved by the editor, it reads as the values it had.
+        WriteConnectionFile(path("MAO.INI"), c.written);
+        ASSERT_TRUE(ReadConnectionFile(path("MAO.INI")));
+        EXPECT_EQ(ctx().connectString, c.written.connectString);
+        ctx().dbKind = QStringLiteral("ANTES");
+        ctx().connectString = QStringLiteral("antes");
+    }
     EXPECT_TRUE(dialogs.messageTexts().isEmpty());
 }
 

@@ -449,6 +449,42 @@ TEST(ExportLines, WithoutAccentsTheClosingLinesLoseThemToo) {
     }
 }
 
+// A comparison's second caption row ("Custo Orçado", "Custo Médio", "Preço") is a caption
+// as much as the first: "Texto sem acentos" takes the accents off every caption row of the
+// result, whatever its cells' alignment and column, and off no data row's first column.
+TEST(ExportLines, WithoutAccentsEveryCaptionRowLosesThem) {
+    using common::ResultColumn;
+    common::ResultTable table({ResultColumn{"Família", align::LeftCenter, 1200},
+                               ResultColumn{"Descrição", align::LeftTop, 2500},
+                               ResultColumn{"Orçado", align::RightCenter, 1500},
+                               ResultColumn{"Médio", align::General, 1500}});
+    table.addHeadingRow({"Código", "Observação", "Custo Orçado", "Custo Médio"});
+    table.addHeadingRow({"Período: junho", "Preço", "Variação", "Índice"});
+    table.append(QStringList{"AÇO-01", "Chapa de aço", "1.234,56", "1.000,00"});
+    const common::ExportGridData data = common::ExportDataOf(table);
+    EXPECT_EQ(data.captionRows, 3);
+    for (const bool delimited : {false, true}) {
+        SCOPED_TRACE(delimited ? "delimited" : "fixed");
+        common::ExportOptions options;
+        options.delimited = delimited;
+        options.delimiter = delimited ? QStringLiteral(";") : QString();
+        options.withoutAccents = true;
+        const QStringList lines = common::ExportLines(data, options);
+        ASSERT_EQ(lines.size(), 4);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_FALSE(hasAccents(lines[r])) << r << ": " << lines[r].toStdString();
+        EXPECT_TRUE(lines[1].contains("Custo Orcado")) << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].contains("Custo Medio")) << lines[1].toStdString();
+        EXPECT_TRUE(lines[2].contains("Preco")) << lines[2].toStdString();
+        EXPECT_TRUE(lines[3].startsWith("AÇO-01")) << lines[3].toStdString();
+        EXPECT_TRUE(lines[3].contains("Chapa de aco")) << lines[3].toStdString();
+        // Ticked off, every caption row keeps its accents.
+        options.withoutAccents = false;
+        const QStringList kept = common::ExportLines(data, options);
+        for (int r = 0; r < 3; ++r) EXPECT_TRUE(hasAccents(kept[r])) << kept[r].toStdString();
+    }
+}
+
 TEST_F(GridExport, RefusalsWriteNothing) {
     // Only the captions: nothing to export.
     {

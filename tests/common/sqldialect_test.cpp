@@ -327,11 +327,19 @@ TEST_F(ServerClock, RefusedStatementGivesTheWorkstationClock) {
 }
 
 TEST(SqlQuotient, TheDividendMadeADecimalAndCompoundOperandsKeptWhole) {
+    const QString kind = common::ctx().dbKind;
+    common::ctx().dbKind = QStringLiteral("ORACLE");
     EXPECT_EQ(SqlQuotient(QStringLiteral("ORCAORCA.AORCA_VALOR_UNI_01"),
                           QStringLiteral("ORCAORCA.AORCA_QTD_ORCADA")),
               "(ORCAORCA.AORCA_VALOR_UNI_01*1.0/ORCAORCA.AORCA_QTD_ORCADA)");
     EXPECT_EQ(SqlQuotient(QStringLiteral("A + B"), QStringLiteral("C * 2")),
               "((A + B)*1.0/(C * 2))");
+    // SQLite hands back an operand that holds a text, never its numeric prefix's quotient.
+    common::ctx().dbKind = QStringLiteral("ACCESS");
+    EXPECT_EQ(SqlQuotient(QStringLiteral("V"), QStringLiteral("Q")),
+              "(CASE WHEN typeof(V) = 'text' THEN V WHEN typeof(Q) = 'text' THEN Q "
+              "ELSE (V*1.0/Q) END)");
+    common::ctx().dbKind = kind;
 }
 
 // Budget rows divided by the database, their values stored as the program binds them

@@ -4,11 +4,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "common/kit/export_window.h"
 #include "common/services/session.h"
 #include "comparisons/average_cost_window.h"
 #include "comparisons/consumption_window.h"
@@ -113,6 +116,76 @@ TEST_F(DemoComparisons, PriceAndOrderConsumptionHaveRowsOnTheDemoDatabase) {
     const QString consumption = query(new comparisons::frmConQvOrcCC);
     EXPECT_TRUE(consumption.contains("|0000000080|VENT-100|02|")) << consumption.toStdString();
     EXPECT_TRUE(consumption.contains("|PARAF-M4|")) << consumption.toStdString();
+}
+
+// "Texto sem acentos" takes the accents off both caption rows of every comparison ("Custo
+// Orçado", "Custo Médio", "Preço" in the second), in the fixed-width file and in the
+// delimited one alike.
+TEST_F(DemoComparisons, EveryComparisonsCaptionRowsLoseTheirAccentsInTheExport) {
+    const auto standard = [](auto* w) {
+        w->txtTipoOrcInicial->setCurrentIndex(1);  // Custo Padrão
+        testsupport::enterOn(w->txtTipoOrcInicial);
+    };
+    const auto average = [](auto* w) {
+        w->txtTipoOrcInicial->setCurrentIndex(0);  // Custo Médio
+        testsupport::enterOn(w->txtTipoOrcInicial);
+    };
+    const std::vector<std::function<void()>> comparisons = {
+        [&] { query(new comparisons::frmConQvOrcCM); },
+        [&] {
+            query(new comparisons::frmConQvOrcPM, std::function([&](comparisons::frmConQvOrcPM* w) {
+                      testsupport::typeInto(w->txtTabPreco, "TB002");
+                      standard(w);
+                  }));
+        },
+        [&] {
+            query(new comparisons::frmConQvOrcCs,
+                  std::function<void(comparisons::frmConQvOrcCs*)>(standard));
+        },
+        [&] { query(new comparisons::frmConQvOrcCC); },
+        [&] {
+            query(new comparisons::frmConQvOrcCF,
+                  std::function<void(comparisons::frmConQvOrcCF*)>(average));
+        },
+        [&] {
+            query(new comparisons::frmConQvOrcCP,
+                  std::function<void(comparisons::frmConQvOrcCP*)>(average));
+        },
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const auto& open : comparisons) {
+        for (const bool delimited : {false, true}) {
+            open();
+            const std::string name = window->formName().toStdString();
+            SCOPED_TRACE(name + (delimited ? " delimited" : " fixed"));
+            const int captionRows = window->grdconsulta->fixedRows();
+            ASSERT_EQ(captionRows, 2);
+            testsupport::click(window->cmdGeraArq);
+            common::frmTabExpGrid* exporting = common::frmTabExpGrid::instance();
+            ASSERT_NE(exporting, nullptr);
+            const QString path = dir.filePath(QStringLiteral("comparacao%1.txt").arg(++n));
+            dialogs->answerSaveFile(path);
+            QTest::mouseDClick(exporting->findChild<QLineEdit*>("txtArqLog"), Qt::LeftButton);
+            testsupport::tick(exporting->findChild<QCheckBox*>("chkSemAcento"));
+            if (delimited) {
+                testsupport::tick(exporting->findChild<QCheckBox*>("chkDelimitar"));
+                testsupport::typeInto(exporting->findChild<QLineEdit*>("txtDelimitador"), ";");
+            }
+            testsupport::click(exporting->findChild<QPushButton*>("cmdIncluir"));
+            delete exporting;
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QStringList lines =
+                QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+            ASSERT_GT(lines.size(), captionRows);
+            for (int r = 0; r < captionRows; ++r)
+                for (const QChar ch : lines[r])
+                    EXPECT_LT(ch.unicode(), 128)
+                        << "caption row " << r << ": " << lines[r].toStdString();
+            EXPECT_TRUE(lines[1].contains(QStringLiteral("Custo Orc"))) << lines[1].toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "frame/login.h"
 #include "frame/password_window.h"
 #include "frame/startup.h"
+#include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 #include "platform/system.h"
@@ -662,6 +663,28 @@ TEST_F(LoginRoad, ADecimalSeparatorTheDatabaseDoesNotReadEndsTheProgramNamingFil
                        "\"Separador Decimal\" desse arquivo para \".\" e entre de novo."));
     open(false);
     EXPECT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+    EXPECT_FALSE(common::session().hasDatabase());
+    EXPECT_EQ(mainShown, 0);
+}
+
+// The database's own connection file written by hand in plain text, as the README's
+// example stands before the editor scrambles it: the login says, in Portuguese, that the
+// file is no file of the program's editor and names it, instead of handing the driver a
+// scrambled name it answers in English; the program then ends with 0.
+TEST_F(LoginRoad, AConnectionFileWrittenByHandIsNamedAsNoFileOfTheEditor) {
+    const QString path = folder.filePath(QStringLiteral("MAO.INI"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(platform::toCp1252(QStringLiteral("Servidor de Dados SQL=%1\r\nString de "
+                                                     "Conexão=%2\r\nSeparador Decimal=.\r\n")
+                                          .arg(fresh->kind(), fresh->connectString())));
+    }
+    dialogs->expectMessage(MsgAnswer::Ok, common::PlainConnectionFileMessage(path));
+    open(false);
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_EQ(dialogs->messages().front().text, common::PlainConnectionFileMessage(path));
     EXPECT_EQ(endCodes, std::vector<int>{0});
     EXPECT_FALSE(common::session().hasDatabase());
     EXPECT_EQ(mainShown, 0);

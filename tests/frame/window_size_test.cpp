@@ -137,6 +137,20 @@ class WindowSizes : public testsupport::DatabaseTest {
         main->showMaximized();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
     }
+
+    // Under a window manager the maximised main window's frame, not its contents, comes
+    // to fill the free area, some time after the main window first showed over all of it:
+    // its title bar and borders then take their room from the area the children opened
+    // in. The test platform has no window manager: the frame's room is taken as one
+    // would take it (a title bar taller than most, borders all round), and given back.
+    void frameArrives(bool arrived = true) {
+        const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+        main->setGeometry(
+            arrived ? free.adjusted(FrameBorder, FrameTitleBar, -FrameBorder, -FrameBorder) : free);
+        QCoreApplication::processEvents();
+    }
+    static constexpr int FrameTitleBar = 30;
+    static constexpr int FrameBorder = 4;
     void TearDown() override {
         main.reset();
         DatabaseTest::TearDown();
@@ -145,26 +159,33 @@ class WindowSizes : public testsupport::DatabaseTest {
     std::unique_ptr<frame::mdiMain> main;
 };
 
+// Each window opened as the main window first shows, and then again once a window
+// manager's frame has taken its room from the area.
 TEST_F(WindowSizes, NoWindowIsLargerThanTheMainWindowsFreeArea) {
     dialogs->acceptAllMessages();
-    const QSize room = main->mdiArea()->viewport()->size();
+    QSize room = main->mdiArea()->viewport()->size();
     ASSERT_GT(room.width(), 600);
     int checked = 0;
     int queried = 0;
     for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
         const frame::MenuEntry* item = frame::findMenuEntryByForm(registered.formName);
         ASSERT_NE(item, nullptr);
+        frameArrives(false);
         main->menuItem(item->name)->trigger();
         QWidget* window = main->openWindow(registered.formName);
         if (!window) continue;  // closed itself for want of parameters
         QCoreApplication::processEvents();
         auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
         ASSERT_NE(sub, nullptr);
+        const QPointer<QMdiSubWindow> opened(sub);
+        frameArrives();
+        if (!opened) continue;  // closed itself for want of parameters
+        room = main->mdiArea()->viewport()->size();
         const QRect frame = sub->geometry();
         const std::string name = registered.formName.toStdString();
         EXPECT_LE(frame.right(), room.width())
             << name << " is " << frame.width() << " wide in " << room.width();
-        EXPECT_LE(frame.bottom(), room.height())
+        EXPECT_LE(frame.y() + frame.height(), room.height())
             << name << " is " << frame.height() << " tall in " << room.height();
         // Nor do its contents need more: they would be cut.
         EXPECT_LE(sub->minimumSizeHint().width(), room.width())

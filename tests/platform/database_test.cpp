@@ -12,14 +12,17 @@
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <latch>
+#include <limits>
 #include <thread>
 #include <vector>
 
 #include "common/services/sqldialect.h"
 #include "platform/native_postgres.h"
+#include "platform/settings.h"
 #include "support/native_default.h"
 #include "support/ordinary_user.h"
 #include "support/scoped_env.h"
@@ -184,6 +187,51 @@ TEST_F(DatabaseLayer, ReadEachGivesTheRowsAndFailuresOfTheRead) {
     }
 }
 
+// Two numbers read alike: equal, or both no number of the same kind (a text's NaN apart
+// from any other).
+bool sameNumber(double a, double b) {
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b) &&
+               platform::IsTextNotANumber(a) == platform::IsTextNotANumber(b);
+    return a == b;
+}
+
+// A text read where a number stands is that number only when it reads as one in full:
+// a server's texts of NaN and of the infinities are those values, and anything else
+// ('150,75' of a regional form, 'abc', a blank) is the text's own NaN, never 0 nor its
+// numeric prefix.
+TEST(NumbersRead, ATextIsANumberOnlyWhenItReadsAsOneInFull) {
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* text;
+        double value;  // NaN: the server's NaN
+        bool textNaN;
+    } cases[] = {{"150.75", 150.75, false},
+                 {" 12 ", 12, false},
+                 {"-0.5", -0.5, false},
+                 {"1e3", 1000, false},
+                 {"NaN", std::nan(""), false},
+                 {"Infinity", infinity, false},
+                 {"-Infinity", -infinity, false},
+                 {"150,75", 0, true},
+                 {"abc", 0, true},
+                 {" ", 0, true},
+                 {"", 0, true},
+                 {"12abc", 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const double read = platform::NumberOfText(QString::fromLatin1(c.text));
+        EXPECT_EQ(platform::IsTextNotANumber(read), c.textNaN);
+        if (!c.textNaN) {
+            EXPECT_TRUE(sameNumber(read, c.value)) << read;
+        }
+        EXPECT_TRUE(sameNumber(platform::NumberOfValue(QString::fromLatin1(c.text)), read));
+    }
+    EXPECT_EQ(platform::NumberOfValue(QVariant()), 0.0);
+    EXPECT_EQ(platform::NumberOfValue(QVariant(7)), 7.0);
+    EXPECT_FALSE(platform::IsTextNotANumber(std::nan("")));
+}
+
 // A row seen as a view gives every value as the QVariant of the same read gives it:
 // numbers, texts (accented ones too), NULLs, whole and real numbers, a count; on the
 // session's connection and, on PostgreSQL, on the server's own client library.
@@ -212,8 +260,12 @@ TEST_F(DatabaseLayer, ReadEachRowGivesWhatTheValuesOfReadEachGive) {
             const QVariantList& v = values[n++];
             for (int c = 0; c < columns; ++c) {
                 EXPECT_EQ(r.isNull(c), v[c].isNull()) << path << ' ' << n << ' ' << c;
-                EXPECT_EQ(r.number(c), v[c].isNull() ? 0.0 : v[c].toDouble())
-                    << path << ' ' << n << ' ' << c;
+                EXPECT_TRUE(sameNumber(r.number(c), platform::NumberOfValue(v[c])))
+                    << path << ' ' << n << ' ' << c << ": " << r.number(c);
+                // A text that is no number (the codes of K) is none, not 0.
+                if (c == 0) {
+                    EXPECT_TRUE(platform::IsTextNotANumber(r.number(c))) << path;
+                }
                 EXPECT_EQ(r.text(c), v[c].toString()) << path << ' ' << n << ' ' << c;
                 EXPECT_EQ(r.text(c).isNull(), v[c].toString().isNull()) << path << ' ' << n;
                 EXPECT_EQ(r.utf8(c).toByteArray(), v[c].toString().toUtf8())
@@ -287,7 +339,8 @@ TEST_F(DatabaseLayer, EveryViewOfARowStaysAsGivenUntilTheNextRow) {
             for (int c = columns - 1; c >= 0; --c) {
                 EXPECT_EQ(r.text(c), v[c].toString()) << n << ' ' << c;
                 EXPECT_EQ(r.utf8(c).toByteArray(), v[c].toString().toUtf8()) << n << ' ' << c;
-                EXPECT_EQ(r.number(c), v[c].isNull() ? 0.0 : v[c].toDouble()) << n << ' ' << c;
+                EXPECT_TRUE(sameNumber(r.number(c), platform::NumberOfValue(v[c])))
+                    << n << ' ' << c << ": " << r.number(c);
             }
             for (int c = 0; c < columns; ++c)
                 EXPECT_EQ(views[c].toByteArray(), v[c].toString().toUtf8()) << n << ' ' << c;
@@ -1090,8 +1143,8 @@ namespace {
 
 // "postgres_native" is read as every on/off setting, from the environment or the
 // user's file: each spelling of off sends everything through ODBC, each of on keeps the
-// server's own client, and any other value is refused with the setting, the value as
-// written and where it came from.
+// server's own client, and any other value sends everything through ODBC too and is
+// told once, with the setting, the value as written and where it came from.
 TEST_F(DatabaseLayer, ThePostgresNativeSettingTakesEverySpellingOfOnAndOff) {
     if (!testsupport::onPostgres()) GTEST_SKIP() << "the server's own client is PostgreSQL's";
     QTemporaryDir home;
@@ -1128,16 +1181,20 @@ TEST_F(DatabaseLayer, ThePostgresNativeSettingTakesEverySpellingOfOnAndOff) {
                 EXPECT_EQ(workstation->nativeReader(0) != nullptr, c.on == 1 && nativeThere);
                 continue;
             }
-            try {
-                workstation->native();
-                ADD_FAILURE() << "no refusal";
-            } catch (const platform::Failure& f) {
-                const QString text = f.error().description;
-                for (const QString& part :
-                     {QStringLiteral("postgres_native"), QStringLiteral("\"%1\"").arg(c.written),
-                      inEnvironment ? QStringLiteral("CUSTO_ORCADO_POSTGRES_NATIVE") : userFile})
-                    EXPECT_TRUE(text.contains(part)) << text.toStdString();
-            }
+            // Read as off, by every reader: everything goes through ODBC, and the refusal
+            // waits to be told, once however often the setting is read again.
+            EXPECT_EQ(workstation->native(), nullptr);
+            EXPECT_EQ(workstation->nativeReader(0), nullptr);
+            EXPECT_EQ(workstation->nativeReader(2), nullptr);
+            const QStringList told = platform::settingRefusalsToTell();
+            ASSERT_EQ(told.size(), 1);
+            for (const QString& part :
+                 {QStringLiteral("postgres_native"), QStringLiteral("\"%1\"").arg(c.written),
+                  inEnvironment ? QStringLiteral("CUSTO_ORCADO_POSTGRES_NATIVE") : userFile})
+                EXPECT_TRUE(told.first().contains(part)) << told.first().toStdString();
+            EXPECT_EQ(workstation->native(), nullptr);
+            EXPECT_EQ(fresh->connect()->nativeReader(1), nullptr);
+            EXPECT_TRUE(platform::settingRefusalsToTell().isEmpty());
             // The connection itself goes on through ODBC.
             EXPECT_EQ(
                 workstation->read(QStringLiteral("SELECT COUNT(*) AS N FROM TLAYER")).rowCount(),

@@ -178,6 +178,31 @@ TEST_F(BudgetCostTest, ABudgetWithANumberThatIsNoneIsLeftOutAndNamed) {
         << pages.toStdString();
 }
 
+// SQLite keeps a text written into a numeric column as it was written: the budget it
+// belongs to is left out and the text named as the invalid number it is, never read as
+// its numeric prefix ('150,75' as 150) nor as 0.
+TEST_F(BudgetCostTest, ATextInANumericColumnIsNamedAsAnInvalidNumber) {
+    if (!db().isSqlite()) GTEST_SKIP() << "PostgreSQL's NUMERIC holds no text";
+    for (const char* text : {"abc", "150,75", " "}) {
+        SCOPED_TRACE(text);
+        db().execute(QStringLiteral("UPDATE ORCAORCA SET AORCA_VALOR_UNI_02 = ? "
+                                    "WHERE AORCA_COD_ITEM = ? AND AORCA_TIPO = 'P' "
+                                    "AND AORCA_DATA = '20240601' AND AORCA_COMPONENTE = '002'"),
+                     {QString::fromLatin1(text), common::padTo("A1", 16)});
+        openWindow();
+        dialogs->expectMessage(MsgAnswer::Ok,
+                               QStringLiteral("Número inválido (texto) na coluna "
+                                              "ORCAORCA.AORCA_VALOR_UNI_02 do item A1, "
+                                              "componente 002"));
+        click(w->cmdConsultar);
+        EXPECT_EQ(dialogs->messages().size(), 1u);
+        QStringList expected = LatestBySalesFamily;
+        expected.remove(3, 3);  // A1's standard cost of 01/06/2024
+        EXPECT_EQ(joined(gridRows()), joined(expected));
+        dialogs->clear();
+    }
+}
+
 // A budget PostgreSQL holds to the last of its 19 digits shows the 15 significant
 // digits the program holds, rounded, and zeros past them, on the screen, the page and
 // in the file alike, never digits of the binary value the database never held.

@@ -413,6 +413,47 @@ TEST_F(BudgetedStructureTest, ANumberReadThatIsNoNumberIsNamedInsteadOfShown) {
     EXPECT_FALSE(w->cmdGeraArq->isEnabled());
 }
 
+// SQLite keeps a text written into a numeric column as it was written: a stored budget's
+// value or quantity holding one is named as an invalid number, as a NaN is, and never
+// costed as its numeric prefix ('150,75' as 150) nor as 0.
+TEST_F(BudgetedStructureTest, ATextInABudgetsNumericColumnIsNamedAsAnInvalidNumber) {
+    if (!db().isSqlite()) GTEST_SKIP() << "PostgreSQL's NUMERIC holds no text";
+    const struct {
+        const char* column;
+        const char* text;
+    } cases[] = {{"AORCA_VALOR_UNI_01", "abc"},
+                 {"AORCA_VALOR_UNI_01", "150,75"},
+                 {"AORCA_QTD_ORCADA", "1,5"}};
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.text);
+        const QString column = QString::fromLatin1(c.column);
+        const QVariant before =
+            db().read(QStringLiteral("SELECT %1 FROM ORCAORCA WHERE AORCA_COD_ITEM = ? AND "
+                                     "AORCA_TIPO = 'M' AND AORCA_COMPONENTE = '001'")
+                          .arg(column),
+                      {common::padTo("B", 16)})
+                .value(0, 0);
+        db().execute(QStringLiteral("UPDATE ORCAORCA SET %1 = ? WHERE AORCA_COD_ITEM = ? AND "
+                                    "AORCA_TIPO = 'M' AND AORCA_COMPONENTE = '001'")
+                         .arg(column),
+                     {QString::fromLatin1(c.text), common::padTo("B", 16)});
+        const QString why = QStringLiteral(
+                                "Número inválido (texto) na coluna ORCAORCA.%1 do item B, "
+                                "componente 001")
+                                .arg(column);
+        dialogs->expectMessage(MsgAnswer::Ok, why);
+        query();
+        EXPECT_EQ(dialogs->messages().size(), 1u);
+        EXPECT_EQ(gridRows(w->grdconsulta, {0}, 2), QStringList({why}));
+        dialogs->clear();
+        db().execute(QStringLiteral("UPDATE ORCAORCA SET %1 = ? WHERE AORCA_COD_ITEM = ? AND "
+                                    "AORCA_TIPO = 'M' AND AORCA_COMPONENTE = '001'")
+                         .arg(column),
+                     {before, common::padTo("B", 16)});
+    }
+}
+
 // Lines typed in grams of items kept in KG are costed and shown in KG, on every
 // budget type, walked to the last level: as the same structure typed in KG.
 TEST_F(BudgetedStructureTest, ALineTypedInItsProjectUnitIsCostedInTheStockUnit) {

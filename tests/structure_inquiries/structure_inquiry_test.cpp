@@ -15,6 +15,7 @@
 #include "structure_fixture.h"
 #include "structure_inquiries/structure_inquiry_window.h"
 #include "structure_inquiries/structure_rows.h"
+#include "support/scoped_env.h"
 
 using namespace structure_inquiries;
 using platform::MsgAnswer;
@@ -212,6 +213,33 @@ TEST_F(StructureInquiryTest, ARefusedQueryLeavesTheLinesOpeningFromTheirOwnSourc
               QStringList({"B|01|F|2,000|1|6,000|Conjunto B", "D|01|C|4,000|2|24,000|Tubo D",
                            "E|01|C|1,000|2|6,000|Porca E"}));
     EXPECT_EQ(dialogs->messages().size(), 1u);
+}
+
+// A "postgres_native" that is no switch stops no query: on PostgreSQL the structure is
+// read through ODBC, the same lines shown, and the setting's refusal is told once, as a
+// warning after the first "Consultar"; the next ones say nothing of it.
+TEST_F(StructureInquiryTest, AnUnreadableNativeSettingIsToldOnceAndTheQueryGoesThroughOdbc) {
+    const testsupport::ScopedEnv setting("CUSTO_ORCADO_POSTGRES_NATIVE", QStringLiteral("talvez"));
+    open();
+    dialogs->acceptAllMessages();
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        if (n == 0)
+            query("P", "3");
+        else
+            click(w->cmdConsultar);
+        EXPECT_EQ(rows(),
+                  QStringList({"P|01|||||Produto P", "P|01|F|1,000|0|3,000|Produto P",
+                               "B|01|F|2,000|1|6,000|Conjunto B", "C|01|C|0,250|1|0,750|Chapa C",
+                               "I|01|C|1,000|1|3,000|Parafuso inativo",
+                               "S|01|C|1,000|1|3,000|Arruela sem custo"}));
+        EXPECT_EQ(dialogs->messages().size(), testsupport::onPostgres() ? 1u : 0u);
+    }
+    if (!testsupport::onPostgres()) return;  // SQLite has no other client to turn off
+    const platform::MessageRequest& told = dialogs->messages().front();
+    EXPECT_EQ(told.icon, platform::MsgIcon::Warning);
+    for (const char* part : {"postgres_native", "\"talvez\"", "CUSTO_ORCADO_POSTGRES_NATIVE"})
+        EXPECT_TRUE(told.text.contains(QLatin1String(part))) << told.text.toStdString();
 }
 
 TEST_F(StructureInquiryTest, ThePrintoutHoldsTheOpenedLinesUnderTheQuerysParameters) {

@@ -45,6 +45,7 @@
 #include "platform/error_numbers.h"
 #include "platform/grid.h"
 #include "platform/qt_dialogs.h"
+#include "platform/settings.h"
 #include "platform/ui.h"
 
 namespace common {
@@ -998,6 +999,10 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
     }
     --actionsRunning;
     acting_ = false;
+    // A setting the action read that could not be and was taken as off (the server's own
+    // client library turned off for a "postgres_native" that is no switch) is told once.
+    for (const QString& refusal : platform::settingRefusalsToTell())
+        platform::showMessage(refusal, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
     if (finish) {
         try {
             finish();

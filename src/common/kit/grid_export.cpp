@@ -1,6 +1,7 @@
 #include "common/kit/grid_export.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "common/kit/print_layout.h"
 #include "common/services/text.h"
@@ -62,6 +63,9 @@ class LineBuilder {
         return c < static_cast<int>(row.size()) ? row[c] : none;
     }
     int width(int c) const { return 4 + grid_.colWidths[c] / 100; }
+    // Every caption row, the second one of a comparison's captions as much as the first,
+    // is text of the file: without its accents when the texts go without.
+    bool captionRow(int r) const { return r < std::max(1, grid_.captionRows); }
     bool visible(int c) const { return c < grid_.cols() && grid_.colWidths[c] != 0; }
 
     // A cell of the delimited file: the text the grid shows, without the blanks a
@@ -88,13 +92,13 @@ class LineBuilder {
         CellClass cls = classOf(e.alignment);
         if (cls == CellClass::TopLeft) {
             if (r == 0 || c == 0) {
-                const QString text = r == 0 ? caption(e.text) : e.text;
+                const QString text = captionRow(r) ? caption(e.text) : e.text;
                 return options_.delimited ? delimitedCell(text) : LeftIn(text, w);
             }
             cls = row1Class(c);
         }
         QString text = e.text;
-        if (options_.withoutAccents && (r == 0 || (cls == CellClass::Text && c != 0)))
+        if (options_.withoutAccents && (captionRow(r) || (cls == CellClass::Text && c != 0)))
             RemoveAccents(text);
         if (options_.delimited) return delimitedCell(text);
         if (cls == CellClass::Right) return c == 0 && r == 0 ? LeftIn(text, w) : RightIn(text, w);
@@ -158,6 +162,7 @@ ExportGridData ExportDataOf(const ResultTable& table) {
     ExportGridData data;
     data.colWidths.resize(table.cols());
     for (int c = 0; c < table.cols(); ++c) data.colWidths[c] = table.shownWidth(c);
+    data.captionRows = table.fixedRows();
     data.rowHidden.resize(table.rowCount());
     data.cells.resize(table.rowCount());
     for (int r = 0; r < table.rowCount(); ++r) {

@@ -22,6 +22,7 @@ struct ExportGridData {
     std::vector<int> colWidths;
     std::vector<bool> rowHidden;
     std::vector<std::vector<ExportCell>> cells;  // [row][col]
+    int captionRows = 1;      // the captions and the fixed rows below them (a second caption row)
     bool incomplete = false;  // cut short by the grid's capacity: said on the last line
     QStringList leftOut;      // the lines saying what was left out, at the end
 

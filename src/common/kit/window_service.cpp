@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
+#include <QResizeEvent>
 
 #include "common/kit/child_window.h"
 #include "common/kit/window_layout.h"
@@ -37,7 +38,23 @@ Standing OpeningStandingNow(int functionCode) {
 
 }  // namespace
 
-void WindowService::setArea(QMdiArea* area) { area_ = area; }
+void WindowService::setArea(QMdiArea* area) {
+    if (area_) area_->viewport()->removeEventFilter(this);
+    area_ = area;
+    if (area_) area_->viewport()->installEventFilter(this);
+}
+
+bool WindowService::eventFilter(QObject* watched, QEvent* event) {
+    // A window fitted to the area as it was, before a window manager's frame took its
+    // room, would stand past its bottom until something placed it again.
+    if (event->type() == QEvent::Resize && area_ && watched == area_->viewport()) {
+        const auto* resized = static_cast<const QResizeEvent*>(event);
+        if (resized->size().height() < resized->oldSize().height() ||
+            resized->size().width() < resized->oldSize().width())
+            for (QMdiSubWindow* sub : area_->subWindowList()) KeepInArea(sub);
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 WindowService::Opening WindowService::openFunction(const QString& formName, int functionCode) {
     if (const Standing standing = OpeningStandingNow(functionCode); standing != Standing::Held)

@@ -25,7 +25,9 @@ class WindowService : public QObject {
     Q_OBJECT
   public:
     // The main window's area, where every child opens; without one a window stands
-    // on the screen by itself.
+    // on the screen by itself. Whenever the area shrinks (a window manager's frame put
+    // round the main window once it is maximised, the main window made smaller) every
+    // child is kept inside it (KeepInArea).
     void setArea(QMdiArea* area);
     QMdiArea* area() const { return area_; }
 
@@ -80,6 +82,9 @@ class WindowService : public QObject {
     // A function's window has closed (sent once or more per closing).
     void functionClosed(const QString& formName);
     void dataChanged(const QString& what, QWidget* source);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QPointer<QMdiArea> area_;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include "common/services/session.h"
+#include "common/services/sqldialect.h"
 #include "platform/cp1252.h"
 #include "platform/database_errors.h"
 #include "platform/dialogs.h"
@@ -88,7 +90,33 @@ QString scramble(const QString& text, int length, int direction, const Alphabets
 struct FileContent {
     bool hasLines = false;
     std::optional<QString> dbKind, connectString, decimalSeparator, specificRoutines;
+    // Written by hand in plain text: the values above are those written, not unscrambled.
+    bool plain = false;
 };
+
+bool isKnownKind(const QString& kind) {
+    const QString k = kind.trimmed();
+    for (const QString* known : {&dbkind::Oracle, &dbkind::SybaseAny, &dbkind::SybaseSrv,
+                                 &dbkind::SqlServer, &dbkind::SqlBase, &dbkind::Access})
+        if (k.compare(*known, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// An ODBC connect string as a person writes it: "Driver=...;Server=..." or "DSN=...".
+bool readsAsConnectString(const QString& text) {
+    static const QRegularExpression keys(
+        QStringLiteral("(?:^|;)\\s*(?:DRIVER|DSN|FILEDSN|DBQ|SERVER|DATABASE|UID|PWD)\\s*="),
+        QRegularExpression::CaseInsensitiveOption);
+    return keys.match(text).hasMatch();
+}
+
+// A file written by hand: its values read as they are written, and not once unscrambled
+// (the editor's scramble of a kind or a connect string never reads as one).
+bool writtenInPlainText(const QString& storedKind, const QString& kind,
+                        const QString& storedConnect, const QString& connect) {
+    return (isKnownKind(storedKind) && !isKnownKind(kind)) ||
+           (readsAsConnectString(storedConnect) && !readsAsConnectString(connect));
+}
 
 [[noreturn]] void refuse(int number, const QString& text) {
     throw platform::Failure({number, text, QStringLiteral("custo-orcado"), {}});
@@ -125,6 +153,7 @@ FileContent readFile(const QString& path) {
     out.hasLines = !content.isEmpty();
     QString normalised = content;
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    FileContent written;  // the values as they stand in the file
     for (const QString& line : normalised.split(u'\n')) {
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0) continue;
@@ -132,14 +161,26 @@ FileContent readFile(const QString& path) {
         const QString stored = line.mid(eq + 1);
         const QString value =
             scramble(stored, static_cast<int>(stored.size()), kUnscramble, alphabets);
-        if (key == kKeyDbKind)
+        if (key == kKeyDbKind) {
             out.dbKind = value;
-        else if (key == kKeyConnectString)
+            written.dbKind = stored;
+        } else if (key == kKeyConnectString) {
             out.connectString = value;
-        else if (key == kKeyDecimalSeparator)
+            written.connectString = stored;
+        } else if (key == kKeyDecimalSeparator) {
             out.decimalSeparator = value;
-        else if (key == kKeySpecificRoutines)
+            written.decimalSeparator = stored;
+        } else if (key == kKeySpecificRoutines) {
             out.specificRoutines = value;
+            written.specificRoutines = stored;
+        }
+    }
+    if (writtenInPlainText(written.dbKind.value_or(QString()), out.dbKind.value_or(QString()),
+                           written.connectString.value_or(QString()),
+                           out.connectString.value_or(QString()))) {
+        written.hasLines = out.hasLines;
+        written.plain = true;
+        return written;
     }
     return out;
 }
@@ -206,8 +247,18 @@ ConnectionValues ReadConnectionValues(const QString& path) {
     return values;
 }
 
+QString PlainConnectionFileMessage(const QString& path) {
+    return QStringLiteral(
+               "O arquivo %1 não é um arquivo de conexão gravado pelo editor de conexões do "
+               "programa: seus valores estão escritos em texto simples, que o programa não lê. "
+               "Abra-o no editor de conexões (\"Configurar\", na janela de entrada) e grave-o "
+               "com \"Altera\".")
+        .arg(path);
+}
+
 bool ReadConnectionFile(const QString& path) {
     const FileContent content = readFile(path);
+    if (content.plain) refuse(kPathFileAccessError, PlainConnectionFileMessage(path));
     if (!content.hasLines) {
         platform::showMessage(QStringLiteral("Arquivo inválido"), platform::MsgButtons::Ok);
         return false;

@@ -37,13 +37,19 @@ struct ConnectionValues {
 // The four values of a file (missing keys stay empty; a later line wins; lines
 // without "=" and other keys are passed over). Throws platform::Failure when the
 // file is missing (53), cannot be read (70), or is no regular file or is larger
-// than a connection file can be (64 KB) (75).
+// than a connection file can be (64 KB) (75). A file written by hand in plain text (a
+// kind or an ODBC connect string that reads as one as it stands, and not unscrambled)
+// gives its values as written, for the editor to show and scramble.
 ConnectionValues ReadConnectionValues(const QString& path);
+
+// What the program says of a connection file written by hand in plain text, naming it.
+QString PlainConnectionFileMessage(const QString& path);
 
 // Reads a connection file into the context's DbKind, ConnectString and
 // DecimalSeparator; a key the file lacks leaves its value as it was. A file with
 // no line shows "Arquivo inválido", sets nothing and answers false. Throws
-// platform::Failure when the file cannot be opened.
+// platform::Failure when the file cannot be opened, and (75,
+// PlainConnectionFileMessage) when it was written by hand in plain text.
 bool ReadConnectionFile(const QString& path);
 
 // A value the file cannot hold: a line break, or a character outside Windows-1252

@@ -1,13 +1,15 @@
 #include "common/services/read_checks.h"
 
 #include "common/services/text.h"
+#include "platform/database_rows.h"
 
 namespace common {
 
 QString InvalidNumberText(double value, const QString& column, const QString& where) {
-    const QString shown = std::isnan(value) ? QStringLiteral("NaN")
-                          : value > 0.0     ? QStringLiteral("Infinito")
-                                            : QStringLiteral("-Infinito");
+    const QString shown = platform::IsTextNotANumber(value) ? QStringLiteral("texto")
+                          : std::isnan(value)               ? QStringLiteral("NaN")
+                          : value > 0.0                     ? QStringLiteral("Infinito")
+                                                            : QStringLiteral("-Infinito");
     return QStringLiteral("Número inválido (%1) na coluna %2 do %3").arg(shown, column, where);
 }
 

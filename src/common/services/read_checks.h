@@ -14,7 +14,8 @@
 // wherever it is read.
 namespace common {
 
-// "Número inválido (NaN) na coluna <column> do <where>" ("Infinito", "-Infinito").
+// "Número inválido (NaN) na coluna <column> do <where>" ("Infinito", "-Infinito"; "texto"
+// for a text read where a number stands, platform::TextNotANumber()).
 QString InvalidNumberText(double value, const QString& column, const QString& where);
 // "Valor negativo (-2) na coluna <column> do <where>".
 QString NegativeNumberText(double value, const QString& column, const QString& where);

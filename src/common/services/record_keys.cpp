@@ -8,6 +8,7 @@
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"
 #include "platform/database.h"
+#include "platform/database_rows.h"
 
 namespace common {
 
@@ -16,7 +17,7 @@ QString KeyText(QString text, int width) {
     return padTo(text, width);
 }
 
-double NumberOf(const QVariant& value) { return value.isNull() ? 0.0 : value.toDouble(); }
+double NumberOf(const QVariant& value) { return platform::NumberOfValue(value); }
 
 std::optional<double> ReadTypedNumber(const QString& text) {
     // The quantity reader sets the value once the text has read as a number,

@@ -24,7 +24,8 @@ inline constexpr int RevisionWidth = 2;
 // (or cut) to the width.
 QString KeyText(QString text, int width);
 
-// A number column of a row read back: a null (or anything not a number) as 0.
+// A number column of a row read back: a null as 0; a text that is no number as
+// platform::TextNotANumber(), an invalid number for the read checks.
 double NumberOf(const QVariant& value);
 
 // A typed number read the way the program reads every typed number (ToNumber,

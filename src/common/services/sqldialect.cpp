@@ -160,7 +160,16 @@ QString SqlLenTrim(const QString& expr) {
 }
 
 QString SqlQuotient(const QString& dividend, const QString& divisor) {
-    return u'(' + operand(dividend) + QStringLiteral("*1.0/") + operand(divisor) + u')';
+    const QString quotient =
+        u'(' + operand(dividend) + QStringLiteral("*1.0/") + operand(divisor) + u')';
+    if (kind() != dbkind::Access) return quotient;
+    // SQLite keeps a text in a numeric column as it was written, and its arithmetic reads
+    // the text's numeric prefix ('150,75' as 150, 'abc' as 0): the text itself comes back
+    // instead, for the reader to take as the invalid number it is.
+    return QStringLiteral(
+               "(CASE WHEN typeof(%1) = 'text' THEN %1 WHEN typeof(%2) = 'text' "
+               "THEN %2 ELSE %3 END)")
+        .arg(operand(dividend), operand(divisor), quotient);
 }
 
 QString& DoubleBackslashes(QString& text) {

@@ -54,7 +54,8 @@ QString SqlLenTrim(const QString& expr);  // LEN(RTRIM(x)) for SQLSERVER, LENGTH
 // operand other than a plain column in parentheses. SQLite keeps a whole-number
 // NUMERIC value (6480.00000) as an integer and divides two integers as integers
 // (100 / 3 = 33); the factor makes the dividend a decimal first and leaves
-// PostgreSQL's exact NUMERIC division as it was.
+// PostgreSQL's exact NUMERIC division as it was. On SQLite an operand that holds a text
+// gives that text rather than the quotient of its numeric prefix.
 QString SqlQuotient(const QString& dividend, const QString& divisor);
 
 // Stored folder paths: written with doubled backslashes for SYBASEANY, read back

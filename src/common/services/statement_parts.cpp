@@ -1,5 +1,7 @@
 #include "common/services/statement_parts.h"
 
+#include "platform/database_rows.h"
+
 namespace common {
 
 void AddDateBounds(QString& sql, QVariantList& params, const QString& column, const QString& from,
@@ -15,6 +17,6 @@ void AddDateBounds(QString& sql, QVariantList& params, const QString& column, co
 }
 
 QString text(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
-double number(const QVariant& value) { return value.isNull() ? 0.0 : value.toDouble(); }
+double number(const QVariant& value) { return platform::NumberOfValue(value); }
 
 }  // namespace common

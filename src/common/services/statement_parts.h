@@ -15,7 +15,8 @@ void AddDateBounds(QString& sql, QVariantList& params, const QString& column, co
 
 // A text column's value as read: empty for a null (whose own text may be "0").
 QString text(const QVariant& value);
-// A number column's value as read: zero for a null.
+// A number column's value as read: zero for a null; a text that is no number reads as
+// platform::TextNotANumber(), an invalid number for the read checks.
 double number(const QVariant& value);
 
 }  // namespace common
