@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QValidator>
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -878,6 +879,7 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
     }
     acting_ = true;
     bool done = false;
+    std::exception_ptr withdrawal;
     {
         platform::WaitCursor wait;
         if (switchButtons) enableButtons(false);
@@ -889,11 +891,26 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
             // What the action wrote in a transaction it did not finish is undone.
             if (session().hasDatabase() && session().db().inTransaction())
                 session().db().rollback();
-            showFailure(failure, policy);
+            const auto* f = dynamic_cast<const platform::Failure*>(&failure);
+            if (f && f->number() == platform::dberr::NoPermission)
+                withdrawal = std::current_exception();
+            else
+                showFailure(failure, policy);
         }
         if (switchButtons) enableButtons(true);
     }
     acting_ = false;
+    if (withdrawal) {
+        // A write refused because the user's right or standing was withdrawn wrote
+        // nothing and leaves the window as he left it, to be written again once it is
+        // given back: it is told once the buttons are on again and the focus back on
+        // the one he pressed, where the box's activation then gives it back.
+        try {
+            std::rethrow_exception(withdrawal);
+        } catch (const std::exception& failure) {
+            showFailure(failure, policy);
+        }
+    }
     if (finish) {
         try {
             finish();
