@@ -27,6 +27,7 @@
 
 #include "access/access_windows.h"
 #include "all_windows.h"
+#include "budget_tables/item_budget_copy_window.h"
 #include "budget_tables/value_grid_view.h"
 #include "common/kit/child_window.h"
 #include "common/kit/field_options.h"
@@ -1118,5 +1119,68 @@ TEST_F(RecordWindowsOnTheDemo, ARefusedWriteKeepsWhatWasTypedUntilTheRightIsBack
         if (auto* child = qobject_cast<common::ChildWindow*>(window)) child->CloseForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    dialogs->acceptAllMessages(false);
+}
+
+// A copy dialog opened from a record window runs its copy through the same handler: a
+// copy refused because the right or standing was withdrawn leaves the dialog as the
+// user filled it, with its buttons, and "&Incluir" copies once the right is back.
+TEST_F(RecordWindowsOnTheDemo, ARefusedCopyKeepsTheDialogAsFilledUntilTheRightIsBack) {
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    const std::unique_ptr<platform::Database> admin = fresh->connect();
+    const QString user = common::padTo(common::ctx().userMatricula, 15);
+    std::vector<testsupport::StandingWithdrawal> withdrawals = {
+        {"INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO) VALUES ('01', ?, '1')",
+         "DELETE FROM AUTORIZAMATQV WHERE MATRICULA = ?", common::RightWithdrawnMessage}};
+    for (const auto& w : testsupport::StandingWithdrawals) withdrawals.push_back(w);
+    dialogs->acceptAllMessages();
+    const QString form = QStringLiteral("frmMovQvTOrcItem");
+    main->OpenFunction(frame::findMenuEntryByForm(form)->name);
+    auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
+    ASSERT_NE(window, nullptr);
+    testsupport::chooseEntry(window->findChild<QComboBox*>("txtTipoOrc"), 1);
+    typeIn(window, "txtCódigoItem", "VENT-100");
+    typeIn(window, "txtRevisão", "02");
+    typeIn(window, "txtDataOrc", "03062024");
+    press(window, "cmdCopia");
+    budget_tables::frmMovQvTOrcItemC* dialog = nullptr;
+    for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
+        if (auto* d = qobject_cast<budget_tables::frmMovQvTOrcItemC*>(sub->widget())) dialog = d;
+    ASSERT_NE(dialog, nullptr);
+    // To "Último Custo", every revision, on 01/02/2024.
+    dialog->txtTipoOrcInicial->setCurrentIndex(2);
+    dialog->txtRevisaoFinal->setText("ZZ");
+    dialog->txtInicial->setText("01022024");
+    const QStringList stored = tableRows(db(), QStringLiteral("ORCAORCA"));
+    const QStringList screen = screenOf(dialog);
+    for (const testsupport::StandingWithdrawal& w : withdrawals) {
+        for (const bool backAtOnce : {true, false}) {
+            SCOPED_TRACE(w.withdraw);
+            SCOPED_TRACE(backAtOnce ? "activation back at once" : "activation back late");
+            admin->execute(QString::fromLatin1(w.withdraw), {user});
+            dialogs->clear();
+            {
+                testsupport::BoxesTakeTheActivation boxes(*dialogs, backAtOnce);
+                testsupport::click(dialog->cmdIncluir);
+            }
+            main->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
+            QCoreApplication::processEvents();
+            admin->execute(QString::fromLatin1(w.giveBack), {user});
+            ASSERT_FALSE(dialogs->messages().empty());
+            EXPECT_EQ(dialogs->messages().front().text, w.message);
+            EXPECT_EQ(tableRows(db(), QStringLiteral("ORCAORCA")), stored);
+            ASSERT_EQ(screenOf(dialog).join(u'\n').toStdString(), screen.join(u'\n').toStdString());
+            // Where the focus is after every copy.
+            EXPECT_EQ(QApplication::focusWidget(), dialog->cmdFim);
+        }
+    }
+    dialogs->clear();
+    testsupport::click(dialog->cmdIncluir);
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_NE(dialogs->messages().front().icon, platform::MsgIcon::Critical);
+    EXPECT_NE(tableRows(db(), QStringLiteral("ORCAORCA")), stored);
     dialogs->acceptAllMessages(false);
 }
