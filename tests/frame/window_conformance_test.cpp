@@ -3,10 +3,12 @@
 // closes with Fim without a single dialog.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,11 +22,14 @@
 #include <QTest>
 #include <functional>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "access/access_windows.h"
 #include "all_windows.h"
+#include "budget_tables/item_budget_copy_window.h"
+#include "budget_tables/value_grid_view.h"
 #include "common/kit/child_window.h"
 #include "common/kit/field_options.h"
 #include "common/kit/form_builder.h"
@@ -36,6 +41,8 @@
 #include "common/services/field_checks.h"
 #include "common/services/permissions.h"
 #include "common/services/session.h"
+#include "common/services/text.h"
+#include "dbscripts.h"
 #include "frame/config_window.h"
 #include "frame/frame_windows.h"
 #include "frame/login_window.h"
@@ -1178,4 +1185,399 @@ TEST_F(WindowConformance, EveryActionOfAnOpenWindowIsRefusedOnceItsStandingOrRig
     common::resetPickers();
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
     EXPECT_GE(refusals, 150);
+
+namespace {
+
+// The record windows over the demo company's data, as the user finds them after the
+// first start: every window has records to load, alter and delete.
+class RecordWindowsOnTheDemo : public testsupport::DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        common::ctx().adjustResolution = QStringLiteral("N");
+        common::ctx().companyShortName = QStringLiteral("METALEX");
+        app::RegisterAllWindows();
+        db().runScript(dbscripts::demoSql());
+        userOnRecord();
+        main = std::make_unique<frame::mdiMain>();
+    }
+    void TearDown() override {
+        main.reset();
+        DatabaseTest::TearDown();
+    }
+    std::unique_ptr<frame::mdiMain> main;
+};
+
+// What the user typed and chose in a window: every box's text (without the blanks a
+// validation pads it with), list's choice, option's tick and grid cell, and which of
+// its buttons are on. The labels are left out: a validation's checks may show the
+// description of a code that navigation did not.
+QStringList screenOf(common::ChildWindow* window) {
+    QStringList out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            out << name + u'=' + combo->currentText();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            if (!qobject_cast<QComboBox*>(w->parentWidget()))
+                out << name + u'=' + common::RightTrimmed(edit->text());
+        } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
+            out << name + u'=' + text->toPlainText();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            out << name + (button->isCheckable() && button->isChecked() ? u'*' : u' ') +
+                       (button->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"));
+        } else if (auto* grid = qobject_cast<platform::Grid*>(w)) {
+            for (int r = 0; r < grid->rows(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < grid->cols(); ++c) cells << grid->textMatrix(r, c);
+                out << name + QString::number(r) + u'=' + cells.join(u'|');
+            }
+        }
+    }
+    return out;
+}
+
+// Every row of a table as text, in the order of its columns.
+QStringList tableRows(platform::Database& db, const QString& table) {
+    const platform::RowSet rows = db.read(QStringLiteral("SELECT * FROM ") + table);
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rows.columnCount(); ++c) cells << rows.value(r, c).toString();
+        out << cells.join(u'|');
+    }
+    out.sort();
+    return out;
+}
+
+QLineEdit* box(QWidget* window, const char* name) {
+    auto* edit = window->findChild<QLineEdit*>(QString::fromUtf8(name));
+    EXPECT_NE(edit, nullptr) << name;
+    return edit;
+}
+void typeIn(QWidget* window, const char* name, const QString& text) {
+    if (QLineEdit* edit = box(window, name)) testsupport::typeInto(edit, text);
+}
+
+// A record window's writes, each after its `fill` (the keys of a stored record, or of a
+// new one, typed and confirmed, values typed over what was loaded): the button, and
+// the rows of the table it writes, read to see that it wrote.
+struct RecordStep {
+    const char* button;
+    std::function<void(common::ChildWindow*)> fill;
+};
+struct RecordWrites {
+    const char* form;
+    const char* rows;  // "TABLE [WHERE …]"
+    std::vector<RecordStep> steps;
+};
+
+void typeInCell(common::ChildWindow* window, int row, int col, const QString& text) {
+    auto* grid = window->findChild<budget_tables::ValueGridView*>();
+    ASSERT_NE(grid, nullptr);
+    testsupport::typeIntoCell(grid, row, col, text);
+}
+// The keys a navigation showed, confirmed with Enter one after the other.
+void confirm(common::ChildWindow* window, std::initializer_list<const char*> keys) {
+    for (const char* key : keys)
+        if (QLineEdit* edit = box(window, key)) testsupport::enterOn(edit);
+}
+void press(common::ChildWindow* window, const char* button) {
+    auto* b = window->findChild<QPushButton*>(QString::fromUtf8(button));
+    ASSERT_NE(b, nullptr) << button;
+    testsupport::click(b);
+}
+
+}  // namespace
+
+// A write of any record window refused because the user's right or standing was
+// withdrawn at another workstation leaves the window as the user left it: every field,
+// grid cell and label, the buttons on as they were and the focus on the button he
+// pressed, whether the window has the activation back from the message at once or
+// later. The same button writes what he typed once the right is given back.
+TEST_F(RecordWindowsOnTheDemo, ARefusedWriteKeepsWhatWasTypedUntilTheRightIsBack) {
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTemporaryDir folder;
+    const std::unique_ptr<platform::Database> admin = fresh->connect();
+    const QString user = common::padTo(common::ctx().userMatricula, 15);
+    std::vector<testsupport::StandingWithdrawal> withdrawals = {
+        // Restricted to the top menus' heading: no function is his.
+        {"INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO) VALUES ('01', ?, '1')",
+         "DELETE FROM AUTORIZAMATQV WHERE MATRICULA = ?", common::RightWithdrawnMessage}};
+    for (const auto& w : testsupport::StandingWithdrawals) withdrawals.push_back(w);
+    const auto nothing = [](common::ChildWindow*) {};
+    // The first stored record, shown by "&Próximo" and its keys confirmed.
+    const auto first = [](std::initializer_list<const char*> keys) {
+        return [keys](common::ChildWindow* w) {
+            press(w, "cmdPróximo");
+            confirm(w, keys);
+        };
+    };
+    const auto itemKeys = [](common::ChildWindow* w) {
+        testsupport::chooseEntry(w->findChild<QComboBox*>("txtTipoOrc"), 1);
+        typeIn(w, "txtCódigoItem", "VENT-100");
+        typeIn(w, "txtRevisão", "02");
+        typeIn(w, "txtDataOrc", "03062024");
+    };
+    const auto itemBudget = [](common::ChildWindow* w) {
+        typeIn(w, "txtQuantidade", "2000");
+        typeInCell(w, 2, 2, "2500");
+    };
+    const auto mariaFunction = [](common::ChildWindow* w) {
+        typeIn(w, "txtMatricula", "MARIA");
+        typeIn(w, "txtFunção", "3");
+    };
+    const auto mariaCompany = [](common::ChildWindow* w) {
+        typeIn(w, "txtMatricula", "MARIA");
+        typeIn(w, "txtCódigoEmpresa", "01");
+    };
+    const RecordWrites windows[] = {
+        {"frmMovQvTOrcItem",
+         "ORCAORCA",
+         {{"cmdAlterar",
+           [&](common::ChildWindow* w) {
+               itemKeys(w);
+               itemBudget(w);
+           }},
+          {"cmdExcluir", itemKeys},
+          {"cmdIncluir",
+           [&](common::ChildWindow* w) {
+               itemKeys(w);
+               itemBudget(w);
+           }}}},
+        {"frmMovQvTOrcApl",
+         "ORCAORPR",
+         {{"cmdAlterar",
+           [=](common::ChildWindow* w) {
+               first({"txtAplicação", "txtTipoEmpresa", "txtCódigoEmpresa", "txtCódigoItem",
+                      "txtRevisão"})(w);
+               typeIn(w, "txtQuantidade", "7");
+           }},
+          {"cmdExcluir", first({"txtAplicação", "txtTipoEmpresa", "txtCódigoEmpresa",
+                                "txtCódigoItem", "txtRevisão"})}}},
+        {"frmMovQvTOrcTaxa",
+         "ORCATAXA",
+         {{"cmdAlterar",
+           [=](common::ChildWindow* w) {
+               first({"txtSubcentro", "txtDataIni", "txtDataFin"})(w);
+               typeInCell(w, 1, 2, "12,5");
+           }},
+          {"cmdExcluir", first({"txtSubcentro", "txtDataIni", "txtDataFin"})}}},
+        {"frmMovQvTOrcPFam",
+         "PercFamPV",
+         {{"cmdAlterar",
+           [=](common::ChildWindow* w) {
+               first({"txtFamilia", "txtTabPreco", "txtMoeda"})(w);
+               typeInCell(w, 1, 2, "3,25");
+           }},
+          {"cmdExcluir", first({"txtFamilia", "txtTabPreco", "txtMoeda"})}}},
+        {"frmMovQvTabPreco",
+         "GRLATAPR",
+         {{"cmdAlterar",
+           [=](common::ChildWindow* w) {
+               first({"txtCódigo"})(w);
+               typeIn(w, "txtDescrição", "Tabela de inverno");
+           }},
+          // A table without prices, which can be deleted.
+          {"cmdIncluir",
+           [](common::ChildWindow* w) {
+               typeIn(w, "txtCódigo", "TB9");
+               typeIn(w, "txtDescrição", "Tabela nova");
+               typeIn(w, "txtDescriçãoAbrev", "NOVA");
+           }},
+          {"cmdExcluir", [](common::ChildWindow* w) { typeIn(w, "txtCódigo", "TB9"); }}}},
+        {"frmMovQvTabEst",
+         "EstruturaOrc",
+         {{"cmdAlterar",
+           [=](common::ChildWindow* w) {
+               first({"txtProduto", "txtRevProd", "txtComponente", "txtRevComp", "txtSequência"})(
+                   w);
+               typeIn(w, "txtQuantidade", "3");
+           }},
+          {"cmdExcluir",
+           first({"txtProduto", "txtRevProd", "txtComponente", "txtRevComp", "txtSequência"})}}},
+        {"frmMovQvTabFop",
+         "FolhaOperOrc",
+         {{"cmdAlterar",
+           [=](common::ChildWindow* w) {
+               first({"txtCódigoItem", "txtRevItem", "txtOperacao"})(w);
+               typeIn(w, "txtTempoExec", "7");
+           }},
+          {"cmdExcluir", first({"txtCódigoItem", "txtRevItem", "txtOperacao"})}}},
+        {"frmTabQVFun",
+         "ERPQVMENUSEL",
+         {{"cmdAlterar",
+           [=](common::ChildWindow* w) {
+               first({"txtCódigo"})(w);
+               typeIn(w, "txtDescrição", "Outra funcao");
+           }},
+          {"cmdExcluir", first({"txtCódigo"})}}},
+        {"frmTabQVPer",
+         "AUTORIZAMATQV WHERE MATRICULA = 'MARIA          '",
+         {{"cmdAlterar",
+           [&](common::ChildWindow* w) {
+               mariaFunction(w);
+               typeIn(w, "txtDescrição", "Consultas de Maria");
+           }},
+          {"cmdExcluir", mariaFunction},
+          {"cmdIncluir", mariaFunction}}},
+        {"frmTabQVPerEmp",
+         "PERMISSAOQV WHERE MATRICULA = 'MARIA          '",
+         {{"cmdExcluir", mariaCompany}, {"cmdIncluir", mariaCompany}}},
+        {"frmTabQVImp",
+         "PARAMQVIMP",
+         {{"cmdIncluir",
+           [&](common::ChildWindow* w) { typeIn(w, "txtLocalAnexos", folder.path()); }},
+          {"cmdAlterar",
+           [&](common::ChildWindow* w) { typeIn(w, "txtLocalAnexos", folder.path() + "/"); }},
+          {"cmdExcluir", nothing}}},
+        {"frmTabQVImpEmail",
+         "PARAMQVIMPEMAIL",
+         {{"cmdAlterar",
+           [&](common::ChildWindow* w) { typeIn(w, "txtLocalAnexos", folder.path()); }},
+          {"cmdExcluir", nothing},
+          {"cmdIncluir",
+           [&](common::ChildWindow* w) {
+               typeIn(w, "txtLocalEmails", folder.path());
+               typeIn(w, "txtLocalAnexos", folder.path());
+           }}}},
+    };
+    const auto windowManagerActivates = [&] {
+        main->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        QCoreApplication::processEvents();
+    };
+    // Each step's write refused for every withdrawal, the activation back at once and
+    // late; then written.
+    const auto refusedThenWritten = [&](common::ChildWindow* window, const RecordWrites& c,
+                                        const RecordStep& step) {
+        SCOPED_TRACE(step.button);
+        step.fill(window);
+        auto* button = window->findChild<QPushButton*>(QString::fromUtf8(step.button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled())
+            << dialogs->messageTexts().join(u'\n').toStdString() << "\n"
+            << screenOf(window).join(u'\n').toStdString();
+        const QString rows = QString::fromUtf8(c.rows);
+        const QStringList stored = tableRows(db(), rows);
+        const QStringList screen = screenOf(window);
+        for (const testsupport::StandingWithdrawal& w : withdrawals) {
+            for (const bool backAtOnce : {true, false}) {
+                SCOPED_TRACE(w.withdraw);
+                SCOPED_TRACE(backAtOnce ? "activation back at once" : "activation back late");
+                admin->execute(QString::fromLatin1(w.withdraw), {user});
+                dialogs->clear();
+                {
+                    testsupport::BoxesTakeTheActivation boxes(*dialogs, backAtOnce);
+                    testsupport::click(button);
+                }
+                windowManagerActivates();
+                admin->execute(QString::fromLatin1(w.giveBack), {user});
+                ASSERT_FALSE(dialogs->messages().empty());
+                EXPECT_EQ(dialogs->messages().front().text, w.message);
+                EXPECT_EQ(tableRows(db(), rows), stored);
+                ASSERT_EQ(screenOf(window).join(u'\n').toStdString(),
+                          screen.join(u'\n').toStdString());
+                ASSERT_EQ(QApplication::focusWidget(), button)
+                    << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                    : QStringLiteral("none"))
+                           .toStdString();
+            }
+        }
+        dialogs->clear();
+        testsupport::click(button);
+        for (const platform::MessageRequest& m : dialogs->messages())
+            EXPECT_NE(m.icon, platform::MsgIcon::Critical) << m.text.toStdString();
+        EXPECT_NE(tableRows(db(), rows), stored);
+    };
+    dialogs->acceptAllMessages();
+    std::set<QString> covered;
+    for (const RecordWrites& c : windows) {
+        const QString form = QString::fromUtf8(c.form);
+        SCOPED_TRACE(form.toStdString());
+        covered.insert(form);
+        main->OpenFunction(frame::findMenuEntryByForm(form)->name);
+        auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
+        ASSERT_NE(window, nullptr);
+        for (const RecordStep& step : c.steps) refusedThenWritten(window, c, step);
+        window->CloseForm();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Every record window the menu opens is among them.
+    for (const common::RegisteredWindow& registered : common::RegisteredWindows()) {
+        main->OpenFunction(frame::findMenuEntryByForm(registered.formName)->name);
+        QWidget* window = main->openWindow(registered.formName);
+        if (qobject_cast<common::RecordWindow*>(window)) {
+            EXPECT_TRUE(covered.count(registered.formName))
+                << registered.formName.toStdString() << " is a record window left out";
+        }
+        if (auto* child = qobject_cast<common::ChildWindow*>(window)) child->CloseForm();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    dialogs->acceptAllMessages(false);
+}
+
+// A copy dialog opened from a record window runs its copy through the same handler: a
+// copy refused because the right or standing was withdrawn leaves the dialog as the
+// user filled it, with its buttons, and "&Incluir" copies once the right is back.
+TEST_F(RecordWindowsOnTheDemo, ARefusedCopyKeepsTheDialogAsFilledUntilTheRightIsBack) {
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    const std::unique_ptr<platform::Database> admin = fresh->connect();
+    const QString user = common::padTo(common::ctx().userMatricula, 15);
+    std::vector<testsupport::StandingWithdrawal> withdrawals = {
+        {"INSERT INTO AUTORIZAMATQV (CODIGOEMP, MATRICULA, FUNCAO) VALUES ('01', ?, '1')",
+         "DELETE FROM AUTORIZAMATQV WHERE MATRICULA = ?", common::RightWithdrawnMessage}};
+    for (const auto& w : testsupport::StandingWithdrawals) withdrawals.push_back(w);
+    dialogs->acceptAllMessages();
+    const QString form = QStringLiteral("frmMovQvTOrcItem");
+    main->OpenFunction(frame::findMenuEntryByForm(form)->name);
+    auto* window = qobject_cast<common::ChildWindow*>(main->openWindow(form));
+    ASSERT_NE(window, nullptr);
+    testsupport::chooseEntry(window->findChild<QComboBox*>("txtTipoOrc"), 1);
+    typeIn(window, "txtCódigoItem", "VENT-100");
+    typeIn(window, "txtRevisão", "02");
+    typeIn(window, "txtDataOrc", "03062024");
+    press(window, "cmdCopia");
+    budget_tables::frmMovQvTOrcItemC* dialog = nullptr;
+    for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
+        if (auto* d = qobject_cast<budget_tables::frmMovQvTOrcItemC*>(sub->widget())) dialog = d;
+    ASSERT_NE(dialog, nullptr);
+    // To "Último Custo", every revision, on 01/02/2024.
+    dialog->txtTipoOrcInicial->setCurrentIndex(2);
+    dialog->txtRevisaoFinal->setText("ZZ");
+    dialog->txtInicial->setText("01022024");
+    const QStringList stored = tableRows(db(), QStringLiteral("ORCAORCA"));
+    const QStringList screen = screenOf(dialog);
+    for (const testsupport::StandingWithdrawal& w : withdrawals) {
+        for (const bool backAtOnce : {true, false}) {
+            SCOPED_TRACE(w.withdraw);
+            SCOPED_TRACE(backAtOnce ? "activation back at once" : "activation back late");
+            admin->execute(QString::fromLatin1(w.withdraw), {user});
+            dialogs->clear();
+            {
+                testsupport::BoxesTakeTheActivation boxes(*dialogs, backAtOnce);
+                testsupport::click(dialog->cmdIncluir);
+            }
+            main->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
+            QCoreApplication::processEvents();
+            admin->execute(QString::fromLatin1(w.giveBack), {user});
+            ASSERT_FALSE(dialogs->messages().empty());
+            EXPECT_EQ(dialogs->messages().front().text, w.message);
+            EXPECT_EQ(tableRows(db(), QStringLiteral("ORCAORCA")), stored);
+            ASSERT_EQ(screenOf(dialog).join(u'\n').toStdString(), screen.join(u'\n').toStdString());
+            // Where the focus is after every copy.
+            EXPECT_EQ(QApplication::focusWidget(), dialog->cmdFim);
+        }
+    }
+    dialogs->clear();
+    testsupport::click(dialog->cmdIncluir);
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_NE(dialogs->messages().front().icon, platform::MsgIcon::Critical);
+    EXPECT_NE(tableRows(db(), QStringLiteral("ORCAORCA")), stored);
+    dialogs->acceptAllMessages(false);
 }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -122,10 +123,13 @@ inline void standInForADialog() {
 }
 
 // The message boxes of `answers` taking the activation as real ones do (see
-// standInForADialog) for as long as it lives.
+// standInForADialog) for as long as it lives. With `backAtOnce` the window that was in
+// front has it back before the box returns, as the program's boxes wait for (where the
+// window manager gives it back at once).
 class BoxesTakeTheActivation : public platform::DialogSeam {
   public:
-    explicit BoxesTakeTheActivation(platform::DialogSeam& answers) : answers_(answers) {
+    explicit BoxesTakeTheActivation(platform::DialogSeam& answers, bool backAtOnce = false)
+        : answers_(answers), backAtOnce_(backAtOnce) {
         platform::setDialogSeam(this);
     }
     ~BoxesTakeTheActivation() override { platform::setDialogSeam(&answers_); }
@@ -133,8 +137,14 @@ class BoxesTakeTheActivation : public platform::DialogSeam {
     BoxesTakeTheActivation& operator=(const BoxesTakeTheActivation&) = delete;
 
     platform::MsgAnswer message(const platform::MessageRequest& request) override {
+        const QPointer<QWidget> from = QApplication::activeWindow();
         standInForADialog();
-        return answers_.message(request);
+        const platform::MsgAnswer answer = answers_.message(request);
+        if (backAtOnce_ && from) {
+            from->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(from));
+        }
+        return answer;
     }
     std::optional<QString> openFile(const platform::FileRequest& request) override {
         return answers_.openFile(request);
@@ -146,6 +156,7 @@ class BoxesTakeTheActivation : public platform::DialogSeam {
 
   private:
     platform::DialogSeam& answers_;
+    bool backAtOnce_;
 };
 
 // A click on a column's header cell (row 0), as the user sorts a grid.

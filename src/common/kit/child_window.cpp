@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <utility>
 
 #include "common/kit/calendar.h"
 #include "common/kit/export_window.h"
@@ -319,7 +320,21 @@ void ChildWindow::GeraArq() {
 void ChildWindow::enableButtons(bool enabled) {
     // The bar off leaves each button's own state alone: what the work switched on
     // or off is what the user finds afterwards.
-    if (buttonBar_) buttonBar_->setEnabled(enabled);
+    if (!buttonBar_) return;
+    if (!enabled) {
+        QWidget* focus = QApplication::focusWidget();
+        barFocus_ = focus && buttonBar_->isAncestorOf(focus) ? focus : nullptr;
+        buttonBar_->setEnabled(false);
+        return;
+    }
+    buttonBar_->setEnabled(true);
+    // The button the user pressed lost the focus while the bar was off: it has it back
+    // unless the work placed it elsewhere, so that the window's next activation (after
+    // a message) finds it there and does not hand it to the first field, whose entry
+    // would start the record again.
+    const QPointer<QWidget> pressed = std::exchange(barFocus_, nullptr);
+    if (pressed && pressed->isEnabled() && pressed->isVisible() && !window()->focusWidget())
+        pressed->setFocus();
 }
 
 void ChildWindow::closeEvent(QCloseEvent* event) {

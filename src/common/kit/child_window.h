@@ -215,6 +215,7 @@ class ChildWindow : public QWidget, public WindowButtons, public FieldHost, publ
     int openerRight_ = 0;
     QLabel* hint_ = nullptr;
     QWidget* buttonBar_ = nullptr;
+    QPointer<QWidget> barFocus_;  // the button with the focus when the bar went off
     QPushButton* actionButton_ = nullptr;
     QWidget* resetFocus_ = nullptr;
     bool sizeButtons_ = true;

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QValidator>
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -982,6 +983,7 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
         ctx().currentFormCaption = host_->windowTitle();
     }
     bool done = false;
+    std::exception_ptr withdrawal;
     {
         platform::WaitCursor wait;
         if (switchButtons) enableButtons(false);
@@ -993,12 +995,27 @@ bool FieldHost::run(const std::function<void()>& work, const std::function<void(
             // What the action wrote in a transaction it did not finish is undone.
             if (session().hasDatabase() && session().db().inTransaction())
                 session().db().rollback();
-            showFailure(failure, policy);
+            const auto* f = dynamic_cast<const platform::Failure*>(&failure);
+            if (f && f->number() == platform::dberr::NoPermission)
+                withdrawal = std::current_exception();
+            else
+                showFailure(failure, policy);
         }
         if (switchButtons) enableButtons(true);
     }
     --actionsRunning;
     acting_ = false;
+    if (withdrawal) {
+        // A write refused because the user's right or standing was withdrawn wrote
+        // nothing and leaves the window as he left it, to be written again once it is
+        // given back: it is told once the buttons are on again and the focus back on
+        // the one he pressed, where the box's activation then gives it back.
+        try {
+            std::rethrow_exception(withdrawal);
+        } catch (const std::exception& failure) {
+            showFailure(failure, policy);
+        }
+    }
     // A setting the action read that could not be and was taken as off (the server's own
     // client library turned off for a "postgres_native" that is no switch) is told once.
     for (const QString& refusal : platform::settingRefusalsToTell())

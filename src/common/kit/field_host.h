@@ -245,7 +245,9 @@ class FieldHost {
     // rolled back, and the user sees what it means (3021 and a cancelled print:
     // nothing; 3158: lockedMessage(); 3146, 3156: relatedRowsMessage(); 3022:
     // duplicateMessage(); anything else: the standard error box); then what the policy
-    // says closes (by default nothing). `finish` runs afterwards in every case (a
+    // says closes (by default nothing). A write refused because the user's right or
+    // standing was withdrawn (NoPermission) is told once the buttons are on again, the
+    // one he pressed having the focus back. `finish` runs afterwards in every case (a
     // record lock released, the window refreshed). True when the work ran to its end.
     // `policy` gives one action its own lock message or further numbers to pass over
     // (a delete's "." after the lock message, its 3420).
