@@ -1185,6 +1185,7 @@ TEST_F(WindowConformance, EveryActionOfAnOpenWindowIsRefusedOnceItsStandingOrRig
     common::resetPickers();
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
     EXPECT_GE(refusals, 150);
+}
 
 namespace {
 
