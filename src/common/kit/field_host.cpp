@@ -235,15 +235,14 @@ bool byAnotherWindow(Qt::FocusReason reason) {
 //
 // What the program puts in the box itself (a file chosen in a dialog, a copy, a
 // record read, a default) passes the same rule when the box's text has changed: Qt
-// cannot undo a text set that way, so a refused one is taken out here and the refusal
-// told at once. The box is left empty rather than given back its former text: that
-// text may belong to another record (the one shown before a record read), and a save
-// would then write it where it never was.
+// cannot undo a text set that way, so a refused one is taken back here, the box set
+// again to the text it held, and the refusal told at once.
 class EntryValidator : public QValidator {
   public:
     // `refused` gets the reason, and whether the program's own text was refused.
     EntryValidator(QLineEdit* edit, std::function<void(const QString&, bool)> refused)
         : QValidator(edit), edit_(edit), refused_(std::move(refused)) {
+        if (!RefusedEntry(edit->text(), 0)) accepted_ = edit->text();
         QObject::connect(edit, &QLineEdit::textChanged, this,
                          [this](const QString& text) { changed(text); });
     }
@@ -264,17 +263,21 @@ class EntryValidator : public QValidator {
         // A change of the user's has passed validate already.
         const std::optional<QString> refused =
             edit_->isModified() ? std::nullopt : RefusedEntry(text, 0);
-        if (!refused) return;
+        if (!refused) {
+            accepted_ = text;
+            return;
+        }
         // A box the user cannot change shows what it is given.
         if (edit_->isReadOnly()) return;
         restoring_ = true;
-        edit_->setText(QString());
+        edit_->setText(accepted_);
         restoring_ = false;
         refused_(*refused, true);
     }
 
     QLineEdit* edit_;
     std::function<void(const QString&, bool)> refused_;
+    QString accepted_;  // the box's last text the rule let in
     bool restoring_ = false;
 };
 
