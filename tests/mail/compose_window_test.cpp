@@ -454,6 +454,42 @@ TEST_F(ComposeTest, EveryBoxSaysWhyAPasteIsRefusedAndRefusesInvisibleFormatChara
     EXPECT_EQ(outboxRows(), 0);
 }
 
+// A text the program puts in place of another (a record read) and the rule refuses
+// leaves the box empty: the text it replaced may be another record's. One it only adds
+// to what the box held (a name put in at the caret) leaves that text as it was.
+TEST_F(ComposeTest, ARefusedTextTheProgramPutsInPlaceOfAnotherLeavesTheBoxEmpty) {
+    mail::frmMovEMLEn* w = compose();
+    w->txtAssunto->setFocus();
+    struct Case {
+        const char* what;
+        QString held, set, kept;
+    };
+    const QString override = testsupport::characterText(0x202E);
+    const Case cases[] = {
+        {"another text", QStringLiteral("Registro anterior"), QStringLiteral("Outro") + override,
+         QString()},
+        {"the same text with more", QStringLiteral("Registro"),
+         QStringLiteral("Registro") + override + QStringLiteral("fdp.txt"),
+         QStringLiteral("Registro")},
+        {"put in at the caret", QStringLiteral("Assunto ok"),
+         QStringLiteral("Assun") + override + QStringLiteral("to ok"),
+         QStringLiteral("Assunto ok")},
+        {"a shorter text", QStringLiteral("Registro anterior"), QStringLiteral("Reg") + override,
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->txtAssunto->setText(c.held);
+        dialogs->clear();
+        dialogs->expectMessage(platform::MsgAnswer::Ok, ControlCharacterMessage);
+        w->txtAssunto->setText(c.set);
+        QTest::qWait(20);
+        EXPECT_TRUE(dialogs->allAnswered());
+        EXPECT_EQ(dialogs->messages().size(), 1u);
+        EXPECT_EQ(w->txtAssunto->text(), c.kept);
+    }
+}
+
 // A file whose name holds a direction override ("relatorio" U+202E "fdp.txt" shows as
 // "relatoriotxt.pdf") or another invisible character is refused when it is chosen in
 // the dialog, with the field's message: the box keeps what it held, the focus is on it,

@@ -235,8 +235,8 @@ bool byAnotherWindow(Qt::FocusReason reason) {
 //
 // What the program puts in the box itself (a file chosen in a dialog, a copy, a
 // record read, a default) passes the same rule when the box's text has changed: Qt
-// cannot undo a text set that way, so a refused one is taken back here, the box set
-// again to the text it held, and the refusal told at once.
+// cannot undo a text set that way, so a refused one is taken back here (`keptOf`) and
+// the refusal told at once.
 class EntryValidator : public QValidator {
   public:
     // `refused` gets the reason, and whether the program's own text was refused.
@@ -270,9 +270,25 @@ class EntryValidator : public QValidator {
         // A box the user cannot change shows what it is given.
         if (edit_->isReadOnly()) return;
         restoring_ = true;
+        accepted_ = keptOf(text);
         edit_->setText(accepted_);
         restoring_ = false;
         refused_(*refused, true);
+    }
+
+    // What the box keeps of its former text once a text the program set is taken out:
+    // all of it when the program only added to it (a pick or a name put in at the
+    // caret), nothing when it put another text in its place (a record read), which
+    // may be the record shown before and would then be saved where it never was.
+    QString keptOf(const QString& text) const {
+        const qsizetype held = accepted_.size();
+        qsizetype before = 0;
+        while (before < held && before < text.size() && text[before] == accepted_[before]) ++before;
+        qsizetype after = 0;
+        while (before + after < held && after < text.size() - before &&
+               text[text.size() - 1 - after] == accepted_[held - 1 - after])
+            ++after;
+        return before + after == held ? accepted_ : QString();
     }
 
     QLineEdit* edit_;
