@@ -48,46 +48,41 @@ Standing StandingNow(platform::Database& db, const QString& company, const QStri
     return Standing::Held;
 }
 
-QString StandingRefusal(Standing standing) {
+namespace {
+
+// The message of a withdrawal in one of its wordings: the user's, the company's, the
+// function's.
+QString refusalIn(Standing standing, const QString& inactive, const QString& company,
+                  const QString& right) {
     switch (standing) {
         case Standing::Held:
             return {};
         case Standing::UserInactive:
-            return UserInactiveMessage;
+            return inactive;
         case Standing::CompanyWithdrawn:
-            return CompanyWithdrawnMessage;
+            return company;
         case Standing::RightWithdrawn:
-            return RightWithdrawnMessage;
+            return right;
     }
     return {};
+}
+
+}  // namespace
+
+QString StandingRefusal(Standing standing) {
+    return refusalIn(standing, UserInactiveMessage, CompanyWithdrawnMessage, RightWithdrawnMessage);
 }
 
 QString OpeningRefusal(Standing standing) {
-    switch (standing) {
-        case Standing::Held:
-            return {};
-        case Standing::UserInactive:
-            return UserInactiveOpeningMessage;
-        case Standing::CompanyWithdrawn:
-            return CompanyWithdrawnOpeningMessage;
-        case Standing::RightWithdrawn:
-            return RightWithdrawnOpeningMessage;
-    }
-    return {};
+    return refusalIn(standing, UserInactiveOpeningMessage, CompanyWithdrawnOpeningMessage,
+                     RightWithdrawnOpeningMessage);
 }
 
+// A query, print or list is refused in words of its own for the user and the company;
+// the function's right lost reads as at an opening.
 QString ActionRefusal(Standing standing) {
-    switch (standing) {
-        case Standing::Held:
-            return {};
-        case Standing::UserInactive:
-            return UserInactiveActionMessage;
-        case Standing::CompanyWithdrawn:
-            return CompanyWithdrawnActionMessage;
-        case Standing::RightWithdrawn:
-            return RightWithdrawnOpeningMessage;
-    }
-    return {};
+    return refusalIn(standing, UserInactiveActionMessage, CompanyWithdrawnActionMessage,
+                     RightWithdrawnOpeningMessage);
 }
 
 Standing StandingOfRefusal(const QString& message) {
