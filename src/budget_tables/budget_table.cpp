@@ -2,7 +2,6 @@
 
 #include <QDate>
 
-#include "budget_tables/budget_records.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/text.h"

@@ -213,10 +213,4 @@ common::LookupRequest PriceTableLookup(const QString& company, const QString& un
                                        bool onlyWithRows);
 common::LookupRequest CurrencyLookup();
 
-// The pick lists: the sales families, price tables and index lines that have
-// price-formation lines in the company and unit.
-common::LookupRequest PercentFamilyLookup(const QString& company, const QString& unit);
-common::LookupRequest PercentTableLookup(const QString& company, const QString& unit);
-common::LookupRequest PercentLineLookup(const QString& company, const QString& unit);
-
 }  // namespace budget_tables

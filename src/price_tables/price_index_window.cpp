@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "budget_tables/price_percent_store.h"
+#include "budget_tables/percent_lookups.h"
 #include "common/kit/band_heading.h"
 #include "common/kit/field_host.h"
 #include "common/kit/form_builder.h"

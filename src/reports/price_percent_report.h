@@ -4,7 +4,7 @@
 #include <QVariant>
 #include <vector>
 
-#include "budget_tables/price_percent_store.h"
+#include "budget_tables/percent_lookups.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
 #include "common/services/bounded_read.h"
