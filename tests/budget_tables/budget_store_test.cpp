@@ -26,7 +26,7 @@ class BudgetStore : public testsupport::DatabaseTest {
               std::pair{"SEM", "Sem linhas"}, std::pair{"OUTRA", "Outra unidade"}})
             insert("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO"}, {padTo(code, 10), name});
         // The price tables and index lines are the unit's: T1 and line 01 in both units
-        // under their own names, T3 and line 02 without lines.
+        // under their own names, T3 and line 02 without lines in this unit.
         for (const auto& [unit, code, name] :
              {std::tuple{kUnit, "T1", "Tabela um"}, std::tuple{kUnit, "T2345", "Cinco"},
               std::tuple{kUnit, "T3", "Sem linhas"}, std::tuple{kOtherUnit, "T1", "Outra T1"}})
@@ -43,6 +43,9 @@ class BudgetStore : public testsupport::DatabaseTest {
         line(kUnit, "FAMILIA-10", "T1", "01");
         line(kOtherUnit, "OUTRA", "T1", "04");
         line(kOtherUnit, "OUTRA", "T1", "01");
+        // Lines of the other unit under a table and an index line that this unit has
+        // without lines of its own.
+        line(kOtherUnit, "OUTRA", "T3", "02");
     }
 
     void line(const QString& unit, const QString& family, const QString& table,
