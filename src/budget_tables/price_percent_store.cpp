@@ -2,6 +2,7 @@
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/record_writes.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
@@ -316,22 +317,9 @@ WriteResult PricePercentStore::remove(const PricePair& pair) {
 }
 
 common::LookupRequest FamilyLookup(const QString& company, const QString& unit, int functionKey) {
-    QString sql =
-        QStringLiteral("SELECT AFAVE_CODIGO AS Codigo, AFAVE_DESCRICAO AS Nome FROM GRLAFAVE ");
-    QVariantList params;
-    if (functionKey == 3) {
-        sql += QStringLiteral(
-            " WHERE EXISTS (SELECT 1 FROM PercFamPV WHERE PercFamPV.FAMILIA = "
-            "GRLAFAVE.AFAVE_CODIGO AND PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ?)");
-        params << padTo(company, 2) << padTo(unit, 8);
-    } else if (functionKey == 4) {
-        sql += QStringLiteral(
-            " WHERE EXISTS (SELECT 1 FROM ORCAORCA, VNDADFIT "
-            "WHERE VNDADFIT.ADFIT_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-            "AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO)");
-    }
-    sql += QStringLiteral(" ORDER BY 1");
-    return {QStringLiteral("Selecione uma Família de Vendas"), sql, params};
+    if (functionKey == 3) return PercentFamilyLookup(company, unit);
+    if (functionKey == 4) return common::FamilyLookup(true, true);
+    return common::FamiliesLookup(true);
 }
 
 common::LookupRequest PriceTableLookup(const QString& company, const QString& unit,
@@ -357,12 +345,12 @@ common::LookupRequest CurrencyLookup() {
 }
 
 common::LookupRequest PercentFamilyLookup(const QString& company, const QString& unit) {
-    return {QStringLiteral("Selecione uma Família de Vendas"),
-            QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO AS CODIGO, GRLAFAVE.AFAVE_DESCRICAO AS "
-                           "NOME FROM GRLAFAVE WHERE EXISTS (SELECT 1 FROM PercFamPV "
-                           "WHERE PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ? "
-                           "AND PercFamPV.FAMILIA = GRLAFAVE.AFAVE_CODIGO) ORDER BY 1"),
-            {padTo(company, 2), padTo(unit, 8)}};
+    common::LookupRequest families = common::FamiliesLookup(
+        true, QStringLiteral("WHERE EXISTS (SELECT 1 FROM PercFamPV "
+                             "WHERE PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ? "
+                             "AND PercFamPV.FAMILIA = GRLAFAVE.AFAVE_CODIGO) "));
+    families.params = {padTo(company, 2), padTo(unit, 8)};
+    return families;
 }
 
 common::LookupRequest PercentTableLookup(const QString& company, const QString& unit) {
