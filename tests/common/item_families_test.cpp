@@ -32,18 +32,19 @@ class ItemFamilies : public testsupport::DatabaseTest {
             const char* sales;  // none: no VNDADFIT row
             const char* materials;
         };
-        const Item items[] = {{"I1", "A", "M"},   {"I2", "AB", "M1"},   {"I3", "ABC", "M12"},
+        const Item items[] = {{"I1", "A", "M"},   {"I2", "AB", "M1"},       {"I3", "ABC", "M12"},
                               {"I4", "ZZ", "MZ"}, {"I5", nullptr, nullptr}, {"I6", "B", "N"},
                               {"I7", "AB", "M1"}};
         for (const Item& i : items) {
-            insert("ENGAITCD", {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_COMMC_CODE"},
-                   {item(i.code), i.code, i.materials ? QVariant(family(i.materials)) : QVariant()});
+            insert(
+                "ENGAITCD", {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_COMMC_CODE"},
+                {item(i.code), i.code, i.materials ? QVariant(family(i.materials)) : QVariant()});
             if (i.sales)
                 insert("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"},
                        {item(i.code), family(i.sales)});
         }
-        const QStringList budget{"AORCA_TIPO",       "AORCA_COD_ITEM",  "AORCA_REV_ITEM",
-                                 "AORCA_DATA",       "AORCA_COMPONENTE", "AORCA_QTD_ORCADA"};
+        const QStringList budget{"AORCA_TIPO", "AORCA_COD_ITEM",   "AORCA_REV_ITEM",
+                                 "AORCA_DATA", "AORCA_COMPONENTE", "AORCA_QTD_ORCADA"};
         insert("ORCAORCA", budget, {"M", item("I2"), "01", "20240101", "001", 1});
         insert("ORCAORCA", budget, {"P", item("I3"), "01", "20240101", "001", 1});
         insert("ORCAORCA", budget, {"M", item("I4"), "01", "20240101", "001", 1});
@@ -77,12 +78,20 @@ TEST_F(ItemFamilies, EachPartKeepsTheItemsOfItsRule) {
     const QStringList everyJoined{"I1|A", "I2|AB", "I3|ABC", "I6|B", "I7|AB"};
     const QStringList everyMaterial{"I1|M", "I2|M1", "I3|M12", "I6|N", "I7|M1"};
     const Case cases[] = {
-        {"sales join, bounds at codes sharing a prefix", true, join, "AB", "ABC",
+        {"sales join, bounds at codes sharing a prefix",
+         true,
+         join,
+         "AB",
+         "ABC",
          {"I2|AB", "I3|ABC", "I7|AB"}},
         {"sales join, one code", true, join, "AB", "AB", {"I2|AB", "I7|AB"}},
         {"sales join, every code", true, join, "", "ZZZZZZZZZZ", everyJoined},
         {"sales join without bounds", true, link, nullptr, nullptr, everyJoined},
-        {"material join, bounds at codes sharing a prefix", false, join, "M1", "M12",
+        {"material join, bounds at codes sharing a prefix",
+         false,
+         join,
+         "M1",
+         "M12",
          {"I2|M1", "I3|M12", "I7|M1"}},
         {"material join, every code", false, join, "", "ZZZZZZZZZZ", everyMaterial},
         {"material join without bounds", false, link, nullptr, nullptr, everyMaterial},
@@ -92,12 +101,12 @@ TEST_F(ItemFamilies, EachPartKeepsTheItemsOfItsRule) {
         const common::ItemFamilySql& f = common::ItemFamily(c.sales);
         QVariantList params;
         if (c.from) params << family(c.from) << family(c.to);
-        EXPECT_EQ(rows(QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM, ") + f.code +
-                           QStringLiteral(" FROM ENGAITCD, ") + f.tables +
-                           QStringLiteral(" WHERE 1 = 1 ") + c.where(f) +
-                           QStringLiteral("ORDER BY 1"),
-                       params),
-                  c.expected);
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM, ") + f.code +
+                     QStringLiteral(" FROM ENGAITCD, ") + f.tables +
+                     QStringLiteral(" WHERE 1 = 1 ") + c.where(f) + QStringLiteral("ORDER BY 1"),
+                 params),
+            c.expected);
     }
     // As a condition on ENGAITCD alone, the join keeps the same items.
     for (bool sales : {true, false}) {
@@ -124,8 +133,8 @@ TEST_F(ItemFamilies, BoundsOnTheItemsFamilyCodeKeepAFamilyMissingFromItsTable) {
                                 ? QString()
                                 : f.itemIs(QStringLiteral("ENGAITCD.AITCD_COD_ITEM"));
         EXPECT_EQ(rows(QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM, ") + f.itemFamily +
-                           QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE 1 = 1 ") +
-                           tie + f.itemBounds + QStringLiteral("ORDER BY 1"),
+                           QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE 1 = 1 ") + tie +
+                           f.itemBounds + QStringLiteral("ORDER BY 1"),
                        {family(""), family("ZZZZZZZZZZ")}),
                   sales ? QStringList({"I1|A", "I2|AB", "I3|ABC", "I4|ZZ", "I6|B", "I7|AB"})
                         : QStringList({"I1|M", "I2|M1", "I3|M12", "I4|MZ", "I6|N", "I7|M1"}));
@@ -143,8 +152,8 @@ TEST_F(ItemFamilies, PagesAfterAFamilyAndItemReadEachRowOnce) {
     for (bool sales : {true, false}) {
         const common::ItemFamilySql& f = common::ItemFamily(sales);
         const QString sql = QStringLiteral("SELECT ") + f.itemFamily +
-                            QStringLiteral(", ENGAITCD.AITCD_COD_ITEM FROM ENGAITCD, ") +
-                            f.tables + QStringLiteral(" WHERE 1 = 1 ") + f.join;
+                            QStringLiteral(", ENGAITCD.AITCD_COD_ITEM FROM ENGAITCD, ") + f.tables +
+                            QStringLiteral(" WHERE 1 = 1 ") + f.join;
         const QVariantList bounds{family(""), family("ZZZZZZZZZZ")};
         const QStringList all = rows(sql + QStringLiteral("ORDER BY 1, 2"), bounds);
         ASSERT_EQ(all.size(), 5);
@@ -156,9 +165,11 @@ TEST_F(ItemFamilies, PagesAfterAFamilyAndItemReadEachRowOnce) {
             QStringList read;
             QVariantList after;
             for (int page = 0; page < 10; ++page) {
-                const QString next =
-                    after.isEmpty() ? QString() : f.after(QStringLiteral("ENGAITCD.AITCD_COD_ITEM"));
-                QStringList got = rows(sql + next + QStringLiteral("ORDER BY 1, 2"), bounds + after);
+                const QString next = after.isEmpty()
+                                         ? QString()
+                                         : f.after(QStringLiteral("ENGAITCD.AITCD_COD_ITEM"));
+                QStringList got =
+                    rows(sql + next + QStringLiteral("ORDER BY 1, 2"), bounds + after);
                 got = got.mid(0, size);
                 if (got.isEmpty()) break;
                 read += got;
@@ -183,28 +194,35 @@ TEST_F(ItemFamilies, PickListsListTheFamiliesTheirItemsHave) {
     const common::ItemFamilySql& materials = common::ItemFamily(false);
     const auto ofType = [](const common::ItemFamilySql& f, bool salesFamily, const char* type) {
         common::LookupRequest r = common::FamiliesLookup(
-            salesFamily, f.withItems(QStringLiteral("ORCAORCA"),
-                                     QStringLiteral("ORCAORCA.AORCA_COD_ITEM"),
-                                     QStringLiteral("ORCAORCA.AORCA_TIPO = ?")));
+            salesFamily,
+            f.withItems(QStringLiteral("ORCAORCA"), QStringLiteral("ORCAORCA.AORCA_COD_ITEM"),
+                        QStringLiteral("ORCAORCA.AORCA_TIPO = ?")));
         r.params = {QString::fromUtf8(type)};
         return r;
     };
     const Case cases[] = {
-        {"every sales family", common::FamiliesLookup(true),
+        {"every sales family",
+         common::FamiliesLookup(true),
          {"A|Vendas A", "AB|Vendas AB", "ABC|Vendas ABC", "B|Vendas B", "C|Vendas C"}},
-        {"every material family", common::FamiliesLookup(false),
+        {"every material family",
+         common::FamiliesLookup(false),
          {"M|Materiais M", "M1|Materiais M1", "M12|Materiais M12", "N|Materiais N",
           "O|Materiais O"}},
-        {"sales families with items", common::FamilyLookup(true, false),
+        {"sales families with items",
+         common::FamilyLookup(true, false),
          {"A|Vendas A", "AB|Vendas AB", "ABC|Vendas ABC", "B|Vendas B"}},
-        {"material families with items", common::FamilyLookup(false, false),
+        {"material families with items",
+         common::FamilyLookup(false, false),
          {"M|Materiais M", "M1|Materiais M1", "M12|Materiais M12", "N|Materiais N"}},
-        {"sales families with budgets", common::FamilyLookup(true, true),
+        {"sales families with budgets",
+         common::FamilyLookup(true, true),
          {"AB|Vendas AB", "ABC|Vendas ABC"}},
-        {"material families with budgets", common::FamilyLookup(false, true),
+        {"material families with budgets",
+         common::FamilyLookup(false, true),
          {"M1|Materiais M1", "M12|Materiais M12"}},
         {"sales families with budgets of a type", ofType(sales, true, "P"), {"ABC|Vendas ABC"}},
-        {"material families with budgets of a type", ofType(materials, false, "M"),
+        {"material families with budgets of a type",
+         ofType(materials, false, "M"),
          {"M1|Materiais M1"}},
     };
     for (const Case& c : cases) {

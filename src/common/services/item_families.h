@@ -16,8 +16,8 @@ struct ItemFamilySql {
     // ----- The parts the statements that need a variant of the above are made of.
     // `join` is `link` and then `bounds`.
     QString table;            // the family's own table
-    QString codeName;         // `code` and `description` without their table
-    QString descriptionName;  //
+    QString codeName;         // `code` without its table
+    QString descriptionName;  // `description` without its table
     QString itemTable;        // where the item's family code is: VNDADFIT or ENGAITCD itself
     QString itemCode;         // that table's item code column
     QString itemFamily;       // that table's family code column
