@@ -317,9 +317,14 @@ WriteResult PricePercentStore::remove(const PricePair& pair) {
 }
 
 common::LookupRequest FamilyLookup(const QString& company, const QString& unit, int functionKey) {
-    if (functionKey == 3) return PercentFamilyLookup(company, unit);
     if (functionKey == 4) return common::FamilyLookup(true, true);
-    return common::FamiliesLookup(true);
+    if (functionKey != 3) return common::FamiliesLookup(true);
+    common::LookupRequest families = common::FamiliesLookup(
+        true, QStringLiteral("WHERE EXISTS (SELECT 1 FROM PercFamPV WHERE PercFamPV.FAMILIA = "
+                             "GRLAFAVE.AFAVE_CODIGO AND PercFamPV.EMPRESA = ? "
+                             "AND PercFamPV.UNIDADE = ?) "));
+    families.params = {padTo(company, 2), padTo(unit, 8)};
+    return families;
 }
 
 common::LookupRequest PriceTableLookup(const QString& company, const QString& unit,
@@ -345,12 +350,12 @@ common::LookupRequest CurrencyLookup() {
 }
 
 common::LookupRequest PercentFamilyLookup(const QString& company, const QString& unit) {
-    common::LookupRequest families = common::FamiliesLookup(
-        true, QStringLiteral("WHERE EXISTS (SELECT 1 FROM PercFamPV "
-                             "WHERE PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ? "
-                             "AND PercFamPV.FAMILIA = GRLAFAVE.AFAVE_CODIGO) "));
-    families.params = {padTo(company, 2), padTo(unit, 8)};
-    return families;
+    return {QStringLiteral("Selecione uma Família de Vendas"),
+            QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO AS CODIGO, GRLAFAVE.AFAVE_DESCRICAO AS "
+                           "NOME FROM GRLAFAVE WHERE EXISTS (SELECT 1 FROM PercFamPV "
+                           "WHERE PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ? "
+                           "AND PercFamPV.FAMILIA = GRLAFAVE.AFAVE_CODIGO) ORDER BY 1"),
+            {padTo(company, 2), padTo(unit, 8)}};
 }
 
 common::LookupRequest PercentTableLookup(const QString& company, const QString& unit) {
