@@ -5,6 +5,8 @@
 #include "budget_tables/item_budget_store.h"
 #include "budget_tables/record_writes.h"
 #include "common/services/errors.h"
+#include "common/services/item_families.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
@@ -49,35 +51,16 @@ DeletionRangeCheck CheckDeletionRanges(const DeletionFilter& filter) {
 std::vector<DeletionRow> QueryBudgetsForDeletion(platform::Database& db,
                                                  const DeletionFilter& filter) {
     // One line per budget: its components are grouped, whatever their number.
-    QString sql;
-    if (filter.salesFamilies) {
-        sql = QStringLiteral(
-            "SELECT GRLAFAVE.AFAVE_CODIGO AS FAMILIA, ORCAORCA.AORCA_COD_ITEM AS CODITEM, "
-            "ORCAORCA.AORCA_REV_ITEM AS REVITEM, ORCAORCA.AORCA_TIPO AS TIPOORC, "
-            "ORCAORCA.AORCA_DATA AS DATAORC, ENGAITCD.AITCD_DESCRICAO AS DESCITEM, "
-            "MAX(ORCAORCA.AORCA_DT_ULT_ATUAL) AS DATAATUAL, "
-            "GRLAFAVE.AFAVE_DESCRICAO AS DESCFAMILIA "
-            "FROM ORCAORCA, ENGAITCD, VNDADFIT, GRLAFAVE "
-            "WHERE ORCAORCA.AORCA_TIPO = ? "
-            "  AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
-            "  AND VNDADFIT.ADFIT_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-            "  AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-            "  AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
-            "  AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? ");
-    } else {
-        sql = QStringLiteral(
-            "SELECT GRLACOMC.ACOMC_COD_COMC AS FAMILIA, ORCAORCA.AORCA_COD_ITEM AS CODITEM, "
-            "ORCAORCA.AORCA_REV_ITEM AS REVITEM, ORCAORCA.AORCA_TIPO AS TIPOORC, "
-            "ORCAORCA.AORCA_DATA AS DATAORC, ENGAITCD.AITCD_DESCRICAO AS DESCITEM, "
-            "MAX(ORCAORCA.AORCA_DT_ULT_ATUAL) AS DATAATUAL, "
-            "GRLACOMC.ACOMC_DESCR_COMC AS DESCFAMILIA "
-            "FROM ORCAORCA, ENGAITCD, GRLACOMC "
-            "WHERE ORCAORCA.AORCA_TIPO = ? "
-            "  AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
-            "  AND ENGAITCD.AITCD_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-            "  AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
-            "  AND GRLACOMC.ACOMC_COD_COMC >= ? AND GRLACOMC.ACOMC_COD_COMC <= ? ");
-    }
+    const common::ItemFamilySql& family = common::ItemFamily(filter.salesFamilies);
+    QString sql = QStringLiteral(
+                      "SELECT %1 AS FAMILIA, ORCAORCA.AORCA_COD_ITEM AS CODITEM, "
+                      "ORCAORCA.AORCA_REV_ITEM AS REVITEM, ORCAORCA.AORCA_TIPO AS TIPOORC, "
+                      "ORCAORCA.AORCA_DATA AS DATAORC, ENGAITCD.AITCD_DESCRICAO AS DESCITEM, "
+                      "MAX(ORCAORCA.AORCA_DT_ULT_ATUAL) AS DATAATUAL, %2 AS DESCFAMILIA "
+                      "FROM ORCAORCA, ENGAITCD, %3 WHERE ORCAORCA.AORCA_TIPO = ? "
+                      "AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? ")
+                      .arg(family.code, family.description, family.tables) +
+                  family.itemIs(QStringLiteral("ORCAORCA.AORCA_COD_ITEM")) + family.join;
     QVariantList params{filter.type, padTo(filter.itemFrom, ItemWidth),
                         padTo(filter.itemTo, ItemWidth), padTo(filter.familyFrom, FamilyWidth),
                         padTo(filter.familyTo, FamilyWidth)};
@@ -185,21 +168,9 @@ common::GridReport DeletionReport(const DeletionReportParams& p) {
 }
 
 common::LookupRequest DeletionFamilyLookup(bool salesFamilies) {
-    if (salesFamilies)
-        return {QStringLiteral("Selecione uma Família de Vendas em Orçamento"),
-                QStringLiteral("SELECT AFAVE_CODIGO AS Codigo, AFAVE_DESCRICAO AS Nome "
-                               "FROM GRLAFAVE WHERE EXISTS (SELECT 1 FROM VNDADFIT, ORCAORCA "
-                               " WHERE VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
-                               "   AND ORCAORCA.AORCA_COD_ITEM = VNDADFIT.ADFIT_COD_ITEM) "
-                               "ORDER BY 1"),
-                {}};
-    return {QStringLiteral("Selecione uma Família de Materiais em Orçamento"),
-            QStringLiteral("SELECT ACOMC_COD_COMC AS Codigo, ACOMC_DESCR_COMC AS Nome "
-                           "FROM GRLACOMC WHERE EXISTS (SELECT 1 FROM ENGAITCD, ORCAORCA "
-                           " WHERE ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
-                           "   AND ORCAORCA.AORCA_COD_ITEM = ENGAITCD.AITCD_COD_ITEM) "
-                           "ORDER BY 1"),
-            {}};
+    common::LookupRequest families = common::FamilyLookup(salesFamilies, true);
+    families.caption += QStringLiteral(" em Orçamento");
+    return families;
 }
 
 int DeletionRun::skipped() const {

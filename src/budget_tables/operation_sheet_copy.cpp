@@ -6,6 +6,8 @@
 #include "budget_tables/budget_records.h"
 #include "budget_tables/operation_sheet_store.h"
 #include "common/services/errors.h"
+#include "common/services/item_families.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
@@ -64,13 +66,9 @@ QString SheetCopySummary(const SheetCopyResult& result) {
 }
 
 common::LookupRequest SheetFamilyLookup() {
-    return {
-        QStringLiteral("Selecione uma Família de Materiais"),
-        QStringLiteral("SELECT ACOMC_COD_COMC AS Codigo, ACOMC_DESCR_COMC AS Nome FROM GRLACOMC "
-                       " WHERE EXISTS (SELECT 1 FROM ENGAFOSC, ENGAITCD "
-                       "  WHERE AFOSC_COD_ITEM = AITCD_COD_ITEM "
-                       "    AND AITCD_COMMC_CODE = ACOMC_COD_COMC) ORDER BY 1"),
-        {}};
+    return common::FamiliesLookup(
+        false, common::ItemFamily(false).withItems(QStringLiteral("ENGAFOSC"),
+                                                   QStringLiteral("ENGAFOSC.AFOSC_COD_ITEM")));
 }
 
 common::LookupRequest AnyRevisionLookup() {
@@ -93,18 +91,19 @@ SheetCopyResult CopyEngineeringSheets(platform::Database& db, const QString& com
     const SheetCopyRequest r = request.padded();
     const QString companyCode = common::padTo(company, 2);
     const QString unitCode = common::padTo(unit, 8);
-    QString sql = QStringLiteral(
-        "SELECT AFOSC_COD_ITEM AS COD_ITEM, AFOSC_REV_ITEM AS REV_ITEM, "
-        "AFOSC_OPERACAO AS OPERACAO, AFOSC_SUBCENTRO AS SUBCENTRO, "
-        "AFOSC_PREPARACAO AS PREPARACAO, AFOSC_EXECUCAO AS EXECUCAO, "
-        "AFOSC_LT_PRODUCAO AS LT_PRODUCAO, AFOSC_NRO_OPERADOR AS NRO_OPERADOR "
-        "FROM ENGAFOSC, ENGAITCD WHERE AFOSC_COD_ITEM = AITCD_COD_ITEM "
-        "  AND AFOSC_COD_ITEM >= ? AND AFOSC_COD_ITEM <= ? AND AFOSC_PRIO_SCT = '00' "
-        "  AND EXISTS (SELECT 1 FROM GRLACOMC WHERE ACOMC_COD_COMC = AITCD_COMMC_CODE "
-        "              AND ACOMC_COD_COMC >= ? AND ACOMC_COD_COMC <= ?) "
-        "  AND EXISTS (SELECT 1 FROM ENGAITDT, GRLAPROC WHERE AITDT_EMPRESA = ? "
-        "              AND AITDT_UNIDADE = ? AND AITDT_COD_ITEM = AFOSC_COD_ITEM "
-        "              AND APROC_CODIGO = AITDT_PROCEDENCIA AND APROC_TIPO <> 'C') ");
+    QString sql =
+        QStringLiteral(
+            "SELECT AFOSC_COD_ITEM AS COD_ITEM, AFOSC_REV_ITEM AS REV_ITEM, "
+            "AFOSC_OPERACAO AS OPERACAO, AFOSC_SUBCENTRO AS SUBCENTRO, "
+            "AFOSC_PREPARACAO AS PREPARACAO, AFOSC_EXECUCAO AS EXECUCAO, "
+            "AFOSC_LT_PRODUCAO AS LT_PRODUCAO, AFOSC_NRO_OPERADOR AS NRO_OPERADOR "
+            "FROM ENGAFOSC, ENGAITCD WHERE AFOSC_COD_ITEM = AITCD_COD_ITEM "
+            "  AND AFOSC_COD_ITEM >= ? AND AFOSC_COD_ITEM <= ? AND AFOSC_PRIO_SCT = '00' ") +
+        common::ItemFamily(false).inRange +
+        QStringLiteral(
+            "  AND EXISTS (SELECT 1 FROM ENGAITDT, GRLAPROC WHERE AITDT_EMPRESA = ? "
+            "              AND AITDT_UNIDADE = ? AND AITDT_COD_ITEM = AFOSC_COD_ITEM "
+            "              AND APROC_CODIGO = AITDT_PROCEDENCIA AND APROC_TIPO <> 'C') ");
     QVariantList params{r.itemFrom, r.itemTo, r.familyFrom, r.familyTo, companyCode, unitCode};
     if (r.latestRevision) {
         sql += QStringLiteral(

@@ -2,6 +2,7 @@
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/record_writes.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
@@ -316,22 +317,14 @@ WriteResult PricePercentStore::remove(const PricePair& pair) {
 }
 
 common::LookupRequest FamilyLookup(const QString& company, const QString& unit, int functionKey) {
-    QString sql =
-        QStringLiteral("SELECT AFAVE_CODIGO AS Codigo, AFAVE_DESCRICAO AS Nome FROM GRLAFAVE ");
-    QVariantList params;
-    if (functionKey == 3) {
-        sql += QStringLiteral(
-            " WHERE EXISTS (SELECT 1 FROM PercFamPV WHERE PercFamPV.FAMILIA = "
-            "GRLAFAVE.AFAVE_CODIGO AND PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ?)");
-        params << padTo(company, 2) << padTo(unit, 8);
-    } else if (functionKey == 4) {
-        sql += QStringLiteral(
-            " WHERE EXISTS (SELECT 1 FROM ORCAORCA, VNDADFIT "
-            "WHERE VNDADFIT.ADFIT_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-            "AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO)");
-    }
-    sql += QStringLiteral(" ORDER BY 1");
-    return {QStringLiteral("Selecione uma Família de Vendas"), sql, params};
+    if (functionKey == 4) return common::FamilyLookup(true, true);
+    if (functionKey != 3) return common::FamiliesLookup(true);
+    common::LookupRequest families = common::FamiliesLookup(
+        true, QStringLiteral("WHERE EXISTS (SELECT 1 FROM PercFamPV WHERE PercFamPV.FAMILIA = "
+                             "GRLAFAVE.AFAVE_CODIGO AND PercFamPV.EMPRESA = ? "
+                             "AND PercFamPV.UNIDADE = ?) "));
+    families.params = {padTo(company, 2), padTo(unit, 8)};
+    return families;
 }
 
 common::LookupRequest PriceTableLookup(const QString& company, const QString& unit,

@@ -8,6 +8,7 @@
 #include "common/kit/bounded_read.h"
 #include "common/kit/report_cells.h"
 #include "common/services/bounded_read.h"
+#include "common/services/item_families.h"
 #include "platform/database_rows.h"
 #include "platform/grid.h"
 
@@ -46,28 +47,22 @@ std::vector<FamilyItem> SelectFamilyItems(platform::Database& db, const QString&
                                           const QString& unit, const FamilyParameters& p,
                                           int limit) {
     const QString cutOff = p.date.toString(QStringLiteral("yyyyMMdd"));
-    const bool sales = p.salesFamilies;
+    const common::ItemFamilySql& family = common::ItemFamily(p.salesFamilies);
     QString sql;
     QVariantList params;
     if (p.budgetSheet) {
-        sql = sales ? QStringLiteral(" SELECT DISTINCT GRLAFAVE.AFAVE_CODIGO       AS FAMILIA, ")
-                    : QStringLiteral(" SELECT DISTINCT GRLACOMC.ACOMC_COD_COMC     AS FAMILIA, ");
+        sql = QStringLiteral(" SELECT DISTINCT ") + family.code + QStringLiteral(" AS FAMILIA, ");
         sql += QStringLiteral(
             "                 ENGAITCD.AITCD_COD_ITEM     AS CODITEM, "
             "                 ENGAITDT.AITDT_PROCEDENCIA  AS PROCEDENCIA,");
         sql += p.lastRevision
                    ? QStringLiteral("              ENGAITDT.AITDT_RV_LIB       AS REVITEM, ")
                    : QStringLiteral("              FolhaOperOrc.RevItem        AS REVITEM, ");
-        sql += QStringLiteral("                 ENGAITCD.AITCD_DESCRICAO    AS DESCITEM,");
-        sql += sales ? QStringLiteral(
-                           "                 GRLAFAVE.AFAVE_DESCRICAO    AS DESCFAMILIA "
-                           " FROM ENGAITCD, ENGAITDT, FolhaOperOrc, VNDADFIT, GRLAFAVE ")
-                     : QStringLiteral(
-                           "                 GRLACOMC.ACOMC_DESCR_COMC   AS DESCFAMILIA "
-                           " FROM ENGAITCD, ENGAITDT, FolhaOperOrc, GRLACOMC ");
+        sql += QStringLiteral("                 ENGAITCD.AITCD_DESCRICAO    AS DESCITEM, ");
+        sql += family.description +
+               QStringLiteral(" AS DESCFAMILIA FROM ENGAITCD, ENGAITDT, FolhaOperOrc, ");
     } else {
-        sql = sales ? QStringLiteral(" SELECT GRLAFAVE.AFAVE_CODIGO       AS FAMILIA, ")
-                    : QStringLiteral(" SELECT GRLACOMC.ACOMC_COD_COMC     AS FAMILIA, ");
+        sql = QStringLiteral(" SELECT ") + family.code + QStringLiteral(" AS FAMILIA, ");
         sql += QStringLiteral(
             "        ENGAITCD.AITCD_COD_ITEM     AS CODITEM, "
             "        ENGAITDT.AITDT_PROCEDENCIA  AS PROCEDENCIA,");
@@ -75,14 +70,11 @@ std::vector<FamilyItem> SelectFamilyItems(platform::Database& db, const QString&
                               : QStringLiteral("     ENGAIREF.AIREF_REV_ITEM     AS REVITEM, ");
         sql += QStringLiteral(
             "        ENGAIREF.AIREF_REV_FO       AS REVITEMFO, "
-            "        ENGAITCD.AITCD_DESCRICAO    AS DESCITEM,");
-        sql += sales ? QStringLiteral(
-                           "        GRLAFAVE.AFAVE_DESCRICAO    AS DESCFAMILIA "
-                           " FROM ENGAITCD, ENGAITDT, ENGAIREF, VNDADFIT, GRLAFAVE ")
-                     : QStringLiteral(
-                           "        GRLACOMC.ACOMC_DESCR_COMC   AS DESCFAMILIA "
-                           " FROM ENGAITCD, ENGAITDT, ENGAIREF, GRLACOMC ");
+            "        ENGAITCD.AITCD_DESCRICAO    AS DESCITEM, ");
+        sql += family.description +
+               QStringLiteral(" AS DESCFAMILIA FROM ENGAITCD, ENGAITDT, ENGAIREF, ");
     }
+    sql += family.tables;
     sql += QStringLiteral(
         " WHERE ENGAITCD.AITCD_COD_ITEM  >= ? "
         "  AND  ENGAITCD.AITCD_COD_ITEM  <= ? "
@@ -90,17 +82,7 @@ std::vector<FamilyItem> SelectFamilyItems(platform::Database& db, const QString&
         "  AND  ENGAITDT.AITDT_UNIDADE    = ? "
         "  AND  ENGAITDT.AITDT_COD_ITEM   = ENGAITCD.AITCD_COD_ITEM ");
     params << p.itemFrom << p.itemTo << company << unit;
-    if (sales)
-        sql += QStringLiteral(
-            "  AND  VNDADFIT.ADFIT_COD_ITEM   = ENGAITCD.AITCD_COD_ITEM "
-            "  AND  VNDADFIT.ADFIT_FAM_VENDA  = GRLAFAVE.AFAVE_CODIGO "
-            "  AND  GRLAFAVE.AFAVE_CODIGO    >= ? "
-            "  AND  GRLAFAVE.AFAVE_CODIGO    <= ? ");
-    else
-        sql += QStringLiteral(
-            "  AND  ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
-            "  AND  GRLACOMC.ACOMC_COD_COMC  >= ? "
-            "  AND  GRLACOMC.ACOMC_COD_COMC  <= ? ");
+    sql += family.join;
     params << p.familyFrom << p.familyTo;
     if (p.budgetSheet) {
         sql += QStringLiteral(

@@ -16,6 +16,7 @@
 #include "common/kit/window_layout.h"
 #include "common/services/errors.h"
 #include "common/services/field_checks.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 #include "common/services/statement.h"
@@ -116,15 +117,7 @@ frmConQvCPro::frmConQvCPro(QWidget* parent)
     familyFields(QStringLiteral("Selecione uma opção para consulta."),
                  [this] { refresh_.optionClicked(); });
     const auto families = [this]() -> std::optional<common::LookupRequest> {
-        if (optVendas->isChecked())
-            return common::LookupRequest{
-                QStringLiteral("Selecione uma Família de Vendas"),
-                QStringLiteral(" SELECT AFAVE_CODIGO AS CODIGO, AFAVE_DESCRICAO AS NOME FROM "
-                               "GRLAFAVE ORDER BY 1")};
-        return common::LookupRequest{
-            QStringLiteral("Selecione uma Família de Materiais"),
-            QStringLiteral(" SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME FROM "
-                           "GRLACOMC ORDER BY 1")};
+        return common::FamiliesLookup(optVendas->isChecked());
     };
     familyRangeFields(families);
     const auto ticks = [this] {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "calculation/json_rows.h"
+#include "common/services/item_families.h"
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
@@ -117,17 +118,20 @@ std::vector<StoredBudgetLine> ReadItemBudget(platform::Database& db, const QStri
                                              const QString& unit, const QString& type,
                                              const QString& item, const QString& revision,
                                              const QString& date) {
-    const QString sql = QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS FAMILIA, ") +
-                        DisplayColumns +
+    // The item's material family, whatever the range.
+    const common::ItemFamilySql& family = common::ItemFamily(false);
+    const QString sql = QStringLiteral("SELECT ") + family.code + QStringLiteral(" AS FAMILIA, ") +
+                        DisplayColumns + family.description +
+                        QStringLiteral(" AS DESCFAMILIA FROM ORCAORCA, ENGAITCD, ") +
+                        family.tables +
                         QStringLiteral(
-                            "GRLACOMC.ACOMC_DESCR_COMC AS DESCFAMILIA "
-                            "FROM ORCAORCA, ENGAITCD, GRLACOMC, GRLACMPC "
+                            ", GRLACMPC "
                             "WHERE ORCAORCA.AORCA_TIPO = ? AND ORCAORCA.AORCA_COD_ITEM = ? "
                             "AND ORCAORCA.AORCA_REV_ITEM = ? "
                             "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
-                            "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
-                            "AND ENGAITCD.AITCD_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-                            "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
+                            "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE ") +
+                        family.itemIs(QStringLiteral("ORCAORCA.AORCA_COD_ITEM")) + family.link +
+                        QStringLiteral(
                             "AND ORCAORCA.AORCA_DATA = ? "
                             "ORDER BY 1, 2, 3, 5, 4, 6");
     return StoredBudgetLines(db.read(
@@ -137,35 +141,16 @@ std::vector<StoredBudgetLine> ReadItemBudget(platform::Database& db, const QStri
 std::vector<StoredBudgetLine> ReadRangeBudget(platform::Database& db, const QString& company,
                                               const QString& unit, const RangeSelection& ranges,
                                               const QString& type, const QString& date) {
-    QString family, familyDescription, from;
-    if (ranges.salesFamily) {
-        family = QStringLiteral("GRLAFAVE.AFAVE_CODIGO");
-        familyDescription = QStringLiteral("GRLAFAVE.AFAVE_DESCRICAO");
-        from = QStringLiteral(
-            "FROM ORCAORCA, ENGAITCD, VNDADFIT, GRLAFAVE, GRLACMPC "
-            "WHERE ORCAORCA.AORCA_TIPO = ? "
-            "AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
-            "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
-            "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
-            "AND VNDADFIT.ADFIT_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-            "AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-            "AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
-            "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? "
-            "AND ORCAORCA.AORCA_DT_ULT_ATUAL = ? ");
-    } else {
-        family = QStringLiteral("GRLACOMC.ACOMC_COD_COMC");
-        familyDescription = QStringLiteral("GRLACOMC.ACOMC_DESCR_COMC");
-        from = QStringLiteral(
-            "FROM ORCAORCA, ENGAITCD, GRLACOMC, GRLACMPC "
-            "WHERE ORCAORCA.AORCA_TIPO = ? "
-            "AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
-            "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
-            "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE "
-            "AND ENGAITCD.AITCD_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-            "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
-            "AND GRLACOMC.ACOMC_COD_COMC >= ? AND GRLACOMC.ACOMC_COD_COMC <= ? "
-            "AND ORCAORCA.AORCA_DT_ULT_ATUAL = ? ");
-    }
+    const common::ItemFamilySql& family = common::ItemFamily(ranges.salesFamily);
+    QString from = QStringLiteral("FROM ORCAORCA, ENGAITCD, ") + family.tables +
+                   QStringLiteral(
+                       ", GRLACMPC "
+                       "WHERE ORCAORCA.AORCA_TIPO = ? "
+                       "AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
+                       "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
+                       "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE ") +
+                   family.itemIs(QStringLiteral("ORCAORCA.AORCA_COD_ITEM")) + family.join +
+                   QStringLiteral("AND ORCAORCA.AORCA_DT_ULT_ATUAL = ? ");
     QVariantList params = {
         type,           padTo(ranges.itemFrom, 16),   padTo(ranges.itemTo, 16),   padTo(company, 2),
         padTo(unit, 8), padTo(ranges.familyFrom, 10), padTo(ranges.familyTo, 10), date};
@@ -181,8 +166,8 @@ std::vector<StoredBudgetLine> ReadRangeBudget(platform::Database& db, const QStr
     std::vector<StoredBudgetLine> out;
     auto add = [&](const QVariantList& r) { out.push_back(lineOfDisplayRow(r)); };
     if (db.isSqlite()) {
-        db.readEach(QStringLiteral("SELECT ") + family + QStringLiteral(" AS FAMILIA, ") +
-                        DisplayColumns + familyDescription + QStringLiteral(" AS DESCFAMILIA ") +
+        db.readEach(QStringLiteral("SELECT ") + family.code + QStringLiteral(" AS FAMILIA, ") +
+                        DisplayColumns + family.description + QStringLiteral(" AS DESCFAMILIA ") +
                         from + QStringLiteral("ORDER BY 1, 2, 3, 13, 4, 6"),
                     params, add);
         return out;
@@ -191,9 +176,9 @@ std::vector<StoredBudgetLine> ReadRangeBudget(platform::Database& db, const QStr
     // together, as one JSON array after the item's own columns.
     QVariantList row(14);
     db.readEach(
-        QStringLiteral("SELECT ") + family + QStringLiteral(", ORCAORCA.AORCA_COD_ITEM, ") +
+        QStringLiteral("SELECT ") + family.code + QStringLiteral(", ORCAORCA.AORCA_COD_ITEM, ") +
             QStringLiteral("ORCAORCA.AORCA_REV_ITEM, ENGAITCD.AITCD_DESCRICAO, ") +
-            familyDescription +
+            family.description +
             QStringLiteral(
                 ", CAST(json_agg(json_build_array(ORCAORCA.AORCA_TIPO, ORCAORCA.AORCA_DATA, "
                 "GRLACMPC.ACMPC_CODIGO, GRLACMPC.ACMPC_ABREVIADA, ORCAORCA.AORCA_QTD_ORCADA, "
@@ -241,12 +226,12 @@ QString BudgetValueText(double value) { return common::FixedNumberText(value, 5)
 common::Statement FamilyBudgetLinesStatement(const QString& company, const QString& unit,
                                              const BudgetCostFilter& f,
                                              const FamilyBudgetLines& kind) {
-    const bool sales = f.salesFamily;
+    const common::ItemFamilySql& family = common::ItemFamily(f.salesFamily);
     const bool procedence = kind.procedence.has_value();
     QString sql =
-        (sales ? QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO AS FAMILIA, ")
-               : QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS FAMILIA, ")) +
+        QStringLiteral("SELECT ") + family.code +
         QStringLiteral(
+            " AS FAMILIA, "
             "ORCAORCA.AORCA_COD_ITEM AS CODITEM, ORCAORCA.AORCA_REV_ITEM AS REVITEM, "
             "ORCAORCA.AORCA_TIPO AS TIPOORC, ORCAORCA.AORCA_DATA AS DATAORC, "
             "GRLACMPC.ACMPC_CODIGO AS CODCOMPONENTE, GRLACMPC.ACMPC_ABREVIADA AS COMPONENTE, "
@@ -254,26 +239,18 @@ common::Statement FamilyBudgetLinesStatement(const QString& company, const QStri
             "ORCAORCA.AORCA_VALOR_UNI_02 AS VALOR_UNI_02, "
             "ORCAORCA.AORCA_VALOR_UNI_03 AS VALOR_UNI_03, "
             "ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ORCAORCA.AORCA_DT_ULT_ATUAL AS DATAATUAL, ") +
-        (sales ? QStringLiteral("GRLAFAVE.AFAVE_DESCRICAO AS DESCFAMILIA ")
-               : QStringLiteral("GRLACOMC.ACOMC_DESCR_COMC AS DESCFAMILIA ")) +
+        family.description + QStringLiteral(" AS DESCFAMILIA ") +
         (procedence ? QStringLiteral(", ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA ") : QString()) +
         QStringLiteral("FROM %1, ") + (procedence ? QStringLiteral("ENGAITDT, ") : QString()) +
-        (sales ? QStringLiteral("ENGAITCD, VNDADFIT, GRLAFAVE, GRLACMPC ")
-               : QStringLiteral("ENGAITCD, GRLACOMC, GRLACMPC ")) +
+        QStringLiteral("ENGAITCD, ") + family.tables +
         QStringLiteral(
+            ", GRLACMPC "
             "WHERE ORCAORCA.AORCA_TIPO >= ? AND ORCAORCA.AORCA_TIPO <= ? "
             "AND ORCAORCA.AORCA_COD_ITEM >= ? AND ORCAORCA.AORCA_COD_ITEM <= ? "
             "AND ORCAORCA.AORCA_COMPONENTE >= ? AND ORCAORCA.AORCA_COMPONENTE <= ? "
             "AND GRLACMPC.ACMPC_EMPRESA = ? AND GRLACMPC.ACMPC_UNIDADE = ? "
             "AND GRLACMPC.ACMPC_CODIGO = ORCAORCA.AORCA_COMPONENTE ") +
-        (sales ? QStringLiteral("AND VNDADFIT.ADFIT_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-                                "AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-                                "AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
-                                "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? ")
-               : QStringLiteral("AND ENGAITCD.AITCD_COD_ITEM = ORCAORCA.AORCA_COD_ITEM "
-                                "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
-                                "AND GRLACOMC.ACOMC_COD_COMC >= ? "
-                                "AND GRLACOMC.ACOMC_COD_COMC <= ? "));
+        family.itemIs(QStringLiteral("ORCAORCA.AORCA_COD_ITEM")) + family.join;
     QVariantList params = {f.typeFrom,
                            f.typeTo,
                            padTo(f.itemFrom, 16),

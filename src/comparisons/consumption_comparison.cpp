@@ -8,6 +8,7 @@
 #include "common/kit/report_texts.h"
 #include "common/services/bounded_read.h"
 #include "common/services/field_checks.h"
+#include "common/services/item_families.h"
 #include "common/services/lookups.h"
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
@@ -120,9 +121,11 @@ std::vector<OrderComponent> ReadOrderConsumption(platform::Database& db, const Q
                                                  const QString& unit, const ConsumptionFilter& f,
                                                  int limit, bool* cut) {
     const QVariantList scope = {padTo(company, 2), padTo(unit, 8), f.orderFrom, f.orderTo};
+    const common::ItemFamilySql& family = common::ItemFamily(false);
     QString sql =
+        QStringLiteral("SELECT ") + family.code + QStringLiteral(", ") + family.description +
         QStringLiteral(
-            "SELECT GRLACOMC.ACOMC_COD_COMC, GRLACOMC.ACOMC_DESCR_COMC, CPRAOPSF.AOPSF_NUM_OP, "
+            ", CPRAOPSF.AOPSF_NUM_OP, "
             "CPRAOPSF.AOPSF_COD_ITEM, CPRAOPSF.AOPSF_REVISAO, ENGAITCD.AITCD_DESCRICAO, "
             "ENGAITCD.AITCD_UNID_MEDIDA, CPRAOPSF.AOPSF_QTD_FABRICAR, "
             "CPRAOPSF.AOPSF_QTD_FABRICAD, CPRAOPSF.AOPSF_DATA_EFET, CPRAOPSF.AOPSF_DATA_TER, "
@@ -137,13 +140,16 @@ std::vector<OrderComponent> ReadOrderConsumption(platform::Database& db, const Q
             "AND CPRAOPSF.AOPSF_UNIDADE = VIEWQVGQTDOP.UNIDADE "
             "AND CPRAOPSF.AOPSF_NUM_OP = VIEWQVGQTDOP.OP "
             "INNER JOIN ENGAITCD ON ENGAITCD.AITCD_COD_ITEM = CPRAOPSF.AOPSF_COD_ITEM "
-            "INNER JOIN GRLACOMC ON GRLACOMC.ACOMC_COD_COMC = ENGAITCD.AITCD_COMMC_CODE "
-            "LEFT JOIN ENGAITCD COMPONENTE "
+            "INNER JOIN ") +
+        family.table + QStringLiteral(" ON ") + family.code + QStringLiteral(" = ") +
+        family.itemFamily +
+        QStringLiteral(
+            " LEFT JOIN ENGAITCD COMPONENTE "
             "ON COMPONENTE.AITCD_COD_ITEM = VIEWQVGQTDOP.COD_ITEM "
             "WHERE VIEWQVGQTDOP.EMPRESA = ? AND VIEWQVGQTDOP.UNIDADE = ? "
             "AND VIEWQVGQTDOP.OP >= ? AND VIEWQVGQTDOP.OP <= ? "
-            "AND CPRAOPSF.AOPSF_COD_ITEM >= ? AND CPRAOPSF.AOPSF_COD_ITEM <= ? "
-            "AND GRLACOMC.ACOMC_COD_COMC >= ? AND GRLACOMC.ACOMC_COD_COMC <= ? ");
+            "AND CPRAOPSF.AOPSF_COD_ITEM >= ? AND CPRAOPSF.AOPSF_COD_ITEM <= ? ") +
+        family.bounds;
     QVariantList params = scope;
     params << padTo(f.itemFrom, 16) << padTo(f.itemTo, 16) << padTo(f.familyFrom, 10)
            << padTo(f.familyTo, 10);

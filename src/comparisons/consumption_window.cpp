@@ -12,6 +12,7 @@
 #include "common/kit/bounded_read.h"
 #include "common/kit/form_builder.h"
 #include "common/services/field_checks.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
 
@@ -88,13 +89,7 @@ frmConQvOrcCC::frmConQvOrcCC(QWidget* parent)
         return true;
     });
     familyRange(
-        txtFamiliaInicial, txtFamiliaFinal,
-        [] {
-            return common::LookupRequest{
-                QStringLiteral("Selecione uma Família de Materiais"),
-                QStringLiteral("SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME "
-                               "FROM GRLACOMC ORDER BY 1")};
-        },
+        txtFamiliaInicial, txtFamiliaFinal, [] { return common::FamiliesLookup(false); },
         txtProdutoInicial);
     const std::vector<common::ItemSearchTick> budgeted = {
         {common::ItemSearchPair::Orcamento, common::Presence::With}};

@@ -7,6 +7,7 @@
 #include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
 #include "common/services/bounded_read.h"
+#include "common/services/item_families.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement_parts.h"
@@ -71,20 +72,18 @@ std::vector<PriceRecord> ReadPriceComparison(platform::Database& db, const QStri
                                              const QString& unit, const PriceComparisonFilter& f,
                                              int limit, bool* cut) {
     // The prices of the table for the items' released revisions in the family range.
-    const bool sales = f.salesFamily;
-    QString sql =
-        (sales ? QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO, GRLAFAVE.AFAVE_DESCRICAO, ")
-               : QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC, GRLACOMC.ACOMC_DESCR_COMC, ")) +
-        QStringLiteral(
-            "ENGAITCD.AITCD_COD_ITEM, ENGAITDT.AITDT_RV_LIB, ENGAITCD.AITCD_DESCRICAO, "
-            "VNDATITM.ATITM_MOEDA, VNDATITM.ATITM_VALOR, VNDATITM.ATITM_DATA_INICIAL, "
-            "VNDATITM.ATITM_DATA_FIN") +
-        (sales ? QStringLiteral(" FROM VNDATITM, ENGAITCD, ENGAITDT, VNDADFIT, GRLAFAVE ")
-               : QStringLiteral(" FROM VNDATITM, ENGAITCD, ENGAITDT, GRLACOMC ")) +
-        QStringLiteral(
-            "WHERE VNDATITM.ATITM_EMPRESA = ? AND VNDATITM.ATITM_UNIDADE = ? "
-            "AND VNDATITM.ATITM_TABELA_PRECO = ? "
-            "AND VNDATITM.ATITM_COD_ITEM >= ? AND VNDATITM.ATITM_COD_ITEM <= ? ");
+    const common::ItemFamilySql& family = common::ItemFamily(f.salesFamily);
+    QString sql = QStringLiteral("SELECT ") + family.code + QStringLiteral(", ") +
+                  family.description +
+                  QStringLiteral(
+                      ", ENGAITCD.AITCD_COD_ITEM, ENGAITDT.AITDT_RV_LIB, ENGAITCD.AITCD_DESCRICAO, "
+                      "VNDATITM.ATITM_MOEDA, VNDATITM.ATITM_VALOR, VNDATITM.ATITM_DATA_INICIAL, "
+                      "VNDATITM.ATITM_DATA_FIN FROM VNDATITM, ENGAITCD, ENGAITDT, ") +
+                  family.tables +
+                  QStringLiteral(
+                      " WHERE VNDATITM.ATITM_EMPRESA = ? AND VNDATITM.ATITM_UNIDADE = ? "
+                      "AND VNDATITM.ATITM_TABELA_PRECO = ? "
+                      "AND VNDATITM.ATITM_COD_ITEM >= ? AND VNDATITM.ATITM_COD_ITEM <= ? ");
     QVariantList params = {padTo(company, 2), padTo(unit, 8), padTo(f.table, 5),
                            padTo(f.itemFrom, 16), padTo(f.itemTo, 16)};
     if (!f.validFrom.isEmpty()) {
@@ -96,21 +95,12 @@ std::vector<PriceRecord> ReadPriceComparison(platform::Database& db, const QStri
         params << f.validTo;
     }
     if (f.latestValidity) sql += latestValidity(f, params);
-    sql += sales ? QStringLiteral(
-                       "AND VNDATITM.ATITM_COD_ITEM = VNDADFIT.ADFIT_COD_ITEM "
-                       "AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ")
-                 : QStringLiteral("AND VNDATITM.ATITM_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
+    sql += family.itemIs(QStringLiteral("VNDATITM.ATITM_COD_ITEM"));
     sql += QStringLiteral(
         "AND ENGAITDT.AITDT_EMPRESA = VNDATITM.ATITM_EMPRESA "
         "AND ENGAITDT.AITDT_UNIDADE = VNDATITM.ATITM_UNIDADE "
         "AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
-    sql += sales ? QStringLiteral(
-                       "AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
-                       "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? ")
-                 : QStringLiteral(
-                       "AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC "
-                       "AND GRLACOMC.ACOMC_COD_COMC >= ? "
-                       "AND GRLACOMC.ACOMC_COD_COMC <= ? ");
+    sql += family.join;
     params << padTo(f.familyFrom, 10) << padTo(f.familyTo, 10);
     sql += QStringLiteral("ORDER BY 1, 3, 8, 9");
 

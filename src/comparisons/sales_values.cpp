@@ -3,6 +3,7 @@
 #include "common/kit/report_cells.h"
 #include "common/kit/report_texts.h"
 #include "common/services/bounded_read.h"
+#include "common/services/item_families.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement_parts.h"
@@ -28,13 +29,9 @@ const QString CustomerCaption = QStringLiteral("Selecione uma Empresa");
 // family, not on the family table: a planner that takes the few families for fewer
 // still would read every sales line once per family.
 QString familyJoin(const QString& itemColumn) {
-    return QStringLiteral(" AND VNDADFIT.ADFIT_COD_ITEM = ") + itemColumn +
-           QStringLiteral(
-               " AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"
-               " AND VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO"
-               " AND VNDADFIT.ADFIT_FAM_VENDA >= ? AND VNDADFIT.ADFIT_FAM_VENDA <= ?"
-               " AND ") +
-           itemColumn + QStringLiteral(" >= ? AND ") + itemColumn + QStringLiteral(" <= ?");
+    const common::ItemFamilySql& family = common::ItemFamily(true);
+    return u' ' + family.itemIs(itemColumn) + family.link + family.itemBounds +
+           QStringLiteral("AND %1 >= ? AND %1 <= ?").arg(itemColumn);
 }
 
 void rangeParams(QVariantList& params, const SalesValueFilter& f) {

@@ -4,6 +4,7 @@
 
 #include "budget_tables/budget_in_force.h"
 #include "common/services/bounded_read.h"
+#include "common/services/item_families.h"
 #include "common/services/read_checks.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
@@ -116,18 +117,19 @@ PriceIndexItems ReadPriceIndexItems(platform::Database& db, const QString& compa
 
     const QString upTo = f.dateTo.isEmpty() ? QStringLiteral("99999999") : f.dateTo;
 
-    QString sql = QStringLiteral(
-        "SELECT VNDADFIT.ADFIT_FAM_VENDA, GRLAFAVE.AFAVE_DESCRICAO, ENGAITCD.AITCD_COD_ITEM, "
-        "ENGAITCD.AITCD_DESCRICAO, GRLAFAVE.AFAVE_ABREVIADA");
+    // The items of the sales families in the range, by the item's family code.
+    const common::ItemFamilySql& sales = common::ItemFamily(true);
+    QString sql = QStringLiteral("SELECT ") + sales.itemFamily + QStringLiteral(", ") +
+                  sales.description +
+                  QStringLiteral(
+                      ", ENGAITCD.AITCD_COD_ITEM, "
+                      "ENGAITCD.AITCD_DESCRICAO, GRLAFAVE.AFAVE_ABREVIADA");
     sql += f.companyItems ? QStringLiteral(", ENGAITDT.AITDT_RV_LIB ") : QStringLiteral(" ");
-    sql += QStringLiteral("FROM VNDADFIT, GRLAFAVE, ENGAITCD");
+    sql += QStringLiteral("FROM ") + sales.tables + QStringLiteral(", ENGAITCD");
     sql += f.companyItems ? QStringLiteral(", ENGAITDT ") : QStringLiteral(" ");
-    sql += QStringLiteral(
-        "WHERE VNDADFIT.ADFIT_FAM_VENDA = GRLAFAVE.AFAVE_CODIGO "
-        "AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-        "AND GRLAFAVE.AFAVE_CODIGO >= ? AND GRLAFAVE.AFAVE_CODIGO <= ? "
-        "AND ENGAITCD.AITCD_COD_ITEM >= ? AND ENGAITCD.AITCD_COD_ITEM <= ? ");
-    QVariantList params{familyFrom, familyTo, itemFrom, itemTo};
+    sql += QStringLiteral("WHERE ENGAITCD.AITCD_COD_ITEM >= ? AND ENGAITCD.AITCD_COD_ITEM <= ? ") +
+           sales.join;
+    QVariantList params{itemFrom, itemTo, familyFrom, familyTo};
     if (f.companyItems) {
         sql += QStringLiteral(
             "AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
@@ -166,9 +168,7 @@ PriceIndexItems ReadPriceIndexItems(platform::Database& db, const QString& compa
         QString page = sql;
         QVariantList pageParams = params;
         if (!first) {
-            page += QStringLiteral(
-                "AND (VNDADFIT.ADFIT_FAM_VENDA > ? OR (VNDADFIT.ADFIT_FAM_VENDA = ? "
-                "AND ENGAITCD.AITCD_COD_ITEM > ?)) ");
+            page += sales.after(QStringLiteral("ENGAITCD.AITCD_COD_ITEM"));
             pageParams << lastFamily << lastFamily << lastItem;
         }
         page += QStringLiteral("ORDER BY 1, 3");

@@ -35,17 +35,8 @@ frmConQvIteso::frmConQvIteso(QWidget* parent)
     familyFields();
     // F2 lists every family of the kind, F3 those with budgeted items.
     const auto families = [this]() -> std::optional<common::LookupRequest> {
-        if (optVendas->isChecked())
-            return common::LookupRequest{
-                QStringLiteral("Selecione uma Família de Vendas"),
-                QStringLiteral("SELECT AFAVE_CODIGO AS CODIGO, AFAVE_DESCRICAO AS NOME FROM "
-                               "GRLAFAVE ORDER BY 1")};
-        if (optMateriais->isChecked())
-            return common::LookupRequest{
-                QStringLiteral("Selecione uma Família de Materiais"),
-                QStringLiteral("SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME FROM "
-                               "GRLACOMC ORDER BY 1")};
-        return std::nullopt;
+        if (!optVendas->isChecked() && !optMateriais->isChecked()) return std::nullopt;
+        return common::FamiliesLookup(optVendas->isChecked());
     };
     const auto budgetedFamilies = [this]() -> std::optional<common::LookupRequest> {
         if (!optVendas->isChecked() && !optMateriais->isChecked()) return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include "common/kit/report_cells.h"
 #include "common/services/bounded_read.h"
+#include "common/services/item_families.h"
 #include "common/services/record_keys.h"
 #include "common/services/text.h"
 #include "platform/database.h"
@@ -38,30 +39,32 @@ void bold(ResultRow& row, int c, const QString& text) {
 
 std::vector<OperationRecord> ReadOperations(platform::Database& db, const OperationRanges& r,
                                             int limit) {
+    // The material family of the sheet's item.
+    const common::ItemFamilySql& family = common::ItemFamily(false);
     QString sql;
     QVariantList params;
     if (r.budgetSheet) {
-        sql = QStringLiteral(
-            "SELECT GRLACOMC.ACOMC_COD_COMC AS Familia, FolhaOperOrc.CodigoItem AS CodigoItem, "
-            " FolhaOperOrc.RevItem AS RevItem, FolhaOperOrc.Operacao AS Operacao, "
-            " FolhaOperOrc.Subcentro AS Subcentro, FolhaOperOrc.LoteProducao AS LoteProducao, "
-            " FolhaOperOrc.Preparacao AS Preparacao, FolhaOperOrc.Execucao AS Execucao, "
-            " FolhaOperOrc.NroOperador AS NroOperador, GRLACOMC.ACOMC_DESCR_COMC AS DescFamilia, "
-            " ENGAITCD.AITCD_DESCRICAO AS DescItem, GRLASBCT.DESC_SUBCENTRO AS DescSubcentro, "
-            " GRLASBCT.STATUS_SUBCENTRO AS StatusSubcentro "
-            " FROM FolhaOperOrc, ENGAITCD, GRLACOMC, GRLASBCT "
-            " WHERE FolhaOperOrc.CodigoEmp = ? "
-            "  AND  FolhaOperOrc.CodigoUnidade = ? "
-            "  AND  FolhaOperOrc.CodigoItem >= ? "
-            "  AND  FolhaOperOrc.CodigoItem <= ? "
-            "  AND  FolhaOperOrc.CodigoItem = ENGAITCD.AITCD_COD_ITEM "
-            "  AND  GRLASBCT.EMPRESA = FolhaOperOrc.CodigoEmp "
-            "  AND  FolhaOperOrc.Subcentro = GRLASBCT.SUBCENTRO "
-            "  AND  FolhaOperOrc.Subcentro >= ? "
-            "  AND  FolhaOperOrc.Subcentro <= ? "
-            "  AND  GRLACOMC.ACOMC_COD_COMC = ENGAITCD.AITCD_COMMC_CODE "
-            "  AND  GRLACOMC.ACOMC_COD_COMC >= ? "
-            "  AND  GRLACOMC.ACOMC_COD_COMC <= ? ");
+        sql =
+            QStringLiteral(
+                "SELECT %1 AS Familia, FolhaOperOrc.CodigoItem AS CodigoItem, "
+                " FolhaOperOrc.RevItem AS RevItem, FolhaOperOrc.Operacao AS Operacao, "
+                " FolhaOperOrc.Subcentro AS Subcentro, FolhaOperOrc.LoteProducao AS LoteProducao, "
+                " FolhaOperOrc.Preparacao AS Preparacao, FolhaOperOrc.Execucao AS Execucao, "
+                " FolhaOperOrc.NroOperador AS NroOperador, %2 AS DescFamilia, "
+                " ENGAITCD.AITCD_DESCRICAO AS DescItem, GRLASBCT.DESC_SUBCENTRO AS DescSubcentro, "
+                " GRLASBCT.STATUS_SUBCENTRO AS StatusSubcentro "
+                " FROM FolhaOperOrc, ENGAITCD, %3, GRLASBCT "
+                " WHERE FolhaOperOrc.CodigoEmp = ? "
+                "  AND  FolhaOperOrc.CodigoUnidade = ? "
+                "  AND  FolhaOperOrc.CodigoItem >= ? "
+                "  AND  FolhaOperOrc.CodigoItem <= ? "
+                "  AND  FolhaOperOrc.CodigoItem = ENGAITCD.AITCD_COD_ITEM "
+                "  AND  GRLASBCT.EMPRESA = FolhaOperOrc.CodigoEmp "
+                "  AND  FolhaOperOrc.Subcentro = GRLASBCT.SUBCENTRO "
+                "  AND  FolhaOperOrc.Subcentro >= ? "
+                "  AND  FolhaOperOrc.Subcentro <= ? ")
+                .arg(family.code, family.description, family.tables) +
+            family.join;
         params = {r.company,       r.unit,        r.itemFrom,   r.itemTo,
                   r.subcentreFrom, r.subcentreTo, r.familyFrom, r.familyTo};
         if (r.releasedRevision) {
@@ -78,27 +81,28 @@ std::vector<OperationRecord> ReadOperations(platform::Database& db, const Operat
             params << r.revisionFrom << r.revisionTo;
         }
     } else {
-        sql = QStringLiteral(
-            "SELECT GRLACOMC.ACOMC_COD_COMC AS Familia, ENGAFOSC.AFOSC_COD_ITEM AS CodigoItem, "
-            " ENGAFOSC.AFOSC_REV_ITEM AS RevItem, ENGAFOSC.AFOSC_OPERACAO AS Operacao, "
-            " ENGAFOSC.AFOSC_SUBCENTRO AS Subcentro, ENGAFOSC.AFOSC_LT_PRODUCAO AS LoteProducao, "
-            " ENGAFOSC.AFOSC_PREPARACAO AS Preparacao, ENGAFOSC.AFOSC_EXECUCAO AS Execucao, "
-            " ENGAFOSC.AFOSC_NRO_OPERADOR AS NroOperador, "
-            " GRLACOMC.ACOMC_DESCR_COMC AS DescFamilia, "
-            " ENGAITCD.AITCD_DESCRICAO AS DescItem, GRLASBCT.DESC_SUBCENTRO AS DescSubcentro, "
-            " GRLASBCT.STATUS_SUBCENTRO AS StatusSubcentro "
-            " FROM ENGAFOSC, ENGAITCD, GRLACOMC, GRLASBCT "
-            " WHERE ENGAFOSC.AFOSC_COD_ITEM >= ? "
-            "  AND  ENGAFOSC.AFOSC_COD_ITEM <= ? "
-            "  AND  ENGAFOSC.AFOSC_PRIO_SCT = '00' "
-            "  AND  ENGAFOSC.AFOSC_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-            "  AND  GRLASBCT.EMPRESA = ? "
-            "  AND  ENGAFOSC.AFOSC_SUBCENTRO = GRLASBCT.SUBCENTRO "
-            "  AND  ENGAFOSC.AFOSC_SUBCENTRO >= ? "
-            "  AND  ENGAFOSC.AFOSC_SUBCENTRO <= ? "
-            "  AND  GRLACOMC.ACOMC_COD_COMC = ENGAITCD.AITCD_COMMC_CODE "
-            "  AND  GRLACOMC.ACOMC_COD_COMC >= ? "
-            "  AND  GRLACOMC.ACOMC_COD_COMC <= ? ");
+        sql =
+            QStringLiteral(
+                "SELECT %1 AS Familia, ENGAFOSC.AFOSC_COD_ITEM AS CodigoItem, "
+                " ENGAFOSC.AFOSC_REV_ITEM AS RevItem, ENGAFOSC.AFOSC_OPERACAO AS Operacao, "
+                " ENGAFOSC.AFOSC_SUBCENTRO AS Subcentro, ENGAFOSC.AFOSC_LT_PRODUCAO AS "
+                "LoteProducao, "
+                " ENGAFOSC.AFOSC_PREPARACAO AS Preparacao, ENGAFOSC.AFOSC_EXECUCAO AS Execucao, "
+                " ENGAFOSC.AFOSC_NRO_OPERADOR AS NroOperador, "
+                " %2 AS DescFamilia, "
+                " ENGAITCD.AITCD_DESCRICAO AS DescItem, GRLASBCT.DESC_SUBCENTRO AS DescSubcentro, "
+                " GRLASBCT.STATUS_SUBCENTRO AS StatusSubcentro "
+                " FROM ENGAFOSC, ENGAITCD, %3, GRLASBCT "
+                " WHERE ENGAFOSC.AFOSC_COD_ITEM >= ? "
+                "  AND  ENGAFOSC.AFOSC_COD_ITEM <= ? "
+                "  AND  ENGAFOSC.AFOSC_PRIO_SCT = '00' "
+                "  AND  ENGAFOSC.AFOSC_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                "  AND  GRLASBCT.EMPRESA = ? "
+                "  AND  ENGAFOSC.AFOSC_SUBCENTRO = GRLASBCT.SUBCENTRO "
+                "  AND  ENGAFOSC.AFOSC_SUBCENTRO >= ? "
+                "  AND  ENGAFOSC.AFOSC_SUBCENTRO <= ? ")
+                .arg(family.code, family.description, family.tables) +
+            family.join;
         params = {r.itemFrom,    r.itemTo,     r.company, r.subcentreFrom,
                   r.subcentreTo, r.familyFrom, r.familyTo};
         if (r.releasedRevision) {

@@ -10,6 +10,8 @@
 #include "common/kit/requery.h"
 #include "common/kit/window_caption.h"
 #include "common/kit/window_layout.h"
+#include "common/services/item_families.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
@@ -151,24 +153,17 @@ void frmConQvFop::declarePrintout() {
 }
 
 std::optional<common::LookupRequest> frmConQvFop::familyLookup() const {
-    common::LookupRequest r{QStringLiteral("Selecione uma Família de Materiais"),
-                            QStringLiteral(" SELECT ACOMC_COD_COMC AS CODIGO, "
-                                           "ACOMC_DESCR_COMC AS NOME FROM GRLACOMC ")};
-    if (chkFolhaOrc->isChecked()) {
-        r.sql += QStringLiteral(
-            " WHERE EXISTS ( SELECT 1 FROM FolhaOperOrc, ENGAITCD "
-            " WHERE FolhaOperOrc.CodigoEmp = ? "
-            "  AND  FolhaOperOrc.CodigoUnidade = ? "
-            "  AND  FolhaOperOrc.CodigoItem = ENGAITCD.AITCD_COD_ITEM "
-            "  AND  ENGAITCD.AITCD_COMMC_CODE = ACOMC_COD_COMC) ");
-        r.params = {common::ctx().companyCode, unit_};
-    } else {
-        r.sql += QStringLiteral(
-            " WHERE EXISTS ( SELECT 1 FROM ENGAFOSC, ENGAITCD "
-            " WHERE AFOSC_COD_ITEM = AITCD_COD_ITEM "
-            "  AND  AITCD_COMMC_CODE = ACOMC_COD_COMC) ");
-    }
-    r.sql += QStringLiteral(" ORDER BY 1 ");
+    const common::ItemFamilySql& materials = common::ItemFamily(false);
+    if (!chkFolhaOrc->isChecked())
+        return common::FamiliesLookup(
+            false, materials.withItems(QStringLiteral("ENGAFOSC"),
+                                       QStringLiteral("ENGAFOSC.AFOSC_COD_ITEM")));
+    common::LookupRequest r = common::FamiliesLookup(
+        false,
+        materials.withItems(
+            QStringLiteral("FolhaOperOrc"), QStringLiteral("FolhaOperOrc.CodigoItem"),
+            QStringLiteral("FolhaOperOrc.CodigoEmp = ? AND FolhaOperOrc.CodigoUnidade = ?")));
+    r.params = {common::ctx().companyCode, unit_};
     return r;
 }
 

@@ -22,6 +22,8 @@
 #include "common/kit/item_search.h"
 #include "common/kit/pick_list.h"
 #include "common/services/field_checks.h"
+#include "common/services/item_families.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/statement.h"
 
 namespace common {
@@ -230,15 +232,11 @@ void FieldHost::setBudgetType(QComboBox* combo, const QString& code) {
 
 std::optional<FamilySource> FieldHost::familySource() const {
     if (!familyKind_) return std::nullopt;
-    if (familyKind_->sales->isChecked())
-        return FamilySource{QStringLiteral("Selecione uma Família de Vendas"),
-                            QStringLiteral("GRLAFAVE"), QStringLiteral("AFAVE_CODIGO"),
-                            QStringLiteral("AFAVE_DESCRICAO")};
-    if (familyKind_->materials->isChecked())
-        return FamilySource{QStringLiteral("Selecione uma Família de Materiais"),
-                            QStringLiteral("GRLACOMC"), QStringLiteral("ACOMC_COD_COMC"),
-                            QStringLiteral("ACOMC_DESCR_COMC")};
-    return std::nullopt;
+    const bool sales = familyKind_->sales->isChecked();
+    if (!sales && !familyKind_->materials->isChecked()) return std::nullopt;
+    const ItemFamilySql& family = ItemFamily(sales);
+    return FamilySource{FamiliesLookup(sales).caption, family.table, family.codeName,
+                        family.descriptionName};
 }
 
 void FieldHost::SwitchFamilyKind() {

@@ -1,33 +1,25 @@
 #include "common/services/lookup_statements.h"
 
+#include "common/services/item_families.h"
 #include "common/services/record_keys.h"
 #include "common/services/session.h"
 #include "common/services/sqldialect.h"
 
 namespace common {
 
-LookupRequest FamilyLookup(bool salesFamily, bool budgeted) {
-    if (salesFamily)
-        return {QStringLiteral("Selecione uma Família de Vendas"),
-                budgeted
-                    ? QStringLiteral("SELECT AFAVE_CODIGO AS CODIGO, AFAVE_DESCRICAO AS NOME FROM "
-                                     "GRLAFAVE WHERE EXISTS (SELECT 1 FROM ORCAORCA, VNDADFIT "
-                                     "WHERE AORCA_COD_ITEM = ADFIT_COD_ITEM "
-                                     "AND ADFIT_FAM_VENDA = AFAVE_CODIGO) ORDER BY 1")
-                    : QStringLiteral("SELECT AFAVE_CODIGO AS CODIGO, AFAVE_DESCRICAO AS NOME FROM "
-                                     "GRLAFAVE WHERE EXISTS (SELECT 1 FROM VNDADFIT "
-                                     "WHERE ADFIT_FAM_VENDA = AFAVE_CODIGO) ORDER BY 1"),
-                {}};
-    return {QStringLiteral("Selecione uma Família de Materiais"),
-            budgeted
-                ? QStringLiteral("SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME FROM "
-                                 "GRLACOMC WHERE EXISTS (SELECT 1 FROM ORCAORCA, ENGAITCD "
-                                 "WHERE AORCA_COD_ITEM = AITCD_COD_ITEM "
-                                 "AND AITCD_COMMC_CODE = ACOMC_COD_COMC) ORDER BY 1")
-                : QStringLiteral("SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME FROM "
-                                 "GRLACOMC WHERE EXISTS (SELECT 1 FROM ENGAITCD "
-                                 "WHERE AITCD_COMMC_CODE = ACOMC_COD_COMC) ORDER BY 1"),
+LookupRequest FamiliesLookup(bool salesFamily, const QString& where) {
+    return {salesFamily ? QStringLiteral("Selecione uma Família de Vendas")
+                        : QStringLiteral("Selecione uma Família de Materiais"),
+            ItemFamily(salesFamily).pickList() + where + QStringLiteral("ORDER BY 1"),
             {}};
+}
+
+LookupRequest FamilyLookup(bool salesFamily, bool budgeted) {
+    const ItemFamilySql& family = ItemFamily(salesFamily);
+    return FamiliesLookup(salesFamily,
+                          budgeted ? family.withItems(QStringLiteral("ORCAORCA"),
+                                                      QStringLiteral("ORCAORCA.AORCA_COD_ITEM"))
+                                   : family.withItems());
 }
 
 LookupRequest ApplicationLookup(const QString& company, const QString& unit) {

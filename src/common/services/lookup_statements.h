@@ -7,6 +7,9 @@
 // The pick lists of the suite's master data that many windows offer, values bound.
 namespace common {
 
+// Every sales family, or every material family; with `where` (a WHERE clause of the
+// family's table, see ItemFamilySql::withItems), those it keeps.
+LookupRequest FamiliesLookup(bool salesFamily, const QString& where = {});
 // The sales families that have items, or the material families that have items;
 // with `budgeted`, only those whose items have budgets.
 LookupRequest FamilyLookup(bool salesFamily, bool budgeted);
