@@ -1,5 +1,6 @@
 #include "budget_tables/percent_lookups.h"
 
+#include "common/services/lookup_statements.h"
 #include "common/services/session.h"
 
 namespace budget_tables {
@@ -7,12 +8,12 @@ namespace budget_tables {
 using common::padTo;
 
 common::LookupRequest PercentFamilyLookup(const QString& company, const QString& unit) {
-    return {QStringLiteral("Selecione uma Família de Vendas"),
-            QStringLiteral("SELECT GRLAFAVE.AFAVE_CODIGO AS CODIGO, GRLAFAVE.AFAVE_DESCRICAO AS "
-                           "NOME FROM GRLAFAVE WHERE EXISTS (SELECT 1 FROM PercFamPV "
-                           "WHERE PercFamPV.EMPRESA = ? AND PercFamPV.UNIDADE = ? "
-                           "AND PercFamPV.FAMILIA = GRLAFAVE.AFAVE_CODIGO) ORDER BY 1"),
-            {padTo(company, 2), padTo(unit, 8)}};
+    common::LookupRequest families = common::FamiliesLookup(
+        true, QStringLiteral("WHERE EXISTS (SELECT 1 FROM PercFamPV WHERE PercFamPV.FAMILIA = "
+                             "GRLAFAVE.AFAVE_CODIGO AND PercFamPV.EMPRESA = ? "
+                             "AND PercFamPV.UNIDADE = ?) "));
+    families.params = {padTo(company, 2), padTo(unit, 8)};
+    return families;
 }
 
 common::LookupRequest PercentTableLookup(const QString& company, const QString& unit) {

@@ -1,6 +1,7 @@
 #include "budget_tables/price_percent_store.h"
 
 #include "budget_tables/budget_records.h"
+#include "budget_tables/percent_lookups.h"
 #include "budget_tables/record_writes.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/record_keys.h"
@@ -319,27 +320,16 @@ WriteResult PricePercentStore::remove(const PricePair& pair) {
 common::LookupRequest FamilyLookup(const QString& company, const QString& unit, int functionKey) {
     if (functionKey == 4) return common::FamilyLookup(true, true);
     if (functionKey != 3) return common::FamiliesLookup(true);
-    common::LookupRequest families = common::FamiliesLookup(
-        true, QStringLiteral("WHERE EXISTS (SELECT 1 FROM PercFamPV WHERE PercFamPV.FAMILIA = "
-                             "GRLAFAVE.AFAVE_CODIGO AND PercFamPV.EMPRESA = ? "
-                             "AND PercFamPV.UNIDADE = ?) "));
-    families.params = {padTo(company, 2), padTo(unit, 8)};
-    return families;
+    return PercentFamilyLookup(company, unit);
 }
 
 common::LookupRequest PriceTableLookup(const QString& company, const QString& unit,
                                        bool onlyWithRows) {
-    QString sql = QStringLiteral(
-        "SELECT TABELA_PRECO AS Codigo, DESC_TAB_PRECO AS Nome FROM GRLATAPR "
-        " WHERE EMPRESA = ? AND UNIDADE = ? ");
-    if (onlyWithRows)
-        sql += QStringLiteral(
-            " AND EXISTS (SELECT 1 FROM PercFamPV WHERE PercFamPV.EMPRESA = GRLATAPR.EMPRESA "
-            "AND PercFamPV.UNIDADE = GRLATAPR.UNIDADE "
-            "AND PercFamPV.TABELA_PRECO = GRLATAPR.TABELA_PRECO)");
-    sql += QStringLiteral(" ORDER BY 1");
-    return {
-        QStringLiteral("Selecione uma Tabela de Preços"), sql, {padTo(company, 2), padTo(unit, 8)}};
+    if (onlyWithRows) return PercentTableLookup(company, unit);
+    return {QStringLiteral("Selecione uma Tabela de Preços"),
+            QStringLiteral("SELECT TABELA_PRECO AS Codigo, DESC_TAB_PRECO AS Nome FROM GRLATAPR "
+                           " WHERE EMPRESA = ? AND UNIDADE = ?  ORDER BY 1"),
+            {padTo(company, 2), padTo(unit, 8)}};
 }
 
 common::LookupRequest CurrencyLookup() {
