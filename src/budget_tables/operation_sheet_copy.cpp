@@ -73,13 +73,6 @@ common::LookupRequest SheetFamilyLookup() {
         {}};
 }
 
-common::LookupRequest AnyRevisionLookup() {
-    return {QStringLiteral("Selecione uma revisão"),
-            QStringLiteral("SELECT DISTINCT AIREV_REV_ITEM AS Codigo, ' ' AS Nome FROM ENGAIREV "
-                           " ORDER BY 1"),
-            {}};
-}
-
 SheetCopyResult CopyEngineeringSheets(platform::Database& db, const QString& company,
                                       const QString& unit, const SheetCopyRequest& request) {
     SheetCopyResult result;

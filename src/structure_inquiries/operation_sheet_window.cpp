@@ -10,6 +10,7 @@
 #include "common/kit/requery.h"
 #include "common/kit/window_caption.h"
 #include "common/kit/window_layout.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
@@ -65,9 +66,7 @@ void frmConQvFop::declareFields() {
                                                         : common::ItemSearchPair::FOEng,
                                                     common::Presence::With}};
     };
-    const auto revisions = [] {
-        return common::RequestOf(AllRevisions(QStringLiteral("Selecione uma revisão")));
-    };
+    const auto revisions = [] { return common::RequestOf(common::AnyRevisionLookup()); };
     const auto subcentres = [this] { return subcentreLookup(); };
     field(txtFamiliaInicial)
         .hint(QStringLiteral(
