@@ -303,15 +303,10 @@ common::LookupRequest ApplicationsWithBudgetLookup(const QString& company, const
 
 common::LookupRequest ApplicationRevisionLookup(const QString& item, bool onlyWithBudget,
                                                 const QString& company, const QString& unit) {
-    common::LookupRequest q = common::RevisionLookup(item);
-    if (!onlyWithBudget) return q;
-    q.sql.replace(QStringLiteral(" ORDER BY 1"),
-                  QStringLiteral(" AND EXISTS (SELECT 1 FROM ORCAORPR "
-                                 "WHERE AORPR_EMPRESA = ? AND AORPR_UNIDADE = ? "
-                                 "AND AORPR_COD_PRODUTO = AIREV_COD_ITEM "
-                                 "AND AORPR_REV_PRODUTO = AIREV_REV_ITEM) ORDER BY 1"));
-    q.params << padTo(company, 2) << padTo(unit, 8);
-    return q;
+    return common::RevisionLookup(item,
+                                  onlyWithBudget ? common::RevisionsListed::WithApplicationBudget
+                                                 : common::RevisionsListed::All,
+                                  company, unit);
 }
 
 }  // namespace budget_tables

@@ -9,6 +9,7 @@
 #include "budget_tables/record_writes.h"
 #include "budget_tables/value_grid.h"
 #include "common/services/item_records.h"
+#include "common/services/product_checks.h"
 #include "platform/database.h"
 
 namespace budget_tables {
@@ -17,9 +18,10 @@ namespace budget_tables {
 inline const QString ItemLockTable = QStringLiteral("ENGAITCD");
 inline const QString ItemBudgetProgramId = QStringLiteral("ERPQVORCA");
 
-// Messages of the budget writes and checks.
-inline const QString ItemBlankMessage =
-    QStringLiteral("Código de item inválido, não pode estar em branco.");
+// Messages of the budget writes and checks; those of the item and revision codes are
+// every product field's.
+using common::ItemBlankMessage;
+using common::RevisionNotFoundMessage;
 inline const QString ItemInUseMessage = QStringLiteral("Código de Item em uso, tente mais tarde");
 inline const QString BudgetAlreadyExistsMessage = QStringLiteral(
     "Orçamento já cadastrado por outro usuário para este tipo, item, revisão e data, verifique.");
@@ -29,8 +31,6 @@ inline const QString QuantityTooLargeMessage =
     QStringLiteral("Quantidade excede a permitida. Verifique e corrija");
 inline const QString ItemNotKeptMessage = QStringLiteral(
     "Código de item não cadastrado ou não possui informações de estoque, verifique e corrija");
-inline const QString RevisionNotFoundMessage =
-    QStringLiteral("Revisão para o Código de Item não cadastrada, verifique e corrija");
 
 // An item as the budget window accepts it: kept by the company and unit, with
 // stock data.

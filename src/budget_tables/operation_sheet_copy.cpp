@@ -71,13 +71,6 @@ common::LookupRequest SheetFamilyLookup() {
                                                    QStringLiteral("ENGAFOSC.AFOSC_COD_ITEM")));
 }
 
-common::LookupRequest AnyRevisionLookup() {
-    return {QStringLiteral("Selecione uma revisão"),
-            QStringLiteral("SELECT DISTINCT AIREV_REV_ITEM AS Codigo, ' ' AS Nome FROM ENGAIREV "
-                           " ORDER BY 1"),
-            {}};
-}
-
 SheetCopyResult CopyEngineeringSheets(platform::Database& db, const QString& company,
                                       const QString& unit, const SheetCopyRequest& request) {
     SheetCopyResult result;

@@ -69,10 +69,9 @@ struct SheetCopyResult {
 // The closing message of a run: copied, updated, kept and skipped operations.
 QString SheetCopySummary(const SheetCopyResult& result);
 
-// The pick lists of the copy dialog (F2): the material families with engineering
-// sheets, and every revision code.
+// The pick list of the copy dialog's families (F2): the material families with
+// engineering sheets (its revisions list every revision code: common::AnyRevisionLookup).
 common::LookupRequest SheetFamilyLookup();
-common::LookupRequest AnyRevisionLookup();
 
 // Copies the first-priority engineering operations (ENGAFOSC) into the budget sheets
 // of the company and unit: missing operations inserted, existing ones refreshed or

@@ -13,6 +13,7 @@
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/item_search_query.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
@@ -56,7 +57,7 @@ frmMovQvFopCarga::frmMovQvFopCarga(QWidget* parent)
 
     // Enter moves on without checking; the ranges are checked by the copy.
     const auto families = [] { return common::RequestOf(SheetFamilyLookup()); };
-    const auto revisions = [] { return common::RequestOf(AnyRevisionLookup()); };
+    const auto revisions = [] { return common::RequestOf(common::AnyRevisionLookup()); };
     const std::vector<common::ItemSearchTick> withEngineeringSheet = {
         {common::ItemSearchPair::FOEng, common::Presence::With}};
     field(txtFamiliaInicial)

@@ -317,20 +317,10 @@ common::LookupRequest SheetItemLookup(const QString& company, const QString& uni
 
 common::LookupRequest SheetRevisionLookup(const QString& company, const QString& unit,
                                           const QString& item, bool engineering) {
-    common::LookupRequest q = common::RevisionLookup(item);
-    const qsizetype order = q.sql.lastIndexOf(QStringLiteral(" ORDER BY"));
-    if (engineering) {
-        q.sql.insert(order, QStringLiteral(" AND EXISTS (SELECT 1 FROM ENGAFOSC WHERE "
-                                           "AFOSC_COD_ITEM = AIREV_COD_ITEM AND "
-                                           "AFOSC_REV_ITEM = AIREV_REV_ITEM)"));
-    } else {
-        q.sql.insert(order, QStringLiteral(" AND EXISTS (SELECT 1 FROM FolhaOperOrc WHERE "
-                                           "CodigoEmp = ? AND CodigoUnidade = ? AND "
-                                           "CodigoItem = AIREV_COD_ITEM AND "
-                                           "RevItem = AIREV_REV_ITEM)"));
-        q.params << padTo(company, 2) << padTo(unit, 8);
-    }
-    return q;
+    return common::RevisionLookup(item,
+                                  engineering ? common::RevisionsListed::WithEngineeringSheet
+                                              : common::RevisionsListed::WithBudgetSheet,
+                                  company, unit);
 }
 
 }  // namespace budget_tables

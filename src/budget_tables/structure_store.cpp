@@ -395,18 +395,10 @@ common::LookupRequest StructureSubassemblyLookup(const QString& company, const Q
 
 common::LookupRequest StructureRevisionLookup(const QString& company, const QString& unit,
                                               const QString& item, bool asComponent) {
-    common::LookupRequest q = common::RevisionLookup(item);
-    // The revision list ends in its ORDER BY: the condition goes before it.
-    const qsizetype order = q.sql.lastIndexOf(QStringLiteral(" ORDER BY"));
-    q.sql.insert(order, asComponent
-                            ? QStringLiteral(" AND EXISTS (SELECT 1 FROM EstruturaOrc WHERE "
-                                             "CodigoEmp = ? AND CodigoUnidade = ? AND Componente "
-                                             "= AIREV_COD_ITEM AND RevComp = AIREV_REV_ITEM)")
-                            : QStringLiteral(" AND EXISTS (SELECT 1 FROM EstruturaOrc WHERE "
-                                             "CodigoEmp = ? AND CodigoUnidade = ? AND Produto "
-                                             "= AIREV_COD_ITEM AND RevProd = AIREV_REV_ITEM)"));
-    q.params << padTo(company, 2) << padTo(unit, 8);
-    return q;
+    return common::RevisionLookup(item,
+                                  asComponent ? common::RevisionsListed::AsStructureComponent
+                                              : common::RevisionsListed::AsStructureProduct,
+                                  company, unit);
 }
 
 common::LookupRequest ConvertibleUnitLookup(const QString& stockUnit) {

@@ -7,7 +7,6 @@
 
 #include "calc_inquiries/calculation_inquiry.h"
 #include "calc_inquiries/option_refresh.h"
-#include "calc_inquiries/product_checks.h"
 #include "calc_inquiries/product_inquiry_window.h"
 #include "common/kit/result_table.h"
 

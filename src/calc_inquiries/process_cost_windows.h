@@ -8,7 +8,6 @@
 #include "calc_inquiries/family_process_inquiry.h"
 #include "calc_inquiries/option_refresh.h"
 #include "calc_inquiries/process_cost_inquiry.h"
-#include "calc_inquiries/product_checks.h"
 #include "calc_inquiries/product_inquiry_window.h"
 #include "calculation/cost_settings.h"
 #include "common/kit/child_window.h"

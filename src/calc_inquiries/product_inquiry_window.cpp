@@ -11,9 +11,7 @@
 #include "common/kit/focus.h"
 #include "common/services/field_checks.h"
 #include "common/services/lookup_statements.h"
-#include "common/services/lookups.h"
 #include "common/services/session.h"
-#include "common/services/text.h"
 #include "platform/dialogs.h"
 
 namespace calc_inquiries {
@@ -58,8 +56,7 @@ void ProductInquiryWindow::openWith(const QString& caption) {
     setCaption(caption);
     runAction([this, caption] {
         LoadInquirySettings(settings_, chkMoeda);
-        checks_ = std::make_unique<ProductChecks>(common::session().db(), common::ctx().companyCode,
-                                                  settings_.unit);
+        product_ = common::ProductSource{common::ctx().companyCode, settings_.unit};
         if (settings_.message.isEmpty()) setCaption(common::SessionCaption(caption));
     });
 }
@@ -126,18 +123,24 @@ void ProductInquiryWindow::declareProductFields(const QString& dateHint) {
         .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item"))
         .width(16)
         .onKey(Qt::Key_F2, [this] { openItemSearch(); })
-        .check([this] { return guarded([this] { return checkItem(); }); });
+        .check([this] { return checkProductItem(*this, productSource(), txtQuantidade); });
     field(txtRevisao)
         .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do item"))
         .width(2)
         .pickList([this]() -> std::optional<common::LookupRequest> {
-            if (!checks_) return std::nullopt;
+            if (!product_) return std::nullopt;
             return common::RevisionLookup(txtCodigoItem->text());
         })
-        .check([this] { return guarded([this] { return checkRevision(); }); })
+        .check([this] { return checkProductRevision(*this, productSource()); })
         .next(txtDataOrc);
     common::BudgetDateAndQuantityFields(*this, txtDataOrc, txtQuantidade, {cmdConsultar, cmdFim},
                                         dateHint);
+}
+
+std::optional<common::ProductSource> ProductInquiryWindow::productSource() const {
+    std::optional<common::ProductSource> source = product_;
+    if (source) source->budgetStructure = chkEstruturaOrc->isChecked();
+    return source;
 }
 
 void ProductInquiryWindow::resetProductControls() {
@@ -178,44 +181,6 @@ void ProductInquiryWindow::openItemSearch() {
     if (!pick) return;
     txtCodigoItem->setText(*pick);
     enter(txtCodigoItem);
-}
-
-bool ProductInquiryWindow::checkItem() {
-    clearProductLabels();
-    QString code = txtCodigoItem->text();
-    if (code.trimmed().isEmpty())
-        return refuse(txtCodigoItem,
-                      QStringLiteral("Código de item inválido, não pode estar em branco."));
-    code = common::padTo(common::QuoteToSpace(code), 16);
-    txtCodigoItem->setText(code);
-    const std::optional<ProductItem> item =
-        checks_ ? checks_->findItem(code, chkEstruturaOrc->isChecked()) : std::nullopt;
-    if (!item)
-        return refuse(txtCodigoItem, QStringLiteral("Código de item não cadastrado ou não possui "
-                                                    "estrutura, verifique e corrija"));
-    describeProduct(*item);
-    if (lblCodigoItem) common::ColourLabel(lblCodigoItem, Qt::red);
-    if (common::ItemInactiveFlag(code) == QLatin1String("S"))
-        lblStatusInativo->setText(QStringLiteral("Item Inativo"));
-    if (!replaying()) {
-        txtRevisao->setText(item->releasedRevision);
-        txtQuantidade->setText(common::regionalNumberText(item->economicBatch));
-        advance({txtRevisao});
-    }
-    return true;
-}
-
-bool ProductInquiryWindow::checkRevision() {
-    QString revision = txtRevisao->text();
-    revision = common::padTo(common::QuoteToSpace(revision), 2);
-    txtRevisao->setText(revision);
-    if (!checks_ || !checks_->revisionExists(txtCodigoItem->text(), revision))
-        return refuse(txtRevisao, QStringLiteral("Revisão para o Código de Item não cadastrada, "
-                                                 "verifique e corrija"));
-    if (!checks_->structureExists(txtCodigoItem->text(), revision, chkEstruturaOrc->isChecked()))
-        return refuse(txtRevisao, QStringLiteral("Estrutura não cadastrada para revisão "
-                                                 "informada, verifique e corrija"));
-    return true;
 }
 
 }  // namespace calc_inquiries

@@ -6,9 +6,9 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 #include "calc_inquiries/option_refresh.h"
-#include "calc_inquiries/product_checks.h"
 #include "calc_inquiries/product_cost_inquiry.h"
 #include "calculation/cost_settings.h"
 #include "calculation/memory_inputs.h"
@@ -95,14 +95,12 @@ class ProductInquiryWindow : public common::ChildWindow, public common::ProductF
     // The accumulated values can be asked for with the components only; a result shown
     // is refreshed.
     void detailClicked();
-    // The item typed: found with a structure in the chosen source, its labels shown
-    // and, when typed (not replayed), its released revision and economic batch.
-    bool checkItem();
-    // The revision: known for the item and with a structure in the chosen source.
-    bool checkRevision();
+    // Where the product fields read the product: the company, the unit of the settings
+    // and the source ticked; none when the window could not open.
+    std::optional<common::ProductSource> productSource() const;
 
     calculation::CostSettings settings_;
-    std::unique_ptr<ProductChecks> checks_;
+    std::optional<common::ProductSource> product_;
     OptionRefresh refresh_;
 
   private:

@@ -9,18 +9,13 @@
 #include <QTimer>
 
 #include "calculation/budget_display.h"
-#include "calculation/calculation_checks.h"
 #include "calculation/window_runs.h"
 #include "calculation/window_support.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/services/field_checks.h"
-#include "common/services/item_records.h"
 #include "common/services/lookup_statements.h"
-#include "common/services/lookups.h"
 #include "common/services/session.h"
-#include "common/services/text.h"
-#include "platform/dialogs.h"
 
 namespace calculation {
 
@@ -69,12 +64,12 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent)
                                                               chkEstruturaOrc->isChecked()));
             },
             Qt::Key_F3)
-        .check(&frmMovQvCoU::checkItem);
+        .check([this] { return checkProductItem(*this, productSource(), txtQuantidade); });
     field(txtRevisao)
         .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do item"))
         .width(2)
         .pickList([this] { return RequestOf(common::RevisionLookup(txtCodigoItem->text())); })
-        .check(&frmMovQvCoU::checkRevision);
+        .check([this] { return checkProductRevision(*this, productSource(), txtDataOrc); });
     declareRunFields();
     action(cmdCalcular, &frmMovQvCoU::Calcular);
 
@@ -84,64 +79,8 @@ frmMovQvCoU::frmMovQvCoU(QWidget* parent)
 
 frmMovQvCoU::~frmMovQvCoU() = default;
 
-bool frmMovQvCoU::checkItem() {
-    clearProductLabels();
-    if (txtCodigoItem->text().trimmed().isEmpty()) {
-        txtCodigoItem->setFocus();
-        platform::showMessage(ItemBlankMessage, platform::MsgButtons::Ok,
-                              platform::MsgIcon::Warning);
-        txtCodigoItem->setFocus();
-        return false;
-    }
-    QString code = txtCodigoItem->text();
-    common::QuoteToSpace(code);
-    txtCodigoItem->setText(common::padTo(code, 16));
-    std::optional<common::ItemRecord> item;
-    bool read = false;
-    runAction([&] {
-        item = common::ReadItem(common::session().db(), settings_.company, settings_.unit,
-                                txtCodigoItem->text(),
-                                common::CalculableConditions(chkEstruturaOrc->isChecked()));
-        read = true;
-    });
-    if (!read) return false;
-    if (!item) return refuse(txtCodigoItem, ItemNotCalculableMessage);
-    describeProduct(*item);
-    // Once an item was accepted the caption stays red.
-    if (lblCodigoItem) {
-        QPalette red = lblCodigoItem->palette();
-        red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-        lblCodigoItem->setPalette(red);
-    }
-    if (!replaying()) {
-        txtRevisao->setText(item->releasedRevision);
-        txtQuantidade->setText(common::regionalNumberText(item->economicBatch));
-        advance({txtRevisao});
-    }
-    if (common::ItemInactiveFlag(txtCodigoItem->text()) == u"S")
-        lblStatusInativo->setText(QStringLiteral("Item Inativo"));
-    return true;
-}
-
-bool frmMovQvCoU::checkRevision() {
-    QString revision = txtRevisao->text();
-    common::QuoteToSpace(revision);
-    txtRevisao->setText(common::padTo(revision, 2));
-    bool revisionFound = false, structureFound = false, read = false;
-    runAction([&] {
-        auto& db = common::session().db();
-        revisionFound = common::RevisionExists(db, txtCodigoItem->text(), txtRevisao->text());
-        if (revisionFound)
-            structureFound = common::StructureExists(db, settings_.company, settings_.unit,
-                                                     txtCodigoItem->text(), txtRevisao->text(),
-                                                     chkEstruturaOrc->isChecked());
-        read = true;
-    });
-    if (!read) return false;
-    if (!revisionFound) return refuse(txtRevisao, RevisionNotFoundMessage);
-    if (!structureFound) return refuse(txtRevisao, StructureNotFoundMessage);
-    advance({txtDataOrc});
-    return true;
+common::ProductSource frmMovQvCoU::productSource() const {
+    return {settings_.company, settings_.unit, chkEstruturaOrc->isChecked()};
 }
 
 void frmMovQvCoU::Calcular() {

@@ -30,8 +30,7 @@ class frmMovQvCoU : public CalculationWindow, public common::ProductFields {
     void resetControls() override;
 
   private:
-    bool checkItem();
-    bool checkRevision();
+    common::ProductSource productSource() const;
     void ShowItemBudget();
 };
 

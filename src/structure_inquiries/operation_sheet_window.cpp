@@ -67,9 +67,7 @@ void frmConQvFop::declareFields() {
                                                         : common::ItemSearchPair::FOEng,
                                                     common::Presence::With}};
     };
-    const auto revisions = [] {
-        return common::RequestOf(AllRevisions(QStringLiteral("Selecione uma revisão")));
-    };
+    const auto revisions = [] { return common::RequestOf(common::AnyRevisionLookup()); };
     const auto subcentres = [this] { return subcentreLookup(); };
     field(txtFamiliaInicial)
         .hint(QStringLiteral(

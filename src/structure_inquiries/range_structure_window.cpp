@@ -160,7 +160,7 @@ std::optional<common::LookupRequest> frmConQvCoF::revisionList(bool final) const
     common::LookupRequest r;
     r.caption = final ? QStringLiteral("Selecione uma revisão")
                       : QStringLiteral("Selecione uma revisão para o item");
-    if (item.trimmed().isEmpty()) return AllRevisions(r.caption);
+    if (item.trimmed().isEmpty()) return common::AnyRevisionLookup(r.caption);
     // The item's revisions with their dates, in the database's own text functions.
     const QString caption = r.caption;
     r = common::RevisionLookup(item);

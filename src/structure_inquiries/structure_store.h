@@ -24,15 +24,6 @@ namespace structure_inquiries {
 using common::ItemWidth;
 using common::RevisionWidth;
 
-inline const QString ItemBlankMessage =
-    QStringLiteral("Código de item inválido, não pode estar em branco.");
-inline const QString ItemWithoutStructureMessage =
-    QStringLiteral("Código de item não cadastrado ou não possui estrutura, verifique e corrija");
-inline const QString RevisionNotFoundMessage =
-    QStringLiteral("Revisão para o Código de Item não cadastrada, verifique e corrija");
-inline const QString StructureNotFoundMessage =
-    QStringLiteral("Estrutura não cadastrada para revisão informada, verifique e corrija");
-
 // A product the structure inquiries accept: an item of the company and unit with stock
 // data, an origin class F or X and a structure in the chosen source.
 struct ProductItem : common::ItemRecord {

@@ -25,7 +25,6 @@
 #include "common/services/lookups.h"
 #include "common/services/session.h"
 #include "common/services/statement.h"
-#include "common/services/text.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 
@@ -178,14 +177,14 @@ void StructureWindow::declareProductFields(const QString& itemHint, QWidget* aft
                                                     budgetStructure());
             },
             Qt::Key_F3)
-        .check(&StructureWindow::checkItem);
+        .check([this] { return checkProductItem(*this, productSource(), txtQuantidade); });
     field(txtRevisao)
         .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do item"))
         .width(RevisionWidth)
         .pickList([this]() -> std::optional<common::LookupRequest> {
             return common::RevisionLookup(txtCodigoItem->text());
         })
-        .check(&StructureWindow::checkRevision);
+        .check([this] { return checkProductRevision(*this, productSource(), afterRevision_); });
     if (between) between();
     common::BudgetQuantityField(*this, txtQuantidade, quantityHint).next({cmdConsultar, cmdFim});
 }
@@ -229,46 +228,9 @@ void StructureWindow::searchItem() {
     enter(txtCodigoItem);
 }
 
-bool StructureWindow::checkItem() {
-    clearProductLabels();
-    if (txtCodigoItem->text().trimmed().isEmpty()) return refuse(txtCodigoItem, ItemBlankMessage);
-    QString code = txtCodigoItem->text();
-    common::QuoteToSpace(code);
-    txtCodigoItem->setText(common::padTo(code, ItemWidth));
-    if (!store_) return refuse(txtCodigoItem, ItemWithoutStructureMessage);
-    std::optional<ProductItem> item;
-    if (!runAction([&] { item = store_->findProduct(txtCodigoItem->text(), budgetStructure()); }))
-        return false;
-    if (!item) return refuse(txtCodigoItem, ItemWithoutStructureMessage);
-    describeProduct(*item);
-    if (lblCodigoItem) common::ColourLabel(lblCodigoItem, Qt::red);
-    if (item->inactive) lblStatusInativo->setText(QStringLiteral("Item Inativo"));
-    if (!replaying()) {
-        txtRevisao->setText(item->releasedRevision);
-        txtQuantidade->setText(common::regionalNumberText(item->economicBatch));
-        advance({txtRevisao});
-    }
-    return true;
-}
-
-bool StructureWindow::checkRevision() {
-    QString revision = txtRevisao->text();
-    common::QuoteToSpace(revision);
-    txtRevisao->setText(common::padTo(revision, RevisionWidth));
-    if (!store_) return refuse(txtRevisao, RevisionNotFoundMessage);
-    bool revisionFound = false;
-    bool structureFound = false;
-    if (!runAction([&] {
-            revisionFound = store_->revisionExists(txtCodigoItem->text(), txtRevisao->text());
-            if (revisionFound)
-                structureFound = store_->structureExists(txtCodigoItem->text(), txtRevisao->text(),
-                                                         budgetStructure());
-        }))
-        return false;
-    if (!revisionFound) return refuse(txtRevisao, RevisionNotFoundMessage);
-    if (!structureFound) return refuse(txtRevisao, StructureNotFoundMessage);
-    advance({afterRevision_});
-    return true;
+std::optional<common::ProductSource> StructureWindow::productSource() const {
+    if (!store_) return std::nullopt;
+    return common::ProductSource{store_->company(), store_->unit(), budgetStructure()};
 }
 
 void StructureWindow::optionClicked() { common::Requery(*this); }

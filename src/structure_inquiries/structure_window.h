@@ -80,8 +80,8 @@ class StructureWindow : public common::ChildWindow, public common::ProductFields
     void resetControls() override;
 
   private:
-    bool checkItem();
-    bool checkRevision();
+    // Where the product fields read the product; none without a store.
+    std::optional<common::ProductSource> productSource() const;
     void searchItem();
     void gridDoubleClicked();
 
@@ -115,8 +115,6 @@ common::FieldHost::Field& ItemRangeField(
 common::FieldHost::Field& RevisionRangeField(
     common::FieldHost& window, QLineEdit* box, bool final,
     const std::function<std::optional<common::LookupRequest>()>& revisions);
-// Every revision registered, whatever its item.
-common::LookupRequest AllRevisions(const QString& caption);
 
 // ----- The windows of the structure with budgeted cost
 // The company's cost settings, read by the window's handler policy; none when the

@@ -2,6 +2,7 @@
 
 #include "budget_tables/operation_sheet_copy.h"
 #include "budget_tables/operation_sheet_store.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/session.h"
 #include "structure_fixture.h"
 
@@ -225,7 +226,7 @@ TEST_F(OperationSheetTest, PickListsOfferSubcentresItemsAndRevisions) {
     EXPECT_EQ(codes(SheetRevisionLookup("01", "01", "P", false)), QStringList({"01"}));
     EXPECT_EQ(codes(SheetRevisionLookup("01", "01", "P", true)), QStringList({"02"}));
     EXPECT_EQ(codes(SheetFamilyLookup()), QStringList({"PA"}));
-    EXPECT_EQ(codes(AnyRevisionLookup()), QStringList({"01", "02"}));
+    EXPECT_EQ(codes(common::AnyRevisionLookup()), QStringList({"01", "02"}));
     EXPECT_FALSE(store().timeUnitMissing("KG"));
     EXPECT_TRUE(store().timeUnitMissing("HR"));
 }

@@ -3,6 +3,8 @@
 // one table of items, revisions and structures, each check asked for every case.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/services/item_records.h"
 #include "common/services/lookup_statements.h"
 #include "common/services/session.h"
@@ -152,6 +154,78 @@ TEST_F(ItemChecks, PickListsOfCalculableItemsAndOfRevisions) {
               QStringList({"02 31/12/2023"}));
     EXPECT_EQ(listed(common::RevisionLookup("SIXTEEN-CHAR-ITM")), QStringList({"01 07/06/2022"}));
     EXPECT_TRUE(listed(common::RevisionLookup("UNKNOWN")).isEmpty());
+}
+
+// Each list of the revisions found with the item in one table: the revision of that
+// table's row for the item (and, for a table kept by company and unit, of the company and
+// unit asked), not those of its rows in another unit or of other items, nor the item's
+// other revisions.
+TEST_F(ItemChecks, EachRevisionListHoldsTheRevisionsTheItemIsFoundWithThere) {
+    using common::RevisionsListed;
+    const QString q = padTo("Q", 16);
+    const QString other = padTo("P", 16);
+    for (const char* revision : {"01", "02", "03", "04", "05"})
+        insert("ENGAIREV", {"AIREV_COD_ITEM", "AIREV_REV_ITEM", "AIREV_DATA_REVISAO"},
+               {q, revision, "20240101"});
+    // A row of Q at `revision` in `unit` (or of P at 05, for the item's own column).
+    const auto orpr = [&](const QString& item, const char* revision, const QString& unit) {
+        insert("ORCAORPR",
+               {"AORPR_EMPRESA", "AORPR_UNIDADE", "AORPR_APLICACAO", "AORPR_COD_PRODUTO",
+                "AORPR_REV_PRODUTO"},
+               {"01", unit, "APL", item, revision});
+    };
+    const auto sheet = [&](const QString& item, const char* revision, const QString& unit) {
+        insert("FolhaOperOrc", {"CodigoEmp", "CodigoUnidade", "CodigoItem", "RevItem", "Operacao"},
+               {"01", unit, item, revision, "010"});
+    };
+    const auto engineeringSheet = [&](const QString& item, const char* revision, const QString&) {
+        insert("ENGAFOSC", {"AFOSC_COD_ITEM", "AFOSC_REV_ITEM", "AFOSC_REV_FO", "AFOSC_OPERACAO"},
+               {item, revision, "01", "010"});
+    };
+    const auto asProduct = [&](const QString& item, const char* revision, const QString& unit) {
+        insert("EstruturaOrc",
+               {"CodigoEmp", "CodigoUnidade", "Produto", "RevProd", "Sequencia", "Componente",
+                "RevComp", "Quantidade"},
+               {"01", unit, item, revision, "002", padTo("PART", 16), "01", 1});
+    };
+    const auto asComponent = [&](const QString& item, const char* revision, const QString& unit) {
+        insert("EstruturaOrc",
+               {"CodigoEmp", "CodigoUnidade", "Produto", "RevProd", "Sequencia", "Componente",
+                "RevComp", "Quantidade"},
+               {"01", unit, padTo("ASSEMBLY", 16), "01", QStringLiteral("3") + revision, item,
+                revision, 1});
+    };
+    const struct {
+        RevisionsListed listed;
+        std::function<void(const QString&, const char*, const QString&)> row;
+        bool keptByUnit;
+    } cases[] = {
+        {RevisionsListed::WithApplicationBudget, orpr, true},
+        {RevisionsListed::WithBudgetSheet, sheet, true},
+        {RevisionsListed::WithEngineeringSheet, engineeringSheet, false},
+        {RevisionsListed::AsStructureProduct, asProduct, true},
+        {RevisionsListed::AsStructureComponent, asComponent, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.listed));
+        db().execute(QStringLiteral("DELETE FROM ORCAORPR"));
+        db().execute(QStringLiteral("DELETE FROM FolhaOperOrc"));
+        db().execute(QStringLiteral("DELETE FROM ENGAFOSC"));
+        db().execute(QStringLiteral("DELETE FROM EstruturaOrc WHERE Sequencia <> '001'"));
+        c.row(q, "02", kUnit);
+        c.row(other, "05", kUnit);
+        if (c.keptByUnit) c.row(q, "03", kOtherUnit);
+        const common::LookupRequest request = common::RevisionLookup("Q", c.listed, "01", kUnit);
+        EXPECT_EQ(request.caption, QStringLiteral("Selecione uma revisão para o item"));
+        EXPECT_EQ(listed(request), QStringList({"02 01/01/2024"}));
+        // In the other unit, the row there.
+        if (c.keptByUnit) {
+            EXPECT_EQ(listed(common::RevisionLookup("Q", c.listed, "01", kOtherUnit)),
+                      QStringList({"03 01/01/2024"}));
+        }
+    }
+    EXPECT_EQ(listed(common::AnyRevisionLookup()),
+              QStringList({"01  ", "02  ", "03  ", "04  ", "05  "}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "common/kit/child_window.h"
 #include "common/kit/print_layout.h"
+#include "common/services/product_checks.h"
 #include "common/services/session.h"
 #include "platform/dialogs.h"
 #include "structure_fixture.h"
@@ -205,7 +206,7 @@ TEST_F(StructureInquiryTest, ARefusedQueryLeavesTheLinesOpeningFromTheirOwnSourc
     query("P", "3");
     // The product has no engineering structure: the query with the box cleared is
     // refused, and the lines shown stay those of the budget structure.
-    dialogs->expectMessage(MsgAnswer::Ok, ItemWithoutStructureMessage);
+    dialogs->expectMessage(MsgAnswer::Ok, common::ItemNotCalculableMessage);
     click(w->chkEstruturaOrc);
     EXPECT_FALSE(w->chkEstruturaOrc->isChecked());
     doubleClickRow(w->grdconsulta, 3);  // B, opened from the budget structure

@@ -6,6 +6,7 @@
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/window_parts.h"
+#include "common/services/lookup_statements.h"
 #include "common/services/record_keys.h"
 
 namespace common {
@@ -53,12 +54,7 @@ void CopyDialog::itemRangeFields(QLineEdit* from, QLineEdit* to,
 
 void CopyDialog::revisionRangeFields(QLineEdit* from, QLineEdit* to,
                                      std::initializer_list<QWidget*> next) {
-    const auto revisions = [] {
-        return std::optional<LookupRequest>(
-            {QStringLiteral("Selecione uma revisão"),
-             QStringLiteral("SELECT DISTINCT AIREV_REV_ITEM as Codigo, ' ' as Nome FROM "
-                            "ENGAIREV ORDER BY 1")});
-    };
+    const auto revisions = [] { return RequestOf(AnyRevisionLookup()); };
     field(from)
         .hint(QStringLiteral("Informe a revisão inicial para a copia. F2 - Consulta códigos de "
                              "revisão cadastrados."))

@@ -46,20 +46,66 @@ LookupRequest ComponentLookup() {
             {}};
 }
 
-LookupRequest RevisionLookup(const QString& item, RevisionsListed listed) {
+namespace {
+
+// A table a listed revision must be found in with its item: its item and revision
+// columns and, for a table kept by company and unit, those columns.
+struct RevisionUse {
+    RevisionsListed listed;
+    const char* table;
+    const char* item;
+    const char* revision;
+    const char* company = nullptr;
+    const char* unit = nullptr;
+};
+
+constexpr RevisionUse RevisionUses[] = {
+    {RevisionsListed::WithBudget, "ORCAORCA", "AORCA_COD_ITEM", "AORCA_REV_ITEM"},
+    {RevisionsListed::WithApplicationBudget, "ORCAORPR", "AORPR_COD_PRODUTO", "AORPR_REV_PRODUTO",
+     "AORPR_EMPRESA", "AORPR_UNIDADE"},
+    {RevisionsListed::WithEngineeringSheet, "ENGAFOSC", "AFOSC_COD_ITEM", "AFOSC_REV_ITEM"},
+    {RevisionsListed::WithBudgetSheet, "FolhaOperOrc", "CodigoItem", "RevItem", "CodigoEmp",
+     "CodigoUnidade"},
+    {RevisionsListed::AsStructureProduct, "EstruturaOrc", "Produto", "RevProd", "CodigoEmp",
+     "CodigoUnidade"},
+    {RevisionsListed::AsStructureComponent, "EstruturaOrc", "Componente", "RevComp", "CodigoEmp",
+     "CodigoUnidade"},
+};
+
+}  // namespace
+
+LookupRequest RevisionLookup(const QString& item, RevisionsListed listed, const QString& company,
+                             const QString& unit) {
     const QString cat = SqlConcat();
     const QString sub = SqlSubstr();
-    QString sql = QStringLiteral(
-                      "SELECT AIREV_REV_ITEM AS CODIGO, %1(AIREV_DATA_REVISAO,7,2)%2'/'%2"
-                      "%1(AIREV_DATA_REVISAO,5,2)%2'/'%2%1(AIREV_DATA_REVISAO,1,4) AS NOME "
-                      "FROM ENGAIREV WHERE AIREV_COD_ITEM = ? ")
-                      .arg(sub, cat);
-    if (listed == RevisionsListed::WithBudget)
-        sql += QStringLiteral(
-            "AND EXISTS (SELECT 1 FROM ORCAORCA WHERE AORCA_COD_ITEM = AIREV_COD_ITEM "
-            "AND AORCA_REV_ITEM = AIREV_REV_ITEM) ");
-    sql += QStringLiteral("ORDER BY 1");
-    return {QStringLiteral("Selecione uma revisão para o item"), sql, {padTo(item, ItemWidth)}};
+    LookupRequest request{
+        QStringLiteral("Selecione uma revisão para o item"),
+        QStringLiteral("SELECT AIREV_REV_ITEM AS CODIGO, %1(AIREV_DATA_REVISAO,7,2)%2'/'%2"
+                       "%1(AIREV_DATA_REVISAO,5,2)%2'/'%2%1(AIREV_DATA_REVISAO,1,4) AS NOME "
+                       "FROM ENGAIREV WHERE AIREV_COD_ITEM = ? ")
+            .arg(sub, cat),
+        {padTo(item, ItemWidth)}};
+    for (const RevisionUse& use : RevisionUses) {
+        if (use.listed != listed) continue;
+        request.sql +=
+            QStringLiteral("AND EXISTS (SELECT 1 FROM %1 WHERE ").arg(QLatin1String(use.table));
+        if (use.company) {
+            request.sql += QStringLiteral("%1 = ? AND %2 = ? AND ")
+                               .arg(QLatin1String(use.company), QLatin1String(use.unit));
+            request.params << padTo(company, 2) << padTo(unit, 8);
+        }
+        request.sql += QStringLiteral("%1 = AIREV_COD_ITEM AND %2 = AIREV_REV_ITEM) ")
+                           .arg(QLatin1String(use.item), QLatin1String(use.revision));
+    }
+    request.sql += QStringLiteral("ORDER BY 1");
+    return request;
+}
+
+LookupRequest AnyRevisionLookup(const QString& caption) {
+    return {caption,
+            QStringLiteral("SELECT DISTINCT AIREV_REV_ITEM AS CODIGO, ' ' AS NOME FROM ENGAIREV "
+                           "ORDER BY 1"),
+            {}};
 }
 
 LookupRequest CalculableItemLookup(const QString& company, const QString& unit,

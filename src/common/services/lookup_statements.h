@@ -19,11 +19,25 @@ LookupRequest ProcedenceLookup();
 // The cost components that occur in budgets.
 LookupRequest ComponentLookup();
 
-// Which revisions the revision pick list offers.
-enum class RevisionsListed { All, WithBudget /* those with a stored budget (ORCAORCA) */ };
+// Which revisions the revision pick list offers: all the item's, or those the item is
+// found with in one table; the tables kept by company and unit are read for the company
+// and unit the list is given.
+enum class RevisionsListed {
+    All,
+    WithBudget,             // a stored budget (ORCAORCA), of any company
+    WithApplicationBudget,  // an application budget line (ORCAORPR), the item as product
+    WithEngineeringSheet,   // an engineering operation sheet (ENGAFOSC), of any company
+    WithBudgetSheet,        // a budget operation sheet (FolhaOperOrc)
+    AsStructureProduct,     // a budget structure (EstruturaOrc) of the item as product
+    AsStructureComponent,   // a budget structure line with the item as component
+};
 
-// F2 of a revision field: the item's revisions with their dates (DD/MM/YYYY).
-LookupRequest RevisionLookup(const QString& item, RevisionsListed listed = RevisionsListed::All);
+// F2 (or F3, F4) of a revision field: the item's revisions with their dates
+// (DD/MM/YYYY), as `listed` chooses them.
+LookupRequest RevisionLookup(const QString& item, RevisionsListed listed = RevisionsListed::All,
+                             const QString& company = {}, const QString& unit = {});
+// Every revision code registered, whatever its item, with no name.
+LookupRequest AnyRevisionLookup(const QString& caption = QStringLiteral("Selecione uma revisão"));
 
 // F3 of the item field of the calculation and the structure inquiries: the items with
 // a structure at their released revision in the chosen source.
