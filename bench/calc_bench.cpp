@@ -21,6 +21,7 @@
 #include "calculation/memory_inputs.h"
 #include "calculation/planned_run.h"
 #include "calculation/statement_inputs.h"
+#include "calculation/test_hooks.h"
 #include "common/services/session.h"
 #include "dataset/dataset_generator.h"
 #include "platform/system.h"
@@ -265,7 +266,7 @@ int main(int argc, char** argv) {
     });
     p.process(app);
     holdRows = p.value("hold-rows").toULong();
-    SetPlannedRunThreads(p.value("threads").toInt());
+    calculation::testHooks::setPlannedRunThreads(p.value("threads").toInt());
 
     try {
         QTemporaryDir tmp;

@@ -29,6 +29,7 @@
 #include "calculation/memory_inputs.h"
 #include "calculation/range_calculation_window.h"
 #include "calculation/statement_inputs.h"
+#include "calculation/test_hooks.h"
 #include "common/kit/child_window.h"
 #include "common/kit/text_viewer.h"
 #include "common/services/session.h"
@@ -213,7 +214,7 @@ double windowRun(const Options& o) {
         typeInto(w->txtQuantidade, o.quantity);
         setChecked(w->chkTipoConsulta, !o.detailed);
         button = w->cmdCalcular;
-        calculation = [w] { return w->calculationNanos(); };
+        calculation = [w] { return calculation::testHooks::calculationNanos(*w); };
     } else if (o.window == QLatin1String("item")) {
         auto* w = new frmMovQvCoU;
         window.reset(w);
@@ -225,7 +226,7 @@ double windowRun(const Options& o) {
         typeInto(w->txtDataOrc, o.date.right(2) + o.date.mid(4, 2) + o.date.left(4));
         typeInto(w->txtQuantidade, o.quantity);
         button = w->cmdCalcular;
-        calculation = [w] { return w->calculationNanos(); };
+        calculation = [w] { return calculation::testHooks::calculationNanos(*w); };
     } else {
         auto* w = new calc_inquiries::frmConQvCor;
         window.reset(w);

@@ -10,6 +10,7 @@
 
 #include "budget_tables/budget_records.h"
 #include "budget_tables/budget_table.h"
+#include "budget_tables/test_hooks.h"
 #include "common/kit/focus.h"
 #include "common/kit/form_builder.h"
 #include "common/services/field_checks.h"
@@ -214,5 +215,20 @@ void frmMovQvTOrcItemE::resetControls() {
     txtTipoOrcInicial->setCurrentIndex(0);
     setBudgetType(txtTipoOrcInicial, QStringLiteral("M"));
 }
+
+namespace testHooks {
+
+// The one way in to the deletion window's wait.
+struct DeletionWindowAccess {
+    static void setLockWait(frmMovQvTOrcItemE& window, const DeletionLockWait& wait) {
+        window.lockWait_ = wait;
+    }
+};
+
+void setDeletionLockWait(frmMovQvTOrcItemE& window, const DeletionLockWait& wait) {
+    DeletionWindowAccess::setLockWait(window, wait);
+}
+
+}  // namespace testHooks
 
 }  // namespace budget_tables

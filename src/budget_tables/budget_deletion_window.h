@@ -13,6 +13,10 @@ class QRadioButton;
 
 namespace budget_tables {
 
+namespace testHooks {
+struct DeletionWindowAccess;
+}
+
 // The deletion of budget records (menu 2.1.9): the budgets of one type within ranges
 // of families, items and budget dates are listed, and after a confirmation deleted
 // budget by budget under their item's lock. The list can be printed and exported.
@@ -32,9 +36,6 @@ class frmMovQvTOrcItemE : public common::ChildWindow {
     QLineEdit* txtInicial;
     QLineEdit* txtFinal;
 
-    // How long a deletion waits for an item in use before it skips its budgets.
-    void setLockWait(const DeletionLockWait& wait) { lockWait_ = wait; }
-
   protected:
     void query(common::ResultTable& table) override;
     void resetControls() override;
@@ -47,7 +48,10 @@ class frmMovQvTOrcItemE : public common::ChildWindow {
 
     QString unit_;
     std::vector<DeletionRow> found_;  // what the last query found (dataAll)
+    // How long a deletion waits for an item in use before it skips its budgets.
     DeletionLockWait lockWait_;
+
+    friend struct testHooks::DeletionWindowAccess;  // test_hooks.h
 };
 
 }  // namespace budget_tables

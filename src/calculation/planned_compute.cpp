@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "calculation/planned_run.h"
+#include "calculation/test_hooks.h"
 #include "platform/system.h"
 
 namespace calculation {
@@ -15,14 +16,14 @@ namespace {
 // threads end together.
 constexpr int WritesPerPiece = 64;
 
-int configuredThreads = 0;
+int configuredThreads = 0;  // set by the test hooks; 0: one per usable processor
 
 // A copy that shares no data with the text it copies.
 QString ownCopy(const QString& text) { return QString(text.constData(), text.size()); }
 
 }  // namespace
 
-void SetPlannedRunThreads(int threads) { configuredThreads = std::max(0, threads); }
+void testHooks::setPlannedRunThreads(int threads) { configuredThreads = std::max(0, threads); }
 
 int PlannedRunThreads() {
     if (configuredThreads > 0) return configuredThreads;

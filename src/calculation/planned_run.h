@@ -459,9 +459,8 @@ class PlannedRun {
     std::unique_ptr<WorkPool> pool_;  // last: its threads end before the rest goes
 };
 
-// The threads a planned run works its writes out on, the caller included; 0 (as
-// at start) takes one per hardware thread.
-void SetPlannedRunThreads(int threads);
+// The threads a planned run works its writes out on, the caller included: one per
+// processor the process may use, unless the test hooks asked for another count.
 int PlannedRunThreads();
 
 template <typename Load>

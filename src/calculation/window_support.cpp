@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "calculation/budget_display.h"
+#include "calculation/test_hooks.h"
 #include "common/kit/budget_fields.h"
 #include "common/kit/form_builder.h"
 #include "common/kit/text_viewer.h"
@@ -168,5 +169,16 @@ void CalculationWindow::showBudget(const std::function<void(common::ResultTable&
     refreshResult();
     GrowToFit(this);
 }
+
+namespace testHooks {
+
+// The one way in to the time a calculation window measured.
+struct CalculationTime {
+    static qint64 of(const CalculationWindow& window) { return window.calculationNanos_; }
+};
+
+qint64 calculationNanos(const CalculationWindow& window) { return CalculationTime::of(window); }
+
+}  // namespace testHooks
 
 }  // namespace calculation

@@ -26,6 +26,10 @@ class FormBuilder;
 
 namespace calculation {
 
+namespace testHooks {
+struct CalculationTime;
+}
+
 using common::AddBarButton;
 using common::AddInactiveLegend;
 using common::DesignGridHeight;
@@ -56,10 +60,6 @@ class CalculationWindow : public common::ChildWindow, public common::ParameterBa
     QCheckBox* chkEstruturaOrc = nullptr;
     QCheckBox* chkFOOrc = nullptr;
     QPushButton* cmdCalcular = nullptr;
-
-    // How long the calculation of the last run took, its display left out (the
-    // window benchmark prints it).
-    qint64 calculationNanos() const { return calculationNanos_; }
 
   protected:
     CalculationWindow(const QString& formName, int functionCode, QWidget* parent);
@@ -102,9 +102,12 @@ class CalculationWindow : public common::ChildWindow, public common::ParameterBa
 
     CostSettings settings_;
     bool settingsLoaded_ = false;
+    // How long the calculation of the last run took, its display left out (the
+    // window benchmark reads it through the test hooks).
     qint64 calculationNanos_ = 0;
 
   private:
+    friend struct testHooks::CalculationTime;  // test_hooks.h
     void DisableActions();
 };
 

@@ -23,6 +23,7 @@
 #include "platform/native_postgres.h"
 #include "platform/prepared_reads_p.h"
 #include "platform/sqlite_steps_p.h"
+#include "platform/test_hooks.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -237,15 +238,27 @@ void Database::setLockTimeout(int milliseconds) {
         q.exec(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
 }
 
-void Database::setTraceEnabled(bool on) {
-    trace_on_ = on;
-    trace_.clear();
-}
-
 void Database::note(const QString& text) {
     if (!trace_on_) return;
     const std::lock_guard lock(traceMutex_);
     trace_ << text;
 }
+
+namespace testHooks {
+
+// The one way in to the trace a connection keeps.
+struct StatementTrace {
+    static void turn(Database& db, bool on) {
+        db.trace_on_ = on;
+        db.trace_.clear();
+    }
+    static const QStringList& of(const Database& db) { return db.trace_; }
+};
+
+void traceStatements(Database& db, bool on) { StatementTrace::turn(db, on); }
+
+const QStringList& statementTrace(const Database& db) { return StatementTrace::of(db); }
+
+}  // namespace testHooks
 
 }  // namespace platform

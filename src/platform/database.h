@@ -23,6 +23,9 @@ namespace platform {
 
 class NativeConnection;
 class ConnectionMarks;
+namespace testHooks {
+struct StatementTrace;
+}
 
 // How long the program waits for the database server. Settings "connect_timeout"
 // (seconds to connect, 15), "statement_timeout" (seconds a statement may run on the
@@ -197,10 +200,6 @@ class Database {
     void rememberRefused(const QString& sql) { refused_.insert(sql); }
     bool refusedBefore(const QString& sql) const { return refused_.contains(sql); }
 
-    // The statements sent so far, for tests that check what reached the database.
-    void setTraceEnabled(bool on);
-    const QStringList& trace() const { return trace_; }
-
     // The marks this connection holds while it is open (connection_marks.h): what
     // tells another workstation that this session is still there.
     ConnectionMarks& marks();
@@ -224,6 +223,7 @@ class Database {
 
   private:
     friend class SqliteWriteConnection;
+    friend struct testHooks::StatementTrace;  // the tests' trace (test_hooks.h)
     Database();
 
     // database.cpp: the statements sent, in the trace while it is on.
@@ -295,7 +295,7 @@ class Database {
     std::function<void(Database& db)> transactionCheck_;
     int unchecked_ = 0;
     bool checking_ = false;
-    bool trace_on_ = false;
+    bool trace_on_ = false;  // the statements sent are noted while the tests want them
     QStringList trace_;
     QSet<QString> refused_;
     std::mutex traceMutex_;  // the native connections may trace from other threads

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/database.h"
+#include "platform/test_hooks.h"
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -18,9 +19,10 @@ namespace {
 // Written in pieces, so that a failure part way is seen where it happens.
 constexpr qsizetype kChunk = 64 * 1024;
 
-int failingWrite = 0;  // 0: none; otherwise the count of writes left until it fails
+// Set by the test hooks: 0: none; otherwise the count of writes left until it fails.
+int failingWrite = 0;
 
-// True when the test hook says this write fails.
+// True when the test hooks say this write fails.
 bool injectedFailure() {
     if (failingWrite <= 0) return false;
     return --failingWrite == 0;
@@ -35,6 +37,8 @@ bool injectedFailure() {
 }
 
 }  // namespace
+
+void testHooks::failNthFileWrite(int n) { failingWrite = std::max(n, 0); }
 
 QString fileErrorReason(int systemError, const QString& fallback) {
     switch (systemError) {
@@ -57,8 +61,6 @@ QString fileErrorReason(int systemError, const QString& fallback) {
             return fallback.isEmpty() ? QStringLiteral("erro desconhecido") : fallback;
     }
 }
-
-void failNthFileWrite(int n) { failingWrite = std::max(n, 0); }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes,
                          QFileDevice::Permissions permissions) {

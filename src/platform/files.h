@@ -22,8 +22,4 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes,
 // error number (ENOSPC: "não há espaço livre no disco"); `fallback` for others.
 QString fileErrorReason(int systemError, const QString& fallback);
 
-// For tests: the nth write to a file from now on (1: the next one) fails as on a
-// full disk; 0 turns the failure off. Counts across calls of writeFileAtomically.
-void failNthFileWrite(int n);
-
 }  // namespace platform

@@ -16,6 +16,7 @@
 
 #include "platform/database.h"
 #include "platform/error_numbers.h"
+#include "platform/test_hooks.h"
 
 namespace platform {
 
@@ -138,13 +139,15 @@ ParsedSettings parseSettings(const QByteArray& bytes) {
 
 // A settings file is read once and kept; it is read again only when it has changed
 // on disk. The user's file and the system-wide one are kept apart.
-int fileReads = 0;
+int fileReads = 0;  // the test hooks' count; one addition per reading
 
 // Where the build put the system-wide settings file.
 #ifndef CUSTO_SYSTEM_SETTINGS_FILE
 #define CUSTO_SYSTEM_SETTINGS_FILE "/etc/custo-orcado/custo-orcado.conf"
 #endif
+// Where the test hooks put it instead, and the step of its reading they make fail.
 QString systemFileForTests;
+using testHooks::SettingsFileStep;
 SettingsFileStep failingStep = SettingsFileStep::None;
 int failingError = 0;
 
@@ -385,13 +388,6 @@ QString systemSettingsFile() {
                                         : systemFileForTests;
 }
 
-void setSystemSettingsFileForTests(const QString& path) { systemFileForTests = path; }
-
-void failSystemSettingsFileForTests(SettingsFileStep step, int error) {
-    failingStep = step;
-    failingError = error;
-}
-
 std::optional<QString> systemSettingsFileProblem() { return problemOf(systemFile()); }
 
 QStringList ignoredUserSettingValues() {
@@ -504,6 +500,17 @@ QStringList settingRefusalsToTell() {
     return std::exchange(refusalsWaiting, {});
 }
 
+namespace testHooks {
+
+void setSystemSettingsFile(const QString& path) { systemFileForTests = path; }
+
+void failSystemSettingsFile(SettingsFileStep step, int error) {
+    failingStep = step;
+    failingError = error;
+}
+
 int settingsFileReads() { return fileReads; }
+
+}  // namespace testHooks
 
 }  // namespace platform

@@ -53,17 +53,6 @@ QString settingValue(const QString& key, const QString& fallback = {});
 // but any line the program does not understand makes it unusable (see
 // systemSettingsFileProblem), where the user's file only passes over it.
 QString systemSettingsFile();
-// Puts the workstation's settings file elsewhere, for tests; an empty path puts it
-// back where the build put it.
-void setSystemSettingsFileForTests(const QString& path);
-
-// The step of reading the workstation's settings file a test makes fail.
-enum class SettingsFileStep { None, Status, Open, Read };
-// Makes that step fail with the system error `error` (an errno value), as a folder
-// or a file the user may not read does even where the tests run as root. None puts
-// the real reading back.
-void failSystemSettingsFileForTests(SettingsFileStep step, int error);
-
 // Why the workstation's settings file, which is there, cannot be used: it cannot be
 // searched, opened or read (any failure but "no such file"; a symbolic link on its
 // path whose target is not there counts as a file that cannot be read, not as none),
@@ -130,8 +119,5 @@ bool switchOnOrOff(const QString& key, bool builtIn);
 // The refusals switchOnOrOff met that were not told yet, each returned once per run
 // (the same value read again is not told again); for a window to show after its action.
 QStringList settingRefusalsToTell();
-
-// How many times a settings file has been read, for tests.
-int settingsFileReads();
 
 }  // namespace platform

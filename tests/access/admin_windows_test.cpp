@@ -27,12 +27,14 @@
 #include "access_fixture.h"
 #include "common/kit/export_window.h"
 #include "common/kit/print_layout.h"
+#include "common/kit/test_hooks.h"
 #include "common/kit/window_service.h"
 #include "common/services/permissions.h"
 #include "frame/main_window.h"
 #include "platform/database.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
+#include "platform/test_hooks.h"
 #include "support/expected_file.h"
 #include "support/scoped_env.h"
 #include "support/standing_withdrawals.h"
@@ -47,7 +49,8 @@ class AdminTest : public accesstest::AccessFixture {
   protected:
     void SetUp() override {
         AccessFixture::SetUp();
-        common::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
+        common::testHooks::setReportClock(
+            [] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
         platform::setPrintSink([this](const platform::PrintJob& job) {
             printed.clear();
             for (int i = 0; i < static_cast<int>(job.pages().size()); ++i) {
@@ -59,7 +62,7 @@ class AdminTest : public accesstest::AccessFixture {
     void TearDown() override {
         if (auto* e = common::frmTabExpGrid::instance()) delete e;
         platform::setPrintSink({});
-        common::setReportClock({});
+        common::testHooks::setReportClock({});
         AccessFixture::TearDown();
     }
     QString print(QPushButton* button) {
@@ -178,10 +181,11 @@ TEST_F(AuthorisationInquiryTest, AGridThatCannotHoldEveryRowReadsOnlyWhatItShows
         w->grdconsulta->setCapacity((1 + fit) * access_control::AuthColumnCount);
         dialogs->clear();
         dialogs->expectMessage(platform::MsgAnswer::Ok, common::BrowseCapacityMessage);
-        db().setTraceEnabled(true);
+        platform::testHooks::traceStatements(db(), true);
         click(w->cmdConsultar);
-        const QStringList sent = statementsOn(db().trace(), QStringLiteral("ERPQVMENUSEL"));
-        db().setTraceEnabled(false);
+        const QStringList sent =
+            statementsOn(platform::testHooks::statementTrace(db()), QStringLiteral("ERPQVMENUSEL"));
+        platform::testHooks::traceStatements(db(), false);
         EXPECT_EQ(shown(rows(w.get())), shown(all.mid(0, fit)));
         EXPECT_EQ(dialogs->messageTexts(), QStringList{common::BrowseCapacityMessage});
         // The database sends no more than the grid shows and one row more.
@@ -588,10 +592,11 @@ TEST_F(ConnectionInquiryTest, AGridThatCannotHoldEveryRowCountsWhatItShows) {
         w->grdconsulta->setCapacity((1 + fit) * access_control::ConnColumnCount);
         dialogs->clear();
         dialogs->expectMessage(platform::MsgAnswer::Ok, common::InquiryCapacityMessage);
-        db().setTraceEnabled(true);
+        platform::testHooks::traceStatements(db(), true);
         click(w->cmdConsultar);
-        const QStringList sent = statementsOn(db().trace(), QStringLiteral("INFOCONEX,"));
-        db().setTraceEnabled(false);
+        const QStringList sent =
+            statementsOn(platform::testHooks::statementTrace(db()), QStringLiteral("INFOCONEX,"));
+        platform::testHooks::traceStatements(db(), false);
         EXPECT_EQ(shown(rows(w.get())),
                   shown(QStringList{"JOAO|João da Silva|ZUZ/EST|10.0.0.6|01/07/2024 09:25",
                                     "||ZUZ/ID|10.0.0.5|01/07/2024 09:00"}

@@ -20,6 +20,7 @@
 #include "common/services/session.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
+#include "platform/test_hooks.h"
 #include "support/window_driver.h"
 
 using namespace budget_tables;
@@ -402,10 +403,11 @@ TEST_F(ApplicationBudgetWindowTest, ABrowseGridThatCannotHoldEveryLineReadsOnlyW
         w->grdconsulta->setCapacity((1 + fit) * columns);
         dialogs->clear();
         dialogs->expectMessage(MsgAnswer::Ok, common::BrowseCapacityMessage);
-        db().setTraceEnabled(true);
+        platform::testHooks::traceStatements(db(), true);
         click(w->cmdTodos);
-        const QStringList sent = db().trace().filter(QStringLiteral("FROM ORCAORPR, ENGAITCD"));
-        db().setTraceEnabled(false);
+        const QStringList sent = platform::testHooks::statementTrace(db()).filter(
+            QStringLiteral("FROM ORCAORPR, ENGAITCD"));
+        platform::testHooks::traceStatements(db(), false);
         EXPECT_EQ(browse(), all.mid(0, fit));
         EXPECT_EQ(dialogs->messageTexts(), QStringList{common::BrowseCapacityMessage});
         ASSERT_EQ(sent.size(), 1);

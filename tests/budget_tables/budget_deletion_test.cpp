@@ -10,6 +10,7 @@
 #include "budget_tables/budget_records.h"
 #include "common/kit/grid_export.h"
 #include "common/kit/print_layout.h"
+#include "common/kit/test_hooks.h"
 #include "common/services/session.h"
 #include "platform/printer.h"
 #include "support/expected_file.h"
@@ -229,10 +230,11 @@ class DeletionPrintout : public BudgetDeletionTest {
     void SetUp() override {
         BudgetDeletionTest::SetUp();
         common::ctx().companyName = QStringLiteral("EMPRESA DEMONSTRAÇÃO LTDA");
-        common::setReportClock([] { return QDateTime(QDate(2024, 3, 15), QTime(14, 5, 30)); });
+        common::testHooks::setReportClock(
+            [] { return QDateTime(QDate(2024, 3, 15), QTime(14, 5, 30)); });
     }
     void TearDown() override {
-        common::setReportClock({});
+        common::testHooks::setReportClock({});
         BudgetDeletionTest::TearDown();
     }
 

@@ -18,9 +18,11 @@
 #include <optional>
 
 #include "budget_fixture.h"
+#include "budget_tables/test_hooks.h"
 #include "common/kit/child_window.h"
 #include "common/kit/export_window.h"
 #include "common/kit/print_layout.h"
+#include "common/kit/test_hooks.h"
 #include "common/services/session.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
@@ -180,7 +182,7 @@ TEST_F(BudgetDeletionWindowTest, RangeChecksRefuseWithTheirMessagesAndFocus) {
 TEST_F(BudgetDeletionWindowTest, TheCountIsOfBudgetsDeletedAndALockedItemIsNamedAsSkipped) {
     lockedElsewhere("ENGAITCD", "ITEM-B", "ERPQVORCA");
     open();
-    w->setLockWait({2, 0});
+    budget_tables::testHooks::setDeletionLockWait(*w, {2, 0});
     chooseType(0);
     query();
     ASSERT_EQ(dialogs->messages().size(), 1u);
@@ -286,7 +288,7 @@ TEST_F(BudgetDeletionWindowTest, AnsweringNoCancelsAndANewQueryOfNothingShowsSem
 
 TEST_F(BudgetDeletionWindowTest, ABudgetLockedInTheDatabaseIsToldAndTheRunGoesOn) {
     open();
-    w->setLockWait({1, 0});
+    budget_tables::testHooks::setDeletionLockWait(*w, {1, 0});
     chooseType(0);
     query();
     db().setLockTimeout(200);
@@ -396,13 +398,14 @@ class DeletionWindowOutput : public BudgetDeletionWindowTest {
     void SetUp() override {
         BudgetDeletionWindowTest::SetUp();
         common::ctx().companyName = QStringLiteral("EMPRESA DEMONSTRAÇÃO LTDA");
-        common::setReportClock([] { return QDateTime(QDate(2024, 3, 15), QTime(14, 5, 30)); });
+        common::testHooks::setReportClock(
+            [] { return QDateTime(QDate(2024, 3, 15), QTime(14, 5, 30)); });
         common::TelaOptImp() = platform::PrintSetup{};
     }
     void TearDown() override {
         if (common::frmTabExpGrid* e = common::frmTabExpGrid::instance()) delete e;
         platform::setPrintSink({});
-        common::setReportClock({});
+        common::testHooks::setReportClock({});
         BudgetDeletionWindowTest::TearDown();
     }
     // Type M from 01/01/2024 on, listed.

@@ -22,11 +22,13 @@
 #include "common/kit/print_layout.h"
 #include "common/kit/result_grid.h"
 #include "common/kit/result_table.h"
+#include "common/kit/test_hooks.h"
 #include "common/services/session.h"
 #include "inquiry_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
+#include "platform/test_hooks.h"
 #include "support/expected_file.h"
 
 using calc_inquiries::InquiryColumn;
@@ -94,10 +96,10 @@ TEST_F(CalculationInquiryTest, StandardCostShowsEveryLevelItsCostRowsAndTheClosi
     fill(1, "PROD", "30062024", "10");
     EXPECT_EQ(w->txtRevisao->text(), "01");
     EXPECT_EQ(w->lblDescProcedencia->text(), "F");
-    db().setTraceEnabled(true);
+    platform::testHooks::traceStatements(db(), true);
     consult();
-    const QStringList statements = db().trace();
-    db().setTraceEnabled(false);
+    const QStringList statements = platform::testHooks::statementTrace(db());
+    platform::testHooks::traceStatements(db(), false);
     // Captions and lines aligned each their own way: "Proc." left over centred codes,
     // the quantities' and amounts' captions at the top right.
     platform::Grid* shownGrid = w->grdconsulta;
@@ -578,7 +580,7 @@ TEST_F(CalculationInquiryTest, ThePrintoutFollowsItsPageModel) {
     product();
     standardBudgets();
     common::ctx().companyName = QStringLiteral("METALEX INDUSTRIAL LTDA");
-    common::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
+    common::testHooks::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
     open();
     fill(1, "PROD", "30062024", "10");
     // Currency 2 unticked: the other two packed to the right.
@@ -613,7 +615,7 @@ TEST_F(CalculationInquiryTest, ThePrintoutFollowsItsPageModel) {
     const QString again = print();
     EXPECT_TRUE(again.contains("30/06/2024")) << again.toStdString();
     EXPECT_FALSE(again.contains("15/08/2024")) << again.toStdString();
-    common::setReportClock({});
+    common::testHooks::setReportClock({});
 }
 
 TEST(InquiryAmounts, AnAmountWiderThanItsFieldComesBackWhole) {

@@ -17,12 +17,14 @@
 #include "calculation/statement_inputs.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_grid.h"
+#include "common/kit/test_hooks.h"
 #include "common/services/session.h"
 #include "inquiry_fixture.h"
 #include "platform/database_errors.h"
 #include "platform/database_rows.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
+#include "platform/test_hooks.h"
 #include "support/expected_file.h"
 
 using common::padTo;
@@ -336,7 +338,7 @@ TEST_F(ProcessCostTest, ASheetThatCannotBeReadIsReportedAndTheItemTakenAsHavingN
 TEST_F(ProcessCostTest, TheProductPrintoutFollowsItsPageModelAndACancelledDialogPrintsNothing) {
     product();
     common::ctx().companyName = QStringLiteral("METALEX INDUSTRIAL LTDA");
-    common::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
+    common::testHooks::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
     openProduct();
     fillProduct("PROD", "30062024", "10");
     click(pre->chkMoeda[0]);  // currencies 2 and 3: packed from the left
@@ -364,7 +366,7 @@ TEST_F(ProcessCostTest, TheProductPrintoutFollowsItsPageModelAndACancelledDialog
     for (QPushButton* b :
          {pre->cmdConsultar, pre->cmdImprimir, pre->cmdGeraArq, pre->cmdLimpar, pre->cmdFim})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-    common::setReportClock({});
+    common::testHooks::setReportClock({});
 }
 
 // ------------------------------------------------------------------ by family
@@ -549,10 +551,11 @@ TEST_F(FamilyProcessTest, AGridThatCannotHoldEveryItemReadsOnlyWhatItShows) {
         g->setCapacity((1 + c.fit) * calc_inquiries::FamilyColumnCount);
         dialogs->clear();
         dialogs->expectMessage(MsgAnswer::Ok, common::InquiryCapacityMessage);
-        db().setTraceEnabled(true);
+        platform::testHooks::traceStatements(db(), true);
         QTest::mouseClick(pro->cmdConsultar, Qt::LeftButton);
-        const QStringList sent = db().trace().filter(QStringLiteral("DESCFAMILIA"));
-        db().setTraceEnabled(false);
+        const QStringList sent =
+            platform::testHooks::statementTrace(db()).filter(QStringLiteral("DESCFAMILIA"));
+        platform::testHooks::traceStatements(db(), false);
         EXPECT_EQ(shownRows(g, 1), c.shown);
         EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
         ASSERT_EQ(sent.size(), 1);
@@ -589,7 +592,7 @@ TEST_F(FamilyProcessTest, RangesOutOfOrderAreRefused) {
 TEST_F(FamilyProcessTest, TheFamilyPrintoutFollowsItsPageModel) {
     families();
     common::ctx().companyName = QStringLiteral("METALEX INDUSTRIAL LTDA");
-    common::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
+    common::testHooks::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
     openFamilies();
     typeInto(pro->txtDataOrc, "30062024");
     typeInto(pro->txtQuantidade, "10");
@@ -602,7 +605,7 @@ TEST_F(FamilyProcessTest, TheFamilyPrintoutFollowsItsPageModel) {
     EXPECT_TRUE(testsupport::MatchesExpectedFile(QStringLiteral(EXPECTED_DIR),
                                                  QStringLiteral("process_cost_family_items.txt"),
                                                  print(pro->cmdImprimir)));
-    common::setReportClock({});
+    common::testHooks::setReportClock({});
 }
 
 }  // namespace

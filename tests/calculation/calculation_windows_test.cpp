@@ -22,12 +22,14 @@
 #include "common/kit/child_window.h"
 #include "common/kit/grid_export.h"
 #include "common/kit/print_layout.h"
+#include "common/kit/test_hooks.h"
 #include "common/kit/text_viewer.h"
 #include "common/services/field_checks.h"
 #include "common/services/sqldialect.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/printer.h"
+#include "platform/test_hooks.h"
 #include "support/expected_file.h"
 #include "support/window_driver.h"
 
@@ -49,7 +51,8 @@ class CalculationWindowsTest : public calctest::CalculationFixture {
         common::ctx().companyShortName = QStringLiteral("METALEX");
         common::ctx().companyName = QStringLiteral("METALEX INDUSTRIA LTDA");
         common::ctx().adjustResolution = QStringLiteral("N");
-        common::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
+        common::testHooks::setReportClock(
+            [] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
         common::setTextShower([this](const QString&, const QString& text) { viewerTexts << text; });
         platform::setPrintSink([this](const platform::PrintJob& job) {
             printed.clear();
@@ -80,7 +83,7 @@ class CalculationWindowsTest : public calctest::CalculationFixture {
         common::resetPickers();
         common::setTextShower({});
         platform::setPrintSink({});
-        common::setReportClock({});
+        common::testHooks::setReportClock({});
         CalculationFixture::TearDown();
     }
 
@@ -889,10 +892,11 @@ TEST_F(ReadjustmentTest, AGridThatCannotHoldEveryLineReadsOnlyWhatItShowsAndRead
             SCOPED_TRACE(fit);
             w->grdconsulta->setCapacity((1 + fit) * columns);
             dialogs->clear();
-            db().setTraceEnabled(true);
+            platform::testHooks::traceStatements(db(), true);
             click(w->cmdConsultar);
-            const QStringList sent = db().trace().filter(QStringLiteral("PROCEDENCIA"));
-            db().setTraceEnabled(false);
+            const QStringList sent =
+                platform::testHooks::statementTrace(db()).filter(QStringLiteral("PROCEDENCIA"));
+            platform::testHooks::traceStatements(db(), false);
             EXPECT_EQ(joined(gridRows()), joined(all.mid(0, fit)));
             QStringList told = dialogs->messageTexts();
             EXPECT_EQ(told.removeAll(common::InquiryCapacityMessage), 1) << joined(told);
@@ -973,7 +977,7 @@ TEST(CalculationReports, AnEmptyGridPrintsNoPageAndAWideAmountIsMarkedNotCut) {
 
 TEST(CalculationReports, ALongResultBreaksIntoPagesEachWithItsHeading) {
     common::ctx().companyName = QStringLiteral("METALEX INDUSTRIA LTDA");
-    common::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
+    common::testHooks::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
     std::vector<StoredBudgetLine> lines;
     for (int i = 0; i < 40; ++i)
         for (const char* component : {"MAP", "MOD"}) {
@@ -1011,7 +1015,7 @@ TEST(CalculationReports, ALongResultBreaksIntoPagesEachWithItsHeading) {
     job.setCurrentX(0);
     job.setCurrentY(0);
     page.printRows(table, report);
-    common::setReportClock({});
+    common::testHooks::setReportClock({});
     ASSERT_GE(job.pages().size(), 3u);
     QString text;
     for (int i = 0; i < static_cast<int>(job.pages().size()); ++i) {

@@ -3,9 +3,11 @@
 #include "calculation/cost_engine.h"
 #include "calculation/memory_inputs.h"
 #include "calculation/planned_run.h"
+#include "calculation/test_hooks.h"
 #include "calculation_fixture.h"
 #include "common/services/session.h"
 #include "platform/native_postgres.h"
+#include "platform/test_hooks.h"
 #include "support/scoped_env.h"
 
 using namespace calculation;
@@ -1037,11 +1039,11 @@ TEST_F(EngineTest, TheBatchedWriterDeletesOnlyKeysTheTableMayHold) {
         if (told)
             writer.expectRemovals("P", "20240630", {"001", "002", "003", "004", "005", "", "", ""});
         auto deletesSent = [&](const std::vector<BudgetWrite>& writes) {
-            db().setTraceEnabled(true);
+            platform::testHooks::traceStatements(db(), true);
             writer.storeProduct(writes);
             writer.finish();
-            const QStringList trace = db().trace();
-            db().setTraceEnabled(false);
+            const QStringList trace = platform::testHooks::statementTrace(db());
+            platform::testHooks::traceStatements(db(), false);
             return std::count_if(trace.begin(), trace.end(), [](const QString& s) {
                 return s.startsWith(QLatin1String("DELETE"));
             });
@@ -1114,7 +1116,7 @@ TEST_F(EngineTest, ABatchSentInPartsIsStoredOrUndoneWhole) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        SetPlannedRunThreads(c.threads);
+        calculation::testHooks::setPlannedRunThreads(c.threads);
         const testsupport::ScopedEnv odbcOnly("CUSTO_ORCADO_POSTGRES_NATIVE",
                                               c.odbc ? QStringLiteral("0") : QString());
         budget("P", "K", "20240630", "001", 1, 5, 5, 5);
@@ -1155,7 +1157,7 @@ TEST_F(EngineTest, ABatchSentInPartsIsStoredOrUndoneWhole) {
             }
         }
         const std::vector<Stored> before = storedRows();
-        db().setTraceEnabled(true);
+        platform::testHooks::traceStatements(db(), true);
         BatchBudgetWriter writer(db());
         auto storeAll = [&] {
             for (const char* prefix : {"A", "B", "C"})
@@ -1174,8 +1176,8 @@ TEST_F(EngineTest, ABatchSentInPartsIsStoredOrUndoneWhole) {
             continue;
         }
         storeAll();
-        const QStringList trace = db().trace();
-        db().setTraceEnabled(false);
+        const QStringList trace = platform::testHooks::statementTrace(db());
+        platform::testHooks::traceStatements(db(), false);
         EXPECT_EQ(writer.heldRows(), 0u);
         EXPECT_EQ(writer.rowsStored(), 30001);
         const std::vector<Stored> after = storedRows();
@@ -1205,7 +1207,7 @@ TEST_F(EngineTest, ABatchSentInPartsIsStoredOrUndoneWhole) {
             EXPECT_EQ(sent("COPY ORCAORCA") - sent("ROLLBACK TO SAVEPOINT"), c.straight);
         }
     }
-    SetPlannedRunThreads(0);
+    calculation::testHooks::setPlannedRunThreads(0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "calculation/memory_inputs.h"
 #include "dataset/dataset_generator.h"
 #include "platform/native_postgres.h"
+#include "platform/test_hooks.h"
 #include "stored_budgets.h"
 #include "support/native_default.h"
 #include "support/scoped_env.h"
@@ -27,7 +28,7 @@ class NativePathTest : public testsupport::DatabaseTest {
     QStringList run(const CalculationRequest& request, size_t hold) {
         const CostSettings settings = LoadCostSettings(db(), QStringLiteral("01"));
         EXPECT_TRUE(settings.message.isEmpty()) << settings.message.toStdString();
-        db().setTraceEnabled(true);
+        platform::testHooks::traceStatements(db(), true);
         MemoryInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
         inputs.preload(request.budgetType, request.sources);
         BatchBudgetWriter writer(db(), hold);
@@ -35,8 +36,8 @@ class NativePathTest : public testsupport::DatabaseTest {
             CostEngine(settings, inputs, writer).calculateRange(request, RangeSelection{});
         EXPECT_FALSE(r.stopped);
         EXPECT_GT(r.productsStored, 0);
-        const QStringList trace = db().trace();
-        db().setTraceEnabled(false);
+        const QStringList trace = platform::testHooks::statementTrace(db());
+        platform::testHooks::traceStatements(db(), false);
         return trace;
     }
 };

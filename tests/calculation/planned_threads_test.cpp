@@ -7,6 +7,7 @@
 #include "calculation/cost_engine.h"
 #include "calculation/memory_inputs.h"
 #include "calculation/planned_run.h"
+#include "calculation/test_hooks.h"
 #include "dataset/dataset_generator.h"
 #include "stored_budgets.h"
 #include "support/pinned_thread.h"
@@ -135,15 +136,15 @@ TEST(PlannedRunThreadCount, FollowsTheProcessorsAllowed) {
     if (allowed >= 2) {
         EXPECT_EQ(testsupport::onProcessors(2, PlannedRunThreads), 2);
     }
-    SetPlannedRunThreads(3);  // as calc_bench --threads 3 asks
+    calculation::testHooks::setPlannedRunThreads(3);  // as calc_bench --threads 3 asks
     EXPECT_EQ(testsupport::onProcessors(1, PlannedRunThreads), 3);
-    SetPlannedRunThreads(0);
+    calculation::testHooks::setPlannedRunThreads(0);
 }
 
 class PlannedThreadsTest : public testsupport::DatabaseTest {
   protected:
     void TearDown() override {
-        SetPlannedRunThreads(0);
+        calculation::testHooks::setPlannedRunThreads(0);
         testsupport::DatabaseTest::TearDown();
     }
     QStringList stored() { return calctest::StoredBudgetTexts(db()); }
@@ -189,7 +190,7 @@ TEST_F(PlannedThreadsTest, EveryThreadCountStoresWhatOneThreadStores) {
             RunResult one;
             for (const int threads : {1, 4, 3}) {
                 SCOPED_TRACE(std::to_string(threads) + " threads");
-                SetPlannedRunThreads(threads);
+                calculation::testHooks::setPlannedRunThreads(threads);
                 restore(initial);
                 MemoryInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
                 inputs.preload(request.budgetType, request.sources);
@@ -252,7 +253,7 @@ TEST_F(PlannedThreadsTest, ProductsOfManyChunksStoreWhatTheSequenceStores) {
             const QStringList expected = stored();
             for (const int threads : {1, 4}) {
                 SCOPED_TRACE(std::to_string(threads) + " threads");
-                SetPlannedRunThreads(threads);
+                calculation::testHooks::setPlannedRunThreads(threads);
                 restore(initial);
                 MemoryInputs inputs(db(), "01", settings.unit, common::ctx().dbKind);
                 inputs.preload(request.budgetType, request.sources);
@@ -309,7 +310,7 @@ TEST_F(PlannedThreadsTest, AReadThatFailsStopsTheRunWhereTheSequenceStops) {
         const QStringList expected = stored();
         for (const int threads : {1, 4}) {
             SCOPED_TRACE(std::to_string(threads) + " threads");
-            SetPlannedRunThreads(threads);
+            calculation::testHooks::setPlannedRunThreads(threads);
             restore(initial);
             MemoryInputs memory(db(), "01", settings.unit, common::ctx().dbKind);
             memory.preload(request.budgetType, request.sources);

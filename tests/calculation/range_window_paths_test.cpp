@@ -26,6 +26,7 @@
 #include "dataset/dataset_generator.h"
 #include "platform/database_rows.h"
 #include "platform/grid.h"
+#include "platform/test_hooks.h"
 #include "stored_budgets.h"
 #include "support/scoped_env.h"
 #include "support/test_database.h"
@@ -255,10 +256,10 @@ TEST_F(RangeWindowPathsTest, TheWindowStoresWhatThePerRowCalculationStores) {
             setChecked(w->chkEstruturaOrc, c.budgetSources);
             setChecked(w->chkFOOrc, c.budgetSources);
             setChecked(w->chkTipoConsulta, c.summarised);
-            db().setTraceEnabled(true);
+            platform::testHooks::traceStatements(db(), true);
             click(w->cmdCalcular);
-            const QStringList statements = db().trace();
-            db().setTraceEnabled(false);
+            const QStringList statements = platform::testHooks::statementTrace(db());
+            platform::testHooks::traceStatements(db(), false);
             // The grid is filled without a statement per item: the items' status
             // is read once.
             EXPECT_EQ(statements.filter(QStringLiteral("GRLASTDC")).size(), 1)

@@ -14,6 +14,7 @@
 #include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/settings.h"
+#include "platform/test_hooks.h"
 #include "support/ordinary_user.h"
 #include "support/scoped_env.h"
 #include "support/scripted_dialogs.h"
@@ -35,8 +36,8 @@ using EnvVar = testsupport::ScopedEnv;
 // Keeps the program's settings out of the tests: no settings file, no overrides.
 class Scramble : public ::testing::Test {
   protected:
-    void SetUp() override { platform::setSystemSettingsFileForTests(workstationFile()); }
-    void TearDown() override { platform::setSystemSettingsFileForTests(QString()); }
+    void SetUp() override { platform::testHooks::setSystemSettingsFile(workstationFile()); }
+    void TearDown() override { platform::testHooks::setSystemSettingsFile(QString()); }
 
     QString workstationFile() const { return home.filePath(QStringLiteral("estacao.conf")); }
     // The alphabets the workstation's settings file gives (an empty one: none).
@@ -441,10 +442,10 @@ TEST_F(ConnectionFile, SettingsAreReadOnceForAWholeFile) {
     QString content;
     for (int i = 0; i < 500; ++i) content += line(QStringLiteral("Outra %1").arg(i), "valor");
     writeRaw(content + line(kKeyConnectString, QStringLiteral("DSN=A")));
-    const int before = platform::settingsFileReads();
+    const int before = platform::testHooks::settingsFileReads();
     ASSERT_TRUE(ReadConnectionFile(path()));
     ASSERT_TRUE(ReadConnectionFile(path()));
-    EXPECT_LE(platform::settingsFileReads() - before, 1);
+    EXPECT_LE(platform::testHooks::settingsFileReads() - before, 1);
     EXPECT_EQ(ctx().connectString, QStringLiteral("DSN=A"));
 }
 
@@ -455,7 +456,7 @@ TEST_F(ConnectionFile, AFailedWriteKeepsTheOldFile) {
                                QStringLiteral(","), QString()};
     WriteConnectionFile(path(), old);
     const QByteArray before = bytes();
-    platform::failNthFileWrite(1);
+    platform::testHooks::failNthFileWrite(1);
     try {
         WriteConnectionFile(path(), {QStringLiteral("ORACLE"), QStringLiteral("DSN=NOVO"),
                                      QStringLiteral(","), QString()});
@@ -464,7 +465,7 @@ TEST_F(ConnectionFile, AFailedWriteKeepsTheOldFile) {
         EXPECT_TRUE(f.error().description.contains(path()));
         EXPECT_TRUE(f.error().description.contains(QStringLiteral("não há espaço livre no disco")));
     }
-    platform::failNthFileWrite(0);
+    platform::testHooks::failNthFileWrite(0);
     EXPECT_EQ(bytes(), before);
     EXPECT_EQ(ReadConnectionValues(path()), old);
 }

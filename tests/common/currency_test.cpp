@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/services/session.h"
+#include "platform/test_hooks.h"
 #include "support/test_database.h"
 
 using common::ConvertCurrency;
@@ -90,9 +91,9 @@ TEST_F(Currency, ConversionGoesThroughTheRatesOfTheDay) {
 }
 
 TEST_F(Currency, SameCodeFilledToFiveReadsNoRate) {
-    db().setTraceEnabled(true);
+    platform::testHooks::traceStatements(db(), true);
     EXPECT_DOUBLE_EQ(ConvertCurrency("US$", "US$  ", 123.45, "20240115"), 123.45);
-    EXPECT_TRUE(db().trace().isEmpty());
+    EXPECT_TRUE(platform::testHooks::statementTrace(db()).isEmpty());
 }
 
 TEST_F(Currency, ConversionWithABlankDateShowsBothRatesFailingAndKeepsTheValue) {

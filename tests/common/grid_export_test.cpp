@@ -18,6 +18,7 @@
 #include "common/services/session.h"
 #include "platform/files.h"
 #include "platform/grid.h"
+#include "platform/test_hooks.h"
 #include "support/scripted_dialogs.h"
 #include "test_inquiry_window.h"
 
@@ -538,11 +539,11 @@ TEST_F(GridExport, AFailedWriteKeepsTheOldFileAndNamesFileAndReason) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("exportação anterior\r\n");
     }
-    platform::failNthFileWrite(1);
+    platform::testHooks::failNthFileWrite(1);
     dialogs.expectMessage(MsgAnswer::Ok, "Não foi possível gravar o arquivo " + path +
                                              ": não há espaço livre no disco");
     exportTo(*inquiry, {"relatorio.txt", false, "", false});
-    platform::failNthFileWrite(0);
+    platform::testHooks::failNthFileWrite(0);
     EXPECT_EQ(fileText(path), QStringLiteral("exportação anterior\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"relatorio.txt"});
     common::frmTabExpGrid* w = common::frmTabExpGrid::instance();

@@ -10,6 +10,7 @@
 
 #include "platform/database.h"
 #include "platform/settings.h"
+#include "platform/test_hooks.h"
 #include "support/scoped_env.h"
 #include "support/scripted_dialogs.h"
 
@@ -56,9 +57,9 @@ TEST(CipherPassword, DecipheringReadsTheStoredTextExactly) {
 class InstallationKey : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform::setSystemSettingsFileForTests(system.filePath(QStringLiteral("estacao.conf")));
+        platform::testHooks::setSystemSettingsFile(system.filePath(QStringLiteral("estacao.conf")));
     }
-    void TearDown() override { platform::setSystemSettingsFileForTests(QString()); }
+    void TearDown() override { platform::testHooks::setSystemSettingsFile(QString()); }
 
     void writeFile(const QString& path, const QByteArray& key) {
         QFile::remove(path);
@@ -144,9 +145,10 @@ TEST_F(InstallationKey, AKeyThatCannotBeTrustedStopsEveryCipher) {
     EXPECT_EQ(CipherPassword(QStringLiteral("ADMIN1"), QStringLiteral("1")),
               QStringLiteral("VH3Q8L  "));
     // A workstation's file that cannot be read.
-    platform::failSystemSettingsFileForTests(platform::SettingsFileStep::Open, EACCES);
+    platform::testHooks::failSystemSettingsFile(platform::testHooks::SettingsFileStep::Open,
+                                                EACCES);
     const std::optional<QString> problem = common::PasswordCipherKeyProblem();
-    platform::failSystemSettingsFileForTests(platform::SettingsFileStep::None, 0);
+    platform::testHooks::failSystemSettingsFile(platform::testHooks::SettingsFileStep::None, 0);
     ASSERT_TRUE(problem);
     EXPECT_TRUE(problem->contains(file)) << problem->toStdString();
 }

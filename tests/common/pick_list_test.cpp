@@ -13,6 +13,7 @@
 #include "common/services/session.h"
 #include "platform/grid.h"
 #include "platform/system.h"
+#include "platform/test_hooks.h"
 #include "support/test_database.h"
 
 using platform::MsgAnswer;
@@ -233,10 +234,10 @@ TEST_F(PickListTest, AListReadsOnlyTheRowsItCanShowAndOneMore) {
                                    "será mostrada toda a informação");
         common::frmGridAll list;
         list.grid()->setCapacity((1 + fit) * 2);
-        db().setTraceEnabled(true);
+        platform::testHooks::traceStatements(db(), true);
         show(list);
-        const QStringList sent = db().trace().filter("GRLAUNIM");
-        db().setTraceEnabled(false);
+        const QStringList sent = platform::testHooks::statementTrace(db()).filter("GRLAUNIM");
+        platform::testHooks::traceStatements(db(), false);
         EXPECT_EQ(column(list.grid(), 0), codes.mid(0, fit));
         EXPECT_TRUE(dialogs->allAnswered());
         ASSERT_EQ(sent.size(), 1);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/kit/test_hooks.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
@@ -59,13 +60,14 @@ class PrintedInquiry : public ::testing::Test {
   protected:
     void SetUp() override {
         common::ctx().companyName = QStringLiteral("EMPRESA DEMONSTRAÇÃO LTDA");
-        common::setReportClock([] { return QDateTime(QDate(2024, 3, 15), QTime(14, 5, 30)); });
+        common::testHooks::setReportClock(
+            [] { return QDateTime(QDate(2024, 3, 15), QTime(14, 5, 30)); });
         common::TelaOptImp() = platform::PrintSetup{};
         platform::setPrintSink([this](const PrintJob& job) { printed = job; });
     }
     void TearDown() override {
         platform::setPrintSink({});
-        common::setReportClock({});
+        common::testHooks::setReportClock({});
         common::ctx() = common::UserContext{};
     }
 

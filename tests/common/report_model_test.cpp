@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "common/kit/grid_export.h"
+#include "common/kit/test_hooks.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/grid.h"
@@ -156,7 +157,7 @@ TEST(ReportModel, AFullTableKeepsWhatFitsWithTheSharesOfTheOpenGroup) {
 
 TEST(ReportModel, EachRowPrintsTheLinesOfWhatItIsAndTheExportReadsTheSameRows) {
     common::ctx().companyName = QStringLiteral("EMPRESA");
-    common::setReportClock([] { return QDateTime(QDate(2024, 3, 15), QTime(14, 5)); });
+    common::testHooks::setReportClock([] { return QDateTime(QDate(2024, 3, 15), QTime(14, 5)); });
     const auto report = salesReport();
     common::ResultTable table(report.shownColumns());
     ASSERT_TRUE(report.fill(table, Sales));
@@ -189,7 +190,7 @@ TEST(ReportModel, EachRowPrintsTheLinesOfWhatItIsAndTheExportReadsTheSameRows) {
                                                    "           TOT    20.00 -",
                                                    "TOTAL GERAL       65.00",
                                                }));
-    common::setReportClock({});
+    common::testHooks::setReportClock({});
     common::ctx() = common::UserContext{};
 
     const QStringList lines =

@@ -9,6 +9,7 @@
 
 #include "common/services/session.h"
 #include "platform/database.h"
+#include "platform/test_hooks.h"
 #include "support/scoped_env.h"
 #include "support/test_database.h"
 
@@ -204,12 +205,12 @@ TEST_F(ServerClock, KindsWithoutAClockQueryNeverAskTheServer) {
     addParameterRow();
     for (const char* k : {"ACCESS", "SQLBASE", "OUTRO"}) {
         Kind kind(QString::fromLatin1(k));
-        db().setTraceEnabled(true);
+        platform::testHooks::traceStatements(db(), true);
         const QDateTime before = QDateTime::currentDateTime();
         expectWorkstationClock(before, ServerNow());
-        EXPECT_TRUE(db().trace().isEmpty())
-            << k << " sent " << db().trace().join(u';').toStdString();
-        db().setTraceEnabled(false);
+        EXPECT_TRUE(platform::testHooks::statementTrace(db()).isEmpty())
+            << k << " sent " << platform::testHooks::statementTrace(db()).join(u';').toStdString();
+        platform::testHooks::traceStatements(db(), false);
     }
     EXPECT_TRUE(dialogs->messageTexts().isEmpty());
 }
@@ -217,13 +218,13 @@ TEST_F(ServerClock, KindsWithoutAClockQueryNeverAskTheServer) {
 TEST_F(ServerClock, ReadsTheClockFromTheGeneralParameterRow) {
     addParameterRow();
     Kind kind(QStringLiteral("ORACLE"));
-    db().setTraceEnabled(true);
+    platform::testHooks::traceStatements(db(), true);
     const QDateTime before = QDateTime::currentDateTime();
     const QDateTime now = ServerNow();
-    ASSERT_EQ(db().trace().size(), 1);
+    ASSERT_EQ(platform::testHooks::statementTrace(db()).size(), 1);
     if (db().isPostgres()) {
         // PostgreSQL has no SYSDATE: it is asked for its own clock.
-        EXPECT_EQ(db().trace().first(),
+        EXPECT_EQ(platform::testHooks::statementTrace(db()).first(),
                   QStringLiteral("SELECT  DISTINCT LOCALTIMESTAMP(0) as Agora   FROM GRLATABS  "
                                  "WHERE ATABS_TABELA = 'PDRA'   AND  ATABS_CODIGO_ALFA = "
                                  "'PARAM-SIS      ' "));
@@ -232,7 +233,7 @@ TEST_F(ServerClock, ReadsTheClockFromTheGeneralParameterRow) {
         // workstation's clock stands in, silently.
         expectWorkstationClock(before, now);
         EXPECT_EQ(
-            db().trace().first(),
+            platform::testHooks::statementTrace(db()).first(),
             QStringLiteral("SELECT  DISTINCT SYSDATE as Agora   FROM GRLATABS  WHERE "
                            "ATABS_TABELA = 'PDRA'   AND  ATABS_CODIGO_ALFA = 'PARAM-SIS      ' "));
     }
@@ -270,7 +271,7 @@ TEST_F(ServerClock, OnPostgresqlTheServersOwnClockAnswers) {
         SCOPED_TRACE(native);
         const testsupport::ScopedEnv path("CUSTO_ORCADO_POSTGRES_NATIVE",
                                           QString::fromLatin1(native));
-        db().setTraceEnabled(true);
+        platform::testHooks::traceStatements(db(), true);
         const QDateTime before = serverClock();
         const QDateTime now = ServerNow();
         const QDateTime after = serverClock();
@@ -279,10 +280,11 @@ TEST_F(ServerClock, OnPostgresqlTheServersOwnClockAnswers) {
         EXPECT_GT(std::abs(now.secsTo(QDateTime::currentDateTime())), 3600);
         // Asked at every call, and never refused.
         ServerNow();
-        EXPECT_EQ(db().trace().size(), 4) << db().trace().join(u';').toStdString();
-        for (const QString& sent : db().trace())
+        EXPECT_EQ(platform::testHooks::statementTrace(db()).size(), 4)
+            << platform::testHooks::statementTrace(db()).join(u';').toStdString();
+        for (const QString& sent : platform::testHooks::statementTrace(db()))
             EXPECT_FALSE(db().refusedBefore(sent)) << sent.toStdString();
-        db().setTraceEnabled(false);
+        platform::testHooks::traceStatements(db(), false);
     }
     EXPECT_TRUE(dialogs->messageTexts().isEmpty());
 }
@@ -298,11 +300,12 @@ TEST_F(ServerClock, AClockTheServerRefusesIsAskedOncePerConnection) {
         Kind kind(k);
         for (int connection = 0; connection < 2; ++connection) {
             if (connection > 0) common::session().setDatabase(fresh->connect());
-            db().setTraceEnabled(true);
+            platform::testHooks::traceStatements(db(), true);
             const QDateTime before = QDateTime::currentDateTime();
             for (int field = 0; field < 3; ++field) expectWorkstationClock(before, ServerNow());
-            EXPECT_EQ(db().trace().size(), 1) << db().trace().join(u';').toStdString();
-            db().setTraceEnabled(false);
+            EXPECT_EQ(platform::testHooks::statementTrace(db()).size(), 1)
+                << platform::testHooks::statementTrace(db()).join(u';').toStdString();
+            platform::testHooks::traceStatements(db(), false);
         }
     }
     EXPECT_TRUE(dialogs->messageTexts().isEmpty());

@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "platform/test_hooks.h"
 #include "support/scripted_dialogs.h"
 
 using common::ConnectionValues;
@@ -297,11 +298,11 @@ TEST_F(ConfigEditor, AFailedWriteKeepsTheOldFileAndSaysWhy) {
     const ConnectionValues old = common::ReadConnectionValues(path("ORC.INI"));
     QSignalSpy ended(editor.get(), &frame::frmConfiguracao::programMustEnd);
     retype(conexao, QStringLiteral("DSN=NOVO"));
-    platform::failNthFileWrite(1);
+    platform::testHooks::failNthFileWrite(1);
     dialogs.expectMessage(MsgAnswer::Ok, "Não foi possível gravar o arquivo " + path("ORC.INI") +
                                              ": não há espaço livre no disco");
     QTest::mouseClick(altera, Qt::LeftButton);
-    platform::failNthFileWrite(0);
+    platform::testHooks::failNthFileWrite(0);
     EXPECT_EQ(common::ReadConnectionValues(path("ORC.INI")), old);
     EXPECT_EQ(ended.count(), 1);
 }

@@ -34,6 +34,7 @@
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 #include "platform/system.h"
+#include "platform/test_hooks.h"
 #include "support/ordinary_user.h"
 #include "support/scoped_env.h"
 #include "support/test_database.h"
@@ -424,11 +425,11 @@ class CipherKeyRoad : public LoginRoad {
   protected:
     void SetUp() override {
         LoginRoad::SetUp();
-        platform::setSystemSettingsFileForTests(workstationFile());
+        platform::testHooks::setSystemSettingsFile(workstationFile());
         writeFile("DEMO.INI", fresh->connectString());
     }
     void TearDown() override {
-        platform::setSystemSettingsFileForTests(QString());
+        platform::testHooks::setSystemSettingsFile(QString());
         LoginRoad::TearDown();
     }
     QString workstationFile() const { return folder.filePath(QStringLiteral("estacao.conf")); }
@@ -557,7 +558,7 @@ TEST_F(CipherKeyRoad, AWorkstationKeyThatCannotBeTrustedRefusesEveryLogin) {
         SCOPED_TRACE(c.label);
         writeText(workstationFile(), c.content);
         const QString file = c.viaLink ? link : c.throughAFile ? throughFile : workstationFile();
-        platform::setSystemSettingsFileForTests(file);
+        platform::testHooks::setSystemSettingsFile(file);
         open();
         typeUserAndPassword("ADMIN", "ADMIN1");
         dialogs->expectMessage(MsgAnswer::Ok, file);
@@ -579,7 +580,7 @@ TEST_F(CipherKeyRoad, AWorkstationKeyThatCannotBeTrustedRefusesEveryLogin) {
     }
     // Put right, the same workstation lets the administrator in.
     writeText(workstationFile(), "[settings]\npassword_cipher_key = VERIVUZA\n");
-    platform::setSystemSettingsFileForTests(workstationFile());
+    platform::testHooks::setSystemSettingsFile(workstationFile());
     open();
     typeUserAndPassword("ADMIN", "ADMIN1");
     enter(empresa);
@@ -1007,13 +1008,16 @@ TEST_F(LoginRoad, BlankNameIsRefusedWithoutAskingTheServerClock) {
     common::ctx().dbKind = QStringLiteral("ORACLE");
     platform::Database& session = common::session().db();
     auto clockReads = [&session] {
-        return session.trace().filter(QStringLiteral("GRLATABS")).size();
+        return platform::testHooks::statementTrace(session)
+            .filter(QStringLiteral("GRLATABS"))
+            .size();
     };
-    session.setTraceEnabled(true);
+    platform::testHooks::traceStatements(session, true);
 
     dialogs->expectMessage(MsgAnswer::Ok, "Nome não pode estar em branco");
     enter(empresa);
-    EXPECT_EQ(clockReads(), 0) << session.trace().join('|').toStdString();
+    EXPECT_EQ(clockReads(), 0)
+        << platform::testHooks::statementTrace(session).join('|').toStdString();
     EXPECT_EQ(window->loginAttempts(), 1);
 
     // The renewal date is where the clock is needed.
@@ -1021,7 +1025,7 @@ TEST_F(LoginRoad, BlankNameIsRefusedWithoutAskingTheServerClock) {
     dialogs->expectMessage(MsgAnswer::Ok, "Senha expirou e deverá ser alterada ");
     enter(empresa);
     EXPECT_EQ(clockReads(), 1);
-    session.setTraceEnabled(false);
+    platform::testHooks::traceStatements(session, false);
 }
 
 TEST_F(LoginRoad, EnterInAnEmptyNameBoxGivesBlanksTrimmedOnTheNextFocus) {

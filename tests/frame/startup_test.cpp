@@ -27,6 +27,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "platform/test_hooks.h"
 #include "support/ordinary_user.h"
 #include "support/scoped_env.h"
 #include "support/test_database.h"
@@ -143,10 +144,10 @@ class DirectStart : public testsupport::DatabaseTest {
         db().runScript(dbscripts::demoSql());
         writeConnectionFile(QStringLiteral("DEMO.INI"), fresh->connectString());
         // Whatever this machine's workstation file says stays out of the tests.
-        platform::setSystemSettingsFileForTests(folder.filePath(QStringLiteral("estacao.conf")));
+        platform::testHooks::setSystemSettingsFile(folder.filePath(QStringLiteral("estacao.conf")));
     }
     void TearDown() override {
-        platform::setSystemSettingsFileForTests(QString());
+        platform::testHooks::setSystemSettingsFile(QString());
         DatabaseTest::TearDown();
     }
 
@@ -452,7 +453,7 @@ TEST_F(DirectStart, TheWorkstationsSettingWinsAndOnlyTheUsualSpellingsAreRead) {
     // misspelt key, a key it cannot read), nor a symbolic link whose target is not
     // there (a share not mounted). The message sends the user to the administrator,
     // naming the file: the login is refused as well, so it does not send him there.
-    using Step = platform::SettingsFileStep;
+    using Step = platform::testHooks::SettingsFileStep;
     const QString nowhere = folder.filePath(QStringLiteral("nao-montado/custo-orcado.conf"));
     const struct {
         const char* label;
@@ -504,12 +505,12 @@ TEST_F(DirectStart, TheWorkstationsSettingWinsAndOnlyTheUsualSpellingsAreRead) {
         }
         const QString path =
             c.throughAFile ? systemFile + QStringLiteral("/custo-orcado.conf") : systemFile;
-        platform::setSystemSettingsFileForTests(path);
-        platform::failSystemSettingsFileForTests(c.step, c.error);
+        platform::testHooks::setSystemSettingsFile(path);
+        platform::testHooks::failSystemSettingsFile(c.step, c.error);
         dialogs->clear();
         dialogs->expectMessage(MsgAnswer::Ok, c.reason ? path : frame::DirectStartOffMessage());
         const auto outcome = start(commandLine("DEMO.INI", "01", "MENU", "JOAO"));
-        platform::failSystemSettingsFileForTests(Step::None, 0);
+        platform::testHooks::failSystemSettingsFile(Step::None, 0);
         EXPECT_TRUE(outcome.ended);
         EXPECT_EQ(outcome.exitCode, 0);
         EXPECT_FALSE(common::session().hasDatabase());
@@ -522,7 +523,7 @@ TEST_F(DirectStart, TheWorkstationsSettingWinsAndOnlyTheUsualSpellingsAreRead) {
             << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("com usuário e senha"))) << text.toStdString();
     }
-    platform::setSystemSettingsFileForTests(systemFile);
+    platform::testHooks::setSystemSettingsFile(systemFile);
     EXPECT_EQ(mainShown, shownBefore);
 }
 

@@ -36,6 +36,7 @@
 #include "common/kit/item_search.h"
 #include "common/kit/item_search_query.h"
 #include "common/kit/record_window.h"
+#include "common/kit/test_hooks.h"
 #include "common/kit/window_registry.h"
 #include "common/kit/window_service.h"
 #include "common/services/field_checks.h"
@@ -131,7 +132,7 @@ TEST_F(WindowConformance, AWindowRegisteredUnderAnotherCodeOrNoMenuItemIsReporte
     main->menuItem(QStringLiteral("mnuTabQVImp"))->trigger();
     EXPECT_EQ(main->openWindow(QStringLiteral("frmTabQVImp")), nullptr);
     access_control::RegisterWindows();
-    common::UnregisterWindow(QStringLiteral("frmConQvNenhum"));
+    common::testHooks::unregisterWindow(QStringLiteral("frmConQvNenhum"));
     ASSERT_EQ(mismatches.size(), 2);
     EXPECT_TRUE(mismatches[0].contains("frmTabQVImp")) << mismatches[0].toStdString();
     EXPECT_TRUE(mismatches[0].contains("12")) << mismatches[0].toStdString();

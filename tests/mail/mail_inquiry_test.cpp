@@ -14,6 +14,7 @@
 #include "common/kit/export_window.h"
 #include "common/kit/limited_text.h"
 #include "common/kit/print_layout.h"
+#include "common/kit/test_hooks.h"
 #include "common/kit/text_viewer.h"
 #include "common/services/session.h"
 #include "mail/compose_window.h"
@@ -22,6 +23,7 @@
 #include "platform/grid.h"
 #include "platform/printer.h"
 #include "platform/system.h"
+#include "platform/test_hooks.h"
 #include "support/bounded_reads.h"
 #include "support/expected_file.h"
 #include "support/window_driver.h"
@@ -38,7 +40,8 @@ class InquiryTest : public mailtest::MailFixture {
   protected:
     void SetUp() override {
         MailFixture::SetUp();
-        common::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
+        common::testHooks::setReportClock(
+            [] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
         platform::setPrintSink([this](const platform::PrintJob& job) {
             printed.clear();
             for (int i = 0; i < static_cast<int>(job.pages().size()); ++i) {
@@ -55,7 +58,7 @@ class InquiryTest : public mailtest::MailFixture {
         if (auto* e = common::frmTabExpGrid::instance()) delete e;
         platform::setDocumentOpener({});
         platform::setPrintSink({});
-        common::setReportClock({});
+        common::testHooks::setReportClock({});
         MailFixture::TearDown();
     }
     // Three messages of ADMIN's: one he sent (sent on by the sending application), one
@@ -184,10 +187,11 @@ TEST_F(InquiryTest, TheListsShowTheUsersOwnMailAndFollowTheStatusBoxes) {
 // The statements sent while `act` ran that read the outbox.
 template <class F>
 QStringList outboxStatements(platform::Database& db, F act) {
-    db.setTraceEnabled(true);
+    platform::testHooks::traceStatements(db, true);
     act();
-    QStringList found = db.trace().filter(QStringLiteral("FROM GRLAEVML"));
-    db.setTraceEnabled(false);
+    QStringList found =
+        platform::testHooks::statementTrace(db).filter(QStringLiteral("FROM GRLAEVML"));
+    platform::testHooks::traceStatements(db, false);
     return found;
 }
 

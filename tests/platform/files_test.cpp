@@ -7,12 +7,13 @@
 #include <QTemporaryDir>
 
 #include "platform/database.h"
+#include "platform/test_hooks.h"
 
 namespace {
 
 class WriteFileAtomically : public ::testing::Test {
   protected:
-    void TearDown() override { platform::failNthFileWrite(0); }
+    void TearDown() override { platform::testHooks::failNthFileWrite(0); }
 
     QString path(const char* name = "saida.txt") const {
         return dir.filePath(QString::fromLatin1(name));
@@ -58,7 +59,7 @@ TEST_F(WriteFileAtomically, AFailedWriteKeepsTheOldFile) {
     for (const int failing : {1, 2, 5}) {
         SCOPED_TRACE(failing);
         platform::writeFileAtomically(path(), old);
-        platform::failNthFileWrite(failing);
+        platform::testHooks::failNthFileWrite(failing);
         const platform::ErrorInfo e = failureOf(large);
         EXPECT_EQ(e.number, platform::FileWriteFailed);
         EXPECT_TRUE(e.description.contains(path())) << e.description.toStdString();

@@ -8,6 +8,7 @@
 
 #include "platform/database.h"
 #include "platform/files.h"
+#include "platform/test_hooks.h"
 
 using platform::PrintItem;
 using platform::PrintJob;
@@ -212,7 +213,7 @@ TEST(PrintJob, AFailedPdfWriteKeepsTheOldFile) {
     setup.fileName = file;
     job.applySetup(setup);
     job.print("CUSTOS ORÇADOS");
-    platform::failNthFileWrite(1);
+    platform::testHooks::failNthFileWrite(1);
     try {
         job.endDoc();
         ADD_FAILURE() << "no failure";
@@ -221,7 +222,7 @@ TEST(PrintJob, AFailedPdfWriteKeepsTheOldFile) {
         EXPECT_TRUE(e.error().description.contains(file));
         EXPECT_TRUE(e.error().description.contains(QStringLiteral("não há espaço livre no disco")));
     }
-    platform::failNthFileWrite(0);
+    platform::testHooks::failNthFileWrite(0);
     QFile pdf(file);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(pdf.readAll(), QByteArray("impressão anterior"));

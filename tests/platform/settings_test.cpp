@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/database.h"
+#include "platform/test_hooks.h"
 #include "support/scoped_env.h"
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -85,7 +86,7 @@ TEST_F(Settings, AKeyBeforeAnyGroupIsOneOfTheSettingsGroup) {
 class WorkstationSettings : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform::setSystemSettingsFileForTests(systemPath());
+        platform::testHooks::setSystemSettingsFile(systemPath());
         for (const platform::SettingDefinition& d : platform::programSettings()) {
             const QByteArray name = "CUSTO_ORCADO_" + QByteArray(d.key).toUpper();
             saved.emplace_back(name, qEnvironmentVariableIsSet(name.constData()), qgetenv(name));
@@ -93,8 +94,8 @@ class WorkstationSettings : public ::testing::Test {
         }
     }
     void TearDown() override {
-        platform::setSystemSettingsFileForTests(QString());
-        platform::failSystemSettingsFileForTests(platform::SettingsFileStep::None, 0);
+        platform::testHooks::setSystemSettingsFile(QString());
+        platform::testHooks::failSystemSettingsFile(platform::testHooks::SettingsFileStep::None, 0);
         for (const auto& [name, had, value] : saved) {
             if (had)
                 qputenv(name.constData(), value);
@@ -304,7 +305,7 @@ TEST_F(WorkstationSettings, AWorkstationFileThatCannotBeReadRefusesAndSaysWhy) {
     const QString linkedFolder = system.filePath(QStringLiteral("compartilhada"));
     ASSERT_TRUE(QFile::link(missingShare, linkedFolder));
     const QString throughLink = linkedFolder + QStringLiteral("/custo-orcado.conf");
-    using Step = platform::SettingsFileStep;
+    using Step = platform::testHooks::SettingsFileStep;
     const struct {
         const char* label;
         QString path;
@@ -360,8 +361,8 @@ TEST_F(WorkstationSettings, AWorkstationFileThatCannotBeReadRefusesAndSaysWhy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         write(systemPath(), c.content);
-        platform::setSystemSettingsFileForTests(c.path);
-        platform::failSystemSettingsFileForTests(c.step, c.error);
+        platform::testHooks::setSystemSettingsFile(c.path);
+        platform::testHooks::failSystemSettingsFile(c.step, c.error);
         const platform::SwitchReading r =
             platform::readSwitch(QStringLiteral("direct_start"), true);
         EXPECT_FALSE(r.on);

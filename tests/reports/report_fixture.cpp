@@ -9,8 +9,10 @@
 
 #include "common/kit/export_window.h"
 #include "common/kit/print_layout.h"
+#include "common/kit/test_hooks.h"
 #include "common/services/session.h"
 #include "platform/printer.h"
+#include "platform/test_hooks.h"
 #include "support/expected_file.h"
 #include "support/window_driver.h"
 
@@ -23,7 +25,7 @@ void ReportFixture::SetUp() {
     common::ctx().companyShortName = QStringLiteral("METALEX");
     common::ctx().companyName = QStringLiteral("METALEX INDUSTRIA LTDA");
     common::ctx().adjustResolution = QStringLiteral("N");
-    common::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
+    common::testHooks::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
     platform::setPrintSink([this](const platform::PrintJob& job) {
         printed.clear();
         for (int i = 0; i < static_cast<int>(job.pages().size()); ++i) {
@@ -66,7 +68,7 @@ void ReportFixture::TearDown() {
     window.reset();
     common::resetPickers();
     platform::setPrintSink({});
-    common::setReportClock({});
+    common::testHooks::setReportClock({});
     DatabaseTest::TearDown();
 }
 
@@ -142,10 +144,10 @@ QStringList ReportFixture::consultCut(QPushButton* consultar, int fit, int colum
     dialogs->clear();
     for (const QString& message : expected)
         dialogs->expectMessage(platform::MsgAnswer::Ok, message);
-    db().setTraceEnabled(true);
+    platform::testHooks::traceStatements(db(), true);
     testsupport::click(consultar);
-    const QStringList sent = db().trace().filter(sentWith);
-    db().setTraceEnabled(false);
+    const QStringList sent = platform::testHooks::statementTrace(db()).filter(sentWith);
+    platform::testHooks::traceStatements(db(), false);
     return sent;
 }
 

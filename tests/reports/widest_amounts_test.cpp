@@ -14,6 +14,7 @@
 #include "calculation/calculation_reports.h"
 #include "common/kit/print_layout.h"
 #include "common/kit/result_table.h"
+#include "common/kit/test_hooks.h"
 #include "common/services/session.h"
 #include "comparisons/comparison_print.h"
 #include "comparisons/comparison_rows.h"
@@ -383,7 +384,7 @@ std::vector<Case> cases() {
 
 TEST(WidestAmounts, EveryPrintoutPrintsItsWidestAmountsWholeAndNeverMasked) {
     common::ctx().companyName = QStringLiteral("METALEX INDUSTRIA LTDA");
-    common::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
+    common::testHooks::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         const QString text = printed(c.make(), c.rows);
@@ -399,7 +400,7 @@ TEST(WidestAmounts, EveryPrintoutPrintsItsWidestAmountsWholeAndNeverMasked) {
         EXPECT_FALSE(text.contains(u'*')) << text.toStdString();
         EXPECT_FALSE(text.contains(u'#')) << text.toStdString();
     }
-    common::setReportClock({});
+    common::testHooks::setReportClock({});
     common::ctx() = common::UserContext{};
 }
 

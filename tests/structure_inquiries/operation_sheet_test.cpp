@@ -14,6 +14,7 @@
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/database_rows.h"
+#include "platform/test_hooks.h"
 #include "structure_fixture.h"
 #include "structure_inquiries/operation_sheet_window.h"
 
@@ -153,10 +154,11 @@ TEST_F(OperationSheetTest, AGridThatCannotHoldEveryOperationReadsOnlyWhatItShows
         w->grdconsulta->setCapacity((2 + fit) * fop::Columns);
         dialogs->clear();
         dialogs->expectMessage(MsgAnswer::Ok, common::InquiryCapacityMessage);
-        db().setTraceEnabled(true);
+        platform::testHooks::traceStatements(db(), true);
         click(w->cmdConsultar);
-        const QStringList sent = db().trace().filter(QStringLiteral("FolhaOperOrc.Operacao"));
-        db().setTraceEnabled(false);
+        const QStringList sent = platform::testHooks::statementTrace(db()).filter(
+            QStringLiteral("FolhaOperOrc.Operacao"));
+        platform::testHooks::traceStatements(db(), false);
         EXPECT_EQ(lines(), all.mid(0, fit));
         EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
         ASSERT_EQ(sent.size(), 1);

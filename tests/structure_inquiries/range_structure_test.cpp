@@ -16,6 +16,7 @@
 #include "common/kit/result_table.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
+#include "platform/test_hooks.h"
 #include "structure_fixture.h"
 #include "structure_inquiries/range_structure_window.h"
 #include "structure_inquiries/structure_rows.h"
@@ -155,10 +156,11 @@ TEST_F(RangeStructureTest, AGridThatCannotHoldEveryProductReadsOnlyWhatItShows) 
         w->grdconsulta->setCapacity((2 + fit) * w->grdconsulta->cols());
         dialogs->clear();
         dialogs->expectMessage(MsgAnswer::Ok, common::InquiryCapacityMessage);
-        db().setTraceEnabled(true);
+        platform::testHooks::traceStatements(db(), true);
         click(w->cmdConsultar);
-        const QStringList sent = db().trace().filter(QStringLiteral("ADMAPEST"));
-        db().setTraceEnabled(false);
+        const QStringList sent =
+            platform::testHooks::statementTrace(db()).filter(QStringLiteral("ADMAPEST"));
+        platform::testHooks::traceStatements(db(), false);
         EXPECT_EQ(lines(), all.mid(0, fit));
         EXPECT_EQ(dialogs->messageTexts(), QStringList{common::InquiryCapacityMessage});
         ASSERT_EQ(sent.size(), 1);

@@ -7,6 +7,7 @@
 
 #include "common/kit/child_window.h"
 #include "common/kit/print_layout.h"
+#include "common/kit/test_hooks.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/dialogs.h"
@@ -40,7 +41,7 @@ void StructureFixture::SetUp() {
         insert("GRLAPROC", {"APROC_CODIGO", "APROC_TIPO", "APROC_DESCRICAO"}, {code, code, code});
     insert("GRLASTDC", {"ASTDC_CODIGO", "ASTDC_INATIVO"}, {"AT", "N"});
     insert("GRLASTDC", {"ASTDC_CODIGO", "ASTDC_INATIVO"}, {"IN", "S"});
-    common::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
+    common::testHooks::setReportClock([] { return QDateTime(QDate(2024, 7, 1), QTime(9, 30)); });
     common::TelaOptImp() = platform::PrintSetup{};
     lastPrinted().reset();
     platform::setPrintSink([](const platform::PrintJob& job) { lastPrinted() = job; });
@@ -49,7 +50,7 @@ void StructureFixture::SetUp() {
 void StructureFixture::TearDown() {
     common::resetPickers();  // a test that replaced a look-up leaves none behind
     platform::setPrintSink({});
-    common::setReportClock({});
+    common::testHooks::setReportClock({});
     DatabaseTest::TearDown();
 }
 

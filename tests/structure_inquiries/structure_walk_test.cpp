@@ -10,6 +10,7 @@
 #include "calculation/statement_inputs.h"
 #include "common/services/text.h"
 #include "platform/native_postgres.h"
+#include "platform/test_hooks.h"
 #include "structure_fixture.h"
 #include "structure_inquiries/structure_store.h"
 #include "support/native_default.h"
@@ -155,10 +156,10 @@ TEST_F(StructureWalkTest, TheWalkReadsTheSameThroughOdbcAsThroughTheServersOwnLi
     if (!inputs().canWalkStructures()) GTEST_SKIP();
     for (const bool budgetStructure : {true, false}) {
         SCOPED_TRACE(budgetStructure ? "budget structure" : "engineering structure");
-        db().setTraceEnabled(true);
+        platform::testHooks::traceStatements(db(), true);
         const QMap<Key, QStringList> direct = walked({key("P")}, budgetStructure);
-        const QStringList trace = db().trace();
-        db().setTraceEnabled(false);
+        const QStringList trace = platform::testHooks::statementTrace(db());
+        platform::testHooks::traceStatements(db(), false);
         EXPECT_EQ(direct, levelByLevel({key("P")}, budgetStructure));
         // The grams read as kilograms, and the line without a quantity as such.
         EXPECT_TRUE(direct.value(key("D")).join(u' ').contains(QStringLiteral("|1|")))
@@ -214,7 +215,7 @@ TEST_F(StructureWalkTest, WhatTheExplosionReadsAheadOpensEveryRevisionAsTheOneLe
                         QStringLiteral("20240630"), 1000, 0, QStringLiteral("P"));
         store.readAhead({key("P"), key("A"), key("B")}, budgetStructure, QStringLiteral("M"),
                         QStringLiteral("20240630"), 1000, 0, QStringLiteral("P"));
-        db().setTraceEnabled(true);
+        platform::testHooks::traceStatements(db(), true);
         for (auto k = revisions.begin(); k != revisions.end(); ++k) {
             if (k.key() == key("P")) continue;
             EXPECT_EQ(shown(store.explodeOneLevel(k.key().first, k.key().second,
@@ -222,8 +223,9 @@ TEST_F(StructureWalkTest, WhatTheExplosionReadsAheadOpensEveryRevisionAsTheOneLe
                       opened.value(k.key()))
                 << k.key().first.toStdString();
         }
-        EXPECT_EQ(db().trace().size(), 0) << db().trace().value(0).toStdString();
-        db().setTraceEnabled(false);
+        EXPECT_EQ(platform::testHooks::statementTrace(db()).size(), 0)
+            << platform::testHooks::statementTrace(db()).value(0).toStdString();
+        platform::testHooks::traceStatements(db(), false);
         store.forgetReadAhead();
     }
 }

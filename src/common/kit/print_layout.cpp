@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/kit/focus.h"
+#include "common/kit/test_hooks.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
 #include "platform/printer.h"
@@ -18,6 +19,7 @@ namespace common {
 
 namespace {
 
+// The clock the test hooks put in the workstation's place; none by default.
 std::function<QDateTime()>& clockSlot() {
     static std::function<QDateTime()> clock;
     return clock;
@@ -75,7 +77,7 @@ QString PageNumberText(int page) {
     return grouped.size() >= 5 ? grouped : RightIn(grouped, 5);
 }
 
-void setReportClock(std::function<QDateTime()> clock) { clockSlot() = std::move(clock); }
+void testHooks::setReportClock(std::function<QDateTime()> clock) { clockSlot() = std::move(clock); }
 
 QDateTime reportNow() { return clockSlot() ? clockSlot()() : QDateTime::currentDateTime(); }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/kit/test_hooks.h"
+
 namespace common {
 
 namespace {
@@ -25,7 +27,7 @@ void RegisterWindow(const QString& formName, int functionCode, WindowFactory cre
         windows.push_back(std::move(entry));
 }
 
-void UnregisterWindow(const QString& formName) {
+void testHooks::unregisterWindow(const QString& formName) {
     auto& windows = registry();
     windows.erase(std::remove_if(windows.begin(), windows.end(),
                                  [&](const RegisteredWindow& w) { return w.formName == formName; }),

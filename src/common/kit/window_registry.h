@@ -28,9 +28,6 @@ void registerWindow(const QString& formName, int functionCode) {
     RegisterWindow(formName, functionCode, [] { return new W; });
 }
 
-// Withdraws a form's registration (tests that register windows of their own).
-void UnregisterWindow(const QString& formName);
-
 // The registration of a form, or nullptr.
 const RegisteredWindow* RegisteredWindowOf(const QString& formName);
 // Every registration, in the order they were made.

@@ -1,0 +1,23 @@
+#pragma once
+
+// The window kit's test hooks: what only the tests and the benchmarks call, to steer
+// the kit where the outside world would (the workstation's clock) or to undo what
+// only a test does. The program never calls them; outside tests/ and bench/ only the
+// kit's own files that define them include this header (scripts/check-dependencies
+// holds it so).
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace common::testHooks {
+
+// The clock of a report heading's "DATA :" (reportNow, print_layout.h); an empty
+// function gives the workstation's clock back.
+void setReportClock(std::function<QDateTime()> clock);
+
+// Withdraws a form's registration (RegisterWindow, window_registry.h): a window a test
+// registered of its own.
+void unregisterWindow(const QString& formName);
+
+}  // namespace common::testHooks

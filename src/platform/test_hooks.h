@@ -1,0 +1,45 @@
+#pragma once
+
+// The platform's test hooks: what only the tests and the benchmarks call, to steer the
+// platform where the outside world would (a full disk, the workstation's settings file)
+// or to see what it did. The program never calls them; outside tests/ and bench/ only
+// the platform's own files that define them include this header
+// (scripts/check-dependencies holds it so).
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+class Database;
+
+namespace testHooks {
+
+// Puts the workstation's settings file elsewhere; an empty path puts it back where the
+// build put it (systemSettingsFile, settings.h).
+void setSystemSettingsFile(const QString& path);
+
+// The step of reading the workstation's settings file that failSystemSettingsFile makes
+// fail.
+enum class SettingsFileStep { None, Status, Open, Read };
+// Makes that step fail with the system error `error` (an errno value), as a folder or a
+// file the user may not read does even where the tests run as root. None puts the real
+// reading back.
+void failSystemSettingsFile(SettingsFileStep step, int error);
+
+// How many times a settings file has been read.
+int settingsFileReads();
+
+// The nth write to a file from now on (1: the next one) fails as on a full disk; 0
+// turns the failure off. Counts across calls of writeFileAtomically (files.h).
+void failNthFileWrite(int n);
+
+// Notes every statement `db` sends from now on (on its further connections too), the
+// notes so far dropped; false stops noting and drops them too.
+void traceStatements(Database& db, bool on);
+// The statements noted so far, in the order they were sent.
+const QStringList& statementTrace(const Database& db);
+
+}  // namespace testHooks
+
+}  // namespace platform
