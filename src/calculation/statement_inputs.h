@@ -26,9 +26,10 @@ class StatementInputs : public CalculationInputs {
                                         const Sources& sources) override;
     std::optional<Product> findProduct(const QString& item, const QString& revision,
                                        const Sources& sources) override;
-    // The statement selectProducts reads, its values into `params`. Without
-    // `withStructure` it leaves out that a product has structure lines of its
-    // revision (columns PRODUTO, PROCEDENCIA, REVISAO, by PRODUTO either way).
+    // The statement selectProducts reads (common::RangeProductsSql of the released
+    // revisions), its values into `params`. Without `withStructure` it leaves out that a
+    // product has structure lines of its revision (columns PRODUTO, PROCEDENCIA,
+    // REVISAO, by PRODUTO either way).
     QString productSelection(const RangeSelection& ranges, const Sources& sources,
                              bool withStructure, QVariantList& params) const;
     OriginKind originKind(const QString& procedence) override;
@@ -115,8 +116,6 @@ class StatementInputs : public CalculationInputs {
                      QVariantList& params) const;
     platform::RowSet read(const QString& sql, const QVariantList& params);
     std::optional<StockRecord> firstRecord(const QString& sql, const QVariantList& params);
-    // "||" or "+", by the kind of database.
-    QString concat() const;
 
     platform::Database& db_;
     QString company_;

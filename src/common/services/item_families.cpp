@@ -17,4 +17,15 @@ const ItemFamilySql& ItemFamily(bool salesFamily) {
     return salesFamily ? sales : materials;
 }
 
+const ItemFamilySql& ItemFamilyCode(bool salesFamily) {
+    static const ItemFamilySql sales{
+        QStringLiteral("VNDADFIT.ADFIT_FAM_VENDA"), QString(), QStringLiteral("VNDADFIT"),
+        QStringLiteral("AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                       "AND VNDADFIT.ADFIT_FAM_VENDA >= ? AND VNDADFIT.ADFIT_FAM_VENDA <= ? ")};
+    static const ItemFamilySql materials{
+        QStringLiteral("ENGAITCD.AITCD_COMMC_CODE"), QString(), QString(),
+        QStringLiteral("AND ENGAITCD.AITCD_COMMC_CODE >= ? AND ENGAITCD.AITCD_COMMC_CODE <= ? ")};
+    return salesFamily ? sales : materials;
+}
+
 }  // namespace common

@@ -16,4 +16,9 @@ struct ItemFamilySql {
 
 const ItemFamilySql& ItemFamily(bool salesFamily);
 
+// The same family bounded by the code the item names (VNDADFIT's family code, ENGAITCD's
+// commercial code), whether or not that family is registered: `tables` without the
+// family's own table (none for the material family), no description.
+const ItemFamilySql& ItemFamilyCode(bool salesFamily);
+
 }  // namespace common
