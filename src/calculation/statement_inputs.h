@@ -109,6 +109,10 @@ class StatementInputs : public CalculationInputs {
     long statements() const { return statements_; }
 
   private:
+    // The statement of one item revision's lines in structure order (structureLines),
+    // its binds into `params`.
+    QString revisionLinesSql(const QString& item, const QString& revision, bool budget,
+                             QVariantList& params) const;
     // "WITH RECURSIVE walk ... , explored AS (...) ": the revisions the walk explores.
     // `checked`: a step goes on only through components with item data.
     QString walkWith(const std::vector<std::pair<QString, QString>>& tops, const Sources& sources,

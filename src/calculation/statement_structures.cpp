@@ -11,6 +11,15 @@ namespace calculation {
 
 namespace {
 
+// The factor from a line's project unit (the column `projectUnit`) to its component's
+// stock unit, as column FATOR.
+QString factorColumn(const QString& projectUnit) {
+    return QStringLiteral(
+               "(SELECT MAX(AFCNV_FATOR) FROM GRLAFCNV WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(%1) "
+               "  AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR")
+        .arg(projectUnit);
+}
+
 // The structure lines of the products the condition names, in `order`: `budget` the
 // budget structure (EstruturaOrc) or the engineering one (ENGAESTE).
 QString structureSql(bool budget, const QString& condition, const QString& order) {
@@ -20,9 +29,9 @@ QString structureSql(bool budget, const QString& condition, const QString& order
                    "AESTE_REV_PRODUTO, EstruturaOrc.Componente as AESTE_COD_COMP, "
                    "EstruturaOrc.RevComp as AESTE_REV_COMP, EstruturaOrc.Quantidade as "
                    "AESTE_QNT_UTIL, AITDT_PROCEDENCIA, EstruturaOrc.UnidProjeto AS UM_PROJETO, "
-                   "ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, (SELECT MAX(AFCNV_FATOR) "
-                   " FROM GRLAFCNV WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(EstruturaOrc.UnidProjeto) "
-                   "  AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR "
+                   "ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, ") +
+               factorColumn(QStringLiteral("EstruturaOrc.UnidProjeto")) +
+               QStringLiteral(
                    " FROM EstruturaOrc, ENGAITDT, ENGAITCD "
                    " WHERE EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? ") +
                condition +
@@ -36,13 +45,9 @@ QString structureSql(bool budget, const QString& condition, const QString& order
     return QStringLiteral(
                "SELECT AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
                "AESTE_REV_COMP, AESTE_QNT_UTIL, AITDT_PROCEDENCIA, "
-               "AESTE_UM_PROJETO AS UM_PROJETO, ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, "
-               "(SELECT MAX(AFCNV_FATOR) FROM GRLAFCNV "
-               " WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(NOVOESTR.AESTE_UM_PROJETO) "
-               "  AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR "
-               " FROM ENGAESTE NOVOESTR, ENGAITDT, ENGAITCD "
-               " WHERE ") +
-           condition +
+               "AESTE_UM_PROJETO AS UM_PROJETO, ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, ") +
+           factorColumn(QStringLiteral("NOVOESTR.AESTE_UM_PROJETO")) +
+           QStringLiteral(" FROM ENGAESTE NOVOESTR, ENGAITDT, ENGAITCD WHERE ") + condition +
            QStringLiteral(
                "  AND ENGAITCD.AITCD_COD_ITEM = NOVOESTR.AESTE_COD_COMP "
                "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "
@@ -76,21 +81,28 @@ std::vector<StructureLine> structureLinesIn(const platform::RowSet& rows, bool w
 
 }  // namespace
 
+QString StatementInputs::revisionLinesSql(const QString& item, const QString& revision, bool budget,
+                                          QVariantList& params) const {
+    if (budget) {
+        params = {company_, unit_, item, revision};
+        return structureSql(true,
+                            QStringLiteral("  AND EstruturaOrc.Produto = ? "
+                                           "  AND EstruturaOrc.RevProd = ? "),
+                            QStringLiteral("EstruturaOrc.Sequencia"));
+    }
+    params = {item, revision, company_, unit_};
+    return structureSql(false,
+                        QStringLiteral("NOVOESTR.AESTE_COD_PRODUTO = ? "
+                                       " AND NOVOESTR.AESTE_REV_PRODUTO = ? "),
+                        QStringLiteral("AESTE_SEQUENCIA"));
+}
+
 std::vector<StructureLine> StatementInputs::structureLines(const QString& item,
                                                            const QString& revision,
                                                            const Sources& sources) {
-    if (sources.budgetStructure)
-        return structureLinesIn(read(structureSql(true,
-                                                  QStringLiteral("  AND EstruturaOrc.Produto = ? "
-                                                                 "  AND EstruturaOrc.RevProd = ? "),
-                                                  QStringLiteral("EstruturaOrc.Sequencia")),
-                                     {company_, unit_, item, revision}));
-    return structureLinesIn(
-        read(structureSql(false,
-                          QStringLiteral("NOVOESTR.AESTE_COD_PRODUTO = ? "
-                                         " AND NOVOESTR.AESTE_REV_PRODUTO = ? "),
-                          QStringLiteral("AESTE_SEQUENCIA")),
-             {item, revision, company_, unit_}));
+    QVariantList params;
+    const QString sql = revisionLinesSql(item, revision, sources.budgetStructure, params);
+    return structureLinesIn(read(sql, params));
 }
 
 std::vector<StructureLine> StatementInputs::structureLinesOf(const QStringList& products,
@@ -120,18 +132,8 @@ std::vector<StructureLine> StatementInputs::structureLinesOf(const QStringList& 
 std::vector<StructureLine> StatementInputs::structureLinesInBulk(const QString& item,
                                                                  const QString& revision,
                                                                  const Sources& sources) {
-    const bool budget = sources.budgetStructure;
-    const QString sql = budget
-                            ? structureSql(true,
-                                           QStringLiteral("  AND EstruturaOrc.Produto = ? "
-                                                          "  AND EstruturaOrc.RevProd = ? "),
-                                           QStringLiteral("EstruturaOrc.Sequencia"))
-                            : structureSql(false,
-                                           QStringLiteral("NOVOESTR.AESTE_COD_PRODUTO = ? "
-                                                          " AND NOVOESTR.AESTE_REV_PRODUTO = ? "),
-                                           QStringLiteral("AESTE_SEQUENCIA"));
-    const QVariantList params = budget ? QVariantList{company_, unit_, item, revision}
-                                       : QVariantList{item, revision, company_, unit_};
+    QVariantList params;
+    const QString sql = revisionLinesSql(item, revision, sources.budgetStructure, params);
     enum Column {
         Product,
         Revision,
@@ -299,12 +301,10 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
             "EstruturaOrc.RevComp as AESTE_REV_COMP, EstruturaOrc.Quantidade as "
             "AESTE_QNT_UTIL, EstruturaOrc.UnidProjeto AS UM_PROJETO");
         if (!given)
-            lines += QStringLiteral(
-                ", AITDT_PROCEDENCIA, ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, "
-                "(SELECT MAX(AFCNV_FATOR) "
-                " FROM GRLAFCNV WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(EstruturaOrc.UnidProjeto) "
-                "  AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR, "
-                "ENGAITDT.AITDT_COD_ITEM AS LINE_ITEM ");
+            lines +=
+                QStringLiteral(", AITDT_PROCEDENCIA, ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, ") +
+                factorColumn(QStringLiteral("EstruturaOrc.UnidProjeto")) +
+                QStringLiteral(", ENGAITDT.AITDT_COD_ITEM AS LINE_ITEM ");
         lines += QStringLiteral(
             " FROM explored LEFT JOIN EstruturaOrc "
             "  ON EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? "
@@ -326,12 +326,10 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
             " AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
             "AESTE_REV_COMP, AESTE_QNT_UTIL, AESTE_UM_PROJETO AS UM_PROJETO");
         if (!given)
-            lines += QStringLiteral(
-                ", AITDT_PROCEDENCIA, ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, "
-                "(SELECT MAX(AFCNV_FATOR) FROM GRLAFCNV "
-                " WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(NOVOESTR.AESTE_UM_PROJETO) "
-                "  AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR, "
-                "ENGAITDT.AITDT_COD_ITEM AS LINE_ITEM ");
+            lines +=
+                QStringLiteral(", AITDT_PROCEDENCIA, ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, ") +
+                factorColumn(QStringLiteral("NOVOESTR.AESTE_UM_PROJETO")) +
+                QStringLiteral(", ENGAITDT.AITDT_COD_ITEM AS LINE_ITEM ");
         lines += QStringLiteral(
             " FROM explored LEFT JOIN ENGAESTE NOVOESTR "
             "  ON NOVOESTR.AESTE_COD_PRODUTO = explored.Produto "

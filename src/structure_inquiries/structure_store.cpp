@@ -11,7 +11,7 @@
 #include "common/services/lookups.h"
 #include "common/services/range_products.h"
 #include "common/services/session.h"
-#include "common/services/sqldialect.h"
+#include "common/services/statement_parts.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
 #include "platform/native_postgres.h"
@@ -428,11 +428,8 @@ void StructureStore::readItemsAhead(const QStringList& codes) {
         const qsizetype to = std::min(codes.size(), from + chunk);
         QVariantList params;
         params.reserve(to - from);
-        QString marks;
-        marks.reserve((to - from) * 3);
         for (qsizetype i = from; i < to; ++i) {
             params << codes[i];
-            marks += i > from ? QStringLiteral(", ?") : QStringLiteral("?");
             ahead_->items.insert(codes[i], {});
         }
         // The same columns itemData and the inactive flag read, for many items, each
@@ -445,7 +442,7 @@ void StructureStore::readItemsAhead(const QStringList& codes) {
                                 " FROM ENGAITCD LEFT JOIN GRLASTDC "
                                 "  ON GRLASTDC.ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM "
                                 " WHERE AITCD_COD_ITEM IN (") +
-                            marks + QStringLiteral(") ");
+                            common::Marks(to - from) + QStringLiteral(") ");
         const auto each = [&](const platform::RowView& r) {
             // A status without its flag is left to the item's own reading, which tells.
             if (r.isNull(Status) && !r.isNull(StatusCode)) {
@@ -477,15 +474,11 @@ void StructureStore::readBudgetsAhead(const QStringList& items, const QSet<QStri
         const qsizetype to = std::min(items.size(), from + chunk);
         QVariantList params{budgetType};
         params.reserve(to - from + 2);
-        QString marks;
-        marks.reserve((to - from) * 3);
-        for (qsizetype i = from; i < to; ++i) {
-            params << items[i];
-            marks += i > from ? QStringLiteral(", ?") : QStringLiteral("?");
-        }
+        for (qsizetype i = from; i < to; ++i) params << items[i];
         params << cutOff;
-        const QString sql = calculation::standardCostSql(
-            QStringLiteral(" AND  ORCAORCA.AORCA_COD_ITEM IN (") + marks + QStringLiteral(") "));
+        const QString sql =
+            calculation::standardCostSql(QStringLiteral(" AND  ORCAORCA.AORCA_COD_ITEM IN (") +
+                                         common::Marks(to - from) + QStringLiteral(") "));
         const auto each = [&](const platform::RowView& r) {
             const auto found = budgets.find(lineKey(r.text(Item), r.text(Revision)));
             if (found == budgets.end()) return;

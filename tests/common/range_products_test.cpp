@@ -23,8 +23,7 @@ class RangeProducts : public testsupport::DatabaseTest {
             insert("GRLAPROC", {"APROC_CODIGO", "APROC_TIPO", "APROC_DESCRICAO"},
                    {code, code, code});
         for (const char* family : {"MP", "PA"})
-            insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"},
-                   {padTo(family, 10), family});
+            insert("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}, {padTo(family, 10), family});
         for (const char* family : {"V1", "V2"})
             insert("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO"}, {padTo(family, 10), family});
     }
@@ -83,14 +82,32 @@ class RangeProducts : public testsupport::DatabaseTest {
 TEST_F(RangeProducts, TakeTheCalculableItemsOfEveryRangeOnceInCodeAndRevisionOrder) {
     // Codes of several lengths, so that a bound compared unpadded misses one; an item in
     // two sales families; families not registered and a NULL one.
-    add({"A", "F", "01", "MP", {"V1", "V2"}, {"01", "02"}, {"01", "02"}, {"01"},
-         {"M 01", "P 02"}, {"APL1"}});
+    add({"A",
+         "F",
+         "01",
+         "MP",
+         {"V1", "V2"},
+         {"01", "02"},
+         {"01", "02"},
+         {"01"},
+         {"M 01", "P 02"},
+         {"APL1"}});
     add({"AB12", "X", "02", "PA", {"VX"}, {"01", "02"}, {"02"}, {"01", "02"}, {"M 02"}, {}});
     add({"AB123456789ABCDE", "F", "01", "QQ", {"V2"}, {"01"}, {"01"}, {}, {"M 01"}, {}});
     add({"B", "C", "01", "MP", {"V1"}, {"01"}, {"01"}, {"01"}, {"M 01"}, {}});  // purchased
     add({"BB", "F", "01", QVariant(), {}, {"01"}, {"01"}, {"01"}, {"M 01"}, {}});
     add({"C1", "F", "01", "MP", {"V1"}, {"01"}, {"01"}, {"01"}, {"M 01"}, {}, false});
-    add({"D", "F", "01", "MP", {"V1"}, {"01"}, {"01"}, {"01"}, {"M 01"}, {}, true,
+    add({"D",
+         "F",
+         "01",
+         "MP",
+         {"V1"},
+         {"01"},
+         {"01"},
+         {"01"},
+         {"M 01"},
+         {},
+         true,
          QStringLiteral("02      ")});
     add({"ZZ9", "F", "01", "PA", {"V1"}, {"01"}, {}, {"01"}, {"M 01"}, {"APL2"}});
 
@@ -101,8 +118,7 @@ TEST_F(RangeProducts, TakeTheCalculableItemsOfEveryRangeOnceInCodeAndRevisionOrd
     };
     const auto released = [](common::RangeProductSelection&) {};
     const std::vector<Case> cases{
-        {"open ranges, registered material family", released,
-         {"A 01 F", "AB12 02 X", "ZZ9 01 F"}},
+        {"open ranges, registered material family", released, {"A 01 F", "AB12 02 X", "ZZ9 01 F"}},
         {"the material family as the item names it",
          [](auto& s) { s.registeredFamily = false; },
          {"A 01 F", "AB12 02 X", "AB123456789ABCDE 01 F", "ZZ9 01 F"}},
@@ -127,7 +143,8 @@ TEST_F(RangeProducts, TakeTheCalculableItemsOfEveryRangeOnceInCodeAndRevisionOrd
              s.ranges.familyTo = QStringLiteral("MP");
          },
          {"A 01 F"}},
-        {"registered sales families", [](auto& s) { s.ranges.salesFamily = true; },
+        {"registered sales families",
+         [](auto& s) { s.ranges.salesFamily = true; },
          {"A 01 F", "AB123456789ABCDE 01 F", "ZZ9 01 F"}},
         {"sales family range",
          [](auto& s) {
@@ -141,7 +158,8 @@ TEST_F(RangeProducts, TakeTheCalculableItemsOfEveryRangeOnceInCodeAndRevisionOrd
              s.registeredFamily = false;
          },
          {"A 01 F", "AB12 02 X", "AB123456789ABCDE 01 F", "ZZ9 01 F"}},
-        {"budget structure at the released revision", [](auto& s) { s.budgetStructure = true; },
+        {"budget structure at the released revision",
+         [](auto& s) { s.budgetStructure = true; },
          {"A 01 F", "AB12 02 X"}},
         {"engineering structure at the released revision",
          [](auto& s) { s.budgetStructure = false; },

@@ -53,10 +53,10 @@ QString RangeProductsSql(const RangeProductSelection& s, QVariantList& params) {
     // is one product however many of them lie in the range.
     const ItemFamilySql& family =
         s.registeredFamily ? ItemFamily(r.salesFamily) : ItemFamilyCode(r.salesFamily);
-    sql += family.tables.isEmpty() ? family.join
-                                   : QStringLiteral("  AND  EXISTS (SELECT 1 FROM ") +
-                                         family.tables + QStringLiteral(" WHERE 1 = 1 ") +
-                                         family.join + QStringLiteral(") ");
+    sql += family.tables.isEmpty()
+               ? family.join
+               : QStringLiteral("  AND  EXISTS (SELECT 1 FROM ") + family.tables +
+                     QStringLiteral(" WHERE 1 = 1 ") + family.join + QStringLiteral(") ");
     bound(r.familyFrom, 10);
     bound(r.familyTo, 10);
     if (!s.budgetType.isEmpty()) {
@@ -69,16 +69,15 @@ QString RangeProductsSql(const RangeProductSelection& s, QVariantList& params) {
         params << s.budgetType;
     }
     if (s.budgetStructure)
-        sql += (*s.budgetStructure ? QStringLiteral(
-                                         "  AND  EXISTS (SELECT 1 FROM EstruturaOrc "
-                                         " WHERE CodigoEmp     = ENGAITDT.AITDT_EMPRESA "
-                                         "  AND  CodigoUnidade = ENGAITDT.AITDT_UNIDADE "
-                                         "  AND  Produto       = ENGAITDT.AITDT_COD_ITEM "
-                                         "  AND  RevProd       = ")
-                                   : QStringLiteral(
-                                         "  AND  EXISTS (SELECT 1 FROM ENGAESTE "
-                                         " WHERE AESTE_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM "
-                                         "  AND  AESTE_REV_PRODUTO = ")) +
+        sql += (*s.budgetStructure
+                    ? QStringLiteral("  AND  EXISTS (SELECT 1 FROM EstruturaOrc "
+                                     " WHERE CodigoEmp     = ENGAITDT.AITDT_EMPRESA "
+                                     "  AND  CodigoUnidade = ENGAITDT.AITDT_UNIDADE "
+                                     "  AND  Produto       = ENGAITDT.AITDT_COD_ITEM "
+                                     "  AND  RevProd       = ")
+                    : QStringLiteral("  AND  EXISTS (SELECT 1 FROM ENGAESTE "
+                                     " WHERE AESTE_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM "
+                                     "  AND  AESTE_REV_PRODUTO = ")) +
                revision + QStringLiteral(") ");
     if (r.applicationBound()) {
         sql += QStringLiteral(
