@@ -15,9 +15,58 @@ namespace {
 // stock unit, as column FATOR.
 QString factorColumn(const QString& projectUnit) {
     return QStringLiteral(
-               "(SELECT MAX(AFCNV_FATOR) FROM GRLAFCNV WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(%1) "
-               "  AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR")
-        .arg(projectUnit);
+               "(SELECT MAX(AFCNV_FATOR) FROM GRLAFCNV WHERE RTRIM(AFCNV_UM_ORIGEM) = RTRIM(") +
+           projectUnit +
+           QStringLiteral(
+               ") AND RTRIM(AFCNV_UM_DESTINO) = RTRIM(ENGAITCD.AITCD_UNID_MEDIDA)) AS FATOR");
+}
+
+// What a walk's line reads of its component: origin code, stock unit, the factor from
+// the line's project unit and whether it has item data (LINE_ITEM not null).
+QString walkComponentColumns(const QString& projectUnit) {
+    return QStringLiteral(", AITDT_PROCEDENCIA, ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, ") +
+           factorColumn(projectUnit) + QStringLiteral(", ENGAITDT.AITDT_COD_ITEM AS LINE_ITEM ");
+}
+
+// The parts of a walk's reading of its lines that differ by the structure read.
+struct WalkLines {
+    QString columns;      // the line's own columns
+    QString projectUnit;  // the column of its project unit
+    QString lines;        // " FROM explored LEFT JOIN" its lines
+    QString components;   // " LEFT JOIN" its component's item and item data
+    QString order;
+};
+
+const WalkLines& walkLines(bool budget) {
+    static const WalkLines budgetLines{
+        QStringLiteral(" EstruturaOrc.Produto as AESTE_COD_PRODUTO, EstruturaOrc.RevProd as "
+                       "AESTE_REV_PRODUTO, EstruturaOrc.Componente as AESTE_COD_COMP, "
+                       "EstruturaOrc.RevComp as AESTE_REV_COMP, EstruturaOrc.Quantidade as "
+                       "AESTE_QNT_UTIL, EstruturaOrc.UnidProjeto AS UM_PROJETO"),
+        QStringLiteral("EstruturaOrc.UnidProjeto"),
+        QStringLiteral(" FROM explored LEFT JOIN EstruturaOrc "
+                       "  ON EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? "
+                       "  AND EstruturaOrc.Produto = explored.Produto "
+                       "  AND EstruturaOrc.RevProd = explored.RevProd "),
+        QStringLiteral(" LEFT JOIN ENGAITCD ON ENGAITCD.AITCD_COD_ITEM = EstruturaOrc.Componente "
+                       " LEFT JOIN ENGAITDT ON ENGAITDT.AITDT_EMPRESA = EstruturaOrc.CodigoEmp "
+                       "  AND ENGAITDT.AITDT_UNIDADE = EstruturaOrc.CodigoUnidade "
+                       "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "),
+        QStringLiteral(" ORDER BY 1, 2, EstruturaOrc.Sequencia, EstruturaOrc.Componente, "
+                       "EstruturaOrc.RevComp")};
+    static const WalkLines engineeringLines{
+        QStringLiteral(" AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
+                       "AESTE_REV_COMP, AESTE_QNT_UTIL, AESTE_UM_PROJETO AS UM_PROJETO"),
+        QStringLiteral("NOVOESTR.AESTE_UM_PROJETO"),
+        QStringLiteral(" FROM explored LEFT JOIN ENGAESTE NOVOESTR "
+                       "  ON NOVOESTR.AESTE_COD_PRODUTO = explored.Produto "
+                       "  AND NOVOESTR.AESTE_REV_PRODUTO = explored.RevProd "),
+        QStringLiteral(" LEFT JOIN ENGAITCD ON ENGAITCD.AITCD_COD_ITEM = NOVOESTR.AESTE_COD_COMP "
+                       " LEFT JOIN ENGAITDT ON ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                       "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? "),
+        QStringLiteral(" ORDER BY 1, 2, NOVOESTR.AESTE_SEQUENCIA, NOVOESTR.AESTE_COD_COMP, "
+                       "NOVOESTR.AESTE_REV_COMP")};
+    return budget ? budgetLines : engineeringLines;
 }
 
 // The structure lines of the products the condition names, in `order`: `budget` the
@@ -292,59 +341,17 @@ StatementInputs::StructureWalk StatementInputs::structureBelow(
     const bool budget = sources.budgetStructure;
     // Every revision explored with its lines, a revision without any on a row of
     // its own.
-    QString lines;
-    if (budget) {
-        lines = QStringLiteral(
-            "SELECT explored.Produto AS WALK_PRODUTO, explored.RevProd AS WALK_REVISAO, "
-            " EstruturaOrc.Produto as AESTE_COD_PRODUTO, EstruturaOrc.RevProd as "
-            "AESTE_REV_PRODUTO, EstruturaOrc.Componente as AESTE_COD_COMP, "
-            "EstruturaOrc.RevComp as AESTE_REV_COMP, EstruturaOrc.Quantidade as "
-            "AESTE_QNT_UTIL, EstruturaOrc.UnidProjeto AS UM_PROJETO");
-        if (!given)
-            lines +=
-                QStringLiteral(", AITDT_PROCEDENCIA, ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, ") +
-                factorColumn(QStringLiteral("EstruturaOrc.UnidProjeto")) +
-                QStringLiteral(", ENGAITDT.AITDT_COD_ITEM AS LINE_ITEM ");
-        lines += QStringLiteral(
-            " FROM explored LEFT JOIN EstruturaOrc "
-            "  ON EstruturaOrc.CodigoEmp = ? AND EstruturaOrc.CodigoUnidade = ? "
-            "  AND EstruturaOrc.Produto = explored.Produto "
-            "  AND EstruturaOrc.RevProd = explored.RevProd ");
-        if (!given)
-            lines += QStringLiteral(
-                " LEFT JOIN ENGAITCD ON ENGAITCD.AITCD_COD_ITEM = EstruturaOrc.Componente "
-                " LEFT JOIN ENGAITDT ON ENGAITDT.AITDT_EMPRESA = EstruturaOrc.CodigoEmp "
-                "  AND ENGAITDT.AITDT_UNIDADE = EstruturaOrc.CodigoUnidade "
-                "  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
-        lines += QStringLiteral(
-            " ORDER BY 1, 2, EstruturaOrc.Sequencia, EstruturaOrc.Componente, "
-            "EstruturaOrc.RevComp");
-        params << company_ << unit_;
-    } else {
-        lines = QStringLiteral(
-            "SELECT explored.Produto AS WALK_PRODUTO, explored.RevProd AS WALK_REVISAO, "
-            " AESTE_COD_PRODUTO, AESTE_REV_PRODUTO, AESTE_COD_COMP, "
-            "AESTE_REV_COMP, AESTE_QNT_UTIL, AESTE_UM_PROJETO AS UM_PROJETO");
-        if (!given)
-            lines +=
-                QStringLiteral(", AITDT_PROCEDENCIA, ENGAITCD.AITCD_UNID_MEDIDA AS UM_ESTOQUE, ") +
-                factorColumn(QStringLiteral("NOVOESTR.AESTE_UM_PROJETO")) +
-                QStringLiteral(", ENGAITDT.AITDT_COD_ITEM AS LINE_ITEM ");
-        lines += QStringLiteral(
-            " FROM explored LEFT JOIN ENGAESTE NOVOESTR "
-            "  ON NOVOESTR.AESTE_COD_PRODUTO = explored.Produto "
-            "  AND NOVOESTR.AESTE_REV_PRODUTO = explored.RevProd ");
-        if (!given) {
-            lines += QStringLiteral(
-                " LEFT JOIN ENGAITCD ON ENGAITCD.AITCD_COD_ITEM = NOVOESTR.AESTE_COD_COMP "
-                " LEFT JOIN ENGAITDT ON ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-                "  AND ENGAITDT.AITDT_EMPRESA = ? AND ENGAITDT.AITDT_UNIDADE = ? ");
-            params << company_ << unit_;
-        }
-        lines += QStringLiteral(
-            " ORDER BY 1, 2, NOVOESTR.AESTE_SEQUENCIA, NOVOESTR.AESTE_COD_COMP, "
-            "NOVOESTR.AESTE_REV_COMP");
-    }
+    const WalkLines& w = walkLines(budget);
+    QString lines =
+        QStringLiteral(
+            "SELECT explored.Produto AS WALK_PRODUTO, explored.RevProd AS WALK_REVISAO, ") +
+        w.columns;
+    if (!given) lines += walkComponentColumns(w.projectUnit);
+    lines += w.lines;
+    if (!given) lines += w.components;
+    lines += w.order;
+    // The company and unit of the budget structure's lines, or of the components' data.
+    if (budget || !given) params << company_ << unit_;
     const QString sql = with + lines;
     // Each row read as a view of the driver's values: a walk reads thousands of rows,
     // where a QVariant per value would cost more than the statement.
