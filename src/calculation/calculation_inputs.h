@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calculation/cost_settings.h"
+#include "common/services/range_products.h"
 
 namespace calculation {
 
@@ -69,20 +70,11 @@ struct StockRecord {
     std::array<double, ElementCount * CurrencyCount> values{};
 };
 
-// A product that the calculation runs for.
-struct Product {
-    QString item;  // 16
-    QString revision;
-    QString procedence;
-};
+// A product that the calculation runs for: item (16), revision and origin code.
+using Product = common::RangeProduct;
 
-// The ranges of the range run; texts padded to their widths.
-struct RangeSelection {
-    bool salesFamily = false;  // "de Vendas"; else "de Materiais"
-    QString familyFrom, familyTo = QString(10, u'Z');
-    QString itemFrom, itemTo = QString(16, u'Z');
-    QString applicationFrom, applicationTo = QString(15, u'Z');
-};
+// The ranges of the range run; their texts are bound filled to their widths.
+using RangeSelection = common::ProductRanges;
 
 // What inputs that keep the structures in memory may offer besides: the lines as
 // numbers, without building their texts, and letting go of what they keep.

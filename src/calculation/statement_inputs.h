@@ -26,9 +26,10 @@ class StatementInputs : public CalculationInputs {
                                         const Sources& sources) override;
     std::optional<Product> findProduct(const QString& item, const QString& revision,
                                        const Sources& sources) override;
-    // The statement selectProducts reads, its values into `params`. Without
-    // `withStructure` it leaves out that a product has structure lines of its
-    // revision (columns PRODUTO, PROCEDENCIA, REVISAO, by PRODUTO either way).
+    // The statement selectProducts reads (common::RangeProductsSql of the released
+    // revisions), its values into `params`. Without `withStructure` it leaves out that a
+    // product has structure lines of its revision (columns PRODUTO, PROCEDENCIA,
+    // REVISAO, by PRODUTO either way).
     QString productSelection(const RangeSelection& ranges, const Sources& sources,
                              bool withStructure, QVariantList& params) const;
     OriginKind originKind(const QString& procedence) override;
@@ -108,6 +109,10 @@ class StatementInputs : public CalculationInputs {
     long statements() const { return statements_; }
 
   private:
+    // The statement of one item revision's lines in structure order (structureLines),
+    // its binds into `params`.
+    QString revisionLinesSql(const QString& item, const QString& revision, bool budget,
+                             QVariantList& params) const;
     // "WITH RECURSIVE walk ... , explored AS (...) ": the revisions the walk explores.
     // `checked`: a step goes on only through components with item data.
     QString walkWith(const std::vector<std::pair<QString, QString>>& tops, const Sources& sources,
@@ -115,8 +120,6 @@ class StatementInputs : public CalculationInputs {
                      QVariantList& params) const;
     platform::RowSet read(const QString& sql, const QVariantList& params);
     std::optional<StockRecord> firstRecord(const QString& sql, const QVariantList& params);
-    // "||" or "+", by the kind of database.
-    QString concat() const;
 
     platform::Database& db_;
     QString company_;

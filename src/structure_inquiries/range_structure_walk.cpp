@@ -81,12 +81,13 @@ void frmConQvCoF::query(common::ResultTable& table) {
             const costed_structure::CostLayout& layout = q.layout;
             // Each product is a grid row at least: those the grid has room for and one
             // more.
-            for (const RangeProduct& p : s.rangeProducts(q.ranges, common::FillLimit(table))) {
-                const QString key = p.product + p.revision;
+            for (const common::RangeProduct& p :
+                 s.rangeProducts(q.ranges, common::FillLimit(table))) {
+                const QString key = p.item + p.revision;
                 q.cutOff = typedCutOff;
                 const int start = table.rowCount();
                 const calculation::WorkTable work = s.explodeOneLevel(
-                    p.product, p.revision, p.procedence, quantity, q.ranges.budgetStructure);
+                    p.item, p.revision, p.procedence, quantity, q.ranges.budgetStructure);
                 QString lastParent;
                 PathRef productLine;
                 bool full = false;

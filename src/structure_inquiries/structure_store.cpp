@@ -9,8 +9,9 @@
 #include "common/services/bounded_read.h"
 #include "common/services/item_records.h"
 #include "common/services/lookups.h"
+#include "common/services/range_products.h"
 #include "common/services/session.h"
-#include "common/services/sqldialect.h"
+#include "common/services/statement_parts.h"
 #include "platform/database.h"
 #include "platform/database_rows.h"
 #include "platform/native_postgres.h"
@@ -67,84 +68,20 @@ std::vector<ProductRow> StructureStore::productRows(const QString& item, const Q
     return {{product->item, product->procedence}};
 }
 
-bool ProductRanges::applicationBound() const {
-    return !applicationFrom.trimmed().isEmpty() || applicationTo != QString(15, u'Z');
-}
-
-std::vector<RangeProduct> StructureStore::rangeProducts(const ProductRanges& r, int limit) {
-    const bool plus = dbKind_ == common::dbkind::SqlServer || dbKind_ == common::dbkind::SybaseSrv;
-    const QString joined = plus
-                               ? QStringLiteral("ENGAIREV.AIREV_COD_ITEM+ENGAIREV.AIREV_REV_ITEM")
-                               : QStringLiteral("ENGAIREV.AIREV_COD_ITEM||ENGAIREV.AIREV_REV_ITEM");
-    QVariantList params{
-        r.itemFrom, r.itemTo,    r.itemFrom + r.revisionFrom, r.itemTo + r.revisionTo, company_,
-        unit_,      r.budgetType};
-    QString sql = QStringLiteral(
-        " SELECT ENGAITCD.AITCD_COD_ITEM AS PRODUTO, "
-        "        ENGAIREV.AIREV_REV_ITEM AS REVISAO, "
-        "        ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA "
-        " FROM ADMAPEST, ENGAITDT, ENGAITCD, ENGAIREV "
-        " WHERE ENGAITCD.AITCD_COD_ITEM >= ? "
-        "  AND  ENGAITCD.AITCD_COD_ITEM <= ? "
-        "  AND  ENGAITCD.AITCD_COD_ITEM = ENGAIREV.AIREV_COD_ITEM ");
-    sql += QStringLiteral("  AND ") + joined + QStringLiteral(" >= ? ");
-    sql += QStringLiteral("  AND ") + joined + QStringLiteral(" <= ? ");
-    sql += QStringLiteral(
-        "  AND  ENGAITDT.AITDT_EMPRESA = ? "
-        "  AND  ENGAITDT.AITDT_UNIDADE = ? "
-        "  AND  ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-        "  AND EXISTS (SELECT 1 FROM ORCAORCA "
-        " WHERE ORCAORCA.AORCA_TIPO = ? "
-        "  AND  ORCAORCA.AORCA_COD_ITEM = ENGAITDT.AITDT_COD_ITEM "
-        "  AND  ORCAORCA.AORCA_REV_ITEM = ENGAIREV.AIREV_REV_ITEM) ");
-    if (r.salesFamily)
-        sql += QStringLiteral(
-            " AND EXISTS (SELECT 1 FROM VNDADFIT "
-            " WHERE VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
-            "  AND  VNDADFIT.ADFIT_FAM_VENDA >= ? "
-            "  AND  VNDADFIT.ADFIT_FAM_VENDA <= ?) ");
-    else
-        sql += QStringLiteral(
-            "  AND  ENGAITCD.AITCD_COMMC_CODE >= ? "
-            "  AND  ENGAITCD.AITCD_COMMC_CODE <= ? ");
-    params << r.familyFrom << r.familyTo;
-    if (r.applicationBound()) {
-        sql += QStringLiteral(
-            " AND EXISTS (SELECT 1 FROM ORCAORPR "
-            " WHERE ORCAORPR.AORPR_EMPRESA = ENGAITDT.AITDT_EMPRESA "
-            "  AND  ORCAORPR.AORPR_UNIDADE = ENGAITDT.AITDT_UNIDADE "
-            "  AND  ORCAORPR.AORPR_COD_PRODUTO = ENGAITDT.AITDT_COD_ITEM "
-            "  AND  ORCAORPR.AORPR_APLICACAO >= ? "
-            "  AND  ORCAORPR.AORPR_APLICACAO <= ?) ");
-        params << r.applicationFrom << r.applicationTo;
-    }
-    if (r.budgetStructure)
-        sql += QStringLiteral(
-            "  AND EXISTS (SELECT 1 FROM EstruturaOrc "
-            " WHERE CodigoEmp = ENGAITDT.AITDT_EMPRESA "
-            "  AND  CodigoUnidade = ENGAITDT.AITDT_UNIDADE "
-            "  AND  Produto = ENGAITDT.AITDT_COD_ITEM "
-            "  AND  RevProd = ENGAIREV.AIREV_REV_ITEM) ");
-    else
-        sql += QStringLiteral(
-            "  AND EXISTS (SELECT 1 FROM ENGAESTE "
-            " WHERE AESTE_COD_PRODUTO = ENGAITCD.AITCD_COD_ITEM "
-            "  AND  AESTE_REV_PRODUTO = ENGAIREV.AIREV_REV_ITEM) ");
-    sql += QStringLiteral(
-        "  AND EXISTS (SELECT 1 FROM GRLAPROC "
-        " WHERE APROC_CODIGO = ENGAITDT.AITDT_PROCEDENCIA "
-        "  AND  APROC_TIPO IN ('F','X')) "
-        "  AND  ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
-        "  AND  ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
-        "  AND  ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM "
-        " ORDER BY 1, 2 ");
-    const platform::RowSet rows = common::ReadBounded(db_, sql, params, limit);
-    std::vector<RangeProduct> out;
-    for (int i = 0; i < rows.rowCount(); ++i)
-        out.push_back({rows.text(i, QStringLiteral("PRODUTO")),
-                       rows.text(i, QStringLiteral("REVISAO")),
-                       rows.text(i, QStringLiteral("PROCEDENCIA"))});
-    return out;
+std::vector<common::RangeProduct> StructureStore::rangeProducts(const ProductRanges& r, int limit) {
+    // The family bounded by the item's own code, registered or not.
+    common::RangeProductSelection selection;
+    selection.company = company_;
+    selection.unit = unit_;
+    selection.ranges = r;
+    selection.registeredFamily = false;
+    selection.revisions.emplace(r.revisionFrom, r.revisionTo);
+    selection.dbKind = dbKind_;
+    selection.budgetType = r.budgetType;
+    selection.budgetStructure = r.budgetStructure;
+    QVariantList params;
+    const QString sql = common::RangeProductsSql(selection, params);
+    return common::RangeProductsIn(common::ReadBounded(db_, sql, params, limit));
 }
 
 ItemData StructureStore::itemData(const QString& code) {
@@ -491,11 +428,8 @@ void StructureStore::readItemsAhead(const QStringList& codes) {
         const qsizetype to = std::min(codes.size(), from + chunk);
         QVariantList params;
         params.reserve(to - from);
-        QString marks;
-        marks.reserve((to - from) * 3);
         for (qsizetype i = from; i < to; ++i) {
             params << codes[i];
-            marks += i > from ? QStringLiteral(", ?") : QStringLiteral("?");
             ahead_->items.insert(codes[i], {});
         }
         // The same columns itemData and the inactive flag read, for many items, each
@@ -508,7 +442,7 @@ void StructureStore::readItemsAhead(const QStringList& codes) {
                                 " FROM ENGAITCD LEFT JOIN GRLASTDC "
                                 "  ON GRLASTDC.ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM "
                                 " WHERE AITCD_COD_ITEM IN (") +
-                            marks + QStringLiteral(") ");
+                            common::Marks(to - from) + QStringLiteral(") ");
         const auto each = [&](const platform::RowView& r) {
             // A status without its flag is left to the item's own reading, which tells.
             if (r.isNull(Status) && !r.isNull(StatusCode)) {
@@ -540,15 +474,11 @@ void StructureStore::readBudgetsAhead(const QStringList& items, const QSet<QStri
         const qsizetype to = std::min(items.size(), from + chunk);
         QVariantList params{budgetType};
         params.reserve(to - from + 2);
-        QString marks;
-        marks.reserve((to - from) * 3);
-        for (qsizetype i = from; i < to; ++i) {
-            params << items[i];
-            marks += i > from ? QStringLiteral(", ?") : QStringLiteral("?");
-        }
+        for (qsizetype i = from; i < to; ++i) params << items[i];
         params << cutOff;
-        const QString sql = calculation::standardCostSql(
-            QStringLiteral(" AND  ORCAORCA.AORCA_COD_ITEM IN (") + marks + QStringLiteral(") "));
+        const QString sql =
+            calculation::standardCostSql(QStringLiteral(" AND  ORCAORCA.AORCA_COD_ITEM IN (") +
+                                         common::Marks(to - from) + QStringLiteral(") "));
         const auto each = [&](const platform::RowView& r) {
             const auto found = budgets.find(lineKey(r.text(Item), r.text(Revision)));
             if (found == budgets.end()) return;

@@ -12,6 +12,7 @@
 #include "calculation/explosion.h"
 #include "calculation/statement_inputs.h"
 #include "common/services/item_records.h"
+#include "common/services/range_products.h"
 #include "common/services/record_keys.h"
 
 namespace platform {
@@ -36,24 +37,12 @@ struct ProductRow {
     QString procedence;
 };
 
-// The ranges of the exploded structures by item range, as ValidateParams padded them.
-struct ProductRanges {
+// The ranges of the exploded structures by item range, as ValidateParams padded them:
+// the products' ranges, those of their revisions and the budget type.
+struct ProductRanges : common::ProductRanges {
     QString budgetType;
-    bool salesFamily = false;
-    QString familyFrom, familyTo;
-    QString itemFrom, itemTo;
     QString revisionFrom, revisionTo;
-    QString applicationFrom, applicationTo;
     bool budgetStructure = true;
-    // The application range applies unless it is the open one.
-    bool applicationBound() const;
-};
-
-// A product of the ranges: item, revision and origin code.
-struct RangeProduct {
-    QString product;
-    QString revision;
-    QString procedence;
 };
 
 // What LoadItemInfo reads of an item: description, unit of measure, material family.
@@ -82,7 +71,7 @@ class StructureStore {
     // The products of the ranges with a budget of the type (of any date) and a
     // structure of that revision in the chosen source, by code and revision; at most
     // `limit` of them (common::Unbounded: every one).
-    std::vector<RangeProduct> rangeProducts(const ProductRanges& ranges, int limit);
+    std::vector<common::RangeProduct> rangeProducts(const ProductRanges& ranges, int limit);
     ItemData itemData(const QString& code);
     bool inactive(const QString& code);
 

@@ -143,6 +143,11 @@ TEST_F(ItemFamilies, BoundsOnTheItemsFamilyCodeKeepAFamilyMissingFromItsTable) {
                            QStringLiteral("ORDER BY 1"),
                        {family(sales ? "AB" : "M1"), family(sales ? "AB" : "M1")}),
                   QStringList({"I2", "I7"}));
+        // As a condition on ENGAITCD alone, the same items, each once.
+        EXPECT_EQ(rows(QStringLiteral("SELECT AITCD_COD_ITEM FROM ENGAITCD WHERE 1 = 1 ") +
+                           f.itemInRange + QStringLiteral("ORDER BY 1"),
+                       {family(""), family("ZZZZZZZZZZ")}),
+                  QStringList({"I1", "I2", "I3", "I4", "I6", "I7"}));
     }
 }
 

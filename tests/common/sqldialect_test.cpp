@@ -145,6 +145,12 @@ TEST(SqlOperators, ChosenByKind) {
     for (const auto& c : cases) {
         Kind kind(QString::fromLatin1(c.kind));
         EXPECT_EQ(SqlConcat(), QString::fromLatin1(c.concat)) << c.kind;
+        {
+            // A reader handed its own connection's kind, whatever the session's.
+            Kind other(QStringLiteral("ORACLE"));
+            EXPECT_EQ(SqlConcat(QString::fromLatin1(c.kind)), QString::fromLatin1(c.concat))
+                << c.kind;
+        }
         EXPECT_EQ(SqlSubstr(), QString::fromLatin1(c.substr)) << c.kind;
         EXPECT_EQ(SqlUpper(), QString::fromLatin1(c.upper)) << c.kind;
         EXPECT_EQ(SqlSubstrFunctionInquiry(), QString::fromLatin1(c.substrFunctionInquiry))

@@ -24,13 +24,19 @@ ItemFamilySql Parts(const QString& table, const QString& codeName, const QString
     f.itemCode = itemTable + u'.' + itemCodeName;
     f.itemFamily = itemTable + u'.' + itemFamilyName;
     f.tables = itemTable == item ? table : itemTable + QStringLiteral(", ") + table;
-    if (itemTable != item) f.link = f.itemIs(QStringLiteral("ENGAITCD.AITCD_COD_ITEM"));
-    f.link += QStringLiteral("AND %1 = %2 ").arg(f.itemFamily, f.code);
+    // The item's own row of `itemTable`, where that is not ENGAITCD.
+    const QString toItem =
+        itemTable != item ? f.itemIs(QStringLiteral("ENGAITCD.AITCD_COD_ITEM")) : QString();
+    f.link = toItem + QStringLiteral("AND %1 = %2 ").arg(f.itemFamily, f.code);
     f.bounds = QStringLiteral("AND %1 >= ? AND %1 <= ? ").arg(f.code);
     f.itemBounds = QStringLiteral("AND %1 >= ? AND %1 <= ? ").arg(f.itemFamily);
     f.join = f.link + f.bounds;
-    f.inRange = QStringLiteral("AND EXISTS (SELECT 1 FROM %1 WHERE %2) ")
-                    .arg(f.tables, f.join.mid(4).trimmed());
+    const auto onItem = [](const QString& tables, const QString& conditions) {
+        return QStringLiteral("AND EXISTS (SELECT 1 FROM %1 WHERE %2) ")
+            .arg(tables, conditions.mid(4).trimmed());
+    };
+    f.inRange = onItem(f.tables, f.join);
+    f.itemInRange = toItem.isEmpty() ? f.itemBounds : onItem(itemTable, toItem + f.itemBounds);
     return f;
 }
 

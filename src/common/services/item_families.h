@@ -29,6 +29,8 @@ struct ItemFamilySql {
     // "AND EXISTS (...) ": `join` as a condition on ENGAITCD alone, which adds no row
     // to the statement's and no table to its FROM.
     QString inRange;
+    // "AND ... ": `itemBounds` as a condition on ENGAITCD alone, likewise.
+    QString itemInRange;
 
     // "AND ... ": `itemCode` equal to another table's item code column.
     QString itemIs(const QString& column) const;

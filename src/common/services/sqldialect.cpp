@@ -136,8 +136,10 @@ QDateTime ServerNow() {
     }
 }
 
-QString SqlConcat() {
-    return kind() == dbkind::SqlServer || kind() == dbkind::SybaseSrv ? QStringLiteral("+")
+QString SqlConcat() { return SqlConcat(kind()); }
+
+QString SqlConcat(const QString& dbKind) {
+    return dbKind == dbkind::SqlServer || dbKind == dbkind::SybaseSrv ? QStringLiteral("+")
                                                                       : QStringLiteral("||");
 }
 

@@ -44,6 +44,8 @@ QDateTime ServerNow();
 
 // String operators of a statement, by DbKind.
 QString SqlConcat();  // "+" for SQLSERVER and SYBASESRV, "||" otherwise
+// The same for the kind given: a reader handed the kind of its own connection.
+QString SqlConcat(const QString& dbKind);
 QString SqlSubstr();  // "SUBSTRING" for SQLSERVER and SYBASESRV, "SUBSTR" otherwise
 QString SqlUpper();   // "UCASE" for SYBASEANY, "UPPER" otherwise
 // The function inquiry's forms, where only SQLSERVER differs:

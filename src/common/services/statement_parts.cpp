@@ -16,6 +16,13 @@ void AddDateBounds(QString& sql, QVariantList& params, const QString& column, co
     }
 }
 
+QString Marks(qsizetype n) {
+    QString text;
+    text.reserve(n * 3);
+    for (qsizetype i = 0; i < n; ++i) text += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return text;
+}
+
 QString text(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
 double number(const QVariant& value) { return platform::NumberOfValue(value); }
 

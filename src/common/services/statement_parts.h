@@ -13,6 +13,9 @@ namespace common {
 void AddDateBounds(QString& sql, QVariantList& params, const QString& column, const QString& from,
                    const QString& to);
 
+// "?, ?, ?": the marks of n values bound in a list (an IN list).
+QString Marks(qsizetype n);
+
 // A text column's value as read: empty for a null (whose own text may be "0").
 QString text(const QVariant& value);
 // A number column's value as read: zero for a null; a text that is no number reads as

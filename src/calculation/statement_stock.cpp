@@ -1,0 +1,175 @@
+// The stock readers of StatementInputs: the latest issue, receipt, receiving day and
+// production receipt of an item up to a cut-off date, each as one record of values.
+#include "calculation/statement_inputs.h"
+#include "common/services/sqldialect.h"
+#include "common/services/statement_parts.h"
+#include "platform/database_rows.h"
+
+namespace calculation {
+
+namespace {
+
+// The 24 value columns in result-row order: currency 1's eight elements first.
+// `column` gives a table's column name of an element and currency.
+template <typename F>
+QStringList valueColumns(F column) {
+    QStringList names;
+    for (int n = 1; n <= CurrencyCount; ++n)
+        for (const char* e : ElementNames) names << column(QLatin1String(e), n);
+    return names;
+}
+
+QString resultName(int index) {
+    return QStringLiteral("%1_0%2")
+        .arg(QLatin1String(ElementNames[index % ElementCount]))
+        .arg(index / ElementCount + 1);
+}
+
+QStringList movementColumns(const QString& prefix = {}) {
+    return valueColumns([&](QLatin1String e, int n) {
+        return prefix + QStringLiteral("ATRNS_VALOR_%1_0%2").arg(e).arg(n);
+    });
+}
+
+// The select list of the stock readers: date, quantity, sign and the 24 values.
+QString movementSelect() {
+    QString sql = QStringLiteral(
+        "SELECT ATRNS_DATA AS DATA, ATRNS_QTD_ESTOQUE AS QTD_ESTQ, ATRNS_SINAL AS SINAL, ");
+    const QStringList cols = movementColumns();
+    for (int i = 0; i < cols.size(); ++i)
+        sql += u' ' + cols[i] + QStringLiteral(" AS ") + resultName(i) +
+               (i + 1 < cols.size() ? u',' : u' ');
+    return sql;
+}
+
+// The values do not add up to zero.
+QString valueTest(const QStringList& cols) {
+    return QStringLiteral("  AND (") + cols.join(QStringLiteral(" + ")) +
+           QStringLiteral(" ) <> 0 ");
+}
+
+// The latest receipt at or before the cut-off through a table whose rows pair with the
+// stock moves (`table`, its columns named `prefix`_...; `newest` its alias in the
+// subquery), by date and time: binds company, unit, item and cut-off.
+QString receiptSql(const QString& table, const QString& prefix, const QString& newest,
+                   const QString& concat) {
+    return movementSelect() + QStringLiteral(" FROM ADMATRNS, %1 ").arg(table) +
+           QStringLiteral(
+               " WHERE ATRNS_EMPRESA  = ? "
+               "  AND  ATRNS_UNIDADE  = ? "
+               "  AND  ATRNS_COD_ITEM = ? "
+               "  AND  ATRNS_EMPRESA = %1_EMPRESA "
+               "  AND  ATRNS_UNIDADE = %1_UNIDADE "
+               "  AND  ATRNS_COD_ITEM = %1_COD_ITEM "
+               "  AND  ATRNS_DOCUMENTO = %1_DOCUMENTO "
+               "  AND  ATRNS_NUM_DOCUM = %1_NUM_DOCUM "
+               "  AND  ATRNS_LOCALIZACAO = %1_LOCALIZACAO "
+               "  AND  %1_QTD_ESTOQUE <> 0 ")
+               .arg(prefix) +
+           valueTest(movementColumns()) +
+           QStringLiteral(
+               "  AND  ATRNS_LOTE = %2_LOTE "
+               "  AND  ATRNS_DATA = %2_DATA "
+               "  AND  ATRNS_HORA = %2_HORA "
+               "  AND  %1.%2_DATA%4%1.%2_HORA <= (SELECT "
+               "MAX(%3.%2_DATA%4%3.%2_HORA) FROM %1 %3 "
+               " WHERE %3.%2_EMPRESA = %1.%2_EMPRESA "
+               "  AND  %3.%2_UNIDADE = %1.%2_UNIDADE "
+               "  AND  %3.%2_COD_ITEM = %1.%2_COD_ITEM "
+               "  AND  %3.%2_QTD_ESTOQUE <> 0 "
+               "  AND  %3.%2_DATA <= ?) "
+               " ORDER BY %1.%2_DATA DESC, %1.%2_HORA DESC ")
+               .arg(table, prefix, newest, concat);
+}
+
+}  // namespace
+
+std::optional<StockRecord> StatementInputs::firstRecord(const QString& sql,
+                                                        const QVariantList& params) {
+    const platform::RowSet rows = read(sql, params);
+    if (rows.isEmpty()) return std::nullopt;
+    StockRecord r;
+    r.date = rows.text(0, QStringLiteral("DATA"));
+    r.quantity = common::number(rows.value(0, QStringLiteral("QTD_ESTQ")));
+    for (int i = 0; i < ElementCount * CurrencyCount; ++i)
+        r.values[i] = common::number(rows.value(0, resultName(i)));
+    return r;
+}
+
+std::optional<StockRecord> StatementInputs::latestIssue(const QString& item,
+                                                        const QString& cutOff) {
+    const QString c = common::SqlConcat(dbKind_);
+    const QString sql = movementSelect() + QStringLiteral(" FROM ADMATRNS ") +
+                        QStringLiteral(
+                            " WHERE ATRNS_EMPRESA  = ? "
+                            "  AND  ATRNS_UNIDADE  = ? "
+                            "  AND  ATRNS_COD_ITEM = ? "
+                            "  AND  ATRNS_QTD_ESTOQUE <> 0 ") +
+                        valueTest(movementColumns()) +
+                        QStringLiteral("  AND  ATRNS_SINAL    = '-' ") +
+                        QStringLiteral(
+                            "  AND  ATRNS_DATA%1ATRNS_HORA = (SELECT MAX(TRNSNOVA.ATRNS_DATA%1"
+                            "TRNSNOVA.ATRNS_HORA) FROM ADMATRNS TRNSNOVA ")
+                            .arg(c) +
+                        QStringLiteral(
+                            " WHERE TRNSNOVA.ATRNS_EMPRESA = ? "
+                            "  AND  TRNSNOVA.ATRNS_UNIDADE = ? "
+                            "  AND  TRNSNOVA.ATRNS_COD_ITEM = ? "
+                            "  AND  TRNSNOVA.ATRNS_QTD_ESTOQUE <> 0 "
+                            "  AND  TRNSNOVA.ATRNS_SINAL = '-' ") +
+                        valueTest(movementColumns(QStringLiteral("TRNSNOVA."))) +
+                        QStringLiteral(
+                            "  AND  TRNSNOVA.ATRNS_DATA <= ?) "
+                            " ORDER BY ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, ATRNS_SINAL, "
+                            "ATRNS_DATA, ATRNS_HORA DESC ");
+    return firstRecord(sql, {company_, unit_, item, company_, unit_, item, cutOff});
+}
+
+std::optional<StockRecord> StatementInputs::latestReceipt(const QString& item,
+                                                          const QString& cutOff) {
+    return firstRecord(receiptSql(QStringLiteral("ADMANRTR"), QStringLiteral("ANRTR"),
+                                  QStringLiteral("NRTRNOVA"), common::SqlConcat(dbKind_)),
+                       {company_, unit_, item, cutOff});
+}
+
+std::optional<StockRecord> StatementInputs::latestReceivingDay(const QString& item,
+                                                               const QString& cutOff) {
+    QString sql =
+        QStringLiteral("SELECT ANRMI_DATA_CONF AS DATA, SUM(ANRMI_QTD_ACEITA) AS QTD_ESTQ,");
+    const QStringList cols = valueColumns(
+        [](QLatin1String e, int n) { return QStringLiteral("ABENE_VALOR_%1%2").arg(e).arg(n); });
+    for (int i = 0; i < cols.size(); ++i)
+        sql += QStringLiteral(" SUM(") + cols[i] + QStringLiteral(") AS ") + resultName(i) +
+               (i + 1 < cols.size() ? u',' : u' ');
+    sql += QStringLiteral(
+               " FROM CSTABENE, ADMANRMI"
+               " WHERE ABENE_EMPRESA   = ? "
+               "  AND  ABENE_UNIDADE   = ? "
+               "  AND  ABENE_EMPRESA   = ANRMI_EMPRESA"
+               "  AND  ABENE_UNIDADE   = ANRMI_UNIDADE"
+               "  AND  ABENE_NUM_NRM   = ANRMI_NUM_NRM"
+               "  AND  ABENE_LINHA_NRM = ANRMI_LINHA_NRM"
+               "  AND  ANRMI_COD_ITEM  = ? "
+               "  AND  ANRMI_QTD_ACEITA <> 0") +
+           valueTest(cols) +
+           QStringLiteral(
+               "  AND  ADMANRMI.ANRMI_DATA_CONF <= (SELECT MAX(ANRMI_DATA_CONF) "
+               "FROM ADMANRMI NRTRNOVA"
+               " WHERE NRTRNOVA.ANRMI_EMPRESA = ADMANRMI.ANRMI_EMPRESA"
+               "  AND  NRTRNOVA.ANRMI_UNIDADE = ADMANRMI.ANRMI_UNIDADE"
+               "  AND  NRTRNOVA.ANRMI_COD_ITEM = ADMANRMI.ANRMI_COD_ITEM"
+               "  AND  NRTRNOVA.ANRMI_QTD_ACEITA <> 0"
+               "  AND  NRTRNOVA.ANRMI_DATA_CONF <= ?) "
+               " GROUP BY ANRMI_DATA_CONF"
+               " ORDER BY 1 DESC");
+    return firstRecord(sql, {company_, unit_, item, cutOff});
+}
+
+std::optional<StockRecord> StatementInputs::latestProductionReceipt(const QString& item,
+                                                                    const QString& cutOff) {
+    return firstRecord(receiptSql(QStringLiteral("CPRAOPTR"), QStringLiteral("AOPTR"),
+                                  QStringLiteral("OPTRNOVA"), common::SqlConcat(dbKind_)),
+                       {company_, unit_, item, cutOff});
+}
+
+}  // namespace calculation
