@@ -40,24 +40,6 @@ StructureStore::StructureStore(platform::Database& db, QString company, QString 
       unit_(std::move(unit)),
       inputs_(db, company_, unit_, std::move(dbKind)) {}
 
-std::optional<ProductItem> StructureStore::findProduct(const QString& code, bool budgetStructure) {
-    const QString item = key(code, ItemWidth);
-    const std::optional<common::ItemRecord> read =
-        common::ReadItem(db_, company_, unit_, item, common::CalculableConditions(budgetStructure));
-    if (!read) return std::nullopt;
-    return ProductItem{*read, inactive(item)};
-}
-
-bool StructureStore::revisionExists(const QString& item, const QString& revision) {
-    return common::RevisionExists(db_, item, key(revision, RevisionWidth));
-}
-
-bool StructureStore::structureExists(const QString& item, const QString& revision,
-                                     bool budgetStructure) {
-    return common::StructureExists(db_, company_, unit_, key(item, ItemWidth),
-                                   key(revision, RevisionWidth), budgetStructure);
-}
-
 std::vector<ProductRow> StructureStore::productRows(const QString& item, const QString& revision,
                                                     bool budgetStructure) {
     calculation::Sources sources;

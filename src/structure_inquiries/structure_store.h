@@ -25,12 +25,6 @@ namespace structure_inquiries {
 using common::ItemWidth;
 using common::RevisionWidth;
 
-// A product the structure inquiries accept: an item of the company and unit with stock
-// data, an origin class F or X and a structure in the chosen source.
-struct ProductItem : common::ItemRecord {
-    bool inactive = false;
-};
-
 // A product row of a query: the product and its origin class.
 struct ProductRow {
     QString product;
@@ -61,10 +55,6 @@ class StructureStore {
     const QString& company() const { return company_; }
     const QString& unit() const { return unit_; }
 
-    // The item check: no revision is compared.
-    std::optional<ProductItem> findProduct(const QString& code, bool budgetStructure);
-    bool revisionExists(const QString& item, const QString& revision);
-    bool structureExists(const QString& item, const QString& revision, bool budgetStructure);
     // The query's product: the item with a structure of that revision.
     std::vector<ProductRow> productRows(const QString& item, const QString& revision,
                                         bool budgetStructure);
