@@ -1,6 +1,10 @@
-// The grid's widths of texts in its font, measured without shaping each text.
+// The grid's texts: their widths in its font, measured without shaping each text, and a
+// cell's text fitted to the room it is drawn in, the whole of a cut one in a tip.
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QToolTip>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -92,6 +96,45 @@ int Grid::boldTextWidth(const QString& text) const {
 
 int Grid::textHeight() const {
     return static_cast<int>(std::ceil(QFontMetricsF(font()).height() * TwipsPerPixel));
+}
+
+bool Grid::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.isValid() ? textMatrix(index.row(), index.column()) : QString();
+    // A cell drawn cut (its text wider than the room the cell draws it in, in the
+    // cell's own font: a bold total is wider) shows the whole text.
+    if (index.isValid() && !text.trimmed().isEmpty() &&
+        shownText(index.row(), index.column()) != text)
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+    else
+        QToolTip::hideText();
+    return true;
+}
+
+int Grid::textMargin() const {
+    return style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+}
+
+QString Grid::fittedText(const QString& text, const QFont& font, int width) const {
+    // Blanks at the end are no loss.
+    qsizetype shown = text.size();
+    while (shown > 0 && text[shown - 1] == u' ') --shown;
+    if (shown == 0) return text;
+    const QFontMetricsF metrics(font);
+    const qreal room = width - 2 * textMargin();
+    const QString kept = text.left(shown);
+    if (metrics.horizontalAdvance(kept) <= room) return text;
+    return metrics.elidedText(kept, Qt::ElideRight, room);
+}
+
+QString Grid::shownText(int r, int c) const {
+    const QString text = textMatrix(r, c);
+    const QModelIndex index = model()->index(r, c);
+    const QVariant own = index.data(Qt::FontRole);
+    return fittedText(text, own.isValid() ? qvariant_cast<QFont>(own) : font(),
+                      visualRect(index).width());
 }
 
 }  // namespace platform
