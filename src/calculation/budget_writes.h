@@ -99,7 +99,7 @@ class StatementBudgetWriter : public BudgetWriter {
 // itself holds no more than the rows of one sending.
 class BatchBudgetWriter : public BudgetWriter {
   public:
-    // Where the rows of the sendings go (budget_writes.cpp).
+    // Where the rows of the sendings go (batch_budget_writer.cpp).
     class Channel;
     explicit BatchBudgetWriter(platform::Database& db, size_t flushRows = 1000000);
     ~BatchBudgetWriter() override;

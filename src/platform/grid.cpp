@@ -1,24 +1,17 @@
 #include "platform/grid.h"
 
 #include <QAbstractTableModel>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
-#include <QHelpEvent>
-#include <QKeyEvent>
 #include <QLocale>
-#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
-#include <QToolTip>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
-#include <map>
-#include <memory>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
@@ -573,88 +566,6 @@ void Grid::setRowHeightTwips(int r, int twips) {
                      : std::max(1, static_cast<int>(std::lround(twips / double(TwipsPerPixel)))));
 }
 
-// The advance of a text in one font, as the font's shaping gives it, without shaping
-// each text: a text of plain Latin characters advances by the sum of its characters'
-// advances and of the adjustments (kerning) of each pair of neighbours, each measured
-// once. Characters that may join into a ligature or take a form from their context
-// are not plain; a text holding one is measured whole.
-class TextAdvances {
-  public:
-    explicit TextAdvances(const QFont& font) : metrics_(font) {
-        advances_.fill(Unknown);
-        pairs_.assign(size_t(256) * 256, Unknown);
-    }
-
-    qreal of(const QString& text) {
-        const qsizetype n = text.size();
-        if (n == 0) return 0;
-        const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
-        for (qsizetype i = 0; i < n; ++i)
-            if (!plain(s[i])) return metrics_.horizontalAdvance(text);
-        qreal sum = advance(s[0]);
-        for (qsizetype i = 1; i < n; ++i) sum += advance(s[i]) + pair(s[i - 1], s[i]);
-        return sum;
-    }
-
-  private:
-    static constexpr float Unknown = std::numeric_limits<float>::quiet_NaN();
-
-    // Printable Latin-1 but for the soft hyphen and "f", which begins the ligatures of
-    // Latin fonts.
-    static bool plain(char16_t c) {
-        return (c >= 0x20 && c <= 0x7E && c != u'f') || (c >= 0xA0 && c <= 0xFF && c != 0xAD);
-    }
-    // Advances are multiples of 1/64 pixel, held exactly in a float and summed exactly.
-    float advance(char16_t c) {
-        float& a = advances_[c];
-        if (std::isnan(a)) a = static_cast<float>(metrics_.horizontalAdvance(QString(QChar(c))));
-        return a;
-    }
-    float pair(char16_t a, char16_t b) {
-        float& k = pairs_[size_t(a) * 256 + b];
-        if (std::isnan(k)) {
-            const QChar both[2] = {QChar(a), QChar(b)};
-            k = static_cast<float>(metrics_.horizontalAdvance(QString(both, 2)) - advance(a) -
-                                   advance(b));
-        }
-        return k;
-    }
-
-    QFontMetricsF metrics_;
-    std::array<float, 256> advances_;
-    std::vector<float> pairs_;
-};
-
-namespace {
-
-// One table per font, shared by the grids that show it.
-TextAdvances& advancesOf(const QFont& font) {
-    static std::map<QString, std::unique_ptr<TextAdvances>> tables;
-    std::unique_ptr<TextAdvances>& t = tables[font.key()];
-    if (!t) t = std::make_unique<TextAdvances>(font);
-    return *t;
-}
-
-}  // namespace
-
-int Grid::textWidth(const QString& text) const {
-    if (!advances_ || !(advancesFont_ == font())) {
-        advancesFont_ = font();
-        advances_ = &advancesOf(advancesFont_);
-    }
-    return static_cast<int>(std::ceil(advances_->of(text) * TwipsPerPixel));
-}
-
-int Grid::boldTextWidth(const QString& text) const {
-    QFont bold = font();
-    bold.setBold(true);
-    return static_cast<int>(std::ceil(advancesOf(bold).of(text) * TwipsPerPixel));
-}
-
-int Grid::textHeight() const {
-    return static_cast<int>(std::ceil(QFontMetricsF(font()).height() * TwipsPerPixel));
-}
-
 // ---- alignment and formatting ---------------------------------------------------
 
 int Grid::colAlignment(int c) const {
@@ -852,141 +763,9 @@ void Grid::refreshMerges() {
     }
 }
 
-// ---- mouse and keys -------------------------------------------------------------
-
-void Grid::noteMouse(const QPoint& pos) {
-    mouseRow_ = rowAt(pos.y());
-    mouseCol_ = columnAt(pos.x());
-}
-
-// The heading rows hold the captions, as a header would: a column's right border
-// there, within a few pixels, is a handle that widens or narrows the column.
-int Grid::borderAt(const QPoint& pos) const {
-    constexpr int Grip = 3;
-    const int r = rowAt(pos.y());
-    if (r < 0 || r >= fixedRows_) return -1;
-    int found = -1;
-    int nearest = Grip + 1;
-    for (int c = 0; c < cols(); ++c) {
-        if (isColumnHidden(c) || columnWidth(c) <= 0) continue;
-        const int edge = columnViewportPosition(c) + columnWidth(c);
-        const int distance = std::abs(pos.x() - edge);
-        // The later of two borders at one place: the one the pointer reaches first
-        // when it comes from the right is the one seen.
-        if (distance <= Grip && distance <= nearest) {
-            nearest = distance;
-            found = c;
-        }
-    }
-    return found;
-}
-
-void Grid::startResize(int c, const QPoint& pos) {
-    resizing_ = c;
-    resizeFromX_ = pos.x();
-    resizeFromWidth_ = columnWidth(c);
-    pressedOnGrid_ = false;
-}
-
-bool Grid::pressOnBorder(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
-    noteMouse(pos);
-    if (event->button() != Qt::LeftButton) return false;
-    const int c = borderAt(pos);
-    if (c < 0) return false;
-    startResize(c, pos);
-    event->accept();
-    return true;
-}
-
-void Grid::mousePressEvent(QMouseEvent* event) {
-    if (pressOnBorder(event)) return;
-    pressedOnGrid_ = true;
-    QTableView::mousePressEvent(event);
-}
-
-void Grid::mouseReleaseEvent(QMouseEvent* event) {
-    noteMouse(event->position().toPoint());
-    if (resizing_ >= 0) {
-        const int c = resizing_;
-        resizing_ = -1;
-        if (borderAt(event->position().toPoint()) < 0) viewport()->unsetCursor();
-        event->accept();
-        emit columnResizedByUser(c);
-        return;
-    }
-    QTableView::mouseReleaseEvent(event);
-    if (!pressedOnGrid_) return;
-    pressedOnGrid_ = false;
-    emit mouseClicked();
-    if (mouseRow_ >= 0 && mouseRow_ < fixedRows_) emit headerClicked(mouseCol_);
-}
-
-void Grid::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The second press of a quick pair on a border drags it as the first did.
-    if (pressOnBorder(event)) return;
-    QTableView::mouseDoubleClickEvent(event);
-    emit mouseDoubleClicked();
-}
-
-void Grid::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
-    noteMouse(pos);
-    if (resizing_ >= 0) {
-        const int px = std::max(1, resizeFromWidth_ + pos.x() - resizeFromX_);
-        if (px != columnWidth(resizing_)) setColWidth(resizing_, px * TwipsPerPixel);
-        event->accept();
-        return;
-    }
-    if (borderAt(pos) >= 0)
-        viewport()->setCursor(Qt::SplitHCursor);
-    else
-        viewport()->unsetCursor();
-    QTableView::mouseMoveEvent(event);
-}
-
 void Grid::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) cells_->fontChanged();
     QTableView::changeEvent(event);
-}
-
-bool Grid::viewportEvent(QEvent* event) {
-    if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
-    const auto* help = static_cast<QHelpEvent*>(event);
-    const QModelIndex index = indexAt(help->pos());
-    const QString text = index.isValid() ? textMatrix(index.row(), index.column()) : QString();
-    // A cell drawn cut (its text wider than the room the cell draws it in, in the
-    // cell's own font: a bold total is wider) shows the whole text.
-    if (index.isValid() && !text.trimmed().isEmpty() &&
-        shownText(index.row(), index.column()) != text)
-        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
-    else
-        QToolTip::hideText();
-    return true;
-}
-
-int Grid::textMargin() const {
-    return style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-}
-
-QString Grid::fittedText(const QString& text, const QFont& font, int width) const {
-    // Blanks at the end are no loss.
-    qsizetype shown = text.size();
-    while (shown > 0 && text[shown - 1] == u' ') --shown;
-    if (shown == 0) return text;
-    const QFontMetricsF metrics(font);
-    const qreal room = width - 2 * textMargin();
-    const QString kept = text.left(shown);
-    if (metrics.horizontalAdvance(kept) <= room) return text;
-    return metrics.elidedText(kept, Qt::ElideRight, room);
-}
-
-QString Grid::shownText(int r, int c) const {
-    const QString text = textMatrix(r, c);
-    const QModelIndex index = model()->index(r, c);
-    const QVariant own = index.data(Qt::FontRole);
-    return fittedText(text, own.isValid() ? qvariant_cast<QFont>(own) : font(),
-                      visualRect(index).width());
 }
 
 void Grid::setColFigure(int c, const QString& widest) {
@@ -996,13 +775,6 @@ void Grid::setColFigure(int c, const QString& widest) {
         colFigures_.remove(c);
     else
         colFigures_.insert(c, widest);
-}
-
-void Grid::keyPressEvent(QKeyEvent* event) {
-    event->ignore();
-    emit keyPressed(event);
-    if (event->isAccepted()) return;
-    QTableView::keyPressEvent(event);
 }
 
 }  // namespace platform

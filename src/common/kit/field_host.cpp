@@ -20,12 +20,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
-#include <algorithm>
-#include <exception>
 #include <memory>
 #include <utility>
 
@@ -37,75 +34,14 @@
 #include "common/kit/item_search.h"
 #include "common/kit/pick_list.h"
 #include "common/kit/room_for_text.h"
-#include "common/services/errors.h"
 #include "common/services/field_checks.h"
-#include "common/services/permissions.h"
 #include "common/services/session.h"
 #include "common/services/text.h"
-#include "platform/database_errors.h"
-#include "platform/error_numbers.h"
 #include "platform/grid.h"
 #include "platform/qt_dialogs.h"
-#include "platform/settings.h"
 #include "platform/ui.h"
 
 namespace common {
-
-QString fieldText(const QWidget* w) {
-    if (auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->text();
-    if (auto* combo = qobject_cast<const QComboBox*>(w)) return combo->currentText();
-    return {};
-}
-
-void setFieldText(QWidget* w, const QString& text) {
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        edit->setText(text);
-    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        if (combo->isEditable())
-            combo->setEditText(text);
-        else
-            combo->setCurrentIndex(combo->findText(text));
-    }
-}
-
-// A look-up's pick written as the user writes it: the whole text typed over in one
-// edit, so that what follows the user's typing (a text box's textEdited, a list's
-// activation) follows the pick too.
-void typeFieldText(QWidget* w, const QString& text) {
-    QLineEdit* edit = qobject_cast<QLineEdit*>(w);
-    auto* combo = qobject_cast<QComboBox*>(w);
-    if (combo && combo->isEditable()) edit = combo->lineEdit();
-    if (edit) {
-        edit->selectAll();
-        if (text.isEmpty())
-            edit->del();
-        else
-            edit->insert(text);
-    } else if (combo) {
-        const int index = combo->findText(text);
-        combo->setCurrentIndex(index);
-        if (index >= 0) {
-            emit combo->activated(index);
-            emit combo->textActivated(text);
-        }
-    }
-}
-
-// A masked box holding nothing but its separators.
-bool maskedBoxBlank(const QLineEdit* edit) {
-    if (edit->inputMask().isEmpty()) return false;
-    for (const QChar ch : edit->text())
-        if (ch.isLetterOrNumber()) return false;
-    return true;
-}
-
-// The entry selected in the combo's list; -1 when the text shown is not that entry's
-// (typed over it), even when it spells another entry that was never selected.
-int selectedIndex(const QComboBox* combo) {
-    const int current = combo->currentIndex();
-    if (current >= 0 && combo->itemText(current) == combo->currentText()) return current;
-    return -1;
-}
 
 int sortOrder(SortKind kind, bool ascending) {
     using namespace platform::sortorder;
@@ -118,103 +54,6 @@ int sortOrder(SortKind kind, bool ascending) {
             break;
     }
     return ascending ? GenericAscending : GenericDescending;
-}
-
-// ----- Field declarations
-
-FieldHost::Field& FieldHost::Field::hint(const QString& text) {
-    hint_ = text;
-    return *this;
-}
-
-FieldHost::Field& FieldHost::Field::next(QWidget* candidate) { return next({candidate}); }
-
-FieldHost::Field& FieldHost::Field::next(std::initializer_list<QWidget*> candidates) {
-    next_.assign(candidates.begin(), candidates.end());
-    return *this;
-}
-
-FieldHost::Field& FieldHost::Field::width(int characters) {
-    width_ = characters;
-    if (auto* edit = qobject_cast<QLineEdit*>(widget_); edit && edit->inputMask().isEmpty())
-        edit->setMaxLength(characters);
-    return *this;
-}
-
-FieldHost::Field& FieldHost::Field::keyWidth(int characters) {
-    width_ = characters;
-    return *this;
-}
-
-FieldHost::Field& FieldHost::Field::rangeEnd(int characters) {
-    width(characters);
-    rangeEnd_ = true;
-    setFieldText(widget_, RangeEndText(characters));
-    return *this;
-}
-
-FieldHost::Field& FieldHost::Field::padded() {
-    padded_ = true;
-    return *this;
-}
-
-FieldHost::Field& FieldHost::Field::resetTo(const QString& text) {
-    resetText_ = text;
-    return *this;
-}
-
-FieldHost::Field& FieldHost::Field::onKey(int key, std::function<void()> action) {
-    keys_[key] = std::move(action);
-    return *this;
-}
-
-FieldHost::Field& FieldHost::Field::onEnter(std::function<void()> action) {
-    onEnter_ = std::move(action);
-    return *this;
-}
-
-FieldHost::Field& FieldHost::Field::noLookup() {
-    keys_.erase(Qt::Key_F2);
-    return *this;
-}
-
-FieldHost::Field& FieldHost::Field::message(const QString& text) {
-    message_ = text;
-    return *this;
-}
-
-FieldHost::Field& FieldHost::Field::blankRefused(const QString& text) {
-    blankAllowed_ = false;
-    blankMessage_ = text;
-    return *this;
-}
-
-FieldHost::Field& FieldHost::Field::rangeFrom(QWidget* initial, const QString& messageText) {
-    rangeFrom_ = initial;
-    if (!messageText.isEmpty()) rangeMessage_ = messageText;
-    // The initial date hands the focus on to the final one.
-    if (Field* first = host_->find(initial); first && first->next_.empty())
-        first->next_ = {widget_};
-    return *this;
-}
-
-FieldHost::Field& FieldHost::Field::onFocusIn(std::function<void()> action) {
-    onFocusIn_ = std::move(action);
-    return *this;
-}
-
-FieldHost::Field& FieldHost::Field::onFocusOut(std::function<void()> action) {
-    onFocusOut_ = std::move(action);
-    return *this;
-}
-
-FieldHost::Field& FieldHost::Field::tabIndex(int position) {
-    widget_->setProperty("tabIndex", position);
-    return *this;
-}
-
-bool FieldHost::Field::validates() const {
-    return check_ || kind_ == Kind::Date || kind_ == Kind::Quantity || kind_ == Kind::BudgetType;
 }
 
 // ----- The host
@@ -336,43 +175,6 @@ class FieldHost::Filter : public QObject {
   private:
     FieldHost* host_;
 };
-
-namespace {
-
-class UserActionWatch : public QObject {
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::KeyPress:
-            case QEvent::ShortcutOverride:
-                // The OK of a box, and what is chosen in a pick list, belong to the action
-                // that showed it.
-                if (!QApplication::activeModalWidget()) UserActionStarts();
-                break;
-            default:
-                break;
-        }
-        return false;
-    }
-};
-
-// The handler policies running, of every host: only the outermost action is one the
-// user took in its window.
-int actionsRunning = 0;
-
-}  // namespace
-
-void WatchUserActions() {
-    static QPointer<QObject> watch;
-    if (watch || !qApp) return;
-    watch = new UserActionWatch(qApp);
-    qApp->installEventFilter(watch);
-}
 
 FieldHost::FieldHost(QWidget* host, Variant variant)
     : host_(host), variant_(variant), filter_(std::make_unique<Filter>(this)) {
@@ -975,159 +777,5 @@ void FieldHost::keepRangeEndsWhole() {
         KeepTextWhole(edit, end);
     }
 }
-
-QString FieldHost::lockedMessage() const { return RecordLockedMessage; }
-QString FieldHost::relatedRowsMessage() const { return RelatedRowsMessage; }
-QString FieldHost::duplicateMessage() const { return DuplicateRecordMessage; }
-
-bool FieldHost::runAction(const std::function<void()>& work, const std::function<void()>& finish,
-                          const ActionPolicy& policy) {
-    return run(work, finish, true, policy);
-}
-
-bool FieldHost::run(const std::function<void()>& work, const std::function<void()>& finish,
-                    bool switchButtons, const ActionPolicy& policy) {
-    // An action started by another (a refresh after a write) is part of it: its
-    // failure ends the outer action, which alone maps it.
-    if (acting_) {
-        work();
-        if (finish) finish();
-        return true;
-    }
-    acting_ = true;
-    // The window the user acts in is the one every box of the action names, a window
-    // just opened too, before any activation reached it.
-    if (actionsRunning++ == 0 && variant_ == Variant::Window && !host_->objectName().isEmpty()) {
-        ctx().currentFormName = host_->objectName();
-        ctx().currentFormCaption = host_->windowTitle();
-    }
-    bool done = false;
-    std::exception_ptr withdrawal;
-    {
-        platform::WaitCursor wait;
-        if (switchButtons) enableButtons(false);
-        try {
-            const WriteRight right(writeRight());
-            work();
-            done = true;
-        } catch (const std::exception& failure) {
-            // What the action wrote in a transaction it did not finish is undone.
-            if (session().hasDatabase() && session().db().inTransaction())
-                session().db().rollback();
-            const auto* f = dynamic_cast<const platform::Failure*>(&failure);
-            if (f && f->number() == platform::dberr::NoPermission)
-                withdrawal = std::current_exception();
-            else
-                showFailure(failure, policy);
-        }
-        if (switchButtons) enableButtons(true);
-    }
-    --actionsRunning;
-    acting_ = false;
-    if (withdrawal) {
-        // A write refused because the user's right or standing was withdrawn wrote
-        // nothing and leaves the window as he left it, to be written again once it is
-        // given back: it is told once the buttons are on again and the focus back on
-        // the one he pressed, where the box's activation then gives it back.
-        try {
-            std::rethrow_exception(withdrawal);
-        } catch (const std::exception& failure) {
-            showFailure(failure, policy);
-        }
-    }
-    // A setting the action read that could not be and was taken as off (the server's own
-    // client library turned off for a "postgres_native" that is no switch) is told once.
-    for (const QString& refusal : platform::settingRefusalsToTell())
-        platform::showMessage(refusal, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-    if (finish) {
-        try {
-            finish();
-        } catch (const std::exception& failure) {
-            showFailure(failure, policy);
-        }
-    }
-    return done;
-}
-
-bool FieldHost::mayAct() {
-    // Without a database (a window tried alone) there is no standing to read: the
-    // action's own reads meet that.
-    const std::optional<int> right = writeRight();
-    if (!right || acting_ || !session().hasDatabase()) return true;
-    Standing standing = Standing::Held;
-    // A short read: the buttons, and the focus among them, stay as they are.
-    if (!run(
-            [&] {
-                const UserContext& c = ctx();
-                standing =
-                    WriterStandingNow(session().db(), c.companyCode, c.userMatricula, *right);
-            },
-            {}, false))
-        return false;
-    if (standing == Standing::Held) return true;
-    TellRefusal(standing, ActionRefusal(standing));
-    return false;
-}
-
-void FieldHost::showFailure(const std::exception& failure, const ActionPolicy& policy) {
-    // The user knows already: nothing is shown and nothing closes for it.
-    const platform::ErrorInfo info = ErrorInfoOf(failure);
-    if (LossAlreadyTold(info)) return;
-    const auto* f = dynamic_cast<const platform::Failure*>(&failure);
-    const int number = f ? f->number() : 0;
-    if (f && std::find(policy.passedOver.begin(), policy.passedOver.end(), number) !=
-                 policy.passedOver.end())
-        return;
-    if (!showMapped(failure, number, policy)) return;
-    // Told of a lost connection, the user leaves when he chooses: the program stays.
-    if (info.connectionLost && policy.then == ActionPolicy::Then::CloseProgram) return;
-    switch (policy.then) {
-        case ActionPolicy::Then::Stay:
-            return;
-        case ActionPolicy::Then::CloseWindow:
-            return closeHost();
-        case ActionPolicy::Then::CloseProgram:
-            return session().requestMainWindowClose();
-    }
-}
-
-bool FieldHost::showMapped(const std::exception& failure, int number, const ActionPolicy& policy) {
-    switch (number) {
-        case platform::dberr::NoCurrentRecord:
-        case platform::PrintCancelled:
-            return false;
-        case platform::dberr::RecordLocked:
-            platform::showMessage(
-                policy.lockedMessage.isEmpty() ? lockedMessage() : policy.lockedMessage,
-                platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-            return true;
-        case platform::dberr::RelatedRecordsExist:
-        case platform::dberr::RelatedRecordsExistDelete:
-            platform::showMessage(relatedRowsMessage(), platform::MsgButtons::Ok,
-                                  platform::MsgIcon::Warning);
-            return true;
-        case platform::dberr::NoPermission: {
-            // The write check says which of the user's right, standing or company access
-            // was withdrawn.
-            const QString said = ErrorInfoOf(failure).description;
-            TellRefusal(StandingOfRefusal(said), said.isEmpty() ? RightWithdrawnMessage : said);
-            return true;
-        }
-        case platform::dberr::DuplicateKey:
-            platform::showMessage(duplicateMessage(), platform::MsgButtons::Ok,
-                                  platform::MsgIcon::Warning);
-            return true;
-        default:
-            // A window names itself, the one the user acted in even where no activation
-            // reached it; a dialog names the window that opened it.
-            ShowError(ErrorInfoOf(failure), {},
-                      variant_ == Variant::Window && !host_->objectName().isEmpty()
-                          ? host_->objectName()
-                          : ctx().currentFormName);
-            return true;
-    }
-}
-
-void FieldHost::closeHost() { host_->close(); }
 
 }  // namespace common

@@ -1,0 +1,110 @@
+// The user's mouse and keys on the grid: the clicks told, and a column's border in the
+// heading rows dragged to widen or narrow the column.
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/grid.h"
+
+namespace platform {
+
+void Grid::noteMouse(const QPoint& pos) {
+    mouseRow_ = rowAt(pos.y());
+    mouseCol_ = columnAt(pos.x());
+}
+
+// The heading rows hold the captions, as a header would: a column's right border
+// there, within a few pixels, is a handle that widens or narrows the column.
+int Grid::borderAt(const QPoint& pos) const {
+    constexpr int Grip = 3;
+    const int r = rowAt(pos.y());
+    if (r < 0 || r >= fixedRows_) return -1;
+    int found = -1;
+    int nearest = Grip + 1;
+    for (int c = 0; c < cols(); ++c) {
+        if (isColumnHidden(c) || columnWidth(c) <= 0) continue;
+        const int edge = columnViewportPosition(c) + columnWidth(c);
+        const int distance = std::abs(pos.x() - edge);
+        // The later of two borders at one place: the one the pointer reaches first
+        // when it comes from the right is the one seen.
+        if (distance <= Grip && distance <= nearest) {
+            nearest = distance;
+            found = c;
+        }
+    }
+    return found;
+}
+
+void Grid::startResize(int c, const QPoint& pos) {
+    resizing_ = c;
+    resizeFromX_ = pos.x();
+    resizeFromWidth_ = columnWidth(c);
+    pressedOnGrid_ = false;
+}
+
+bool Grid::pressOnBorder(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    noteMouse(pos);
+    if (event->button() != Qt::LeftButton) return false;
+    const int c = borderAt(pos);
+    if (c < 0) return false;
+    startResize(c, pos);
+    event->accept();
+    return true;
+}
+
+void Grid::mousePressEvent(QMouseEvent* event) {
+    if (pressOnBorder(event)) return;
+    pressedOnGrid_ = true;
+    QTableView::mousePressEvent(event);
+}
+
+void Grid::mouseReleaseEvent(QMouseEvent* event) {
+    noteMouse(event->position().toPoint());
+    if (resizing_ >= 0) {
+        const int c = resizing_;
+        resizing_ = -1;
+        if (borderAt(event->position().toPoint()) < 0) viewport()->unsetCursor();
+        event->accept();
+        emit columnResizedByUser(c);
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+    if (!pressedOnGrid_) return;
+    pressedOnGrid_ = false;
+    emit mouseClicked();
+    if (mouseRow_ >= 0 && mouseRow_ < fixedRows_) emit headerClicked(mouseCol_);
+}
+
+void Grid::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a quick pair on a border drags it as the first did.
+    if (pressOnBorder(event)) return;
+    QTableView::mouseDoubleClickEvent(event);
+    emit mouseDoubleClicked();
+}
+
+void Grid::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    noteMouse(pos);
+    if (resizing_ >= 0) {
+        const int px = std::max(1, resizeFromWidth_ + pos.x() - resizeFromX_);
+        if (px != columnWidth(resizing_)) setColWidth(resizing_, px * TwipsPerPixel);
+        event->accept();
+        return;
+    }
+    if (borderAt(pos) >= 0)
+        viewport()->setCursor(Qt::SplitHCursor);
+    else
+        viewport()->unsetCursor();
+    QTableView::mouseMoveEvent(event);
+}
+
+void Grid::keyPressEvent(QKeyEvent* event) {
+    event->ignore();
+    emit keyPressed(event);
+    if (event->isAccepted()) return;
+    QTableView::keyPressEvent(event);
+}
+
+}  // namespace platform
