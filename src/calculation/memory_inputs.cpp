@@ -6,6 +6,7 @@
 #include "calculation/json_rows.h"
 #include "calculation/memory_inputs_p.h"
 #include "calculation/read_ahead.h"
+#include "common/services/item_families.h"
 #include "common/services/session.h"
 #include "platform/database_rows.h"
 #include "platform/native_postgres.h"
@@ -297,14 +298,12 @@ long MemoryInputs::itemCount() {
 long MemoryInputs::itemsInRanges(const RangeSelection& r) {
     QVariantList params{common::padTo(r.itemFrom, 16), common::padTo(r.itemTo, 16),
                         common::padTo(r.familyFrom, 10), common::padTo(r.familyTo, 10)};
-    const platform::RowSet rows = read(
-        r.salesFamily ? QStringLiteral("SELECT COUNT(DISTINCT ADFIT_COD_ITEM) FROM VNDADFIT "
-                                       " WHERE ADFIT_COD_ITEM >= ? AND ADFIT_COD_ITEM <= ? "
-                                       "  AND ADFIT_FAM_VENDA >= ? AND ADFIT_FAM_VENDA <= ?")
-                      : QStringLiteral("SELECT COUNT(*) FROM ENGAITCD "
-                                       " WHERE AITCD_COD_ITEM >= ? AND AITCD_COD_ITEM <= ? "
-                                       "  AND AITCD_COMMC_CODE >= ? AND AITCD_COMMC_CODE <= ?"),
-        params);
+    const common::ItemFamilySql& family = common::ItemFamily(r.salesFamily);
+    const platform::RowSet rows =
+        read(QStringLiteral("SELECT COUNT(DISTINCT %1) FROM %2 WHERE %1 >= ? AND %1 <= ? ")
+                     .arg(family.itemCode, family.itemTable) +
+                 family.itemBounds,
+             params);
     return rows.isEmpty() ? 0 : rows.value(0, 0).toLongLong();
 }
 
