@@ -7,7 +7,6 @@
 #include "calculation/repeated_text.h"
 #include "calculation/statement_inputs.h"
 #include "common/services/bounded_read.h"
-#include "common/services/item_records.h"
 #include "common/services/lookups.h"
 #include "common/services/range_products.h"
 #include "common/services/session.h"

@@ -11,7 +11,6 @@
 
 #include "calculation/explosion.h"
 #include "calculation/statement_inputs.h"
-#include "common/services/item_records.h"
 #include "common/services/range_products.h"
 #include "common/services/record_keys.h"
 
