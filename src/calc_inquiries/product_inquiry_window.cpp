@@ -122,7 +122,19 @@ void ProductInquiryWindow::declareProductFields(const QString& dateHint) {
     field(txtCodigoItem)
         .hint(QStringLiteral("Informe um código de item. F2 - Consulta Código de item"))
         .width(16)
-        .onKey(Qt::Key_F2, [this] { openItemSearch(); })
+        .itemSearch([this] {
+            using common::ItemSearchPair;
+            using common::ItemSearchTick;
+            using common::Presence;
+            // The search's "without an engineering sheet" box when the engineering
+            // sheets are used: the preset the window has always made.
+            return std::vector<ItemSearchTick>{
+                chkEstruturaOrc->isChecked()
+                    ? ItemSearchTick{ItemSearchPair::EstruturaOrc, Presence::With}
+                    : ItemSearchTick{ItemSearchPair::EstruturaEng, Presence::With},
+                chkFOOrc->isChecked() ? ItemSearchTick{ItemSearchPair::FOOrc, Presence::With}
+                                      : ItemSearchTick{ItemSearchPair::FOEng, Presence::Without}};
+        })
         .check([this] { return checkProductItem(*this, productSource(), txtQuantidade); });
     field(txtRevisao)
         .hint(QStringLiteral("Informe uma revisão para o item. F2 - Consulta revisões do item"))
@@ -161,26 +173,6 @@ void ProductInquiryWindow::detailClicked() {
         }
     }
     refresh_.optionClicked();
-}
-
-void ProductInquiryWindow::openItemSearch() {
-    using common::ItemSearchPair;
-    using common::Presence;
-    // The search's "without an engineering sheet" box when the engineering sheets are
-    // used: the preset the window has always made.
-    const std::vector<common::ItemSearchTick> ticks = {
-        chkEstruturaOrc->isChecked()
-            ? common::ItemSearchTick{ItemSearchPair::EstruturaOrc, Presence::With}
-            : common::ItemSearchTick{ItemSearchPair::EstruturaEng, Presence::With},
-        chkFOOrc->isChecked() ? common::ItemSearchTick{ItemSearchPair::FOOrc, Presence::With}
-                              : common::ItemSearchTick{ItemSearchPair::FOEng, Presence::Without}};
-    if (!mayAct()) return;
-    common::ctx().lookupCaption = QStringLiteral("Selecione um Código de Item");
-    const std::optional<QString> pick = common::pickers().itemSearch(this, ticks);
-    txtCodigoItem->setFocus();
-    if (!pick) return;
-    txtCodigoItem->setText(*pick);
-    enter(txtCodigoItem);
 }
 
 }  // namespace calc_inquiries

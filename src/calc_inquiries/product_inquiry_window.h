@@ -88,7 +88,6 @@ class ProductInquiryWindow : public common::ChildWindow, public common::ProductF
     void queryProduct(common::ResultTable& table, const P& p, const QString& budgetType,
                       Extra... extra);
     // F2 on the item: the item search, preset with the sources ticked.
-    void openItemSearch();
     // What "&Limpar" brings back of the product: no labels, quantity 1, the
     // accumulated values ticked.
     void resetProductControls();

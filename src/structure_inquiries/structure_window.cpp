@@ -169,7 +169,12 @@ void StructureWindow::declareProductFields(const QString& itemHint, QWidget* aft
     field(txtCodigoItem)
         .hint(itemHint)
         .width(ItemWidth)
-        .onKey(Qt::Key_F2, [this] { searchItem(); })
+        .itemSearch([this] {
+            return std::vector<common::ItemSearchTick>{{budgetStructure()
+                                                            ? common::ItemSearchPair::EstruturaOrc
+                                                            : common::ItemSearchPair::EstruturaEng,
+                                                        common::Presence::With}};
+        })
         .pickList(
             [this]() -> std::optional<common::LookupRequest> {
                 if (!store_) return std::nullopt;
@@ -213,20 +218,6 @@ void StructureWindow::openStore() {
 }
 
 bool StructureWindow::budgetStructure() const { return chkEstruturaOrc->isChecked(); }
-
-void StructureWindow::searchItem() {
-    if (!mayAct()) return;
-    using common::ItemSearchPair;
-    common::ctx().lookupCaption = QStringLiteral("Selecione um Código de Item");
-    const std::vector<common::ItemSearchTick> ticks = {
-        {budgetStructure() ? ItemSearchPair::EstruturaOrc : ItemSearchPair::EstruturaEng,
-         common::Presence::With}};
-    const std::optional<QString> pick = common::pickers().itemSearch(this, ticks);
-    txtCodigoItem->setFocus();
-    if (!pick) return;
-    txtCodigoItem->setText(*pick);
-    enter(txtCodigoItem);
-}
 
 std::optional<common::ProductSource> StructureWindow::productSource() const {
     if (!store_) return std::nullopt;

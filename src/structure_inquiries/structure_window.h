@@ -82,7 +82,6 @@ class StructureWindow : public common::ChildWindow, public common::ProductFields
   private:
     // Where the product fields read the product; none without a store.
     std::optional<common::ProductSource> productSource() const;
-    void searchItem();
     void gridDoubleClicked();
 
     QString title_;
