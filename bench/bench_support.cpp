@@ -1,6 +1,7 @@
 #include "bench_support.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -137,6 +138,13 @@ platform::Database& openSession(const BenchDatabase& database, const QString& us
     session.ctx.decimalSeparator = QStringLiteral(".");
     session.ctx.adjustResolution = QStringLiteral("N");
     session.setDatabase(platform::Database::open(database.kind, database.connect));
+    // Closed as the program closes it, while the application and Qt's SQL layer are
+    // still there: left to the exit handlers, the connection would outlive them.
+    static const bool closedAtTheEnd = [] {
+        qAddPostRoutine([] { common::session().closeDatabase(); });
+        return true;
+    }();
+    (void)closedAtTheEnd;
     return session.db();
 }
 

@@ -67,6 +67,7 @@ void serverStatement(const QString& server, const QString& sql);
 
 // The program's session on `database`, as the windows and the engine find it: company
 // 01, user `user`, the company's names BENCH, SQL numbers with a point, no rescaling.
+// The database is closed when the application ends.
 platform::Database& openSession(const BenchDatabase& database,
                                 const QString& user = QStringLiteral("BENCH"));
 

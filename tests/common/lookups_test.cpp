@@ -162,8 +162,6 @@ TEST_F(Lookups, FailureShowsTheBoxOnceWithTheContextAndGivesTheDefault) {
     const Case cases[] = {
         {"origin", [] { return yesNo(common::OriginIsTypeF("F")); }, "false",
          "Erro na verificação de procedência do item: F"},
-        {"inactive flag", [] { return common::ItemInactiveFlag("IT1"); }, "N",
-         "Erro obtendo status do código de item: IT1"},
         {"factor", [] { return QString::number(common::UnitConversionFactor("MIN", "HR")); }, "1",
          "Erro obtendo fator de conversão de: MIN para HR"},
         {"unit pair", [] { return common::UnitMeasurePair(); }, QString(8, u' '),
@@ -228,11 +226,23 @@ TEST_F(Lookups, NullTextColumnIsAFailureButAValueColumnIsNot) {
     insert("GRLASTDC", {"ASTDC_CODIGO"}, {"XX"});
     insert("ENGAITCD", {"AITCD_COD_ITEM", "AITCD_STS_DOCUM"}, {pad("SEMSTATUS", 16), "XX"});
     insert("GRLAAPLC", {"AAPLC_CODIGO"}, {pad("APL3", 15)});
-    dialogs->expectMessage(MsgAnswer::Ok,
-                           QStringLiteral("Erro obtendo status do código de item: "));
-    EXPECT_EQ(common::ItemInactiveFlag(pad("SEMSTATUS", 16)), QStringLiteral("N"));
+    // A status without its mark is no item's status: the read fails.
+    EXPECT_THROW(common::ItemInactiveFlag(pad("SEMSTATUS", 16)), platform::Failure);
+    EXPECT_TRUE(dialogs->messages().empty());
     EXPECT_EQ(common::ApplicationDescription(pad("APL3", 15), "N"), QString());
-    EXPECT_EQ(dialogs->messages().size(), 1u);
+}
+
+// The reads of the inactive mark fall back on nothing: a failed read is the failure of
+// the action that asked, which tells it once, and no box is shown here.
+TEST_F(Lookups, AFailedReadOfTheInactiveMarkIsTheCallersFailure) {
+    db().execute(QStringLiteral("DROP TABLE GRLASTDC"));
+    EXPECT_THROW(common::ItemInactiveFlag(pad("VENT-100", 16)), platform::Failure);
+    EXPECT_THROW(common::InactiveItemsBetween(pad("A", 16), pad("Z", 16)), platform::Failure);
+    EXPECT_THROW(common::ItemsDescriptionAndFlag({pad("VENT-100", 16)}), platform::Failure);
+    const common::InactiveTest test = common::SessionInactiveTest();
+    EXPECT_THROW(test(pad("VENT-100", 16)), platform::Failure);
+    EXPECT_THROW(common::RangeInactiveTest("A", "Z"), platform::Failure);
+    EXPECT_TRUE(dialogs->messages().empty()) << dialogs->messageTexts().join('\n').toStdString();
 }
 
 TEST_F(Lookups, ItemInfoOfAnUnknownRequestFailsWithTheBox) {

@@ -1280,7 +1280,7 @@ void typeInCell(common::ChildWindow* window, int row, int col, const QString& te
     testsupport::typeIntoCell(grid, row, col, text);
 }
 // The keys a navigation showed, confirmed with Enter one after the other.
-void confirm(common::ChildWindow* window, std::initializer_list<const char*> keys) {
+void confirm(common::ChildWindow* window, const std::vector<const char*>& keys) {
     for (const char* key : keys)
         if (QLineEdit* edit = box(window, key)) testsupport::enterOn(edit);
 }
@@ -1310,9 +1310,10 @@ TEST_F(RecordWindowsOnTheDemo, ARefusedWriteKeepsWhatWasTypedUntilTheRightIsBack
          "DELETE FROM AUTORIZAMATQV WHERE MATRICULA = ?", common::RightWithdrawnMessage}};
     for (const auto& w : testsupport::StandingWithdrawals) withdrawals.push_back(w);
     const auto nothing = [](common::ChildWindow*) {};
-    // The first stored record, shown by "&Próximo" and its keys confirmed.
-    const auto first = [](std::initializer_list<const char*> keys) {
-        return [keys](common::ChildWindow* w) {
+    // The first stored record, shown by "&Próximo" and its keys confirmed. The names are
+    // copied: the step runs long after the braced list that gave them is gone.
+    const auto first = [](std::initializer_list<const char*> names) {
+        return [keys = std::vector<const char*>(names)](common::ChildWindow* w) {
             press(w, "cmdPróximo");
             confirm(w, keys);
         };

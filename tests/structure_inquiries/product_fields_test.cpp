@@ -87,6 +87,7 @@ TEST_P(ProductFieldsTest, EachStepRefusesWithItsMessageAndAFailedReadIsToldOnce)
         {"revision without structure", Step::Revision, "P", "02", nullptr,
          common::StructureNotFoundMessage},
         {"failed item read", Step::Item, "P", "", "ADMAPEST", {}},
+        {"failed inactive mark read", Step::Item, "P", "", "GRLASTDC", {}},
         {"failed revision read", Step::Revision, "P", "01", "ENGAIREV", {}},
     };
     for (const Case& c : cases) {

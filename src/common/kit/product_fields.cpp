@@ -24,15 +24,18 @@ bool ProductFields::checkProductItem(FieldHost& window, const std::optional<Prod
         return window.refuse(txtCodigoItem, ItemBlankMessage);
     txtCodigoItem->setText(KeyText(txtCodigoItem->text(), ItemWidth));
     std::optional<ItemRecord> item;
-    if (source && !window.runAction(
-                      [&] { item = ReadProduct(session().db(), *source, txtCodigoItem->text()); }))
+    bool inactive = false;
+    // The inactive mark is read with the item: a failed read of either ends the check.
+    if (source && !window.runAction([&] {
+            item = ReadProduct(session().db(), *source, txtCodigoItem->text());
+            if (item) inactive = ItemInactiveFlag(txtCodigoItem->text()) == u"S";
+        }))
         return false;
     if (!item) return window.refuse(txtCodigoItem, ItemNotCalculableMessage);
     describeProduct(*item);
     // Once an item was accepted the caption stays red.
     ColourLabel(lblCodigoItem, Qt::red);
-    if (ItemInactiveFlag(txtCodigoItem->text()) == u"S")
-        lblStatusInativo->setText(QStringLiteral("Item Inativo"));
+    if (inactive) lblStatusInativo->setText(QStringLiteral("Item Inativo"));
     if (!window.replaying()) {
         txtRevisao->setText(item->releasedRevision);
         quantity->setText(regionalNumberText(item->economicBatch));

@@ -106,64 +106,51 @@ bool OriginIsTypeX(const QString& originCode) {
 }
 
 QString ItemInactiveFlag(const QString& itemCode) {
-    return orFallback(
-        QStringLiteral("N"), QStringLiteral("Erro obtendo status do código de item: ") + itemCode,
-        [&] {
-            const RowSet rows =
-                read(QStringLiteral("SELECT GRLASTDC.ASTDC_INATIVO AS STATUS "
-                                    " FROM ENGAITCD, GRLASTDC "
-                                    " WHERE ENGAITCD.AITCD_COD_ITEM = ? "
-                                    "  AND  ENGAITCD.AITCD_STS_DOCUM = GRLASTDC.ASTDC_CODIGO "
-                                    " ORDER BY 1 "),
-                     {itemCode});
-            return rows.isEmpty() ? QStringLiteral("N")
-                                  : textColumn(rows, QStringLiteral("STATUS"));
-        });
+    const RowSet rows =
+        read(QStringLiteral("SELECT GRLASTDC.ASTDC_INATIVO AS STATUS "
+                            " FROM ENGAITCD, GRLASTDC "
+                            " WHERE ENGAITCD.AITCD_COD_ITEM = ? "
+                            "  AND  ENGAITCD.AITCD_STS_DOCUM = GRLASTDC.ASTDC_CODIGO "
+                            " ORDER BY 1 "),
+             {itemCode});
+    return rows.isEmpty() ? QStringLiteral("N") : textColumn(rows, QStringLiteral("STATUS"));
 }
 
 QSet<QString> InactiveItemsBetween(const QString& from, const QString& to) {
-    const QString context =
-        QStringLiteral("Erro obtendo status dos códigos de item de \"%1\" a \"%2\"")
-            .arg(from.trimmed(), to.trimmed());
-    return orFallback(QSet<QString>(), context, [&] {
-        QSet<QString> items;
-        session().db().readEach(
-            QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM "
-                           " FROM ENGAITCD, GRLASTDC "
-                           " WHERE ENGAITCD.AITCD_COD_ITEM >= ? "
-                           "  AND  ENGAITCD.AITCD_COD_ITEM <= ? "
-                           "  AND  ENGAITCD.AITCD_STS_DOCUM = GRLASTDC.ASTDC_CODIGO "
-                           "  AND  GRLASTDC.ASTDC_INATIVO = 'S' "),
-            {from, to}, [&](const QVariantList& r) { items.insert(r[0].toString()); });
-        return items;
-    });
+    QSet<QString> items;
+    session().db().readEach(
+        QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM "
+                       " FROM ENGAITCD, GRLASTDC "
+                       " WHERE ENGAITCD.AITCD_COD_ITEM >= ? "
+                       "  AND  ENGAITCD.AITCD_COD_ITEM <= ? "
+                       "  AND  ENGAITCD.AITCD_STS_DOCUM = GRLASTDC.ASTDC_CODIGO "
+                       "  AND  GRLASTDC.ASTDC_INATIVO = 'S' "),
+        {from, to}, [&](const QVariantList& r) { items.insert(r[0].toString()); });
+    return items;
 }
 
 QHash<QString, ItemDescriptionAndFlag> ItemsDescriptionAndFlag(const QStringList& items) {
-    using Facts = QHash<QString, ItemDescriptionAndFlag>;
-    return orFallback(Facts(), QStringLiteral("Erro obtendo informações dos códigos de item"), [&] {
-        Facts facts;
-        if (items.isEmpty()) return facts;
-        QJsonArray codes;
-        for (const QString& item : items) codes.append(item);
-        const bool sqlite = session().db().isSqlite();
-        session().db().readEach(
-            QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM, ENGAITCD.AITCD_DESCRICAO, "
-                           "GRLASTDC.ASTDC_INATIVO, GRLASTDC.ASTDC_CODIGO "
-                           " FROM ENGAITCD LEFT JOIN GRLASTDC "
-                           "   ON GRLASTDC.ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM "
-                           " WHERE ENGAITCD.AITCD_COD_ITEM IN ") +
-                (sqlite ? QStringLiteral("(SELECT value FROM json_each(?))")
-                        : QStringLiteral("(SELECT jsonb_array_elements_text(CAST(? AS jsonb)))")),
-            {QString::fromUtf8(QJsonDocument(codes).toJson(QJsonDocument::Compact))},
-            [&](const QVariantList& r) {
-                // A null the one-item look-ups report: left for them.
-                if (r[1].isNull() || (r[2].isNull() && !r[3].isNull())) return;
-                facts.insert(r[0].toString(), {r[1].toString(), r[3].isNull() ? QStringLiteral("N")
-                                                                              : r[2].toString()});
-            });
-        return facts;
-    });
+    QHash<QString, ItemDescriptionAndFlag> facts;
+    if (items.isEmpty()) return facts;
+    QJsonArray codes;
+    for (const QString& item : items) codes.append(item);
+    const bool sqlite = session().db().isSqlite();
+    session().db().readEach(
+        QStringLiteral("SELECT ENGAITCD.AITCD_COD_ITEM, ENGAITCD.AITCD_DESCRICAO, "
+                       "GRLASTDC.ASTDC_INATIVO, GRLASTDC.ASTDC_CODIGO "
+                       " FROM ENGAITCD LEFT JOIN GRLASTDC "
+                       "   ON GRLASTDC.ASTDC_CODIGO = ENGAITCD.AITCD_STS_DOCUM "
+                       " WHERE ENGAITCD.AITCD_COD_ITEM IN ") +
+            (sqlite ? QStringLiteral("(SELECT value FROM json_each(?))")
+                    : QStringLiteral("(SELECT jsonb_array_elements_text(CAST(? AS jsonb)))")),
+        {QString::fromUtf8(QJsonDocument(codes).toJson(QJsonDocument::Compact))},
+        [&](const QVariantList& r) {
+            // A null the one-item look-ups report: left for them.
+            if (r[1].isNull() || (r[2].isNull() && !r[3].isNull())) return;
+            facts.insert(r[0].toString(),
+                         {r[1].toString(), r[3].isNull() ? QStringLiteral("N") : r[2].toString()});
+        });
+    return facts;
 }
 
 double UnitConversionFactor(const QString& fromUnit, const QString& toUnit) {

@@ -23,10 +23,13 @@ QString DefaultUnit();
 bool OriginIsTypeF(const QString& originCode);
 bool OriginIsTypeX(const QString& originCode);
 
-// "S" when the item's document status makes it inactive; "N" for an unknown item.
+// "S" when the item's document status makes it inactive; "N" for an unknown item. The
+// reads of the inactive mark (this one and the two below) have no fallback: a failed
+// read, or a status without its mark, is the failure of the action that asked, which
+// shows it and ends, rather than going on with an item it could not check.
 QString ItemInactiveFlag(const QString& itemCode);
 // The items from..to (codes as stored) whose flag is "S", read with one statement:
-// for a display of many items. Empty when the read fails, after its error box.
+// for a display of many items.
 QSet<QString> InactiveItemsBetween(const QString& from, const QString& to);
 // Whether an item is inactive; red in the grids.
 using InactiveTest = std::function<bool(const QString& item)>;
@@ -37,7 +40,6 @@ InactiveTest RangeInactiveTest(const QString& itemFrom, const QString& itemTo);
 // The description (as ItemInfo gives it) and the flag (as ItemInactiveFlag) of
 // each of the items, read with one statement: for a display of many items. An
 // unknown item is left out, and so is one with a null either look-up would report.
-// Empty when the read fails, after its error box.
 struct ItemDescriptionAndFlag {
     QString description;
     QString inactiveFlag;
