@@ -9,7 +9,11 @@
 #include "platform/test_hooks.h"
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QFile>
 #endif
 
 namespace platform {
@@ -37,6 +41,34 @@ bool injectedFailure() {
 }
 
 }  // namespace
+
+bool heldOpenByProgram(const QString& path) {
+#ifdef Q_OS_LINUX
+    if (path.trimmed().isEmpty()) return false;
+    // The files SQLite keeps beside a database it has open, whether they exist yet or not.
+    for (const QLatin1String beside :
+         {QLatin1String("-wal"), QLatin1String("-shm"), QLatin1String("-journal")}) {
+        if (path.endsWith(beside) && heldOpenByProgram(path.chopped(beside.size()))) return true;
+    }
+    struct stat named {};
+    if (::stat(QFile::encodeName(path).constData(), &named) != 0 || !S_ISREG(named.st_mode))
+        return false;
+    // Compared by device and inode with every descriptor of the process: only stat, so
+    // nothing here opens the file.
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd"))
+                                .entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    for (const QString& fd : fds) {
+        struct stat open {};
+        const QByteArray link = "/proc/self/fd/" + fd.toLatin1();
+        if (::stat(link.constData(), &open) == 0 && S_ISREG(open.st_mode) &&
+            open.st_dev == named.st_dev && open.st_ino == named.st_ino)
+            return true;
+    }
+#else
+    (void)path;
+#endif
+    return false;
+}
 
 void testHooks::failNthFileWrite(int n) { failingWrite = std::max(n, 0); }
 
@@ -66,6 +98,10 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes,
                          QFileDevice::Permissions permissions) {
     if (path.trimmed().isEmpty()) fail(path, QStringLiteral("nome do arquivo não informado"));
     if (QFileInfo(path).isDir()) fail(path, QStringLiteral("o nome é de uma pasta"));
+    // Replacing the database under its open connection would throw away what is written
+    // from then on.
+    if (heldOpenByProgram(path))
+        fail(path, QStringLiteral("o arquivo está em uso pelo próprio programa"));
 
     // No direct-write fallback: writing in place would leave a cut file behind.
     QSaveFile file(path);
