@@ -2,9 +2,9 @@
 // the program's locks on the file are held, so no other client takes itself for the
 // file's only user, folds the log into the file and removes it under the program.
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,16 +20,20 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 
 #include "common/kit/export_window.h"
 #include "common/kit/limited_text.h"
+#include "common/services/connection_file.h"
+#include "common/services/text.h"
 #include "mail/compose_window.h"
 #include "mail/mail_store.h"
 #include "mail_fixture.h"
@@ -160,8 +164,10 @@ class DatabaseFile : public mailtest::MailFixture {
         // the print dialog suggests file names from.
         startedIn = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(QFileInfo(database).absolutePath()));
-        home = std::make_unique<testsupport::ScopedEnv>("HOME",
-                                                        QFileInfo(database).absolutePath());
+        home = std::make_unique<testsupport::ScopedEnv>("HOME", QFileInfo(database).absolutePath());
+        // The attachments' folder too.
+        mail::StoreAttachFolders(
+            db(), {QFileInfo(database).absolutePath(), QFileInfo(database).absolutePath()});
     }
     void TearDown() override {
         if (common::frmTabExpGrid* w = common::frmTabExpGrid::instance()) delete w;
@@ -186,8 +192,8 @@ TEST(FileChoosers, OnlyTheWindowsDrivenHereOpenThem) {
         QStringLiteral("\\b(QFileDialog|QFileSystemModel|QPrintDialog|QFileIconProvider|"
                        "QMimeDatabase|QPageSetupDialog|QCompleter)\\b"));
     const QDir source(QStringLiteral(CUSTO_SOURCE_DIR "/src"));
-    QDirIterator files(source.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                       QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator files(source.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
         QFile file(path);
@@ -210,9 +216,6 @@ TEST(FileChoosers, OnlyTheWindowsDrivenHereOpenThem) {
 TEST_F(DatabaseFile, TheChoosersLeaveItInUseAndWritesSeenAtOnce) {
     // The fixture's users are written: the log is there, and the other client, which
     // finds the file in use, leaves it in place.
-    // The attachments' folder is the database's.
-    const QString folder = QFileInfo(database).absolutePath();
-    mail::StoreAttachFolders(db(), {folder, folder});
     mail::frmMovEMLEn* compose = open<mail::frmMovEMLEn>();
     ASSERT_TRUE(QFileInfo::exists(database + QStringLiteral("-wal")));
     OtherClient before = askAnotherClient(database);
@@ -280,6 +283,163 @@ TEST_F(DatabaseFile, TheChoosersLeaveItInUseAndWritesSeenAtOnce) {
     EXPECT_TRUE(QFileInfo::exists(database + QStringLiteral("-wal")));
 }
 
+// A file the user names that is the database itself (by its own name, through a link,
+// or its log): the export refuses to write it, the e-mail refuses to take it as an
+// attachment, the connection files are not read from it; nothing of the program opens
+// it, so the file stays the program's, whole.
+TEST_F(DatabaseFile, NamedAsAFileItIsRefusedUnopened) {
+    const QString folder = QFileInfo(database).absolutePath();
+    const QString link = QDir(folder).filePath(QStringLiteral("atalho.txt"));
+    ASSERT_TRUE(QFile::link(database, link));
+    const QByteArray head = [&] {
+        // Read by another process: this one must not open the file.
+        QProcess reader;
+        reader.start(QStringLiteral("head"),
+                     {QStringLiteral("-c"), QStringLiteral("16"), database});
+        reader.waitForFinished();
+        return reader.readAllStandardOutput();
+    }();
+    ASSERT_EQ(head, QByteArray("SQLite format 3", 16));
+
+    mail::frmMovEMLEn* compose = open<mail::frmMovEMLEn>();
+    auto inquiry = std::make_unique<TestInquiryWindow>(
+        "frmConQvTeste",
+        std::vector<TestInquiryWindow::Column>{{1500, platform::align::LeftCenter}},
+        std::vector<QStringList>{{"Código"}, {"PEÇA-01"}});
+    inquiry->show();
+    QTest::mouseClick(inquiry->button("cmdConsultar"), Qt::LeftButton);
+
+    const auto exportTo = [&](const QString& path) {
+        QTest::mouseClick(inquiry->button("cmdGeraArq"), Qt::LeftButton);
+        common::frmTabExpGrid* exporting = common::frmTabExpGrid::instance();
+        ASSERT_NE(exporting, nullptr);
+        dialogs->answerSaveFile(path);
+        QTest::mouseDClick(exporting->findChild<QLineEdit*>("txtArqLog"), Qt::LeftButton);
+        dialogs->expectMessage(platform::MsgAnswer::Ok,
+                               QStringLiteral("o arquivo está em uso pelo próprio programa"));
+        QTest::mouseClick(exporting->findChild<QPushButton*>("cmdIncluir"), Qt::LeftButton);
+    };
+    const auto attach = [&](const QString& path) {
+        compose->activateWindow();
+        dialogs->answerOpenFile(path);
+        QTest::mouseClick(compose->txtAnexo, Qt::LeftButton);
+        QTest::qWait(20);
+        typeInto(compose->txtPara, QStringLiteral("joao@metalex.com"));
+        typeInto(compose->txtAssunto, QStringLiteral("Banco"));
+        compose->txtMensagem->setFocus();
+        QTest::keyClicks(compose->txtMensagem, QStringLiteral("Segue."));
+        dialogs->expectMessage(platform::MsgAnswer::Ok, QStringLiteral("Anexo inválido"));
+        click(compose->cmdAlterar);
+        EXPECT_EQ(compose->txtPara->text(), "joao@metalex.com");  // kept for the user
+        compose->txtAnexo->clear();
+    };
+    const auto readConnection = [&](const QString& path) {
+        try {
+            common::ReadConnectionValues(path);
+            ADD_FAILURE() << "read as a connection file";
+        } catch (const platform::Failure& f) {
+            EXPECT_TRUE(f.error().description.contains(QStringLiteral("em uso pelo programa")))
+                << f.error().description.toStdString();
+        }
+    };
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> use;
+        QString path;
+    } cases[] = {
+        {"the export over the database", exportTo, database},
+        {"the export over a link to it", exportTo, link},
+        {"the export over its log", exportTo, database + QStringLiteral("-wal")},
+        {"the database as an attachment", attach, database},
+        {"a link to it as an attachment", attach, link},
+        {"the database as a connection file", readConnection, database},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.use(c.path);
+        EXPECT_TRUE(dialogs->allAnswered());
+        const OtherClient other = askAnotherClient(database);
+        EXPECT_TRUE(other.inUse) << other.said.toStdString();
+        EXPECT_EQ(other.outbox, 0) << other.said.toStdString();
+    }
+    EXPECT_EQ(db().read(QStringLiteral("SELECT COUNT(*) FROM GRLAMATR")).value(0, 0).toInt(), 4);
+}
+
+// The program killed after its choosers were opened and closed: what it wrote before
+// stays in the file. The program is a process of its own (this program, its test below).
+TEST(DatabaseFileAfterAKill, AWriteAcknowledgedAfterTheChoosersSurvivesIt) {
+    if (testsupport::onPostgres()) GTEST_SKIP() << "an SQLite file";
+    testsupport::FreshDatabase fresh;
+    const QString database = QFileInfo(fresh.connectString()).absoluteFilePath();
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CUSTO_KILLED_PROGRAM_DB"), database);
+    program.setProcessEnvironment(env);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=KilledProgram.*")});
+    QByteArray said;
+    for (int i = 0;
+         i < 1200 && !said.contains("gravado") && program.state() != QProcess::NotRunning; ++i) {
+        program.waitForReadyRead(100);
+        said += program.readAllStandardOutput();
+    }
+    ASSERT_TRUE(said.contains("gravado")) << said.toStdString();
+
+    const auto users = [&database] {
+        int rows = -1;
+        {
+            QSqlDatabase other =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("depois"));
+            other.setDatabaseName(database);
+            if (other.open()) {
+                QSqlQuery q(other);
+                if (q.exec(QStringLiteral("SELECT COUNT(*) FROM GRLAMATR")) && q.next())
+                    rows = q.value(0).toInt();
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("depois"));
+        return rows;
+    };
+    EXPECT_EQ(users(), 1);  // seen at once, and this client's close leaves the log in place
+    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(users(), 1);
+}
+
+// The program of the test above: its connection open, every chooser opened on the
+// database's folder and closed, a user written; it says so and waits to be killed.
+TEST(KilledProgram, OpensItsChoosersWritesAndWaits) {
+    const QString database = qEnvironmentVariable("CUSTO_KILLED_PROGRAM_DB");
+    if (database.isEmpty()) GTEST_SKIP() << "started by AWriteAcknowledgedAfterTheChoosers";
+    const QString folder = QFileInfo(database).absolutePath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    testsupport::ScopedEnv home("HOME", folder);
+    std::unique_ptr<platform::Database> db = platform::Database::open("ACCESS", database);
+    platform::setDialogSeam(nullptr);
+    {
+        CancellingUser user(database);
+        platform::FileRequest request;
+        request.filter = QStringLiteral("Arquivos Texto (*.txt);;Todos os Arquivos (*.*)");
+        platform::dialogs().openFile(request);
+        request.fileName = QStringLiteral("saida.txt");
+        platform::dialogs().saveFile(request);
+        platform::PrintSetup setup;
+        platform::dialogs().printSetup(setup);
+        ASSERT_EQ(user.fileDialogs.size(), 3);
+        ASSERT_EQ(user.printDialogs, 1);
+    }
+    db->begin();
+    db->execute(
+        QStringLiteral("INSERT INTO GRLAMATR (AMATR_MATRICULA, AMATR_NOME, "
+                       "AMATR_STS_ATIVA) VALUES (?, ?, ?)"),
+        {common::padTo(QStringLiteral("JOSE"), 15), QStringLiteral("José"), QStringLiteral("S")});
+    db->commit();
+    std::puts("gravado");
+    std::fflush(stdout);
+    for (;;) QThread::sleep(1);
+}
+
 // The other client of the tests above, in a process of its own.
 TEST(AnotherSqliteClient, SaysWhetherTheFileIsInUseAndReadsTheOutbox) {
     const QString database = qEnvironmentVariable("CUSTO_OTHER_SQLITE_CLIENT");
@@ -294,8 +454,8 @@ TEST(AnotherSqliteClient, SaysWhetherTheFileIsInUseAndReadsTheOutbox) {
     ::close(fd);
     int rows = -1;
     {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                       QStringLiteral("outro"));
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outro"));
         other.setDatabaseName(database);
         ASSERT_TRUE(other.open());
         QSqlQuery q(other);

@@ -130,15 +130,15 @@ FileContent readFile(const QString& path) {
     if (!info.isFile())
         refuse(kPathFileAccessError,
                QStringLiteral("Arquivo de conexão inválido (não é um arquivo comum): ") + path);
+    // The database is not read as one (closing it would drop the program's locks on it).
+    if (platform::heldOpenByProgram(path))
+        refuse(kPathFileAccessError,
+               QStringLiteral("Arquivo de conexão inválido (em uso pelo programa): ") + path);
     if (info.size() > kMaxFileSize)
         refuse(kPathFileAccessError,
                QStringLiteral("Arquivo de conexão inválido (maior que %1 KB): ")
                        .arg(kMaxFileSize / 1024) +
                    path);
-    // The database is not read as one (closing it would drop the program's locks on it).
-    if (platform::heldOpenByProgram(path))
-        refuse(kPathFileAccessError,
-               QStringLiteral("Arquivo de conexão inválido (em uso pelo programa): ") + path);
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
