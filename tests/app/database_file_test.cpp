@@ -37,6 +37,7 @@
 #include "mail/compose_window.h"
 #include "mail/mail_store.h"
 #include "mail_fixture.h"
+#include "platform/database_rows.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "support/scoped_env.h"
@@ -378,13 +379,14 @@ TEST(DatabaseFileAfterAKill, AWriteAcknowledgedAfterTheChoosersSurvivesIt) {
     program.start(QCoreApplication::applicationFilePath(),
                   {QStringLiteral("--gtest_filter=KilledProgram.*")});
     QByteArray said;
-    for (int i = 0;
-         i < 1200 && !said.contains("gravado") && program.state() != QProcess::NotRunning; ++i) {
-        program.waitForReadyRead(100);
-        said += program.readAllStandardOutput();
-    }
-    ASSERT_TRUE(said.contains("gravado")) << said.toStdString();
-
+    const auto waitFor = [&](const char* word) {
+        for (int i = 0; i < 1200 && !said.contains(word) && program.state() != QProcess::NotRunning;
+             ++i) {
+            program.waitForReadyRead(100);
+            said += program.readAllStandardOutput();
+        }
+        return said.contains(word);
+    };
     const auto users = [&database] {
         int rows = -1;
         {
@@ -400,6 +402,13 @@ TEST(DatabaseFileAfterAKill, AWriteAcknowledgedAfterTheChoosersSurvivesIt) {
         QSqlDatabase::removeDatabase(QStringLiteral("depois"));
         return rows;
     };
+    // Its choosers closed, another client opens the file, reads and closes it: were
+    // the program's locks gone, that client would fold the log into the file and remove
+    // it, and the program would go on writing into a removed log.
+    ASSERT_TRUE(waitFor("escolhidos")) << said.toStdString();
+    EXPECT_EQ(users(), 0);
+    program.write("grava\n");
+    ASSERT_TRUE(waitFor("gravado")) << said.toStdString();
     EXPECT_EQ(users(), 1);  // seen at once, and this client's close leaves the log in place
     ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
     ASSERT_TRUE(program.waitForFinished(10000));
@@ -416,6 +425,9 @@ TEST(KilledProgram, OpensItsChoosersWritesAndWaits) {
     ASSERT_TRUE(QDir::setCurrent(folder));
     testsupport::ScopedEnv home("HOME", folder);
     std::unique_ptr<platform::Database> db = platform::Database::open("ACCESS", database);
+    // Read as the program reads while it starts (the user's login): from then on it holds
+    // the file.
+    ASSERT_EQ(db->read(QStringLiteral("SELECT COUNT(*) FROM GRLAMATR")).value(0, 0).toInt(), 0);
     platform::setDialogSeam(nullptr);
     {
         CancellingUser user(database);
@@ -429,6 +441,10 @@ TEST(KilledProgram, OpensItsChoosersWritesAndWaits) {
         ASSERT_EQ(user.fileDialogs.size(), 3);
         ASSERT_EQ(user.printDialogs, 1);
     }
+    std::puts("escolhidos");
+    std::fflush(stdout);
+    char go[16] = {};
+    ASSERT_NE(std::fgets(go, sizeof go, stdin), nullptr);
     db->begin();
     db->execute(
         QStringLiteral("INSERT INTO GRLAMATR (AMATR_MATRICULA, AMATR_NOME, "
