@@ -1,9 +1,12 @@
 #include "platform/files.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
+#include <map>
 
 #include "platform/database.h"
 #include "platform/test_hooks.h"
@@ -12,8 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFile>
 #endif
 
 namespace platform {
@@ -42,31 +43,77 @@ bool injectedFailure() {
 
 }  // namespace
 
-bool heldOpenByProgram(const QString& path) {
-#ifdef Q_OS_LINUX
-    if (path.trimmed().isEmpty()) return false;
-    // The files SQLite keeps beside a database it has open, whether they exist yet or not.
-    for (const QLatin1String beside :
-         {QLatin1String("-wal"), QLatin1String("-shm"), QLatin1String("-journal")}) {
-        if (path.endsWith(beside) && heldOpenByProgram(path.chopped(beside.size()))) return true;
+namespace {
+
+// A database file as the system knows it, whatever name it is reached by.
+struct FileId {
+    bool found = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileId& o) const {
+        return found && o.found && device == o.device && inode == o.inode;
     }
-    struct stat named {};
-    if (::stat(QFile::encodeName(path).constData(), &named) != 0 || !S_ISREG(named.st_mode))
-        return false;
-    // Compared by device and inode with every descriptor of the process: only stat, so
-    // nothing here opens the file.
-    const QStringList fds = QDir(QStringLiteral("/proc/self/fd"))
-                                .entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
-    for (const QString& fd : fds) {
-        struct stat open {};
-        const QByteArray link = "/proc/self/fd/" + fd.toLatin1();
-        if (::stat(link.constData(), &open) == 0 && S_ISREG(open.st_mode) &&
-            open.st_dev == named.st_dev && open.st_ino == named.st_ino)
-            return true;
+};
+
+FileId fileId(const QString& path) {
+    FileId id;
+#ifdef Q_OS_UNIX
+    // Only stat: nothing here opens the file.
+    struct stat st {};
+    if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+        S_ISREG(st.st_mode)) {
+        id.found = true;
+        id.device = st.st_dev;
+        id.inode = st.st_ino;
     }
 #else
     (void)path;
 #endif
+    return id;
+}
+
+struct OpenDatabase {
+    QString path;
+    FileId id;
+};
+
+QMutex openDatabasesMutex;
+std::map<QString, OpenDatabase>& openDatabases() {
+    static std::map<QString, OpenDatabase> open;
+    return open;
+}
+
+// The files SQLite keeps beside a database, whether they exist yet or not.
+constexpr const char* kBeside[] = {"-wal", "-shm", "-journal"};
+
+}  // namespace
+
+void noteOpenDatabaseFile(const QString& connection, const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const FileId id = fileId(absolute);
+    const QMutexLocker lock(&openDatabasesMutex);
+    openDatabases()[connection] = {absolute, id};
+}
+
+void forgetOpenDatabaseFile(const QString& connection) {
+    const QMutexLocker lock(&openDatabasesMutex);
+    openDatabases().erase(connection);
+}
+
+bool isOpenDatabaseFile(const QString& path) {
+    if (path.trimmed().isEmpty()) return false;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const FileId named = fileId(absolute);
+    const QMutexLocker lock(&openDatabasesMutex);
+    for (const auto& [connection, open] : openDatabases()) {
+        if (named == open.id || absolute == open.path) return true;
+        for (const char* beside : kBeside) {
+            const QLatin1String suffix(beside);
+            if (named == fileId(open.path + suffix) || absolute == open.path + suffix) return true;
+            if (absolute.endsWith(suffix) && fileId(absolute.chopped(suffix.size())) == open.id)
+                return true;
+        }
+    }
     return false;
 }
 
@@ -100,8 +147,8 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes,
     if (QFileInfo(path).isDir()) fail(path, QStringLiteral("o nome é de uma pasta"));
     // Replacing the database under its open connection would throw away what is written
     // from then on.
-    if (heldOpenByProgram(path))
-        fail(path, QStringLiteral("o arquivo está em uso pelo próprio programa"));
+    if (isOpenDatabaseFile(path))
+        fail(path, QStringLiteral("o arquivo é o banco de dados em uso pelo programa"));
 
     // No direct-write fallback: writing in place would leave a cut file behind.
     QSaveFile file(path);

@@ -317,7 +317,7 @@ TEST_F(DatabaseFile, NamedAsAFileItIsRefusedUnopened) {
         dialogs->answerSaveFile(path);
         QTest::mouseDClick(exporting->findChild<QLineEdit*>("txtArqLog"), Qt::LeftButton);
         dialogs->expectMessage(platform::MsgAnswer::Ok,
-                               QStringLiteral("o arquivo está em uso pelo próprio programa"));
+                               QStringLiteral("o arquivo é o banco de dados em uso pelo programa"));
         QTest::mouseClick(exporting->findChild<QPushButton*>("cmdIncluir"), Qt::LeftButton);
     };
     const auto attach = [&](const QString& path) {
