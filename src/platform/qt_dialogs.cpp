@@ -175,8 +175,8 @@ std::optional<QString> chooseFile(const FileRequest& r, QFileDialog::AcceptMode 
     if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + u'/' + r.fileName;
     const QPointer<QWidget> from = QApplication::activeWindow();
     // Qt's own dialog, which takes the list above; in Portuguese with the program's
-    // regional settings. Its icons are set before it looks at any folder; they outlive
-    // it, since its list asks for them from a thread of its own.
+    // regional settings. Its icons are set before the events that fill its list run,
+    // which is when the list asks for them; they outlive the dialog.
     IconsByName icons;
     QFileDialog dialog(from, r.title, QString(), r.filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -298,7 +298,7 @@ bool QtDialogs::printSetup(PrintSetup& setup) {
     if (!setup.printerName.isEmpty()) printer.setPrinterName(setup.printerName);
     if (setup.paper.isValid()) printer.setPageSize(setup.paper);
     const QPointer<QWidget> from = QApplication::activeWindow();
-    IconsByName icons;  // outlives the dialog, which asks for them
+    IconsByName icons;  // set before its lists fill in, and outliving it
     QPrintDialog dlg(&printer, from);
     keepFilesUnread(dlg, icons);
     const bool accepted = dlg.exec() == QDialog::Accepted;

@@ -183,8 +183,9 @@ class DatabaseFile : public mailtest::MailFixture {
     std::unique_ptr<testsupport::ScopedEnv> home;
 };
 
-// Where the program asks for a file: the windows driven below are all of them.
-TEST(FileChoosers, OnlyTheWindowsDrivenHereOpenThem) {
+// Where the program asks for a file, and where it uses Qt's own file and print dialogs:
+// the windows driven below are all of the first, the real dialogs all of the second.
+void expectEveryChooserDrivenHere() {
     QStringList callers;
     QStringList qtDialogs;
     static const QRegularExpression asks(
@@ -198,7 +199,7 @@ TEST(FileChoosers, OnlyTheWindowsDrivenHereOpenThem) {
     while (files.hasNext()) {
         const QString path = files.next();
         QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         const QString text = QString::fromUtf8(file.readAll());
         if (asks.match(text).hasMatch()) callers << source.relativeFilePath(path);
         if (qtOwn.match(text).hasMatch()) qtDialogs << source.relativeFilePath(path);
@@ -215,6 +216,7 @@ TEST(FileChoosers, OnlyTheWindowsDrivenHereOpenThem) {
 // "..." button. Another client still finds the file in use, and the e-mail sent next is
 // read by it at once.
 TEST_F(DatabaseFile, TheChoosersLeaveItInUseAndWritesSeenAtOnce) {
+    expectEveryChooserDrivenHere();
     // The fixture's users are written: the log is there, and the other client, which
     // finds the file in use, leaves it in place.
     mail::frmMovEMLEn* compose = open<mail::frmMovEMLEn>();
